@@ -1,0 +1,102 @@
+#include "app/Application.h"
+
+#include "app/Boxes.h"
+#include "app/Log.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+
+Application App;
+
+trvdb::Connection* Application::connectionFor(int kind) const {
+    switch (kind) {
+    case 0:
+        return db.get();
+    case 1:
+        return db1.get();
+    case 2:
+        return db2.get();
+    default:
+        return nullptr;
+    }
+}
+
+trvdb::Cursor Application::SQLSELEKT(const QString& statement, int /*kind*/, const trvdb::Params& params) {
+    trvdb::Connection* c = connectionFor(netdb);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("SQLSELEKT: no connection"));
+    trvdb::Cursor cur = c->query(statement, params);
+    if (cur.isNil()) logLine(QStringLiteral("query failed: %1 [%2]").arg(c->lastError().message, statement));
+    return cur;
+}
+
+bool Application::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {
+    try {
+        trvdb::Connection* c = connectionFor(kind);
+        if (!c) {
+            controls::msgBox(QStringLiteral("Keine Daten gefunden:SQLEXE"));
+            return false;
+        }
+        bool& failed = groupFailed_[static_cast<std::size_t>(kind)];
+        if (failed) {
+            // An earlier statement of this group failed and was rolled back:
+            // the rest of the group must not become permanent on its own.
+            logLine(QStringLiteral("statement skipped after a failure in its group: %1").arg(statement));
+            if (commit == 1) failed = false;
+            return false;
+        }
+        if (!c->execute(statement, params)) {
+            const trvdb::DbError err = c->lastError();
+            c->rollback();
+            if (commit != 1) failed = true;
+            logLine(
+                QStringLiteral("statement failed, group rolled back: %1 [%2]").arg(err.message, statement));
+            showDatabaseError(err.message);
+            return false;
+        }
+        if (commit == 1 && !c->commit()) {
+            const trvdb::DbError err = c->lastError();
+            c->rollback();
+            logLine(QStringLiteral("commit failed, group rolled back: %1").arg(err.message));
+            showDatabaseError(err.message);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("SQLEXE: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+void Application::applyStartValues() {
+    sprachversion = 0;
+    kestversion = false;
+    programmname = QStringLiteral("Tarvelo");
+    scoring310 = false;
+    rgb_r = 210;
+    rgb_g = 210;
+    rgb_b = 225;
+    connected = -1;
+}
+
+void Application::setListColour(int theme) {
+    switch (theme) {
+    case 2:
+        rgb_r = 170, rgb_g = 170, rgb_b = 170;
+        break;
+    case 3:
+        rgb_r = 212, rgb_g = 212, rgb_b = 212;
+        break;
+    case 4:
+        rgb_r = 225, rgb_g = 210, rgb_b = 210;
+        break;
+    case 5:
+        rgb_r = 210, rgb_g = 210, rgb_b = 225;
+        break;
+    default:
+        rgb_r = 210, rgb_g = 225, rgb_b = 210;
+        break;
+    }
+}
+
+void Application::reset() {
+    *this = Application{};
+}

@@ -1,0 +1,21 @@
+#include "app/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtDebug>
+
+QString logFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/Tarvelo.log");
+}
+
+void logLine(const QString& line) {
+    const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line;
+    qWarning().noquote() << stamped;
+    const QString path = logFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::Text)) f.write(stamped.toUtf8() + '\n');
+}

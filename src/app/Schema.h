@@ -1,0 +1,66 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+#include <vector>
+
+namespace schema {
+
+enum class ColType { Integer, Varchar, Float };
+// Where a column comes from: the table-creation statements, the upgrade to
+// level 350, or present in every current database (and the transfer tables).
+enum class Origin { Created, Level350, Current };
+
+struct Column {
+    const char* name;
+    ColType type;
+    Origin origin = Origin::Created;
+    // external_unit started as text and became an integer at level 350.
+    ColType createdType = type;
+};
+
+struct Table {
+    const char* name;
+    const char* key; // row-id column, nullptr when the table has none
+    bool created;    // one of the tables that CreateTables makes
+    std::vector<Column> columns;
+};
+
+enum class Dialect { Sqlite, MariaDB };
+
+// Every table of a current (level 390) database; the CreateTables ones
+// first, in their order.
+const std::vector<Table>& tables();
+const Table* findTable(const QString& name);
+
+// "create table name (col type, ...)"; createdOnly keeps the columns and
+// types of the table-creation statements.
+QString createStatement(const Table& t, Dialect d, bool createdOnly);
+
+// One row of the empty database: table, columns and values.
+struct Row {
+    const char* table;
+    std::vector<const char*> columns;
+    trvdb::Params values;
+};
+// The rows a new database starts with: version rows, code rows, the issue
+// point "PMA" and the guard rows.
+std::vector<Row> emptyDatabaseRows(const QString& language = QStringLiteral("Deutsch"));
+
+// Creates every table with every column and the rows above, then commits.
+// False with a message when a statement is rejected (nothing is committed).
+bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error,
+                         const QString& language = QStringLiteral("Deutsch"));
+
+// The names of the transaction kinds and gauge states.
+QString vorgangartName(int id);
+QString statusName(int id);
+
+} // namespace schema
+
+// Creates the tables of a new, empty single-user database on App.db.
+void CreateTables();
+
+// Puts back the missing rows of vorgangart and status on App.db.
+void RepairDatabase();

@@ -1,0 +1,114 @@
+#include "controls/Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace controls {
+
+namespace {
+
+DialogResponder* g_responder = nullptr;
+
+// QMessageBox ignores Escape when no button is the escape button; our boxes
+// then answer "cancelled" (-1) instead of staying open.
+class QuestionBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool hasCancel = false;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!hasCancel && e->matches(QKeySequence::Cancel)) {
+            done(-1);
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+};
+
+int answerIndex(const QVariant& answer, int buttonCount, int cancelButton) {
+    bool ok = false;
+    const int index = answer.toInt(&ok);
+    if (!ok || index < 0 || index >= buttonCount) return cancelButton;
+    return index;
+}
+
+QString askPath(const DialogRequest& request) {
+    return g_responder->respond(request).toString();
+}
+
+} // namespace
+
+DialogResponder::~DialogResponder() = default;
+
+void setDialogResponder(DialogResponder* responder) {
+    g_responder = responder;
+}
+
+DialogResponder* dialogResponder() {
+    return g_responder;
+}
+
+void msgBox(const QString& text) {
+    if (g_responder) {
+        g_responder->respond(DialogRequest{DialogKind::Message, QString(), text, {QStringLiteral("OK")}});
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
+                int cancelButton) {
+    if (cancelButton >= buttons.size()) cancelButton = -1;
+    if (g_responder) {
+        const QVariant answer = g_responder->respond(
+            DialogRequest{DialogKind::Question, title, text, buttons, defaultButton, cancelButton});
+        return answerIndex(answer, buttons.size(), cancelButton);
+    }
+
+    QuestionBox box(QMessageBox::NoIcon, title, text);
+    box.hasCancel = cancelButton >= 0;
+    QList<QPushButton*> pushButtons;
+    // One role for all keeps the caller's order on every platform layout.
+    for (const QString& caption : buttons)
+        pushButtons.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < pushButtons.size())
+        box.setDefaultButton(pushButtons[defaultButton]);
+    if (cancelButton >= 0) box.setEscapeButton(pushButtons[cancelButton]);
+    box.exec();
+    const int index = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return index >= 0 ? index : cancelButton;
+}
+
+QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& directory,
+                       const QString& filter) {
+    if (g_responder) return askPath({DialogKind::OpenFile, caption, {}, {}, 0, -1, directory, filter});
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& directory,
+                       const QString& filter) {
+    if (g_responder) return askPath({DialogKind::SaveFile, caption, {}, {}, 0, -1, directory, filter});
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
+QString chooseFolder(QWidget* parent, const QString& caption, const QString& directory) {
+    if (g_responder) return askPath({DialogKind::ChooseFolder, caption, {}, {}, 0, -1, directory, {}});
+    return QFileDialog::getExistingDirectory(parent, caption, directory);
+}
+
+int runModal(QDialog* dlg, const DialogRequest& request) {
+    if (!g_responder) return dlg->exec();
+    const QVariant answer = g_responder->respond(request);
+    bool ok = false;
+    int result = answer.toInt(&ok);
+    if (!ok) result = QDialog::Accepted;
+    dlg->done(result);
+    return result;
+}
+
+} // namespace controls

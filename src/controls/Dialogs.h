@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QDialog;
+class QWidget;
+
+namespace controls {
+
+// Every modal box of both programs is opened through this module, so a test can
+// install a responder that records what would have been shown and answers it.
+enum class DialogKind {
+    Message,
+    Note,
+    Stop,
+    Question,
+    OpenFile,
+    SaveFile,
+    ChooseFolder,
+    Print,
+    PageSetup,
+    Custom
+};
+
+struct DialogRequest {
+    DialogKind kind = DialogKind::Message;
+    // Every member has an initializer so callers can brace-initialise a prefix
+    // without -Wmissing-field-initializers.
+    QString title{};
+    QString text{};
+    QStringList buttons{}; // captions, in the caller's order
+    int defaultButton = 0;
+    int cancelButton = -1;
+    QString directory{}; // file choosers: the starting folder or file
+    QString filter{};    // file choosers: the name filter
+};
+
+class DialogResponder {
+  public:
+    virtual ~DialogResponder();
+    // Question/Message: the index of the pressed button; file choosers: the path
+    // (empty = cancelled); runModal: the dialog's result code.
+    virtual QVariant respond(const DialogRequest& request) = 0;
+};
+
+// nullptr (the default) means real modal boxes. The responder is not owned.
+void setDialogResponder(DialogResponder* responder);
+DialogResponder* dialogResponder();
+
+// A plain box with the text and one "OK" button; no icon, no title.
+void msgBox(const QString& text);
+
+// A box with one button per caption. Returns the index of the pressed button;
+// Escape (or any answer that is not a button) gives cancelButton, -1 if there is none.
+int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton = 0,
+                int cancelButton = -1);
+
+// Empty result = cancelled.
+QString chooseOpenFile(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
+                       const QString& filter = {});
+QString chooseSaveFile(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
+                       const QString& filter = {});
+QString chooseFolder(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {});
+
+// Runs dlg modally and returns its result. With a responder the dialog is never
+// shown: the responder's int (QDialog::Accepted if it gives none) is passed to
+// dlg->done(), so the dialog's finished/accepted/rejected signals still fire.
+int runModal(QDialog* dlg, const DialogRequest& request);
+
+} // namespace controls

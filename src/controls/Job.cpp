@@ -1,0 +1,71 @@
+#include "controls/Job.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+
+namespace controls {
+
+namespace {
+
+int g_active = 0;
+
+constexpr qint64 GiveWayIntervalMs = 5;
+
+} // namespace
+
+Job::Job(QObject* parent) : QObject(parent) {}
+
+Job::~Job() {
+    setState(State::Idle);
+}
+
+int Job::runningCount() {
+    return g_active;
+}
+
+void Job::setState(State state) {
+    if ((state_ == State::Idle) != (state == State::Idle)) g_active += state == State::Idle ? -1 : 1;
+    state_ = state;
+}
+
+void Job::Run() {
+    if (state_ != State::Idle) {
+        qWarning("Job %s: Run() ignored, the job is already running", metaObject()->className());
+        return;
+    }
+    setState(State::Queued);
+    // Bound to this job, so a job deleted while queued never runs.
+    QTimer::singleShot(0, this, &Job::execute);
+}
+
+void Job::execute() {
+    setState(State::Running);
+    sinceGiveWay_.start();
+    QPointer<Job> self(this);
+    try {
+        Event_Run();
+    } catch (const std::exception& e) {
+        qWarning("Job %s stopped by an exception: %s", self ? metaObject()->className() : "?", e.what());
+    } catch (...) {
+        qWarning("Job %s stopped by an unknown exception", self ? metaObject()->className() : "?");
+    }
+    if (!self) return; // deleted while it ran; the destructor has settled the count
+    setState(State::Idle);
+    emit finished();
+    if (self && autoDelete_) deleteLater();
+}
+
+void Job::giveWay() {
+    if (sinceGiveWay_.isValid() && sinceGiveWay_.elapsed() < GiveWayIntervalMs) return;
+    // The glib dispatcher does not deliver events that were already pending when
+    // the current one was dispatched, so a job queued before this one would
+    // wait for it only sometimes. Deliver them first: queued jobs start here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    sinceGiveWay_.start();
+}
+
+} // namespace controls

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+namespace controls {
+
+// A background job that runs cooperatively on the UI thread, so it may touch
+// widgets and the application object without locks. Run() queues Event_Run on
+// the event loop; long loops call giveWay() so the window keeps responding.
+// A job that starts while another gives way runs inside that giveWay() call.
+class Job : public QObject {
+    Q_OBJECT
+  public:
+    explicit Job(QObject* parent = nullptr);
+    ~Job() override;
+
+    virtual void Event_Run() = 0;
+
+    // Queues the job and returns at once. Ignored while the job is queued or running.
+    void Run();
+
+    // True from Run() until Event_Run has returned.
+    bool isRunning() const { return state_ != State::Idle; }
+
+    // By default a job deletes itself (deleteLater) once it has finished.
+    void setAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
+    bool autoDelete() const { return autoDelete_; }
+
+    // Jobs queued or running in the whole program.
+    static int runningCount();
+
+  signals:
+    void finished();
+
+  protected:
+    // Lets the event loop run, at most every few milliseconds, so that it is
+    // cheap to call on every iteration of a loop.
+    void giveWay();
+
+  private:
+    enum class State { Idle, Queued, Running };
+
+    void execute();
+    void setState(State state);
+
+    State state_ = State::Idle;
+    bool autoDelete_ = true;
+    QElapsedTimer sinceGiveWay_;
+};
+
+} // namespace controls

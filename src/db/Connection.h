@@ -1,0 +1,78 @@
+#pragma once
+
+#include "db/Cursor.h"
+#include "db/DbError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace trvdb {
+
+// Bound values travel beside the statement, one per '?' placeholder, in the
+// same form on every back-end: QString for text, int/qlonglong for integers,
+// double, bool (as 1/0) and a null QVariant for NULL.
+using Params = QVariantList;
+
+enum class BackendKind { SqliteFile = 0, Odbc = 1, Mysql = 2 };
+
+// One open database. Autocommit is off everywhere: a statement is visible at
+// once on this connection and becomes permanent with the next commit().
+class Connection {
+  public:
+    virtual ~Connection();
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    virtual BackendKind kind() const = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs a statement that returns no rows. False when the back-end rejected
+    // it; lastError() then says why.
+    virtual bool execute(const QString& sql, const Params& params = {}) = 0;
+
+    // Runs a query; a nil cursor when the back-end rejected it.
+    virtual Cursor query(const QString& sql, const Params& params = {}) = 0;
+
+    // One row per table, the table's name in field 1; nil on failure.
+    virtual Cursor tableList() = 0;
+
+    virtual bool commit() = 0;
+    virtual bool rollback() = 0;
+    virtual void close() = 0;
+
+    const DbError& lastError() const { return error_; }
+
+  protected:
+    void setError(int code, const QString& message, const QString& statement) {
+        error_ = DbError{code == 0 ? -1 : code, message, statement};
+    }
+    void clearError() { error_.clear(); }
+
+  private:
+    DbError error_;
+};
+
+// Rolls a statement group back unless it reached its commit, so a group that
+// is left early (a failure, an exception) never becomes half permanent.
+class TransactionGuard {
+  public:
+    explicit TransactionGuard(Connection& c) : c_(c) {}
+    ~TransactionGuard() {
+        if (!done_) c_.rollback();
+    }
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    bool commit() {
+        done_ = true;
+        return c_.commit();
+    }
+
+  private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+} // namespace trvdb

@@ -1,0 +1,75 @@
+#include "db/Cursor.h"
+
+#include "db/NilObject.h"
+
+#include <limits>
+
+namespace trvdb {
+
+void Cursor::requireCursor() const {
+    if (!rs_) throw NilObjectException(QStringLiteral("nil cursor"));
+}
+
+bool Cursor::eof() const {
+    requireCursor();
+    return row_ >= rs_->rows.size();
+}
+
+void Cursor::moveNext() {
+    requireCursor();
+    if (row_ < rs_->rows.size()) ++row_;
+}
+
+int Cursor::fieldCount() const {
+    requireCursor();
+    return rs_->columnCount;
+}
+
+const std::optional<QString>* Cursor::cell(int field) const {
+    requireCursor();
+    if (field < 1 || field > rs_->columnCount)
+        throw NilObjectException(QStringLiteral("no field %1").arg(field));
+    if (row_ >= rs_->rows.size()) return nullptr;
+    const auto& r = rs_->rows[row_];
+    if (static_cast<std::size_t>(field) > r.size()) return nullptr;
+    return &r[field - 1];
+}
+
+QString Cursor::text(int field) const {
+    const auto* c = cell(field);
+    return (c && *c) ? **c : QString();
+}
+
+int Cursor::integer(int field) const {
+    const auto* c = cell(field);
+    return (c && *c) ? textToInt(**c) : 0;
+}
+
+bool Cursor::isNull(int field) const {
+    const auto* c = cell(field);
+    return !c || !*c;
+}
+
+int textToInt(const QString& s) {
+    int i = 0;
+    const int n = s.size();
+    while (i < n && s[i].isSpace())
+        ++i;
+    bool neg = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    long long v = 0;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') {
+        v = v * 10 + (s[i].unicode() - u'0');
+        if (v > std::numeric_limits<int>::max()) {
+            v = std::numeric_limits<int>::max();
+            break;
+        }
+        ++i;
+    }
+    return static_cast<int>(neg ? -v : v);
+}
+
+} // namespace trvdb

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace trvdb {
+
+// Windows-1252 is what the server back-ends store; only the ODBC and MySQL
+// connections use these. Characters outside the code page become '?'.
+QByteArray toCp1252(const QString& s);
+QString fromCp1252(const QByteArray& b);
+QString fromCp1252(const char* data, qsizetype len);
+
+} // namespace trvdb

@@ -1,0 +1,271 @@
+#include "db/MysqlConnection.h"
+
+#include "db/Encoding.h"
+
+#include <mysql.h>
+
+#include <cstring>
+#include <vector>
+
+namespace trvdb {
+
+struct MysqlConnection::Impl {
+    MYSQL* m = nullptr;
+};
+
+MysqlConnection::MysqlConnection() : d(std::make_unique<Impl>()) {}
+
+MysqlConnection::~MysqlConnection() {
+    close();
+}
+
+bool MysqlConnection::connect() {
+    close();
+    clearError();
+    d->m = mysql_init(nullptr);
+    if (!d->m) {
+        setError(-1, QStringLiteral("out of memory"), QString());
+        return false;
+    }
+    mysql_options(d->m, MYSQL_SET_CHARSET_NAME, "latin1");
+    const unsigned int timeout = 10;
+    mysql_options(d->m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const QByteArray host = toCp1252(host_), user = toCp1252(user_), pw = toCp1252(password_),
+                     db = toCp1252(dbName_);
+    if (!mysql_real_connect(d->m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            pw.constData(), db.isEmpty() ? nullptr : db.constData(),
+                            static_cast<unsigned int>(port_), nullptr, 0)) {
+        setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))), QString());
+        mysql_close(d->m);
+        d->m = nullptr;
+        return false;
+    }
+    // Every statement sees what other desks have committed; without this a
+    // desk that only reads would keep its first snapshot until it commits.
+    if (mysql_query(d->m, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED") != 0 ||
+        mysql_autocommit(d->m, 0) != 0) {
+        setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))),
+                 QStringLiteral("autocommit"));
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool MysqlConnection::isOpen() const {
+    return d->m != nullptr;
+}
+
+bool MysqlConnection::run(const QString& sql, const Params& params, ResultSet* out) {
+    clearError();
+    if (!d->m) {
+        setError(-1, QStringLiteral("database not open"), sql);
+        return false;
+    }
+    return params.isEmpty() ? runText(sql, out) : runPrepared(sql, params, out);
+}
+
+bool MysqlConnection::runText(const QString& sql, ResultSet* out) {
+    const QByteArray text = toCp1252(sql);
+    if (mysql_real_query(d->m, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))), sql);
+        return false;
+    }
+    MYSQL_RES* res = mysql_store_result(d->m);
+    if (!res) {
+        if (mysql_field_count(d->m) != 0) {
+            setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))), sql);
+            return false;
+        }
+        if (out) out->columnCount = 0;
+        return true;
+    }
+    const unsigned int cols = mysql_num_fields(res);
+    if (out) {
+        out->columnCount = static_cast<int>(cols);
+        out->rows.reserve(mysql_num_rows(res));
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned long* lens = mysql_fetch_lengths(res);
+            std::vector<std::optional<QString>> r(cols);
+            for (unsigned int c = 0; c < cols; ++c)
+                if (row[c]) r[c] = fromCp1252(row[c], static_cast<qsizetype>(lens[c]));
+            out->rows.push_back(std::move(r));
+        }
+    }
+    mysql_free_result(res);
+    return true;
+}
+
+namespace {
+
+struct StmtCloser {
+    MYSQL_STMT* s;
+    ~StmtCloser() {
+        if (s) mysql_stmt_close(s);
+    }
+};
+
+} // namespace
+
+bool MysqlConnection::runPrepared(const QString& sql, const Params& params, ResultSet* out) {
+    MYSQL_STMT* st = mysql_stmt_init(d->m);
+    StmtCloser closer{st};
+    auto fail = [&](const QString& statement) {
+        if (st && mysql_stmt_errno(st))
+            setError(static_cast<int>(mysql_stmt_errno(st)), fromCp1252(QByteArray(mysql_stmt_error(st))),
+                     statement);
+        else
+            setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))),
+                     statement);
+        return false;
+    };
+    if (!st) return fail(sql);
+    const QByteArray text = toCp1252(sql);
+    if (mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        return fail(sql);
+    if (mysql_stmt_param_count(st) != static_cast<unsigned long>(params.size())) {
+        setError(-1, QStringLiteral("wrong number of bound values"), sql);
+        return false;
+    }
+
+    const int n = static_cast<int>(params.size());
+    std::vector<MYSQL_BIND> binds(n);
+    std::vector<QByteArray> texts(n);
+    std::vector<long long> ints(n);
+    std::vector<double> doubles(n);
+    std::vector<unsigned long> lengths(n);
+    std::memset(binds.data(), 0, sizeof(MYSQL_BIND) * binds.size());
+    for (int i = 0; i < n; ++i) {
+        const QVariant& v = params[i];
+        MYSQL_BIND& b = binds[i];
+        if (v.isNull() || !v.isValid()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            ints[i] = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &ints[i];
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            doubles[i] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &doubles[i];
+            break;
+        default:
+            texts[i] = toCp1252(v.toString());
+            lengths[i] = static_cast<unsigned long>(texts[i].size());
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = texts[i].data();
+            b.buffer_length = lengths[i];
+            b.length = &lengths[i];
+        }
+    }
+    if (n > 0 && mysql_stmt_bind_param(st, binds.data()) != 0) return fail(sql);
+    if (mysql_stmt_execute(st) != 0) return fail(sql);
+
+    MYSQL_RES* meta = mysql_stmt_result_metadata(st);
+    if (!meta) {
+        if (out) out->columnCount = 0;
+        return true;
+    }
+    const unsigned int cols = mysql_num_fields(meta);
+    mysql_free_result(meta);
+    if (mysql_stmt_store_result(st) != 0) return fail(sql);
+
+    // Every column is fetched as text; a value longer than its buffer is
+    // fetched again with a buffer of the right size.
+    std::vector<MYSQL_BIND> rb(cols);
+    std::vector<QByteArray> bufs(cols, QByteArray(256, '\0'));
+    std::vector<unsigned long> rlen(cols);
+    std::vector<my_bool> rnull(cols), rerr(cols);
+    std::memset(rb.data(), 0, sizeof(MYSQL_BIND) * rb.size());
+    for (unsigned int c = 0; c < cols; ++c) {
+        rb[c].buffer_type = MYSQL_TYPE_STRING;
+        rb[c].buffer = bufs[c].data();
+        rb[c].buffer_length = static_cast<unsigned long>(bufs[c].size());
+        rb[c].length = &rlen[c];
+        rb[c].is_null = &rnull[c];
+        rb[c].error = &rerr[c];
+    }
+    if (mysql_stmt_bind_result(st, rb.data()) != 0) return fail(sql);
+    if (out) out->columnCount = static_cast<int>(cols);
+    for (;;) {
+        const int rc = mysql_stmt_fetch(st);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) return fail(sql);
+        std::vector<std::optional<QString>> r(cols);
+        for (unsigned int c = 0; c < cols; ++c) {
+            if (rnull[c]) continue;
+            if (rlen[c] > static_cast<unsigned long>(bufs[c].size())) {
+                QByteArray big(static_cast<qsizetype>(rlen[c]), '\0');
+                MYSQL_BIND one;
+                std::memset(&one, 0, sizeof one);
+                unsigned long l = 0;
+                one.buffer_type = MYSQL_TYPE_STRING;
+                one.buffer = big.data();
+                one.buffer_length = rlen[c];
+                one.length = &l;
+                if (mysql_stmt_fetch_column(st, &one, c, 0) != 0) return fail(sql);
+                r[c] = fromCp1252(big.constData(), static_cast<qsizetype>(rlen[c]));
+            } else {
+                r[c] = fromCp1252(bufs[c].constData(), static_cast<qsizetype>(rlen[c]));
+            }
+        }
+        if (out) out->rows.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool MysqlConnection::execute(const QString& sql, const Params& params) {
+    return run(sql, params, nullptr);
+}
+
+Cursor MysqlConnection::query(const QString& sql, const Params& params) {
+    auto rs = std::make_shared<ResultSet>();
+    if (!run(sql, params, rs.get())) return {};
+    return Cursor(std::move(rs));
+}
+
+Cursor MysqlConnection::tableList() {
+    return query(QStringLiteral("SHOW TABLES"));
+}
+
+bool MysqlConnection::commit() {
+    clearError();
+    if (!d->m) return false;
+    if (mysql_commit(d->m) != 0) {
+        setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))),
+                 QStringLiteral("COMMIT"));
+        return false;
+    }
+    return true;
+}
+
+bool MysqlConnection::rollback() {
+    clearError();
+    if (!d->m) return false;
+    if (mysql_rollback(d->m) != 0) {
+        setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))),
+                 QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+void MysqlConnection::close() {
+    if (d && d->m) {
+        mysql_close(d->m);
+        d->m = nullptr;
+    }
+}
+
+} // namespace trvdb

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <memory>
+
+namespace trvdb {
+
+// A MySQL or MariaDB server database. The session speaks latin1 (the
+// server's name for Windows-1252), so the bytes the server stores are
+// exactly the Windows-1252 bytes of our texts.
+class MysqlConnection : public Connection {
+  public:
+    MysqlConnection();
+    ~MysqlConnection() override;
+
+    void setHost(const QString& h) { host_ = h; }
+    void setPort(int p) { port_ = p; }
+    void setDatabaseName(const QString& n) { dbName_ = n; }
+    void setUserName(const QString& u) { user_ = u; }
+    void setPassword(const QString& p) { password_ = p; }
+
+    bool connect();
+
+    BackendKind kind() const override { return BackendKind::Mysql; }
+    bool isOpen() const override;
+    bool execute(const QString& sql, const Params& params = {}) override;
+    Cursor query(const QString& sql, const Params& params = {}) override;
+    Cursor tableList() override;
+    bool commit() override;
+    bool rollback() override;
+    void close() override;
+
+  private:
+    bool run(const QString& sql, const Params& params, ResultSet* out);
+    bool runText(const QString& sql, ResultSet* out);
+    bool runPrepared(const QString& sql, const Params& params, ResultSet* out);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString host_, dbName_, user_, password_;
+    int port_ = 3306;
+};
+
+} // namespace trvdb

@@ -1,0 +1,206 @@
+#include "db/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace trvdb {
+
+Connection::~Connection() = default;
+
+struct SqliteConnection::Impl {
+    sqlite3* db = nullptr;
+};
+
+namespace {
+
+class Stmt {
+  public:
+    ~Stmt() { sqlite3_finalize(s); }
+    sqlite3_stmt* s = nullptr;
+};
+
+int bindAll(sqlite3_stmt* s, const Params& params) {
+    const int expected = sqlite3_bind_parameter_count(s);
+    if (expected != params.size()) return SQLITE_RANGE;
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int pos = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(s, pos);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(s, pos, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s, pos, v.toDouble());
+                break;
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text(s, pos, utf8.constData(), static_cast<int>(utf8.size()),
+                                       SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection() : d(std::make_unique<Impl>()) {}
+
+SqliteConnection::~SqliteConnection() {
+    close();
+}
+
+bool SqliteConnection::connect(bool create) {
+    close();
+    clearError();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    const QByteArray file = path_.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &d->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QString::fromUtf8(sqlite3_errstr(rc)),
+                 QString());
+        sqlite3_close(d->db);
+        d->db = nullptr;
+        return false;
+    }
+    // The companion program may hold the file for a moment; wait rather than fail.
+    sqlite3_busy_timeout(d->db, 5000);
+    // An unreadable or foreign file opens fine but fails its first read.
+    if (query(QStringLiteral("SELECT count(*) FROM sqlite_master")).isNil()) {
+        const DbError e = lastError();
+        close();
+        setError(e.code, e.message, e.statement);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::isOpen() const {
+    return d->db != nullptr;
+}
+
+bool SqliteConnection::execute(const QString& sql, const Params& params) {
+    clearError();
+    if (!d->db) {
+        setError(-1, QStringLiteral("database not open"), sql);
+        return false;
+    }
+    // Keep one transaction open for everything since the last commit.
+    if (sqlite3_get_autocommit(d->db)) {
+        char* msg = nullptr;
+        if (sqlite3_exec(d->db, "BEGIN", nullptr, nullptr, &msg) != SQLITE_OK) {
+            setError(sqlite3_errcode(d->db), QString::fromUtf8(msg ? msg : "BEGIN failed"), sql);
+            sqlite3_free(msg);
+            return false;
+        }
+    }
+    Stmt st;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &st.s, nullptr);
+    if (rc == SQLITE_OK && st.s) rc = bindAll(st.s, params);
+    if (rc == SQLITE_OK && st.s) {
+        do {
+            rc = sqlite3_step(st.s);
+        } while (rc == SQLITE_ROW);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        setError(rc,
+                 rc == SQLITE_RANGE ? QStringLiteral("wrong number of bound values")
+                                    : QString::fromUtf8(sqlite3_errmsg(d->db)),
+                 sql);
+        return false;
+    }
+    return true;
+}
+
+Cursor SqliteConnection::query(const QString& sql, const Params& params) {
+    clearError();
+    if (!d->db) {
+        setError(-1, QStringLiteral("database not open"), sql);
+        return {};
+    }
+    Stmt st;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &st.s, nullptr);
+    if (rc == SQLITE_OK && !st.s) rc = SQLITE_MISUSE; // empty statement text
+    if (rc == SQLITE_OK) rc = bindAll(st.s, params);
+    auto rs = std::make_shared<ResultSet>();
+    if (rc == SQLITE_OK) {
+        rs->columnCount = sqlite3_column_count(st.s);
+        while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+            std::vector<std::optional<QString>> row(rs->columnCount);
+            for (int c = 0; c < rs->columnCount; ++c) {
+                if (sqlite3_column_type(st.s, c) == SQLITE_NULL) continue;
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, c));
+                row[c] = QString::fromUtf8(t, sqlite3_column_bytes(st.s, c));
+            }
+            rs->rows.push_back(std::move(row));
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        setError(rc,
+                 rc == SQLITE_RANGE ? QStringLiteral("wrong number of bound values")
+                                    : QString::fromUtf8(sqlite3_errmsg(d->db)),
+                 sql);
+        return {};
+    }
+    return Cursor(std::move(rs));
+}
+
+Cursor SqliteConnection::tableList() {
+    return query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+}
+
+bool SqliteConnection::commit() {
+    clearError();
+    if (!d->db) return false;
+    if (sqlite3_get_autocommit(d->db)) return true; // nothing pending
+    char* msg = nullptr;
+    if (sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, &msg) != SQLITE_OK) {
+        setError(sqlite3_errcode(d->db), QString::fromUtf8(msg ? msg : "COMMIT failed"),
+                 QStringLiteral("COMMIT"));
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::rollback() {
+    clearError();
+    if (!d->db) return false;
+    if (sqlite3_get_autocommit(d->db)) return true;
+    char* msg = nullptr;
+    if (sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, &msg) != SQLITE_OK) {
+        setError(sqlite3_errcode(d->db), QString::fromUtf8(msg ? msg : "ROLLBACK failed"),
+                 QStringLiteral("ROLLBACK"));
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+void SqliteConnection::close() {
+    if (d && d->db) {
+        // Closing without a commit drops what is pending, as on the servers.
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+    }
+}
+
+} // namespace trvdb

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <memory>
+
+namespace trvdb {
+
+// The single-user database file. Texts go in and come out as UTF-8.
+class SqliteConnection : public Connection {
+  public:
+    SqliteConnection();
+    ~SqliteConnection() override;
+
+    void setDatabaseFile(const QString& path) { path_ = path; }
+    QString databaseFile() const { return path_; }
+
+    // Opens the existing file; with create=true a missing file is made
+    // (only the build's empty-database generator and tests ask for that).
+    bool connect(bool create = false);
+
+    BackendKind kind() const override { return BackendKind::SqliteFile; }
+    bool isOpen() const override;
+    bool execute(const QString& sql, const Params& params = {}) override;
+    Cursor query(const QString& sql, const Params& params = {}) override;
+    Cursor tableList() override;
+    bool commit() override;
+    bool rollback() override;
+    void close() override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString path_;
+};
+
+} // namespace trvdb

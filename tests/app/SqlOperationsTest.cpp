@@ -1,0 +1,150 @@
+// App.SQLSELEKT and App.SQLEXE on the three back-ends.
+#include "app/Application.h"
+#include "app/Log.h"
+#include "controls/TestResponder.h"
+#include "db/NilObject.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using trvdb::BackendKind;
+
+namespace {
+
+class SqlOperations : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        App.reset();
+        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("ops"));
+        std::shared_ptr<trvdb::Connection> c = backend->connect();
+        kind = static_cast<int>(GetParam());
+        App.netdb = kind;
+        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
+        ASSERT_TRUE(c->execute(
+            QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
+        ASSERT_TRUE(c->commit());
+    }
+    void TearDown() override {
+        App.reset();
+        backend.reset();
+    }
+
+    // Rows as another desk sees them: only what is committed.
+    int committedRows() {
+        auto other = backend->connect();
+        return other->query(QStringLiteral("select count(*) from t")).integer(1);
+    }
+    int visibleRows() {
+        return App.SQLSELEKT(QStringLiteral("select count(*) from t"), App.netdb).integer(1);
+    }
+
+    std::unique_ptr<testenv::Backend> backend;
+    int kind = 0;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+TEST_P(SqlOperations, GroupBecomesPermanentWithItsCommit) {
+    EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 0,
+                           {1, QString::fromUtf8("Prüfer")}));
+    EXPECT_EQ(visibleRows(), 1);
+    EXPECT_EQ(committedRows(), 0);
+    EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1,
+                           {2, QStringLiteral("b")}));
+    EXPECT_EQ(committedRows(), 2);
+    auto cur = App.SQLSELEKT(QStringLiteral("select name from t where id = ?"), App.netdb, {1});
+    EXPECT_EQ(cur.text(1), QString::fromUtf8("Prüfer"));
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(SqlOperations, RejectedStatementRollsBackItsGroupAndSkipsTheRest) {
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {1}));
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {2}));
+    // Same id again: rejected by the key.
+    EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {1}));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+    EXPECT_FALSE(responder.shown[0].text.isEmpty());
+    EXPECT_EQ(visibleRows(), 1); // row 2 of the same group is gone
+
+    // The rest of the group, up to and including its commit, does not run.
+    EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {3}));
+    EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {4}));
+    EXPECT_EQ(visibleRows(), 1);
+    EXPECT_EQ(committedRows(), 1);
+    EXPECT_EQ(responder.shown.size(), 1u); // skipping is logged, not shown again
+
+    // The next group runs normally.
+    EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {5}));
+    EXPECT_EQ(committedRows(), 2);
+
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("statement failed")) << text.toStdString();
+    EXPECT_TRUE(text.contains("statement skipped"));
+}
+
+TEST_P(SqlOperations, RejectedStatementWithCommitFlagCommitsNothing) {
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {1}));
+    EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("update no_such_table set a = 1"), 1));
+    EXPECT_EQ(committedRows(), 0);
+    EXPECT_EQ(visibleRows(), 0);
+    // The failed statement ended its group: the next one stands on its own.
+    EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {2}));
+    EXPECT_EQ(committedRows(), 1);
+}
+
+TEST_P(SqlOperations, FailedQueryGivesNilCursorAndNoBox) {
+    auto cur = App.SQLSELEKT(QStringLiteral("select nothing from nowhere"), App.netdb);
+    EXPECT_TRUE(cur.isNil());
+    EXPECT_THROW(cur.text(1), trvdb::NilObjectException);
+    EXPECT_TRUE(responder.shown.empty());
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("select nothing from nowhere"));
+}
+
+TEST_P(SqlOperations, UmlautReachesTheBackEndInItsOwnBytes) {
+    const QString expected = kind == 0 ? QStringLiteral("C3BC") : QStringLiteral("FC");
+    ASSERT_TRUE(App.SQLEXE(kind, QString::fromUtf8("insert into t (id, name) values (1, 'ü')"), 1));
+    EXPECT_EQ(App.SQLSELEKT(QStringLiteral("select hex(name) from t"), App.netdb).text(1).toUpper(),
+              expected);
+    EXPECT_EQ(
+        App.SQLSELEKT(QString::fromUtf8("select count(*) from t where name = 'ü'"), App.netdb).integer(1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, SqlOperations,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) { return std::string(testenv::kindName(info.param)); });
+
+TEST(SqlOperationsWithoutConnection, StatementShowsMessageAndReturns) {
+    App.reset();
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    EXPECT_FALSE(App.SQLEXE(2, QStringLiteral("delete from t"), 1));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Message);
+    EXPECT_EQ(responder.shown[0].text, "Keine Daten gefunden:SQLEXE");
+}
+
+TEST(SqlOperationsWithoutConnection, QueryRaisesMissingObject) {
+    App.reset();
+    App.netdb = 1;
+    EXPECT_THROW(App.SQLSELEKT(QStringLiteral("select 1"), 1), trvdb::NilObjectException);
+}
+
+TEST(SqlOperationsKind, QueryTakesTheKindFromNetdbNotItsArgument) {
+    App.reset();
+    const QString file = testenv::freshDir("kind") + "/k.rsd";
+    App.db = testenv::sqliteAt(file, true);
+    App.netdb = 0;
+    // No ODBC connection exists; the argument 1 must not matter.
+    auto cur = App.SQLSELEKT(QStringLiteral("select 41 + 1"), 1);
+    ASSERT_FALSE(cur.isNil());
+    EXPECT_EQ(cur.integer(1), 42);
+    App.reset();
+}
+
+} // namespace

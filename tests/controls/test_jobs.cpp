@@ -1,0 +1,156 @@
+#include "controls/Job.h"
+#include "controls/JobTestHelper.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace controls;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A job whose body is given by the test.
+class LambdaJob : public Job {
+  public:
+    explicit LambdaJob(std::function<void(LambdaJob&)> body) : body_(std::move(body)) {}
+    void Event_Run() override { body_(*this); }
+    using Job::giveWay;
+
+  private:
+    std::function<void(LambdaJob&)> body_;
+};
+
+// Collects qWarning output for the lifetime of the object.
+class WarningCatcher {
+  public:
+    WarningCatcher() {
+        messages().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type == QtWarningMsg) messages() << msg;
+        });
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous_); }
+    static QStringList& messages() {
+        static QStringList list;
+        return list;
+    }
+
+  private:
+    QtMessageHandler previous_;
+};
+
+class JobTest : public ::testing::Test {
+  protected:
+    void TearDown() override { EXPECT_EQ(Job::runningCount(), 0) << "a job outlived its test"; }
+};
+
+} // namespace
+
+TEST_F(JobTest, RunReturnsAtOnceAndTheJobRunsOnTheEventLoop) {
+    bool ran = false;
+    QPointer<LambdaJob> job = new LambdaJob([&](LambdaJob&) { ran = true; });
+    int finished = 0;
+    QObject::connect(job, &Job::finished, [&] { ++finished; });
+
+    job->Run();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(job->isRunning());
+    EXPECT_EQ(Job::runningCount(), 1);
+
+    ASSERT_TRUE(waitForAllJobs());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(job.isNull()) << "a finished job deletes itself";
+}
+
+TEST_F(JobTest, AJobThatKeepsItselfCanRunAgain) {
+    int runs = 0;
+    LambdaJob job([&](LambdaJob&) { ++runs; });
+    job.setAutoDelete(false);
+
+    job.Run();
+    job.Run(); // already queued: ignored
+    ASSERT_TRUE(waitForAllJobs());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(job.isRunning());
+
+    job.Run();
+    ASSERT_TRUE(waitForAllJobs());
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(JobTest, GivingWayLetsTimersAndOtherJobsRunDuringTheLoop) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+
+    QStringList order;
+    int ticksSeenA = 0;
+    int ticksSeenB = 0;
+    // Each job loops until the timer has fired a few times during its own loop.
+    auto loopUntilTicks = [&](const QString& name, int& seen) {
+        return [&, name](LambdaJob& self) {
+            order << name + " start";
+            const int startTicks = ticks;
+            for (int i = 0; ticks - startTicks < 3 && i < 10'000'000; ++i)
+                self.giveWay();
+            seen = ticks - startTicks;
+            order << name + " end";
+        };
+    };
+    auto* a = new LambdaJob(loopUntilTicks("A", ticksSeenA));
+    auto* b = new LambdaJob(loopUntilTicks("B", ticksSeenB));
+    a->Run();
+    b->Run();
+    EXPECT_EQ(Job::runningCount(), 2);
+
+    ASSERT_TRUE(waitForAllJobs());
+    EXPECT_GE(ticksSeenA, 3);
+    EXPECT_GE(ticksSeenB, 3);
+    // B started while A was giving way, and A went on after B.
+    EXPECT_THAT(order, ElementsAre("A start", "B start", "B end", "A end"));
+}
+
+TEST_F(JobTest, AnExceptionIsLoggedAndTheJobStillFinishes) {
+    WarningCatcher warnings;
+    int finished = 0;
+    auto* job = new LambdaJob([](LambdaJob&) { throw std::runtime_error("Tabelle artikel fehlt"); });
+    QObject::connect(job, &Job::finished, [&] { ++finished; });
+    bool nextRan = false;
+    auto* next = new LambdaJob([&](LambdaJob&) { nextRan = true; });
+
+    job->Run();
+    next->Run();
+    ASSERT_TRUE(waitForAllJobs());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(nextRan);
+    ASSERT_EQ(warnings.messages().size(), 1);
+    EXPECT_THAT(warnings.messages()[0].toStdString(), HasSubstr("Tabelle artikel fehlt"));
+}
+
+TEST_F(JobTest, AJobDeletedWhileQueuedNeverRuns) {
+    bool ran = false;
+    auto* job = new LambdaJob([&](LambdaJob&) { ran = true; });
+    job->Run();
+    delete job;
+    EXPECT_EQ(Job::runningCount(), 0);
+    ASSERT_TRUE(waitForAllJobs());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(JobTest, WaitingFromInsideAJobTimesOut) {
+    // The waiting job itself never ends while it waits, so the wait must give up.
+    bool waited = true;
+    auto* job = new LambdaJob([&](LambdaJob&) { waited = waitForAllJobs(50); });
+    job->Run();
+    ASSERT_TRUE(waitForAllJobs());
+    EXPECT_FALSE(waited);
+}

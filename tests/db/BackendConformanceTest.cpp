@@ -1,0 +1,249 @@
+// One suite, run against the single-user file, ODBC and MySQL alike.
+#include "db/NilObject.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using trvdb::BackendKind;
+using trvdb::Connection;
+
+namespace {
+
+class Conformance : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("conf"));
+        c = backend->connect();
+        ASSERT_TRUE(
+            c->execute(QStringLiteral("create table t (id integer primary key, name %1, n integer, f float)")
+                           .arg(backend->textType())));
+        ASSERT_TRUE(c->commit());
+    }
+    void TearDown() override {
+        c.reset();
+        backend.reset();
+    }
+
+    int count(Connection& conn, const QString& where = QString(), const trvdb::Params& p = {}) {
+        auto cur = conn.query(QStringLiteral("select count(*) from t ") + where, p);
+        EXPECT_FALSE(cur.isNil()) << conn.lastError().message.toStdString();
+        return cur.isNil() ? -1 : cur.integer(1);
+    }
+
+    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<Connection> c;
+};
+
+TEST_P(Conformance, BoundTextsRoundTripUnchanged) {
+    const QString texts[] = {
+        QString::fromUtf8("Prüfmittel ÄÖÜ äöü ß"),
+        QStringLiteral("O'Brien said \"hi\""),
+        QStringLiteral("a;b'); drop table t; --"),
+        QStringLiteral("what? where ?"),
+        QString(),
+        QString::fromUtf8("€ 12,50"),
+        QStringLiteral("two\nlines\ttab"),
+        QString(9000, QLatin1Char('x')) + QString::fromUtf8("ü"),
+    };
+    int id = 0;
+    for (const QString& s : texts) {
+        ++id;
+        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {id, s}))
+            << c->lastError().message.toStdString();
+        auto cur = c->query(QStringLiteral("select name, id from t where name = ? and id = ?"), {s, id});
+        ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+        ASSERT_FALSE(cur.eof()) << s.left(40).toStdString();
+        EXPECT_EQ(cur.text(1), s);
+        EXPECT_EQ(cur.integer(2), id);
+    }
+    EXPECT_EQ(count(*c), id); // the injection attempt left the table alone
+}
+
+TEST_P(Conformance, ValueKindsAndNullsRead) {
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
+                           {1, QVariant(), QVariant(), 12.5}));
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
+                           {2, QStringLiteral("x"), -42, true}));
+    auto cur = c->query(QStringLiteral("select name, n, f from t order by id"));
+    ASSERT_FALSE(cur.isNil());
+    EXPECT_EQ(cur.text(1), "");
+    EXPECT_TRUE(cur.isNull(1));
+    EXPECT_EQ(cur.integer(2), 0);
+    EXPECT_EQ(cur.text(3).toDouble(), 12.5);
+    EXPECT_EQ(cur.integer(3), 12);
+    cur.moveNext();
+    EXPECT_EQ(cur.integer(2), -42);
+    EXPECT_EQ(cur.integer(3), 1);
+}
+
+TEST_P(Conformance, EmptyResultIsACursorAtItsEnd) {
+    auto cur = c->query(QStringLiteral("select name, n from t where id = ?"), {-1});
+    ASSERT_FALSE(cur.isNil());
+    EXPECT_TRUE(cur.eof());
+    EXPECT_EQ(cur.text(1), "");
+    EXPECT_EQ(cur.integer(2), 0);
+}
+
+TEST_P(Conformance, RejectedStatementsAreReportedNotThrown) {
+    EXPECT_FALSE(c->execute(QStringLiteral("insert into no_such_table (a) values (1)")));
+    EXPECT_TRUE(c->lastError().isError());
+    EXPECT_FALSE(c->lastError().message.isEmpty());
+    EXPECT_EQ(c->lastError().statement, "insert into no_such_table (a) values (1)");
+
+    auto cur = c->query(QStringLiteral("select * from no_such_table"));
+    EXPECT_TRUE(cur.isNil());
+    EXPECT_FALSE(c->lastError().message.isEmpty());
+    EXPECT_THROW(cur.eof(), trvdb::NilObjectException);
+
+    // Too few bound values is a rejected statement too, not a crash.
+    EXPECT_FALSE(c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {1}));
+    EXPECT_TRUE(c->query(QStringLiteral("select * from t where id = ?"), {}).isNil());
+
+    // A duplicate key fails and the connection keeps working.
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id) values (?)"), {7}));
+    EXPECT_FALSE(c->execute(QStringLiteral("insert into t (id) values (?)"), {7}));
+    EXPECT_FALSE(c->lastError().message.isEmpty());
+    EXPECT_EQ(count(*c), 1);
+    EXPECT_TRUE(c->execute(QStringLiteral("update t set n = 1 where id = ?"), {12345})); // no row: still fine
+}
+
+TEST_P(Conformance, StatementVisibleAtOncePermanentAtCommit) {
+    auto other = backend->connect();
+    ASSERT_TRUE(
+        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {1, QStringLiteral("a")}));
+    EXPECT_EQ(count(*c), 1);     // the own connection sees it at once
+    EXPECT_EQ(count(*other), 0); // nobody else before the commit
+    ASSERT_TRUE(c->commit());
+    EXPECT_EQ(count(*other), 1); // and everyone after it, without committing themselves
+
+    ASSERT_TRUE(
+        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {2, QStringLiteral("b")}));
+    ASSERT_TRUE(c->rollback());
+    EXPECT_EQ(count(*c), 1);
+
+    // Closing without a commit drops what is pending.
+    ASSERT_TRUE(
+        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {3, QStringLiteral("c")}));
+    c->close();
+    c = backend->connect();
+    EXPECT_EQ(count(*c), 1);
+}
+
+TEST_P(Conformance, GuardRollsBackAnUnfinishedGroup) {
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id) values (?)"), {1}));
+    }
+    EXPECT_EQ(count(*c), 0);
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id) values (?)"), {2}));
+        ASSERT_TRUE(g.commit());
+    }
+    EXPECT_EQ(count(*c), 1);
+}
+
+TEST_P(Conformance, CursorsStayOpenWhileOtherStatementsRun) {
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, n) values (?, ?)"), {i, 0}));
+    auto outer = c->query(QStringLiteral("select id from t order by id"));
+    ASSERT_FALSE(outer.isNil());
+    int seen = 0;
+    while (!outer.eof()) {
+        const int id = outer.integer(1);
+        ASSERT_TRUE(c->execute(QStringLiteral("update t set n = ? where id = ?"), {id * 10, id}));
+        auto inner = c->query(QStringLiteral("select n from t where id = ?"), {id});
+        ASSERT_FALSE(inner.isNil());
+        EXPECT_EQ(inner.integer(1), id * 10);
+        if (id == 2) {
+            ASSERT_TRUE(c->commit()); // a commit in the middle leaves the outer cursor intact
+        }
+        outer.moveNext();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+TEST_P(Conformance, TextTravelsInTheBackEndsOwnBytes) {
+    ASSERT_TRUE(
+        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {1, QString::fromUtf8("ü")}));
+    // Servers store Windows-1252, the file stores UTF-8.
+    const QString expected = backend->isServer() ? QStringLiteral("FC") : QStringLiteral("C3BC");
+    auto bound = c->query(QStringLiteral("select hex(name) from t where id = ?"), {1});
+    ASSERT_FALSE(bound.isNil());
+    EXPECT_EQ(bound.text(1).toUpper(), expected);
+    // The statement text itself crosses the same conversion.
+    ASSERT_TRUE(c->execute(QString::fromUtf8("insert into t (id, name) values (2, 'ü')")));
+    auto literal = c->query(QStringLiteral("select hex(name) from t where id = 2"));
+    EXPECT_EQ(literal.text(1).toUpper(), expected);
+    auto back = c->query(QString::fromUtf8("select id from t where name = 'ü' order by id"));
+    EXPECT_EQ(back.integer(1), 1);
+}
+
+TEST_P(Conformance, TableListNamesTheTablesInFieldOne) {
+    ASSERT_TRUE(c->execute(QStringLiteral("create table second_table (a integer)")));
+    ASSERT_TRUE(c->commit());
+    auto cur = c->tableList();
+    ASSERT_FALSE(cur.isNil());
+    QStringList names;
+    for (; !cur.eof(); cur.moveNext())
+        names << cur.text(1).toLower();
+    EXPECT_TRUE(names.contains("t"));
+    EXPECT_TRUE(names.contains("second_table"));
+    EXPECT_EQ(names.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) { return std::string(testenv::kindName(info.param)); });
+
+TEST(OdbcConnectionString, BracesValuesThatWouldAddAttributes) {
+    EXPECT_EQ(trvdb::OdbcConnection::connectionString("trvdb30", "admin", "secret"),
+              "DSN=trvdb30;UID=admin;PWD=secret");
+    EXPECT_EQ(trvdb::OdbcConnection::connectionString("trvdb30", "admin", "a;DRIVER=x"),
+              "DSN=trvdb30;UID=admin;PWD={a;DRIVER=x}");
+    EXPECT_EQ(trvdb::OdbcConnection::connectionString("d", "u", "p}w;"), "DSN=d;UID=u;PWD={p}}w;}");
+}
+
+TEST(OdbcConnection, UnknownDataSourceGivesNoConnectionAndAMessage) {
+    trvdb::DbError err;
+    auto c = trvdb::OdbcConnection::open(QStringLiteral("DSN=no_such_dsn_here;UID=x;PWD=y"), &err);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_FALSE(err.message.isEmpty());
+}
+
+TEST(MysqlConnection, WrongPasswordIsRefused) {
+    const auto s = testenv::server();
+    trvdb::MysqlConnection c;
+    c.setHost(s.host);
+    c.setPort(s.port);
+    c.setUserName(s.user);
+    c.setPassword(QStringLiteral("wrong"));
+    EXPECT_FALSE(c.connect());
+    EXPECT_FALSE(c.lastError().message.isEmpty());
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_FALSE(c.execute(QStringLiteral("select 1")));
+}
+
+TEST(SqliteConnection, MissingFileIsNotCreated) {
+    const QString file = testenv::freshDir("nofile") + "/absent.rsd";
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    EXPECT_FALSE(c.connect());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(SqliteConnection, ForeignFileIsRefused) {
+    const QString file = testenv::freshDir("foreign") + "/garbage.rsd";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    EXPECT_FALSE(c.connect());
+    EXPECT_FALSE(c.lastError().message.isEmpty());
+}
+
+} // namespace

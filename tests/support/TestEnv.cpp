@@ -1,0 +1,166 @@
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace testenv {
+
+namespace {
+
+QTemporaryDir& tempRoot() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvelo-test-XXXXXX"));
+    return dir;
+}
+
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+} // namespace
+
+void isolateUserFolders() {
+    const QString root = tempRoot().path();
+    const QString home = root + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString freshDir(const QString& name) {
+    const QString path = tempRoot().path() + QLatin1Char('/') + name + QLatin1Char('-') +
+                         QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+Server server() {
+    Server s;
+    s.host = env("TARVELO_TEST_MYSQL_HOST");
+    s.port = env("TARVELO_TEST_MYSQL_PORT").toInt();
+    s.user = env("TARVELO_TEST_MYSQL_USER");
+    s.password = env("TARVELO_TEST_MYSQL_PASSWORD");
+    s.odbcDsn = env("TARVELO_TEST_ODBC_DSN");
+    if (s.host.isEmpty() || s.port == 0 || s.odbcDsn.isEmpty())
+        throw std::runtime_error("no test MariaDB server: run the tests through scripts/test.sh");
+    return s;
+}
+
+QString uniqueDatabaseName(const QString& tag) {
+    return QStringLiteral("trvt_%1_%2_%3")
+        .arg(tag)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(6));
+}
+
+namespace {
+
+std::unique_ptr<trvdb::MysqlConnection> adminConnection() {
+    const Server s = server();
+    auto c = std::make_unique<trvdb::MysqlConnection>();
+    c->setHost(s.host);
+    c->setPort(s.port);
+    c->setUserName(s.user);
+    c->setPassword(s.password);
+    if (!c->connect())
+        throw std::runtime_error("cannot reach the test MariaDB server: " +
+                                 c->lastError().message.toStdString());
+    return c;
+}
+
+} // namespace
+
+void recreateServerDatabase(const QString& name) {
+    auto c = adminConnection();
+    c->execute(QStringLiteral("drop database if exists %1").arg(name));
+    if (!c->execute(
+            QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci").arg(name)))
+        throw std::runtime_error("cannot create test database: " + c->lastError().message.toStdString());
+}
+
+void dropServerDatabase(const QString& name) {
+    try {
+        adminConnection()->execute(QStringLiteral("drop database if exists %1").arg(name));
+    } catch (const std::exception&) {
+    }
+}
+
+std::unique_ptr<trvdb::MysqlConnection> mysqlTo(const QString& database) {
+    const Server s = server();
+    auto c = std::make_unique<trvdb::MysqlConnection>();
+    c->setHost(s.host);
+    c->setPort(s.port);
+    c->setUserName(s.user);
+    c->setPassword(s.password);
+    c->setDatabaseName(database);
+    if (!c->connect())
+        throw std::runtime_error("MySQL connect failed: " + c->lastError().message.toStdString());
+    return c;
+}
+
+std::unique_ptr<trvdb::OdbcConnection> odbcTo(const QString& database) {
+    const Server s = server();
+    trvdb::DbError err;
+    auto c =
+        trvdb::OdbcConnection::open(trvdb::OdbcConnection::connectionString(s.odbcDsn, s.user, s.password) +
+                                        QStringLiteral(";DATABASE=") + database,
+                                    &err);
+    if (!c) throw std::runtime_error("ODBC connect failed: " + err.message.toStdString());
+    return c;
+}
+
+std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool create) {
+    auto c = std::make_unique<trvdb::SqliteConnection>();
+    c->setDatabaseFile(file);
+    if (!c->connect(create))
+        throw std::runtime_error("SQLite open failed: " + c->lastError().message.toStdString());
+    return c;
+}
+
+Backend::Backend(trvdb::BackendKind kind, const QString& tag) : kind_(kind) {
+    if (kind == trvdb::BackendKind::SqliteFile) {
+        name_ = freshDir(tag) + QStringLiteral("/test.rsd");
+        sqliteAt(name_, true);
+    } else {
+        name_ = uniqueDatabaseName(tag);
+        recreateServerDatabase(name_);
+    }
+}
+
+Backend::~Backend() {
+    if (isServer()) dropServerDatabase(name_);
+}
+
+std::unique_ptr<trvdb::Connection> Backend::connect() const {
+    switch (kind_) {
+    case trvdb::BackendKind::SqliteFile:
+        return sqliteAt(name_, false);
+    case trvdb::BackendKind::Odbc:
+        return odbcTo(name_);
+    case trvdb::BackendKind::Mysql:
+        return mysqlTo(name_);
+    }
+    return nullptr;
+}
+
+const char* kindName(trvdb::BackendKind k) {
+    switch (k) {
+    case trvdb::BackendKind::SqliteFile:
+        return "SQLite";
+    case trvdb::BackendKind::Odbc:
+        return "ODBC";
+    case trvdb::BackendKind::Mysql:
+        return "MySQL";
+    }
+    return "?";
+}
+
+} // namespace testenv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/MysqlConnection.h"
+#include "db/OdbcConnection.h"
+#include "db/SqliteConnection.h"
+
+#include <QString>
+#include <memory>
+#include <ostream>
+
+// Readable values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(", ").toStdString() << ']';
+}
+namespace trvdb {
+inline void PrintTo(BackendKind k, std::ostream* os) {
+    *os << (k == BackendKind::SqliteFile ? "SQLite" : k == BackendKind::Odbc ? "ODBC" : "MySQL");
+}
+} // namespace trvdb
+
+namespace testenv {
+
+// Points HOME and the XDG folders at a private temporary folder, so no test
+// touches the real user's files. Call before QApplication exists.
+void isolateUserFolders();
+
+// A fresh, empty folder below the private temporary folder.
+QString freshDir(const QString& name);
+
+// The test MariaDB server, as the test script started it. A missing server
+// fails the calling test; it is never skipped.
+struct Server {
+    QString host, user, password, odbcDsn;
+    int port = 0;
+};
+Server server();
+
+// A database name no other test process uses at the same time.
+QString uniqueDatabaseName(const QString& tag);
+
+// Drops and creates a latin1 database on the test server.
+void recreateServerDatabase(const QString& name);
+void dropServerDatabase(const QString& name);
+
+std::unique_ptr<trvdb::MysqlConnection> mysqlTo(const QString& database);
+std::unique_ptr<trvdb::OdbcConnection> odbcTo(const QString& database);
+std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool create);
+
+// A back-end's fresh, empty database, reachable by several connections.
+class Backend {
+  public:
+    Backend(trvdb::BackendKind kind, const QString& tag);
+    ~Backend();
+    std::unique_ptr<trvdb::Connection> connect() const;
+    trvdb::BackendKind kind() const { return kind_; }
+    bool isServer() const { return kind_ != trvdb::BackendKind::SqliteFile; }
+    // Column type words of this back-end for test tables.
+    QString textType() const { return isServer() ? QStringLiteral("text") : QStringLiteral("varchar"); }
+    QString name() const { return name_; }
+
+  private:
+    trvdb::BackendKind kind_;
+    QString name_; // database name or file path
+};
+
+const char* kindName(trvdb::BackendKind k);
+
+} // namespace testenv
