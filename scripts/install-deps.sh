@@ -5,12 +5,12 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libqt6sql6 qtkeychain-qt6-dev
+  qt6-base-dev qtkeychain-qt6-dev
   libsqlite3-dev sqlite3
   libmariadb-dev unixodbc-dev unixodbc odbc-mariadb
   mariadb-server mariadb-client
   libcurl4-openssl-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring dbus dbus-x11 libsecret-tools
   poppler-utils xvfb xauth
   fonts-dejavu-core

@@ -63,6 +63,9 @@ bool Application::SQLEXE(int kind, const QString& statement, int commit, const t
     } catch (const std::exception& e) {
         logLine(QStringLiteral("SQLEXE: %1").arg(QString::fromUtf8(e.what())));
         return false;
+    } catch (...) {
+        logLine(QStringLiteral("SQLEXE: unknown failure"));
+        return false;
     }
 }
 

@@ -16,6 +16,10 @@ using Params = QVariantList;
 
 enum class BackendKind { SqliteFile = 0, Odbc = 1, Mysql = 2 };
 
+// How a bound value is handed to a back-end.
+enum class ParamKind { Null, Integer, Double, Text };
+ParamKind paramKind(const QVariant& v);
+
 // One open database. Autocommit is off everywhere: a statement is visible at
 // once on this connection and becomes permanent with the next commit().
 class Connection {

@@ -1,5 +1,6 @@
 #include "db/Cursor.h"
 
+#include "db/Connection.h"
 #include "db/NilObject.h"
 
 #include <limits>
@@ -49,6 +50,27 @@ bool Cursor::isNull(int field) const {
     const auto* c = cell(field);
     return !c || !*c;
 }
+
+ParamKind paramKind(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return ParamKind::Null;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return ParamKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ParamKind::Double;
+    default:
+        return ParamKind::Text;
+    }
+}
+
+Connection::~Connection() = default;
 
 int textToInt(const QString& s) {
     int i = 0;

@@ -138,35 +138,28 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     for (int i = 0; i < n; ++i) {
         const QVariant& v = params[i];
         MYSQL_BIND& b = binds[i];
-        if (v.isNull() || !v.isValid()) {
+        switch (paramKind(v)) {
+        case ParamKind::Null:
             b.buffer_type = MYSQL_TYPE_NULL;
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
+            break;
+        case ParamKind::Integer:
             ints[i] = v.toLongLong();
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &ints[i];
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case ParamKind::Double:
             doubles[i] = v.toDouble();
             b.buffer_type = MYSQL_TYPE_DOUBLE;
             b.buffer = &doubles[i];
             break;
-        default:
+        case ParamKind::Text:
             texts[i] = toCp1252(v.toString());
             lengths[i] = static_cast<unsigned long>(texts[i].size());
             b.buffer_type = MYSQL_TYPE_STRING;
             b.buffer = texts[i].data();
             b.buffer_length = lengths[i];
             b.length = &lengths[i];
+            break;
         }
     }
     if (n > 0 && mysql_stmt_bind_param(st, binds.data()) != 0) return fail(sql);

@@ -190,39 +190,32 @@ bool OdbcConnection::run(const QString& sql, const Params& params, ResultSet* ou
         for (int i = 0; i < n; ++i) {
             const QVariant& v = params[i];
             const auto pos = static_cast<SQLUSMALLINT>(i + 1);
-            SQLRETURN brc;
-            if (v.isNull() || !v.isValid()) {
+            SQLRETURN brc = SQL_ERROR;
+            switch (paramKind(v)) {
+            case ParamKind::Null:
                 ind[i] = SQL_NULL_DATA;
                 brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
                                        &ind[i]);
-            } else {
-                switch (v.typeId()) {
-                case QMetaType::Bool:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Long:
-                case QMetaType::Short:
-                    ints[i] = v.toLongLong();
-                    ind[i] = 0;
-                    brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
-                                           &ints[i], 0, &ind[i]);
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    doubles[i] = v.toDouble();
-                    ind[i] = 0;
-                    brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                           &doubles[i], 0, &ind[i]);
-                    break;
-                default:
-                    texts[i] = toCp1252(v.toString());
-                    ind[i] = static_cast<SQLLEN>(texts[i].size());
-                    brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                           static_cast<SQLULEN>(qMax<qsizetype>(texts[i].size(), 1)), 0,
-                                           texts[i].data(), ind[i], &ind[i]);
-                }
+                break;
+            case ParamKind::Integer:
+                ints[i] = v.toLongLong();
+                ind[i] = 0;
+                brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i],
+                                       0, &ind[i]);
+                break;
+            case ParamKind::Double:
+                doubles[i] = v.toDouble();
+                ind[i] = 0;
+                brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                       &doubles[i], 0, &ind[i]);
+                break;
+            case ParamKind::Text:
+                texts[i] = toCp1252(v.toString());
+                ind[i] = static_cast<SQLLEN>(texts[i].size());
+                brc = SQLBindParameter(st.h, pos, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                       static_cast<SQLULEN>(qMax<qsizetype>(texts[i].size(), 1)), 0,
+                                       texts[i].data(), ind[i], &ind[i]);
+                break;
             }
             if (!SQL_SUCCEEDED(brc)) return fail();
         }

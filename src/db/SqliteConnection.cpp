@@ -4,8 +4,6 @@
 
 namespace trvdb {
 
-Connection::~Connection() = default;
-
 struct SqliteConnection::Impl {
     sqlite3* db = nullptr;
 };
@@ -25,29 +23,21 @@ int bindAll(sqlite3_stmt* s, const Params& params) {
         const QVariant& v = params[i];
         const int pos = i + 1;
         int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
+        switch (paramKind(v)) {
+        case ParamKind::Null:
             rc = sqlite3_bind_null(s, pos);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::Short:
-                rc = sqlite3_bind_int64(s, pos, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(s, pos, v.toDouble());
-                break;
-            default: {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text(s, pos, utf8.constData(), static_cast<int>(utf8.size()),
-                                       SQLITE_TRANSIENT);
-            }
-            }
+            break;
+        case ParamKind::Integer:
+            rc = sqlite3_bind_int64(s, pos, v.toLongLong());
+            break;
+        case ParamKind::Double:
+            rc = sqlite3_bind_double(s, pos, v.toDouble());
+            break;
+        case ParamKind::Text: {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(s, pos, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
         }
         if (rc != SQLITE_OK) return rc;
     }
@@ -167,32 +157,25 @@ Cursor SqliteConnection::tableList() {
                                 "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
 }
 
-bool SqliteConnection::commit() {
+bool SqliteConnection::endTransaction(const char* verb) {
     clearError();
     if (!d->db) return false;
     if (sqlite3_get_autocommit(d->db)) return true; // nothing pending
     char* msg = nullptr;
-    if (sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, &msg) != SQLITE_OK) {
-        setError(sqlite3_errcode(d->db), QString::fromUtf8(msg ? msg : "COMMIT failed"),
-                 QStringLiteral("COMMIT"));
+    if (sqlite3_exec(d->db, verb, nullptr, nullptr, &msg) != SQLITE_OK) {
+        setError(sqlite3_errcode(d->db), msg ? QString::fromUtf8(msg) : QString::fromLatin1(verb) + " failed",
+                 QString::fromLatin1(verb));
         sqlite3_free(msg);
         return false;
     }
     return true;
 }
 
+bool SqliteConnection::commit() {
+    return endTransaction("COMMIT");
+}
 bool SqliteConnection::rollback() {
-    clearError();
-    if (!d->db) return false;
-    if (sqlite3_get_autocommit(d->db)) return true;
-    char* msg = nullptr;
-    if (sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, &msg) != SQLITE_OK) {
-        setError(sqlite3_errcode(d->db), QString::fromUtf8(msg ? msg : "ROLLBACK failed"),
-                 QStringLiteral("ROLLBACK"));
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
+    return endTransaction("ROLLBACK");
 }
 
 void SqliteConnection::close() {

@@ -29,6 +29,8 @@ class SqliteConnection : public Connection {
     void close() override;
 
   private:
+    bool endTransaction(const char* verb);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     QString path_;

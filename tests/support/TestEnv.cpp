@@ -63,17 +63,9 @@ QString uniqueDatabaseName(const QString& tag) {
 
 namespace {
 
+// Without a database name: the server as a whole.
 std::unique_ptr<trvdb::MysqlConnection> adminConnection() {
-    const Server s = server();
-    auto c = std::make_unique<trvdb::MysqlConnection>();
-    c->setHost(s.host);
-    c->setPort(s.port);
-    c->setUserName(s.user);
-    c->setPassword(s.password);
-    if (!c->connect())
-        throw std::runtime_error("cannot reach the test MariaDB server: " +
-                                 c->lastError().message.toStdString());
-    return c;
+    return mysqlTo(QString());
 }
 
 } // namespace
