@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the test MariaDB server, runs
-# every test through CTest and stops the server again.
+# Installs what is missing, builds, starts the test MariaDB server and a
+# private D-Bus session with its own credential store, runs every test
+# through CTest and stops the services again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -8,8 +9,42 @@ build=${BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 
 services="$build/test-services"
-trap '"$root/scripts/test-services.sh" stop "$services"' EXIT
+keyring="$build/test-keyring"
+
+# A session bus and gnome-keyring of their own, with a keyring folder below
+# the build folder, so the tests never touch the user's credential store.
+start_keyring() {
+  rm -rf "$keyring"
+  mkdir -p "$keyring/home/.local/share" "$keyring/run"
+  chmod 700 "$keyring/run"
+  dbus-daemon --session --fork --address="unix:path=$keyring/bus" --print-pid=1 >"$keyring/dbus.pid"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$keyring/bus"
+  # The throwaway login keyring is unlocked with a random password.
+  head -c 18 /dev/urandom | base64 |
+    HOME="$keyring/home" XDG_DATA_HOME="$keyring/home/.local/share" XDG_RUNTIME_DIR="$keyring/run" \
+      gnome-keyring-daemon --foreground --unlock --components=secrets >"$keyring/daemon.log" 2>&1 &
+  echo $! >"$keyring/daemon.pid"
+  for _ in $(seq 1 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "gnome-keyring did not start (see $keyring/daemon.log)" >&2
+  return 1
+}
+
+stop_keyring() {
+  for f in "$keyring/daemon.pid" "$keyring/dbus.pid"; do
+    if [ -f "$f" ]; then
+      kill "$(cat "$f")" 2>/dev/null || true
+      rm -f "$f"
+    fi
+  done
+}
+
+trap '"$root/scripts/test-services.sh" stop "$services"; stop_keyring' EXIT
 "$root/scripts/test-services.sh" start "$services"
+start_keyring
 # shellcheck disable=SC1091
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen

@@ -10,6 +10,7 @@ Application App;
 trvdb::Connection* Application::connectionFor(int kind) const {
     switch (kind) {
     case 0:
+    case 3: // the companion's file: a single-user file in the program's folder
         return db.get();
     case 1:
         return db1.get();

@@ -175,7 +175,7 @@ class Application {
   private:
     // Per back-end kind: a statement of the current group failed, so the rest
     // of the group up to its commit is skipped.
-    std::array<bool, 3> groupFailed_{};
+    std::array<bool, 4> groupFailed_{};
 };
 
 extern Application App;

@@ -528,8 +528,6 @@ std::vector<Row> emptyDatabaseRows(const QString& language) {
     return rows;
 }
 
-namespace {
-
 QString insertStatement(const Row& r) {
     QStringList cols, marks;
     for (const char* c : r.columns) {
@@ -539,8 +537,6 @@ QString insertStatement(const Row& r) {
     return QStringLiteral("insert into %1 (%2) values (%3)")
         .arg(QLatin1String(r.table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
-
-} // namespace
 
 bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const QString& language) {
     trvdb::TransactionGuard guard(c);

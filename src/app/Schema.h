@@ -47,6 +47,8 @@ struct Row {
 // The rows a new database starts with: version rows, code rows, the issue
 // point "PMA" and the guard rows.
 std::vector<Row> emptyDatabaseRows(const QString& language = QStringLiteral("Deutsch"));
+// "insert into table (columns) values (?, ...)" for a row.
+QString insertStatement(const Row& r);
 
 // Creates every table with every column and the rows above, then commits.
 // False with a message when a statement is rejected (nothing is committed).

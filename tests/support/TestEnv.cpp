@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -115,6 +116,34 @@ std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool crea
     if (!c->connect(create))
         throw std::runtime_error("SQLite open failed: " + c->lastError().message.toStdString());
     return c;
+}
+
+QString odbcDsnFor(const QString& database) {
+    const Server s = server();
+    QFile in(qEnvironmentVariable("ODBCINI"));
+    if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("no ODBCINI file");
+    // Copy the test source's settings under a new name and add the database.
+    // A new name and file each time: the driver manager may keep what it read.
+    static int serial = 0;
+    const QString dsn = QStringLiteral("trvdb_test%1").arg(++serial);
+    QStringList out{QLatin1Char('[') + dsn + QLatin1Char(']')};
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')))
+            inSection = t == QLatin1Char('[') + s.odbcDsn + QLatin1Char(']');
+        else if (inSection && !t.isEmpty())
+            out << t;
+    }
+    out << QStringLiteral("DATABASE = ") + database;
+    const QString path = tempRoot().path() + QStringLiteral("/odbc%1.ini").arg(serial);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write odbc.ini");
+    f.write(out.join(QLatin1Char('\n')).toUtf8() + '\n');
+    f.close();
+    qputenv("ODBCINI", path.toUtf8());
+    return dsn;
 }
 
 Backend::Backend(trvdb::BackendKind kind, const QString& tag) : kind_(kind) {

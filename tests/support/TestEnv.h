@@ -5,8 +5,24 @@
 #include "db/SqliteConnection.h"
 
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+
+// QString looks like a container to the test framework; print it as text.
+namespace testing::internal {
+template <> class UniversalPrinter<QString> {
+  public:
+    static void Print(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+};
+template <> class UniversalPrinter<QStringList> {
+  public:
+    static void Print(const QStringList& l, std::ostream* os) {
+        *os << '[' << l.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << ']';
+    }
+};
+} // namespace testing::internal
 
 // Readable values in test failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -14,6 +30,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[' << l.join(", ").toStdString() << ']';
+}
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
 }
 namespace trvdb {
 inline void PrintTo(BackendKind k, std::ostream* os) {
@@ -48,6 +67,11 @@ void dropServerDatabase(const QString& name);
 std::unique_ptr<trvdb::MysqlConnection> mysqlTo(const QString& database);
 std::unique_ptr<trvdb::OdbcConnection> odbcTo(const QString& database);
 std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool create);
+
+// A data source name whose default database is the given one, for code that
+// connects with "DSN=...;UID=...;PWD=..." alone. Call before the first ODBC
+// connection of the test process.
+QString odbcDsnFor(const QString& database);
 
 // A back-end's fresh, empty database, reachable by several connections.
 class Backend {

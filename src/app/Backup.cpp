@@ -1,0 +1,102 @@
+#include "app/Backup.h"
+
+#include "app/Application.h"
+#include "app/Log.h"
+#include "app/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <memory>
+
+namespace {
+
+QString fileIn(int location, const char* name) {
+    return QDir(paths::locationFolder(location)).filePath(QLatin1String(name));
+}
+
+QString lockName(int location, const QString& program) {
+    return fileIn(location, paths::DatabaseFileName) + QLatin1Char('.') + program + QStringLiteral(".lock");
+}
+
+std::unique_ptr<QLockFile>& heldLock() {
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+} // namespace
+
+bool CheckForBackupFile(int location) {
+    return QFile::exists(fileIn(location, paths::BackupFileName));
+}
+
+void CreateBackupFile(int location) {
+    const QString db = fileIn(location, paths::DatabaseFileName);
+    const QString copy = fileIn(location, paths::BackupFileName);
+    if (!QFile::exists(db) || QFile::exists(copy)) return;
+    // Written under a temporary name so a half-written copy never counts as one.
+    const QString tmp = copy + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(db, tmp) || !QFile::rename(tmp, copy)) {
+        QFile::remove(tmp);
+        logLine(QStringLiteral("backup copy of %1 could not be written").arg(db));
+    }
+}
+
+void DeleteBackupFile(int location) {
+    const QString copy = fileIn(location, paths::BackupFileName);
+    if (QFile::exists(copy) && !QFile::remove(copy)) logLine(QStringLiteral("cannot delete %1").arg(copy));
+}
+
+void ResetFileDB(int location) {
+    const QString db = fileIn(location, paths::DatabaseFileName);
+    const QString copy = fileIn(location, paths::BackupFileName);
+    const QString tmp = db + QStringLiteral(".reset");
+    QFile::remove(tmp);
+    if (!QFile::exists(copy) || !QFile::copy(copy, tmp)) {
+        logLine(
+            QStringLiteral("reset: the backup copy %1 could not be copied; nothing was changed").arg(copy));
+        QFile::remove(tmp);
+        return;
+    }
+    QFile::remove(db);
+    if (!QFile::rename(tmp, db)) {
+        logLine(QStringLiteral("reset: cannot put the backup copy in place of %1").arg(db));
+        return; // the copy is still there, so nothing is lost
+    }
+    DeleteBackupFile(location);
+}
+
+void DatabaseLock::acquire(int location) {
+    release();
+    auto lock = std::make_unique<QLockFile>(
+        lockName(location, App.programmname.isEmpty() ? QStringLiteral("Tarvelo") : App.programmname));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) heldLock() = std::move(lock);
+}
+
+void DatabaseLock::release() {
+    if (heldLock()) heldLock()->unlock();
+    heldLock().reset();
+}
+
+bool DatabaseLock::othersActive(int location) {
+    const QString own = heldLock() ? heldLock()->fileName() : QString();
+    const QDir dir(paths::locationFolder(location));
+    const QStringList locks =
+        dir.entryList({QLatin1String(paths::DatabaseFileName) + QStringLiteral(".*.lock")}, QDir::Files);
+    for (const QString& name : locks) {
+        const QString path = dir.filePath(name);
+        if (path == own) continue;
+        QLockFile other(path);
+        other.setStaleLockTime(0);
+        // A lock that can be taken belongs to a process that is gone.
+        if (other.tryLock(0)) {
+            other.unlock();
+            continue;
+        }
+        if (other.error() == QLockFile::LockFailedError) return true;
+    }
+    // Our own lock could not be taken: another instance of this program runs.
+    return !heldLock();
+}

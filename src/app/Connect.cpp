@@ -1,0 +1,353 @@
+#include "app/Connect.h"
+
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Log.h"
+#include "app/NotYetBuilt.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
+#include "app/Upgrade.h"
+#include "controls/Dialogs.h"
+#include "db/MysqlConnection.h"
+#include "db/NilObject.h"
+#include "db/OdbcConnection.h"
+#include "db/SqliteConnection.h"
+#include "mainwindow/Window1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The texts and codes in which the connections differ.
+struct Texts {
+    const char* titleDe;
+    const char* titleEn;
+    const char* listDe; // table list unreadable
+    const char* listEn;
+    int listCode;
+    const char* missingDe; // no trv_version
+    const char* missingEn;
+    int languageCode;
+    bool languageEnglishUnlessGerman; // MySQL compares with "English" for every flag but 0
+    const char* level310;             // the level a "310" database moves to
+};
+
+const Texts fileTexts{"Verbindung - Einzelbenutzer",
+                      "Connect - Single user.. ",
+                      "Fehler 2: Ungültige Datenbankdatei",
+                      "Error 2: Invalid database file",
+                      1,
+                      "Fehler 2: Ungültige Datenbankdatei",
+                      "Error 2: Invalid database file",
+                      1,
+                      false,
+                      "350"};
+const Texts rangerTexts{fileTexts.titleDe,
+                        fileTexts.titleEn,
+                        fileTexts.listDe,
+                        fileTexts.listEn,
+                        1,
+                        fileTexts.missingDe,
+                        fileTexts.missingEn,
+                        1,
+                        false,
+                        "360"};
+const Texts odbcTexts{"Verbindung - ODBC",
+                      "Connect - ODBC.. ",
+                      "Table Schema Fehler 2: Ungültige Datenbank",
+                      "Table Schema Error 2: Invalid database",
+                      1,
+                      "Fehler 2: Ungültige Datenbank",
+                      "Error 2: Invalid database",
+                      1,
+                      false,
+                      "360"};
+const Texts mysqlTexts{"Verbindung zu MySQL",
+                       "Connect to MySQL",
+                       "MYSQL Table Schema Fehler 2: Ungültige Datenbank",
+                       "MySQL Table Schema Error 2: Invalid database",
+                       2,
+                       "Fehler 2: Ungültige Datenbank",
+                       "Error 2: Invalid database",
+                       4,
+                       true,
+                       "360"};
+
+QString tr(const char* de, const char* en) {
+    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
+}
+
+// Sets the stop texts and shows the text in a plain box.
+void report(const QString& title, const QString& text) {
+    App.titlestop = title;
+    App.stopmeldung = text;
+    controls::msgBox(App.stopmeldung);
+}
+
+void report(const Texts& t, const char* de, const char* en) {
+    report(tr(t.titleDe, t.titleEn), tr(de, en));
+}
+
+// First field of a one-row query on the connection being opened.
+QString firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params = {}) {
+    auto cur = c.query(sql, params);
+    return cur.text(1); // a nil cursor raises the missing-object failure
+}
+
+bool listHasTable(trvdb::Cursor list, const char* name) {
+    for (; !list.eof(); list.moveNext())
+        if (list.text(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool writeLevel(int kind, const char* level) {
+    return App.SQLEXE(kind, QStringLiteral("update trv_version set benennung1 = ? where id = ?"), 1,
+                      {QStringLiteral("300"), 1}) &&
+           App.SQLEXE(kind, QStringLiteral("update trv_version set benennung1 = ? where id = ?"), 1,
+                      {QString::fromLatin1(level), 3});
+}
+
+bool addMissingStatus(trvdb::Connection& c, int kind, int id, const char* name) {
+    if (c.query(QStringLiteral("select count(*) from status where status_id = ?"), {id}).integer(1) != 0)
+        return true;
+    return App.SQLEXE(kind, QStringLiteral("insert into status (status_id, benennung1) values (?, ?)"), 1,
+                      {id, QString::fromUtf8(name)});
+}
+
+// The table test, the language test and one step of the schema levels.
+int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
+    const trvdb::Cursor list = c.tableList();
+    if (list.isNil()) {
+        report(t, t.listDe, t.listEn);
+        return t.listCode;
+    }
+    if (!listHasTable(list, "trv_version")) {
+        report(t, t.missingDe, t.missingEn);
+        return 1;
+    }
+    App.metasearchtab = listHasTable(c.tableList(), "metasearch");
+
+    const QString language =
+        firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {2});
+    const char* expected = nullptr;
+    if (App.sprachversion == 0)
+        expected = "Deutsch";
+    else if (App.sprachversion == 1 || t.languageEnglishUnlessGerman)
+        expected = "English";
+    if (expected && language != QLatin1String(expected)) {
+        report(t, "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
+               "Error 4: Invalid database language. Please contact the support.");
+        return t.languageCode;
+    }
+
+    const QString level =
+        firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {3});
+    static const QStringList known = {"3.0.0", "350", "310", "360", "380", "390"};
+    if (!known.contains(level)) return 5;
+    App.ratingtype = trvdb::textToInt(
+        firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {5}));
+
+    // Each level is written only after its step stood, so a failed step runs again next time.
+    if (level == QLatin1String("3.0.0")) {
+        bool ok = addMissingStatus(c, kind, 7, "Mobil");
+        ok = addMissingStatus(c, kind, 8, "Mobil Sync") && ok;
+        ok = UpdateToVersion350() && ok;
+        if (ok) writeLevel(kind, "350");
+    } else if (level == QLatin1String("350")) {
+        writeLevel(kind, "360");
+    } else if (level == QLatin1String("310")) {
+        writeLevel(kind, t.level310);
+    } else if (level == QLatin1String("360")) {
+        if (App.SQLEXE(kind,
+                       QStringLiteral("update vorgang set user_erstellt = ? where user_erstellt is null"), 1,
+                       {QStringLiteral("admin")}))
+            writeLevel(kind, "380");
+    } else if (level == QLatin1String("380")) {
+        if (UpdateToVersion390()) writeLevel(kind, "390");
+    }
+    return 0;
+}
+
+QString databaseFile(int location) {
+    return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
+}
+
+// The single-user file of a location: supplied from the template (location 0
+// only), backed up, opened and checked.
+int connectSingleUser(int location, const Texts& t) {
+    auto conn = std::make_shared<trvdb::SqliteConnection>();
+    App.db = conn;
+    const QString file = databaseFile(location);
+    if (location == 0 && !QFile::exists(file))
+        QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+    // While another program works on the file its copy is already there and stays as it is.
+    CreateBackupFile(location);
+    if (!CheckForBackupFile(location)) {
+        report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
+               "Error: Can't create backup file");
+        return 1;
+    }
+    conn->setDatabaseFile(file);
+    if (!conn->connect()) {
+        logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
+        report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file");
+        return 1;
+    }
+    return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);
+}
+
+} // namespace
+
+int ConnectToFileDB() {
+    return connectSingleUser(0, fileTexts);
+}
+
+int ConnectToRanger() {
+    return connectSingleUser(1, rangerTexts);
+}
+
+int ConnectToODBC() {
+    trvdb::DbError err;
+    std::shared_ptr<trvdb::Connection> conn = trvdb::OdbcConnection::open(
+        trvdb::OdbcConnection::connectionString(App.pref_databasename, App.pref_databaseuser,
+                                                App.pref_databasepasswd),
+        &err);
+    App.db1 = conn;
+    if (!conn) {
+        logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
+        report(odbcTexts, "Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
+        return 1;
+    }
+    return checkAndUpgrade(*conn, 1, odbcTexts);
+}
+
+int ConnectToMYSQL() {
+    auto conn = std::make_shared<trvdb::MysqlConnection>();
+    App.db2 = conn;
+    conn->setHost(App.pref_hostip);
+    conn->setPort(trvdb::textToInt(App.pref_portnumber));
+    conn->setDatabaseName(App.pref_databasename);
+    conn->setUserName(App.pref_databaseuser);
+    conn->setPassword(App.pref_databasepasswd);
+    if (!conn->connect()) {
+        logLine(QStringLiteral("MySQL connect failed: %1").arg(conn->lastError().message));
+        report(mysqlTexts, "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen",
+               "Error 1: Can not open database");
+        return 1;
+    }
+    return checkAndUpgrade(*conn, 2, mysqlTexts);
+}
+
+int DoOpenExistingDBTW() {
+    try {
+        int (*connect)() = nullptr;
+        const char* de = "Es konnte keine Verbindung zur Datenbankdatei hergestellt werden";
+        const char* en = "Connection to Datebasefile could not be established";
+        switch (App.netdb) {
+        case 0:
+            connect = ConnectToFileDB;
+            break;
+        case 1:
+            connect = ConnectToODBC;
+            de = "Es konnte keine Verbindung zur ODBC Datenbank hergestellt werden";
+            en = "Connection to ODBC Datebase could not be established";
+            break;
+        case 2:
+            connect = ConnectToMYSQL;
+            de = "Es konnte keine Verbindung zur MySQL Datenbank hergestellt werden";
+            en = "Connection to MySQL Datebase could not be established";
+            break;
+        case 3:
+            connect = ConnectToRanger;
+            break;
+        default:
+            report(tr("Fehler", "Error"),
+                   tr("Es ist ein Connect Fehler aufgetreten, bitte benachrichtigen Sie den Entwickler",
+                      "Connect Error: Please contact the developer"));
+            return 1;
+        }
+        App.connected = connect();
+        if (App.connected != 0) {
+            report(tr("Verbinden...", "Connect..."), tr(de, en));
+            return 1;
+        }
+
+        Window1* w = Window1::get();
+        w->PushButtonAdd->setEnabled(true);
+        LoadListePopupMenu1();
+        LoadHListbox();
+        App.pmtypid = 0;
+        App.ident.clear();
+        App.findtype = 0;
+        App.finditem.clear();
+        if (App.netdb == 3)
+            startMainListLoad();
+        else
+            w->selectFirstNavigationRow();
+        App.kssyncdate = firstField(*App.connectionFor(App.netdb),
+                                    QStringLiteral("select wert from trv_prefs where pref_id = ?"), {5});
+        LoadKSTPopup();
+        LoadHerstellerPopup();
+        LoadPMTypPopup();
+        LoadKatalogPopup(0);
+        LoadEinheitenPopup();
+        return 0;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:DoOpenExistingDBTW"));
+        // Reported as a failure: the caller must not treat a half set-up as open.
+        return 1;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("DoOpenExistingDBTW: %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+}
+
+void CloseDB() {
+    if (App.connected != 0) return;
+    switch (App.netdb) {
+    case 0:
+    case 3: {
+        const int location = App.netdb == 3 ? 1 : 0;
+        if (App.db) App.db->close();
+        // The copy belongs to whoever still works on the file.
+        if (!App.appCrash && !DatabaseLock::othersActive(location)) DeleteBackupFile(location);
+        DatabaseLock::release();
+        break;
+    }
+    case 1:
+    case 2:
+        if (trvdb::Connection* c = App.connectionFor(App.netdb)) {
+            c->commit();
+            c->close();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CreateDefaults() {
+    trvdb::Connection* c = App.db.get();
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("CreateDefaults: no connection"));
+    // Rows that are there stay: a database in use keeps its master data, and
+    // the version rows are those of a new database, which a connect accepts.
+    const auto rows = schema::emptyDatabaseRows(App.sprachversion == 1 ? QStringLiteral("English")
+                                                                       : QStringLiteral("Deutsch"));
+    for (const schema::Row& r : rows) {
+        auto cur = c->query(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                .arg(QLatin1String(r.table), QLatin1String(r.columns.front())),
+                            {r.values.first()});
+        if (cur.isNil() || cur.integer(1) > 0) continue;
+        if (!c->execute(schema::insertStatement(r), r.values))
+            logLine(QStringLiteral("CreateDefaults: %1").arg(c->lastError().message));
+    }
+    c->commit();
+}

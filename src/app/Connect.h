@@ -1,0 +1,21 @@
+#pragma once
+
+// Opening and closing the database of each back-end kind: 0 the single-user
+// file in the preferences folder, 1 ODBC, 2 MySQL, 3 the single-user file in
+// the program's folder. Each connect checks the database and moves its schema
+// one level up; the result is 0 when the database is open.
+
+int ConnectToFileDB();
+int ConnectToODBC();
+int ConnectToMYSQL();
+int ConnectToRanger();
+
+// Opens the database of App.netdb and sets the main window up from it.
+// 0 open, 1 not open (a message has been shown).
+int DoOpenExistingDBTW();
+
+// Ends the work on the open database (only while App.connected is 0).
+void CloseDB();
+
+// Writes the default rows of a new database on App.db where they are missing.
+void CreateDefaults();

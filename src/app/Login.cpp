@@ -1,0 +1,167 @@
+#include "app/Login.h"
+
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Connect.h"
+#include "app/NotYetBuilt.h"
+#include "app/Paths.h"
+#include "app/Upgrade.h"
+#include "controls/Dialogs.h"
+#include "mainwindow/Window1.h"
+
+#include "prefs/PreferencesIO.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+// The single-user road: supplies the file, looks for a leftover copy and
+// either opens or lets the user quit or reset. False when nothing is to be opened.
+bool prepareSingleUserFile() {
+    const int location = App.netdb == 3 ? 1 : 0;
+    const bool fileKind = App.netdb == 0 || App.netdb == 3;
+    if (App.netdb == 0) {
+        const QString file =
+            QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+        if (!QFile::exists(file))
+            QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+    }
+    if (fileKind) {
+        DatabaseLock::acquire(location);
+        // The copy of a program that is still running is no sign of a crash.
+        App.appCrash = CheckForBackupFile(location) && !DatabaseLock::othersActive(location);
+    }
+    if (!App.appCrash) {
+        if (fileKind) CreateBackupFile(location);
+        return true;
+    }
+    const bool de = App.sprachversion == 0;
+    const QString text =
+        de ? QString::fromUtf8(
+                 "Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.Wenn Sie auf "
+                 "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
+           : QStringLiteral(
+                 "The application was not correctly quited.To reset the database please click on reset and "
+                 "restart the application.");
+    const QString explanation =
+        de ? QString::fromUtf8(
+                 "Ansonsten klicken Sie auf Beenden um das Programm zu verlassen. Weitere Informationen "
+                 "finden Sie im Handbuch.")
+           : QStringLiteral("or click on quit to quit the applicationFor more informations please refer to "
+                            "the manual. ");
+    const QStringList buttons = de ? QStringList{QStringLiteral("Beenden"), QString::fromUtf8("Zurücksetzen")}
+                                   : QStringList{QStringLiteral("Quit"), QStringLiteral("Reset")};
+    const int answer =
+        controls::askQuestion(QString(), text + QStringLiteral("\n\n") + explanation, buttons, 0, -1);
+    if (answer == 1) {
+        if (fileKind) ResetFileDB(location);
+    } else {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void setWorkingState() {
+    Window1* w = Window1::get();
+    w->ButtonBearbeiten->setEnabled(false);
+    w->PushButtonModify->setEnabled(true);
+    w->PushButtonDelete->setEnabled(false);
+    w->PushButtonDuplicate->setEnabled(false);
+    w->PushButtonAdd->setEnabled(false);
+    w->VorgabePushButton1->setEnabled(false);
+    w->VorgabeEditField1->setEnabled(false);
+    w->VorgabeEditField2->setEnabled(false);
+    w->VorgabeEditField3->setEnabled(false);
+    w->EinheitPopupMenu1->setEnabled(false);
+    w->TBOptions->setEnabled(true);
+    w->TBLists->setEnabled(true);
+}
+
+void showOpenDatabase() {
+    Window1* w = Window1::get();
+    w->ListBox1->setEnabled(true);
+    App.customfinditems = DCFCountCustomFindItems();
+    if (App.customfinditems > 0) DCFAddCustomMenuItems();
+    const bool de = App.sprachversion == 0;
+    switch (App.ratingtype) {
+    case 1:
+        w->StaticText32->setText(de ? QStringLiteral("Bewertung: Degressiv x2")
+                                    : QStringLiteral("Rating: Degressive x2"));
+        break;
+    case 2:
+        w->StaticText32->setText(de ? QStringLiteral("Bewertung: Degressiv x4")
+                                    : QStringLiteral("Rating: Degressive x4"));
+        break;
+    default:
+        w->StaticText32->setText(de ? QStringLiteral("Bewertung: Linear") : QStringLiteral("Rating: Linear"));
+        break;
+    }
+    w->menupruefmittelbewertungLinear->setChecked(App.ratingtype != 1 && App.ratingtype != 2);
+    w->menupruefmittelbewertungprogressivx2->setChecked(App.ratingtype == 1);
+    w->menupruefmittelbewertungprogressivx4->setChecked(App.ratingtype == 2);
+    App.sortby = 0;
+    w->sortierennachidentnr->setChecked(true);
+    for (QAction* a :
+         {w->sortierennachpmtyp, w->sortierennachsortbyhersteller, w->sortbysortbykst, w->sortbysortbyrating})
+        a->setChecked(false);
+    w->menuviewmenulistview->setChecked(true);
+    for (QAction* a : {w->menuviewmenueditview, w->menuviewmenuhistoryview, w->menuviewmenuvaluesview,
+                       w->menuviewmenuexpensesview})
+        a->setChecked(false);
+    w->sortGaugeListByIdent();
+}
+
+} // namespace
+
+void Login() {
+    bool open = true;
+    if (App.singleuser) open = prepareSingleUserFile();
+    if (open) {
+        if (DoOpenExistingDBTW() == 0) {
+            setWorkingState();
+        } else {
+            // Connected or not, the failed connection is given up, and the copy
+            // made for this run goes, so the next start does not see a crash.
+            const bool fileKind = App.netdb == 0 || App.netdb == 3;
+            CloseDB();
+            if (fileKind) {
+                if (App.db) App.db->close();
+                const int location = App.netdb == 3 ? 1 : 0;
+                if (App.singleuser && !App.appCrash && !DatabaseLock::othersActive(location))
+                    DeleteBackupFile(location);
+                DatabaseLock::release();
+            }
+            App.connected = 1;
+        }
+        if (App.connected == 0) showOpenDatabase();
+    }
+    if (App.pref_databaseuser.isEmpty()) App.pref_databaseuser = QStringLiteral("admin");
+}
+
+QString defaultCertificateFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("KS"));
+}
+
+void DBFirststart(int mode, int, const QString&, const QString&, const QString&, const QString& currency) {
+    App.pref_listboxcolor = false;
+    App.pref_listboxcvalue = 5;
+    App.pref_kspath = defaultCertificateFolder();
+    if (mode < 0 || mode > 2) return;
+    // The wizard's choice of currency and back-end are kept for the next start.
+    if (!currency.isEmpty()) App.pref_waehrung = currency;
+    App.pref_netdbneu = App.netdb;
+    Login();
+    SavePreferences();
+    UpdateToVersion3();
+}

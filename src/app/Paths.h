@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Folders the program works in.
+namespace paths {
+
+// The user's preferences folder (created when missing).
+QString preferencesFolder();
+// The folder that holds the program and the empty database file.
+QString programFolder();
+// Tests point the program folder at a fixture folder.
+void setProgramFolder(const QString& folder);
+
+// The folder of a backup location: 0 the preferences folder, 1 the program's folder.
+QString locationFolder(int location);
+
+inline constexpr const char* DatabaseFileName = "tarvelo30.rsd";
+inline constexpr const char* BackupFileName = "tarvelo30.rsd.000";
+
+} // namespace paths

@@ -1,0 +1,142 @@
+#include "app/Upgrade.h"
+
+#include "app/Application.h"
+#include "app/Log.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+
+const char* textColumnType(int kind) {
+    return (kind == 1 || kind == 2) ? "text" : "varchar";
+}
+
+namespace {
+
+// Whether a table has a column; a failed probe only goes to the log.
+bool columnExists(const char* table, const char* column) {
+    return !App.SQLSELEKT(QStringLiteral("select %1 from %2 where 1 = 0")
+                              .arg(QLatin1String(column), QLatin1String(table)),
+                          App.netdb)
+                .isNil();
+}
+
+bool addColumn(const char* table, const char* column, const char* type) {
+    if (columnExists(table, column)) return true;
+    return App.SQLEXE(App.netdb,
+                      QStringLiteral("alter table %1 add %2 %3")
+                          .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)),
+                      1);
+}
+
+// Sets `to` from the number in `from` row by row, keyed by catalogue, step and position.
+bool copyUnitColumn(const char* from, const char* to) {
+    bool ok = true;
+    auto cur = App.SQLSELEKT(
+        QStringLiteral("select pruefkatalog_id, pruefpos_id, pos, %1 from pruefkatalogpos_extern")
+            .arg(QLatin1String(from)),
+        App.netdb);
+    while (!cur.eof()) {
+        ok &= App.SQLEXE(
+            App.netdb,
+            QStringLiteral("update pruefkatalogpos_extern set %1 = ? where pruefkatalog_id = ? and "
+                           "pruefpos_id = ? and pos = ?")
+                .arg(QLatin1String(to)),
+            1, {cur.integer(4), cur.integer(1), cur.integer(2), cur.integer(3)});
+        cur.moveNext();
+    }
+    cur.close();
+    return ok;
+}
+
+} // namespace
+
+bool UpdateToVersion350() {
+    try {
+        const char* text = textColumnType(App.netdb);
+        bool ok = true;
+        if (columnExists("pruefkatalogpos_extern", "external_unit")) {
+            ok &= addColumn("pruefkatalogpos_extern", "external_unit_temp", "integer");
+            ok = ok && copyUnitColumn("external_unit", "external_unit_temp");
+            ok = ok && App.SQLEXE(
+                           App.netdb,
+                           QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit"), 1);
+            ok = ok && addColumn("pruefkatalogpos_extern", "external_unit", "integer");
+            ok = ok && copyUnitColumn("external_unit_temp", "external_unit");
+            ok = ok &&
+                 App.SQLEXE(
+                     App.netdb,
+                     QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit_temp"), 1);
+        } else if (columnExists("pruefkatalogpos_extern", "external_unit_temp")) {
+            // An earlier run stopped after dropping the text column: finish it.
+            ok = ok && addColumn("pruefkatalogpos_extern", "external_unit", "integer");
+            ok = ok && copyUnitColumn("external_unit_temp", "external_unit");
+            ok = ok &&
+                 App.SQLEXE(
+                     App.netdb,
+                     QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit_temp"), 1);
+        }
+        if (!ok) return false;
+        ok &= addColumn("artikel", "score", "integer");
+        ok &= addColumn("artikel", "nextkal_score", text);
+        ok &= addColumn("kostenstelle", "score", "integer");
+        ok &= addColumn("pruefkatalogpos_extern", "mu", text);
+        ok &= addColumn("user", "score", "integer");
+        ok &= addColumn("vorgangundo", "alt_score", "integer");
+        ok &= addColumn("vorgangundo", "neu_score", "integer");
+        if (!columnExists("temp_kslist", "kslist_id"))
+            ok &= App.SQLEXE(
+                App.netdb,
+                QStringLiteral("create table temp_kslist (kslist_id integer, ksfilename %1, status integer)")
+                    .arg(QLatin1String(text)),
+                1);
+        return ok;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:UpdateToVersion310"));
+        return false;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("UpdateToVersion350: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool UpdateToVersion390() {
+    static const QString where = QStringLiteral(
+        " from artikel where kalib_vorgangid <> '0' and kalib_vorgangid <> '' and kalib_schein <> ''");
+    try {
+        auto count = App.SQLSELEKT(QStringLiteral("select count(*)") + where, App.netdb);
+        const int n = count.integer(1);
+        count.close();
+        if (n < 1) return true;
+        auto cur = App.SQLSELEKT(QStringLiteral("select kalib_schein, kalib_vorgangid") + where, App.netdb);
+        int processed = 0;
+        while (!cur.eof()) {
+            App.SQLEXE(App.netdb, QStringLiteral("update vorgang set kalib_schein = ? where vorgang_id = ?"),
+                       1, {cur.text(1), cur.integer(2)});
+            ++processed;
+            cur.moveNext();
+        }
+        cur.close();
+        return processed > 0;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:UpdateToVersion390"));
+        return false;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("UpdateToVersion390: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+void UpdateToVersion3() {
+    const QString& user = App.pref_databaseuser;
+    App.SQLEXE(App.netdb,
+               QStringLiteral("update artikel set user_erstellt = ? where datum_erstellt <> '' and "
+                              "(user_erstellt is null or user_erstellt = '')"),
+               1, {user});
+    App.SQLEXE(App.netdb,
+               QStringLiteral("update artikel set user_geaendert = ? where datum_geaendert <> '' and "
+                              "(user_geaendert is null or user_geaendert = '')"),
+               1, {user});
+    App.SQLEXE(App.netdb,
+               QStringLiteral("update vorgang set user_erstellt = ? where datum_erstellt <> '' and "
+                              "(user_erstellt is null or user_erstellt = '')"),
+               1, {user});
+}

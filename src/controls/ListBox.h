@@ -1,0 +1,211 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace controls {
+
+class ListBoxDelegate;
+
+// A multi-column list box over QTreeWidget that behaves as the windows expect:
+//  - rows are addressed by their index among the shown rows, counted from 0;
+//  - a row keeps cells beyond the shown columns (hidden cells), set and read by number;
+//  - setting the list index in code fires change() as a user's click does;
+//  - folder rows: expanding one (by the user or by code) fires expandRow() at once,
+//    and rows added while that signal runs become the folder's children, below the
+//    children added before them; collapsing removes the folder's shown descendants
+//    and fires collapseRow().
+class ListBox : public QWidget {
+    Q_OBJECT
+  public:
+    enum class CellType { Default, Normal, CheckBox, Editable };
+    enum SortDirection { Descending = -1, NoSort = 0, Ascending = 1 };
+    enum class SelectionType { Single, Multiple };
+
+    // Painting hooks. The painter is moved to the cell's top left corner and
+    // clipped to the cell. Returning true means the hook has drawn the cell's
+    // background (or text) itself and the list box's own drawing is skipped.
+    using CellBackgroundPaintHook = std::function<bool(QPainter& g, int row, int column, const QSize& cell)>;
+    // The pen colour the hook leaves on the painter is the colour the text is drawn in.
+    using CellTextPaintHook = std::function<bool(QPainter& g, int row, int column, int x, int y)>;
+    // Clicks: returning true means the hook has handled the click.
+    using CellClickHook = std::function<bool(int row, int column, int x, int y)>;
+    using HeaderPressedHook = std::function<bool(int column)>;
+
+    explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
+
+    // ---- columns and heading ------------------------------------------------
+    int columnCount() const;
+    void setColumnCount(int count);
+    // Widths as one text, one entry per column separated by ",": pixels ("100"),
+    // percent of the list's width ("33%") or shares of what is left ("*", "2*").
+    // Columns without an entry share what is left as "*" does.
+    void setColumnWidths(const QString& widths);
+    QString columnWidths() const { return columnWidths_; }
+    int columnWidth(int column) const; // the actual width on screen, in pixels
+    bool hasHeading() const;
+    void setHasHeading(bool on);
+    QString heading(int column) const;
+    void setHeading(int column, const QString& text);
+    Qt::Alignment columnAlignment(int column) const;
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    CellType columnType(int column) const;
+    void setColumnType(int column, CellType type);
+
+    // ---- rows ---------------------------------------------------------------
+    int listCount() const; // the number of shown rows
+    int lastIndex() const; // the row added or inserted last, -1 when none
+    void addRow(const QStringList& cells = {});
+    void addRow(const QString& firstCell) { addRow(QStringList{firstCell}); }
+    void addFolder(const QStringList& cells = {});
+    void addFolder(const QString& firstCell) { addFolder(QStringList{firstCell}); }
+    // Inserts at the top level so that the new row is shown at index row.
+    void insertRow(int row, const QStringList& cells = {});
+    void insertFolder(int row, const QStringList& cells = {});
+    void removeRow(int row); // a folder row goes with its shown descendants
+    void deleteAllRows();
+
+    // ---- cells --------------------------------------------------------------
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QString list(int row) const { return cell(row, 0); }
+    QVariant rowTag(int row) const;
+    void setRowTag(int row, const QVariant& tag);
+    QVariant cellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant& tag);
+    bool cellBold(int row, int column) const;
+    void setCellBold(int row, int column, bool on);
+    bool cellItalic(int row, int column) const;
+    void setCellItalic(int row, int column, bool on);
+    bool cellUnderline(int row, int column) const;
+    void setCellUnderline(int row, int column, bool on);
+    // Cell alignment; Qt::Alignment() means "as the column".
+    Qt::Alignment cellAlignment(int row, int column) const;
+    void setCellAlignment(int row, int column, Qt::Alignment alignment);
+    CellType cellType(int row, int column) const;
+    void setCellType(int row, int column, CellType type);
+    // Check cells: setting the check in code fires cellAction() as a click does.
+    bool cellCheck(int row, int column) const;
+    void setCellCheck(int row, int column, bool checked);
+    // Opens the in-place editor of an editable cell; cellAction() fires when the
+    // edited text is committed.
+    void editCell(int row, int column);
+
+    // ---- selection ----------------------------------------------------------
+    int listIndex() const; // -1 when no row is selected
+    void setListIndex(int row);
+    SelectionType selectionType() const { return selectionType_; }
+    void setSelectionType(SelectionType type);
+    bool selected(int row) const;
+    void setSelected(int row, bool on);
+    int selCount() const;
+
+    // ---- hierarchy ----------------------------------------------------------
+    bool hierarchical() const { return hierarchical_; }
+    void setHierarchical(bool on);
+    bool rowIsFolder(int row) const;
+    bool expanded(int row) const;
+    void setExpanded(int row, bool on);
+    int rowDepth(int row) const; // 0 at the top level
+
+    // ---- sorting ------------------------------------------------------------
+    int sortedColumn() const { return sortedColumn_; } // -1: none
+    void setSortedColumn(int column);
+    SortDirection columnSortDirection(int column) const;
+    void setColumnSortDirection(int column, SortDirection direction);
+    // Sorts the rows by the sorted column's texts in its direction (children
+    // among their siblings); the selected row stays selected and change() does not fire.
+    void sort();
+    // A press on a heading as a user's click: the header-pressed hook may take it;
+    // otherwise the column becomes the sorted column (a second press on it turns
+    // its direction round) and the rows are sorted.
+    void pressHeader(int column);
+
+    // ---- look ---------------------------------------------------------------
+    QString textFont() const;
+    void setTextFont(const QString& family);
+    int textSize() const; // points
+    void setTextSize(int points);
+    void setGridLines(bool on);
+
+    // ---- hooks --------------------------------------------------------------
+    void setCellBackgroundPaintHook(CellBackgroundPaintHook hook);
+    void setCellTextPaintHook(CellTextPaintHook hook);
+    void setCellClickHook(CellClickHook hook);
+    void setHeaderPressedHook(HeaderPressedHook hook);
+
+    // The underlying view, for what the wrapper does not cover (focus, scrolling).
+    QTreeWidget* treeWidget() const { return tree_; }
+    QTreeWidgetItem* rowItem(int row) const;
+    int rowOf(const QTreeWidgetItem* item) const;
+
+  signals:
+    void change();
+    void doubleClick();
+    void expandRow(int row);
+    void collapseRow(int row);
+    void cellAction(int row, int column);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    friend class ListBoxDelegate;
+
+    QTreeWidgetItem* newItem(bool folder) const;
+    void fillRow(QTreeWidgetItem* item, const QStringList& cells);
+    void placeItem(QTreeWidgetItem* item);
+    void insertItem(int row, QTreeWidgetItem* item);
+    void rowsChanged();
+    void releaseCurrent(QTreeWidgetItem* root, bool withRoot);
+    void rebuildRowCache() const;
+    void applyColumnWidths();
+    void onItemExpanded(QTreeWidgetItem* item);
+    void onItemCollapsed(QTreeWidgetItem* item);
+    void runExpand(QTreeWidgetItem* item);
+    void runCollapse(QTreeWidgetItem* item);
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void onSelectionChanged();
+    void sortChildren(QTreeWidgetItem* parent, int column, SortDirection direction);
+    void updateSortIndicator();
+    void setCellFontFlag(int row, int column, int flag, bool on);
+    bool cellFontFlag(int row, int column, int flag) const;
+    void applyCellType(QTreeWidgetItem* item, int column) const;
+
+    QTreeWidget* tree_ = nullptr;
+    ListBoxDelegate* delegate_ = nullptr;
+    QString columnWidths_;
+    std::vector<Qt::Alignment> columnAlignments_;
+    std::vector<CellType> columnTypes_;
+    std::vector<SortDirection> sortDirections_;
+    int sortedColumn_ = -1;
+    SelectionType selectionType_ = SelectionType::Single;
+    bool hierarchical_ = false;
+    bool hasChildRows_ = false; // any row below the top level: row indexes need the walk
+    QTreeWidgetItem* lastItem_ = nullptr;
+    std::vector<QTreeWidgetItem*> expandTargets_; // folders whose expandRow() is running
+    int muteSelection_ = 0;
+    int muteExpandSignals_ = 0;
+    int muteCellAction_ = 0;
+    quintptr lastEmittedKey_ = 0; // the selected rows at the last change()
+    mutable std::vector<QTreeWidgetItem*> rowCache_;
+    mutable bool rowCacheValid_ = false;
+
+    CellBackgroundPaintHook backgroundHook_;
+    CellTextPaintHook textHook_;
+    CellClickHook clickHook_;
+    HeaderPressedHook headerHook_;
+};
+
+} // namespace controls

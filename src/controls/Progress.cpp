@@ -1,0 +1,110 @@
+#include "controls/Progress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace controls {
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void ProgressBar::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (mouseDownHook_ && mouseDownHook_(p.x(), p.y())) {
+        event->accept();
+        return;
+    }
+    QProgressBar::mousePressEvent(event);
+}
+
+ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+    timer_->setInterval(80);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        step_ = (step_ + 1) % 12;
+        update();
+    });
+    setFixedSize(16, 16);
+}
+
+void ProgressWheel::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const double r = std::min(width(), height()) / 2.0 - 1.5;
+    for (int i = 0; i < 12; ++i) {
+        const double a = (i * 30.0 - 90.0) * M_PI / 180.0;
+        const int shade = 60 + ((i - step_ + 12) % 12) * 15;
+        g.setPen(QPen(QColor(shade, shade, shade), 1.6, Qt::SolidLine, Qt::RoundCap));
+        g.drawLine(c + QPointF(std::cos(a), std::sin(a)) * r * 0.45,
+                   c + QPointF(std::cos(a), std::sin(a)) * r);
+    }
+}
+
+void ProgressWheel::showEvent(QShowEvent*) {
+    timer_->start();
+}
+
+void ProgressWheel::hideEvent(QHideEvent*) {
+    timer_->stop();
+}
+
+ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), message_(new QLabel(this)),
+      bar_(new QProgressBar(this)), wheel_(new ProgressWheel(this)) {
+    setWindowTitle(title);
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(wheel_);
+    row->addWidget(message_, 1);
+    layout->addLayout(row);
+    layout->addWidget(bar_);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    wheel_->hide();
+    setFixedWidth(360);
+}
+
+QString ProgressWindow::message() const {
+    return message_->text();
+}
+
+void ProgressWindow::setMessage(const QString& text) {
+    message_->setText(text);
+    message_->repaint();
+}
+
+int ProgressWindow::maximum() const {
+    return bar_->maximum();
+}
+
+void ProgressWindow::setMaximum(int maximum) {
+    const bool wheel = maximum <= 0;
+    bar_->setRange(0, wheel ? 0 : maximum);
+    bar_->setVisible(!wheel);
+    wheel_->setVisible(wheel);
+}
+
+int ProgressWindow::value() const {
+    return bar_->value();
+}
+
+void ProgressWindow::setValue(int value) {
+    bar_->setValue(value);
+    bar_->repaint();
+}
+
+bool ProgressWindow::showsWheel() const {
+    return bar_->maximum() == 0;
+}
+
+} // namespace controls

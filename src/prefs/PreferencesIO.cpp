@@ -1,0 +1,411 @@
+#include "prefs/PreferencesIO.h"
+
+#include "app/Application.h"
+#include "app/Log.h"
+#include "controls/Dialogs.h"
+#include "db/Cursor.h"
+#include "db/NilObject.h"
+#include "prefs/CredentialStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace prefs {
+
+namespace {
+
+const QString NA = QStringLiteral("NA");
+
+QString orNA(const QString& s) {
+    return s.isEmpty() ? NA : s;
+}
+
+QString decimal(int v) {
+    return QString::number(v);
+}
+
+QString bit(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool isNetworkKind(int kind) {
+    return kind == 1 || kind == 2;
+}
+
+QList<Setting> generalSection() {
+    return {{QStringLiteral("PRODUCTNAME"), QString::fromLatin1(ProductName)},
+            {QStringLiteral("VERSION"), QString::fromLatin1(FileVersion)}};
+}
+
+// Writes the file through a temporary file in the same folder that replaces
+// the old one only once it is complete, so a failed write keeps the old file.
+bool writeFile(const PreferencesDocument& doc) {
+    const QString folder = preferencesFolder();
+    if (folder.isEmpty()) throw trvdb::NilObjectException(QStringLiteral("no preferences folder"));
+    const QByteArray bytes = doc.render();
+    if (bytes.isEmpty()) {
+        logLine(QStringLiteral("preferences: the values cannot be written as XML"));
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        logLine(QStringLiteral("preferences: cannot create %1").arg(folder));
+        return false;
+    }
+    QSaveFile f(preferencesFilePath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        logLine(QStringLiteral("preferences: cannot write %1: %2").arg(f.fileName(), f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool german() {
+    return App.sprachversion == 0;
+}
+
+QString incompleteText() {
+    return german() ? QStringLiteral("Die Daten sind nicht vollständig oder die Daten sind ungültig. Löschen "
+                                     "Sie die Datei Tarvelo.preferences")
+                    : QStringLiteral("The data is not valid. Please delete the file Tarvelo.preferences and "
+                                     "restart the application.");
+}
+
+void showRefusal() {
+    const QString message = german() ? QStringLiteral("Die gelesenen Voreinstellungsdaten sind nicht gültig.")
+                                     : QStringLiteral("The current preferences are not valid.");
+    const QString explanation =
+        german() ? QStringLiteral("Die eingelesenen Voreinstellungsdaten sind mit dieser Version von Tarvelo "
+                                  "nicht kompatibel. Es werden die Standardwerte benutzt. Sie können diese "
+                                  "Werte durch verändern der Voreinstellungen überschreiben.")
+                 : QStringLiteral("The current preferences are not compatible with this version of Tarvelo. "
+                                  "The standard values will be used. You can alter the preferences by changing "
+                                  "the values in the preferences dialog.");
+    QMessageBox box(QMessageBox::Critical, QString(), message);
+    box.setInformativeText(explanation);
+    box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
+    controls::runModal(&box, controls::DialogRequest{controls::DialogKind::Stop, QString(),
+                                                     message + QStringLiteral("\n\n") + explanation,
+                                                     {QStringLiteral("OK")}});
+}
+
+void setStandardValues() {
+    App.pref_Archive = true;
+    App.pref_ArchiveYears = 10;
+    App.netdb = 0;
+    App.singleuser = true;
+    App.pref_databasename.clear();
+    App.pref_databaseuser.clear();
+    App.pref_databasepasswd.clear();
+    App.pref_hostip.clear();
+    App.pref_portnumber.clear();
+    App.pref_waehrung = QStringLiteral("EUR");
+    App.pref_listboxcolor = false;
+    App.pref_listboxcvalue = 5;
+    App.pref_cmshow = false;
+    App.prefcreated = true;
+}
+
+bool isOnFlag(const QString& v) {
+    return trvdb::textToInt(v) != 0;
+}
+
+// What one reading of USERPREF gathers beside the App properties.
+struct ReadState {
+    int netdbRead = 0;
+    bool dbPasswdFromStore = true; // the key was absent or held "NA"
+    bool smtpPasswdFromStore = true;
+};
+
+void decodeKey(const Setting& s, ReadState& st) {
+    const QString& k = s.key;
+    const QString& v = s.value;
+    const int number = trvdb::textToInt(v);
+    if (k == u"ARCHIVE") {
+        App.pref_Archive = v == u"1" || v == u"Y";
+    } else if (k == u"ARCHIVEYEARS") {
+        App.pref_ArchiveYears = number;
+    } else if (k == u"NETWORKDB") {
+        st.netdbRead = number;
+    } else if (k == u"DBNAME") {
+        App.pref_databasename = v == NA ? QString() : v;
+    } else if (k == u"DBUSERNAME") {
+        App.pref_databaseuser = v == NA ? QStringLiteral("admin") : v;
+    } else if (k == u"DBPASSWD") {
+        App.pref_databasepasswd = v == NA ? QString() : v;
+        st.dbPasswdFromStore = v == NA;
+    } else if (k == u"DBHOST") {
+        App.pref_hostip = v == NA ? QString() : v;
+    } else if (k == u"DBPORT") {
+        App.pref_portnumber = v == NA ? QString() : v;
+    } else if (k == u"CURRENCY") {
+        App.pref_waehrung = v;
+    } else if (k == u"LSTBOXCTHEME") {
+        App.pref_listboxcolor = !(v == u"0" || v == u"N");
+    } else if (k == u"LSTBOXCVALUE") {
+        App.pref_listboxcvalue = number;
+    } else if (k == u"GRDEFAULT") {
+        App.pmapref = number < 1 ? 1 : number;
+    } else if (k == u"DBLCLCK1") {
+        App.pref_listdblclick = number;
+    } else if (k == u"LOGINDLG") {
+        App.showloginwindow = number;
+    } else if (k == u"LOGINUSR") {
+        App.showusername = number;
+    } else if (k == u"EMAILSMTPSERVER") {
+        App.pref_emailsmtpserver = v;
+    } else if (k == u"EMAILSMTPPORT") {
+        App.pref_emailsmtpserverport = number;
+    } else if (k == u"EMAILSMTPUSER") {
+        App.pref_emailuser = v;
+    } else if (k == u"EMAILSMTPPASSWD") {
+        App.pref_emailpasswd = v;
+        st.smtpPasswdFromStore = v == NA;
+    } else if (k == u"DUE") {
+        App.due = number;
+    } else if (k == u"MOBILEUSE") {
+        // Read into App.mobileuse once the application object has it; no
+        // reader of this program uses it yet.
+    } else if (k == u"NUMBERING") {
+        App.pref_num1 = number;
+    } else if (k == u"VIEWOPTION1") {
+        App.pref_viewinuseoption = isOnFlag(v);
+    } else if (k == u"VIEWOPTION2") {
+        App.pref_optionverschrottet = isOnFlag(v);
+    } else if (k == u"VIEWOPTION3") {
+        App.pref_optionduecolored = isOnFlag(v);
+    }
+}
+
+// Passwords of files written before they moved to the credential store are
+// still taken from the file; otherwise the store has them.
+void readStoredPasswords(const ReadState& st) {
+    if (st.dbPasswdFromStore) {
+        if (const auto stored = readCredential(QString::fromLatin1(DbPasswordEntry)))
+            App.pref_databasepasswd = *stored == NA ? QString() : *stored;
+    }
+    if (st.smtpPasswdFromStore) {
+        if (const auto stored = readCredential(QString::fromLatin1(SmtpPasswordEntry)))
+            App.pref_emailpasswd = *stored;
+    }
+}
+
+void applyBackendRead(int netdbRead) {
+    if (netdbRead < 0 || netdbRead > 2) return;
+    App.netdb = netdbRead;
+    App.singleuser = netdbRead == 0;
+}
+
+void readExistingFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw trvdb::NilObjectException(QStringLiteral("cannot open ") + path);
+    const QByteArray line = firstLine(f.readLine());
+    f.close();
+
+    const ReadResult r = readPreferencesDocument(line);
+    switch (r.outcome) {
+    case ReadOutcome::NotWellFormed:
+        controls::msgBox(german() ? QStringLiteral("Kein gültiges Voreinstellungsdatei gefunden")
+                                  : QStringLiteral("No preferences found"));
+        return;
+    case ReadOutcome::WrongStructure:
+        controls::msgBox(QStringLiteral("Error"));
+        setStandardValues();
+        showRefusal();
+        return;
+    case ReadOutcome::Incomplete:
+    case ReadOutcome::Read:
+        break;
+    }
+
+    QString productRead;
+    for (const Setting& s : r.general)
+        if (s.key == u"PRODUCTNAME") productRead = s.value;
+    ReadState st;
+    for (const Setting& s : r.userpref)
+        decodeKey(s, st);
+    if (r.outcome == ReadOutcome::Incomplete) throw trvdb::NilObjectException(QStringLiteral("incomplete"));
+
+    readStoredPasswords(st);
+    if (productRead == App.programmname) {
+        applyBackendRead(st.netdbRead);
+        App.pref_cmshow = false;
+        App.prefcreated = false;
+    } else {
+        setStandardValues();
+        showRefusal();
+    }
+}
+
+void writeDefaultFile(int startMode, const QString& ksPath) {
+    if (!writeFile(defaultDocument(startMode, App.sprachversion, ksPath))) return;
+    const bool firstStart = startMode != 0;
+    App.pref_Archive = false;
+    App.pref_ArchiveYears = 0;
+    App.netdb = 0;
+    // The single-user file is in use, so the login must take its single-user
+    // steps (the backup copy that reveals a crashed run) on either road.
+    App.singleuser = true;
+    App.pref_databasename = firstStart ? QStringLiteral("tarvelo30") : QString();
+    App.pref_databaseuser.clear();
+    App.pref_databasepasswd.clear();
+    App.pref_hostip.clear();
+    App.pref_portnumber.clear();
+    App.pref_waehrung = QStringLiteral("EUR");
+    App.pref_listboxcolor = firstStart;
+    App.pref_listboxcvalue = 5;
+    if (firstStart) {
+        App.pref_kspath = ksPath;
+        if (!QDir().mkpath(ksPath)) logLine(QStringLiteral("cannot create the certificate folder ") + ksPath);
+    }
+    App.pref_cmshow = false;
+    App.pref_viewinuseoption = false;
+    App.pref_optionverschrottet = true;
+    App.pref_optionduecolored = true;
+    App.prefcreated = true;
+}
+
+} // namespace
+
+QString preferencesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString preferencesFilePath() {
+    const QString folder = preferencesFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QString::fromLatin1(FileName);
+}
+
+QString defaultKSPath() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) return {};
+    QString path = QDir(docs).filePath(QStringLiteral("KS"));
+    if (!path.endsWith(u'/')) path += u'/';
+    return path;
+}
+
+QString posixFolderPath(const QString& stored) {
+    if (stored.isEmpty() || stored.startsWith(u'/') || !stored.contains(u':') || stored.contains(u'\\'))
+        return stored;
+    QStringList parts = stored.split(u':');
+    parts.removeFirst(); // the volume
+    return QLatin1Char('/') + parts.join(u'/');
+}
+
+PreferencesDocument documentFromApp() {
+    const Application& a = App;
+    const int kind = a.pref_netdbneu;
+    const bool net = isNetworkKind(kind);
+    PreferencesDocument d;
+    d.general = generalSection();
+    d.userpref = {
+        {QStringLiteral("TOOLBAR"), QStringLiteral("N")},
+        {QStringLiteral("ARCHIVE"), bit(a.pref_Archive)},
+        {QStringLiteral("ARCHIVEYEARS"), decimal(a.pref_ArchiveYears)},
+        {QStringLiteral("NETWORKDB"), decimal(kind)},
+        {QStringLiteral("DBNAME"), net ? orNA(a.pref_databasename) : QStringLiteral("tarvelo30.rsd")},
+        {QStringLiteral("DBUSERNAME"), net ? orNA(a.pref_databaseuser) : NA},
+        {QStringLiteral("DBPASSWD"), NA},
+        {QStringLiteral("DBHOST"), kind == 2 ? orNA(a.pref_hostip) : NA},
+        {QStringLiteral("DBPORT"), kind == 2 ? orNA(a.pref_portnumber) : NA},
+        {QStringLiteral("CURRENCY"), a.pref_waehrung.isEmpty() ? QStringLiteral("EUR") : a.pref_waehrung},
+        {QStringLiteral("LSTBOXCTHEME"), a.pref_listboxcolor ? QStringLiteral("Y") : QStringLiteral("N")},
+        {QStringLiteral("LSTBOXCVALUE"), decimal(a.pref_listboxcvalue)},
+        {QStringLiteral("KSPATH"), NA},
+        {QStringLiteral("CMMENU"), QStringLiteral("N")},
+        {QStringLiteral("GRDEFAULT"), decimal(a.pref_pma)},
+        {QStringLiteral("DBLCLCK1"), decimal(a.pref_listdblclick)},
+        {QStringLiteral("LOGINDLG"), decimal(a.showloginwindow)},
+        {QStringLiteral("LOGINUSR"), decimal(a.showusername)},
+        {QStringLiteral("EMAILSMTPSERVER"), orNA(a.pref_emailsmtpserver)},
+        {QStringLiteral("EMAILSMTPPORT"), decimal(a.pref_emailsmtpserverport)},
+        {QStringLiteral("EMAILSMTPUSER"), orNA(a.pref_emailuser)},
+        {QStringLiteral("EMAILSMTPPASSWD"), NA},
+        {QStringLiteral("DUE"), decimal(a.due)},
+        {QStringLiteral("MOBILEUSE"), QStringLiteral("0")},
+        {QStringLiteral("MOBILEDBPATH"), NA},
+        {QStringLiteral("NUMBERING"), decimal(a.pref_num1)},
+        {QStringLiteral("VIEWOPTION1"), bit(a.pref_viewinuseoption)},
+        {QStringLiteral("VIEWOPTION2"), bit(a.pref_optionverschrottet)},
+        {QStringLiteral("VIEWOPTION3"), bit(a.pref_optionduecolored)},
+    };
+    return d;
+}
+
+PreferencesDocument defaultDocument(int startMode, int sprachversion, const QString& ksPath) {
+    PreferencesDocument d;
+    d.general = generalSection();
+    d.userpref = {
+        {QStringLiteral("TOOLBAR"), QStringLiteral("N")},
+        {QStringLiteral("ARCHIVE"), QStringLiteral("N")},
+        {QStringLiteral("ARCHIVEYEARS"), QStringLiteral("0")},
+        {QStringLiteral("NETWORKDB"), QStringLiteral("0")},
+        {QStringLiteral("DBNAME"), QStringLiteral("tarvelo30")},
+        {QStringLiteral("DBUSERNAME"), startMode == 0 ? NA : QStringLiteral("trvuser")},
+        {QStringLiteral("DBPASSWD"), NA},
+        {QStringLiteral("DBHOST"), NA},
+        {QStringLiteral("DBPORT"), NA},
+        {QStringLiteral("CURRENCY"), sprachversion == 0 ? QStringLiteral("EUR") : QStringLiteral("USD")},
+        {QStringLiteral("LSTBOXCTHEME"), QStringLiteral("1")},
+        {QStringLiteral("LSTBOXCVALUE"), QStringLiteral("5")},
+        {QStringLiteral("KSPATH"), ksPath},
+        {QStringLiteral("CMMENU"), QStringLiteral("Y")},
+        {QStringLiteral("GRDEFAULT"), QStringLiteral("1")},
+        {QStringLiteral("DBLCLCK1"), QStringLiteral("0")},
+        {QStringLiteral("LOGINDLG"), QStringLiteral("0")},
+        {QStringLiteral("LOGINUSR"), QStringLiteral("0")},
+        {QStringLiteral("EMAILSMTPSERVER"), NA},
+        {QStringLiteral("EMAILSMTPPORT"), QStringLiteral("25")},
+        {QStringLiteral("EMAILSMTPUSER"), NA},
+        {QStringLiteral("EMAILSMTPPASSWD"), NA},
+        {QStringLiteral("DUE"), QStringLiteral("0")},
+        {QStringLiteral("MOBILEUSE"), QStringLiteral("0")},
+        {QStringLiteral("MOBILEDBPATH"), NA},
+        {QStringLiteral("NUMBERING"), QStringLiteral("0")},
+        {QStringLiteral("VIEWOPTION1"), QStringLiteral("0")},
+        {QStringLiteral("VIEWOPTION2"), QStringLiteral("1")},
+        {QStringLiteral("VIEWOPTION3"), QStringLiteral("1")},
+    };
+    return d;
+}
+
+} // namespace prefs
+
+using namespace prefs;
+
+void LoadPreferences(int startMode) {
+    try {
+        const QString ksPath = defaultKSPath();
+        const QString path = preferencesFilePath();
+        if (ksPath.isEmpty() || path.isEmpty())
+            throw trvdb::NilObjectException(QStringLiteral("no preferences or documents folder"));
+        if (!QFileInfo::exists(path)) {
+            writeDefaultFile(startMode, ksPath);
+            return;
+        }
+        readExistingFile(path);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(incompleteText());
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("LoadPreferences: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void SavePreferences() {
+    try {
+        if (App.pref_pma == 0) App.pref_pma = 1;
+        const PreferencesDocument doc = documentFromApp();
+        if (App.connected == 0) SavePreferencesDB();
+        if (!writeFile(doc)) return;
+        const bool net = isNetworkKind(App.pref_netdbneu);
+        writeCredential(QString::fromLatin1(DbPasswordEntry), net ? orNA(App.pref_databasepasswd) : NA);
+        writeCredential(QString::fromLatin1(SmtpPasswordEntry), orNA(App.pref_emailpasswd));
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("SavePreferences: %1").arg(QString::fromUtf8(e.what())));
+    }
+}

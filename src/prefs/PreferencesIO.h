@@ -1,0 +1,49 @@
+#pragma once
+
+#include "prefs/PreferencesFormat.h"
+
+#include <QString>
+
+// Reads Tarvelo.preferences into App at start-up; without a file, writes the
+// default file for the start mode (0 ordinary start, anything else the first
+// start of an installation) and takes its values.
+void LoadPreferences(int startMode);
+
+// Writes the database's preference rows (while a database is open), the whole
+// preferences file and the two passwords in the credential store.
+void SavePreferences();
+
+// Reads rows 1-4 of trv_prefs: currency, archiving, archive period and the
+// certificate folder, which take precedence over the file's values.
+void LoadPreferencesDB();
+
+// Writes rows 1-4 of trv_prefs from App.
+void SavePreferencesDB();
+
+namespace prefs {
+
+inline constexpr const char* FileName = "Tarvelo.preferences";
+inline constexpr const char* ProductName = "Tarvelo";
+inline constexpr const char* FileVersion = "3.9.0";
+
+// The user's preferences folder and the file in it; empty when the platform
+// gives no such folder.
+QString preferencesFolder();
+QString preferencesFilePath();
+
+// The folder "KS" in the user's documents folder, ending in '/'; empty when
+// there is no documents folder.
+QString defaultKSPath();
+
+// A folder path as the program keeps it. Older installations stored paths as
+// "Volume:folder:folder:"; those become absolute POSIX paths (the volume being
+// the root). Any other text is returned unchanged.
+QString posixFolderPath(const QString& stored);
+
+// The document SavePreferences writes for the current App values.
+PreferencesDocument documentFromApp();
+
+// The default file of a start mode.
+PreferencesDocument defaultDocument(int startMode, int sprachversion, const QString& ksPath);
+
+} // namespace prefs

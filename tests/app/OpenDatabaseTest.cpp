@@ -1,0 +1,492 @@
+// Opening a database: the checks and schema levels on every back-end, the
+// backup copy of the single-user file, the login and its window.
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Connect.h"
+#include "app/Login.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
+#include "app/Upgrade.h"
+#include "app/Window3.h"
+#include "controls/TestResponder.h"
+#include "db/NilObject.h"
+#include "mainwindow/Window1.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using trvdb::BackendKind;
+
+namespace {
+
+QString prefsFile(const char* name = paths::DatabaseFileName) {
+    return QDir(paths::preferencesFolder()).filePath(QLatin1String(name));
+}
+
+QString one(trvdb::Connection& c, const QString& sql, const trvdb::Params& p = {}) {
+    auto cur = c.query(sql, p);
+    EXPECT_FALSE(cur.isNil()) << sql << ": " << c.lastError().message;
+    return cur.isNil() ? QStringLiteral("<nil>") : cur.text(1);
+}
+
+void exec(trvdb::Connection& c, const QString& sql, const trvdb::Params& p = {}) {
+    ASSERT_TRUE(c.execute(sql, p)) << sql << ": " << c.lastError().message;
+}
+
+// A database as a given schema level left it.
+void makeAtLevel(trvdb::Connection& c, bool server, const QString& level) {
+    QString error;
+    ASSERT_TRUE(
+        schema::createEmptyDatabase(c, server ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &error))
+        << error;
+    exec(c, "update trv_version set benennung1 = ? where id = 3", {level});
+    exec(c, "update trv_version set benennung1 = ? where id = 5", {QStringLiteral("2")});
+    if (level == "3.0.0") {
+        for (const char* col :
+             {"artikel.score", "artikel.nextkal_score", "kostenstelle.score", "user.score",
+              "pruefkatalogpos_extern.mu", "vorgangundo.alt_score", "vorgangundo.neu_score"}) {
+            const QStringList tc = QString::fromLatin1(col).split('.');
+            exec(c, QStringLiteral("alter table %1 drop column %2").arg(tc[0], tc[1]));
+        }
+        exec(c, "drop table temp_kslist");
+        exec(c, "alter table pruefkatalogpos_extern drop column external_unit");
+        exec(c, QStringLiteral("alter table pruefkatalogpos_extern add external_unit %1")
+                    .arg(server ? "text" : "varchar"));
+        exec(c, "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, external_unit) "
+                "values (1, 1, 1, '12')");
+        exec(c, "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, external_unit) "
+                "values (1, 2, 2, 'mm')");
+        exec(c, "delete from status where status_id = 8");
+    }
+    if (level == "360") {
+        exec(c, "insert into vorgang (vorgang_id, artikel_id) values (1, 1)");
+        exec(c, "insert into vorgang (vorgang_id, artikel_id, user_erstellt) values (2, 1, 'anna')");
+    }
+    if (level == "380") {
+        exec(c, "insert into artikel (artikel_id, ident_nr, kalib_schein, kalib_vorgangid) values (1, 'A', "
+                "'ks1.pdf', '7')");
+        exec(c, "insert into artikel (artikel_id, ident_nr, kalib_schein, kalib_vorgangid) values (2, 'B', "
+                "'', '8')");
+        exec(c, "insert into vorgang (vorgang_id, artikel_id) values (7, 1)");
+        exec(c, "insert into vorgang (vorgang_id, artikel_id) values (8, 2)");
+    }
+    ASSERT_TRUE(c.commit());
+}
+
+// Settings and a database of one back-end kind, reached the way the program reaches it.
+class OpenFixture {
+  public:
+    explicit OpenFixture(BackendKind kind) : kind_(kind) {
+        App.reset();
+        App.applyStartValues();
+        App.pref_databaseuser = QStringLiteral("tester");
+        if (kind == BackendKind::SqliteFile) {
+            QFile::remove(prefsFile());
+            QFile::remove(prefsFile(paths::BackupFileName));
+            App.netdb = 0;
+            App.singleuser = true;
+            return;
+        }
+        // One database per process, emptied for each fixture: the ODBC driver
+        // manager keeps the data sources it has read.
+        static std::unique_ptr<testenv::Backend> shared;
+        static QString dsn;
+        if (!shared) {
+            shared = std::make_unique<testenv::Backend>(kind, QStringLiteral("open"));
+            if (kind == BackendKind::Odbc) dsn = testenv::odbcDsnFor(shared->name());
+        } else {
+            testenv::recreateServerDatabase(shared->name());
+        }
+        backend_ = shared.get();
+        const auto s = testenv::server();
+        App.netdb = static_cast<int>(kind);
+        App.pref_databaseuser = s.user;
+        App.pref_databasepasswd = s.password;
+        App.pref_hostip = s.host;
+        App.pref_portnumber = QString::number(s.port);
+        App.pref_databasename = kind == BackendKind::Odbc ? dsn : backend_->name();
+    }
+    ~OpenFixture() {
+        App.reset();
+        paths::setProgramFolder(QString());
+    }
+    std::unique_ptr<trvdb::Connection> direct() {
+        return backend_ ? backend_->connect()
+                        : std::unique_ptr<trvdb::Connection>(testenv::sqliteAt(prefsFile(), true));
+    }
+    bool server() const { return kind_ != BackendKind::SqliteFile; }
+    int connect() {
+        switch (kind_) {
+        case BackendKind::SqliteFile:
+            return ConnectToFileDB();
+        case BackendKind::Odbc:
+            return ConnectToODBC();
+        case BackendKind::Mysql:
+            return ConnectToMYSQL();
+        }
+        return -1;
+    }
+
+  private:
+    BackendKind kind_;
+    testenv::Backend* backend_ = nullptr;
+};
+
+class SchemaLevels : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+TEST_P(SchemaLevels, EachConnectMovesOneLevelUp) {
+    const bool server = GetParam() != BackendKind::SqliteFile;
+    const struct {
+        const char* from;
+        const char* to;
+    } steps[] = {{"3.0.0", "350"}, {"310", server ? "360" : "350"},
+                 {"350", "360"},   {"360", "380"},
+                 {"380", "390"},   {"390", "390"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.from);
+        OpenFixture f(GetParam());
+        {
+            auto c = f.direct();
+            makeAtLevel(*c, server, step.from);
+        }
+        EXPECT_EQ(f.connect(), 0);
+        EXPECT_EQ(App.ratingtype, 2);
+        EXPECT_TRUE(App.metasearchtab);
+        auto c = f.direct();
+        EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), step.to);
+        EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 1"), "300");
+        if (QLatin1String(step.from) == "3.0.0") {
+            EXPECT_EQ(one(*c, "select benennung1 from status where status_id = 8"), "Mobil Sync");
+            EXPECT_EQ(one(*c, "select count(*) from status"), "8");
+            EXPECT_EQ(one(*c, "select external_unit from pruefkatalogpos_extern where pos = 1"), "12");
+            EXPECT_EQ(one(*c, "select external_unit from pruefkatalogpos_extern where pos = 2"), "0");
+            EXPECT_EQ(one(*c, "select count(*) from temp_kslist"), "0");
+            EXPECT_EQ(one(*c, "select count(score) from artikel"), "0"); // the column is back
+            EXPECT_TRUE(c->query("select external_unit_temp from pruefkatalogpos_extern").isNil());
+        }
+        if (QLatin1String(step.from) == "360") {
+            EXPECT_EQ(one(*c, "select user_erstellt from vorgang where vorgang_id = 1"), "admin");
+            EXPECT_EQ(one(*c, "select user_erstellt from vorgang where vorgang_id = 2"), "anna");
+        }
+        if (QLatin1String(step.from) == "380") {
+            EXPECT_EQ(one(*c, "select kalib_schein from vorgang where vorgang_id = 7"), "ks1.pdf");
+            EXPECT_EQ(one(*c, "select count(kalib_schein) from vorgang where vorgang_id = 8"), "0");
+        }
+        EXPECT_TRUE(responder.shown.empty());
+    }
+}
+
+TEST_P(SchemaLevels, UnknownLevelIsRefusedWithoutAWord) {
+    OpenFixture f(GetParam());
+    {
+        auto c = f.direct();
+        makeAtLevel(*c, f.server(), "400");
+    }
+    App.ratingtype = 9;
+    EXPECT_EQ(f.connect(), 5);
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(App.ratingtype, 9);
+    auto c = f.direct();
+    EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "400");
+}
+
+TEST_P(SchemaLevels, OtherLanguageIsRefused) {
+    OpenFixture f(GetParam());
+    {
+        auto c = f.direct();
+        makeAtLevel(*c, f.server(), "350");
+        exec(*c, "update trv_version set benennung1 = 'English' where id = 2");
+        ASSERT_TRUE(c->commit());
+    }
+    EXPECT_EQ(f.connect(), GetParam() == BackendKind::Mysql ? 4 : 1);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(
+        responder.shown[0].text,
+        QString::fromUtf8("Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."));
+    const char* titles[] = {"Verbindung - Einzelbenutzer", "Verbindung - ODBC", "Verbindung zu MySQL"};
+    EXPECT_EQ(App.titlestop, titles[static_cast<int>(GetParam())]);
+    auto c = f.direct();
+    EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "350"); // no step ran
+}
+
+TEST_P(SchemaLevels, DatabaseWithoutVersionTableIsRefused) {
+    OpenFixture f(GetParam());
+    {
+        auto c = f.direct();
+        exec(*c, "create table something (a integer)");
+        ASSERT_TRUE(c->commit());
+    }
+    EXPECT_EQ(f.connect(), 1);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith("Fehler 2: ")) << responder.shown[0].text;
+}
+
+TEST_P(SchemaLevels, FailedStepKeepsItsLevelAndRunsAgain) {
+    OpenFixture f(GetParam());
+    {
+        auto c = f.direct();
+        makeAtLevel(*c, f.server(), "3.0.0");
+        exec(*c, "drop table vorgangundo");
+        ASSERT_TRUE(c->commit());
+    }
+    EXPECT_EQ(f.connect(), 0);
+    ASSERT_FALSE(responder.shown.empty()); // the rejected statement was reported
+    {
+        auto c = f.direct();
+        EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "3.0.0");
+        exec(*c, QStringLiteral("create table vorgangundo (undo_id integer, stationkey %1)")
+                     .arg(f.server() ? "text" : "varchar"));
+        ASSERT_TRUE(c->commit());
+    }
+    EXPECT_EQ(f.connect(), 0); // the next start runs the step again
+    auto c = f.direct();
+    EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "350");
+    EXPECT_EQ(one(*c, "select external_unit from pruefkatalogpos_extern where pos = 1"), "12");
+    EXPECT_EQ(one(*c, "select count(neu_score) from vorgangundo"), "0");
+}
+
+TEST_P(SchemaLevels, FailedCertificateStepStaysAt380) {
+    OpenFixture f(GetParam());
+    {
+        auto c = f.direct();
+        makeAtLevel(*c, f.server(), "380");
+        exec(*c, "alter table artikel drop column kalib_schein");
+        ASSERT_TRUE(c->commit());
+    }
+    EXPECT_EQ(f.connect(), 0);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text, "Keine Daten gefunden:UpdateToVersion390");
+    auto c = f.direct();
+    EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "380");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, SchemaLevels,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) { return std::string(testenv::kindName(info.param)); });
+
+TEST(ServerConnect, UnreachableServerGivesBothMessages) {
+    App.reset();
+    App.applyStartValues();
+    App.netdb = 2;
+    App.pref_hostip = QStringLiteral("127.0.0.1");
+    App.pref_portnumber = QStringLiteral("1"); // nothing listens there
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    EXPECT_EQ(DoOpenExistingDBTW(), 1);
+    EXPECT_EQ(App.connected, 1);
+    ASSERT_EQ(responder.shown.size(), 2u);
+    EXPECT_EQ(responder.shown[0].text, "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen");
+    EXPECT_EQ(responder.shown[1].text, "Es konnte keine Verbindung zur MySQL Datenbank hergestellt werden");
+    EXPECT_NE(App.db2, nullptr); // the unconnected object stays
+}
+
+TEST(ServerConnect, UndefinedKindLeavesConnectedAlone) {
+    App.reset();
+    App.applyStartValues();
+    App.netdb = 7;
+    App.sprachversion = 1;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    EXPECT_EQ(DoOpenExistingDBTW(), 1);
+    EXPECT_EQ(App.connected, -1);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text, "Connect Error: Please contact the developer");
+    EXPECT_EQ(App.titlestop, "Error");
+}
+
+// The single-user road of the login, with the empty database file beside a
+// private program folder.
+class SingleUserLogin : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App.reset();
+        App.applyStartValues();
+        App.netdb = 0;
+        App.singleuser = true;
+        program = testenv::freshDir("program");
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
+        paths::setProgramFolder(program);
+    }
+    void TearDown() override {
+        CloseDB();
+        App.reset();
+        DatabaseLock::release();
+        paths::setProgramFolder(QString());
+    }
+    QByteArray bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString program;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+TEST_F(SingleUserLogin, FirstStartCopiesTheTemplateAndEndsInOrder) {
+    App.pref_databaseuser.clear();
+    Login();
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(QFile::exists(prefsFile()));
+    EXPECT_TRUE(CheckForBackupFile(0));
+    EXPECT_EQ(App.pref_databaseuser, "admin");
+    Window1* w = Window1::get();
+    EXPECT_TRUE(w->PushButtonModify->isEnabled());
+    EXPECT_FALSE(w->PushButtonAdd->isEnabled());
+    EXPECT_TRUE(w->TBOptions->isEnabled());
+    EXPECT_EQ(w->StaticText32->text(), "Bewertung: Linear");
+    EXPECT_TRUE(w->menupruefmittelbewertungLinear->isChecked());
+    EXPECT_TRUE(w->sortierennachidentnr->isChecked());
+    EXPECT_TRUE(w->menuviewmenulistview->isChecked());
+    EXPECT_TRUE(responder.shown.empty());
+    CloseDB();
+    EXPECT_FALSE(CheckForBackupFile(0));
+}
+
+TEST_F(SingleUserLogin, LeftoverCopyQuitKeepsEverything) {
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile()));
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile(paths::BackupFileName)));
+    responder.queueAnswer(0); // "Beenden"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    EXPECT_EQ(responder.shown[0].defaultButton, 0);
+    EXPECT_EQ(responder.shown[0].cancelButton, -1);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(
+        QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")));
+    EXPECT_TRUE(App.appCrash);
+    EXPECT_EQ(App.connected, -1);
+    EXPECT_TRUE(CheckForBackupFile(0));
+}
+
+TEST_F(SingleUserLogin, LeftoverCopyResetRestoresTheCopy) {
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile(paths::BackupFileName)));
+    {
+        QFile damaged(prefsFile());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("damaged");
+    }
+    const QByteArray copy = bytes(prefsFile(paths::BackupFileName));
+    App.sprachversion = 1;
+    responder.queueAnswer(1); // "Reset"
+    Login();
+    EXPECT_EQ(responder.shown.at(0).buttons, QStringList({"Quit", "Reset"}));
+    EXPECT_EQ(bytes(prefsFile()), copy);
+    EXPECT_FALSE(CheckForBackupFile(0));
+    EXPECT_EQ(App.connected, -1);
+}
+
+TEST_F(SingleUserLogin, CopyOfARunningCompanionIsNoCrash) {
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile()));
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile(paths::BackupFileName)));
+    QLockFile companion(prefsFile() + ".TarveloVendrix.lock");
+    ASSERT_TRUE(companion.tryLock(0));
+    Login();
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_FALSE(App.appCrash);
+    EXPECT_EQ(App.connected, 0);
+    CloseDB();
+    EXPECT_TRUE(CheckForBackupFile(0)); // still the companion's
+    companion.unlock();
+}
+
+TEST_F(SingleUserLogin, FailedOpenLeavesNoCopyBehind) {
+    {
+        QFile garbage(prefsFile());
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(2048, 'x'));
+    }
+    Login();
+    EXPECT_EQ(App.connected, 1);
+    ASSERT_EQ(responder.shown.size(), 2u);
+    EXPECT_EQ(responder.shown[0].text, QString::fromUtf8("Fehler 1: Kann die Datenbankdatei nicht öffnen"));
+    EXPECT_EQ(responder.shown[1].text, "Es konnte keine Verbindung zur Datenbankdatei hergestellt werden");
+    EXPECT_FALSE(CheckForBackupFile(0));
+}
+
+TEST_F(SingleUserLogin, MissingTemplateAndFileReportTheBackup) {
+    QFile::remove(program + "/tarvelo30.rsd");
+    Login();
+    EXPECT_EQ(App.connected, 1);
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown[0].text, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen");
+    EXPECT_FALSE(QFile::exists(prefsFile()));
+}
+
+TEST_F(SingleUserLogin, ResetWithoutCopyChangesNothing) {
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile()));
+    const QByteArray before = bytes(prefsFile());
+    ResetFileDB(0);
+    EXPECT_EQ(bytes(prefsFile()), before);
+}
+
+TEST_F(SingleUserLogin, CompanionFileInTheProgramFolder) {
+    App.netdb = 3;
+    Login();
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(CheckForBackupFile(1));
+    EXPECT_FALSE(QFile::exists(prefsFile())); // the user's file is not involved
+    // Statements on kind 3 reach the companion's file as UTF-8.
+    EXPECT_TRUE(
+        App.SQLEXE(3, QString::fromUtf8("update kostenstelle set notes = 'ü' where kostenstelle_id = 1"), 1));
+    EXPECT_EQ(App.SQLSELEKT("select hex(notes) from kostenstelle where kostenstelle_id = 1", 3).text(1),
+              "C3BC");
+    CloseDB();
+    EXPECT_FALSE(CheckForBackupFile(1));
+}
+
+TEST_F(SingleUserLogin, CreateDefaultsAddsOnlyWhatIsMissing) {
+    Login();
+    ASSERT_EQ(App.connected, 0);
+    exec(*App.db, "insert into user (user_id, status_id, name1) values (5, '1', 'Meier')");
+    exec(*App.db, "delete from einheiten where einheiten_id = 3");
+    exec(*App.db, "delete from vorgangart");
+    ASSERT_TRUE(App.db->commit());
+    CreateDefaults();
+    EXPECT_EQ(one(*App.db, "select name1 from user where user_id = 5"), "Meier");
+    EXPECT_EQ(one(*App.db, "select count(*) from user"), "2");
+    EXPECT_EQ(one(*App.db, "select benennung1 from einheiten where einheiten_id = 3"), "Inch");
+    EXPECT_EQ(one(*App.db, "select count(*) from vorgangart"), "13");
+    EXPECT_EQ(one(*App.db, "select benennung1 from trv_version where id = 3"), "390");
+}
+
+TEST_F(SingleUserLogin, LoginWindowHandsOverUserAndPassword) {
+    App.pref_databasename = QStringLiteral("tarvelo30.rsd");
+    App.pref_databaseuser = QStringLiteral("stored");
+    App.showusername = 1;
+    Window3* w = Window3::get();
+    EXPECT_EQ(w->StaticText3->text(), "tarvelo30.rsd (Einzelplatz)");
+    EXPECT_EQ(w->EditField1->text(), "stored");
+    EXPECT_EQ(w->EditField2->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(w->PushButton2->isDefault());
+    EXPECT_FALSE(w->PushButton1->isDefault());
+    EXPECT_EQ(w->size(), QSize(360, 155));
+    w->EditField1->setText(QStringLiteral("   "));
+    w->EditField2->setText(QStringLiteral("geheim"));
+    w->PushButton1->click();
+    EXPECT_EQ(App.pref_databaseuser, "   "); // as typed
+    EXPECT_EQ(App.pref_databasepasswd, "geheim");
+    EXPECT_EQ(App.connected, 0);
+}
+
+TEST_F(SingleUserLogin, LoginWindowCancelRunsNoLogin) {
+    App.showusername = 2;
+    App.pref_databaseuser = QStringLiteral("stored");
+    Window3* w = Window3::get();
+    EXPECT_EQ(w->EditField1->text(), "");
+    w->PushButton2->click();
+    EXPECT_EQ(App.connected, -1);
+    EXPECT_EQ(App.pref_databaseuser, "stored");
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "controls/ListBox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <set>
+
+using controls::ListBox;
+
+namespace {
+
+QStringList shownRows(const ListBox& lb) {
+    QStringList rows;
+    for (int r = 0; r < lb.listCount(); ++r)
+        rows << QString(lb.rowDepth(r) * 2, ' ') + lb.cell(r, 0);
+    return rows;
+}
+
+} // namespace
+
+TEST(ListBox, KeepsHiddenCellsBeyondTheShownColumnsAndTags) {
+    ListBox lb;
+    lb.setColumnCount(2);
+    lb.addRow({"a", "b", "hidden2", "", "hidden4"});
+    EXPECT_EQ(lb.lastIndex(), 0);
+    lb.setCell(0, 8, "far");
+    lb.setRowTag(0, 42);
+    lb.setCellTag(0, 7, QStringLiteral("tag7"));
+    EXPECT_EQ(lb.cell(0, 1), "b");
+    EXPECT_EQ(lb.cell(0, 2), "hidden2");
+    EXPECT_EQ(lb.cell(0, 4), "hidden4");
+    EXPECT_EQ(lb.cell(0, 8), "far");
+    EXPECT_EQ(lb.cell(0, 9), "");
+    EXPECT_EQ(lb.rowTag(0).toInt(), 42);
+    EXPECT_EQ(lb.cellTag(0, 7).toString(), "tag7");
+    EXPECT_FALSE(lb.cellTag(0, 1).isValid());
+    EXPECT_EQ(lb.treeWidget()->columnCount(), 2);
+
+    // Showing more columns later brings the kept cells into view.
+    lb.setColumnCount(5);
+    EXPECT_EQ(lb.treeWidget()->topLevelItem(0)->data(4, Qt::DisplayRole).toString(), "hidden4");
+    EXPECT_EQ(lb.cell(0, 8), "far");
+}
+
+TEST(ListBox, ListIndexSetInCodeFiresChangeLikeAClick) {
+    ListBox lb;
+    for (const char* s : {"r0", "r1", "r2"})
+        lb.addRow(QString::fromLatin1(s));
+    QSignalSpy change(&lb, &ListBox::change);
+    EXPECT_EQ(lb.listIndex(), -1);
+    EXPECT_EQ(change.count(), 0) << "adding rows selects nothing";
+
+    std::vector<int> seen;
+    QObject::connect(&lb, &ListBox::change, [&] { seen.push_back(lb.listIndex()); });
+    lb.setListIndex(1);
+    lb.setListIndex(1); // the same row again is no change
+    lb.setListIndex(2);
+    lb.setListIndex(-1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, -1}));
+
+    lb.setListIndex(0);
+    lb.deleteAllRows();
+    EXPECT_EQ(lb.listIndex(), -1);
+    EXPECT_EQ(seen.back(), -1) << "emptying the list takes the selection away";
+    EXPECT_EQ(lb.listCount(), 0);
+    EXPECT_EQ(lb.lastIndex(), -1);
+}
+
+TEST(ListBox, RemovingTheSelectedRowFiresChangeAndOtherRowsKeepIt) {
+    ListBox lb;
+    for (const char* s : {"r0", "r1", "r2"})
+        lb.addRow(QString::fromLatin1(s));
+    lb.setListIndex(2);
+    QSignalSpy change(&lb, &ListBox::change);
+    lb.removeRow(0);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_EQ(lb.listIndex(), 1);
+    lb.removeRow(1);
+    EXPECT_EQ(change.count(), 1);
+    EXPECT_EQ(lb.listIndex(), -1);
+    EXPECT_EQ(shownRows(lb), QStringList{"r1"});
+}
+
+TEST(ListBox, InsertRowAndLastIndex) {
+    ListBox lb;
+    lb.addRow("a");
+    lb.addRow("c");
+    lb.insertRow(1, {"b"});
+    EXPECT_EQ(lb.lastIndex(), 1);
+    EXPECT_EQ(shownRows(lb), (QStringList{"a", "b", "c"}));
+    lb.insertRow(99, {"d"});
+    EXPECT_EQ(lb.lastIndex(), 3);
+}
+
+TEST(ListBox, CheckCellsFireCellActionWhenSetInCode) {
+    ListBox lb;
+    lb.setColumnCount(2);
+    lb.setColumnType(0, ListBox::CellType::CheckBox);
+    lb.addRow({"x", "y"});
+    lb.addRow({"x2", "y2"});
+    EXPECT_EQ(lb.cellType(0, 0), ListBox::CellType::CheckBox);
+    EXPECT_EQ(lb.cellType(0, 1), ListBox::CellType::Normal);
+    EXPECT_FALSE(lb.cellCheck(1, 0));
+    QSignalSpy action(&lb, &ListBox::cellAction);
+    lb.setCellCheck(1, 0, true);
+    lb.setCellCheck(1, 0, true); // unchanged: no event
+    ASSERT_EQ(action.count(), 1);
+    EXPECT_EQ(action.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(action.at(0).at(1).toInt(), 0);
+    EXPECT_TRUE(lb.cellCheck(1, 0));
+    // A user's click goes through the same data path.
+    lb.treeWidget()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(action.count(), 2);
+    EXPECT_TRUE(lb.cellCheck(0, 0));
+    // A single cell can be made a check cell.
+    lb.setCellType(0, 1, ListBox::CellType::CheckBox);
+    lb.setCellCheck(0, 1, true);
+    EXPECT_TRUE(lb.cellCheck(0, 1));
+}
+
+TEST(ListBox, CellStylesAndAlignment) {
+    ListBox lb;
+    lb.setColumnCount(3);
+    lb.addRow({"a", "b", "c"});
+    lb.setCellItalic(0, 1, true);
+    lb.setCellBold(0, 2, true);
+    lb.setCellUnderline(0, 2, true);
+    lb.setCellBold(0, 2, false);
+    EXPECT_TRUE(lb.cellItalic(0, 1));
+    EXPECT_FALSE(lb.cellItalic(0, 2));
+    EXPECT_FALSE(lb.cellBold(0, 2));
+    EXPECT_TRUE(lb.cellUnderline(0, 2));
+    lb.setColumnAlignment(1, Qt::AlignRight);
+    EXPECT_EQ(lb.columnAlignment(1), Qt::AlignRight);
+    EXPECT_EQ(lb.columnAlignment(0), Qt::AlignLeft);
+}
+
+TEST(ListBox, ColumnWidthsTextInPixelsPercentAndShares) {
+    struct Case {
+        const char* widths;
+        int columns;
+        std::vector<int> expected; // on a 400-pixel-wide viewport
+    };
+    const Case cases[] = {
+        {"100,*", 2, {100, 300}},    {"0%,33%,26%,18%,23%,0%", 6, {0, 132, 104, 72, 92, 0}},
+        {"0,250", 3, {0, 250, 150}}, {"0%,19%,26%,55%", 5, {0, 76, 104, 220, 0}},
+        {"*,3*", 2, {100, 300}},     {"", 2, {200, 200}},
+    };
+    for (const Case& c : cases) {
+        ListBox lb;
+        lb.setColumnCount(c.columns);
+        lb.setColumnWidths(QString::fromLatin1(c.widths));
+        lb.show();
+        lb.resize(400 + 2 * lb.treeWidget()->frameWidth(), 200);
+        QApplication::processEvents();
+        lb.treeWidget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QApplication::processEvents();
+        ASSERT_EQ(lb.treeWidget()->viewport()->width(), 400) << c.widths;
+        for (int i = 0; i < c.columns; ++i)
+            EXPECT_EQ(lb.columnWidth(i), c.expected[i]) << c.widths << " column " << i;
+        EXPECT_EQ(lb.columnWidths(), QString::fromLatin1(c.widths));
+    }
+}
+
+TEST(ListBox, SortsByTheSortedColumnInItsDirectionAndKeepsTheSelection) {
+    ListBox lb;
+    lb.setColumnCount(6);
+    const QStringList ratings{"007", "100", "", "099"};
+    for (int i = 0; i < ratings.size(); ++i)
+        lb.addRow({QString::number(i), "", "", "", "", ratings[i]});
+    lb.setListIndex(1); // "100"
+    QSignalSpy change(&lb, &ListBox::change);
+    lb.setSortedColumn(5);
+    lb.setColumnSortDirection(5, ListBox::Descending);
+    lb.sort();
+    QStringList got;
+    for (int r = 0; r < lb.listCount(); ++r)
+        got << lb.cell(r, 5);
+    EXPECT_EQ(got, (QStringList{"100", "099", "007", ""}));
+    EXPECT_EQ(lb.listIndex(), 0);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_EQ(lb.sortedColumn(), 5);
+
+    // Ascending, case-insensitive, stable.
+    ListBox names;
+    for (const char* s : {"beta", "Alpha", "alpha", "Gamma"})
+        names.addRow(QString::fromLatin1(s));
+    names.setSortedColumn(0);
+    names.sort();
+    EXPECT_EQ(shownRows(names), (QStringList{"Alpha", "alpha", "beta", "Gamma"}));
+
+    // No sorted column: sort() leaves the rows.
+    ListBox none;
+    none.addRow("b");
+    none.addRow("a");
+    none.sort();
+    EXPECT_EQ(shownRows(none), (QStringList{"b", "a"}));
+}
+
+TEST(ListBox, PressingAHeaderSortsAndASecondPressTurnsTheDirection) {
+    ListBox lb;
+    lb.setColumnCount(2);
+    lb.setHasHeading(true);
+    for (const char* s : {"b", "c", "a"})
+        lb.addRow({QString::fromLatin1(s), ""});
+    lb.pressHeader(0);
+    EXPECT_EQ(shownRows(lb), (QStringList{"a", "b", "c"}));
+    lb.pressHeader(0);
+    EXPECT_EQ(shownRows(lb), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(lb.columnSortDirection(0), ListBox::Descending);
+
+    // A header hook that takes the press stops the sort.
+    lb.setHeaderPressedHook([](int) { return true; });
+    lb.pressHeader(0);
+    EXPECT_EQ(shownRows(lb), (QStringList{"c", "b", "a"}));
+}
+
+TEST(ListBox, HeadingsAndColumnCount) {
+    ListBox lb;
+    EXPECT_EQ(lb.columnCount(), 1);
+    EXPECT_FALSE(lb.hasHeading());
+    lb.setColumnCount(3);
+    lb.setHasHeading(true);
+    lb.setHeading(1, "Ident-Nr.");
+    EXPECT_EQ(lb.heading(1), "Ident-Nr.");
+    EXPECT_EQ(lb.heading(0), "");
+    EXPECT_TRUE(lb.hasHeading());
+    lb.setHeading(4, "x");
+    EXPECT_EQ(lb.columnCount(), 5);
+}
+
+// Rows added while a folder expands go under that folder, after the children
+// added before them; collapsing removes them again.
+TEST(ListBox, RowsAddedDuringAnExpandGoUnderThatFolder) {
+    ListBox lb;
+    lb.setHierarchical(true);
+    QObject::connect(&lb, &ListBox::expandRow, [&](int row) {
+        const QString name = lb.cell(row, 0);
+        if (name == "F") {
+            lb.addRow("f1");
+            lb.addFolder("G");
+            lb.setExpanded(lb.lastIndex(), true); // nested expand: its rows go under G
+            lb.addRow("f2");
+        } else if (name == "G") {
+            lb.addRow("g1");
+        }
+    });
+    std::vector<int> collapsed;
+    QObject::connect(&lb, &ListBox::collapseRow, [&](int row) { collapsed.push_back(row); });
+
+    lb.addRow("A");
+    lb.addFolder("F");
+    lb.addRow("B");
+    EXPECT_TRUE(lb.rowIsFolder(1));
+    EXPECT_FALSE(lb.rowIsFolder(0));
+    EXPECT_FALSE(lb.expanded(1));
+
+    lb.setExpanded(1, true);
+    EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "  f1", "  G", "    g1", "  f2", "B"}));
+    EXPECT_TRUE(lb.expanded(1));
+    EXPECT_TRUE(lb.expanded(3));
+    EXPECT_EQ(lb.lastIndex(), 5);
+    EXPECT_EQ(lb.cell(4, 0), "g1");
+
+    lb.setListIndex(4);
+    QSignalSpy change(&lb, &ListBox::change);
+    lb.setExpanded(1, false);
+    EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "B"}));
+    EXPECT_EQ(collapsed, std::vector<int>{1});
+    EXPECT_EQ(change.count(), 1) << "the selected row went with the folder";
+    EXPECT_EQ(lb.listIndex(), -1);
+
+    // A plain row never opens.
+    lb.setExpanded(0, true);
+    EXPECT_FALSE(lb.expanded(0));
+
+    // A user's click on the arrow goes the same way.
+    lb.treeWidget()->topLevelItem(1)->setExpanded(true);
+    EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "  f1", "  G", "    g1", "  f2", "B"}));
+    lb.treeWidget()->topLevelItem(1)->setExpanded(false);
+    EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "B"}));
+
+    // Inserting at a shown index below an open folder lands at the top level.
+    lb.setExpanded(1, true);
+    lb.insertRow(6, {"Z"});
+    EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "  f1", "  G", "    g1", "  f2", "Z", "B"}));
+    lb.removeRow(1);
+    EXPECT_EQ(shownRows(lb), (QStringList{"A", "Z", "B"}));
+}
+
+TEST(ListBox, PaintHooksGetEachCellAtItsOwnOrigin) {
+    ListBox lb;
+    lb.setColumnCount(2);
+    lb.setColumnWidths("100,100");
+    for (int i = 0; i < 4; ++i)
+        lb.addRow({QString("r%1").arg(i), "x"});
+    std::set<std::pair<int, int>> painted;
+    lb.setCellBackgroundPaintHook([&](QPainter& g, int row, int column, const QSize& cell) {
+        painted.insert({row, column});
+        if (row % 2 == 0) g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(0, 128, 255));
+        return false;
+    });
+    std::set<int> textRows;
+    lb.setCellTextPaintHook([&](QPainter& g, int row, int, int, int) {
+        textRows.insert(row);
+        if (row == 1) g.setPen(QColor(255, 0, 0));
+        return false;
+    });
+    lb.resize(220, 200);
+    lb.show();
+    QApplication::processEvents();
+    const QImage img = lb.treeWidget()->viewport()->grab().toImage();
+    img.save("/tmp/ctl/listbox-hooks.png");
+    EXPECT_TRUE(painted.count({0, 0}) && painted.count({3, 1}));
+    EXPECT_EQ(textRows, (std::set<int>{0, 1, 2, 3}));
+    const QRect r0 = lb.treeWidget()->visualItemRect(lb.rowItem(0));
+    const QRect r1 = lb.treeWidget()->visualItemRect(lb.rowItem(1));
+    EXPECT_EQ(img.pixelColor(150, r0.center().y()), QColor(0, 128, 255));
+    EXPECT_NE(img.pixelColor(150, r1.center().y()), QColor(0, 128, 255));
+    // Row 1's text is red somewhere.
+    bool red = false;
+    for (int x = 0; x < 100 && !red; ++x)
+        for (int y = r1.top(); y <= r1.bottom() && !red; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_TRUE(red);
+}
+
+TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
+    ListBox lb;
+    lb.setColumnCount(3);
+    lb.setColumnWidths("50,50,100");
+    lb.addRow({"a", "b", "c"});
+    lb.resize(230, 100);
+    lb.show();
+    QApplication::processEvents();
+    int clickedRow = -1, clickedColumn = -1;
+    lb.setCellClickHook([&](int row, int column, int, int) {
+        clickedRow = row;
+        clickedColumn = column;
+        if (column == 2) lb.editCell(row, column);
+        return false;
+    });
+    QSignalSpy action(&lb, &ListBox::cellAction);
+    const QRect r = lb.treeWidget()->visualItemRect(lb.rowItem(0));
+    QTest::mouseClick(lb.treeWidget()->viewport(), Qt::LeftButton, {}, QPoint(130, r.center().y()));
+    EXPECT_EQ(clickedRow, 0);
+    EXPECT_EQ(clickedColumn, 2);
+    EXPECT_EQ(lb.listIndex(), 0) << "the list's own click handling went on";
+    auto* editor = lb.treeWidget()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("new");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits on a queued call
+    EXPECT_EQ(lb.cell(0, 2), "new");
+    EXPECT_EQ(action.count(), 1);
+}
