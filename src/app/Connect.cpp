@@ -13,6 +13,7 @@
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"
 #include "mainwindow/Window1.h"
+#include "masterdata/PopupLoaders.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,8 +82,8 @@ void setWorkingState() {
     w->VorgabeEditField2->setEnabled(false);
     w->VorgabeEditField3->setEnabled(false);
     w->EinheitPopupMenu1->setEnabled(false);
-    w->TBOptions->setEnabled(true);
-    w->TBLists->setEnabled(true);
+    w->Toolbar11->TBOptions->setEnabled(true);
+    w->Toolbar11->TBLists->setEnabled(true);
 }
 
 void showOpenDatabase() {
@@ -161,7 +160,11 @@ void DBFirststart(int mode, int, const QString&, const QString&, const QString&,
     // The wizard's choice of currency and back-end are kept for the next start.
     if (!currency.isEmpty()) App.pref_waehrung = currency;
     App.pref_netdbneu = App.netdb;
+    App.singleuser = App.netdb == 0;
     Login();
+    // Settings the database refused are not kept: the wizard stays open to
+    // correct them, and the next start does not try them again.
+    if (App.connected != 0) return;
     SavePreferences();
     UpdateToVersion3();
 }

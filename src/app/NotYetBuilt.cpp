@@ -8,26 +8,8 @@ void notBuilt(const char* name) {
 }
 } // namespace
 
-void LoadListePopupMenu1() {
-    notBuilt("LoadListePopupMenu1");
-}
 void LoadHListbox() {
     notBuilt("LoadHListbox");
-}
-void LoadKSTPopup() {
-    notBuilt("LoadKSTPopup");
-}
-void LoadHerstellerPopup() {
-    notBuilt("LoadHerstellerPopup");
-}
-void LoadPMTypPopup() {
-    notBuilt("LoadPMTypPopup");
-}
-void LoadKatalogPopup(int) {
-    notBuilt("LoadKatalogPopup");
-}
-void LoadEinheitenPopup() {
-    notBuilt("LoadEinheitenPopup");
 }
 int DCFCountCustomFindItems() {
     notBuilt("DCFCountCustomFindItems");

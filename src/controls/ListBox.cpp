@@ -35,11 +35,9 @@ class Row : public QTreeWidgetItem {
 
     QVariant data(int column, int role) const override {
         if (column >= shownColumns()) {
-            auto c = extra_.constFind(column);
-            if (c != extra_.constEnd()) {
-                auto r = c->constFind(role == Qt::EditRole ? int(Qt::DisplayRole) : role);
-                if (r != c->constEnd()) return *r;
-            }
+            const int r = role == Qt::EditRole ? int(Qt::DisplayRole) : role;
+            for (const Extra& e : extra_)
+                if (e.column == column && e.role == r) return e.value;
         }
         return QTreeWidgetItem::data(column, role);
     }
@@ -47,7 +45,14 @@ class Row : public QTreeWidgetItem {
     void setData(int column, int role, const QVariant& value) override {
         if (column < 0) return;
         if (column >= shownColumns()) {
-            extra_[column][role == Qt::EditRole ? int(Qt::DisplayRole) : role] = value;
+            const int r = role == Qt::EditRole ? int(Qt::DisplayRole) : role;
+            for (Extra& e : extra_) {
+                if (e.column == column && e.role == r) {
+                    e.value = value;
+                    return;
+                }
+            }
+            extra_.push_back({column, r, value});
             return;
         }
         QTreeWidgetItem::setData(column, role, value);
@@ -55,14 +60,13 @@ class Row : public QTreeWidgetItem {
 
     // Moves kept cells of columns that the view now shows into the model.
     void showColumns(int from, int to) {
-        for (int column = from; column < to; ++column) {
-            auto c = extra_.find(column);
-            if (c == extra_.end()) continue;
-            const QHash<int, QVariant> roles = *c;
-            extra_.erase(c);
-            for (auto r = roles.begin(); r != roles.end(); ++r)
-                QTreeWidgetItem::setData(column, r.key(), r.value());
-        }
+        std::vector<Extra> keep;
+        std::vector<Extra> move;
+        for (Extra& e : extra_)
+            (e.column >= from && e.column < to ? move : keep).push_back(std::move(e));
+        extra_ = std::move(keep);
+        for (const Extra& e : move)
+            QTreeWidgetItem::setData(e.column, e.role, e.value);
     }
 
     bool operator<(const QTreeWidgetItem& other) const override {
@@ -73,9 +77,15 @@ class Row : public QTreeWidgetItem {
     }
 
   private:
+    struct Extra {
+        int column;
+        int role;
+        QVariant value;
+    };
+
     int shownColumns() const { return treeWidget() ? treeWidget()->columnCount() : 0x7fffffff; }
 
-    QHash<int, QHash<int, QVariant>> extra_;
+    std::vector<Extra> extra_; // a row has few hidden cells: a short list beats a hash
 };
 
 } // namespace
@@ -152,19 +162,22 @@ class ListBoxDelegate : public QStyledItemDelegate {
         }
         const QString text = opt.text;
         opt.text.clear();
-        if (backgroundDone) {
-            opt.backgroundBrush = Qt::NoBrush;
-            opt.state &= ~QStyle::State_Selected;
-        }
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
-
         const QPalette::ColorGroup group =
             (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        QColor color = (opt.state & QStyle::State_Selected)
-                           ? opt.palette.color(group, QPalette::HighlightedText)
-                           : opt.palette.color(group, QPalette::Text);
+        const bool selected = !backgroundDone && (opt.state & QStyle::State_Selected);
+        // The highlight of a selected row goes over whatever the hook painted.
+        if (selected)
+            p->fillRect(cellRect, opt.palette.brush(group, QPalette::Highlight));
+        else if (!backgroundDone && opt.backgroundBrush.style() != Qt::NoBrush)
+            p->fillRect(cellRect, opt.backgroundBrush);
+        opt.backgroundBrush = Qt::NoBrush;
+        opt.state &= ~QStyle::State_Selected;
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w); // check box, icon, focus
+
+        QColor color = selected ? opt.palette.color(group, QPalette::HighlightedText)
+                                : opt.palette.color(group, QPalette::Text);
         const QRect textRect =
             style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(3, 0, -3, 0);
         const QFontMetrics fm(opt.font);
@@ -367,7 +380,9 @@ int ListBox::listCount() const {
 }
 
 int ListBox::lastIndex() const {
-    return lastItem_ ? rowOf(lastItem_) : -1;
+    if (!lastItem_) return -1;
+    if (lastIndexKnown_ >= 0) return lastIndexKnown_;
+    return rowOf(lastItem_);
 }
 
 QTreeWidgetItem* ListBox::newItem(bool folder) const {
@@ -393,6 +408,8 @@ void ListBox::placeItem(QTreeWidgetItem* item) {
     --muteSelection_;
     lastItem_ = item;
     rowsChanged();
+    // Loaders ask for the row just added after every add; a flat list knows it.
+    if (expandTargets_.empty() && !hasChildRows_) lastIndexKnown_ = tree_->topLevelItemCount() - 1;
 }
 
 void ListBox::insertItem(int row, QTreeWidgetItem* item) {
@@ -473,6 +490,7 @@ void ListBox::deleteAllRows() {
 
 void ListBox::rowsChanged() {
     rowCacheValid_ = false;
+    lastIndexKnown_ = -1;
 }
 
 void ListBox::releaseCurrent(QTreeWidgetItem* root, bool withRoot) {

@@ -194,6 +194,7 @@ class ListBox : public QWidget {
     bool hierarchical_ = false;
     bool hasChildRows_ = false; // any row below the top level: row indexes need the walk
     QTreeWidgetItem* lastItem_ = nullptr;
+    int lastIndexKnown_ = -1;                     // lastItem_'s row when known without a search
     std::vector<QTreeWidgetItem*> expandTargets_; // folders whose expandRow() is running
     int muteSelection_ = 0;
     int muteExpandSignals_ = 0;

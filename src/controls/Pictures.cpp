@@ -43,7 +43,9 @@ const QColor red(200, 40, 40);
 const QColor amber(230, 150, 20);
 
 // Toolbar icons are 32 x 32.
-QPixmap toolIcon(const Draw& draw) { return drawn(32, 32, draw); }
+QPixmap toolIcon(const Draw& draw) {
+    return drawn(32, 32, draw);
+}
 
 QPixmap builtIn(const QString& name) {
     const QString n = name.toLower();
@@ -150,7 +152,8 @@ QPixmap builtIn(const QString& name) {
             g.setBrush(Qt::white);
             g.drawRect(QRectF(6, 3, 20, 26));
             g.setPen(QPen(blue, 2));
-            for (int y = 9; y <= 24; y += 5) g.drawLine(QPointF(10, y), QPointF(22, y));
+            for (int y = 9; y <= 24; y += 5)
+                g.drawLine(QPointF(10, y), QPointF(22, y));
         });
     }
     if (n == "helptbicon.pct") {

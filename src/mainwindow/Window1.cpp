@@ -1,19 +1,15 @@
 #include "mainwindow/Window1.h"
 
 #include "app/Log.h"
+#include "mainwindow/Menu.h"
+#include "mainwindow/Window1Build.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMenu>
 #include <QPointer>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<Window1>& instance() {
@@ -23,7 +19,13 @@ QPointer<Window1>& instance() {
 } // namespace
 
 Window1* Window1::get() {
-    if (!instance()) instance() = new Window1();
+    if (!instance()) {
+        // Held before construction ends, so everything the construction or
+        // the open handler calls reaches this window and not a second one.
+        auto* w = new Window1();
+        instance() = w;
+        w->show();
+    }
     return instance();
 }
 
@@ -31,108 +33,145 @@ bool Window1::exists() {
     return !instance().isNull();
 }
 
+Window1* Window1::open() {
+    Window1* w = get();
+    if (!w->openRan_) {
+        w->openRan_ = true;
+        w->Event_Open();
+    }
+    return w;
+}
+
 Window1::Window1() {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tarvelo"));
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("Window1Content"));
+    content_->setMinimumSize(DesignWidth, DesignHeight);
+    setCentralWidget(content_);
+    Layout();
     CreateControls();
+    AddMenuHandlers();
+    content_->installEventFilter(this);
+    resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
+    layoutControls();
+    showCurrentPage();
 }
 
 Window1::~Window1() = default;
 
+void Window1::Layout() {
+    setMenuBar(Menu::get());
+    setWindowTitle(QStringLiteral("Tarvelo (Hauptfenster)"));
+    setMaximumSize(32000, 32000);
+    bindMenuItems();
+}
+
 void Window1::CreateControls() {
-    auto* tabs = new QTabWidget(this);
-    auto page = [&](const QString& caption) {
-        auto* w = new QWidget(tabs);
-        new QVBoxLayout(w);
-        tabs->addTab(w, caption);
-        return w;
-    };
-    auto button = [](QWidget* parent, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
-        b->setEnabled(false);
-        parent->layout()->addWidget(b);
-        return b;
-    };
-    auto edit = [](QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setEnabled(false);
-        parent->layout()->addWidget(e);
-        return e;
-    };
+    _CreateControls0();
+    _CreateControls1();
+    _CreateControls2();
+    _CreateControls3();
+    _CreateControls4();
 
-    QWidget* list = page(QStringLiteral("Listenansicht"));
-    ListeListBox1 = new QTreeWidget(list);
-    ListeListBox1->setHeaderLabels({QString(), QStringLiteral("Ident-Nr.")});
-    ListeListBox1->hideColumn(0);
-    list->layout()->addWidget(ListeListBox1);
-    ButtonBearbeiten = button(list, QStringLiteral("Wizard..."));
+    // Keyboard focus order within each page, by the layout's numbers.
+    for (int page = 0; page <= 6; ++page) {
+        std::vector<std::pair<int, QWidget*>> chain;
+        for (const Placement& p : placements_) {
+            if (p.page != page || p.widget->focusPolicy() == Qt::NoFocus) continue;
+            const QVariant f = p.widget->property("focusOrder");
+            if (f.isValid()) chain.emplace_back(f.toInt(), p.widget);
+        }
+        std::stable_sort(chain.begin(), chain.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            setTabOrder(chain[i - 1].second, chain[i].second);
+    }
+}
 
-    QWidget* editPage = page(QStringLiteral("Editieren"));
-    PushButtonModify = button(editPage, QStringLiteral("Neu"));
-    PushButtonDelete = button(editPage, QString::fromUtf8("Löschen"));
-    PushButtonDuplicate = button(editPage, QStringLiteral("Duplizieren"));
-    PushButtonAdd = button(editPage, QStringLiteral("Speichern"));
+void Window1::_CreateControls0() {
+    createFrameTop();
+    createListPage();
+}
 
-    QWidget* values = page(QStringLiteral("Vorgabewerte"));
-    VorgabeEditField1 = edit(values);
-    VorgabeEditField2 = edit(values);
-    VorgabeEditField3 = edit(values);
-    EinheitPopupMenu1 = new QComboBox(values);
-    EinheitPopupMenu1->setEnabled(false);
-    values->layout()->addWidget(EinheitPopupMenu1);
-    VorgabePushButton1 = button(values, QStringLiteral("Aktualisieren"));
+void Window1::_CreateControls1() {
+    createEditPage();
+}
 
-    QWidget* history = page(QStringLiteral("Historie"));
-    StaticText32 = new QLabel(QStringLiteral("Bewertung:"), history);
-    QFont bold = StaticText32->font();
-    bold.setBold(true);
-    StaticText32->setFont(bold);
-    history->layout()->addWidget(StaticText32);
+void Window1::_CreateControls2() {
+    createPropertiesPage();
+    createHistoryPage();
+}
 
-    ListBox1 = new QTreeWidget(this);
-    ListBox1->setHeaderHidden(true);
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(ListBox1, 1);
-    layout->addWidget(tabs, 3);
-    setCentralWidget(central);
+void Window1::_CreateControls3() {
+    createValuesPage();
+    createExpensesPage();
+}
 
-    auto* toolbar = addToolBar(QStringLiteral("Toolbar11"));
-    TBOptions = toolbar->addAction(QStringLiteral("Optionen"));
-    TBLists = toolbar->addAction(QStringLiteral("Listen"));
+void Window1::_CreateControls4() {
+    createFrameBottom();
+}
 
-    auto checkable = [](QMenu* menu, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setCheckable(true);
-        return a;
-    };
-    QMenu* gauges = menuBar()->addMenu(QString::fromUtf8("Prüfmittel"));
-    menupruefmittelbewertungLinear = checkable(gauges, QStringLiteral("Linear"));
-    menupruefmittelbewertungprogressivx2 = checkable(gauges, QStringLiteral("Degressiv x2"));
-    menupruefmittelbewertungprogressivx4 = checkable(gauges, QStringLiteral("Degressiv x4"));
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Anzeige"));
-    QMenu* sortBy = view->addMenu(QStringLiteral("Sortieren nach"));
-    sortierennachidentnr = checkable(sortBy, QStringLiteral("Ident-Nr."));
-    sortierennachpmtyp = checkable(sortBy, QStringLiteral("PM-Typ"));
-    sortierennachsortbyhersteller = checkable(sortBy, QStringLiteral("Hersteller"));
-    sortbysortbykst = checkable(sortBy, QStringLiteral("Kostenstelle"));
-    sortbysortbyrating = checkable(sortBy, QStringLiteral("Letzte Bewertung"));
-    menuviewmenulistview = checkable(view, QStringLiteral("Listenansicht"));
-    menuviewmenueditview = checkable(view, QStringLiteral("Editieren"));
-    menuviewmenuhistoryview = checkable(view, QStringLiteral("Historie"));
-    menuviewmenuvaluesview = checkable(view, QStringLiteral("Vorgabewerte"));
-    menuviewmenuexpensesview = checkable(view, QStringLiteral("Kosten"));
-    menuviewmenupropertyview = checkable(view, QStringLiteral("Merkmale"));
+void Window1::place(QWidget* w, const char* name, int page, int x, int y, int width, int height, int anchors,
+                    int textSize) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    w1::setTextSize(w, textSize);
+    placements_.push_back({w, page, QRect(x, y, width, height), anchors});
+    byName_.insert(w->objectName(), w);
+}
+
+QWidget* Window1::control(const QString& name) const {
+    return byName_.value(name, nullptr);
+}
+
+void Window1::layoutControls() {
+    const int dx = std::max(0, content_->width() - DesignWidth);
+    const int dy = std::max(0, content_->height() - DesignHeight);
+    for (const Placement& p : placements_) {
+        QRect r = p.design;
+        const bool l = p.anchors & LockLeft, rt = p.anchors & LockRight;
+        const bool t = p.anchors & LockTop, b = p.anchors & LockBottom;
+        if (l && rt)
+            r.setWidth(r.width() + dx);
+        else if (rt)
+            r.moveLeft(r.left() + dx);
+        if (t && b)
+            r.setHeight(r.height() + dy);
+        else if (b)
+            r.moveTop(r.top() + dy);
+        p.widget->setGeometry(r);
+    }
+}
+
+void Window1::showCurrentPage() {
+    const int current = TabPanel1->value() + 1;
+    for (const Placement& p : placements_)
+        if (p.page > 0) p.widget->setVisible(p.page == current);
+}
+
+bool Window1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) layoutControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window1::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose(false)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Event_Close();
 }
 
 void Window1::selectFirstNavigationRow() {
-    if (ListBox1->topLevelItemCount() == 0) {
+    if (ListBox1->listCount() == 0) {
         logLine(QStringLiteral("the navigation tree is not built yet; no list load was started"));
         return;
     }
-    ListBox1->setCurrentItem(ListBox1->topLevelItem(0));
+    ListBox1->setListIndex(0);
 }
 
 void Window1::sortGaugeListByIdent() {
-    ListeListBox1->sortItems(1, ListeListBox1->header()->sortIndicatorOrder());
+    ListeListBox1->setSortedColumn(1);
+    ListeListBox1->sort();
 }

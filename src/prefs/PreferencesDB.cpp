@@ -51,21 +51,23 @@ void LoadPreferencesDB() {
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(certificatePathMessage(badPath));
     } catch (const std::exception&) {
-        controls::msgBox(App.sprachversion == 0
-                             ? QStringLiteral("Es ist ein unbekannter Fehler aufgetreten. Bitte kontaktieren Sie "
-                                              "den Hersteller.  Errorcode: Undefied.LoadPreferencesDB")
-                             : QStringLiteral("An undefiened error occured. Please contact the developer.  "
-                                              "Errorcode: Undefied.LoadPreferencesDB"));
+        controls::msgBox(
+            App.sprachversion == 0
+                ? QStringLiteral("Es ist ein unbekannter Fehler aufgetreten. Bitte kontaktieren Sie "
+                                 "den Hersteller.  Errorcode: Undefied.LoadPreferencesDB")
+                : QStringLiteral("An undefiened error occured. Please contact the developer.  "
+                                 "Errorcode: Undefied.LoadPreferencesDB"));
     }
 }
 
 void SavePreferencesDB() {
     try {
         const QString archive = App.pref_Archive ? QStringLiteral("1") : QStringLiteral("0");
-        static const char* const labels[] = {"Waehrungssymbol", "Archivieren", "Archivierungsdauer", "KS Pfad"};
+        static const char* const labels[] = {"Waehrungssymbol", "Archivieren", "Archivierungsdauer",
+                                             "KS Pfad"};
         for (int id = 1; id <= 4; ++id) {
-            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from trv_prefs where pref_id = ?"),
-                                            App.netdb, {id});
+            trvdb::Cursor c = App.SQLSELEKT(
+                QStringLiteral("select count(*) from trv_prefs where pref_id = ?"), App.netdb, {id});
             const int count = trvdb::textToInt(c.text(1));
             c.close();
             if (id == 4 && App.pref_kspath.isEmpty()) {
@@ -90,8 +92,9 @@ void SavePreferencesDB() {
             }
             const QString label = QString::fromLatin1(labels[id - 1]);
             if (count == 1) {
-                App.SQLEXE(App.netdb, QStringLiteral("update trv_prefs set wert = ?, notes = ? where pref_id = ?"),
-                           1, {value, label, id});
+                App.SQLEXE(App.netdb,
+                           QStringLiteral("update trv_prefs set wert = ?, notes = ? where pref_id = ?"), 1,
+                           {value, label, id});
             } else {
                 // Delete and insert stand or fall together, so a rejected insert
                 // never leaves the preference without its row.

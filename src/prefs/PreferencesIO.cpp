@@ -78,16 +78,18 @@ void showRefusal() {
     const QString message = german() ? QStringLiteral("Die gelesenen Voreinstellungsdaten sind nicht gültig.")
                                      : QStringLiteral("The current preferences are not valid.");
     const QString explanation =
-        german() ? QStringLiteral("Die eingelesenen Voreinstellungsdaten sind mit dieser Version von Tarvelo "
-                                  "nicht kompatibel. Es werden die Standardwerte benutzt. Sie können diese "
-                                  "Werte durch verändern der Voreinstellungen überschreiben.")
-                 : QStringLiteral("The current preferences are not compatible with this version of Tarvelo. "
-                                  "The standard values will be used. You can alter the preferences by changing "
-                                  "the values in the preferences dialog.");
+        german()
+            ? QStringLiteral("Die eingelesenen Voreinstellungsdaten sind mit dieser Version von Tarvelo "
+                             "nicht kompatibel. Es werden die Standardwerte benutzt. Sie können diese "
+                             "Werte durch verändern der Voreinstellungen überschreiben.")
+            : QStringLiteral("The current preferences are not compatible with this version of Tarvelo. "
+                             "The standard values will be used. You can alter the preferences by changing "
+                             "the values in the preferences dialog.");
     QMessageBox box(QMessageBox::Critical, QString(), message);
     box.setInformativeText(explanation);
     box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
-    controls::runModal(&box, controls::DialogRequest{controls::DialogKind::Stop, QString(),
+    controls::runModal(&box, controls::DialogRequest{controls::DialogKind::Stop,
+                                                     QString(),
                                                      message + QStringLiteral("\n\n") + explanation,
                                                      {QStringLiteral("OK")}});
 }

@@ -343,7 +343,7 @@ TEST_F(SingleUserLogin, FirstStartCopiesTheTemplateAndEndsInOrder) {
     Window1* w = Window1::get();
     EXPECT_TRUE(w->PushButtonModify->isEnabled());
     EXPECT_FALSE(w->PushButtonAdd->isEnabled());
-    EXPECT_TRUE(w->TBOptions->isEnabled());
+    EXPECT_TRUE(w->Toolbar11->TBOptions->isEnabled());
     EXPECT_EQ(w->StaticText32->text(), "Bewertung: Linear");
     EXPECT_TRUE(w->menupruefmittelbewertungLinear->isChecked());
     EXPECT_TRUE(w->sortierennachidentnr->isChecked());

@@ -1,3 +1,4 @@
+#include "Screenshots.h"
 #include "controls/ListBox.h"
 
 #include <QApplication>
@@ -316,7 +317,7 @@ TEST(ListBox, PaintHooksGetEachCellAtItsOwnOrigin) {
     lb.show();
     QApplication::processEvents();
     const QImage img = lb.treeWidget()->viewport()->grab().toImage();
-    img.save("/tmp/ctl/listbox-hooks.png");
+    ctltest::saveShot(img, "listbox-hooks.png");
     EXPECT_TRUE(painted.count({0, 0}) && painted.count({3, 1}));
     EXPECT_EQ(textRows, (std::set<int>{0, 1, 2, 3}));
     const QRect r0 = lb.treeWidget()->visualItemRect(lb.rowItem(0));

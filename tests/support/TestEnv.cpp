@@ -118,14 +118,15 @@ std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool crea
     return c;
 }
 
-QString odbcDsnFor(const QString& database) {
+QString odbcDsnFor(const QString& database, const QString& name) {
     const Server s = server();
     QFile in(qEnvironmentVariable("ODBCINI"));
     if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("no ODBCINI file");
     // Copy the test source's settings under a new name and add the database.
     // A new name and file each time: the driver manager may keep what it read.
     static int serial = 0;
-    const QString dsn = QStringLiteral("trvdb_test%1").arg(++serial);
+    ++serial;
+    const QString dsn = name.isEmpty() ? QStringLiteral("trvdb_test%1").arg(serial) : name;
     QStringList out{QLatin1Char('[') + dsn + QLatin1Char(']')};
     bool inSection = false;
     for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {

@@ -71,7 +71,7 @@ std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool crea
 // A data source name whose default database is the given one, for code that
 // connects with "DSN=...;UID=...;PWD=..." alone. Call before the first ODBC
 // connection of the test process.
-QString odbcDsnFor(const QString& database);
+QString odbcDsnFor(const QString& database, const QString& name = QString());
 
 // A back-end's fresh, empty database, reachable by several connections.
 class Backend {

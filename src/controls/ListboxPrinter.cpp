@@ -1,0 +1,189 @@
+#include "controls/ListboxPrinter.h"
+
+#include "controls/Dialogs.h"
+#include "controls/ListBox.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace controls {
+
+namespace {
+
+constexpr int kUnbounded = 1 << 24;
+
+// The height of a text wrapped to a width, at least one line.
+int wrappedHeight(const QPainter& g, const QString& text, int width) {
+    const QFontMetrics fm(g.font(), g.device());
+    const int lines = text.isEmpty() ? 0
+                                     : fm.boundingRect(QRect(0, 0, std::max(width, 1), kUnbounded),
+                                                       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text)
+                                           .height();
+    return std::max(lines, fm.lineSpacing());
+}
+
+// Draws a text with its first baseline at y, wrapped to a width.
+void drawWrapped(QPainter& g, const QString& text, int x, int baseline, int width) {
+    const QFontMetrics fm(g.font(), g.device());
+    g.drawText(QRect(x, baseline - fm.ascent(), std::max(width, 1), kUnbounded),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void setColour(QPainter& g, const QColor& c) {
+    g.setPen(c);
+}
+
+} // namespace
+
+ListboxPrinter::ListboxPrinter(QObject* parent)
+    : QObject(parent), lineColor(221, 221, 221), TextColor(0, 0, 0), backColor(245, 245, 245) {}
+
+void ListboxPrinter::print(ListBox* list, bool fit) {
+    QPrinter printer(QPrinter::HighResolution);
+    printTo(list, fit, printer);
+}
+
+int ListboxPrinter::scaledWidth(int column, float scale) const {
+    return int(double(source->columnWidth(column)) * double(scale));
+}
+
+void ListboxPrinter::setListFont(QPainter& g, int row, int column) const {
+    QFont f = source->treeWidget()->font();
+    if (source->textSize() > 0) f.setPointSize(source->textSize());
+    f.setBold(row >= 0 && source->cellBold(row, column));
+    f.setItalic(row >= 0 && source->cellItalic(row, column));
+    f.setUnderline(row >= 0 && source->cellUnderline(row, column));
+    g.setFont(f);
+}
+
+void ListboxPrinter::printTo(ListBox* list, bool fit, QPrinter& printer) {
+    std::vector<int> columnPositions;
+    source = list;
+    if (!source) return;
+
+    QPageSetupDialog setup(&printer, nullptr);
+    if (runModal(&setup, DialogRequest{DialogKind::PageSetup}) != QDialog::Accepted) return;
+    QPrintDialog job(&printer, nullptr);
+    if (runModal(&job, DialogRequest{DialogKind::Print}) != QDialog::Accepted) return;
+
+    // One unit is one point, as on screen.
+    printer.setResolution(72);
+    QPainter g;
+    if (!g.begin(&printer)) return;
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    pageWidth_ = area.width();
+    pageHeight_ = area.height();
+
+    float scale = 1.0f;
+    if (fit) {
+        int total = 0;
+        for (int c = 0; c < source->columnCount(); ++c)
+            total += source->columnWidth(c);
+        if (total > 0) scale = float(double(pageWidth_) / double(total)); // no widths at all: keep them
+    }
+
+    int top = printHeaders(0, g, scale, columnPositions) + 3;
+    int y = top;
+    for (int row = 0; row < source->listCount(); ++row) {
+        // A row goes to the next page as a whole when it does not fit below the
+        // rows already printed; a row taller than a page is printed from its top.
+        int rowHeight = 0;
+        for (int column = 0; column < source->columnCount(); ++column)
+            rowHeight = std::max(rowHeight, measureCell(row, column, g, scaledWidth(column, scale)));
+        if (y > top && y + rowHeight > pageHeight_) {
+            drawColumnLines(g, columnPositions);
+            printer.newPage();
+            top = printHeaders(0, g, scale, columnPositions) + 3;
+            y = top;
+        }
+        int tallest = 0;
+        for (int column = 0; column < source->columnCount(); ++column) {
+            const int x = column < int(columnPositions.size()) ? columnPositions[column] : 0;
+            int cellHeight = 0;
+            printCell(row, column, g, x, y, scaledWidth(column, scale), cellHeight);
+            tallest = std::max(tallest, cellHeight);
+        }
+        y += tallest + 2;
+    }
+    drawColumnLines(g, columnPositions);
+    g.end();
+}
+
+int ListboxPrinter::printHeaders(int firstColumn, QPainter& g, float scale,
+                                 std::vector<int>& columnPositions) {
+    if (!source->hasHeading()) {
+        // Without headings the cells still stand at their column positions.
+        columnPositions.clear();
+        int x = 0;
+        for (int c = 0; c < firstColumn; ++c)
+            columnPositions.push_back(0);
+        for (int c = firstColumn; c < source->columnCount(); ++c) {
+            columnPositions.push_back(x);
+            x += scaledWidth(c, scale);
+        }
+        return 0;
+    }
+    columnPositions.clear();
+    setListFont(g, -1, 0);
+    headerHeight = drawHeader_ ? drawHeader_(g) : 0;
+    const QFontMetrics fm(g.font(), g.device());
+    int x = 0;
+    int tallest = 0;
+    for (int c = 0; c < firstColumn; ++c)
+        columnPositions.push_back(0);
+    for (int column = firstColumn; column < source->columnCount(); ++column) {
+        const QString text = source->heading(column);
+        const int width = scaledWidth(column, scale);
+        tallest = std::max(tallest, wrappedHeight(g, text, width));
+        const double textWidth = QFontMetricsF(g.font(), g.device()).horizontalAdvance(text);
+        int offset = 3;
+        if (textWidth < width) offset = int(width / 2.0 - textWidth / 2.0);
+        drawWrapped(g, text, x + offset, headerHeight + fm.ascent(), width);
+        columnPositions.push_back(x);
+        x += width;
+    }
+    setColour(g, lineColor);
+    g.drawLine(0, headerHeight + tallest, pageWidth_, headerHeight + tallest);
+    setColour(g, TextColor);
+    return headerHeight + tallest;
+}
+
+int ListboxPrinter::measureCell(int row, int column, QPainter& g, int width) const {
+    setListFont(g, row, column);
+    return wrappedHeight(g, source->cell(row, column), width);
+}
+
+void ListboxPrinter::printCell(int row, int column, QPainter& g, int x, int y, int width, int& cellHeight) {
+    const QString text = source->cell(row, column);
+    setListFont(g, row, column);
+    cellHeight = wrappedHeight(g, text, width);
+    if (row % 2 == 0) g.fillRect(x, y, width, cellHeight, backColor);
+    setColour(g, TextColor);
+    const int textWidth = int(QFontMetricsF(g.font(), g.device()).horizontalAdvance(text));
+    const Qt::Alignment align = source->columnAlignment(column);
+    int left = x + 3;
+    if (align & Qt::AlignHCenter) {
+        left = int(x + (width - textWidth) / 2.0);
+        if (left < x) left = x + 3;
+    } else if (align & Qt::AlignRight) {
+        left = x + width - textWidth - 3;
+        if (left < x) left = x + 3;
+    }
+    const QFontMetrics fm(g.font(), g.device());
+    drawWrapped(g, text, left, y + fm.ascent(), width);
+}
+
+void ListboxPrinter::drawColumnLines(QPainter& g, const std::vector<int>& columnPositions) const {
+    for (int x : columnPositions) {
+        setColour(g, lineColor);
+        g.drawLine(x, headerHeight, x, pageHeight_);
+        setColour(g, TextColor);
+    }
+}
+
+} // namespace controls

@@ -1,0 +1,122 @@
+// The protocols that every writer of the gauge display follows: the status
+// line, the reset after a list load and the display without a selected gauge.
+#include "app/Application.h"
+#include "mainwindow/Window1.h"
+
+#include <QAction>
+
+namespace {
+QString de_en(const char* de, const char* en) {
+    return App.sprachversion == 0 ? QString::fromUtf8(de) : QString::fromUtf8(en);
+}
+} // namespace
+
+void Window1::statusLoading() {
+    StatusText1->setText(de_en("Rufe Datensätze auf ...", "Loading data ..."));
+    StatusText1->refresh();
+}
+
+void Window1::statusFetching() {
+    StatusText1->setText(de_en("Fordere die Daten an. Bitte warten...", "Fetching Data. Please wait..."));
+    StatusText1->refresh();
+}
+
+void Window1::statusFound(int count) {
+    StatusText1->setText(count > 0 ? QString::number(count) + de_en(" Prüfmittel gefunden", " gages found")
+                                   : de_en("Keine Prüfmittel gefunden", "No gages found"));
+    StatusText1->refresh();
+}
+
+void Window1::listReset(ResetKind kind) {
+    const bool mainLoad = kind != ResetKind::StoredSearch && kind != ResetKind::GlobalSearch;
+    const bool firstViews =
+        kind == ResetKind::MainAllActive || kind == ResetKind::MainByIdent || kind == ResetKind::MainByType;
+
+    for (controls::EditField* f :
+         {EditierenEditField1, EditierenEditField2, EditierenEditField3, EditierenEditField5,
+          EditierenEditField6, EditierenEditField8, EditFieldKosten})
+        f->clear();
+    for (controls::TextArea* a : {EditierenEditField4, EditierenEditField7, EditierenEditField9})
+        a->setText(QString());
+    if (mainLoad) {
+        EditierenAddUser->clear();
+        EditierenEditUser->clear();
+    }
+    if (kind != ResetKind::GlobalSearch) EditFieldKalibschein->clear();
+    for (controls::PopupMenu* p : {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST}) {
+        if (p->listCount() > 0) p->setListIndex(0);
+        p->setEnabled(kind == ResetKind::StoredSearch);
+    }
+    if (PopupMenuPruefkatalog->listCount() > 0) PopupMenuPruefkatalog->setListIndex(0);
+    PushButtonDelete->setEnabled(false);
+    PushButtonDuplicate->setEnabled(false);
+    PushButtonAdd->setEnabled(false);
+    HistorieListBox1->deleteAllRows();
+    VorgabewerteListBox1->deleteAllRows();
+    KostenListBox->deleteAllRows();
+    StaticText17->clear();
+    StaticTextKSTName->clear();
+    if (firstViews) {
+        StaticText18->clear();
+        StaticText24->clear();
+    }
+    CheckBoxIntern->setValue(true);
+    CheckBoxMasterGage->setValue(false);
+    if (kind != ResetKind::MainAllActive && kind != ResetKind::MainByIdent) {
+        Toolbar11->TBCheckout->setEnabled(false);
+        Toolbar11->TBChange->setEnabled(false);
+        Toolbar11->TBLock->setEnabled(false);
+    }
+    if (kind == ResetKind::MainAllActive) ListePopupMenu1->setEnabled(true);
+    // The gauge selected before the load is gone from the display; the
+    // commands that read the id carrier must not act on it.
+    indextext->setText(QStringLiteral("0"));
+    App.index = 0;
+    if (kind != ResetKind::GlobalSearch && ListeListBox1->listCount() > 0) ListeListBox1->setListIndex(0);
+}
+
+void Window1::emptyDisplay() {
+    for (controls::EditField* f :
+         {EditierenEditField1, EditierenEditField2, EditierenEditField3, EditierenEditField5,
+          EditierenEditField6, EditierenEditField8, EditFieldKosten, EditierenAddUser, EditierenEditUser,
+          EditFieldKalibschein, EditFieldKosten1}) {
+        f->clear();
+        f->setEnabled(false);
+    }
+    for (controls::TextArea* a : {EditierenEditField4, EditierenEditField7, EditierenEditField9}) {
+        a->setText(QString());
+        a->setEnabled(false);
+        a->setPalette(QPalette());
+    }
+    LittleArrows1->setEnabled(false);
+    CheckBoxIntern->setEnabled(false);
+    CheckBoxMasterGage->setEnabled(false);
+    for (controls::PopupMenu* p :
+         {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST, PopupMenuPruefkatalog}) {
+        if (p->listCount() > 0) p->setListIndex(0);
+        p->setEnabled(false);
+    }
+    for (controls::PushButton* b :
+         {PushButtonDelete, PushButtonDuplicate, PushButtonAdd, pushsaveMerkmale, PushSaveMerkmale1,
+          PushButton4, PushButton5, PushButton6, PushButton7, PushButton8, ButtonBearbeiten})
+        b->setEnabled(false);
+    BevelButtonDiagram->setEnabled(false);
+    for (controls::ListBox* l :
+         {HistorieListBox1, VorgabewerteListBox1, KostenListBox, ListBoxprop1, ListBoxprop2})
+        l->deleteAllRows();
+    for (controls::StaticText* s :
+         {StaticText17, StaticText34, StaticText18, StaticText24, StaticTextKSTName})
+        s->clear();
+    CheckBoxIntern->setValue(true);
+    CheckBoxMasterGage->setValue(false);
+    for (controls::ProgressBar* p : {ProgressBar1, ProgressBar2, ProgressBar3})
+        p->setValue(0);
+    for (controls::StaticText* s : {StaticText31, StaticText42, StaticText43})
+        s->setText(QStringLiteral("0%"));
+    Toolbar11->TBLock->setEnabled(false);
+    Toolbar11->TBChange->setEnabled(false);
+    Toolbar11->TBCheckout->setEnabled(false);
+    // No gauge is shown, so none is selected for the commands either.
+    indextext->setText(QStringLiteral("0"));
+    App.index = 0;
+}

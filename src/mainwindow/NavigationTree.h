@@ -1,0 +1,6 @@
+#pragma once
+
+#include "controls/HLBClass.h"
+
+// The navigation tree of the main window is a hierarchical list box.
+using NavigationTree = controls::HLBClass;

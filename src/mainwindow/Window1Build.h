@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers shared by the page builders of the main window.
+
+#include "mainwindow/Window1.h"
+
+#include <QFont>
+
+namespace w1 {
+
+inline constexpr int L = Window1::LockLeft;
+inline constexpr int T = Window1::LockTop;
+inline constexpr int R = Window1::LockRight;
+inline constexpr int B = Window1::LockBottom;
+
+// Text sizes of the layout are pixel heights of the system font.
+inline void setTextSize(QWidget* w, int size) {
+    if (size <= 0) return;
+    QFont f = w->font();
+    f.setPixelSize(size);
+    w->setFont(f);
+}
+
+inline void setBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+} // namespace w1
+
+template <class T>
+T* Window1::make(const char* name, int page, int x, int y, int w, int h, int anchors, int textSize) {
+    T* c = new T(content_);
+    place(c, name, page, x, y, w, h, anchors, textSize);
+    return c;
+}
+
+#include "app/Log.h"
+
+#include <QSet>
+
+namespace w1 {
+
+// A handler or operation whose subsystem is not built yet: it does nothing
+// but say so in the log, once per run so that paint and change events do not
+// flood it.
+inline void notBuilt(const char* name) {
+    static QSet<QString> logged;
+    const QString n = QString::fromLatin1(name);
+    if (logged.contains(n)) return;
+    logged.insert(n);
+    logLine(QStringLiteral("%1 is not built yet; nothing was done").arg(n));
+}
+
+} // namespace w1

@@ -1,0 +1,378 @@
+// The control event handlers of the main window. Handlers whose work belongs
+// to a subsystem not built yet only say so in the log.
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeList.h"
+#include "mainwindow/Window1.h"
+#include "mainwindow/Window1Build.h"
+#include "measurement/GraphCanvas.h"
+
+#include <QAction>
+#include <QDate>
+#include <QMenu>
+#include <QPainter>
+
+using w1::notBuilt;
+
+namespace {
+QColor listColour() {
+    return QColor(App.rgb_r, App.rgb_g, App.rgb_b);
+}
+} // namespace
+
+bool Window1::paintStripe(QPainter& g, int row, const QSize& cell) const {
+    if (App.pref_listboxcolor && row % 2 == 0)
+        g.fillRect(QRect(0, 0, cell.width(), cell.height() - 1), listColour());
+    return false;
+}
+
+// ---- frame -------------------------------------------------------------------
+
+void Window1::DWSearchField1_Action(const QString& text) {
+    DWSearchField1->setPlaceholderText(text.split(QLatin1Char(' ')).value(2));
+}
+
+bool Window1::DWSearchField1_BeginSearch(const QString&) {
+    notBuilt("DWSearchField1_BeginSearch");
+    return false;
+}
+
+bool Window1::ListBox1_CellBackgroundPaint(QPainter& g, int, int, const QSize& cell) {
+    g.fillRect(QRect(QPoint(0, 0), cell), listColour());
+    return false;
+}
+
+void Window1::ListBox1_Change() {
+    notBuilt("ListBox1_Change");
+}
+
+void Window1::TabPanel1_Change() {
+    checkViewItem(TabPanel1->value());
+    Toolbar11->TBCheckout->setEnabled(false);
+    Toolbar11->TBChange->setEnabled(false);
+    Toolbar11->TBLock->setEnabled(false);
+    // The search field and the kind of list to print follow the page by rules
+    // of the navigation, which is not built yet.
+    notBuilt("TabPanel1_Change (search field and print list kind)");
+}
+
+void Window1::ContextualMenu1_Open() {
+    const QString entries = App.sprachversion == 0
+                                ? QStringLiteral("Wizard,Ausgabe,Sperrung,Kostenstellenwechsel,Extern")
+                                : QStringLiteral("Wizard,Check out,Lock,Change location,External");
+    for (const QString& e : entries.split(QLatin1Char(',')))
+        ContextualMenu1->addAction(e);
+}
+
+void Window1::ContextualMenu1_Action(const QString&) {
+    // Acts only on a selected gauge.
+    if (!(indextext->text() > QStringLiteral("0"))) return;
+    notBuilt("ContextualMenu1_Action");
+}
+
+void Window1::BevelButton3_Action() {
+    notBuilt("BevelButton3_Action (DialogCustomFind)");
+}
+
+void Window1::BevelButton4_Action() {
+    notBuilt("BevelButton4_Action");
+}
+
+void Window1::Toolbar11_Action(controls::ToolItem* item) {
+    if (item == Toolbar11->TBUp || item == Toolbar11->TBDown) {
+        const int last = ListeListBox1->listCount() - 1;
+        if (last < 0) return;
+        int row = ListeListBox1->listIndex();
+        row = item == Toolbar11->TBUp ? std::max(0, row - 1) : std::min(last, row + 1);
+        ListeListBox1->setListIndex(row);
+        liste1zeile = ListeListBox1->listIndex();
+        return;
+    }
+    notBuilt("Toolbar11_Action");
+}
+
+// ---- List page -----------------------------------------------------------------
+
+bool Window1::ListeListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return paintStripe(g, row, cell);
+}
+
+void Window1::ListeListBox1_DoubleClick() {
+    if (App.statuspm == 3 || App.pref_listdblclick != 1) {
+        TabPanel1->setValue(1);
+        return;
+    }
+    notBuilt("wizzard1");
+}
+
+void Window1::ListeListBox1_Change() {
+    const int row = ListeListBox1->listIndex();
+    if (row < 0) {
+        emptyDisplay();
+        return;
+    }
+    // The value carriers that the wizards and commands read.
+    indextext->setText(ListeListBox1->cell(row, gaugelist::Id));
+    App.index = ListeListBox1->cell(row, gaugelist::Id).toInt();
+    App.toolid = ListeListBox1->cell(row, gaugelist::Ident);
+    for (controls::StaticText* s : {StaticText17, StaticText18, StaticText24, StaticText34})
+        s->setText(App.toolid);
+    notBuilt("ListeListBox1_Change (gauge display)");
+}
+
+bool Window1::ListeListBox1_CellTextPaint(QPainter& g, int row, int, int, int) {
+    if (!App.pref_optionduecolored || App.findtype == 9 || App.selecttype == 9) return false;
+    bool ok = false;
+    const int interval = ListeListBox1->cell(row, gaugelist::Interval).toInt(&ok);
+    if (!ok || interval <= 0) return false;
+    const QDate due =
+        QDate::fromString(ListeListBox1->cell(row, gaugelist::NextCal), QStringLiteral("yyyy-MM-dd"));
+    if (!due.isValid()) return false;
+    const QDate today = QDate::currentDate();
+    if (due < today)
+        g.setPen(QColor(255, 0, 0));
+    else if (due.year() == today.year() && due.month() == today.month())
+        g.setPen(QColor(255, 128, 0));
+    return false;
+}
+
+bool Window1::ListeListBox1_MouseDown(int, int) {
+    return false;
+}
+
+void Window1::ButtonBearbeiten_Action() {
+    notBuilt("ButtonBearbeiten_Action (wizzard1)");
+}
+
+void Window1::ListePopupMenu1_Change() {
+    notBuilt("ListePopupMenu1_Change");
+}
+
+// ---- Edit page -----------------------------------------------------------------
+
+void Window1::PushButtonDelete_Action() {
+    notBuilt("PushButtonDelete_Action");
+}
+
+void Window1::PushButtonModify_Action() {
+    notBuilt("PushButtonModify_Action");
+}
+
+void Window1::PushButtonAdd_Action() {
+    notBuilt("PushButtonAdd_Action");
+}
+
+void Window1::PushButtonDuplicate_Action() {
+    notBuilt("PushButtonDuplicate_Action");
+}
+
+void Window1::PopupMenuArtikelart_Change() {
+    notBuilt("PopupMenuArtikelart_Change");
+}
+
+void Window1::PopupMenuKST_Change() {
+    notBuilt("PopupMenuKST_Change");
+}
+
+void Window1::PopupMenuPruefkatalog_Change() {
+    notBuilt("PopupMenuPruefkatalog_Change");
+}
+
+void Window1::EditierenEditField8_TextChange() {
+    if (App.editbutton != 1 && App.editbutton != 2) return;
+    const QString t = EditierenEditField8->text();
+    if (t != QStringLiteral("0") && t.trimmed().toInt() == 0)
+        EditierenEditField8->setText(QStringLiteral("0"));
+}
+
+void Window1::LittleArrows1_Up() {
+    const int v = EditierenEditField8->text().trimmed().toInt() + 1;
+    EditierenEditField8->setText(QString::number(std::max(0, v)));
+}
+
+void Window1::LittleArrows1_Down() {
+    const int v = EditierenEditField8->text().trimmed().toInt() - 1;
+    EditierenEditField8->setText(QString::number(std::max(0, v)));
+}
+
+void Window1::EditFieldKosten_TextChange() {
+    notBuilt("EditFieldKosten_TextChange");
+}
+
+void Window1::PushButton4_Action() {
+    notBuilt("PushButton4_Action");
+}
+
+void Window1::PushButton5_Action() {
+    notBuilt("PushButton5_Action (WinMesswerte2)");
+}
+
+void Window1::CheckBoxIntern_Action() {
+    notBuilt("CheckBoxIntern_Action");
+}
+
+bool Window1::ProgressBar2_MouseDown(int, int) {
+    notBuilt("WindowDiagram1");
+    return false;
+}
+
+bool Window1::ProgressBar3_MouseDown(int, int) {
+    notBuilt("WindowDiagram1");
+    return false;
+}
+
+// ---- Properties page -------------------------------------------------------------
+
+bool Window1::ListBoxprop1_CellClick(int row, int column, int, int) {
+    if (column == 2) {
+        ListBoxprop1->setCellAlignment(row, 2, Qt::AlignLeft);
+        ListBoxprop1->setCellType(row, 2, controls::ListBox::CellType::Editable);
+        ListBoxprop1->editCell(row, 2);
+    }
+    return false;
+}
+
+bool Window1::ListBoxprop2_CellClick(int row, int column, int, int) {
+    if (column == 2) {
+        ListBoxprop2->setCellAlignment(row, 2, Qt::AlignLeft);
+        ListBoxprop2->setCellType(row, 2, controls::ListBox::CellType::Editable);
+        ListBoxprop2->editCell(row, 2);
+    }
+    return false;
+}
+
+bool Window1::ListBoxprop1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return paintStripe(g, row, cell);
+}
+
+bool Window1::ListBoxprop2_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return paintStripe(g, row, cell);
+}
+
+void Window1::ListBoxprop2_Change() {
+    const bool selected = ListBoxprop2->listIndex() >= 0;
+    PushButton6->setEnabled(selected);
+    PushSaveMerkmale1->setEnabled(selected);
+}
+
+void Window1::PushSaveMerkmale1_Action() {
+    notBuilt("EditPMMerkmaleV");
+}
+
+void Window1::PushButton6_Action() {
+    notBuilt("DeleteMerkmalV");
+}
+
+void Window1::PushButton7_Action() {
+    notBuilt("DialogMerkmaleV");
+}
+
+void Window1::pushsaveMerkmale_Action() {
+    notBuilt("EditPMMerkmale");
+}
+
+void Window1::PushButton8_Action() {
+    notBuilt("UpdateArtikelMerkmaleF");
+}
+
+// ---- History page ----------------------------------------------------------------
+
+void Window1::HistorieListBox1_DoubleClick() {
+    notBuilt("HistorieListBox1_DoubleClick (WinMesswerte)");
+}
+
+bool Window1::HistorieListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return paintStripe(g, row, cell);
+}
+
+void Window1::HistorieListBox1_Change() {
+    notBuilt("HistorieListBox1_Change");
+}
+
+void Window1::PushButton2_Action() {
+    notBuilt("PushButton2_Action (WinMesswerte)");
+}
+
+bool Window1::ProgressBar1_MouseDown(int, int) {
+    notBuilt("WindowDiagram1");
+    return false;
+}
+
+void Window1::BevelButtonDiagram_Action() {
+    notBuilt("WindowDiagram1");
+}
+
+void Window1::BevelButtonKS_Action() {
+    notBuilt("BevelButtonKS_Action");
+}
+
+// ---- Standard values page ----------------------------------------------------------
+
+bool Window1::VorgabewerteListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return paintStripe(g, row, cell);
+}
+
+void Window1::VorgabewerteListBox1_Change() {
+    notBuilt("VorgabewerteListBox1_Change");
+}
+
+void Window1::VorgabePushButton1_Action() {
+    notBuilt("VorgabePushButton1_Action");
+}
+
+void Window1::PushButton3_Action() {
+    VorgabeEditField3->setText(QStringLiteral("-") + VorgabeEditField2->text());
+}
+
+void Window1::VorgabePushButton11_Action() {
+    notBuilt("VorgabePushButton11_Action");
+}
+
+bool Window1::GraphCanvas1_MouseDown(int, int) {
+    if (VorgabeEditField1->isEnabled()) notBuilt("DialogVorgabewert");
+    return false;
+}
+
+void Window1::GraphCanvas1_Paint(QPainter&) {
+    notBuilt("GraphCanvas1_Paint");
+}
+
+// ---- Expenses page -----------------------------------------------------------------
+
+bool Window1::KostenListBox_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return paintStripe(g, row, cell);
+}
+
+void Window1::KostenListBox_Change() {
+    if (App.connected != 0) return;
+    const int row = KostenListBox->listIndex();
+    if (row < 0) {
+        EditFieldBetrag->clear();
+        EditFieldBetrag->setEnabled(false);
+        PushButtonEditBetrag->setEnabled(false);
+        return;
+    }
+    if (App.statuspm == 3) return;
+    App.kostenid = KostenListBox->cell(row, 8).toInt();
+    App.kstvorgangid = KostenListBox->cell(row, 0).toInt();
+    EditFieldBetrag->setText(KostenListBox->cell(row, 3));
+    const bool unchanged = KostenListBox->cell(row, 7).trimmed().toInt() == 0;
+    EditFieldBetrag->setEnabled(unchanged);
+    PushButtonEditBetrag->setEnabled(unchanged);
+}
+
+void Window1::PushButtonEditBetrag_Action() {
+    // The cost column holds whole cents: the typed amount is turned into cents
+    // exactly, and a text that is no amount is refused instead of stored as 0.
+    const auto cents = decimaltext::wholeCents(EditFieldBetrag->text());
+    if (!cents) {
+        const bool de = App.sprachversion == 0;
+        App.titlestop = de ? QStringLiteral("Betrag") : QStringLiteral("Amount");
+        App.stopmeldung = de ? QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein.")
+                             : QStringLiteral("Please enter a valid amount.");
+        ShowMeldungStop();
+        return;
+    }
+    EditBetrag(QString::number(*cents), App.kostenid, App.kstvorgangid, App.index);
+}

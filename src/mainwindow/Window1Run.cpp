@@ -1,0 +1,117 @@
+// Opening the main window (the program's start-up sequence) and ending the run.
+#include "app/Application.h"
+#include "app/Connect.h"
+#include "app/Login.h"
+#include "app/Window3.h"
+#include "certificates/ClassLoadKSFiles.h"
+#include "controls/Dialogs.h"
+#include "mainwindow/Window1.h"
+#include "prefs/PreferencesIO.h"
+#include "setup/FirstStart.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <memory>
+
+void Window1::Event_Open() {
+    // Started further down only when the scan is due; otherwise dropped here.
+    auto scan = std::make_unique<ClassLoadKSFiles>();
+    App.applyStartValues();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    App.connected = -1;
+
+    // The first start of an installation: no preferences file yet.
+    const QString prefsFile = prefs::preferencesFilePath();
+    if (prefsFile.isEmpty() || !QFile::exists(prefsFile)) {
+        controls::DialogRequest request;
+        request.kind = controls::DialogKind::Custom;
+        request.title = QStringLiteral("Erste Schritte");
+        controls::runModal(WindowFirstStart::get(), request);
+        // "Beenden" ends the program: no default file may be written then.
+        if (WindowFirstStart::quitRequested()) return;
+        LoadPreferences(1);
+        return;
+    }
+
+    LoadPreferences(0);
+    App.setListColour(App.pref_listboxcvalue);
+
+    if (App.showloginwindow != 0) {
+        Window3* login = Window3::get();
+        login->setWindowModality(Qt::ApplicationModal);
+        controls::DialogRequest request;
+        request.kind = controls::DialogKind::Custom;
+        request.title = QStringLiteral("Login");
+        controls::runModal(login, request);
+    } else {
+        Login();
+    }
+
+    const bool de = App.sprachversion == 0;
+    static const char* const german[] = {"Listenansicht", "Editieren",    "Merkmale",
+                                         "Historie",      "Vorgabewerte", "Kosten"};
+    static const char* const english[] = {"List view", "Edit view",       "Properties",
+                                          "History",   "Standard values", "Expenses"};
+    for (int i = 0; i < 6; ++i)
+        TabPanel1->setCaption(i, QString::fromUtf8(de ? german[i] : english[i]));
+    StaticWaehrung->setText(App.pref_waehrung);
+    StaticWaehrung1->setText(App.pref_waehrung);
+    App.selecttype = 0;
+    EditierenEditField1->setReadOnly(true);
+
+    if (App.connected != 0) {
+        Toolbar11->TBOptions->setEnabled(false);
+        Toolbar11->TBLists->setEnabled(false);
+        BevelButton3->setEnabled(false);
+        return;
+    }
+
+    LoadPreferencesDB();
+    if (App.kssyncdate.isEmpty() || App.kssyncdate != today) {
+        scan->setPriority(1);
+        scan.release()->Run(); // the job deletes itself when its run ends
+    }
+    ListePopupMenu1->setListIndex(0);
+    BevelButton3->setEnabled(true);
+    DWSearchField1->setEnabled(true);
+    DWSearchField1->setHasMenu(true);
+    DWSearchField1->setHasCancelButton(true);
+    DWSearchField1->setUseFocusRing(false);
+    DWSearchField1->Refresh();
+}
+
+bool Window1::Event_CancelClose(bool) {
+    if (App.bgjrunning) {
+        const bool de = App.sprachversion == 0;
+        const QString message =
+            de ? QString::fromUtf8(
+                     "Tarvelo führt momentan Hintegrundfunktionen aus. Möchten Sie Tarvelo trotzdem "
+                     "beenden?")
+               : QStringLiteral(
+                     "Tarvelo is running a background job. Nevertheless would you realy like to quit?");
+        const QString explanation =
+            de ? QString::fromUtf8("Beim Beenden gehen möglicherweise wichtige Daten verloren.")
+               : QStringLiteral("If you quit you probably loose important data.");
+        const QStringList buttons =
+            de ? QStringList{QStringLiteral("Beenden"), QStringLiteral("Nicht beenden")}
+               : QStringList{QStringLiteral("Quit"), QStringLiteral("Don't quit")};
+        const int answer =
+            controls::askQuestion(QString(), message + QStringLiteral("\n\n") + explanation, buttons, 0, 1);
+        if (answer == 1) return true;
+        // The scan only rebuilds the certificate-file list, which the next
+        // scan rebuilds again: stop it and end the run in order, so that the
+        // backup copy goes and the next start does not restore it over this
+        // run's work.
+        ClassLoadKSFiles::abandon();
+        App.bgjrunning = false;
+        ProgressWheel1->setVisible(false);
+    }
+    if (App.connected == 0) CloseDB();
+    return false;
+}
+
+void Window1::Event_Close() {
+    QCoreApplication::exit(0);
+}

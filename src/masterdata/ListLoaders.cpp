@@ -1,0 +1,227 @@
+#include "masterdata/ListLoaders.h"
+
+#include "app/Application.h"
+#include "controls/Buttons.h"
+#include "controls/ListBox.h"
+#include "masterdata/LoaderSupport.h"
+#include "masterdata/WindowKataloge.h"
+#include "masterdata/WindowPref.h"
+#include "masterdata/WindowPref1.h"
+#include "transactions/DlgExtern.h"
+
+#include <functional>
+
+using masterdata::giveWay;
+using masterdata::require;
+
+namespace {
+
+// How a list ends after its rows are in.
+enum class Finish {
+    None,
+    SortByName,          // sort column 1
+    PressIdThenSortName, // press heading 0 as a click would, then sort column 1
+};
+
+struct ListQuery {
+    const char* messageName;
+    const char* statement;
+    int* counter; // raised from column 1 of each row; nullptr when none
+    Finish finish;
+};
+
+// Sets the cells of the row just added from the cursor row; the default
+// copies column k+1 into cell k.
+using RowCells = std::function<void(controls::ListBox*, int row, const trvdb::Cursor&)>;
+
+void copyColumns(controls::ListBox* list, int row, const trvdb::Cursor& c) {
+    const int n = c.fieldCount();
+    for (int k = 1; k < n; ++k)
+        list->setCell(row, k, c.text(k + 1));
+}
+
+// Runs the query and adds the rows; the caller has emptied the list and set
+// up the window's other controls.
+void addRows(controls::ListBox* list, const ListQuery& q, const trvdb::Params& params = {},
+             const RowCells& cells = copyColumns) {
+    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(q.statement), App.netdb, params);
+    while (!c.eof()) {
+        list->addRow(QStringList{c.text(1)});
+        if (q.counter) masterdata::raiseCounter(*q.counter, c.text(1));
+        cells(list, list->lastIndex(), c);
+        c.moveNext();
+        giveWay();
+    }
+    c.close();
+    switch (q.finish) {
+    case Finish::None:
+        break;
+    case Finish::PressIdThenSortName:
+        list->pressHeader(0);
+        [[fallthrough]];
+    case Finish::SortByName:
+        list->setSortedColumn(1);
+        list->sort();
+        break;
+    }
+}
+
+// The common load of a master-data list: empty it, enable its add button,
+// add the rows.
+void loadList(const ListQuery& q, const std::function<controls::ListBox*()>& list,
+              const std::function<controls::PushButton*()>& addButton, const RowCells& cells = copyColumns) {
+    masterdata::runLoader(q.messageName, [&] {
+        require(list(), q.messageName)->deleteAllRows();
+        require(addButton(), q.messageName)->setEnabled(true);
+        addRows(list(), q, {}, cells);
+    });
+}
+
+// Test steps: the stored evaluation 0, 1, 2 shows as "S", "NF", "PF", and
+// only then is the stored text kept in cell 4.
+void testposCells(controls::ListBox* list, int row, const trvdb::Cursor& c) {
+    list->setCell(row, 1, c.text(2));
+    list->setCell(row, 2, c.text(3));
+    const QString evaluation = c.text(4);
+    static const char* const codes[] = {"S", "NF", "PF"};
+    const double code = masterdata::numberOf(evaluation);
+    for (int i = 0; i < 3; ++i) {
+        if (code == i) {
+            list->setCell(row, 3, QString::fromLatin1(codes[i]));
+            list->setCell(row, 4, evaluation);
+        }
+    }
+}
+
+} // namespace
+
+void LoadUserListbox() {
+    static const ListQuery q{"LoadUserListbox",
+                             "select user_id, name1, notes, status_id, emailaddress, score from user"
+                             " where user_id <> 0 order by name1",
+                             &App.newmaxuser, Finish::SortByName};
+    loadList(
+        q, [] { return WindowPref::get()->UserListBox1; }, [] { return WindowPref::get()->PushAddUser; });
+}
+
+void LoadHerstellerListbox() {
+    static const ListQuery q{
+        "LoadHerstellerListbox",
+        "select hersteller_id, benennung1, notes, status_id from hersteller order by benennung1",
+        &App.newmaxhersteller, Finish::PressIdThenSortName};
+    loadList(
+        q, [] { return WindowPref::get()->HerstellerListBox1; },
+        [] { return WindowPref::get()->PushAddHersteller; });
+}
+
+void LoadKSTListbox() {
+    static const ListQuery q{"LoadKSTListbox",
+                             "select kostenstelle_id, benennung1, benennung2, notes, status_id, score"
+                             " from kostenstelle order by benennung1",
+                             &App.newmaxkst, Finish::PressIdThenSortName};
+    loadList(
+        q, [] { return WindowPref::get()->KSTListBox1; }, [] { return WindowPref::get()->PushAddKst; });
+}
+
+void LoadPMTypListbox() {
+    static const ListQuery q{"LoadPMListbox",
+                             "select artikelart_id, benennung1, benennung2, intervall from artikelart"
+                             " order by benennung1",
+                             &App.newmaxpmtyp, Finish::SortByName};
+    loadList(
+        q, [] { return WindowPref::get()->PMTypListBox1; }, [] { return WindowPref::get()->PushAddPMTyp; });
+}
+
+void LoadPrueferListbox() {
+    static const ListQuery q{
+        "LoadPrueferListbox",
+        "select pruefer_id, name1, notes, status_id, intern from pruefer where pruefer_id > 0",
+        &App.newmaxpruefer, Finish::SortByName};
+    loadList(
+        q, [] { return WindowPref1::get()->PrueferListBox1; },
+        [] { return WindowPref1::get()->PushAddPruefer; });
+}
+
+void LoadListboxPrefPruefer() {
+    static const ListQuery q{"LoadListboxPrefPruefer", "select pruefer_id, name1 from pruefer",
+                             &App.newmaxpruefer, Finish::None};
+    masterdata::runLoader(q.messageName, [] {
+        controls::ListBox* list = require(WindowPref1::get()->PrueferListBox1, q.messageName);
+        list->deleteAllRows();
+        require(WindowPref1::get()->PushAddPruefer, q.messageName)->setEnabled(true);
+        addRows(list, q);
+        list->setHeading(1, App.sprachversion == 0 ? QStringLiteral("Benennung") : QStringLiteral("Name"));
+    });
+}
+
+void LoadTestposListbox() {
+    static const ListQuery q{"LoadTestposListbox",
+                             "select pruefpos_id, benennung1, pruefposart, evaluation from pruefpos"
+                             " where intern = 1 order by benennung1",
+                             &App.newmaxtestpos, Finish::SortByName};
+    loadList(
+        q, [] { return WindowPref1::get()->TestposListBox1; },
+        [] { return WindowPref1::get()->PushAddTestpos; }, testposCells);
+}
+
+void LoadKatalogListbox() {
+    static const ListQuery q{"LoadKatalogListbox",
+                             "select pruefkatalog_id, benennung1, notes, intern from pruefkatalog"
+                             " where intern = 1 order by benennung1",
+                             &App.newmaxkatalog, Finish::PressIdThenSortName};
+    loadList(
+        q, [] { return WindowKataloge::get()->ListBoxKatalog; },
+        [] { return WindowKataloge::get()->PushAddKatalog; });
+}
+
+void LoadKatalogPosListbox(int pruefkatalogId) {
+    static const ListQuery q{
+        "LoadKatalogposListbox",
+        "select pruefkatalogpos.pos, pruefpos.benennung1, pruefkatalogpos.mark, pruefkatalogpos.pruefpos_id,"
+        " pruefkatalogpos.hinweistext, pruefkatalogpos.pmtypref from pruefkatalogpos, pruefpos"
+        " where pruefkatalogpos.pruefkatalog_id = ? and pruefkatalogpos.pruefpos_id = pruefpos.pruefpos_id"
+        " order by pruefkatalogpos.pos",
+        &App.newmaxkatalogpos, Finish::PressIdThenSortName};
+    masterdata::runLoader(q.messageName, [pruefkatalogId] {
+        WindowKataloge* w = WindowKataloge::get();
+        controls::ListBox* list = require(w->ListBoxKatalogpos, q.messageName);
+        list->deleteAllRows();
+        require(w->StaticKatalogPos, q.messageName)->setText(QString());
+        require(w->EditFieldHints, q.messageName)->setPlainText(QString());
+        require(w->PopupMenuPruefPos, q.messageName)->setListIndex(0);
+        addRows(list, q, {pruefkatalogId});
+        // The list leaves out positions whose test step is gone, but their
+        // numbers are taken all the same: the next number must be above them.
+        trvdb::Cursor top =
+            App.SQLSELEKT(QStringLiteral("select max(pos) from pruefkatalogpos where pruefkatalog_id = ?"),
+                          App.netdb, {pruefkatalogId});
+        masterdata::raiseCounter(App.newmaxkatalogpos, top.text(1));
+        top.close();
+    });
+}
+
+void LoadListboxKatalogeExtern(int imptype) {
+    static const ListQuery q{"LoadListboxKatalogeExtern",
+                             "select benennung1, notes from pruefkatalog where intern = 0 and imptype_id = ?"
+                             " order by benennung1",
+                             nullptr, Finish::None};
+    masterdata::runLoader(q.messageName, [imptype] {
+        controls::ListBox* list = require(DlgExtern::get()->ListBoxKataloge, q.messageName);
+        list->deleteAllRows();
+        addRows(list, q, {imptype});
+    });
+}
+
+void LoadListboxTransfers() {
+    static const ListQuery q{
+        "LoadVendrixListbox",
+        "select vendrix.auftrag_id, vendrix.datum, artikel.ident_nr, vendrix.notes, vendrix.artikel_id,"
+        " vendrix.vorgang_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
+        " order by vendrix.datum",
+        nullptr, Finish::None};
+    masterdata::runLoader(q.messageName, [] {
+        controls::ListBox* list = require(DlgExtern::get()->ListBoxVendrix, q.messageName);
+        list->deleteAllRows();
+        addRows(list, q);
+    });
+}

@@ -1,0 +1,112 @@
+#include "masterdata/Lookups.h"
+
+#include "app/Application.h"
+#include "controls/PopupMenu.h"
+#include "masterdata/LoaderSupport.h"
+
+namespace {
+
+// Reads column 1 of the first result row as text; the empty text when there
+// is none or on any failure (a missing object shows the message first).
+QString firstField(const char* messageName, const char* statement, const trvdb::Params& params) {
+    QString value;
+    masterdata::runLoader(messageName, [&] {
+        trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(statement), App.netdb, params);
+        value = c.text(1);
+        c.close();
+    });
+    return value;
+}
+
+int firstId(const char* messageName, const char* statement, const trvdb::Params& params) {
+    return masterdata::intOf(firstField(messageName, statement, params));
+}
+
+// The chosen row's tag, or -1 when the popup has no chosen row with a tag.
+int chosenTag(const controls::PopupMenu& popup) {
+    const int row = popup.listIndex();
+    if (row < 0) return -1;
+    const QVariant tag = popup.rowTag(row);
+    if (!tag.isValid() || tag.isNull()) return -1;
+    return static_cast<int>(tag.toDouble());
+}
+
+} // namespace
+
+int ReadPopupHersteller(const QString& name) {
+    return firstId("ReadPopupHersteller",
+                   "select hersteller_id, benennung1 from hersteller where benennung1 = ?"
+                   " order by case when status_id like '2%' then 1 else 0 end, hersteller_id",
+                   {name});
+}
+
+int ReadPopupKatalog(const QString& name, bool intern) {
+    static const char* const sql[] = {
+        "select pruefkatalog_id, benennung1 from pruefkatalog where benennung1 = ? and intern = 0"
+        " order by case when status_id like '2%' then 1 else 0 end, pruefkatalog_id",
+        "select pruefkatalog_id, benennung1 from pruefkatalog where benennung1 = ? and intern = 1"
+        " order by case when status_id like '2%' then 1 else 0 end, pruefkatalog_id"};
+    return firstId("ReadPopupKatalog", sql[intern ? 1 : 0], {name});
+}
+
+int ReadPopupKST(const QString& name) {
+    return firstId("ReadPopupKST",
+                   "select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?"
+                   " order by case when status_id = 2 then 1 else 0 end, kostenstelle_id",
+                   {name});
+}
+
+int ReadPopupPMTyp(const QString& name) {
+    return firstId(
+        "ReadPopupPMTyp",
+        "select artikelart_id, benennung1 from artikelart where benennung1 = ? order by artikelart_id",
+        {name});
+}
+
+int ReadPopupUser(const QString& name) {
+    return firstId("ReadPopupUser",
+                   "select user_id, name1 from user where name1 = ?"
+                   " order by case when user_id = 0 or status_id like '2%' then 1 else 0 end, user_id",
+                   {name});
+}
+
+int ReadPopupHersteller(const controls::PopupMenu& popup) {
+    const int tag = chosenTag(popup);
+    return tag >= 0 ? tag : ReadPopupHersteller(popup.text());
+}
+
+int ReadPopupKatalog(const controls::PopupMenu& popup, bool intern) {
+    const int tag = chosenTag(popup);
+    return tag >= 0 ? tag : ReadPopupKatalog(popup.text(), intern);
+}
+
+int ReadPopupKST(const controls::PopupMenu& popup) {
+    const int tag = chosenTag(popup);
+    return tag >= 0 ? tag : ReadPopupKST(popup.text());
+}
+
+int ReadPopupPMTyp(const controls::PopupMenu& popup) {
+    const int tag = chosenTag(popup);
+    return tag >= 0 ? tag : ReadPopupPMTyp(popup.text());
+}
+
+int ReadPopupUser(const controls::PopupMenu& popup) {
+    const int tag = chosenTag(popup);
+    return tag >= 0 ? tag : ReadPopupUser(popup.text());
+}
+
+QString AddEMailAddress(const QString& name) {
+    return firstField("AddEMailAddress",
+                      "select emailaddress from user where name1 = ?"
+                      " order by case when user_id = 0 or status_id like '2%' then 1 else 0 end, user_id",
+                      {name});
+}
+
+int getuserscore(int userId) {
+    return firstId("getuserscore", "select score from user where user_id = ?", {userId});
+}
+
+int getkstscore(int kostenstelleId) {
+    return firstId("getkstscore", "select score from kostenstelle where kostenstelle_id = ?",
+                   {kostenstelleId});
+}

@@ -1,0 +1,84 @@
+// Popup loaders of the main window.
+#include "masterdata/PopupLoaders.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "controls/PopupMenu.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/LoaderSupport.h"
+#include "masterdata/PopupFill.h"
+
+using masterdata::PopupQuery;
+
+namespace {
+
+const PopupQuery kEinheiten{"LoadEinheitenPopup",
+                            "select benennung1, einheiten_id from einheiten order by einheiten_id", true};
+const PopupQuery kHersteller{
+    "LoadHerstellerPopup",
+    "select benennung1, hersteller_id from hersteller where status_id = 1 order by benennung1", true};
+const PopupQuery kKatalogIntern{
+    "LoadKatalogPopup",
+    "select benennung1, pruefkatalog_id from pruefkatalog where intern = 1 order by benennung1", true};
+const PopupQuery kKatalogExtern{
+    "LoadKatalogPopup",
+    "select benennung1, pruefkatalog_id from pruefkatalog where intern = 0 order by benennung1", true};
+const PopupQuery kKST{"LoadKSTPopup",
+                      "select benennung1, kostenstelle_id from kostenstelle"
+                      " where status_id = 1 or status_id = 3 order by benennung1",
+                      true};
+const PopupQuery kListe{"LoadListePopupMenu1",
+                        "select benennung1, artikelart_id from artikelart order by benennung1", true};
+const PopupQuery kPMTyp{"LoadPMTypPopup",
+                        "select benennung1, artikelart_id from artikelart order by benennung1", true};
+
+} // namespace
+
+void LoadEinheitenPopup() {
+    masterdata::runLoader(kEinheiten.messageName, [] {
+        masterdata::fillPopup(Window1::get()->EinheitPopupMenu1, kEinheiten, std::nullopt);
+    });
+}
+
+void LoadHerstellerPopup() {
+    masterdata::runLoader(kHersteller.messageName, [] {
+        masterdata::fillPopup(Window1::get()->PopupMenuHersteller, kHersteller, QString());
+    });
+}
+
+void LoadKatalogPopup(int intern) {
+    masterdata::runLoader(kKatalogIntern.messageName, [intern] {
+        controls::PopupMenu* p = Window1::get()->PopupMenuPruefkatalog;
+        const PopupQuery& q = intern != 0 ? kKatalogIntern : kKatalogExtern;
+        trvdb::Cursor c = masterdata::startPopup(p, q);
+        if (intern == 0 && c.isNil()) {
+            App.titlestop = QStringLiteral("Error NIL Cursor");
+            App.stopmeldung = QStringLiteral("Error LoadKatalogPopup1: Nil cursor");
+            ShowMeldungStop();
+            return;
+        }
+        p->addRow(QString());
+        masterdata::addPopupRows(p, c, q.tagged);
+        App.katalogchanged = true;
+    });
+}
+
+void LoadKSTPopup() {
+    masterdata::runLoader(kKST.messageName,
+                          [] { masterdata::fillPopup(Window1::get()->PopupMenuKST, kKST, QString()); });
+}
+
+void LoadListePopupMenu1() {
+    masterdata::runLoader(kListe.messageName, [] {
+        controls::PopupMenu* p = Window1::get()->ListePopupMenu1;
+        masterdata::fillPopup(p, kListe,
+                              App.sprachversion == 0 ? QStringLiteral("Alle") : QStringLiteral("All"));
+        p->setListIndex(0);
+    });
+}
+
+void LoadPMTypPopup() {
+    masterdata::runLoader(kPMTyp.messageName, [] {
+        masterdata::fillPopup(Window1::get()->PopupMenuArtikelart, kPMTyp, QString());
+    });
+}

@@ -1,0 +1,85 @@
+#include "MainWindowTestSupport.h"
+
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Connect.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
+#include "controls/JobTestHelper.h"
+#include "prefs/CredentialStore.h"
+#include "prefs/PreferencesIO.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace mwtest {
+
+void MainWindowTest::SetUp() {
+    if (Window1::exists()) delete Window1::get();
+    App.reset();
+    App.applyStartValues();
+    QDir(prefs::preferencesFolder()).removeRecursively();
+    QDir().mkpath(prefs::preferencesFolder());
+    paths::setProgramFolder(QFileInfo(QStringLiteral(TARVELO_EMPTY_DB)).path());
+    prefs::setCredentialService(QStringLiteral("Tarvelo-mw-%1-%2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+}
+
+void MainWindowTest::TearDown() {
+    controls::waitForAllJobs(5000);
+    CloseDB();
+    if (App.db) App.db->close();
+    DatabaseLock::release();
+    if (Window1::exists()) delete Window1::get();
+    App.reset();
+    paths::setProgramFolder(QString());
+}
+
+void MainWindowTest::writePrefs(const QList<prefs::Setting>& changes) {
+    prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
+    for (prefs::Setting& s : d.userpref)
+        for (const prefs::Setting& c : changes)
+            if (s.key == c.key) s.value = c.value;
+    for (const prefs::Setting& c : changes) {
+        bool found = false;
+        for (const prefs::Setting& s : d.userpref)
+            found = found || s.key == c.key;
+        if (!found) d.userpref.append(c);
+    }
+    QFile f(prefs::preferencesFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d.render());
+}
+
+void MainWindowTest::writeDatabase() {
+    const QString file = QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), file));
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void MainWindowTest::setKsSyncDate(const QString& date) {
+    const QString file = QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+    auto c = testenv::sqliteAt(file, false);
+    ASSERT_TRUE(c->execute(QStringLiteral("delete from trv_prefs where pref_id = 5")));
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
+                           {date, QStringLiteral("last KS sync")}));
+    ASSERT_TRUE(c->commit());
+    c->close();
+}
+
+QString MainWindowTest::backupCopy() {
+    return QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::BackupFileName));
+}
+
+QString MainWindowTest::today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace mwtest

@@ -1,0 +1,240 @@
+// The start-up sequence against fixture databases, and the end of a run.
+#include "MainWindowTestSupport.h"
+
+#include "app/Application.h"
+#include "app/Window3.h"
+#include "certificates/ClassLoadKSFiles.h"
+#include "controls/Job.h"
+#include "prefs/PreferencesIO.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include "app/Paths.h"
+
+using mwtest::MainWindowTest;
+using prefs::Setting;
+
+namespace {
+
+// Answers the login window by pressing its "Log in".
+class LoginResponder : public controls::RecordingResponder {
+  public:
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Custom && r.title == "Login")
+            Window3::get()->PushButton1->click();
+        return controls::RecordingResponder::respond(r);
+    }
+};
+
+QStringList captions(Window1* w) {
+    QStringList out;
+    for (int i = 0; i < 6; ++i)
+        out << w->TabPanel1->caption(i);
+    return out;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, NormalStartOpensTheDatabaseAndPreparesTheWindow) {
+    writePrefs({{"CURRENCY", "CHF"}, {"LSTBOXCVALUE", "5"}});
+    writeDatabase();
+    setKsSyncDate(today());
+    Window1* w = Window1::open();
+
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_EQ(App.sprachversion, 0);
+    EXPECT_EQ(App.programmname, "Tarvelo");
+    EXPECT_EQ(App.selecttype, 0);
+    EXPECT_EQ((QList<int>{App.rgb_r, App.rgb_g, App.rgb_b}), (QList<int>{210, 210, 225}));
+    EXPECT_EQ(captions(w),
+              (QStringList{"Listenansicht", "Editieren", "Merkmale", "Historie", "Vorgabewerte", "Kosten"}));
+    EXPECT_EQ(w->StaticWaehrung->text(), "CHF");
+    EXPECT_EQ(w->StaticWaehrung1->text(), "CHF");
+    EXPECT_TRUE(w->EditierenEditField1->isReadOnly());
+    EXPECT_TRUE(w->Toolbar11->TBOptions->isEnabled());
+    EXPECT_TRUE(w->BevelButton3->isEnabled());
+    EXPECT_TRUE(w->DWSearchField1->isEnabled());
+    EXPECT_TRUE(w->DWSearchField1->HasMenu());
+    EXPECT_TRUE(w->DWSearchField1->HasCancelButton());
+    EXPECT_FALSE(w->DWSearchField1->UseFocusRing());
+    EXPECT_TRUE(w->PushButtonModify->isEnabled());
+    EXPECT_EQ(w->StaticText32->text(), "Bewertung: Linear");
+    EXPECT_EQ(w->ListePopupMenu1->listIndex(), 0);
+    EXPECT_TRUE(QFile::exists(backupCopy()));
+    // Scanned today already: no scan.
+    EXPECT_EQ(controls::Job::runningCount(), 0);
+    EXPECT_TRUE(responder.shown.empty());
+
+    // A second open of the same window runs nothing again.
+    EXPECT_EQ(Window1::open(), w);
+}
+
+TEST_F(MainWindowTest, TheScanStartsWhenItsDateIsNotToday) {
+    const struct {
+        const char* date;
+        int jobs;
+    } cases[] = {{"", 1}, {"2001-01-01", 1}, {"2999-12-31", 1}, {nullptr, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        writePrefs({});
+        writeDatabase();
+        setKsSyncDate(c.date ? QString::fromLatin1(c.date) : today());
+        Window1::open();
+        EXPECT_EQ(controls::Job::runningCount(), c.jobs) << (c.date ? c.date : "today");
+        TearDown();
+    }
+}
+
+TEST_F(MainWindowTest, ColourThemeSetsTheListColour) {
+    const struct {
+        const char* theme;
+        int r, g, b;
+    } cases[] = {{"0", 210, 225, 210}, {"1", 210, 225, 210}, {"2", 170, 170, 170}, {"3", 212, 212, 212},
+                 {"4", 225, 210, 210}, {"5", 210, 210, 225}, {"6", 210, 225, 210}};
+    for (const auto& c : cases) {
+        SetUp();
+        writePrefs({{"LSTBOXCVALUE", c.theme}});
+        writeDatabase();
+        setKsSyncDate(today());
+        Window1::open();
+        EXPECT_EQ((QList<int>{App.rgb_r, App.rgb_g, App.rgb_b}), (QList<int>{c.r, c.g, c.b})) << c.theme;
+        TearDown();
+    }
+}
+
+TEST_F(MainWindowTest, LoginWindowCancelledLeavesTheWindowWithoutDatabase) {
+    writePrefs({{"LOGINDLG", "1"}});
+    writeDatabase();
+    Window1* w = Window1::open();
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown.front().title, "Login");
+    EXPECT_EQ(App.connected, -1);
+    EXPECT_FALSE(w->Toolbar11->TBOptions->isEnabled());
+    EXPECT_FALSE(w->Toolbar11->TBLists->isEnabled());
+    EXPECT_FALSE(w->BevelButton3->isEnabled());
+    EXPECT_FALSE(w->DWSearchField1->HasMenu());
+    EXPECT_EQ(controls::Job::runningCount(), 0);
+    // Captions, currency and the ident field are still written.
+    EXPECT_EQ(w->TabPanel1->caption(0), "Listenansicht");
+    EXPECT_TRUE(w->EditierenEditField1->isReadOnly());
+}
+
+TEST_F(MainWindowTest, LoginWindowLogsIn) {
+    LoginResponder login;
+    controls::ScopedResponder scope(&login);
+    writePrefs({{"LOGINDLG", "1"}});
+    writeDatabase();
+    setKsSyncDate(today());
+    Window1* w = Window1::open();
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(w->BevelButton3->isEnabled());
+}
+
+TEST_F(MainWindowTest, FailedLoginEndsLikeCancel) {
+    writePrefs({});
+    // A file that is no database.
+    QFile f(QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    Window1* w = Window1::open();
+    EXPECT_NE(App.connected, 0);
+    EXPECT_FALSE(w->Toolbar11->TBOptions->isEnabled());
+    EXPECT_FALSE(w->BevelButton3->isEnabled());
+    EXPECT_FALSE(responder.shown.empty()); // the opening reported its failure
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheWizardAndEndsTheSequence) {
+    Window1* w = Window1::open();
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown.front().title, "Erste Schritte");
+    EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
+    EXPECT_EQ(App.connected, -1);
+    EXPECT_FALSE(w->EditierenEditField1->isReadOnly());
+    EXPECT_FALSE(w->BevelButton3->isEnabled());
+    EXPECT_EQ(w->StaticWaehrung->text(), "EUR");
+    EXPECT_EQ((QList<int>{App.rgb_r, App.rgb_g, App.rgb_b}), (QList<int>{210, 210, 225}));
+}
+
+// ---- quitting ----------------------------------------------------------------------
+
+class QuitTest : public MainWindowTest {
+  protected:
+    Window1* startOnFile() {
+        writePrefs({});
+        writeDatabase();
+        setKsSyncDate(today());
+        Window1* w = Window1::open();
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_TRUE(QFile::exists(backupCopy()));
+        responder.shown.clear();
+        return w;
+    }
+};
+
+TEST_F(QuitTest, NoScanClosesTheFileAndRemovesTheCopy) {
+    Window1* w = startOnFile();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_FALSE(QFile::exists(backupCopy()));
+}
+
+TEST_F(QuitTest, CopyOfACrashedRunStays) {
+    Window1* w = startOnFile();
+    App.appCrash = true;
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QFile::exists(backupCopy()));
+    QFile::remove(backupCopy());
+}
+
+TEST_F(QuitTest, WithoutAnOpenDatabaseNothingIsTouched) {
+    for (int connected : {-1, 1}) {
+        SetUp();
+        Window1* w = window();
+        QFile f(backupCopy());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        App.connected = connected;
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(responder.shown.empty());
+        EXPECT_TRUE(QFile::exists(backupCopy())) << connected;
+        TearDown();
+    }
+}
+
+TEST_F(QuitTest, RunningScanAsksAndDontQuitKeepsEverything) {
+    Window1* w = startOnFile();
+    App.bgjrunning = true;
+    responder.queueAnswer(1);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    const controls::DialogRequest& q = responder.shown.front();
+    EXPECT_EQ(q.title, "");
+    EXPECT_EQ(q.buttons, (QStringList{"Beenden", "Nicht beenden"}));
+    EXPECT_TRUE(q.text.startsWith("Tarvelo führt momentan Hintegrundfunktionen aus."));
+    EXPECT_TRUE(Window1::exists());
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(QFile::exists(backupCopy()));
+
+    // The quit item asks the same, every time.
+    responder.queueAnswer(1);
+    w->FileQuit->trigger();
+    EXPECT_EQ(responder.shown.size(), 2u);
+    EXPECT_TRUE(Window1::exists());
+}
+
+TEST_F(QuitTest, QuitDuringTheScanAbandonsItAndStillEndsInOrder) {
+    Window1* w = startOnFile();
+    App.bgjrunning = true;
+    App.sprachversion = 1;
+    responder.queueAnswer(0);
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown.front().buttons, (QStringList{"Quit", "Don't quit"}));
+    EXPECT_TRUE(ClassLoadKSFiles::abandoned());
+    // Ended in order: the next start must not take this run for a crash.
+    EXPECT_FALSE(QFile::exists(backupCopy()));
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/Application.h"
+#include "app/Schema.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/TestResponder.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace mdtest {
+
+// A popup row as the tests compare it: the text and the tag (-1: none).
+struct PopupRow {
+    QString text;
+    double tag = -1;
+    bool operator==(const PopupRow&) const = default;
+};
+inline void PrintTo(const PopupRow& r, std::ostream* os) {
+    *os << '"' << r.text.toStdString() << "\"/" << r.tag;
+}
+
+inline std::vector<PopupRow> rowsOf(const controls::PopupMenu* p) {
+    std::vector<PopupRow> rows;
+    for (int i = 0; i < p->listCount(); ++i) {
+        const QVariant tag = p->rowTag(i);
+        rows.push_back({p->list(i), tag.isValid() ? tag.toDouble() : -1});
+    }
+    return rows;
+}
+
+// The first n cells of every row, in list order.
+inline std::vector<QStringList> rowsOf(const controls::ListBox* list, int cells) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < list->listCount(); ++r) {
+        QStringList row;
+        for (int k = 0; k < cells; ++k)
+            row << list->cell(r, k);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+inline QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A fresh fixture database on one back-end, opened as the application's
+// connection, with a responder that records every box.
+class MasterDataDb : public ::testing::TestWithParam<trvdb::BackendKind> {
+  protected:
+    void SetUp() override {
+        App.reset();
+        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("md"));
+        std::shared_ptr<trvdb::Connection> c = backend->connect();
+        QString err;
+        ASSERT_TRUE(schema::createEmptyDatabase(
+            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
+            << err.toStdString();
+        fixtures::addMasterData(*c);
+        kind = static_cast<int>(GetParam());
+        App.netdb = kind;
+        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
+        conn = c.get();
+    }
+    void TearDown() override {
+        App.reset();
+        backend.reset();
+    }
+
+    // Runs a statement on the application's connection and commits it.
+    void exec(const QString& sql, const trvdb::Params& params = {}) {
+        ASSERT_TRUE(conn->execute(sql, params)) << conn->lastError().message.toStdString();
+        ASSERT_TRUE(conn->commit());
+    }
+    // Makes every query on the table fail, so the loaders get no cursor.
+    void dropTable(const char* table) { exec(QStringLiteral("drop table %1").arg(QLatin1String(table))); }
+
+    QStringList messages() const {
+        QStringList texts;
+        for (const auto& r : responder.shown)
+            texts << r.text;
+        return texts;
+    }
+
+    std::unique_ptr<testenv::Backend> backend;
+    trvdb::Connection* conn = nullptr;
+    int kind = 0;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+inline std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
+    return testenv::kindName(info.param);
+}
+
+} // namespace mdtest
+
+#define MD_INSTANTIATE(Suite)                                                                                \
+    INSTANTIATE_TEST_SUITE_P(AllBackends, Suite,                                                             \
+                             ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,     \
+                                               trvdb::BackendKind::Mysql),                                   \
+                             mdtest::backendName)

@@ -1,0 +1,100 @@
+#include "PrefsTestSupport.h"
+
+#include "app/Application.h"
+#include "prefs/CredentialStore.h"
+#include "prefs/PreferencesIO.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+using prefstest::prefsLine;
+
+namespace {
+
+class CredentialStore : public prefstest::PrefsTest {};
+
+// Every byte the program keeps in its preferences folder.
+QByteArray everythingInThePreferencesFolder() {
+    QByteArray all;
+    QDirIterator it(prefs::preferencesFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+    }
+    return all;
+}
+
+TEST_F(CredentialStore, TheRealStoreKeepsEntries) {
+    ASSERT_TRUE(prefs::writeCredential("DBPASSWD", "s3cr3t")) << "no credential store on the session bus";
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("s3cr3t"));
+    ASSERT_TRUE(prefs::writeCredential("DBPASSWD", "other"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("other"));
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
+}
+
+TEST_F(CredentialStore, PasswordsGoToTheStoreNeverIntoTheFile) {
+    App.pref_netdbneu = 2;
+    App.pref_databasepasswd = "db-Pässwörd";
+    App.pref_emailpasswd = "smtp-secret";
+    SavePreferences();
+    const QByteArray files = everythingInThePreferencesFolder();
+    EXPECT_TRUE(files.contains("<DBPASSWD>NA</DBPASSWD>"));
+    EXPECT_TRUE(files.contains("<EMAILSMTPPASSWD>NA</EMAILSMTPPASSWD>"));
+    EXPECT_FALSE(files.contains("db-P"));
+    EXPECT_FALSE(files.contains("smtp-secret"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("db-Pässwörd"));
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("smtp-secret"));
+
+    App.reset();
+    App.applyStartValues();
+    LoadPreferences(0);
+    EXPECT_EQ(App.pref_databasepasswd, "db-Pässwörd");
+    EXPECT_EQ(App.pref_emailpasswd, "smtp-secret");
+}
+
+TEST_F(CredentialStore, EmptyPasswordsAndTheSingleUserFileStoreThePlaceholder) {
+    App.pref_netdbneu = 0;
+    App.pref_databasepasswd = "unused";
+    App.pref_emailpasswd = "";
+    SavePreferences();
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("NA"));
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("NA"));
+    App.reset();
+    App.applyStartValues();
+    LoadPreferences(0);
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(App.pref_emailpasswd, "NA");
+}
+
+TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
+    ASSERT_TRUE(prefs::writeCredential("DBPASSWD", "from-store"));
+    writePrefsFile(
+        prefsLine({{"NETWORKDB", "1"}, {"DBPASSWD", "from-file"}, {"EMAILSMTPPASSWD", "mail-file"}}));
+    LoadPreferences(0);
+    EXPECT_EQ(App.pref_databasepasswd, "from-file");
+    EXPECT_EQ(App.pref_emailpasswd, "mail-file");
+
+    App.pref_netdbneu = 1;
+    SavePreferences();
+    EXPECT_FALSE(readPrefsFile().contains("from-file"));
+    EXPECT_FALSE(readPrefsFile().contains("mail-file"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("from-file"));
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("mail-file"));
+}
+
+TEST_F(CredentialStore, WithoutAnEntryTheFileValueStays) {
+    writePrefsFile(prefsLine({{"DBPASSWD", "NA"}, {"EMAILSMTPPASSWD", "NA"}}));
+    App.pref_databasepasswd = "before";
+    LoadPreferences(0);
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(App.pref_emailpasswd, "NA");
+    // An absent key is read from the store too.
+    ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "stored"));
+    writePrefsFile(prefsLine({}));
+    LoadPreferences(0);
+    EXPECT_EQ(App.pref_emailpasswd, "stored");
+}
+
+} // namespace

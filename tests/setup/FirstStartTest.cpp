@@ -1,0 +1,194 @@
+#include "setup/FirstStart.h"
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Connect.h"
+#include "app/Paths.h"
+#include "app/Schema.h"
+#include "controls/Buttons.h"
+#include "controls/EditField.h"
+#include "controls/PopupMenu.h"
+#include "controls/TestResponder.h"
+#include "prefs/PreferencesIO.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the login dialog the way a user fills it in; other boxes are recorded.
+class LoginDialogUser : public controls::RecordingResponder {
+  public:
+    std::function<void()> fill;
+    int dialogs = 0;
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind != controls::DialogKind::Custom) return RecordingResponder::respond(r);
+        ++dialogs;
+        if (fill) fill();
+        return QDialog::Accepted;
+    }
+};
+
+class FirstStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App.reset();
+        App.applyStartValues();
+        const QString program = testenv::freshDir("program");
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
+        paths::setProgramFolder(program);
+        LoadPreferences(1); // as the main window does on a first start
+    }
+    void TearDown() override {
+        if (WindowFirstStart::isOpen()) delete WindowFirstStart::get();
+        CloseDB();
+        DatabaseLock::release();
+        App.reset();
+        paths::setProgramFolder(QString());
+    }
+    LoginDialogUser user;
+    controls::ScopedResponder scope{&user};
+};
+
+TEST_F(FirstStart, OpensWithSingleUserAndEuro) {
+    WindowFirstStart* w = WindowFirstStart::get();
+    EXPECT_EQ(WindowFirstStart::get(), w);
+    EXPECT_EQ(w->windowTitle(), "Erste Schritte");
+    EXPECT_EQ(w->PopupMenu1->text(), "Einzelplatz (SQLite)");
+    EXPECT_EQ(w->PopupMenu2->text(), "EUR");
+    EXPECT_FALSE(w->BevelButton1->isEnabled());
+    EXPECT_TRUE(w->BevelButton1->isHidden());
+    EXPECT_FALSE(w->PushButton1->isDefault());
+    w->PopupMenu1->setListIndex(2);
+    EXPECT_EQ(App.netdb, 2);
+    EXPECT_TRUE(w->BevelButton1->isEnabled());
+    EXPECT_TRUE(w->BevelButton1->isHidden());
+    w->PopupMenu1->setListIndex(0);
+    EXPECT_EQ(App.netdb, 0);
+    EXPECT_FALSE(w->BevelButton1->isEnabled());
+}
+
+TEST_F(FirstStart, SingleUserFileIsCreatedAndThePreferencesSaved) {
+    WindowFirstStart* w = WindowFirstStart::get();
+    w->PopupMenu2->setText("USD");
+    w->PushButton1->click();
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_FALSE(WindowFirstStart::isOpen() && w->isVisible());
+    EXPECT_EQ(user.dialogs, 0);
+    EXPECT_TRUE(QFile::exists(QDir(paths::preferencesFolder()).filePath("tarvelo30.rsd")));
+    EXPECT_EQ(App.pref_waehrung, "USD");
+    QFile prefs(prefs::preferencesFilePath());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    const QByteArray content = prefs.readAll();
+    EXPECT_TRUE(content.contains("USD")) << content.constData();
+    EXPECT_FALSE(App.pref_listboxcolor);
+    EXPECT_EQ(App.pref_listboxcvalue, 5);
+}
+
+class FirstStartOnServer : public FirstStart {
+  protected:
+    void makeDatabase(trvdb::BackendKind kind) {
+        backend = std::make_unique<testenv::Backend>(kind, QStringLiteral("first"));
+        auto c = backend->connect();
+        QString error;
+        ASSERT_TRUE(schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error)) << error;
+    }
+    std::unique_ptr<testenv::Backend> backend;
+};
+
+TEST_F(FirstStartOnServer, MySQLWithTheTypedLoginData) {
+    makeDatabase(trvdb::BackendKind::Mysql);
+    const auto s = testenv::server();
+    user.fill = [&] {
+        DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+        EXPECT_EQ(d->EditField2->text(), "localhost");
+        EXPECT_EQ(d->EditField3->text(), "3306");
+        EXPECT_EQ(d->size(), QSize(385, 193));
+        d->EditField4->setText(backend->name());
+        d->EditField5->setText(s.user);
+        d->EditField1->setText(s.password);
+        d->EditField2->setText(s.host);
+        d->EditField3->setText(QString::number(s.port));
+        d->PushButton1_Action();
+    };
+    WindowFirstStart* w = WindowFirstStart::get();
+    w->PopupMenu1->setListIndex(2);
+    w->PushButton1->click();
+    EXPECT_EQ(user.dialogs, 1);
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_EQ(App.pref_netdbneu, 2);
+    EXPECT_EQ(App.pref_hostip, s.host);
+    EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
+}
+
+TEST_F(FirstStartOnServer, OdbcDataSourceNamedByTheInstallation) {
+    makeDatabase(trvdb::BackendKind::Odbc);
+    testenv::odbcDsnFor(backend->name(), QStringLiteral("trvdb30"));
+    const auto s = testenv::server();
+    user.fill = [&] {
+        DlgFirstStartODBC* d = DlgFirstStartODBC::get();
+        EXPECT_TRUE(d->EditField4->isReadOnly());
+        EXPECT_EQ(d->size(), QSize(385, 146));
+        d->EditField5->setText(s.user);
+        d->EditField1->setText(s.password);
+        d->PushButton1_Action();
+    };
+    WindowFirstStart* w = WindowFirstStart::get();
+    w->PopupMenu1->setListIndex(1);
+    w->PushButton1->click();
+    EXPECT_EQ(App.pref_databasename, "trvdb30");
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_EQ(App.netdb, 1);
+}
+
+TEST_F(FirstStart, ServerWithoutDatabaseNameIsRefusedAndTheWizardStays) {
+    user.fill = [] {
+        DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+        d->EditField4->clear();
+        d->PushButton1_Action();
+    };
+    WindowFirstStart* w = WindowFirstStart::get();
+    w->PopupMenu1->setListIndex(2);
+    w->PushButton1->click();
+    ASSERT_EQ(user.shown.size(), 1u);
+    EXPECT_EQ(user.shown[0].kind, controls::DialogKind::Note);
+    EXPECT_EQ(user.shown[0].title, "Meldung");
+    EXPECT_EQ(user.shown[0].text, "Bitte geben Sie mindestens den Datenbanknamen ein.");
+    EXPECT_TRUE(WindowFirstStart::isOpen());
+    EXPECT_EQ(App.connected, -1);
+    // The next OK asks again, with the dialog's initial texts.
+    user.fill = [] {
+        EXPECT_EQ(DlgFirstStartMySQL::get()->EditField4->text(), "trvdb30");
+        DlgFirstStartMySQL::get()->PushButton2_Action();
+    };
+    w->PushButton1->click();
+    EXPECT_EQ(user.dialogs, 2);
+}
+
+TEST_F(FirstStart, RefusedLoginKeepsTheWizardAndSavesNothing) {
+    QFile::remove(prefs::preferencesFilePath());
+    user.fill = [] {
+        DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+        d->EditField2->setText("127.0.0.1");
+        d->EditField3->setText("1"); // nothing listens there
+        d->PushButton1_Action();
+    };
+    WindowFirstStart* w = WindowFirstStart::get();
+    w->PopupMenu1->setListIndex(2);
+    w->PushButton1->click();
+    EXPECT_EQ(App.connected, 1);
+    EXPECT_TRUE(WindowFirstStart::isOpen());
+    EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
+    EXPECT_FALSE(user.shown.empty()); // the connection said why
+}
+
+TEST_F(FirstStart, QuitLeavesNoFinishedFirstStart) {
+    ASSERT_TRUE(App.prefcreated);
+    ASSERT_TRUE(QFile::exists(prefs::preferencesFilePath()));
+    WindowFirstStart::get()->PushButton2->click();
+    EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
+}
+
+} // namespace
