@@ -147,15 +147,11 @@ void Login() {
     if (App.pref_databaseuser.isEmpty()) App.pref_databaseuser = QStringLiteral("admin");
 }
 
-QString defaultCertificateFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("KS"));
-}
 
 void DBFirststart(int mode, int, const QString&, const QString&, const QString&, const QString& currency) {
     App.pref_listboxcolor = false;
     App.pref_listboxcvalue = 5;
-    App.pref_kspath = defaultCertificateFolder();
+    App.pref_kspath = prefs::defaultKSPath();
     if (mode < 0 || mode > 2) return;
     // The wizard's choice of currency and back-end are kept for the next start.
     if (!currency.isEmpty()) App.pref_waehrung = currency;

@@ -10,6 +10,3 @@ void Login();
 // folder, the first login, the preferences and the older rows' names.
 void DBFirststart(int mode, int backendPosition, const QString& text1, const QString& text2,
                   const QString& text3, const QString& currency);
-
-// The default certificate folder: "KS" in the user's documents folder.
-QString defaultCertificateFolder();

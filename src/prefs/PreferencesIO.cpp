@@ -1,5 +1,7 @@
 #include "prefs/PreferencesIO.h"
 
+#include "app/Paths.h"
+
 #include "app/Application.h"
 #include "app/Log.h"
 #include "controls/Dialogs.h"
@@ -273,7 +275,7 @@ void writeDefaultFile(int startMode, const QString& ksPath) {
 } // namespace
 
 QString preferencesFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return paths::preferencesFolder();
 }
 
 QString preferencesFilePath() {
