@@ -47,10 +47,23 @@ bool copyUnitColumn(const char* from, const char* to) {
     return ok;
 }
 
+// Runs a step inside its missing-object handler: the message names the step,
+// any other failure goes to the log; either way the step did not complete.
+template <class Body> bool runStep(const char* messageName, Body body) {
+    try {
+        return body();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + QLatin1String(messageName));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("%1: %2").arg(QLatin1String(messageName), QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
 } // namespace
 
 bool UpdateToVersion350() {
-    try {
+    return runStep("UpdateToVersion310", [] {
         const char* text = textColumnType(App.netdb);
         bool ok = true;
         if (columnExists("pruefkatalogpos_extern", "external_unit")) {
@@ -89,19 +102,13 @@ bool UpdateToVersion350() {
                     .arg(QLatin1String(text)),
                 1);
         return ok;
-    } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:UpdateToVersion310"));
-        return false;
-    } catch (const std::exception& e) {
-        logLine(QStringLiteral("UpdateToVersion350: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+    });
 }
 
 bool UpdateToVersion390() {
     static const QString where = QStringLiteral(
         " from artikel where kalib_vorgangid <> '0' and kalib_vorgangid <> '' and kalib_schein <> ''");
-    try {
+    return runStep("UpdateToVersion390", [] {
         auto count = App.SQLSELEKT(QStringLiteral("select count(*)") + where, App.netdb);
         const int n = count.integer(1);
         count.close();
@@ -116,13 +123,7 @@ bool UpdateToVersion390() {
         }
         cur.close();
         return processed > 0;
-    } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:UpdateToVersion390"));
-        return false;
-    } catch (const std::exception& e) {
-        logLine(QStringLiteral("UpdateToVersion390: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+    });
 }
 
 void UpdateToVersion3() {

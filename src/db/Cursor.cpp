@@ -94,4 +94,22 @@ int textToInt(const QString& s) {
     return static_cast<int>(neg ? -v : v);
 }
 
+double textToNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+    }
+    bool ok = false;
+    const double v = text.mid(start, i - start).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
 } // namespace trvdb

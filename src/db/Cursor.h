@@ -51,4 +51,8 @@ class Cursor {
 // optional sign and the leading digits; anything else gives 0.
 int textToInt(const QString& s);
 
+// The decimal number a text begins with (leading blanks, sign, digits and a
+// fraction after '.'); 0 when it begins with none.
+double textToNumber(const QString& s);
+
 } // namespace trvdb

@@ -1,6 +1,7 @@
 #include "masterdata/LoaderSupport.h"
 
 #include "controls/Dialogs.h"
+#include "db/Cursor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,21 +9,7 @@
 namespace masterdata {
 
 double numberOf(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit())
-            ++i;
-    }
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
+    return trvdb::textToNumber(text);
 }
 
 int intOf(const QString& text) {

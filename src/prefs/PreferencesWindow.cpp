@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "masterdata/PopupLoaders.h"
 #include "prefs/PreferencesIO.h"
@@ -23,26 +24,6 @@ QPointer<Preferences>& openWindow() {
 
 const QStringList kCurrencies = {QStringLiteral("EUR"), QStringLiteral("GBR"), QStringLiteral("USD"),
                                  QStringLiteral("CAD")};
-
-// The decimal number a text begins with (blanks, sign, digits, fraction);
-// 0 when it begins with none.
-double leadingDecimal(const QString& s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) ++i;
-    while (i < s.size() && s[i].isDigit())
-        ++i;
-    if (i < s.size() && s[i] == u'.') {
-        ++i;
-        while (i < s.size() && s[i].isDigit())
-            ++i;
-    }
-    bool ok = false;
-    const double v = s.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
-}
 
 // Rounded to the nearest whole number and kept within int.
 int roundedInt(double v) {
@@ -321,7 +302,8 @@ void Preferences::Event_Open() {
 void Preferences::PushButton1_Action() {
     if (PopupMenu6->listIndex() >= 0) App.pref_num1 = PopupMenu6->listIndex();
     App.pref_Archive = CheckBoxHistorie->value();
-    App.pref_ArchiveYears = App.pref_Archive ? std::abs(roundedInt(leadingDecimal(EditField1->text()))) : 0;
+    App.pref_ArchiveYears =
+        App.pref_Archive ? std::abs(roundedInt(trvdb::textToNumber(EditField1->text()))) : 0;
     App.pref_cmshow = false;
     App.showloginwindow = CheckBox1->value() ? 1 : 0;
     if (PopupMenu2->listIndex() == 0 || PopupMenu2->listIndex() == 1)
@@ -333,7 +315,7 @@ void Preferences::PushButton1_Action() {
     App.pref_emailuser = EditField11->text();
     App.pref_emailpasswd = EditField12->text();
     App.pref_emailsmtpserver = EditField8->text();
-    App.pref_emailsmtpserverport = roundedInt(leadingDecimal(EditField10->text()));
+    App.pref_emailsmtpserverport = roundedInt(trvdb::textToNumber(EditField10->text()));
 
     if (popupmenuKST->listCount() > 0) {
         // The popup was filled, so a database is open.
