@@ -102,6 +102,7 @@ class Application {
     int printlisttype = 0;
 
     // Largest ids met by the list loads; the add operations count on from them
+    int newmax = 0;
     int newmaxhersteller = 0;
     int newmaxkst = 0;
     int newmaxpmtyp = 0;

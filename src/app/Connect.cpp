@@ -12,6 +12,7 @@
 #include "db/NilObject.h"
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
 

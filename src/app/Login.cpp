@@ -147,7 +147,6 @@ void Login() {
     if (App.pref_databaseuser.isEmpty()) App.pref_databaseuser = QStringLiteral("admin");
 }
 
-
 void DBFirststart(int mode, int, const QString&, const QString&, const QString&, const QString& currency) {
     App.pref_listboxcolor = false;
     App.pref_listboxcvalue = 5;

@@ -18,6 +18,23 @@ int DCFCountCustomFindItems() {
 void DCFAddCustomMenuItems() {
     notBuilt("DCFAddCustomMenuItems");
 }
-void startMainListLoad() {
-    notBuilt("ClassLoadListboxMain");
+
+void LoadVorgabewerteListbox(int) {
+    notBuilt("LoadVorgabewerteListbox");
+}
+void LoadKostenListbox(int) {
+    notBuilt("LoadKostenListbox");
+}
+void LoadHistorieListbox(int) {
+    notBuilt("LoadHistorieListbox");
+}
+QString copyksfiletoarchivefolder(int) {
+    notBuilt("copyksfiletoarchivefolder");
+    return QString();
+}
+void DCFMetaSearchGlobal(const QString&, int, const QString&) {
+    notBuilt("DCFMetaSearchGlobal");
+}
+void startStoredSearchLoad() {
+    notBuilt("ClassDCFLoadListboxmain");
 }

@@ -70,6 +70,7 @@ void Window1::listReset(ResetKind kind) {
     if (kind == ResetKind::MainAllActive) ListePopupMenu1->setEnabled(true);
     // The gauge selected before the load is gone from the display; the
     // commands that read the id carrier must not act on it.
+    App.katalogchanged = false;
     indextext->setText(QStringLiteral("0"));
     App.index = 0;
     if (kind != ResetKind::GlobalSearch && ListeListBox1->listCount() > 0) ListeListBox1->setListIndex(0);

@@ -2,6 +2,7 @@
 // to a subsystem not built yet only say so in the log.
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "controls/Dialogs.h"
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
@@ -152,7 +153,19 @@ void Window1::ListePopupMenu1_Change() {
 // ---- Edit page -----------------------------------------------------------------
 
 void Window1::PushButtonDelete_Action() {
-    notBuilt("PushButtonDelete_Action");
+    const bool de = App.sprachversion == 0;
+    const int answer =
+        controls::askQuestion(QString(),
+                              de ? QString::fromUtf8("Möchten Sie das Prüfmittel wirklich löschen?")
+                                 : QStringLiteral("Do you want to delete the selected gage?"),
+                              {de ? QString::fromUtf8("Löschen") : QStringLiteral("Delete"),
+                               de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")},
+                              0, 1);
+    if (answer != 0) return;
+    EditierenEditField1->setReadOnly(false);
+    DeletePM();
+    StaticText17->setText(QString());
+    StaticText18->setText(QString());
 }
 
 void Window1::PushButtonModify_Action() {
@@ -160,7 +173,27 @@ void Window1::PushButtonModify_Action() {
 }
 
 void Window1::PushButtonAdd_Action() {
-    notBuilt("PushButtonAdd_Action");
+    const bool de = App.sprachversion == 0;
+    const int answer = controls::askQuestion(
+        QString(),
+        de ? QString::fromUtf8("Möchten Sie die Änderungen wirklich sichern?")
+           : QStringLiteral("Do you want to save changes?"),
+        {QStringLiteral("OK"), de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")}, 0, 1);
+    if (answer != 0) return;
+    if (App.editbutton == 1 || App.editbutton == 2) {
+        App.katalogchanged = true;
+        const bool added = AddPM();
+        App.katalogchanged = false;
+        if (!added) return;
+        PopupMenuArtikelart->setEnabled(false);
+        PopupMenuHersteller->setEnabled(false);
+        PopupMenuKST->setEnabled(false);
+        EditFieldKosten->setEnabled(false);
+        App.editbutton = 0;
+        EditierenEditField1->setReadOnly(true);
+        return;
+    }
+    EditPM(App.katalogchanged ? 1 : 0);
 }
 
 void Window1::PushButtonDuplicate_Action() {

@@ -1,0 +1,196 @@
+// Deleting, scrapping and archiving gauges.
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/NotYetBuilt.h"
+#include "app/StatementGroup.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "gauges/GaugeRecords.h"
+#include "gauges/GaugeSupport.h"
+#include "mainwindow/Window1.h"
+#include "search/MetaSearch.h"
+#include "search/RefreshListbox.h"
+
+using gauges::deEn;
+
+namespace {
+
+// The ids of the transactions the cursor lists.
+std::vector<int> transactionIds(trvdb::Cursor& c) {
+    std::vector<int> ids;
+    for (; !c.eof(); c.moveNext())
+        ids.push_back(c.integer(1));
+    c.close();
+    return ids;
+}
+
+// Every row of the gauge, its index rows among them, so that no row is left
+// for a later gauge that gets the same id.
+void addGaugeDeletes(StatementGroup& group, int g, const std::vector<int>& vorgangIds) {
+    for (int v : vorgangIds) {
+        group.add(QStringLiteral("delete from vorgangpos where vorgang_id = ?"), {v});
+        group.add(QStringLiteral("delete from kosten where vorgang_id = ?"), {v});
+    }
+    for (const char* table :
+         {"artikel", "vorgabewerte", "vorgang", "artikelmerkmale", "vorgangundo", "metasearch"})
+        group.add(QStringLiteral("delete from %1 where artikel_id = ?").arg(QLatin1String(table)), {g});
+}
+
+void note(const QString& title, const QString& text) {
+    App.titlenote = title;
+    App.notemeldung = text;
+    ShowMeldungNote();
+}
+
+void emptyEditTab(Window1* w) {
+    for (controls::EditField* f : {w->EditierenEditField1, w->EditierenEditField2, w->EditierenEditField3,
+                                   w->EditierenEditField5, w->EditierenEditField6, w->EditierenEditField8})
+        f->setText(QString());
+    w->EditierenEditField4->setText(QString());
+    w->EditierenEditField7->setText(QString());
+    for (controls::PopupMenu* p :
+         {w->PopupMenuArtikelart, w->PopupMenuHersteller, w->PopupMenuKST, w->PopupMenuPruefkatalog})
+        p->setListIndex(0);
+    w->CheckBoxIntern->setValue(true);
+    w->CheckBoxMasterGage->setValue(false);
+    App.katalogchanged = false;
+}
+
+} // namespace
+
+bool InUseArtikel(int artikelId) {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select count(*) from vorgang where artikel_id = ? and vorgangart_id <> 10"),
+            App.netdb, {artikelId});
+        const int count = c.integer(1);
+        c.close();
+        return count != 0;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:InUseArtikel"));
+        return true;
+    }
+}
+
+void DeletePM() {
+    try {
+        const int g = App.index;
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
+                                        App.netdb, {g});
+        if (c.isNil()) {
+            gauges::stop(QStringLiteral("Error NIL Cursor"),
+                         QStringLiteral("Error DeleteArchiv1: Nil cursor"));
+            return;
+        }
+        StatementGroup group(App.netdb);
+        addGaugeDeletes(group, g, transactionIds(c));
+        if (!group.run()) return;
+
+        Window1* w = Window1::get();
+        emptyEditTab(w);
+        if (!gauges::reloadBySearch(w)) RefreshListbox(App.selecttype);
+        note(deEn("Prüfmittel löschen", "Delete gage"),
+             deEn("Das Prüfmittel wurde gelöscht.", "Selected gage completely removed from database."));
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:DeletePM"));
+    }
+}
+
+void DeleteArchiv(int artikelId) {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
+                                        App.netdb, {artikelId});
+        if (c.isNil()) {
+            gauges::stop(QStringLiteral("Error NIL Cursor"),
+                         QStringLiteral("Error DeleteArchiv: Nil cursor"));
+            return;
+        }
+        StatementGroup group(App.netdb);
+        addGaugeDeletes(group, artikelId, transactionIds(c));
+        if (!group.run()) return;
+        note(deEn("Lösche Prüfmittel aus dem Archiv", "Delete gage from archive"),
+             deEn("Alle Daten des Prüfmittels wurden entgültig gelöscht",
+                  "Selected gage completely removed from database"));
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:DeleteArchiv"));
+    }
+}
+
+bool ArtikelVorhanden(const QString& identNr) {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select ident_nr from artikel where ident_nr = ?"),
+                                        App.netdb, {identNr});
+        const bool found = !c.eof() && !c.text(1).isEmpty();
+        c.close();
+        return found;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:ArtikelVorhanden"));
+        return false;
+    }
+}
+
+bool ArchiviereArtikel(int artikelId, const QString& remark) {
+    try {
+        trvdb::Cursor exists = App.SQLSELEKT(
+            QStringLiteral("select count(*) from artikel where artikel_id = ?"), App.netdb, {artikelId});
+        const bool found = exists.integer(1) > 0;
+        exists.close();
+        if (!found) return false;
+
+        const QString d = gauges::todayText();
+        // The largest id as the table holds it now, not as a list load last saw it.
+        trvdb::Cursor max = App.SQLSELEKT(QStringLiteral("select max(vorgang_id) from vorgang"), App.netdb);
+        const int n = max.integer(1) + 1;
+        max.close();
+
+        StatementGroup group(App.netdb);
+        group.add(
+            QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, user_id, pruefer_id, notes,"
+                           " artikel_id, vorgang_id, user_erstellt, datum_erstellt)"
+                           " values (?,2,0,0,?,?,?,?,?)"),
+            {d, deEn("Das Prüfmittel wurde entgültig gelöscht. ", "Gage removed from database. ") + remark,
+             artikelId, n, App.pref_databaseuser, d});
+        group.add(QStringLiteral("update artikel set status_id = 3, datum_geaendert = ?, user_geaendert = ?,"
+                                 " vorgang_id = ?, vorgangart_id = 2 where artikel_id = ?"),
+                  {d, App.pref_databaseuser, n, artikelId});
+        group.add(QStringLiteral("delete from vorgangundo where artikel_id = ?"), {artikelId});
+        if (!group.run()) return false;
+        App.newmaxhistorie = n;
+
+        copyksfiletoarchivefolder(artikelId);
+        if (App.metasearchtab) CreateMetasearchDataItem(artikelId);
+        RefreshListbox(App.selecttype);
+        LoadHistorieListbox(App.index);
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:ArchiviereArtikel"));
+        return false;
+    }
+}
+
+bool Archivdauer(int artikelId) {
+    return Archivdauer(artikelId, QDate::currentDate());
+}
+
+bool Archivdauer(int artikelId, const QDate& today) {
+    if (!App.pref_Archive) return true;
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select vorgangdatum from vorgang where artikel_id = ? and vorgangart_id = 2"),
+            App.netdb, {artikelId});
+        if (c.eof()) return false;
+        const QString t = c.text(1);
+        c.close();
+        const QDate deleted(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+        if (!deleted.isValid()) return false;
+        // The period ends on the same month and day; a 29 February that the
+        // end year lacks ends on 1 March.
+        const int endYear = deleted.year() + App.pref_ArchiveYears;
+        QDate end(endYear, deleted.month(), deleted.day());
+        if (!end.isValid()) end = QDate(endYear, 3, 1);
+        return today >= end;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:Archivdauer"));
+        return false;
+    }
+}

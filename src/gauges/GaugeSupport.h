@@ -1,0 +1,45 @@
+#pragma once
+
+// Helpers shared by the gauge-record operations.
+
+#include <QString>
+#include <vector>
+
+class Window1;
+
+namespace gauges {
+
+// Today as the database keeps dates, year-month-day.
+QString todayText();
+
+// Sets the stop box's title and text and shows it.
+void stop(const QString& title, const QString& text);
+// The German or the English text by App.sprachversion.
+QString deEn(const char* german, const char* english);
+
+// The stop-box texts of the Edit tab's checks.
+QString chooseEntriesText();
+QString identExistsText(const QString& ident);
+QString identEmptyText();
+QString noPositionsText();
+
+// One position of a test catalogue with its test step.
+struct Position {
+    int pruefposId = 0;
+    QString hinweistext;
+    int evaluation = 0;
+    QString pmtypref;
+};
+
+// The import type of an external catalogue (0 when it has none).
+int importType(int katalogId);
+// The positions of a catalogue whose test step exists: the internal tables
+// when intern is set, else the external ones of the catalogue's import type.
+// A failed query throws trvdb::NilObjectException.
+std::vector<Position> catalogPositions(int katalogId, bool intern, int imptype);
+
+// While the search field holds a text, runs the global search for it with
+// the type chosen above the list and answers true; false when it is empty.
+bool reloadBySearch(Window1* w);
+
+} // namespace gauges

@@ -1,0 +1,454 @@
+#include "mainwindow/ListLoader.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/Log.h"
+#include "certificates/Status0.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "mainwindow/DueDates.h"
+#include "mainwindow/GaugeList.h"
+#include "mainwindow/Window1.h"
+
+#include <QAction>
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+
+// The newest load started; older ones compare against it.
+quint64 g_latestGeneration = 0;
+// Loads between the start and the end of their run.
+int g_activeRuns = 0;
+
+const char* const kFrame = "select "
+                           "    artikel.artikel_id"
+                           "   ,artikel.ident_nr "
+                           "   ,artikelart.benennung1 "
+                           "   ,kostenstelle.benennung1 "
+                           "   ,hersteller.benennung1 "
+                           "   ,artikel.rating "
+                           "   ,artikel.status_id "
+                           "   ,artikel.nextkal "
+                           "   ,artikel.intervall "
+                           "   from artikel, kostenstelle, hersteller, artikelart, status"
+                           "   where  artikel.artikelart_id = artikelart.artikelart_id"
+                           "   and  artikel.hersteller_id = hersteller.hersteller_id"
+                           "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
+                           "   and  artikel.status_id = status.status_id";
+
+const char* const kActiveStates = "   and  artikel.status_id in (1,2,4)";
+
+QString contains(const QString& text) {
+    return QStringLiteral("%") + text + QStringLiteral("%");
+}
+
+QString twoDigits(int n) {
+    const QString s = QString::number(n);
+    return s.size() == 1 ? QStringLiteral("0") + s : s;
+}
+
+// The failure road's menu state: order by ident number, list page.
+void resetSortAndViewMarks(Window1* w) {
+    w->sortierennachidentnr->setChecked(true);
+    w->sortierennachpmtyp->setChecked(false);
+    w->sortierennachsortbyhersteller->setChecked(false);
+    w->sortbysortbykst->setChecked(false);
+    w->sortbysortbyrating->setChecked(false);
+    w->menuviewmenulistview->setChecked(true);
+    w->menuviewmenueditview->setChecked(false);
+    w->menuviewmenuhistoryview->setChecked(false);
+    w->menuviewmenuvaluesview->setChecked(false);
+    w->menuviewmenuexpensesview->setChecked(false);
+}
+
+} // namespace
+
+namespace listload {
+
+QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLocked) {
+    const QString year = QString::number(today.year());
+    const QString month = twoDigits(today.month());
+    const QString day = twoDigits(today.day());
+    QString sql = withLocked ? QStringLiteral("   and  artikel.status_id in (1,2,4)")
+                             : QStringLiteral("   and  artikel.status_id in (1,4)");
+    const auto dated = [&](int mode) {
+        return calcdate(today.day(), today.month(), today.year(), sundayFirstDayOfWeek(today),
+                        today.dayOfYear(), mode);
+    };
+    if (selecttypeoption <= 0) {
+        if (due == 0)
+            sql += QStringLiteral("   and  artikel.nextkal <= '") + year + QLatin1Char('-') + month +
+                   QLatin1Char('-') + day + QLatin1Char('\'');
+        else
+            // The 31st lies above every date of the month as text, whatever its length.
+            sql += QStringLiteral("   and  artikel.nextkal <= '") + year + QLatin1Char('-') + month +
+                   QStringLiteral("-31' ");
+    } else if (selecttypeoption == 1) {
+        sql += QStringLiteral("   and  artikel.nextkal like '") +
+               today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    } else if (selecttypeoption == 2) {
+        sql += QStringLiteral("   and  artikel.nextkal like '") + dated(10) + QLatin1Char('\'');
+    } else if (selecttypeoption == 3) {
+        sql += QStringLiteral("   and  artikel.nextkal between '") + dated(11) + QLatin1Char('\'');
+    } else if (selecttypeoption == 4) {
+        sql += QStringLiteral("   and  artikel.nextkal between '") + dated(12) + QLatin1Char('\'');
+    } else if (selecttypeoption == 5) {
+        sql += QStringLiteral("   and  artikel.nextkal like '") + year + QLatin1Char('-') + month +
+               QStringLiteral("-%'");
+    } else if (selecttypeoption == 6) {
+        if (today.month() == 12)
+            sql += QStringLiteral("   and  artikel.nextkal like '") + QString::number(today.year() + 1) +
+                   QStringLiteral("-01-%'");
+        else
+            sql += QStringLiteral("   and  artikel.nextkal like '") + year + QLatin1Char('-') +
+                   correctdate(today.month() + 1) + QStringLiteral("-%'");
+    }
+    sql += QStringLiteral("   and artikel.intervall > 0");
+    sql += QStringLiteral("   and artikelart.intervall > 0");
+    return sql;
+}
+
+Statement viewStatement(int view, int pmtypid, const QString& finditem, const QDate& today) {
+    // Sorting never narrows a view: the order the user chose is applied to
+    // the filled list, so App.sortby adds no condition here.
+    Statement s{QString::fromLatin1(kFrame), {}};
+    switch (view) {
+    case 1:
+        s.sql += QLatin1String(kActiveStates);
+        s.sql += QStringLiteral(" order by artikel.ident_nr");
+        return s;
+    case 3:
+        s.sql += QStringLiteral("   and  artikel.artikelart_id = ?");
+        s.params << pmtypid;
+        s.sql += QLatin1String(kActiveStates);
+        break;
+    case 4:
+        s.sql += QStringLiteral("   and  artikel.ident_nr like ?");
+        s.params << contains(finditem);
+        s.sql += QLatin1String(kActiveStates);
+        break;
+    case 5:
+        s.sql += QStringLiteral("   and  kostenstelle.benennung1 like ?");
+        s.params << contains(finditem);
+        s.sql += QLatin1String(kActiveStates);
+        break;
+    case 6:
+        s.sql += QStringLiteral("   and  artikel.kostenstelle_id = ?");
+        s.params << App.pmapref;
+        s.sql += QStringLiteral("   and  artikel.status_id = 4");
+        break;
+    case 7:
+        s.sql += QStringLiteral("   and  artikel.status_id = 2");
+        break;
+    case 8:
+        s.sql += QStringLiteral("   and  artikel.status_id = 5");
+        break;
+    case 9:
+        s.sql += QStringLiteral("   and  artikel.kalib_schein like ?");
+        s.params << contains(finditem);
+        s.sql += QStringLiteral("   and  artikel.status_id in (1,2,4,6)");
+        break;
+    case 10:
+        s.sql += dueClause(today, App.selecttypeoption, App.due, App.pref_viewinuseoption);
+        break;
+    case 11:
+        s.sql += QStringLiteral("   and  artikel.status_id = 6");
+        break;
+    case 12:
+        s.sql += QStringLiteral("   and  artikel.status_id = 3");
+        break;
+    default:
+        break;
+    }
+    s.sql += QStringLiteral(" order by ident_nr");
+    return s;
+}
+
+QString ratingCell(const QString& rating) {
+    switch (rating.size()) {
+    case 1:
+        return QStringLiteral("00") + rating;
+    case 2:
+        return QStringLiteral("0") + rating;
+    case 3:
+        return rating;
+    default:
+        return QString();
+    }
+}
+
+int sortColumn(int sortby) {
+    switch (sortby) {
+    case 1:
+        return gaugelist::Type;
+    case 2:
+        return gaugelist::Manufacturer;
+    case 3:
+        return gaugelist::CostCentre;
+    case 4:
+        return gaugelist::Rating;
+    default:
+        return gaugelist::Ident;
+    }
+}
+
+bool sortDescending(const controls::ListBox* list, int sortby) {
+    return sortby == 4 || list->columnSortDirection(sortColumn(sortby)) == controls::ListBox::Descending;
+}
+
+void sortGaugeList(controls::ListBox* list, int sortby) {
+    const int column = sortColumn(sortby);
+    if (sortby == 4) list->setColumnSortDirection(column, controls::ListBox::Descending);
+    list->setSortedColumn(column);
+    // The list compares the cells' texts as QString::compare does; a stable
+    // sort of rows already in that order would change nothing.
+    const bool descending = sortDescending(list, sortby);
+    bool ordered = true;
+    for (int r = 1, n = list->listCount(); ordered && r < n; ++r) {
+        const int cmp = list->cell(r - 1, column).compare(list->cell(r, column));
+        ordered = descending ? cmp >= 0 : cmp <= 0;
+    }
+    if (!ordered) list->sort();
+}
+
+} // namespace listload
+
+// ---- the load of one view --------------------------------------------------------
+
+struct ClassLoadListboxMain::View {
+    int number;
+    listload::Statement statement;
+    Window1::ResetKind reset;
+    bool bold;         // the scrapped view marks with bold, the others with italic
+    bool raisesNewmax; // the first views keep App.newmax up to date
+};
+
+ClassLoadListboxMain::ClassLoadListboxMain(Clock today, QObject* parent)
+    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })) {}
+
+bool ClassLoadListboxMain::isCurrent() const {
+    return generation_ == g_latestGeneration;
+}
+
+void ClassLoadListboxMain::load(const View& view) {
+    const QString name = QStringLiteral("LoadListboxMain%1").arg(view.number);
+    Window1* w = Window1::get();
+    controls::ListBox* list = w->ListeListBox1;
+    // After a failure the window must not go on showing the gauge of the
+    // list that is gone: it gets the state of an empty load, except that the
+    // list filter keeps its state, and the status line says what happened.
+    const auto failed = [&] {
+        w->StatusText1->setText(QStringLiteral("Keine Daten gefunden:") + name);
+        w->StatusText1->refresh();
+        w->listReset(view.reset == Window1::ResetKind::MainAllActive ? Window1::ResetKind::MainByIdent
+                                                                     : view.reset);
+    };
+    try {
+        list->deleteAllRows();
+        trvdb::Cursor cursor = App.SQLSELEKT(view.statement.sql, App.netdb, view.statement.params);
+        struct Row {
+            QStringList cells;
+            bool marked;
+        };
+        std::vector<Row> rows;
+        while (!cursor.eof()) {
+            const int state = static_cast<int>(trvdb::textToNumber(cursor.text(7)));
+            const QString id = cursor.text(1);
+            rows.push_back({{id, cursor.text(2), cursor.text(3), cursor.text(4), cursor.text(5),
+                             listload::ratingCell(cursor.text(6)), QString(), cursor.text(8), cursor.text(9)},
+                            state != 1 && state != 4 && state != 5 && state != 6});
+            if (view.raisesNewmax) {
+                const int value = static_cast<int>(trvdb::textToNumber(id));
+                if (App.newmax < value) App.newmax = value;
+            }
+            cursor.moveNext();
+            yieldTurn();
+            if (!isCurrent()) return; // a newer load owns the list now
+        }
+        // The rows go in as the list will be sorted at the end of the run, so
+        // that sort finds nothing to do on a large list.
+        const int column = listload::sortColumn(App.sortby);
+        const bool descending = listload::sortDescending(list, App.sortby);
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            return descending ? b.cells[column].compare(a.cells[column]) < 0
+                              : a.cells[column].compare(b.cells[column]) < 0;
+        });
+        int count = 0;
+        for (const Row& r : rows) {
+            list->addRow(r.cells);
+            if (r.marked) {
+                const int row = list->lastIndex();
+                for (int c = gaugelist::Ident; c <= gaugelist::Manufacturer; ++c) {
+                    if (view.bold)
+                        list->setCellBold(row, c, true);
+                    else
+                        list->setCellItalic(row, c, true);
+                }
+            }
+            ++count;
+            yieldTurn();
+            if (!isCurrent()) return;
+        }
+        cursor.close();
+        w->statusFound(count);
+        w->listReset(view.reset);
+    } catch (const trvdb::NilObjectException&) {
+        if (!isCurrent()) return;
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
+        App.sortby = 0;
+        resetSortAndViewMarks(w);
+        failed();
+    } catch (const std::exception& e) {
+        if (!isCurrent()) return;
+        logLine(QStringLiteral("%1 stopped: %2").arg(name, QString::fromLocal8Bit(e.what())));
+        failed();
+    }
+}
+
+void ClassLoadListboxMain::LoadListboxMain1(int pmtypid, const QString&, int, const QString& finditem) {
+    load({1, listload::viewStatement(1, pmtypid, finditem, {}), Window1::ResetKind::MainAllActive, false,
+          true});
+}
+
+void ClassLoadListboxMain::LoadListboxMain3(int pmtypid, const QString&, int, const QString& finditem) {
+    load({3, listload::viewStatement(3, pmtypid, finditem, {}), Window1::ResetKind::MainByType, false, true});
+}
+
+void ClassLoadListboxMain::LoadListboxMain4(int pmtypid, const QString&, int, const QString& finditem) {
+    load({4, listload::viewStatement(4, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, true});
+}
+
+void ClassLoadListboxMain::LoadListboxMain5(int pmtypid, const QString&, int, const QString& finditem) {
+    load({5, listload::viewStatement(5, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, true});
+}
+
+void ClassLoadListboxMain::LoadListboxMain6(int pmtypid, const QString&, int, const QString& finditem) {
+    load({6, listload::viewStatement(6, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, true});
+}
+
+void ClassLoadListboxMain::LoadListboxMain7(int pmtypid, const QString&, int, const QString& finditem) {
+    load({7, listload::viewStatement(7, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, false});
+}
+
+void ClassLoadListboxMain::LoadListboxMain8(int pmtypid, const QString&, int, const QString& finditem) {
+    load({8, listload::viewStatement(8, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, false});
+}
+
+void ClassLoadListboxMain::LoadListboxMain9(int pmtypid, const QString&, int, const QString& finditem) {
+    load({9, listload::viewStatement(9, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, false});
+}
+
+void ClassLoadListboxMain::LoadListboxMain10(int pmtypid, const QString&, int, const QString& finditem) {
+    // The date is taken once, before the list is emptied.
+    const QDate today = today_();
+    load({10, listload::viewStatement(10, pmtypid, finditem, today), Window1::ResetKind::MainOther, false,
+          false});
+}
+
+void ClassLoadListboxMain::LoadListboxMain11(int pmtypid, const QString&, int, const QString& finditem) {
+    load({11, listload::viewStatement(11, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false,
+          false});
+}
+
+void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, const QString& finditem) {
+    load(
+        {12, listload::viewStatement(12, pmtypid, finditem, {}), Window1::ResetKind::MainOther, true, false});
+}
+
+// ---- the run ---------------------------------------------------------------------
+
+void ClassLoadListboxMain::Event_Run() {
+    generation_ = ++g_latestGeneration;
+    ++g_activeRuns;
+    // The progress window closes on every road out of the run; a load that
+    // was superseded leaves it to the newer one.
+    struct Ending {
+        const ClassLoadListboxMain* self;
+        ~Ending() {
+            --g_activeRuns;
+            if (self->isCurrent() || g_activeRuns == 0) Status0::closeIt();
+        }
+    } ending{this};
+
+    try {
+        Status0::showIt();
+        Window1* w = Window1::get();
+        if (App.sprachversion == 0 || App.sprachversion == 1) w->statusFetching();
+
+        const int pmtypid = App.pmtypid;
+        const QString ident = App.ident;
+        const int findtype = App.findtype;
+        const QString finditem = App.finditem;
+        switch (findtype) {
+        case 0:
+            if (pmtypid == 0)
+                LoadListboxMain1(pmtypid, ident, findtype, finditem);
+            else
+                LoadListboxMain3(pmtypid, ident, findtype, finditem);
+            break;
+        case 1:
+            LoadListboxMain4(pmtypid, ident, findtype, finditem);
+            break;
+        case 2:
+            LoadListboxMain5(pmtypid, ident, findtype, finditem);
+            break;
+        case 3:
+            LoadListboxMain6(pmtypid, ident, findtype, finditem);
+            break;
+        case 4:
+            LoadListboxMain7(pmtypid, ident, findtype, finditem);
+            break;
+        case 5:
+            LoadListboxMain8(pmtypid, ident, findtype, finditem);
+            break;
+        case 6:
+            LoadListboxMain9(pmtypid, ident, findtype, finditem);
+            break;
+        case 7:
+            LoadListboxMain10(pmtypid, ident, findtype, finditem);
+            break;
+        case 8:
+            LoadListboxMain11(pmtypid, ident, findtype, finditem);
+            break;
+        case 9:
+            LoadListboxMain12(pmtypid, ident, findtype, finditem);
+            break;
+        default:
+            break;
+        }
+        if (!isCurrent()) return;
+
+        w = Window1::get();
+        w->Toolbar11->TBCheckout->setEnabled(false);
+        w->Toolbar11->TBChange->setEnabled(false);
+        w->Toolbar11->TBLock->setEnabled(false);
+        w->Toolbar11->TBExtern->setEnabled(false);
+        w->Toolbar11->TBAuslagern->setEnabled(false);
+        w->PushButton4->setEnabled(false);
+        w->PushButton5->setEnabled(false);
+        App.statuspm = 0;
+        controls::ListBox* list = w->ListeListBox1;
+        listload::sortGaugeList(list, App.sortby);
+        // The selection handler decides what the shown gauge allows; when
+        // row 0 is selected already, selecting it again would not run it.
+        if (list->listCount() > 0) {
+            if (list->listIndex() == 0)
+                w->ListeListBox1_Change();
+            else
+                list->setListIndex(0);
+        }
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain"));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("ClassLoadListboxMain stopped: %1").arg(QString::fromLocal8Bit(e.what())));
+        App.titlestop = QStringLiteral("ClassLoadListboxMain");
+        App.stopmeldung = QString::fromLocal8Bit(e.what());
+        ShowMeldungStop();
+    }
+}
+
+void startMainListLoad() {
+    (new ClassLoadListboxMain)->Run();
+}

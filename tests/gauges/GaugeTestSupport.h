@@ -1,0 +1,136 @@
+#pragma once
+
+#include "app/Application.h"
+#include "app/Schema.h"
+#include "controls/TestResponder.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/PopupLoaders.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gtest_gauges {
+
+inline QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A fresh fixture database with the gauge history on one back-end, opened as
+// the application's connection, the main window with its Edit popups filled,
+// and a responder that records every box and answers with the default button.
+class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
+  protected:
+    void SetUp() override {
+        App.reset();
+        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("gr"));
+        std::shared_ptr<trvdb::Connection> c = backend->connect();
+        QString err;
+        ASSERT_TRUE(schema::createEmptyDatabase(
+            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
+            << err.toStdString();
+        fixtures::addMasterData(*c);
+        fixtures::addGaugeHistory(*c);
+        kind = static_cast<int>(GetParam());
+        App.netdb = kind;
+        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
+        conn = c.get();
+        App.metasearchtab = true;
+        App.pref_databaseuser = QStringLiteral("tester");
+        App.pref_waehrung = QStringLiteral("EUR");
+        App.selecttype = 10; // no list load after a save
+        w = Window1::get();
+        LoadHerstellerPopup();
+        LoadKSTPopup();
+        LoadPMTypPopup();
+        LoadListePopupMenu1();
+    }
+    void TearDown() override {
+        App.reset();
+        backend.reset();
+    }
+
+    // The Edit tab as the user leaves it before "Speichern".
+    void fillTab(const QString& ident, const QString& hersteller, const QString& kst, const QString& typ,
+                 const QString& katalog, bool intern) {
+        w->EditierenEditField1->setText(ident);
+        w->PopupMenuHersteller->setListIndex(0);
+        w->PopupMenuKST->setListIndex(0);
+        w->PopupMenuArtikelart->setListIndex(0);
+        if (!hersteller.isEmpty()) {
+            ASSERT_TRUE(w->PopupMenuHersteller->setText(hersteller));
+        }
+        if (!kst.isEmpty()) {
+            ASSERT_TRUE(w->PopupMenuKST->setText(kst));
+        }
+        if (!typ.isEmpty()) {
+            ASSERT_TRUE(w->PopupMenuArtikelart->setText(typ));
+        }
+        w->CheckBoxIntern->setValue(intern);
+        LoadKatalogPopup(intern ? 1 : 0);
+        w->PopupMenuPruefkatalog->setListIndex(0);
+        if (!katalog.isEmpty()) {
+            ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(katalog));
+        }
+    }
+
+    // The first column of every row of a query, in the query's order.
+    QStringList column(const QString& sql, const trvdb::Params& params = {}) {
+        trvdb::Cursor c = conn->query(sql, params);
+        EXPECT_FALSE(c.isNil()) << sql.toStdString();
+        QStringList values;
+        for (; !c.isNil() && !c.eof(); c.moveNext())
+            values << c.text(1);
+        return values;
+    }
+    // Several columns of every row, joined by "|".
+    QStringList rows(const QString& sql, const trvdb::Params& params = {}) {
+        trvdb::Cursor c = conn->query(sql, params);
+        EXPECT_FALSE(c.isNil()) << sql.toStdString();
+        QStringList values;
+        for (; !c.isNil() && !c.eof(); c.moveNext()) {
+            QStringList cells;
+            for (int k = 1; k <= c.fieldCount(); ++k)
+                cells << c.text(k);
+            values << cells.join(QLatin1Char('|'));
+        }
+        return values;
+    }
+    int count(const QString& table, const QString& where = QString(), const trvdb::Params& params = {}) {
+        const QStringList v =
+            column(QStringLiteral("select count(*) from %1%2")
+                       .arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+                   params);
+        return v.isEmpty() ? -1 : v.first().toInt();
+    }
+    void exec(const QString& sql, const trvdb::Params& params = {}) {
+        ASSERT_TRUE(conn->execute(sql, params)) << conn->lastError().message.toStdString();
+        ASSERT_TRUE(conn->commit());
+    }
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (const auto& r : responder.shown)
+            texts << r.text;
+        return texts;
+    }
+
+    std::unique_ptr<testenv::Backend> backend;
+    trvdb::Connection* conn = nullptr;
+    int kind = 0;
+    Window1* w = nullptr;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+inline std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
+    return testenv::kindName(info.param);
+}
+
+} // namespace gtest_gauges
+
+#define GAUGES_INSTANTIATE(Suite)                                                                            \
+    INSTANTIATE_TEST_SUITE_P(AllBackends, Suite,                                                             \
+                             ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,     \
+                                               trvdb::BackendKind::Mysql),                                   \
+                             gtest_gauges::backendName)

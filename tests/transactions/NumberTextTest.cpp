@@ -1,0 +1,33 @@
+#include "transactions/NumberText.h"
+
+#include <gtest/gtest.h>
+
+TEST(NumberText, TypedNumbersBecomeStoredWholeNumbers) {
+    const struct {
+        const char* text;
+        const char* fixed;
+        const char* cents;
+    } cases[] = {
+        {"12,5", "1250000", "1250"},
+        {"12.5", "1250000", "1250"},
+        {"-0,01", "-1000", "-1"},
+        {"", "0", "0"},
+        {"abc", "0", "0"},
+        {"+0.01000", "1000", "1"},
+        {".5", "50000", "50"},
+        {"1.234,56", "123400", "123"},
+        {"0,000004", "0", "0"},
+        {"0,000006", "1", "0"},
+        {"0,29", "29000", "29"},
+        {"19,99", "1999000", "1999"},
+        {"12,50 EUR", "1250000", "1250"},
+        {"123456", "12345600000", "12345600"},
+        // Cents stay exact where single precision would be a cent off.
+        {"131072,01", "13107201000", "13107201"},
+        {"167772,17", "16777217000", "16777217"},
+    };
+    for (const auto& tc : cases) {
+        EXPECT_EQ(CorrectFloat(QString::fromUtf8(tc.text)).toStdString(), tc.fixed) << tc.text;
+        EXPECT_EQ(CorrectEuro(QString::fromUtf8(tc.text)).toStdString(), tc.cents) << tc.text;
+    }
+}
