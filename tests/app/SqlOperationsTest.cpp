@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "controls/TestResponder.h"
 #include "db/NilObject.h"
+#include "support/AppDatabase.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -19,8 +20,7 @@ class SqlOperations : public ::testing::TestWithParam<BackendKind> {
         backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("ops"));
         std::shared_ptr<trvdb::Connection> c = backend->connect();
         kind = static_cast<int>(GetParam());
-        App.netdb = kind;
-        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
+        testenv::installAsAppConnection(c, GetParam());
         ASSERT_TRUE(c->execute(
             QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
         ASSERT_TRUE(c->commit());

@@ -5,6 +5,7 @@
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
+#include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -24,18 +25,10 @@ class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
   protected:
     void SetUp() override {
         App.reset();
-        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("gr"));
-        std::shared_ptr<trvdb::Connection> c = backend->connect();
-        QString err;
-        ASSERT_TRUE(schema::createEmptyDatabase(
-            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
-            << err.toStdString();
-        fixtures::addMasterData(*c);
-        fixtures::addGaugeHistory(*c);
-        kind = static_cast<int>(GetParam());
-        App.netdb = kind;
-        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
-        conn = c.get();
+        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("gr"));
+        conn = db->conn;
+        kind = db->kind;
+        fixtures::addGaugeHistory(*conn);
         App.metasearchtab = true;
         App.pref_databaseuser = QStringLiteral("tester");
         App.pref_waehrung = QStringLiteral("EUR");
@@ -48,7 +41,7 @@ class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
     }
     void TearDown() override {
         App.reset();
-        backend.reset();
+        db.reset();
     }
 
     // The Edit tab as the user leaves it before "Speichern".
@@ -115,7 +108,7 @@ class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
         return texts;
     }
 
-    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<testenv::FixtureDatabase> db;
     trvdb::Connection* conn = nullptr;
     int kind = 0;
     Window1* w = nullptr;

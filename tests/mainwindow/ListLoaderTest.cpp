@@ -7,6 +7,7 @@
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"
+#include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -64,18 +65,9 @@ class ListLoaderTest : public ::testing::TestWithParam<trvdb::BackendKind> {
         App.applyStartValues();
         App.connected = 0;
         App.pmapref = 1;
-        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("ll"));
-        std::shared_ptr<trvdb::Connection> c = backend->connect();
-        QString err;
-        ASSERT_TRUE(schema::createEmptyDatabase(
-            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
-            << err.toStdString();
-        fixtures::addMasterData(*c);
-        fixtures::addListGauges(*c);
-        const int kind = static_cast<int>(GetParam());
-        App.netdb = kind;
-        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
-        conn = c.get();
+        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("ll"));
+        conn = db->conn;
+        fixtures::addListGauges(*conn);
         w = Window1::get();
     }
     void TearDown() override {
@@ -83,7 +75,7 @@ class ListLoaderTest : public ::testing::TestWithParam<trvdb::BackendKind> {
         Status0::closeIt();
         if (Window1::exists()) delete Window1::get();
         App.reset();
-        backend.reset();
+        db.reset();
     }
 
     void run(ClassLoadListboxMain* job) {
@@ -110,7 +102,7 @@ class ListLoaderTest : public ::testing::TestWithParam<trvdb::BackendKind> {
         return out;
     }
 
-    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<testenv::FixtureDatabase> db;
     trvdb::Connection* conn = nullptr;
     Window1* w = nullptr;
     controls::RecordingResponder responder;

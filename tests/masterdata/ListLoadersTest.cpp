@@ -210,7 +210,7 @@ TEST_P(ListLoaders, CountersRiseByNumberAndAreNeverLowered) {
 TEST_P(ListLoaders, IdTakenByAnotherDeskIsReportedNotStored) {
     LoadHerstellerListbox();
     const int next = App.newmaxhersteller + 1;
-    auto otherDesk = backend->connect();
+    auto otherDesk = db->backend->connect();
     ASSERT_TRUE(otherDesk->execute(
         QStringLiteral("insert into hersteller (hersteller_id, benennung1, status_id) values (?, ?, ?)"),
         {next, QStringLiteral("Desk B"), QStringLiteral("1")}));
@@ -223,7 +223,7 @@ TEST_P(ListLoaders, IdTakenByAnotherDeskIsReportedNotStored) {
                             1, {next, QStringLiteral("Desk A"), QStringLiteral("1")}));
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
-    auto check = backend->connect();
+    auto check = db->backend->connect();
     EXPECT_EQ(check->query(QStringLiteral("select count(*) from hersteller where hersteller_id = ?"), {next})
                   .integer(1),
               1);

@@ -5,6 +5,7 @@
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
+#include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -55,21 +56,13 @@ class MasterDataDb : public ::testing::TestWithParam<trvdb::BackendKind> {
   protected:
     void SetUp() override {
         App.reset();
-        backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("md"));
-        std::shared_ptr<trvdb::Connection> c = backend->connect();
-        QString err;
-        ASSERT_TRUE(schema::createEmptyDatabase(
-            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
-            << err.toStdString();
-        fixtures::addMasterData(*c);
-        kind = static_cast<int>(GetParam());
-        App.netdb = kind;
-        (kind == 0 ? App.db : kind == 1 ? App.db1 : App.db2) = c;
-        conn = c.get();
+        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("md"));
+        conn = db->conn;
+        kind = db->kind;
     }
     void TearDown() override {
         App.reset();
-        backend.reset();
+        db.reset();
     }
 
     // Runs a statement on the application's connection and commits it.
@@ -87,7 +80,7 @@ class MasterDataDb : public ::testing::TestWithParam<trvdb::BackendKind> {
         return texts;
     }
 
-    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<testenv::FixtureDatabase> db;
     trvdb::Connection* conn = nullptr;
     int kind = 0;
     controls::RecordingResponder responder;

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Schema.h"
 #include "prefs/PreferencesIO.h"
+#include "support/AppDatabase.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -34,8 +35,7 @@ class PreferenceRows : public prefstest::PrefsTest, public ::testing::WithParamI
         ASSERT_TRUE(schema::createEmptyDatabase(
             *c, backend_->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &error))
             << error.toStdString();
-        App.netdb = static_cast<int>(GetParam());
-        (App.netdb == 0 ? App.db : App.netdb == 1 ? App.db1 : App.db2) = c;
+        testenv::installAsAppConnection(c, GetParam());
         App.connected = 0;
         conn_ = c.get();
     }

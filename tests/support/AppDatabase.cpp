@@ -1,0 +1,40 @@
+#include "support/AppDatabase.h"
+
+#include "app/Application.h"
+#include "app/Schema.h"
+#include "support/Fixtures.h"
+
+#include <stdexcept>
+
+namespace testenv {
+
+void installAsAppConnection(const std::shared_ptr<trvdb::Connection>& c, trvdb::BackendKind kind) {
+    App.netdb = static_cast<int>(kind);
+    switch (kind) {
+    case trvdb::BackendKind::SqliteFile:
+        App.db = c;
+        break;
+    case trvdb::BackendKind::Odbc:
+        App.db1 = c;
+        break;
+    case trvdb::BackendKind::Mysql:
+        App.db2 = c;
+        break;
+    }
+}
+
+FixtureDatabase::FixtureDatabase(trvdb::BackendKind k, const QString& tag)
+    : backend(std::make_unique<Backend>(k, tag)), kind(static_cast<int>(k)) {
+    std::shared_ptr<trvdb::Connection> c = backend->connect();
+    QString err;
+    if (!schema::createEmptyDatabase(
+            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
+        throw std::runtime_error("fixture schema: " + err.toStdString());
+    fixtures::addMasterData(*c);
+    installAsAppConnection(c, k);
+    conn = c.get();
+}
+
+FixtureDatabase::~FixtureDatabase() = default;
+
+} // namespace testenv
