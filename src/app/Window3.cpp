@@ -53,7 +53,11 @@ Window3::Window3() {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();
-    connect(this, &QDialog::rejected, this, [this] { deleteLater(); });
+    // A closed window is gone at once: the next opening builds a fresh one.
+    connect(this, &QDialog::finished, this, [this] {
+        instance().clear();
+        deleteLater();
+    });
 }
 
 void Window3::Layout() {
@@ -139,11 +143,11 @@ void Window3::PushButton1_Action() {
     App.pref_databaseuser = EditField1->text();
     App.pref_databasepasswd = EditField2->text();
     Login();
-    close();
+    done(QDialog::Accepted);
 }
 
 void Window3::PushButton2_Action() {
-    close();
+    done(QDialog::Rejected);
 }
 
 void Window3::showWindow() {

@@ -314,6 +314,10 @@ class SingleUserLogin : public ::testing::Test {
         App.applyStartValues();
         App.netdb = 0;
         App.singleuser = true;
+        // Every test starts from an empty preferences folder.
+        QDir prefs(paths::preferencesFolder());
+        for (const QString& f : prefs.entryList(QDir::Files))
+            prefs.remove(f);
         program = testenv::freshDir("program");
         ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
         paths::setProgramFolder(program);

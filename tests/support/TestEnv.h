@@ -10,30 +10,6 @@
 #include <memory>
 #include <ostream>
 
-// QString looks like a container to the test framework; print it as text.
-namespace testing::internal {
-template <> class UniversalPrinter<QString> {
-  public:
-    static void Print(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-};
-template <> class UniversalPrinter<QStringList> {
-  public:
-    static void Print(const QStringList& l, std::ostream* os) {
-        *os << '[' << l.join(QStringLiteral("\", \"")).prepend('"').append('"').toStdString() << ']';
-    }
-};
-} // namespace testing::internal
-
-// Readable values in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(", ").toStdString() << ']';
-}
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 namespace trvdb {
 inline void PrintTo(BackendKind k, std::ostream* os) {
     *os << (k == BackendKind::SqliteFile ? "SQLite" : k == BackendKind::Odbc ? "ODBC" : "MySQL");
