@@ -11,7 +11,7 @@ PKGS=(
   mariadb-server mariadb-client
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  gnome-keyring dbus dbus-x11 libsecret-tools
+  gnome-keyring dbus dbus-daemon dbus-bin dbus-x11 libsecret-tools
   poppler-utils xvfb xauth
   fonts-dejavu-core
 )
