@@ -84,6 +84,7 @@ class Application {
     int testintern = 0;
     bool keinintervall = false;
     bool inwa = false;
+    bool mastergage = false;
 
     // Mode of the gauge list
     int findtype = 0;

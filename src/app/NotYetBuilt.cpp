@@ -38,3 +38,13 @@ void DCFMetaSearchGlobal(const QString&, int, const QString&) {
 void startStoredSearchLoad() {
     notBuilt("ClassDCFLoadListboxmain");
 }
+bool checkpmproperties(int, int) {
+    notBuilt("checkpmproperties");
+    return true;
+}
+void LoadArtikelMerkmaleF(int) {
+    notBuilt("LoadArtikelMerkmaleF");
+}
+void LoadArtikelMerkmaleV(int) {
+    notBuilt("LoadArtikelMerkmaleV");
+}

@@ -24,3 +24,10 @@ QString copyksfiletoarchivefolder(int artikelId);
 void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields);
 // Starts the stored-search loader job.
 void startStoredSearchLoad();
+
+// Used by the selection of a gauge.
+// True when the gauge's fixed characteristics match those of its type.
+bool checkpmproperties(int artikelId, int artikelartId);
+// Fill the fixed and the variable characteristics of the Properties tab.
+void LoadArtikelMerkmaleF(int artikelId);
+void LoadArtikelMerkmaleV(int artikelId);

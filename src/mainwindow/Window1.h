@@ -387,6 +387,17 @@ class Window1 : public QMainWindow {
     void listReset(ResetKind kind);
     // The display while no gauge of the list is selected.
     void emptyDisplay();
+    // The selected gauge on every page, and the commands its state allows.
+    void showSelectedGauge(int row);
+    void enableToolbarForState();
+    void enableEditForState();
+    // Puts a popup on the row of that id; a row the popup does not offer is
+    // added as the gauge's own, marked inactive.
+    void positionPopup(controls::PopupMenu* popup, int id, const QString& name);
+    void removeInactiveEntries(controls::PopupMenu* popup);
+    // Ends a pending new gauge or copy, asking first when something was
+    // entered; false when the user keeps it.
+    bool endPendingNew();
     // Status line texts of a load.
     void statusLoading();
     void statusFetching();
@@ -451,4 +462,6 @@ class Window1 : public QMainWindow {
     std::vector<Placement> placements_;
     QHash<QString, QWidget*> byName_;
     bool openRan_ = false;
+    // A new gauge is being saved: the list reload it starts ends nothing.
+    bool savingNew_ = false;
 };

@@ -107,21 +107,6 @@ void Window1::ListeListBox1_DoubleClick() {
     notBuilt("wizzard1");
 }
 
-void Window1::ListeListBox1_Change() {
-    const int row = ListeListBox1->listIndex();
-    if (row < 0) {
-        emptyDisplay();
-        return;
-    }
-    // The value carriers that the wizards and commands read.
-    indextext->setText(ListeListBox1->cell(row, gaugelist::Id));
-    App.index = ListeListBox1->cell(row, gaugelist::Id).toInt();
-    App.toolid = ListeListBox1->cell(row, gaugelist::Ident);
-    for (controls::StaticText* s : {StaticText17, StaticText18, StaticText24, StaticText34})
-        s->setText(App.toolid);
-    notBuilt("ListeListBox1_Change (gauge display)");
-}
-
 bool Window1::ListeListBox1_CellTextPaint(QPainter& g, int row, int, int, int) {
     if (!App.pref_optionduecolored || App.findtype == 9 || App.selecttype == 9) return false;
     bool ok = false;
@@ -168,50 +153,6 @@ void Window1::PushButtonDelete_Action() {
     StaticText18->setText(QString());
 }
 
-void Window1::PushButtonModify_Action() {
-    notBuilt("PushButtonModify_Action");
-}
-
-void Window1::PushButtonAdd_Action() {
-    const bool de = App.sprachversion == 0;
-    const int answer = controls::askQuestion(
-        QString(),
-        de ? QString::fromUtf8("Möchten Sie die Änderungen wirklich sichern?")
-           : QStringLiteral("Do you want to save changes?"),
-        {QStringLiteral("OK"), de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")}, 0, 1);
-    if (answer != 0) return;
-    if (App.editbutton == 1 || App.editbutton == 2) {
-        App.katalogchanged = true;
-        const bool added = AddPM();
-        App.katalogchanged = false;
-        if (!added) return;
-        PopupMenuArtikelart->setEnabled(false);
-        PopupMenuHersteller->setEnabled(false);
-        PopupMenuKST->setEnabled(false);
-        EditFieldKosten->setEnabled(false);
-        App.editbutton = 0;
-        EditierenEditField1->setReadOnly(true);
-        return;
-    }
-    EditPM(App.katalogchanged ? 1 : 0);
-}
-
-void Window1::PushButtonDuplicate_Action() {
-    notBuilt("PushButtonDuplicate_Action");
-}
-
-void Window1::PopupMenuArtikelart_Change() {
-    notBuilt("PopupMenuArtikelart_Change");
-}
-
-void Window1::PopupMenuKST_Change() {
-    notBuilt("PopupMenuKST_Change");
-}
-
-void Window1::PopupMenuPruefkatalog_Change() {
-    notBuilt("PopupMenuPruefkatalog_Change");
-}
-
 void Window1::EditierenEditField8_TextChange() {
     if (App.editbutton != 1 && App.editbutton != 2) return;
     const QString t = EditierenEditField8->text();
@@ -229,20 +170,12 @@ void Window1::LittleArrows1_Down() {
     EditierenEditField8->setText(QString::number(std::max(0, v)));
 }
 
-void Window1::EditFieldKosten_TextChange() {
-    notBuilt("EditFieldKosten_TextChange");
-}
-
 void Window1::PushButton4_Action() {
     notBuilt("PushButton4_Action");
 }
 
 void Window1::PushButton5_Action() {
     notBuilt("PushButton5_Action (WinMesswerte2)");
-}
-
-void Window1::CheckBoxIntern_Action() {
-    notBuilt("CheckBoxIntern_Action");
 }
 
 bool Window1::ProgressBar2_MouseDown(int, int) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QSignalBlocker>
 
 using mwtest::MainWindowTest;
 using Kind = Window1::ResetKind;
@@ -24,6 +25,8 @@ void fillDisplay(Window1* w) {
     w->EditierenEditField7->setText(QStringLiteral("in Benutzung"));
     for (controls::PopupMenu* p :
          {w->PopupMenuArtikelart, w->PopupMenuHersteller, w->PopupMenuKST, w->PopupMenuPruefkatalog}) {
+        // Only the choice matters here; the change handlers read the database.
+        const QSignalBlocker quiet(p);
         p->addRow(QString());
         p->addRow(QStringLiteral("A"), 1);
         p->setListIndex(1);
@@ -62,6 +65,8 @@ TEST_F(MainWindowTest, ListResetFollowsTheKindOfLoad) {
     for (const auto& c : cases) {
         SetUp();
         Window1* w = window();
+        // Without a database the catalogue popup cannot be refilled.
+        const QSignalBlocker quietIntern(w->CheckBoxIntern);
         fillDisplay(w);
         w->listReset(c.kind);
         const int k = static_cast<int>(c.kind);
@@ -102,6 +107,7 @@ TEST_F(MainWindowTest, ListResetSelectsTheFirstRowExceptAfterAGlobalSearch) {
     for (Kind kind : {Kind::MainAllActive, Kind::StoredSearch, Kind::GlobalSearch}) {
         SetUp();
         Window1* w = window();
+        App.connected = 0;
         w->ListeListBox1->addRow(QStringList{"5", "PM-005"});
         w->ListeListBox1->addRow(QStringList{"6", "PM-006"});
         w->indextext->setText(QStringLiteral("99"));
@@ -109,15 +115,19 @@ TEST_F(MainWindowTest, ListResetSelectsTheFirstRowExceptAfterAGlobalSearch) {
         const bool selects = kind != Kind::GlobalSearch;
         EXPECT_EQ(w->ListeListBox1->listIndex(), selects ? 0 : -1);
         EXPECT_EQ(w->indextext->text(), selects ? "5" : "0");
-        EXPECT_EQ(w->StaticText17->text(), selects ? "PM-005" : "");
+        EXPECT_EQ(App.toolid, selects ? "PM-005" : "");
         TearDown();
     }
 }
 
 TEST_F(MainWindowTest, EmptyDisplayClearsEveryPageAndTheSelectedGauge) {
     Window1* w = window();
+    App.connected = 0;
+    // Without a database the catalogue popup cannot be refilled.
+    const QSignalBlocker quietIntern(w->CheckBoxIntern);
     w->ListeListBox1->addRow(QStringList{"5", "PM-005"});
     w->ListeListBox1->setListIndex(0);
+    responder.shown.clear(); // no database here: the gauge itself cannot be read
     EXPECT_EQ(w->indextext->text(), "5");
     EXPECT_EQ(App.toolid, "PM-005");
     fillDisplay(w);
@@ -164,6 +174,7 @@ TEST_F(MainWindowTest, StatusLineTexts) {
 
 TEST_F(MainWindowTest, UpAndDownKeepTheRowInTheListAndRecordIt) {
     Window1* w = window();
+    App.connected = 0;
     for (int i = 0; i < 3; ++i)
         w->ListeListBox1->addRow(QStringList{QString::number(i + 1), QStringLiteral("PM-%1").arg(i)});
     w->ListeListBox1->setListIndex(0);

@@ -1,0 +1,184 @@
+// The Edit tab's own buttons and popups: a new gauge, a copy of the selected
+// one, saving, and what the type, cost-centre, catalogue and price fields do.
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "controls/Dialogs.h"
+#include "gauges/GaugeRecords.h"
+#include "mainwindow/SelectedGauge.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/Lookups.h"
+#include "masterdata/PopupLoaders.h"
+
+namespace {
+QString deEn(const char* de, const char* en) {
+    return App.sprachversion == 0 ? QString::fromUtf8(de) : QString::fromUtf8(en);
+}
+} // namespace
+
+void Window1::PushButtonModify_Action() {
+    App.editbutton = 2;
+    EditierenEditField1->setReadOnly(false);
+    EditierenEditField1->clear();
+    EditierenEditField2->clear();
+    EditierenEditField3->clear();
+    EditierenEditField4->setText(QString());
+    EditierenEditField5->clear();
+    EditierenEditField6->clear();
+    EditierenEditField7->setText(QString());
+    EditierenEditField8->clear();
+    EditierenEditField9->setText(QString());
+    EditFieldKosten->clear();
+    EditFieldKalibschein->clear();
+    EditierenAddUser->clear();
+    EditierenEditUser->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             EditierenEditField1, EditierenEditField2, EditierenEditField3, EditierenEditField4,
+             EditierenEditField5, EditierenEditField6, EditierenEditField7, EditierenEditField8,
+             EditierenEditField9, EditFieldKosten, LittleArrows1})
+        w->setEnabled(true);
+    for (controls::PopupMenu* p : {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST}) {
+        p->setEnabled(false);
+        removeInactiveEntries(p);
+        p->setListIndex(0);
+        p->setEnabled(true);
+    }
+    removeInactiveEntries(PopupMenuPruefkatalog);
+    PopupMenuPruefkatalog->setListIndex(0);
+    PushButtonDelete->setEnabled(false);
+    PushButtonDuplicate->setEnabled(false);
+    PushButtonAdd->setEnabled(true);
+    App.katalogchanged = false;
+    App.testintern = 1;
+    CheckBoxIntern->setValue(true);
+    CheckBoxIntern->setEnabled(true);
+    CheckBoxMasterGage->setEnabled(true);
+    PopupMenuPruefkatalog->setEnabled(true);
+    LoadKatalogPopup(1);
+}
+
+void Window1::PushButtonAdd_Action() {
+    const int answer = controls::askQuestion(
+        QString(), deEn("Möchten Sie die Änderungen wirklich sichern?", "Do you want to save changes?"),
+        {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
+    if (answer != 0) return;
+    if (App.editbutton == 1 || App.editbutton == 2) {
+        // The price is stored in whole cents; a text that is no amount would
+        // be stored as a wrong number, so it is refused here.
+        const auto cents = selectedgauge::priceCents(EditFieldKosten->text());
+        if (!cents) {
+            App.titlestop = deEn("Kaufpreis", "Purchase price");
+            App.stopmeldung =
+                deEn("Bitte geben Sie einen gültigen Betrag ein.", "Please enter a valid amount.");
+            ShowMeldungStop();
+            return;
+        }
+        if (!EditFieldKosten->text().trimmed().isEmpty())
+            EditFieldKosten->setText(selectedgauge::priceText(*cents));
+        App.katalogchanged = true;
+        savingNew_ = true;
+        const bool added = AddPM();
+        savingNew_ = false;
+        App.katalogchanged = false;
+        if (!added) return;
+        PopupMenuArtikelart->setEnabled(false);
+        PopupMenuHersteller->setEnabled(false);
+        PopupMenuKST->setEnabled(false);
+        EditFieldKosten->setEnabled(false);
+        App.editbutton = 0;
+        EditierenEditField1->setReadOnly(true);
+        return;
+    }
+    EditPM(App.katalogchanged ? 1 : 0);
+}
+
+void Window1::PushButtonDuplicate_Action() {
+    const int answer =
+        controls::askQuestion(QString(),
+                              deEn("Möchten Sie die Prüfmitteldaten wirklich duplizieren?",
+                                   "Do you want to duplicate the selected gage data?"),
+                              {deEn("Duplizieren", "Duplicate"), deEn("Abbrechen", "Cancel")}, 0, 1);
+    if (answer != 0) return;
+    App.editbutton = 1;
+    EditierenEditField5->clear();
+    EditierenEditField6->clear();
+    EditierenEditField7->setText(QString());
+    EditierenEditField9->setText(QString());
+    EditFieldKalibschein->clear();
+    EditierenAddUser->clear();
+    EditierenEditUser->clear();
+    EditFieldKosten->setEnabled(true);
+    for (controls::PopupMenu* p :
+         {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST, PopupMenuPruefkatalog})
+        p->setEnabled(true);
+    PushButtonModify->setEnabled(false);
+    PushButtonDelete->setEnabled(false);
+    PushButtonAdd->setEnabled(true);
+    EditierenEditField1->setReadOnly(false);
+    const QString ident = selectedgauge::nextFreeIdent(
+        EditierenEditField1->text(), App.pref_num1, [](const QString& candidate) {
+            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ?"),
+                                            App.netdb, {candidate});
+            const int count = c.text(1).toInt();
+            c.close();
+            return count != 0;
+        });
+    EditierenEditField1->setText(ident);
+    PushButtonDuplicate->setEnabled(false);
+}
+
+void Window1::PopupMenuArtikelart_Change() {
+    if (App.editbutton != 1 && App.editbutton != 2) return;
+    const int typ = ReadPopupPMTyp(*PopupMenuArtikelart);
+    trvdb::Cursor c = App.SQLSELEKT(
+        QStringLiteral("select intervall from artikelart where artikelart_id = ?"), App.netdb, {typ});
+    EditierenEditField8->setText(c.text(1));
+    c.close();
+}
+
+void Window1::PopupMenuKST_Change() {
+    // The row's id names the cost centre even when another one has the same
+    // name, or when the row is a gauge's inactive one.
+    const QVariant tag = PopupMenuKST->rowTag(PopupMenuKST->listIndex());
+    if (!tag.isValid() && PopupMenuKST->text().isEmpty()) {
+        StaticTextKSTName->clear(); // the blank row: no cost centre chosen
+        return;
+    }
+    trvdb::Cursor c =
+        tag.isValid()
+            ? App.SQLSELEKT(QStringLiteral("select benennung2 from kostenstelle where kostenstelle_id = ?"),
+                            App.netdb, {tag.toInt()})
+            : App.SQLSELEKT(QStringLiteral("select benennung2 from kostenstelle where benennung1 = ?"),
+                            App.netdb, {PopupMenuKST->text()});
+    StaticTextKSTName->setText(c.text(1));
+    c.close();
+}
+
+void Window1::PopupMenuPruefkatalog_Change() {
+    App.katalogchanged = true;
+    if (PopupMenuPruefkatalog->listIndex() == 0) {
+        EditierenEditField8->setText(QStringLiteral("0"));
+        return;
+    }
+    if (EditierenEditField8->text() != QStringLiteral("0")) return;
+    // While a new gauge or copy is prepared the type is the one chosen in the
+    // popup, not the type of the gauge shown before.
+    const int typ = (App.editbutton == 1 || App.editbutton == 2) ? ReadPopupPMTyp(*PopupMenuArtikelart)
+                                                                 : App.artikelartpm;
+    if (typ == 0) return;
+    EditierenEditField8->setText(QString::number(FindIntervall(typ)));
+}
+
+void Window1::EditFieldKosten_TextChange() {
+    // The program fills the field while it is disabled; what the user types
+    // stays as typed until it is saved, and an emptied field stays empty.
+    if (EditFieldKosten->isEnabled() || EditFieldKosten->text().isEmpty()) return;
+    const QString formatted =
+        selectedgauge::priceText(selectedgauge::priceCents(EditFieldKosten->text()).value_or(0));
+    if (formatted != EditFieldKosten->text()) EditFieldKosten->setText(formatted);
+}
+
+void Window1::CheckBoxIntern_Action() {
+    App.testintern = CheckBoxIntern->value() ? 1 : 0;
+    App.katalogchanged = true;
+    LoadKatalogPopup(App.testintern);
+}

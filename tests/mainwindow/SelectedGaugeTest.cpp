@@ -1,0 +1,351 @@
+// Selecting a gauge: what it shows, what its state allows, and the Edit tab's
+// buttons and popups that act on it.
+#include "mainwindow/SelectedGauge.h"
+#include "app/Application.h"
+#include "controls/JobTestHelper.h"
+#include "controls/TestResponder.h"
+#include "gauges/GaugeRecords.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/Lookups.h"
+#include "masterdata/PopupLoaders.h"
+#include "support/AppDatabase.h"
+#include "support/Fixtures.h"
+
+#include <QAction>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace selectedgauge;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+class SelectedGaugeTest : public ::testing::TestWithParam<trvdb::BackendKind> {
+  protected:
+    void SetUp() override {
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+        App.applyStartValues();
+        App.connected = 0;
+        App.pmapref = 1;
+        App.selecttype = 10;
+        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("sg"));
+        conn = db->conn;
+        fixtures::addListGauges(*conn);
+        w = Window1::get();
+        LoadHerstellerPopup();
+        LoadKSTPopup();
+        LoadPMTypPopup();
+        LoadKatalogPopup(1);
+        const QStringList rows[] = {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"13", "A-103"},
+                                    {"14", "B-200"}, {"15", "B-201"}, {"16", "B-202"}, {"17", "B-203"},
+                                    {"25", "C-305"}, {"22", "C-303"}};
+        for (const QStringList& r : rows)
+            w->ListeListBox1->addRow(QStringList{r[0], r[1], "", "", "", ""});
+    }
+    void TearDown() override {
+        controls::waitForAllJobs(5000);
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+        db.reset();
+    }
+    void select(const QString& ident) {
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            if (w->ListeListBox1->cell(r, 1) == ident) {
+                w->ListeListBox1->setListIndex(r);
+                return;
+            }
+        FAIL() << "no row " << ident.toStdString();
+    }
+    int count(const QString& sql, const trvdb::Params& p = {}) {
+        trvdb::Cursor c = conn->query(sql, p);
+        return c.integer(1);
+    }
+
+    std::unique_ptr<testenv::FixtureDatabase> db;
+    trvdb::Connection* conn = nullptr;
+    Window1* w = nullptr;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+TEST_P(SelectedGaugeTest, SelectionFillsTheEditTabAndTheOtherTabs) {
+    select("A-100");
+    EXPECT_EQ(App.index, 10);
+    EXPECT_EQ(App.toolid, "A-100");
+    EXPECT_EQ(App.pmidentnr, "A-100");
+    EXPECT_EQ(w->indextext->text(), "10");
+    EXPECT_EQ(w->EditierenEditField1->text(), "A-100");
+    EXPECT_TRUE(w->EditierenEditField1->isReadOnly());
+    EXPECT_EQ(App.statuspm, 1);
+    EXPECT_EQ(App.artikelartpm, 1);
+    EXPECT_EQ(App.kostenstelle, 2);
+    EXPECT_EQ(App.kalibvorgangid, 5);
+    EXPECT_EQ(w->EditierenEditField8->text(), "12");
+    EXPECT_EQ(w->EditierenEditField9->text(), "2024-03-05");
+    EXPECT_EQ(w->EditFieldKalibschein->text(), "KS-100.pdf");
+    EXPECT_EQ(w->ProgressBar3->value(), 7);
+    EXPECT_EQ(w->StaticText43->text(), "7%");
+    // The popups stand on the gauge's rows, by id.
+    EXPECT_EQ(ReadPopupPMTyp(*w->PopupMenuArtikelart), 1);
+    EXPECT_EQ(ReadPopupKST(*w->PopupMenuKST), 2);
+    EXPECT_EQ(ReadPopupHersteller(*w->PopupMenuHersteller), 3);
+    EXPECT_EQ(w->StaticTextKSTName->text(), "Halle 2");
+    for (controls::StaticText* s : {w->StaticText17, w->StaticText34, w->StaticText18, w->StaticText24})
+        EXPECT_EQ(s->text(), "A-100");
+    EXPECT_FALSE(App.katalogchanged);
+
+    // A rating beyond the bar's range fills it, never leaves the last gauge's.
+    select("C-303");
+    EXPECT_EQ(w->ProgressBar3->value(), 100);
+    EXPECT_EQ(w->StaticText43->text(), "1234%");
+}
+
+TEST_P(SelectedGaugeTest, StateDecidesWhichCommandsAreEnabled) {
+    // Issue point is cost centre 1 ("PMA"); A-100 stands at Dreherei.
+    const struct {
+        const char* ident;
+        bool checkout, lock, change, extern_, auslagern, edit, certificate, results;
+    } cases[] = {
+        {"A-100", false, true, true, true, true, true, true, true},        // in use, not at the issue point
+        {"C-305", true, true, true, true, true, true, false, false},       // in use at the issue point
+        {"A-102", true, false, false, false, false, true, false, true},    // issued, at the issue point
+        {"A-103", false, false, false, false, false, true, true, false},   // issued elsewhere
+        {"A-101", false, true, false, false, false, true, true, false},    // locked
+        {"B-201", false, false, false, true, false, true, true, false},    // external
+        {"B-202", false, false, false, false, true, true, true, false},    // stored away
+        {"B-200", false, false, false, false, false, false, false, false}, // scrapped
+        {"B-203", false, false, false, false, false, true, false, false},  // mobile
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ident);
+        select(c.ident);
+        const auto* tb = w->Toolbar11;
+        EXPECT_EQ(tb->TBCheckout->isEnabled(), c.checkout);
+        EXPECT_EQ(tb->TBLock->isEnabled(), c.lock);
+        EXPECT_EQ(tb->TBChange->isEnabled(), c.change);
+        EXPECT_EQ(tb->TBExtern->isEnabled(), c.extern_);
+        EXPECT_EQ(tb->TBAuslagern->isEnabled(), c.auslagern);
+        for (QWidget* b : std::initializer_list<QWidget*>{
+                 w->PushButtonModify, w->PushButtonDuplicate, w->PushButtonAdd, w->ButtonBearbeiten,
+                 w->PopupMenuPruefkatalog, w->CheckBoxIntern, w->CheckBoxMasterGage, w->pushsaveMerkmale,
+                 w->PushSaveMerkmale1, w->PushButton7})
+            EXPECT_EQ(b->isEnabled(), c.edit) << b->objectName().toStdString();
+        EXPECT_EQ(w->PushButton4->isEnabled(), c.certificate);
+        EXPECT_EQ(w->PushButton5->isEnabled(), c.results);
+        EXPECT_EQ(w->PushButtonDelete->isEnabled(), !InUseArtikel(App.index));
+        // Always, whatever the state.
+        for (QWidget* p : std::initializer_list<QWidget*>{w->PopupMenuArtikelart, w->PopupMenuHersteller,
+                                                          w->PopupMenuKST, w->PushButton6, w->EditField1})
+            EXPECT_FALSE(p->isEnabled()) << p->objectName().toStdString();
+        for (QWidget* f :
+             std::initializer_list<QWidget*>{w->EditierenEditField1, w->EditierenEditField8,
+                                             w->EditFieldKosten, w->LittleArrows1, w->BevelButtonDiagram})
+            EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+    }
+}
+
+TEST_P(SelectedGaugeTest, DeselectingEmptiesAndDisablesButKeepsNew) {
+    select("A-100");
+    w->ListeListBox1->setListIndex(-1);
+    EXPECT_EQ(App.index, 0);
+    EXPECT_EQ(App.statuspm, 0);
+    EXPECT_EQ(App.toolid, "A-100");
+    EXPECT_TRUE(w->EditierenEditField2->text().isEmpty());
+    EXPECT_EQ(w->StaticText43->text(), "0%");
+    EXPECT_TRUE(w->CheckBoxIntern->value());
+    EXPECT_TRUE(w->PushButtonModify->isEnabled());
+    for (QAction* a : {w->Toolbar11->TBCheckout, w->Toolbar11->TBLock, w->Toolbar11->TBChange,
+                       w->Toolbar11->TBExtern, w->Toolbar11->TBAuslagern})
+        EXPECT_FALSE(a->isEnabled());
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w->PushButtonAdd, w->PushButtonDuplicate, w->EditFieldKosten,
+                                         w->PopupMenuPruefkatalog, w->ButtonBearbeiten})
+        EXPECT_FALSE(c->isEnabled());
+}
+
+TEST_P(SelectedGaugeTest, WithoutAConnectionSelectingChangesNothing) {
+    App.connected = 1;
+    select("A-100");
+    EXPECT_EQ(App.index, 0);
+    EXPECT_TRUE(w->EditierenEditField1->text().isEmpty());
+    EXPECT_FALSE(w->Toolbar11->TBLock->isEnabled());
+}
+
+TEST_P(SelectedGaugeTest, AnInactiveManufacturerIsShownAndKeptOnSave) {
+    ASSERT_TRUE(conn->execute(QStringLiteral("update artikel set hersteller_id = 5 where artikel_id = 10")));
+    select("A-101");
+    select("A-100");
+    EXPECT_EQ(w->PopupMenuHersteller->text(), "M3 (inaktiv)");
+    EXPECT_EQ(ReadPopupHersteller(*w->PopupMenuHersteller), 5);
+    w->EditierenEditField2->setText(QStringLiteral("geändert"));
+    w->PushButtonAdd_Action();
+    EXPECT_EQ(count("select hersteller_id from artikel where artikel_id = 10"), 5);
+    // The entry belongs to that gauge alone.
+    select("A-101");
+    EXPECT_EQ(ReadPopupHersteller(*w->PopupMenuHersteller), 7);
+    for (int r = 0; r < w->PopupMenuHersteller->listCount(); ++r)
+        EXPECT_FALSE(w->PopupMenuHersteller->list(r).contains("inaktiv"));
+}
+
+TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
+    select("A-100");
+    w->PushButtonModify_Action();
+    EXPECT_EQ(App.editbutton, 2);
+    EXPECT_TRUE(w->EditierenEditField1->text().isEmpty());
+    EXPECT_FALSE(w->EditierenEditField1->isReadOnly());
+    EXPECT_EQ(w->EditierenEditField8->text(), "0");
+    EXPECT_EQ(w->PopupMenuArtikelart->listIndex(), 0);
+    EXPECT_TRUE(w->PopupMenuArtikelart->isEnabled());
+    EXPECT_TRUE(w->CheckBoxIntern->value());
+    EXPECT_FALSE(w->PushButtonDelete->isEnabled());
+    EXPECT_FALSE(w->PushButtonDuplicate->isEnabled());
+    EXPECT_EQ(App.index, 10);
+
+    // Nothing typed yet: the pending add ends without a question.
+    select("A-101");
+    EXPECT_EQ(App.editbutton, 0);
+    EXPECT_TRUE(responder.shown.empty());
+
+    // Something typed: the user is asked; keeping it leaves tab and gauge alone.
+    w->PushButtonModify_Action();
+    w->EditierenEditField1->setText(QStringLiteral("N-1"));
+    responder.queueAnswer(1);
+    select("A-102");
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(App.editbutton, 2);
+    EXPECT_EQ(App.index, 11);
+    EXPECT_EQ(w->EditierenEditField1->text(), "N-1");
+    // Discarding shows the selected gauge, whose save is an update again.
+    select("A-103");
+    EXPECT_EQ(App.editbutton, 0);
+    EXPECT_EQ(App.index, 13);
+    EXPECT_EQ(w->EditierenEditField1->text(), "A-103");
+}
+
+TEST_P(SelectedGaugeTest, NewGaugeIsSavedAndABadPriceIsRefused) {
+    w->PushButtonModify_Action();
+    w->EditierenEditField1->setText(QStringLiteral("N-1"));
+    ASSERT_TRUE(w->PopupMenuHersteller->setText(QStringLiteral("M1")));
+    ASSERT_TRUE(w->PopupMenuKST->setText(QStringLiteral("Dreherei")));
+    ASSERT_TRUE(w->PopupMenuArtikelart->setText(QStringLiteral("Lehrring")));
+    EXPECT_EQ(w->EditierenEditField8->text(), "6");
+    for (const char* bad : {"abc", "1.234,56", "12x"}) {
+        SCOPED_TRACE(bad);
+        responder.shown.clear();
+        w->EditFieldKosten->setText(QString::fromUtf8(bad));
+        w->PushButtonAdd_Action();
+        EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {QStringLiteral("N-1")}), 0);
+        ASSERT_EQ(responder.shown.size(), 2u);
+        EXPECT_EQ(responder.shown.back().text, u("Bitte geben Sie einen gültigen Betrag ein."));
+        EXPECT_EQ(App.editbutton, 2);
+    }
+    w->EditFieldKosten->setText(QStringLiteral("12,5"));
+    w->PushButtonAdd_Action();
+    EXPECT_EQ(App.editbutton, 0);
+    EXPECT_EQ(count("select betrag from artikel where ident_nr = ?", {QStringLiteral("N-1")}), 1250);
+}
+
+TEST_P(SelectedGaugeTest, CatalogueDuringANewGaugeTakesTheChosenTypesInterval) {
+    select("A-100"); // type 1, 12 months
+    w->PushButtonModify_Action();
+    ASSERT_TRUE(w->PopupMenuArtikelart->setText(QStringLiteral("Lehrring")));
+    w->PopupMenuPruefkatalog->setListIndex(0);
+    EXPECT_EQ(w->EditierenEditField8->text(), "0");
+    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(QStringLiteral("Bügel")));
+    EXPECT_EQ(w->EditierenEditField8->text(), "6");
+    EXPECT_TRUE(App.katalogchanged);
+}
+
+TEST_P(SelectedGaugeTest, DuplicateProposesTheNextFreeIdent) {
+    App.pref_num1 = 3;
+    select("A-100");
+    w->PushButtonDuplicate_Action();
+    EXPECT_EQ(App.editbutton, 1);
+    EXPECT_EQ(w->EditierenEditField1->text(), "A-104"); // are taken
+    EXPECT_FALSE(w->EditierenEditField1->isReadOnly());
+    EXPECT_TRUE(w->EditierenEditField5->text().isEmpty());
+    EXPECT_TRUE(w->EditFieldKalibschein->text().isEmpty());
+    EXPECT_TRUE(w->PopupMenuHersteller->isEnabled());
+    EXPECT_FALSE(w->PushButtonModify->isEnabled());
+    EXPECT_FALSE(w->PushButtonDuplicate->isEnabled());
+    EXPECT_TRUE(w->PushButtonAdd->isEnabled());
+
+    w->PushButtonAdd_Action();
+    EXPECT_EQ(App.editbutton, 0);
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'A-104'"), 1);
+}
+
+TEST_P(SelectedGaugeTest, CancelledDuplicateChangesNothing) {
+    select("A-100");
+    responder.queueAnswer(1);
+    w->PushButtonDuplicate_Action();
+    EXPECT_EQ(App.editbutton, 0);
+    EXPECT_EQ(w->EditierenEditField1->text(), "A-100");
+    EXPECT_EQ(w->EditFieldKalibschein->text(), "KS-100.pdf");
+}
+
+std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
+    switch (info.param) {
+    case trvdb::BackendKind::SqliteFile:
+        return "Sqlite";
+    case trvdb::BackendKind::Odbc:
+        return "Odbc";
+    default:
+        return "Mysql";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, SelectedGaugeTest,
+                         ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,
+                                           trvdb::BackendKind::Mysql),
+                         backendName);
+
+TEST(SelectedGaugeRules, NextFreeIdent) {
+    const QSet<QString> taken{"PM-0042", "PM-0043", "A002", "PM1001"};
+    auto isTaken = [&](const QString& c) { return taken.contains(c); };
+    const struct {
+        const char* ident;
+        int digits;
+        const char* proposed;
+    } cases[] = {
+        {"PM-0041", 3, "PM-0044"}, {"PM999", 3, "PM1000"}, {"PM1000", 3, "PM1002"}, {"AB-X", 3, "A001"},
+        {"MS00007", 5, "MS00008"}, {"0041", 4, "0042"},    {"AB", 3, "AB"},         {"", 1, ""},
+        {"PM-7", 0, "PM-7"},       {"X9", 1, "X10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nextFreeIdent(QString::fromUtf8(c.ident), c.digits, isTaken), QString::fromUtf8(c.proposed))
+            << c.ident;
+}
+
+TEST(SelectedGaugeRules, DueDateAndStateColours) {
+    const QString today = QStringLiteral("2024-03-05");
+    EXPECT_EQ(dueColour("2024-03-01", today), QColor(255, 255, 0));
+    EXPECT_EQ(dueColour("2024-03-05", today), QColor(255, 255, 0));
+    EXPECT_EQ(dueColour("2024-03-31", today), QColor(255, 255, 0));
+    EXPECT_EQ(dueColour("2024-04-01", today), QColor(255, 255, 255));
+    EXPECT_EQ(dueColour("2024-02-29", today), QColor(255, 0, 0));
+    EXPECT_EQ(dueColour("", today), QColor(255, 0, 0));
+    EXPECT_EQ(stateColour(1), QColor(0, 255, 0));
+    EXPECT_EQ(stateColour(6), QColor(128, 255, 255));
+    EXPECT_FALSE(stateColour(7));
+    EXPECT_FALSE(stateColour(0));
+}
+
+TEST(SelectedGaugeRules, PriceTextAndCents) {
+    EXPECT_EQ(priceText(1234), "12.34");
+    EXPECT_EQ(priceText(0), ".00");
+    EXPECT_EQ(priceText(5), ".05");
+    EXPECT_EQ(priceText(123456789), "1234567.89");
+    EXPECT_EQ(priceCents(priceText(1234)), 1234);
+    EXPECT_EQ(priceCents(".00"), 0);
+    EXPECT_EQ(priceCents(""), 0);
+    EXPECT_EQ(priceCents("12,5"), 1250);
+    EXPECT_FALSE(priceCents("abc"));
+    EXPECT_FALSE(priceCents("1.234,56"));
+}
+
+} // namespace
