@@ -17,7 +17,7 @@ QString today() {
 } // namespace
 
 class AddGauge : public GaugeDb {};
-GAUGES_INSTANTIATE(AddGauge);
+TARVELO_ON_ALL_BACKENDS(AddGauge);
 
 TEST_P(AddGauge, SaveButtonStoresTheGaugeWithItsRows) {
     fillTab(u("NEU-1'x"), u("M2"), u("Dreherei"), u("Messschieber"), u("Katalog Ä"), true);
@@ -158,7 +158,7 @@ class EditGauge : public GaugeDb {
         App.katalogchanged = false;
     }
 };
-GAUGES_INSTANTIATE(EditGauge);
+TARVELO_ON_ALL_BACKENDS(EditGauge);
 
 TEST_P(EditGauge, SavesTheRowAndKeepsValuesOfAnUnchangedCatalogue) {
     showGauge1();

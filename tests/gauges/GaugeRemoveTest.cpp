@@ -22,7 +22,7 @@ class RemoveGauge : public GaugeDb {
                 count("metasearch", "artikel_id = ?", p)};
     }
 };
-GAUGES_INSTANTIATE(RemoveGauge);
+TARVELO_ON_ALL_BACKENDS(RemoveGauge);
 
 TEST_P(RemoveGauge, InUseCountsEveryTransactionButTheCreation) {
     EXPECT_TRUE(InUseArtikel(1));

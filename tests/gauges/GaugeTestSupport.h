@@ -21,13 +21,10 @@ inline QString u(const char* s) {
 // A fresh fixture database with the gauge history on one back-end, opened as
 // the application's connection, the main window with its Edit popups filled,
 // and a responder that records every box and answers with the default button.
-class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
+class GaugeDb : public testenv::AppDatabaseTest {
   protected:
     void SetUp() override {
-        App.reset();
-        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("gr"));
-        conn = db->conn;
-        kind = db->kind;
+        openDatabase(QStringLiteral("gr"));
         fixtures::addGaugeHistory(*conn);
         App.metasearchtab = true;
         App.pref_databaseuser = QStringLiteral("tester");
@@ -39,11 +36,6 @@ class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
         LoadPMTypPopup();
         LoadListePopupMenu1();
     }
-    void TearDown() override {
-        App.reset();
-        db.reset();
-    }
-
     // The Edit tab as the user leaves it before "Speichern".
     void fillTab(const QString& ident, const QString& hersteller, const QString& kst, const QString& typ,
                  const QString& katalog, bool intern) {
@@ -97,33 +89,7 @@ class GaugeDb : public ::testing::TestWithParam<trvdb::BackendKind> {
                    params);
         return v.isEmpty() ? -1 : v.first().toInt();
     }
-    void exec(const QString& sql, const trvdb::Params& params = {}) {
-        ASSERT_TRUE(conn->execute(sql, params)) << conn->lastError().message.toStdString();
-        ASSERT_TRUE(conn->commit());
-    }
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& r : responder.shown)
-            texts << r.text;
-        return texts;
-    }
-
-    std::unique_ptr<testenv::FixtureDatabase> db;
-    trvdb::Connection* conn = nullptr;
-    int kind = 0;
     Window1* w = nullptr;
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
 };
 
-inline std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
-    return testenv::kindName(info.param);
-}
-
 } // namespace gtest_gauges
-
-#define GAUGES_INSTANTIATE(Suite)                                                                            \
-    INSTANTIATE_TEST_SUITE_P(AllBackends, Suite,                                                             \
-                             ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,     \
-                                               trvdb::BackendKind::Mysql),                                   \
-                             gtest_gauges::backendName)

@@ -178,7 +178,7 @@ TEST_P(ListLoaders, FillEveryCellKeepTheCounterAndEnableTheAddButton) {
             EXPECT_EQ(*c.counter, c.counterAfter);
         }
     }
-    EXPECT_TRUE(responder.shown.empty()) << messages().join(", ").toStdString();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(", ").toStdString();
 }
 
 TEST_P(ListLoaders, CountersRiseByNumberAndAreNeverLowered) {
@@ -301,7 +301,7 @@ TEST_P(ListLoaders, NoCursorShowsTheMessageAndLeavesTheListEmpty) {
         if (c.counter) {
             EXPECT_EQ(*c.counter, 3);
         }
-        EXPECT_EQ(messages(),
+        EXPECT_EQ(shownTexts(),
                   QStringList{QStringLiteral("Keine Daten gefunden:") + messagesByCase[i].second});
     }
 
@@ -311,9 +311,9 @@ TEST_P(ListLoaders, NoCursorShowsTheMessageAndLeavesTheListEmpty) {
     responder.shown.clear();
     LoadListboxPrefPruefer();
     EXPECT_EQ(inspectors->heading(1), "-");
-    EXPECT_EQ(messages(), QStringList{"Keine Daten gefunden:LoadListboxPrefPruefer"});
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:LoadListboxPrefPruefer"});
 }
 
-MD_INSTANTIATE(ListLoaders);
+TARVELO_ON_ALL_BACKENDS(ListLoaders);
 
 } // namespace

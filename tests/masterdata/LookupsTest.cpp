@@ -40,7 +40,7 @@ TEST_P(Lookups, NamesGiveTheIdsOfTheirRows) {
     // The guard user is found by its name too.
     exec(QStringLiteral("update user set name1 = ? where user_id = ?"), {QStringLiteral("Wache"), 0});
     EXPECT_EQ(ReadPopupUser(QStringLiteral("Wache")), 0);
-    EXPECT_TRUE(responder.shown.empty()) << messages().join(", ").toStdString();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(", ").toStdString();
 }
 
 // One name on several rows books onto the same row every time: an active row
@@ -86,7 +86,7 @@ TEST_P(Lookups, ChosenTaggedRowWinsOverItsName) {
     EXPECT_EQ(ReadPopupHersteller(names), 7);
     names.setListIndex(-1);
     EXPECT_EQ(ReadPopupHersteller(names), 0);
-    EXPECT_TRUE(responder.shown.empty()) << messages().join(", ").toStdString();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(", ").toStdString();
 }
 
 TEST_P(Lookups, ScoresAndAddress) {
@@ -102,7 +102,7 @@ TEST_P(Lookups, ScoresAndAddress) {
     EXPECT_EQ(AddEMailAddress(u("Müller")), "mueller@example.com");
     EXPECT_EQ(AddEMailAddress("Anders"), "");
     EXPECT_EQ(AddEMailAddress("Niemand"), "");
-    EXPECT_TRUE(responder.shown.empty()) << messages().join(", ").toStdString();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(", ").toStdString();
 }
 
 TEST_P(Lookups, NoCursorShowsTheOperationsNameAndGivesNothing) {
@@ -127,11 +127,11 @@ TEST_P(Lookups, NoCursorShowsTheOperationsNameAndGivesNothing) {
         SCOPED_TRACE(c.message);
         responder.shown.clear();
         EXPECT_EQ(c.call(), c.result);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("Keine Daten gefunden:") + c.message});
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Keine Daten gefunden:") + c.message});
     }
 }
 
-MD_INSTANTIATE(Lookups);
+TARVELO_ON_ALL_BACKENDS(Lookups);
 
 TEST(LookupsWithoutConnection, MissingConnectionShowsTheMessageAndGivesZero) {
     App.reset();

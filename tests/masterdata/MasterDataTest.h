@@ -52,49 +52,11 @@ inline QString u(const char* s) {
 
 // A fresh fixture database on one back-end, opened as the application's
 // connection, with a responder that records every box.
-class MasterDataDb : public ::testing::TestWithParam<trvdb::BackendKind> {
+class MasterDataDb : public testenv::AppDatabaseTest {
   protected:
-    void SetUp() override {
-        App.reset();
-        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("md"));
-        conn = db->conn;
-        kind = db->kind;
-    }
-    void TearDown() override {
-        App.reset();
-        db.reset();
-    }
-
-    // Runs a statement on the application's connection and commits it.
-    void exec(const QString& sql, const trvdb::Params& params = {}) {
-        ASSERT_TRUE(conn->execute(sql, params)) << conn->lastError().message.toStdString();
-        ASSERT_TRUE(conn->commit());
-    }
+    void SetUp() override { openDatabase(QStringLiteral("md")); }
     // Makes every query on the table fail, so the loaders get no cursor.
     void dropTable(const char* table) { exec(QStringLiteral("drop table %1").arg(QLatin1String(table))); }
-
-    QStringList messages() const {
-        QStringList texts;
-        for (const auto& r : responder.shown)
-            texts << r.text;
-        return texts;
-    }
-
-    std::unique_ptr<testenv::FixtureDatabase> db;
-    trvdb::Connection* conn = nullptr;
-    int kind = 0;
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
 };
 
-inline std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
-    return testenv::kindName(info.param);
-}
-
 } // namespace mdtest
-
-#define MD_INSTANTIATE(Suite)                                                                                \
-    INSTANTIATE_TEST_SUITE_P(AllBackends, Suite,                                                             \
-                             ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,     \
-                                               trvdb::BackendKind::Mysql),                                   \
-                             mdtest::backendName)

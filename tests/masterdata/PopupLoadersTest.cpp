@@ -87,7 +87,7 @@ TEST_P(PopupLoaders, FillRowsWithTagsInNameOrderAndRefillWithoutDuplicates) {
         c.load();
         EXPECT_EQ(rowsOf(c.popup()), c.rows);
     }
-    EXPECT_TRUE(responder.shown.empty()) << messages().join(", ").toStdString();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(", ").toStdString();
 }
 
 TEST_P(PopupLoaders, FilterPopupStartsOnAllGaugeTypesInTheUsersLanguage) {
@@ -117,7 +117,7 @@ TEST_P(PopupLoaders, EmptyTablesLeaveOnlyTheFixedFirstRow) {
         EXPECT_EQ(rowsOf(c.popup()), expected);
     }
     EXPECT_EQ(Window1::get()->ListePopupMenu1->listIndex(), 0);
-    EXPECT_TRUE(responder.shown.empty()) << messages().join(", ").toStdString();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(", ").toStdString();
 }
 
 TEST_P(PopupLoaders, NoCursorShowsTheLoadersMessageAndKeepsTheFixedFirstRow) {
@@ -184,7 +184,7 @@ TEST_P(PopupLoaders, CataloguePopupWithoutCursor) {
     responder.shown.clear();
     LoadKatalogPopup(1);
     EXPECT_EQ(rowsOf(p), std::vector<PopupRow>{Empty});
-    EXPECT_EQ(messages(), QStringList{"Keine Daten gefunden:LoadKatalogPopup"});
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:LoadKatalogPopup"});
     EXPECT_FALSE(App.katalogchanged);
 }
 
@@ -216,7 +216,7 @@ TEST_P(PopupLoaders, ExtensionPopupOffersOneRowPerMonthOfTheInterval) {
 
     dropTable("artikel");
     LoadExtendIntervalPopup(1);
-    EXPECT_EQ(messages(), QStringList{"Keine Daten gefunden:LoadExtendIntervalPopup"});
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:LoadExtendIntervalPopup"});
 }
 
 // Unit ids have a gap (7 is missing): the unit is found by its tag, not by
@@ -232,7 +232,7 @@ TEST_P(PopupLoaders, UnitIsChosenByItsIdAcrossGaps) {
     EXPECT_EQ(p->rowTag(p->listIndex()).toInt(), 3);
 }
 
-MD_INSTANTIATE(PopupLoaders);
+TARVELO_ON_ALL_BACKENDS(PopupLoaders);
 
 TEST(PopupLoadersWithoutConnection, MissingConnectionLeavesThePopupEmpty) {
     App.reset();

@@ -20,7 +20,7 @@ class MetaSearchItem : public GaugeDb {
         return t;
     }
 };
-GAUGES_INSTANTIATE(MetaSearchItem);
+TARVELO_ON_ALL_BACKENDS(MetaSearchItem);
 
 TEST_P(MetaSearchItem, RowsFollowTheGaugeAndItsChecks) {
     exec(QStringLiteral("update artikel set notes = ?, kalib_schein = ?, nextkal = ? where artikel_id = 1"),

@@ -37,4 +37,32 @@ FixtureDatabase::FixtureDatabase(trvdb::BackendKind k, const QString& tag)
 
 FixtureDatabase::~FixtureDatabase() = default;
 
+void AppDatabaseTest::openDatabase(const QString& tag) {
+    App.reset();
+    db = std::make_unique<FixtureDatabase>(GetParam(), tag);
+    conn = db->conn;
+    kind = db->kind;
+}
+
+void AppDatabaseTest::TearDown() {
+    App.reset();
+    db.reset();
+}
+
+void AppDatabaseTest::exec(const QString& sql, const trvdb::Params& params) {
+    ASSERT_TRUE(conn->execute(sql, params)) << conn->lastError().message.toStdString();
+    ASSERT_TRUE(conn->commit());
+}
+
+QStringList AppDatabaseTest::shownTexts() const {
+    QStringList texts;
+    for (const auto& r : responder.shown)
+        texts << r.text;
+    return texts;
+}
+
+std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
+    return kindName(info.param);
+}
+
 } // namespace testenv

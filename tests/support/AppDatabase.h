@@ -1,7 +1,10 @@
 #pragma once
 
+#include "controls/TestResponder.h"
 #include "support/TestEnv.h"
 
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testenv {
@@ -22,4 +25,31 @@ class FixtureDatabase {
     int kind = 0;
 };
 
+// A test run on every back-end against a fixture database opened as the
+// application's connection, with a responder that records every box.
+class AppDatabaseTest : public ::testing::TestWithParam<trvdb::BackendKind> {
+  protected:
+    void openDatabase(const QString& tag);
+    void TearDown() override;
+
+    // Runs a statement on the application's connection and commits it.
+    void exec(const QString& sql, const trvdb::Params& params = {});
+    // The texts of the boxes shown so far.
+    QStringList shownTexts() const;
+
+    std::unique_ptr<FixtureDatabase> db;
+    trvdb::Connection* conn = nullptr;
+    int kind = 0;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info);
+
 } // namespace testenv
+
+#define TARVELO_ON_ALL_BACKENDS(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(AllBackends, Suite,                                                             \
+                             ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,     \
+                                               trvdb::BackendKind::Mysql),                                   \
+                             testenv::backendName)
