@@ -441,16 +441,18 @@ void ListBox::fillRow(QTreeWidgetItem* item, const QStringList& cells) {
     --muteCellAction_;
 }
 
+// Rows are filled before they are placed: a cell written into a row that is
+// already in the list costs a model update each, which long loads feel.
 void ListBox::addRow(const QStringList& cells) {
     QTreeWidgetItem* item = newItem(false);
-    placeItem(item);
     fillRow(item, cells);
+    placeItem(item);
 }
 
 void ListBox::addFolder(const QStringList& cells) {
     QTreeWidgetItem* item = newItem(true);
-    placeItem(item);
     fillRow(item, cells);
+    placeItem(item);
 }
 
 void ListBox::insertRow(int row, const QStringList& cells) {
