@@ -1,10 +1,12 @@
 #include "controls/Dialogs.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace controls {
 
@@ -99,6 +101,14 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& d
 QString chooseFolder(QWidget* parent, const QString& caption, const QString& directory) {
     if (g_responder) return askPath({DialogKind::ChooseFolder, caption, {}, {}, 0, -1, directory, {}});
     return QFileDialog::getExistingDirectory(parent, caption, directory);
+}
+
+void openDocument(const QString& path) {
+    if (g_responder) {
+        g_responder->respond({DialogKind::OpenDocument, {}, path, {}, 0, -1, {}, {}});
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 int runModal(QDialog* dlg, const DialogRequest& request) {

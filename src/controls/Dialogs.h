@@ -21,7 +21,8 @@ enum class DialogKind {
     ChooseFolder,
     Print,
     PageSetup,
-    Custom
+    Custom,
+    OpenDocument, // a file handed to the application the desktop assigns to it
 };
 
 struct DialogRequest {
@@ -68,5 +69,9 @@ QString chooseFolder(QWidget* parent = nullptr, const QString& caption = {}, con
 // shown: the responder's int (QDialog::Accepted if it gives none) is passed to
 // dlg->done(), so the dialog's finished/accepted/rejected signals still fire.
 int runModal(QDialog* dlg, const DialogRequest& request);
+
+// Has the desktop open the file with the application it assigns to it. With a
+// responder nothing is opened: the request (text = the path) is recorded.
+void openDocument(const QString& path);
 
 } // namespace controls

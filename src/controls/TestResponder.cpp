@@ -10,6 +10,8 @@ void RecordingResponder::queueAnswer(QVariant answer) {
 
 QVariant RecordingResponder::respond(const DialogRequest& request) {
     shown.push_back(request);
+    // Opening a document asks nothing, so it takes no queued answer.
+    if (request.kind == DialogKind::OpenDocument) return {};
     if (!answers_.empty()) {
         QVariant answer = std::move(answers_.front());
         answers_.pop_front();
@@ -28,6 +30,7 @@ QVariant RecordingResponder::respond(const DialogRequest& request) {
     case DialogKind::Print:
     case DialogKind::PageSetup:
     case DialogKind::Custom:
+    case DialogKind::OpenDocument:
         break;
     }
     return int(QDialog::Accepted);

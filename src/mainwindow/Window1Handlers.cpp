@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 
@@ -171,7 +173,46 @@ void Window1::LittleArrows1_Down() {
 }
 
 void Window1::PushButton4_Action() {
-    notBuilt("PushButton4_Action");
+    const bool de = App.sprachversion == 0;
+    auto stop = [de](const QString& titleDe, const QString& textDe, const QString& titleEn,
+                     const QString& textEn) {
+        App.titlestop = de ? titleDe : titleEn;
+        App.stopmeldung = de ? textDe : textEn;
+        ShowMeldungStop();
+    };
+    const QString path = App.pref_kspath;
+    if (path.isEmpty()) {
+        stop(QStringLiteral("Pfadfehler:ShowKSFile"),
+             QStringLiteral(
+                 "Es wurde kein gültiger KS-Pfad definiert. Bitte geben Sie einen gültigen Pfad in den "
+                 "Voreinstellungen an."),
+             QStringLiteral("Folder Error:ShowKSFile"),
+             QStringLiteral(
+                 "Nor vaild certificate folder found. Please define a valid folder in your preferences "
+                 "settings."));
+        return;
+    }
+    // Only the certificate folder itself, not its "ARCHIVE" sub-folder; the
+    // name is taken exactly as shown.
+    const QString name = EditFieldKalibschein->text();
+    const QDir folder(path);
+    if (!QFileInfo(path).isDir()) {
+        stop(QStringLiteral("Dateifehler"),
+             QStringLiteral("Ordner ") + path + QStringLiteral(" nicht gefunden."),
+             QStringLiteral("File Error"),
+             QStringLiteral("Folder ") + path + QStringLiteral(" could't be found"));
+        return;
+    }
+    // A name that would leave the folder is no certificate of this folder.
+    const QString file = folder.filePath(name);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFileInfo(file).isFile()) {
+        stop(QStringLiteral("Dateifehler"),
+             QStringLiteral("Kalibrierschein ") + name + QStringLiteral(" nicht gefunden."),
+             QStringLiteral("File Error"),
+             QStringLiteral("Certificate ") + name + QStringLiteral(" could't be found"));
+        return;
+    }
+    controls::openDocument(file);
 }
 
 void Window1::PushButton5_Action() {
