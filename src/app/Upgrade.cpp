@@ -66,20 +66,18 @@ bool UpdateToVersion350() {
     return runStep("UpdateToVersion310", [] {
         const char* text = textColumnType(App.netdb);
         bool ok = true;
-        if (columnExists("pruefkatalogpos_extern", "external_unit")) {
-            ok &= addColumn("pruefkatalogpos_extern", "external_unit_temp", "integer");
-            ok = ok && copyUnitColumn("external_unit", "external_unit_temp");
-            ok = ok && App.SQLEXE(
-                           App.netdb,
-                           QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit"), 1);
-            ok = ok && addColumn("pruefkatalogpos_extern", "external_unit", "integer");
-            ok = ok && copyUnitColumn("external_unit_temp", "external_unit");
-            ok = ok &&
-                 App.SQLEXE(
-                     App.netdb,
-                     QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit_temp"), 1);
-        } else if (columnExists("pruefkatalogpos_extern", "external_unit_temp")) {
-            // An earlier run stopped after dropping the text column: finish it.
+        // The unit column becomes an integer by way of a temporary column; a
+        // run that stopped after dropping the text column is finished here.
+        const bool textUnit = columnExists("pruefkatalogpos_extern", "external_unit");
+        if (textUnit || columnExists("pruefkatalogpos_extern", "external_unit_temp")) {
+            if (textUnit) {
+                ok &= addColumn("pruefkatalogpos_extern", "external_unit_temp", "integer");
+                ok = ok && copyUnitColumn("external_unit", "external_unit_temp");
+                ok = ok &&
+                     App.SQLEXE(
+                         App.netdb,
+                         QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit"), 1);
+            }
             ok = ok && addColumn("pruefkatalogpos_extern", "external_unit", "integer");
             ok = ok && copyUnitColumn("external_unit_temp", "external_unit");
             ok = ok &&

@@ -2,6 +2,7 @@
 
 // Helpers shared by the page builders of the main window.
 
+#include "controls/StaticText.h"
 #include "mainwindow/Window1.h"
 
 #include <QFont>
@@ -25,6 +26,17 @@ inline void setBold(QWidget* w) {
     QFont f = w->font();
     f.setBold(true);
     w->setFont(f);
+}
+
+inline void setFocusOrder(QWidget* w, int order) {
+    w->setProperty("focusOrder", order);
+}
+
+// A label as the layout gives it: one line, not selectable.
+inline void labelText(controls::StaticText* s, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
+    s->setText(text);
+    s->setAlignment(align | Qt::AlignVCenter);
+    s->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 } // namespace w1

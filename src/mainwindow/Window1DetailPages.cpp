@@ -15,16 +15,6 @@ using namespace w1;
 
 namespace {
 
-void setFocusOrder(QWidget* w, int order) {
-    w->setProperty("focusOrder", order);
-}
-
-void labelText(controls::StaticText* s, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
-    s->setText(text);
-    s->setAlignment(align | Qt::AlignVCenter);
-    s->setTextInteractionFlags(Qt::NoTextInteraction);
-}
-
 void listSettings(controls::ListBox* l, int columns, const char* widths, const QStringList& headings) {
     l->setColumnCount(columns);
     l->setHasHeading(true);

@@ -14,17 +14,6 @@ using namespace w1;
 
 namespace {
 
-void setFocusOrder(QWidget* w, int order) {
-    w->setProperty("focusOrder", order);
-}
-
-// A label as the layout gives it: one line, not selectable.
-void labelText(controls::StaticText* s, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
-    s->setText(text);
-    s->setAlignment(align | Qt::AlignVCenter);
-    s->setTextInteractionFlags(Qt::NoTextInteraction);
-}
-
 // The status and due-date displays: one centred line on a colour the selection sets.
 void singleLineArea(controls::TextArea* a) {
     a->setLineWrapMode(QPlainTextEdit::NoWrap);
