@@ -26,6 +26,8 @@ class Application {
     bool appCrash = false;
     int customfinditems = 0;
     QString kssyncdate;
+    // The installation key (LoadStationKey), set once at start.
+    QString stationkey;
 
     // Language and program identity
     int sprachversion = 0;

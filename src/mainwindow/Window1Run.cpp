@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/Connect.h"
 #include "app/Login.h"
+#include "app/StationKey.h"
 #include "app/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
@@ -19,6 +20,7 @@ void Window1::Event_Open() {
     // Started further down only when the scan is due; otherwise dropped here.
     auto scan = std::make_unique<ClassLoadKSFiles>();
     App.applyStartValues();
+    LoadStationKey();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     App.connected = -1;
 

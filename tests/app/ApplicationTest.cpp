@@ -1,4 +1,9 @@
 #include "app/Application.h"
+#include "app/Paths.h"
+#include "app/StationKey.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +56,18 @@ TEST(Application, ListColourThemes) {
         EXPECT_EQ(App.rgb_g, tc.g) << tc.theme;
         EXPECT_EQ(App.rgb_b, tc.b) << tc.theme;
     }
+}
+
+TEST(Application, StationKeyIsMadeOnceAndKept) {
+    const QString file = QDir(paths::preferencesFolder()).filePath(QString::fromLatin1(station::KeyFileName));
+    QFile::remove(file);
+    App.reset();
+    LoadStationKey();
+    const QString first = App.stationkey;
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    App.reset();
+    LoadStationKey();
+    EXPECT_EQ(App.stationkey, first); // the same installation keeps its key
 }
