@@ -8,6 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
 #include "measurement/GraphCanvas.h"
+#include "transactions/OpenDialogs.h"
 
 #include <QAction>
 #include <QDate>
@@ -90,6 +91,16 @@ void Window1::Toolbar11_Action(controls::ToolItem* item) {
         row = item == Toolbar11->TBUp ? std::max(0, row - 1) : std::min(last, row + 1);
         ListeListBox1->setListIndex(row);
         liste1zeile = ListeListBox1->listIndex();
+        return;
+    }
+    if (item == Toolbar11->TBCheckout) {
+        if (trvdb::textToInt(indextext->text()) > 0) {
+            openIssueOrReturn();
+        } else {
+            App.titlestop = QStringLiteral("Fehler");
+            App.stopmeldung = QString::fromUtf8("Sie haben kein Prüfmittel für die Ausgabe/Rücknahme ausgewählt");
+            ShowMeldungStop();
+        }
         return;
     }
     notBuilt("Toolbar11_Action");

@@ -1,9 +1,11 @@
 // The menu bar as the main window sees it: its items, the binding of the
 // menu handlers by item name, and the handlers.
 #include "app/Application.h"
+#include "app/Boxes.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "transactions/OpenDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -229,7 +231,15 @@ bool Window1::_PruefmittelBearbeiten_Action() {
 }
 
 bool Window1::_PruefmittelAusg_Action() {
-    notBuilt("_PruefmittelAusg_Action");
+    if (App.index < 1) {
+        const bool de = App.sprachversion == 0;
+        App.titlestop = de ? QString::fromUtf8("Prüfmitte Ausgabe/Rücknahme") : QStringLiteral("Gage check in/out");
+        App.stopmeldung = de ? QString::fromUtf8("Bitte wählen Sie ein Prüfmittel für die Ausgage/Rücknahme aus")
+                             : QStringLiteral("Please choose a gage for check in/out");
+        ShowMeldungStop();
+        return false;
+    }
+    openIssueOrReturn();
     return false;
 }
 

@@ -14,4 +14,6 @@ DialogKSTWechsel* DialogKSTWechsel::get() {
 DialogKSTWechsel::DialogKSTWechsel() {
     setAttribute(Qt::WA_DeleteOnClose);
     PopupMenuKST = new controls::PopupMenu(this);
+    EditField1Notes = new controls::TextArea(this);
+    Statickst = new controls::StaticText(this);
 }

@@ -14,4 +14,5 @@ wizzard14* wizzard14::get() {
 wizzard14::wizzard14() {
     setAttribute(Qt::WA_DeleteOnClose);
     PopupMenuExtendInterval = new controls::PopupMenu(this);
+    EditField1Notes = new controls::TextArea(this);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 
 #include <QDialog>
 
 // The extend-test-period wizard. The rest of the window comes with its own
-// subsystem; so far it holds the popup the master-data loaders fill.
+// subsystem; so far it holds the controls the loaders and the transaction use.
 class wizzard14 : public QDialog {
     Q_OBJECT
   public:
@@ -13,6 +14,7 @@ class wizzard14 : public QDialog {
     static wizzard14* get();
 
     controls::PopupMenu* PopupMenuExtendInterval = nullptr; // months
+    controls::TextArea* EditField1Notes = nullptr;           // remarks
 
   private:
     wizzard14();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The due date of the next calibration: the start date moved on by whole
+// months, the day cut to the target month's length (February always ends on
+// the 28th). Returns the date text, or the empty text after a stop box for a
+// year before 1960.
+QString CalcNextCal(int day, int month, int year, int months);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "controls/Buttons.h"
+#include "controls/Canvas.h"
+#include "controls/EditField.h"
+#include "controls/Pictures.h"
+#include "controls/StaticText.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+
+// Building blocks shared by the issue and return dialogs.
+namespace transactions::build {
+
+inline void sheet(QDialog* d, const QString& title) {
+    d->setWindowTitle(title);
+    d->setFixedSize(480, 340);
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    d->setWindowModality(Qt::ApplicationModal);
+}
+
+inline controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h) {
+    auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
+    l->setGeometry(x, y, w, h);
+    l->setTextSize(12);
+    return l;
+}
+
+inline controls::StaticText* heading(QWidget* parent, const char* text, int width) {
+    controls::StaticText* l = label(parent, text, 36, 19, width, 33);
+    l->setBold(true);
+    l->setTextSize(24);
+    return l;
+}
+
+inline controls::StaticText* instruction(QWidget* parent, const char* text, int w, int h) {
+    controls::StaticText* l = label(parent, text, 36, 64, w, h);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+inline controls::EditField* readOnlyField(QWidget* parent, int x, int y, int w, int h) {
+    auto* f = new controls::EditField(parent);
+    f->setGeometry(x, y, w, h);
+    f->setReadOnly(true);
+    return f;
+}
+
+// The issue picture, the one the toolbar's "Ausgabe" item shows.
+inline controls::Canvas* icon(QWidget* parent) {
+    auto* c = new controls::Canvas(parent);
+    c->setGeometry(422, 14, 42, 42);
+    c->setBackdrop(controls::picture(QStringLiteral("handaus1.pct")));
+    return c;
+}
+
+// "Abbrechen" is the default button (Return); "OK" beside it.
+inline controls::PushButton* button(QWidget* parent, const char* caption, int x) {
+    auto* b = new controls::PushButton(QString::fromUtf8(caption), parent);
+    b->setGeometry(x, 295, 89, 20);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Escape presses neither button.
+inline bool swallowEscape(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Escape) return false;
+    e->accept();
+    return true;
+}
+
+} // namespace transactions::build

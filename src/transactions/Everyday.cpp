@@ -1,0 +1,369 @@
+#include "transactions/Everyday.h"
+
+#include "app/Application.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "masterdata/Lookups.h"
+#include "transactions/CalcNextCal.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/OpenDialogs.h"
+#include "transactions/Recorder.h"
+#include "transactions/WindowAusgabe.h"
+#include "transactions/WindowRuecknahme.h"
+#include "transactions/wizzard14.h"
+
+#include <cmath>
+
+using transactions::deEn;
+using transactions::GaugeState;
+using transactions::guarded;
+using transactions::Recorder;
+
+namespace {
+
+journal::Entry entryFrom(const GaugeState& g, int kind, int newState, int altScore, int neuScore) {
+    journal::Entry e;
+    e.altVorgangId = g.vorgangId;
+    e.altVorgangartId = g.vorgangartId;
+    e.altStatusId = g.statusId;
+    e.neuVorgangartId = kind;
+    e.neuStatusId = newState;
+    e.altScore = altScore;
+    e.neuScore = neuScore;
+    return e;
+}
+
+// Return, lock and unlock: a journal row with both scores 0, the transaction
+// row and the gauge's new kind and state.
+bool recordJournalled(Recorder& r, int kind, int state, const QString& notes, int userId) {
+    r.readNewVorgangId();
+    const GaugeState g = r.readGauge();
+    r.addJournal(entryFrom(g, kind, state, 0, 0));
+    r.addVorgang(kind, notes, userId);
+    r.addGaugeUpdate(kind, state);
+    return r.commit();
+}
+
+// A stored date text, taken apart by position (year, month, from the ninth
+// character on the day); an invalid date when it does not give one.
+QDate storedDate(const QString& text) {
+    bool okY = false, okM = false, okD = false;
+    const int y = text.mid(0, 4).toInt(&okY);
+    const int m = text.mid(5, 2).toInt(&okM);
+    const int d = text.mid(8).trimmed().toInt(&okD);
+    if (!okY || !okM || !okD) return QDate();
+    return QDate(y, m, d);
+}
+
+} // namespace
+
+int issueScore(int gaugeScore, int userScore) {
+    const double product = (gaugeScore / 10.0) * std::fabs(userScore / 10.0);
+    return static_cast<int>(product);
+}
+
+int kstChangeScore(int s, int k) {
+    double score = s;
+    if (k < 0)
+        score = s / (std::fabs(k / 10.0) + 1);
+    else if (k > 0)
+        score = s * (k / 10.0 + 1);
+    return static_cast<int>(score);
+}
+
+bool AddVorgangAusgabe(int artikelId) {
+    return guarded(QStringLiteral("AddVorgangAusgabe"), [&] {
+        WindowAusgabe* w = WindowAusgabe::current();
+        if (!w) throw trvdb::NilObjectException(QStringLiteral("WindowAusgabe"));
+        Recorder r(artikelId, true);
+        // The chosen row's own id, so that two users of one name stay apart.
+        const int userId = ReadPopupUser(*w->PopupMenuUser);
+        const QString notes = w->EditField1Notes->text();
+        r.readNewVorgangId(1);
+        const GaugeState g = r.readGauge(4);
+        // A gauge without a score counts as 10.
+        const int gaugeScore = g.score == 0 ? 10 : g.score;
+        if (artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
+        const int score = issueScore(gaugeScore, getuserscore(userId));
+        r.addJournal(entryFrom(g, 1, 4, gaugeScore, score), {2, 3, 5, 6});
+        r.addVorgang(1, notes, userId, App.pmapref == 0 ? 1 : App.pmapref);
+        r.addGaugeUpdate(1, 4);
+        return r.commit();
+    });
+}
+
+bool AddVorgangRuecknahme(int artikelId, const QString&) {
+    return guarded(QStringLiteral("AddVorgangRuecknahme"), [&] {
+        WindowRuecknahme* w = WindowRuecknahme::current();
+        if (!w) throw trvdb::NilObjectException(QStringLiteral("WindowRuecknahme"));
+        Recorder r(artikelId, false);
+        trvdb::Cursor c = r.queries().select(
+            QStringLiteral("select vorgang.user_id from artikel, vorgang, user where artikel.artikel_id = ?"
+                           " and vorgang.vorgang_id = artikel.vorgang_id and user.user_id = vorgang.user_id"),
+            {artikelId});
+        if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no holder"));
+        const int userId = c.integer(1);
+        c.close();
+        return recordJournalled(r, 4, 1, w->EditField1Notes->text(), userId);
+    });
+}
+
+bool AddVorgangSperre(int artikelId, const QString& reason) {
+    const bool stood = guarded(QStringLiteral("AddVorgangSperre"), [&] {
+        Recorder r(artikelId, false);
+        return recordJournalled(r, 5, 2, reason, 0);
+    });
+    if (stood) App.statuspm = 0;
+    return stood;
+}
+
+bool AddVorgangEntsperre(int artikelId, const QString& remark) {
+    const bool stood = guarded(QStringLiteral("AddVorgangEntsperre"), [&] {
+        Recorder r(artikelId, false);
+        return recordJournalled(r, 7, 1, remark, 0);
+    });
+    if (stood) App.statuspm = 0;
+    return stood;
+}
+
+bool AddVorgangAuslagern(int artikelId, const QString& remark) {
+    const bool stood = guarded(QStringLiteral("AddVorgangAuslagern"), [&] {
+        Recorder r(artikelId, false);
+        r.readNewVorgangId();
+        r.readGauge();
+        r.addVorgang(11, remark, 0, {}, true);
+        r.addGaugeUpdate(11, 6);
+        // The earlier transaction can no longer be undone: its undo would
+        // put a stored gauge back into use.
+        r.addDropJournal();
+        return r.commit();
+    });
+    if (stood) App.statuspm = 0;
+    return stood;
+}
+
+bool AddVorgangEinlagern(int artikelId, const QString& remark) {
+    const bool stood = guarded(QStringLiteral("AddVorgangEinlagern"), [&] {
+        Recorder r(artikelId, false);
+        const transactions::Queries& q = r.queries();
+        r.readNewVorgangId();
+        const int stored = q.selectInt(
+            QStringLiteral("select max(vorgang_id) from vorgang where vorgangart_id = 11 and artikel_id = ?"),
+            {artikelId});
+        trvdb::Cursor c = q.select(
+            QStringLiteral("select vorgangdatum from vorgang where vorgangart_id = 11 and vorgang_id = ?"), {stored});
+        const QDate storedOn = storedDate(c.text(1));
+        c.close();
+        const GaugeState g = r.readGauge();
+        const QDate due = storedDate(g.nextkal);
+        Recorder::Columns more;
+        // Without a storing date or a due date there is nothing to move: the
+        // gauge is restored with its due date as it is.
+        if (storedOn.isValid() && due.isValid())
+            more.emplace_back(QStringLiteral("nextkal"), transactions::dateText(due.addDays(
+                                                             storedOn.daysTo(r.stamp().moment.date()))));
+        r.addVorgang(12, remark, 0, {}, true);
+        r.addGaugeUpdate(12, 1, more);
+        r.addDropJournal();
+        return r.commit();
+    });
+    if (stood) App.statuspm = 0;
+    return stood;
+}
+
+bool AddVorgangExtendInterval(int artikelId) {
+    return guarded(QStringLiteral("AddVorgangChange"), [&] {
+        wizzard14* w = wizzard14::get();
+        const QString months = w->PopupMenuExtendInterval->text();
+        if (months.isEmpty()) {
+            transactions::showStop(deEn("Prüfzeitraumverlängerung", "Extend check interval"),
+                                   deEn("Bitte wählen Sie eine Verlängerung aus", "Please choose a duration"));
+            return false;
+        }
+        Recorder r(artikelId, false);
+        r.readNewVorgangId();
+        const GaugeState g = r.readGauge();
+        journal::Entry e = entryFrom(g, 13, 1, 0, 0);
+        e.altNextkal = g.nextkal;
+        // The extension keeps the gauge's cost centre.
+        e.neuKostenstelleId = g.kostenstelleId;
+        r.addJournal(e);
+        r.addVorgang(13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + w->EditField1Notes->text(),
+                     0, {}, true);
+        const QDate today = r.stamp().moment.date();
+        const QString due = CalcNextCal(today.day(), today.month(), today.year(), months.toInt());
+        if (due.isEmpty()) return false;
+        r.addGaugeUpdate(13, {}, {{QStringLiteral("nextkal"), due}});
+        if (!r.run()) return false;
+        transactions::showNote(
+            deEn("Prüfzeitraumverlängerung", "Extend check interval"),
+            deEn("Prüfzeitraum erfolgreich verlängert", "Check interval successfuly extended"));
+        r.refresh();
+        return true;
+    });
+}
+
+bool AddVorgangKSTChange1(int artikelId) {
+    return guarded(QStringLiteral("AddVorgangChange1"), [&] {
+        DialogKSTWechsel* d = DialogKSTWechsel::get();
+        const QString target = d->PopupMenuKST->text();
+        const QString remark = d->EditField1Notes->text();
+        const QString current = d->Statickst->text();
+        const QString title = deEn("Kostenstellenwechsel", "Change location/cost centre");
+        if (target.isEmpty()) {
+            transactions::showStop(title, deEn("Bitte wählen Sie einene Kostenstelle aus",
+                                               "Please choose a new location/cost centre"));
+            return false;
+        }
+        Recorder r(artikelId, false);
+        const transactions::Queries& q = r.queries();
+        // The chosen row's own id; a cost centre that another desk renamed or
+        // deleted meanwhile would leave the gauge on none.
+        const int targetId = ReadPopupKST(*d->PopupMenuKST);
+        if (targetId <= 0 ||
+            q.selectInt(QStringLiteral("select count(*) from kostenstelle where kostenstelle_id = ?"), {targetId}) ==
+                0) {
+            transactions::showStop(title, deEn("Die gewählte Kostenstelle gibt es nicht mehr",
+                                               "The chosen location/cost centre no longer exists"));
+            return false;
+        }
+        r.readNewVorgangId();
+        const int kstScore = getkstscore(targetId);
+        const GaugeState g = r.readGauge();
+        // Computed from the gauge's stored score: the selection's score may
+        // belong to another gauge by now.
+        const int score = kstChangeScore(g.score, kstScore);
+        journal::Entry e = entryFrom(g, 6, 1, g.score, score);
+        e.altKostenstelleId = g.kostenstelleId;
+        e.neuKostenstelleId = targetId;
+        r.addJournal(e);
+        r.addVorgang(6, deEn("Von ", "From ") + current + deEn(" nach ", " to ") + target + QStringLiteral(" - ") + remark,
+                     0);
+        r.addGaugeUpdate(6, {}, {{QStringLiteral("kostenstelle_id"), targetId}, {QStringLiteral("score"), score}});
+        if (!r.run()) return false;
+        transactions::showNote(title, deEn("Prüfmittel erfolgreich umgebucht",
+                                           "Location/Cost centre of selected gage successfuly changed"));
+        r.refresh();
+        return true;
+    });
+}
+
+QString KSTvonPM(int kostenstelleId) {
+    QString name;
+    guarded(QStringLiteral("KSTvonPM"), [&] {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
+                                        App.netdb, {kostenstelleId});
+        if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no cost centre"));
+        name = c.text(1);
+        c.close();
+        return true;
+    });
+    return name;
+}
+
+namespace {
+
+bool changeExternalState(const char* name, int artikelId, int state, bool onlyFromExternal) {
+    const bool stood = guarded(QString::fromLatin1(name), [&] {
+        Recorder r(artikelId, false);
+        if (onlyFromExternal) {
+            trvdb::Cursor c = r.queries().select(QStringLiteral("select status_id from artikel where artikel_id = ?"),
+                                                 {artikelId});
+            // Scrapped, locked or taken back on another desk meanwhile: not ours to change.
+            if (c.eof() || c.integer(1) != 5) return false;
+        }
+        r.group().add(QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
+                                     " where artikel_id = ?%1")
+                          .arg(onlyFromExternal ? QStringLiteral(" and status_id = 5") : QString()),
+                      {state, r.stamp().date, App.pref_databaseuser, artikelId});
+        // The earlier transaction's undo would put the gauge back into use.
+        r.addDropJournal();
+        return r.commit();
+    });
+    if (stood) App.statuspm = 0;
+    return stood;
+}
+
+} // namespace
+
+bool AddVorgangNachExtern(int artikelId) {
+    return changeExternalState("AddVorgangNachExtern", artikelId, 5, false);
+}
+
+bool AddVorgangVonExtern(int artikelId) {
+    return changeExternalState("AddVorgangVonExtern", artikelId, 1, true);
+}
+
+bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
+    bool deletable = false;
+    guarded(QStringLiteral("VendrixAuftrag"), [&] {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select count(*) from vorgangundo where artikel_id = ? and neu_vorgang_id = ?"), App.netdb,
+            {artikelId, vorgangId});
+        deletable = c.integer(1) < 1;
+        c.close();
+        return true;
+    });
+    return deletable;
+}
+
+bool DeleteVendrixAuftrag(const QString& auftragId, int artikelId) {
+    return App.SQLEXE(App.netdb, QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
+                      {auftragId, artikelId});
+}
+
+QString DisplayAusgabeUser(int artikelId) {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select user.name1 from artikel, vorgang, user where artikel.artikel_id = ?"
+                           " and artikel.vorgang_id = vorgang.vorgang_id and vorgang.user_id = user.user_id"),
+            App.netdb, {artikelId});
+        const QString name = c.text(1);
+        c.close();
+        return name;
+    } catch (const std::exception&) {
+        // No holder to show: the dialog opens with an empty name.
+        return QString();
+    }
+}
+
+namespace {
+
+bool stateTest(const char* name, const char* condition, int artikelId, bool* failed) {
+    if (failed) *failed = false;
+    bool answer = false;
+    const bool ran = guarded(QString::fromLatin1(name), [&] {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select artikel_id from artikel where artikel_id = ? and %1").arg(QLatin1String(condition)),
+            App.netdb, {artikelId});
+        answer = !c.eof() && !c.text(1).isEmpty();
+        c.close();
+        return true;
+    });
+    if (!ran && failed) *failed = true;
+    return ran && answer;
+}
+
+} // namespace
+
+bool ArtikelAusgegeben(int artikelId, bool* failed) {
+    return stateTest("ArtikelAusgegeben", "vorgangart_id = 1", artikelId, failed);
+}
+
+bool ArtikelGesperrt(int artikelId, bool* failed) {
+    return stateTest("ArtikelGesperrt", "status_id = 2", artikelId, failed);
+}
+
+bool ArtikelAusgelagert(int artikelId, bool* failed) {
+    return stateTest("ArtikelAusgelagert", "status_id = 6", artikelId, failed);
+}
+
+void openIssueOrReturn() {
+    bool failed = false;
+    const bool issued = ArtikelAusgegeben(App.index, &failed);
+    if (failed) return;
+    if (issued)
+        WindowRuecknahme::get()->show();
+    else
+        WindowAusgabe::get()->show();
+}

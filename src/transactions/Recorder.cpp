@@ -1,0 +1,145 @@
+#include "transactions/Recorder.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "search/MetaSearch.h"
+#include "search/RefreshListbox.h"
+
+namespace transactions {
+
+namespace {
+Clock& clock() {
+    static Clock c;
+    return c;
+}
+} // namespace
+
+void setClock(Clock c) {
+    clock() = std::move(c);
+}
+
+QDateTime now() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+QString dateText(const QDate& d) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year())
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+Stamp stampNow() {
+    Stamp s;
+    s.moment = now();
+    s.date = dateText(s.moment.date());
+    const QTime t = s.moment.time();
+    s.dateTime = QStringLiteral("%1  %2:%3")
+                     .arg(s.date)
+                     .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                     .arg(t.minute(), 2, 10, QLatin1Char('0'));
+    return s;
+}
+
+Recorder::Recorder(int artikelId, bool testsCursors)
+    : artikelId_(artikelId), stamp_(stampNow()), queries_(testsCursors), group_(App.netdb) {}
+
+int Recorder::readNewVorgangId(int queryNumber) {
+    n_ = queries_.selectInt(QStringLiteral("select max(vorgang_id) from vorgang"), {}, queryNumber) + 1;
+    return n_;
+}
+
+GaugeState Recorder::readGauge(int queryNumber) const {
+    trvdb::Cursor c = queries_.select(QStringLiteral("select vorgang_id, vorgangart_id, status_id,"
+                                                     " kostenstelle_id, score, nextkal"
+                                                     " from artikel where artikel_id = ?"),
+                                      {artikelId_}, queryNumber);
+    if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId_));
+    GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6)};
+    c.close();
+    return g;
+}
+
+void Recorder::addJournal(journal::Entry e, const journal::QueryNumbers& numbers) {
+    e.artikelId = artikelId_;
+    e.neuVorgangId = n_;
+    journal::addEntry(group_, e, queries_, numbers);
+}
+
+void Recorder::addVorgang(int kind, const QString& notes, int userId, std::optional<int> kostenstelleId,
+                          bool dateOnly) {
+    const QString when = dateOnly ? stamp_.date : stamp_.dateTime;
+    if (kostenstelleId)
+        group_.add(QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id,"
+                                  " notes, user_id, artikel_id, vorgang_id, intern, user_erstellt,"
+                                  " datum_erstellt) values (?,?,?,0,?,?,?,?,1,?,?)"),
+                   {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, App.pref_databaseuser,
+                    stamp_.date});
+    else
+        group_.add(QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, notes, user_id,"
+                                  " artikel_id, vorgang_id, intern, user_erstellt, datum_erstellt)"
+                                  " values (?,?,0,?,?,?,?,1,?,?)"),
+                   {when, kind, notes, userId, artikelId_, n_, App.pref_databaseuser, stamp_.date});
+}
+
+void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Columns& more) {
+    // Column names come from the callers' fixed texts, never from input.
+    QString sql = QStringLiteral("update artikel set vorgangart_id = ?, datum_geaendert = ?, user_geaendert = ?,"
+                                 " vorgang_id = ?");
+    trvdb::Params params{kind, stamp_.date, App.pref_databaseuser, n_};
+    if (statusId) {
+        sql += QStringLiteral(", status_id = ?");
+        params << *statusId;
+    }
+    for (const auto& [column, value] : more) {
+        sql += QStringLiteral(", %1 = ?").arg(column);
+        params << value;
+    }
+    sql += QStringLiteral(" where artikel_id = ?");
+    params << artikelId_;
+    group_.add(sql, params);
+}
+
+void Recorder::refresh() const {
+    if (App.metasearchtab) CreateMetasearchDataItem(artikelId_);
+    RefreshListbox(App.selecttype);
+}
+
+bool Recorder::commit() {
+    if (!run()) return false;
+    refresh();
+    return true;
+}
+
+bool guarded(const QString& name, const std::function<bool()>& body) {
+    try {
+        return body();
+    } catch (const NilCursor& nil) {
+        showStop(QStringLiteral("Error NIL Cursor"),
+                 QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+QString deEn(const char* de, const char* en) {
+    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
+}
+
+void showNote(const QString& title, const QString& text) {
+    App.titlenote = title;
+    App.notemeldung = text;
+    ShowMeldungNote();
+}
+
+void showStop(const QString& title, const QString& text) {
+    App.titlestop = title;
+    App.stopmeldung = text;
+    ShowMeldungStop();
+}
+
+} // namespace transactions

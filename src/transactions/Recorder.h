@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/StatementGroup.h"
+#include "transactions/Journal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace transactions {
+
+// The moment the transactions read; tests install a fixed one. An empty
+// clock is the computer's local time.
+using Clock = std::function<QDateTime()>;
+void setClock(Clock clock);
+QDateTime now();
+
+// YYYY-MM-DD
+QString dateText(const QDate& date);
+
+// The two time stamps of one reading of the clock.
+struct Stamp {
+    QDateTime moment;
+    QString date;     // YYYY-MM-DD
+    QString dateTime; // YYYY-MM-DD  hh:mm (two blanks)
+};
+Stamp stampNow();
+
+// What a gauge row holds before a transaction.
+struct GaugeState {
+    int vorgangId = 0;
+    int vorgangartId = 0;
+    int statusId = 0;
+    int kostenstelleId = 0;
+    int score = 0;
+    QString nextkal;
+};
+
+// The common steps of one transaction on one gauge: everything is read
+// first, then the journal row, the transaction row and the gauge change go
+// into one statement group, so nothing stays unless all of it stood.
+class Recorder {
+  public:
+    Recorder(int artikelId, bool testsCursors);
+
+    int artikelId() const { return artikelId_; }
+    const Stamp& stamp() const { return stamp_; }
+    const Queries& queries() const { return queries_; }
+    StatementGroup& group() { return group_; }
+
+    // The next transaction id, read now; kept for the rows below.
+    int readNewVorgangId(int queryNumber = 0);
+    int newVorgangId() const { return n_; }
+
+    // The gauge's row; a gauge that is gone is a missing object.
+    GaugeState readGauge(int queryNumber = 0) const;
+
+    // The journal row for this transaction (gauge and new id filled in).
+    void addJournal(journal::Entry entry, const journal::QueryNumbers& numbers = {});
+    void addDropJournal() { journal::addDropGauge(group_, artikelId_); }
+
+    // The transaction row. dateOnly: vorgangdatum holds the date alone.
+    void addVorgang(int kind, const QString& notes, int userId, std::optional<int> kostenstelleId = {},
+                    bool dateOnly = false);
+
+    // The gauge row: kind, change date and user, new transaction, the state
+    // where one is given, and further columns.
+    using Columns = std::vector<std::pair<QString, QVariant>>;
+    void addGaugeUpdate(int kind, std::optional<int> statusId, const Columns& more = {});
+
+    // Runs the group; true when it stood.
+    bool run() { return group_.run(); }
+    // Rewrites the gauge's search-index rows (when the database keeps them)
+    // and starts the reload of the main list.
+    void refresh() const;
+    // run(), and refresh() when the group stood.
+    bool commit();
+
+  private:
+    int artikelId_;
+    Stamp stamp_;
+    Queries queries_;
+    StatementGroup group_;
+    int n_ = 0;
+};
+
+// Runs a transaction under its failure handling: a tested query without a
+// cursor shows the "Error NIL Cursor" stop box with the operation's name and
+// the query's number, any other missing object "Keine Daten gefunden:" and
+// the name; every other failure ends it quietly. False after any failure.
+bool guarded(const QString& name, const std::function<bool()>& body);
+
+// German or English by App.sprachversion.
+QString deEn(const char* de, const char* en);
+void showNote(const QString& title, const QString& text);
+void showStop(const QString& title, const QString& text);
+
+} // namespace transactions
