@@ -95,7 +95,11 @@ void WindowAusgabe::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowAusgabe::end() {
+    close();
+}
+
+void WindowAusgabe::closeEvent(QCloseEvent* event) {
     // The next opening builds a fresh window for the gauge selected then.
     if (g_instance == this) g_instance.clear();
-    close();
+    QDialog::closeEvent(event);
 }

@@ -40,6 +40,7 @@ class WindowAusgabe : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     WindowAusgabe();

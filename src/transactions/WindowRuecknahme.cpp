@@ -84,7 +84,11 @@ void WindowRuecknahme::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowRuecknahme::end() {
+    close();
+}
+
+void WindowRuecknahme::closeEvent(QCloseEvent* event) {
     // The next opening builds a fresh window for the gauge selected then.
     if (g_instance == this) g_instance.clear();
-    close();
+    QDialog::closeEvent(event);
 }

@@ -40,6 +40,7 @@ class WindowRuecknahme : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     WindowRuecknahme();

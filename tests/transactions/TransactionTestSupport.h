@@ -1,0 +1,86 @@
+#pragma once
+
+#include "../gauges/GaugeTestSupport.h"
+
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/Recorder.h"
+#include "transactions/UndoVorgang.h"
+#include "transactions/WindowAusgabe.h"
+#include "transactions/WindowRuecknahme.h"
+#include "transactions/wizzard14.h"
+
+#include <QCoreApplication>
+
+namespace gtest_transactions {
+
+using gtest_gauges::u;
+
+// The fixture database with the gauge history on one back-end, a fixed clock
+// (Tuesday 2024-05-07 09:05:42) and this installation's key.
+class TransactionDb : public gtest_gauges::GaugeDb {
+  protected:
+    void SetUp() override {
+        GaugeDb::SetUp();
+        App.stationkey = QStringLiteral("st_1");
+        setNow(QDateTime(QDate(2024, 5, 7), QTime(9, 5, 42)));
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        transactions::setClock({});
+        // No window of one test is met again by the next.
+        for (QWidget* open : std::initializer_list<QWidget*>{WindowAusgabe::current(), WindowRuecknahme::current()})
+            if (open) open->close();
+        DialogKSTWechsel::get()->close();
+        wizzard14::get()->close();
+        UndoVorgang::get()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GaugeDb::TearDown();
+    }
+    static void setNow(const QDateTime& t) {
+        transactions::setClock([t] { return t; });
+    }
+
+    // The text of the first field of a query's first row.
+    QString one(const QString& sql, const trvdb::Params& params = {}) {
+        const QStringList v = column(sql, params);
+        return v.isEmpty() ? QStringLiteral("<no row>") : v.first();
+    }
+    // A gauge's columns, joined by "|".
+    QString gauge(int g, const char* columns) {
+        return rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(QLatin1String(columns)), {g})
+            .value(0);
+    }
+    QString vorgang(int id, const char* columns) {
+        return rows(QStringLiteral("select %1 from vorgang where vorgang_id = ?").arg(QLatin1String(columns)), {id})
+            .value(0);
+    }
+    QStringList undoRows(int g, const char* columns) {
+        return rows(QStringLiteral("select %1 from vorgangundo where artikel_id = ? order by undo_id")
+                        .arg(QLatin1String(columns)),
+                    {g});
+    }
+    // Journal rows of another installation for gauges that do not exist.
+    void fillJournal(int rowsWanted) {
+        for (int i = 0; i < rowsWanted; ++i)
+            exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey) values (?,?,?)"),
+                 {100 + i, 1000 + i, QStringLiteral("other")});
+    }
+    // A trigger that refuses every new transaction row.
+    void refuseTransactionRows() {
+        if (kind == 0)
+            exec(QStringLiteral("create trigger refuse before insert on vorgang"
+                                " begin select raise(abort, 'refused by test'); end"));
+        else
+            exec(QStringLiteral("create trigger refuse before insert on vorgang for each row"
+                                " signal sqlstate '45000' set message_text = 'refused by test'"));
+    }
+    bool noteShown() const {
+        for (const auto& r : responder.shown)
+            if (r.kind == controls::DialogKind::Note) return true;
+        return false;
+    }
+
+    static inline const QString remark = QString::fromUtf8("O'Brien \"Prüf\" süß\nzweite Zeile");
+};
+
+} // namespace gtest_transactions
