@@ -17,19 +17,24 @@ inline void sheet(QDialog* d, const QString& title) {
     d->setFixedSize(480, 340);
     d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     d->setWindowModality(Qt::ApplicationModal);
+    // Sizes are the layout's points, one pixel each; the controls inherit it.
+    QFont f = d->font();
+    f.setPixelSize(12);
+    d->setFont(f);
 }
 
 inline controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h) {
     auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
     l->setGeometry(x, y, w, h);
-    l->setTextSize(12);
     return l;
 }
 
 inline controls::StaticText* heading(QWidget* parent, const char* text, int width) {
     controls::StaticText* l = label(parent, text, 36, 19, width, 33);
-    l->setBold(true);
-    l->setTextSize(24);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPixelSize(24);
+    l->setFont(f);
     return l;
 }
 

@@ -155,6 +155,8 @@ TEST_P(PopupLoaders, NoCursorShowsTheLoadersMessageAndKeepsTheFixedFirstRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
+        // Opening the issue dialog loads its users already.
+        c.popup();
         responder.shown.clear();
         c.popup()->addRow(QStringLiteral("left over"));
         c.load();
@@ -240,6 +242,7 @@ TEST(PopupLoadersWithoutConnection, MissingConnectionLeavesThePopupEmpty) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
     controls::PopupMenu* p = WindowAusgabe::get()->PopupMenuUser;
+    responder.shown.clear(); // opening the dialog loaded its users already
     p->addRow(QStringLiteral("left over"));
     LoadUserPopup();
     EXPECT_EQ(p->listCount(), 0);

@@ -2,6 +2,8 @@
 // commands that open them.
 #include "TransactionTestSupport.h"
 
+#include "../controls/Screenshots.h"
+
 #include "controls/Pictures.h"
 #include "transactions/Everyday.h"
 #include "transactions/WindowAusgabe.h"
@@ -47,6 +49,7 @@ TEST_P(IssueDialogs, IssueThroughItsDialog) {
     EXPECT_EQ(d->PopupMenuUser->text(), "");
     EXPECT_EQ(d->Canvas1->backdrop().toImage(), controls::picture(QStringLiteral("handaus1.pct")).toImage());
     EXPECT_FALSE(d->Canvas1->backdrop().isNull());
+    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(d->grab(), QStringLiteral("issue.png"));
 
     // OK without a user: the stop box, the dialog stays with its notes.
     d->EditField1Notes->setText(remark);
@@ -85,6 +88,7 @@ TEST_P(IssueDialogs, ReturnThroughItsDialogShowsTheHolder) {
     EXPECT_EQ(d->EditUser->text(), u("Zöllner"));
     EXPECT_TRUE(d->EditUser->isReadOnly());
     EXPECT_FALSE(d->Canvas1->backdrop().isNull());
+    if (GetParam() == trvdb::BackendKind::Mysql) ctltest::saveShot(d->grab(), QStringLiteral("return.png"));
 
     // Return presses "Abbrechen": closed, nothing written.
     d->EditField1Notes->setText(QStringLiteral("weg"));

@@ -336,3 +336,12 @@ TEST_P(Everyday, ARefusedStatementLeavesEverythingAsItWas) {
     }
     EXPECT_FALSE(noteShown());
 }
+
+TEST_P(Everyday, WithoutTheSearchIndexItsRowsStayAsTheyWere) {
+    App.metasearchtab = false;
+    ASSERT_TRUE(AddVorgangSperre(2, QString()));
+    EXPECT_EQ(column(QStringLiteral("select metadata from metasearch where artikel_id = 2")), QStringList{"alt"});
+    App.metasearchtab = true;
+    ASSERT_TRUE(AddVorgangEntsperre(2, QString()));
+    EXPECT_EQ(count("metasearch", "artikel_id = 2"), 16);
+}
