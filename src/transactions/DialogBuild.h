@@ -6,11 +6,32 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 
 // Building blocks shared by the issue and return dialogs.
 namespace transactions::build {
+
+// A fixed-size dialog over the main window that only its buttons end.
+class Sheet : public QDialog {
+  protected:
+    // The single instance lets go of the window as it closes, so the next
+    // opening builds a fresh one for the gauge selected then.
+    virtual void forget() = 0;
+
+    void keyPressEvent(QKeyEvent* event) override {
+        // Escape presses neither button.
+        if (event->key() == Qt::Key_Escape)
+            event->accept();
+        else
+            QDialog::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        forget();
+        QDialog::closeEvent(event);
+    }
+};
 
 inline void sheet(QDialog* d, const QString& title) {
     d->setWindowTitle(title);
@@ -66,13 +87,6 @@ inline controls::PushButton* button(QWidget* parent, const char* caption, int x)
     b->setGeometry(x, 295, 89, 20);
     b->setAutoDefault(false);
     return b;
-}
-
-// Escape presses neither button.
-inline bool swallowEscape(QKeyEvent* e) {
-    if (e->key() != Qt::Key_Escape) return false;
-    e->accept();
-    return true;
 }
 
 } // namespace transactions::build

@@ -108,22 +108,24 @@ bool AddVorgangRuecknahme(int artikelId, const QString&) {
     });
 }
 
-bool AddVorgangSperre(int artikelId, const QString& reason) {
-    const bool stood = guarded(QStringLiteral("AddVorgangSperre"), [&] {
+namespace {
+// Lock and unlock, which leave the selection's state to the next selection.
+bool recordLockState(const char* name, int artikelId, int kind, int state, const QString& remark) {
+    const bool stood = guarded(QString::fromLatin1(name), [&] {
         Recorder r(artikelId, false);
-        return recordJournalled(r, 5, 2, reason, 0);
+        return recordJournalled(r, kind, state, remark, 0);
     });
     if (stood) App.statuspm = 0;
     return stood;
 }
+} // namespace
+
+bool AddVorgangSperre(int artikelId, const QString& reason) {
+    return recordLockState("AddVorgangSperre", artikelId, 5, 2, reason);
+}
 
 bool AddVorgangEntsperre(int artikelId, const QString& remark) {
-    const bool stood = guarded(QStringLiteral("AddVorgangEntsperre"), [&] {
-        Recorder r(artikelId, false);
-        return recordJournalled(r, 7, 1, remark, 0);
-    });
-    if (stood) App.statuspm = 0;
-    return stood;
+    return recordLockState("AddVorgangEntsperre", artikelId, 7, 1, remark);
 }
 
 bool AddVorgangAuslagern(int artikelId, const QString& remark) {

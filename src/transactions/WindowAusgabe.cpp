@@ -81,25 +81,15 @@ void WindowAusgabe::PushAusgabe_Action() {
     }
     // A failed issue has told the user why; the dialog stays with its entries.
     if (!AddVorgangAusgabe(artikelId_)) return;
-    end();
+    close();
     transactions::showNote(deEn("Prüfmittelausgabe", "Gage check out"),
                            deEn("Prüfmittel erfolgreich ausgegeben", "Gage check out successfuly completed"));
 }
 
 void WindowAusgabe::PushButton2_Action() {
-    end();
-}
-
-void WindowAusgabe::keyPressEvent(QKeyEvent* event) {
-    if (!transactions::build::swallowEscape(event)) QDialog::keyPressEvent(event);
-}
-
-void WindowAusgabe::end() {
     close();
 }
 
-void WindowAusgabe::closeEvent(QCloseEvent* event) {
-    // The next opening builds a fresh window for the gauge selected then.
+void WindowAusgabe::forget() {
     if (g_instance == this) g_instance.clear();
-    QDialog::closeEvent(event);
 }

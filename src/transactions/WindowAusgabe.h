@@ -5,11 +5,10 @@
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
-
-#include <QDialog>
+#include "transactions/DialogBuild.h"
 
 // The issue dialog: hands the gauge selected when it opened to a user.
-class WindowAusgabe : public QDialog {
+class WindowAusgabe : public transactions::build::Sheet {
     Q_OBJECT
   public:
     // The open window, created on first use for the selected gauge.
@@ -39,13 +38,11 @@ class WindowAusgabe : public QDialog {
     void PushButton2_Action();
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void forget() override;
 
   private:
     WindowAusgabe();
     void CreateControls();
-    void end();
 
     int artikelId_ = 0;
 };

@@ -70,25 +70,15 @@ void WindowRuecknahme::PushRuecknahme_Action() {
     using transactions::deEn;
     // A failed return has told the user why; the dialog stays with its entries.
     if (!AddVorgangRuecknahme(artikelId_, EditUser->text())) return;
-    end();
+    close();
     transactions::showNote(deEn("Prüfmittelrücknahme", "Gage check in"),
                            deEn("Prüfmittelrücknahme erfolgreich durchgeführt", "Gage check in successfuly completed"));
 }
 
 void WindowRuecknahme::PushButton2_Action() {
-    end();
-}
-
-void WindowRuecknahme::keyPressEvent(QKeyEvent* event) {
-    if (!transactions::build::swallowEscape(event)) QDialog::keyPressEvent(event);
-}
-
-void WindowRuecknahme::end() {
     close();
 }
 
-void WindowRuecknahme::closeEvent(QCloseEvent* event) {
-    // The next opening builds a fresh window for the gauge selected then.
+void WindowRuecknahme::forget() {
     if (g_instance == this) g_instance.clear();
-    QDialog::closeEvent(event);
 }

@@ -4,12 +4,11 @@
 #include "controls/Canvas.h"
 #include "controls/EditField.h"
 #include "controls/StaticText.h"
-
-#include <QDialog>
+#include "transactions/DialogBuild.h"
 
 // The return dialog: confirms taking back the gauge selected when it opened,
 // showing who holds it.
-class WindowRuecknahme : public QDialog {
+class WindowRuecknahme : public transactions::build::Sheet {
     Q_OBJECT
   public:
     // The open window, created on first use for the selected gauge.
@@ -39,13 +38,11 @@ class WindowRuecknahme : public QDialog {
     void Event_Open();
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void forget() override;
 
   private:
     WindowRuecknahme();
     void CreateControls();
-    void end();
 
     int artikelId_ = 0;
 };
