@@ -4,9 +4,10 @@
 
 QString CalcNextCal(int day, int month, int year, int months) {
     if (year < 1960) {
-        transactions::showStop(QStringLiteral("Error CalcNextCal"),
-                               transactions::deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
-                                                  "Dates before January 1. 1960 are not supported"));
+        transactions::showStop(
+            QStringLiteral("Error CalcNextCal"),
+            transactions::deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
+                               "Dates before January 1. 1960 are not supported"));
         return QString();
     }
     int y = year + months / 12;

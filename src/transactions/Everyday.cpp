@@ -153,7 +153,8 @@ bool AddVorgangEinlagern(int artikelId, const QString& remark) {
             QStringLiteral("select max(vorgang_id) from vorgang where vorgangart_id = 11 and artikel_id = ?"),
             {artikelId});
         trvdb::Cursor c = q.select(
-            QStringLiteral("select vorgangdatum from vorgang where vorgangart_id = 11 and vorgang_id = ?"), {stored});
+            QStringLiteral("select vorgangdatum from vorgang where vorgangart_id = 11 and vorgang_id = ?"),
+            {stored});
         const QDate storedOn = storedDate(c.text(1));
         c.close();
         const GaugeState g = r.readGauge();
@@ -162,8 +163,8 @@ bool AddVorgangEinlagern(int artikelId, const QString& remark) {
         // Without a storing date or a due date there is nothing to move: the
         // gauge is restored with its due date as it is.
         if (storedOn.isValid() && due.isValid())
-            more.emplace_back(QStringLiteral("nextkal"), transactions::dateText(due.addDays(
-                                                             storedOn.daysTo(r.stamp().moment.date()))));
+            more.emplace_back(QStringLiteral("nextkal"),
+                              transactions::dateText(due.addDays(storedOn.daysTo(r.stamp().moment.date()))));
         r.addVorgang(12, remark, 0, {}, true);
         r.addGaugeUpdate(12, 1, more);
         r.addDropJournal();
@@ -178,8 +179,9 @@ bool AddVorgangExtendInterval(int artikelId) {
         wizzard14* w = wizzard14::get();
         const QString months = w->PopupMenuExtendInterval->text();
         if (months.isEmpty()) {
-            transactions::showStop(deEn("Prüfzeitraumverlängerung", "Extend check interval"),
-                                   deEn("Bitte wählen Sie eine Verlängerung aus", "Please choose a duration"));
+            transactions::showStop(
+                deEn("Prüfzeitraumverlängerung", "Extend check interval"),
+                deEn("Bitte wählen Sie eine Verlängerung aus", "Please choose a duration"));
             return false;
         }
         Recorder r(artikelId, false);
@@ -190,8 +192,9 @@ bool AddVorgangExtendInterval(int artikelId) {
         // The extension keeps the gauge's cost centre.
         e.neuKostenstelleId = g.kostenstelleId;
         r.addJournal(e);
-        r.addVorgang(13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + w->EditField1Notes->text(),
-                     0, {}, true);
+        r.addVorgang(
+            13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + w->EditField1Notes->text(),
+            0, {}, true);
         const QDate today = r.stamp().moment.date();
         const QString due = CalcNextCal(today.day(), today.month(), today.year(), months.toInt());
         if (due.isEmpty()) return false;
@@ -223,8 +226,8 @@ bool AddVorgangKSTChange1(int artikelId) {
         // deleted meanwhile would leave the gauge on none.
         const int targetId = ReadPopupKST(*d->PopupMenuKST);
         if (targetId <= 0 ||
-            q.selectInt(QStringLiteral("select count(*) from kostenstelle where kostenstelle_id = ?"), {targetId}) ==
-                0) {
+            q.selectInt(QStringLiteral("select count(*) from kostenstelle where kostenstelle_id = ?"),
+                        {targetId}) == 0) {
             transactions::showStop(title, deEn("Die gewählte Kostenstelle gibt es nicht mehr",
                                                "The chosen location/cost centre no longer exists"));
             return false;
@@ -239,9 +242,12 @@ bool AddVorgangKSTChange1(int artikelId) {
         e.altKostenstelleId = g.kostenstelleId;
         e.neuKostenstelleId = targetId;
         r.addJournal(e);
-        r.addVorgang(6, deEn("Von ", "From ") + current + deEn(" nach ", " to ") + target + QStringLiteral(" - ") + remark,
+        r.addVorgang(6,
+                     deEn("Von ", "From ") + current + deEn(" nach ", " to ") + target +
+                         QStringLiteral(" - ") + remark,
                      0);
-        r.addGaugeUpdate(6, {}, {{QStringLiteral("kostenstelle_id"), targetId}, {QStringLiteral("score"), score}});
+        r.addGaugeUpdate(6, {},
+                         {{QStringLiteral("kostenstelle_id"), targetId}, {QStringLiteral("score"), score}});
         if (!r.run()) return false;
         transactions::showNote(title, deEn("Prüfmittel erfolgreich umgebucht",
                                            "Location/Cost centre of selected gage successfuly changed"));
@@ -253,8 +259,9 @@ bool AddVorgangKSTChange1(int artikelId) {
 QString KSTvonPM(int kostenstelleId) {
     QString name;
     guarded(QStringLiteral("KSTvonPM"), [&] {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
-                                        App.netdb, {kostenstelleId});
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
+                          App.netdb, {kostenstelleId});
         if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no cost centre"));
         name = c.text(1);
         c.close();
@@ -269,15 +276,16 @@ bool changeExternalState(const char* name, int artikelId, int state, bool onlyFr
     const bool stood = guarded(QString::fromLatin1(name), [&] {
         Recorder r(artikelId, false);
         if (onlyFromExternal) {
-            trvdb::Cursor c = r.queries().select(QStringLiteral("select status_id from artikel where artikel_id = ?"),
-                                                 {artikelId});
+            trvdb::Cursor c = r.queries().select(
+                QStringLiteral("select status_id from artikel where artikel_id = ?"), {artikelId});
             // Scrapped, locked or taken back on another desk meanwhile: not ours to change.
             if (c.eof() || c.integer(1) != 5) return false;
         }
-        r.group().add(QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
-                                     " where artikel_id = ?%1")
-                          .arg(onlyFromExternal ? QStringLiteral(" and status_id = 5") : QString()),
-                      {state, r.stamp().date, App.pref_databaseuser, artikelId});
+        r.group().add(
+            QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
+                           " where artikel_id = ?%1")
+                .arg(onlyFromExternal ? QStringLiteral(" and status_id = 5") : QString()),
+            {state, r.stamp().date, App.pref_databaseuser, artikelId});
         // The earlier transaction's undo would put the gauge back into use.
         r.addDropJournal();
         return r.commit();
@@ -300,8 +308,8 @@ bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
     bool deletable = false;
     guarded(QStringLiteral("VendrixAuftrag"), [&] {
         trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select count(*) from vorgangundo where artikel_id = ? and neu_vorgang_id = ?"), App.netdb,
-            {artikelId, vorgangId});
+            QStringLiteral("select count(*) from vorgangundo where artikel_id = ? and neu_vorgang_id = ?"),
+            App.netdb, {artikelId, vorgangId});
         deletable = c.integer(1) < 1;
         c.close();
         return true;
@@ -310,7 +318,8 @@ bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
 }
 
 bool DeleteVendrixAuftrag(const QString& auftragId, int artikelId) {
-    return App.SQLEXE(App.netdb, QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
+    return App.SQLEXE(App.netdb,
+                      QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
                       {auftragId, artikelId});
 }
 
@@ -335,9 +344,10 @@ bool stateTest(const char* name, const char* condition, int artikelId, bool* fai
     if (failed) *failed = false;
     bool answer = false;
     const bool ran = guarded(QString::fromLatin1(name), [&] {
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select artikel_id from artikel where artikel_id = ? and %1").arg(QLatin1String(condition)),
-            App.netdb, {artikelId});
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select artikel_id from artikel where artikel_id = ? and %1")
+                              .arg(QLatin1String(condition)),
+                          App.netdb, {artikelId});
         answer = !c.eof() && !c.text(1).isEmpty();
         c.close();
         return true;

@@ -43,15 +43,16 @@ void addEntry(StatementGroup& group, const Entry& e, const transactions::Queries
                     n.gaugeRows) > 0)
         addDropGauge(group, e.artikelId);
     const int undoId = q.selectInt(QStringLiteral("select max(undo_id) from vorgangundo"), {}, n.largest) + 1;
-    group.add(QStringLiteral("insert into vorgangundo (artikel_id, alt_vorgang_id, alt_vorgangart_id,"
-                             " alt_status_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid,"
-                             " alt_kostenstelle_id, alt_score, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
-                             " neu_score, neu_kostenstelle_id, stationkey, undo_id)"
-                             " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-              {e.artikelId, e.altVorgangId, e.altVorgangartId, e.altStatusId, orNull(e.altNextkal),
-               orNull(e.altKalibschein), orNull(e.altKalibvorgangid), orNull(e.altKostenstelleId),
-               orNull(e.altScore), e.neuVorgangId, e.neuVorgangartId, e.neuStatusId, orNull(e.neuScore),
-               orNull(e.neuKostenstelleId), App.stationkey, undoId});
+    group.add(
+        QStringLiteral("insert into vorgangundo (artikel_id, alt_vorgang_id, alt_vorgangart_id,"
+                       " alt_status_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid,"
+                       " alt_kostenstelle_id, alt_score, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
+                       " neu_score, neu_kostenstelle_id, stationkey, undo_id)"
+                       " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {e.artikelId, e.altVorgangId, e.altVorgangartId, e.altStatusId, orNull(e.altNextkal),
+         orNull(e.altKalibschein), orNull(e.altKalibvorgangid), orNull(e.altKostenstelleId),
+         orNull(e.altScore), e.neuVorgangId, e.neuVorgangartId, e.neuStatusId, orNull(e.neuScore),
+         orNull(e.neuKostenstelleId), App.stationkey, undoId});
 }
 
 void addDropGauge(StatementGroup& group, int artikelId) {

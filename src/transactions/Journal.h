@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Cursor.h"
 #include "db/Connection.h"
+#include "db/Cursor.h"
 
 #include <QString>
 #include <optional>

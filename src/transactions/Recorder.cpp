@@ -72,22 +72,24 @@ void Recorder::addVorgang(int kind, const QString& notes, int userId, std::optio
                           bool dateOnly) {
     const QString when = dateOnly ? stamp_.date : stamp_.dateTime;
     if (kostenstelleId)
-        group_.add(QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id,"
-                                  " notes, user_id, artikel_id, vorgang_id, intern, user_erstellt,"
-                                  " datum_erstellt) values (?,?,?,0,?,?,?,?,1,?,?)"),
-                   {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, App.pref_databaseuser,
-                    stamp_.date});
+        group_.add(
+            QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id,"
+                           " notes, user_id, artikel_id, vorgang_id, intern, user_erstellt,"
+                           " datum_erstellt) values (?,?,?,0,?,?,?,?,1,?,?)"),
+            {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, App.pref_databaseuser, stamp_.date});
     else
-        group_.add(QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, notes, user_id,"
-                                  " artikel_id, vorgang_id, intern, user_erstellt, datum_erstellt)"
-                                  " values (?,?,0,?,?,?,?,1,?,?)"),
-                   {when, kind, notes, userId, artikelId_, n_, App.pref_databaseuser, stamp_.date});
+        group_.add(
+            QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, notes, user_id,"
+                           " artikel_id, vorgang_id, intern, user_erstellt, datum_erstellt)"
+                           " values (?,?,0,?,?,?,?,1,?,?)"),
+            {when, kind, notes, userId, artikelId_, n_, App.pref_databaseuser, stamp_.date});
 }
 
 void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Columns& more) {
     // Column names come from the callers' fixed texts, never from input.
-    QString sql = QStringLiteral("update artikel set vorgangart_id = ?, datum_geaendert = ?, user_geaendert = ?,"
-                                 " vorgang_id = ?");
+    QString sql =
+        QStringLiteral("update artikel set vorgangart_id = ?, datum_geaendert = ?, user_geaendert = ?,"
+                       " vorgang_id = ?");
     trvdb::Params params{kind, stamp_.date, App.pref_databaseuser, n_};
     if (statusId) {
         sql += QStringLiteral(", status_id = ?");

@@ -71,8 +71,9 @@ void WindowRuecknahme::PushRuecknahme_Action() {
     // A failed return has told the user why; the dialog stays with its entries.
     if (!AddVorgangRuecknahme(artikelId_, EditUser->text())) return;
     close();
-    transactions::showNote(deEn("Prüfmittelrücknahme", "Gage check in"),
-                           deEn("Prüfmittelrücknahme erfolgreich durchgeführt", "Gage check in successfuly completed"));
+    transactions::showNote(
+        deEn("Prüfmittelrücknahme", "Gage check in"),
+        deEn("Prüfmittelrücknahme erfolgreich durchgeführt", "Gage check in successfuly completed"));
 }
 
 void WindowRuecknahme::PushButton2_Action() {

@@ -49,7 +49,7 @@ TEST(NextCalibration, MonthsOnwardWithTheDayCutToTheMonth) {
         int d, m, y, months;
         const char* expected;
     } cases[] = {
-        {15, 5, 2020, 12, "2021-05-15"}, {5, 6, 2020, 6, "2020-12-05"},  {5, 7, 2020, 6, "2021-01-05"},
+        {15, 5, 2020, 12, "2021-05-15"}, {5, 6, 2020, 6, "2020-12-05"},   {5, 7, 2020, 6, "2021-01-05"},
         {5, 7, 2020, 18, "2022-01-05"},  {9, 9, 2020, 120, "2030-09-09"}, {31, 1, 2024, 1, "2024-02-28"},
         {31, 1, 2023, 1, "2023-02-28"},  {31, 8, 2020, 1, "2020-09-30"},  {30, 8, 2020, 6, "2021-02-28"},
         {29, 2, 2024, 12, "2025-02-28"}, {31, 12, 2020, 0, "2020-12-31"}, {1, 1, 2020, 12, "2021-01-01"},
@@ -130,10 +130,10 @@ TEST_P(Journal, MissingJournalTableEndsTheTransactionBeforeAnyWrite) {
 
 TEST_P(Journal, UndoListShowsThisInstallationsRowsNewestFirst) {
     App.stationkey = QStringLiteral("a_c");
-    ASSERT_TRUE(AddVorgangSperre(3, QString()));  // undo 2
-    ASSERT_TRUE(AddVorgangSperre(2, QString()));  // undo 3
-    App.stationkey = QStringLiteral("abc");        // matches "a_c" as a pattern
-    ASSERT_TRUE(AddVorgangSperre(1, QString()));  // undo 4
+    ASSERT_TRUE(AddVorgangSperre(3, QString())); // undo 2
+    ASSERT_TRUE(AddVorgangSperre(2, QString())); // undo 3
+    App.stationkey = QStringLiteral("abc");      // matches "a_c" as a pattern
+    ASSERT_TRUE(AddVorgangSperre(1, QString())); // undo 4
     exec(QStringLiteral("update artikel set score = 28 where artikel_id = 1"));
     App.stationkey = QStringLiteral("a_c");
     UndoVorgang* w = UndoVorgang::get();
@@ -144,8 +144,8 @@ TEST_P(Journal, UndoListShowsThisInstallationsRowsNewestFirst) {
     QStringList first;
     for (int c = 0; c < 16; ++c)
         first << w->ListBox1->cell(0, c);
-    EXPECT_EQ(first, (QStringList{"PM-002", "Sperrung", "2", "0", "0", "1", "7", "5", "2", "3", "", "", "", "", "0",
-                                  "0"}));
+    EXPECT_EQ(first, (QStringList{"PM-002", "Sperrung", "2", "0", "0", "1", "7", "5", "2", "3", "", "", "",
+                                  "", "0", "0"}));
     EXPECT_EQ(w->ListBox1->cell(1, 0), u("PM-ÄÖ"));
     EXPECT_TRUE(responder.shown.empty());
 

@@ -49,7 +49,8 @@ TEST_P(IssueDialogs, IssueThroughItsDialog) {
     EXPECT_EQ(d->PopupMenuUser->text(), "");
     EXPECT_EQ(d->Canvas1->backdrop().toImage(), controls::picture(QStringLiteral("handaus1.pct")).toImage());
     EXPECT_FALSE(d->Canvas1->backdrop().isNull());
-    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(d->grab(), QStringLiteral("issue.png"));
+    if (GetParam() == trvdb::BackendKind::SqliteFile)
+        ctltest::saveShot(d->grab(), QStringLiteral("issue.png"));
 
     // OK without a user: the stop box, the dialog stays with its notes.
     d->EditField1Notes->setText(remark);
@@ -148,8 +149,9 @@ TEST_P(IssueDialogs, CommandsWithoutAGaugeOrAfterAFailedTestOpenNothing) {
     App.index = 0;
     w->Toolbar11_Action(w->Toolbar11->TBCheckout);
     w->_PruefmittelAusg_Action();
-    EXPECT_EQ(shownTexts(), (QStringList{u("Sie haben kein Prüfmittel für die Ausgabe/Rücknahme ausgewählt"),
-                                         u("Bitte wählen Sie ein Prüfmittel für die Ausgage/Rücknahme aus")}));
+    EXPECT_EQ(shownTexts(),
+              (QStringList{u("Sie haben kein Prüfmittel für die Ausgabe/Rücknahme ausgewählt"),
+                           u("Bitte wählen Sie ein Prüfmittel für die Ausgage/Rücknahme aus")}));
     EXPECT_EQ(responder.shown[0].title, "Fehler");
     EXPECT_EQ(responder.shown[1].title, u("Prüfmitte Ausgabe/Rücknahme"));
 
@@ -160,4 +162,19 @@ TEST_P(IssueDialogs, CommandsWithoutAGaugeOrAfterAFailedTestOpenNothing) {
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:ArtikelAusgegeben"});
     EXPECT_EQ(WindowAusgabe::current(), nullptr);
     EXPECT_EQ(WindowRuecknahme::current(), nullptr);
+}
+
+TEST_P(IssueDialogs, TheToolbarItemAndTheMenuItemReachTheDialogs) {
+    select(1, "PM-001");
+    w->Toolbar11->TBCheckout->setEnabled(true);
+    w->Toolbar11->TBCheckout->trigger();
+    ASSERT_NE(WindowAusgabe::current(), nullptr);
+    WindowAusgabe::current()->PushButton2->click();
+    EXPECT_EQ(WindowAusgabe::current(), nullptr);
+
+    exec(QStringLiteral("update artikel set vorgangart_id = 1 where artikel_id = 1"));
+    w->PruefmittelAusg->setEnabled(true);
+    w->PruefmittelAusg->trigger();
+    EXPECT_NE(WindowRuecknahme::current(), nullptr);
+    EXPECT_EQ(count("vorgang"), 5);
 }

@@ -16,7 +16,8 @@ TARVELO_ON_ALL_BACKENDS(Everyday);
 TEST_P(Everyday, LockUnlockAndReturnWriteTheirThreeRowsWithOneNewId) {
     // Gauge 1's last transaction is the issue 4; give it a holder.
     exec(QStringLiteral("update vorgang set user_id = 3 where vorgang_id = 4"));
-    exec(QStringLiteral("update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = 4 where artikel_id = 1"));
+    exec(QStringLiteral(
+        "update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = 4 where artikel_id = 1"));
     const struct {
         const char* name;
         int kind, state, user;
@@ -42,18 +43,21 @@ TEST_P(Everyday, LockUnlockAndReturnWriteTheirThreeRowsWithOneNewId) {
             stood = AddVorgangEntsperre(1, remark);
         }
         ASSERT_TRUE(stood);
-        EXPECT_EQ(vorgang(n, "vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id, notes, user_id, artikel_id,"
-                             " intern, user_erstellt, datum_erstellt"),
-                  QStringLiteral("2024-05-07  09:05|%1||0|%2|%3|1|1|tester|2024-05-07")
-                      .arg(tc.kind)
-                      .arg(remark)
-                      .arg(tc.user));
+        EXPECT_EQ(
+            vorgang(n, "vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id, notes, user_id, artikel_id,"
+                       " intern, user_erstellt, datum_erstellt"),
+            QStringLiteral("2024-05-07  09:05|%1||0|%2|%3|1|1|tester|2024-05-07")
+                .arg(tc.kind)
+                .arg(remark)
+                .arg(tc.user));
         EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, status_id, datum_geaendert, user_geaendert"),
                   QStringLiteral("%1|%2|%3|2024-05-07|tester").arg(n).arg(tc.kind).arg(tc.state));
-        EXPECT_EQ(undoRows(1, "alt_vorgang_id, alt_vorgangart_id, alt_status_id, alt_score, neu_vorgang_id,"
-                              " neu_vorgangart_id, neu_status_id, neu_score, stationkey, alt_nextkal,"
-                              " alt_kostenstelle_id, neu_kostenstelle_id"),
-                  QStringList{QStringLiteral("%1|0|%2|%3|%4|0|st_1|||").arg(tc.undoAlt).arg(n).arg(tc.kind).arg(tc.state)});
+        EXPECT_EQ(
+            undoRows(1, "alt_vorgang_id, alt_vorgangart_id, alt_status_id, alt_score, neu_vorgang_id,"
+                        " neu_vorgangart_id, neu_status_id, neu_score, stationkey, alt_nextkal,"
+                        " alt_kostenstelle_id, neu_kostenstelle_id"),
+            QStringList{
+                QStringLiteral("%1|0|%2|%3|%4|0|st_1|||").arg(tc.undoAlt).arg(n).arg(tc.kind).arg(tc.state)});
         // The return leaves the selection's state alone; lock and unlock clear it.
         EXPECT_EQ(App.statuspm, tc.kind == 4 ? 9 : 0);
         ++n;
@@ -73,12 +77,14 @@ TEST_P(Everyday, IssueRecordsUserCostCentreAndScore) {
     w->EditField1Notes->setText(remark);
     ASSERT_TRUE(AddVorgangAusgabe(1));
     w->close();
-    EXPECT_EQ(vorgang(6, "vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id, notes, user_id, artikel_id"),
-              QStringLiteral("2024-05-07  09:05|1|1|0|%1|3|1").arg(remark));
+    EXPECT_EQ(
+        vorgang(6, "vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id, notes, user_id, artikel_id"),
+        QStringLiteral("2024-05-07  09:05|1|1|0|%1|3|1").arg(remark));
     EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, status_id, score"), "6|1|4|28");
     // 2.8 x 22.5 comes out just below 63.
-    EXPECT_EQ(undoRows(1, "alt_status_id, alt_score, neu_vorgang_id, neu_vorgangart_id, neu_status_id, neu_score"),
-              QStringList{"1|28|6|1|4|62"});
+    EXPECT_EQ(
+        undoRows(1, "alt_status_id, alt_score, neu_vorgang_id, neu_vorgangart_id, neu_status_id, neu_score"),
+        QStringList{"1|28|6|1|4|62"});
 }
 
 TEST_P(Everyday, IssueTakesTheChosenRowOfTwoUsersOfOneName) {
@@ -125,7 +131,8 @@ TEST_P(Everyday, StoreAndRestoreMoveTheDueDateByTheDaysInStore) {
     int n = 6;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.stored + std::string(" ") + tc.due);
-        exec(QStringLiteral("update artikel set nextkal = ? where artikel_id = 3"), {QString::fromLatin1(tc.due)});
+        exec(QStringLiteral("update artikel set nextkal = ? where artikel_id = 3"),
+             {QString::fromLatin1(tc.due)});
         setNow(QDateTime(QDate::fromString(QString::fromLatin1(tc.stored), Qt::ISODate), QTime(23, 59)));
         App.statuspm = 9;
         ASSERT_TRUE(AddVorgangAuslagern(3, remark));
@@ -139,8 +146,9 @@ TEST_P(Everyday, StoreAndRestoreMoveTheDueDateByTheDaysInStore) {
         EXPECT_EQ(vorgang(n + 1, "vorgangdatum, vorgangart_id, notes"),
                   QStringLiteral("%1|12|").arg(QString::fromLatin1(tc.restored)));
         EXPECT_EQ(gauge(3, "status_id, vorgangart_id, vorgang_id, nextkal, datum_geaendert"),
-                  QStringLiteral("1|12|%1|%2|%3").arg(n + 1).arg(QString::fromLatin1(tc.expected),
-                                                               QString::fromLatin1(tc.restored)));
+                  QStringLiteral("1|12|%1|%2|%3")
+                      .arg(n + 1)
+                      .arg(QString::fromLatin1(tc.expected), QString::fromLatin1(tc.restored)));
         n += 2;
     }
     EXPECT_TRUE(responder.shown.empty());
@@ -171,9 +179,11 @@ TEST_P(Everyday, IntervalExtensionCountsFromToday) {
     ASSERT_TRUE(AddVorgangExtendInterval(3));
     EXPECT_EQ(vorgang(6, "vorgangdatum, vorgangart_id, user_id, kostenstelle_id, notes, datum_erstellt"),
               QString::fromUtf8("2010-05-10|13|0||Prüfzeitraum verlängert. %1|2010-05-10").arg(remark));
-    EXPECT_EQ(gauge(3, "nextkal, status_id, vorgangart_id, vorgang_id, kostenstelle_id"), "2010-08-10|4|13|6|6");
-    EXPECT_EQ(undoRows(3, "alt_nextkal, alt_status_id, neu_status_id, neu_vorgangart_id, alt_score, neu_score,"
-                          " neu_kostenstelle_id"),
+    EXPECT_EQ(gauge(3, "nextkal, status_id, vorgangart_id, vorgang_id, kostenstelle_id"),
+              "2010-08-10|4|13|6|6");
+    EXPECT_EQ(undoRows(3,
+                       "alt_nextkal, alt_status_id, neu_status_id, neu_vorgangart_id, alt_score, neu_score,"
+                       " neu_kostenstelle_id"),
               QStringList{"2011-01-01|4|1|13|0|0|6"});
     EXPECT_EQ(shownTexts(), QStringList{u("Prüfzeitraum erfolgreich verlängert")});
 
@@ -194,9 +204,7 @@ TEST_P(Everyday, IntervalExtensionCountsFromToday) {
 }
 
 TEST_P(Everyday, CostCentreChangeScoresAndNotes) {
-    const struct {
-        int kstScore, expected;
-    } cases[] = {{10, 200}, {0, 100}, {-5, 66}};
+    const struct { int kstScore, expected; } cases[] = {{10, 200}, {0, 100}, {-5, 66}};
     DialogKSTWechsel* d = DialogKSTWechsel::get();
     LoadKSTPopupCH1();
     d->Statickst->setText(u("Qualitätssicherung"));
@@ -213,8 +221,9 @@ TEST_P(Everyday, CostCentreChangeScoresAndNotes) {
                   u("6||0|Von Qualitätssicherung nach Lager Süd - ") + remark);
         EXPECT_EQ(gauge(3, "kostenstelle_id, score, status_id, vorgangart_id"),
                   QStringLiteral("3|%1|1|6").arg(tc.expected));
-        EXPECT_EQ(undoRows(3, "alt_kostenstelle_id, neu_kostenstelle_id, alt_score, neu_score, neu_status_id"),
-                  QStringList{QStringLiteral("6|3|100|%1|1").arg(tc.expected)});
+        EXPECT_EQ(
+            undoRows(3, "alt_kostenstelle_id, neu_kostenstelle_id, alt_score, neu_score, neu_status_id"),
+            QStringList{QStringLiteral("6|3|100|%1|1").arg(tc.expected)});
         EXPECT_EQ(shownTexts(), QStringList{u("Prüfmittel erfolgreich umgebucht")});
         ++n;
     }
@@ -260,7 +269,8 @@ TEST_P(Everyday, ExternalStateChangesTouchOnlyTheState) {
     EXPECT_EQ(gauge(1, "status_id"), "1");
 
     // Scrapped on another desk meanwhile: taking back changes nothing.
-    exec(QStringLiteral("update artikel set status_id = 3, datum_geaendert = '2000-01-01' where artikel_id = 2"));
+    exec(QStringLiteral(
+        "update artikel set status_id = 3, datum_geaendert = '2000-01-01' where artikel_id = 2"));
     EXPECT_FALSE(AddVorgangVonExtern(2));
     EXPECT_EQ(gauge(2, "status_id, datum_geaendert"), "3|2000-01-01");
     EXPECT_TRUE(responder.shown.empty());
@@ -272,9 +282,11 @@ TEST_P(Everyday, LabOrderRowsByTheirJournalRow) {
     EXPECT_FALSE(VendrixAuftrag(QStringLiteral("101"), 2, 12));
     EXPECT_TRUE(VendrixAuftrag(QStringLiteral("100"), 1, 11));
     EXPECT_TRUE(VendrixAuftrag(QStringLiteral("100"), 2, 11));
-    exec(QStringLiteral("insert into vendrix (auftrag_id, artikel_id, vendrix_id, vorgang_id) values (100, 2, 4, 11)"));
+    exec(QStringLiteral(
+        "insert into vendrix (auftrag_id, artikel_id, vendrix_id, vorgang_id) values (100, 2, 4, 11)"));
     ASSERT_TRUE(DeleteVendrixAuftrag(QStringLiteral("100"), 1));
-    EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where auftrag_id = 100")), QStringList{"2"});
+    EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where auftrag_id = 100")),
+              QStringList{"2"});
     exec(QStringLiteral("drop table vorgangundo"));
     EXPECT_FALSE(VendrixAuftrag(QStringLiteral("100"), 1, 11));
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:VendrixAuftrag"});
@@ -287,7 +299,10 @@ TEST_P(Everyday, StateTestsTellAFailedQueryFromNo) {
     const struct {
         int gauge;
         bool issued, locked, stored;
-    } cases[] = {{1, true, false, false}, {2, false, false, false}, {3, false, true, false}, {0, false, false, false},
+    } cases[] = {{1, true, false, false},
+                 {2, false, false, false},
+                 {3, false, true, false},
+                 {0, false, false, false},
                  {-4, false, false, false}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.gauge);
@@ -308,11 +323,13 @@ TEST_P(Everyday, StateTestsTellAFailedQueryFromNo) {
     EXPECT_FALSE(ArtikelAusgegeben(1, &failed));
     EXPECT_TRUE(failed);
     EXPECT_FALSE(ArtikelGesperrt(1));
-    EXPECT_EQ(shownTexts(), (QStringList{"Keine Daten gefunden:ArtikelAusgegeben", "Keine Daten gefunden:ArtikelGesperrt"}));
+    EXPECT_EQ(shownTexts(), (QStringList{"Keine Daten gefunden:ArtikelAusgegeben",
+                                         "Keine Daten gefunden:ArtikelGesperrt"}));
 }
 
 TEST_P(Everyday, ARefusedStatementLeavesEverythingAsItWas) {
-    exec(QStringLiteral("update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = 4 where artikel_id = 1"));
+    exec(QStringLiteral(
+        "update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = 4 where artikel_id = 1"));
     fillJournal(50); // 51 rows with the gauge's own: the bound would trim one
     refuseTransactionRows();
     const QStringList journal = column(QStringLiteral("select undo_id from vorgangundo order by undo_id"));
@@ -340,7 +357,8 @@ TEST_P(Everyday, ARefusedStatementLeavesEverythingAsItWas) {
 TEST_P(Everyday, WithoutTheSearchIndexItsRowsStayAsTheyWere) {
     App.metasearchtab = false;
     ASSERT_TRUE(AddVorgangSperre(2, QString()));
-    EXPECT_EQ(column(QStringLiteral("select metadata from metasearch where artikel_id = 2")), QStringList{"alt"});
+    EXPECT_EQ(column(QStringLiteral("select metadata from metasearch where artikel_id = 2")),
+              QStringList{"alt"});
     App.metasearchtab = true;
     ASSERT_TRUE(AddVorgangEntsperre(2, QString()));
     EXPECT_EQ(count("metasearch", "artikel_id = 2"), 16);

@@ -28,7 +28,8 @@ class TransactionDb : public gtest_gauges::GaugeDb {
     void TearDown() override {
         transactions::setClock({});
         // No window of one test is met again by the next.
-        for (QWidget* open : std::initializer_list<QWidget*>{WindowAusgabe::current(), WindowRuecknahme::current()})
+        for (QWidget* open :
+             std::initializer_list<QWidget*>{WindowAusgabe::current(), WindowRuecknahme::current()})
             if (open) open->close();
         DialogKSTWechsel::get()->close();
         wizzard14::get()->close();
@@ -47,11 +48,13 @@ class TransactionDb : public gtest_gauges::GaugeDb {
     }
     // A gauge's columns, joined by "|".
     QString gauge(int g, const char* columns) {
-        return rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(QLatin1String(columns)), {g})
+        return rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(QLatin1String(columns)),
+                    {g})
             .value(0);
     }
     QString vorgang(int id, const char* columns) {
-        return rows(QStringLiteral("select %1 from vorgang where vorgang_id = ?").arg(QLatin1String(columns)), {id})
+        return rows(QStringLiteral("select %1 from vorgang where vorgang_id = ?").arg(QLatin1String(columns)),
+                    {id})
             .value(0);
     }
     QStringList undoRows(int g, const char* columns) {
