@@ -104,9 +104,12 @@ QString contains(const QString& text) {
     return QStringLiteral("%") + text + QStringLiteral("%");
 }
 
+// Each turn lets the list lay out its rows again, which costs more the longer
+// the list grows; a turn every 25 ms keeps the window responsive without
+// that cost ruling a long fill.
 void giveWay() {
     static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 5) return;
+    if (since.isValid() && since.elapsed() < 25) return;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     since.start();

@@ -16,7 +16,7 @@ namespace {
 
 // Gauges per commit. A gauge's statements never straddle two groups, so its
 // rows stand or fall together; fewer commits keep the pass quick.
-constexpr int kGaugesPerGroup = 200;
+constexpr int kGaugesPerGroup = 500;
 
 // Lets queued jobs and painting run between two gauges (user input waits: the
 // pass runs behind a modal window).

@@ -244,7 +244,7 @@ TEST_P(GlobalSearch, ASearchStartedDuringALoadOwnsTheList) {
 TEST_P(GlobalSearch, ALoadStartedDuringASearchOwnsTheList) {
     App.findtype = 7; // the due gauges in use or issued; the search lists A-100 alone
     startMainListLoad();
-    QThread::msleep(10); // the search's first turn lets the queued load run
+    QThread::msleep(30); // the search's first turn lets the queued load run
     DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     const int n = w->ListeListBox1->listCount();
