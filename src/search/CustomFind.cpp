@@ -4,9 +4,8 @@
 #include "app/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "masterdata/LoaderSupport.h"
 #include "search/DialogCustomFind.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -33,11 +32,6 @@ void resetDialog(DialogCustomFind* d) {
         c->setEnabled(false);
     for (controls::CheckBox* b : {d->CheckBox2, d->CheckBox3, d->CheckBox4, d->CheckBox1})
         b->setValue(false);
-}
-
-void giveWay() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -128,7 +122,7 @@ void DCFLoadStatusPopup() {
     }
     for (; !c.eof(); c.moveNext()) {
         popup->addRow(c.text(2), c.integer(1));
-        giveWay();
+        masterdata::giveWay();
     }
 }
 
@@ -163,6 +157,6 @@ void DCFLoadCustomFindListbox() {
         for (int k = 1; k <= 13; ++k)
             cells << c.text(k);
         d->ListBox1->addRow(cells);
-        giveWay();
+        masterdata::giveWay();
     }
 }

@@ -90,18 +90,22 @@ QString characteristicStates(int findtype) {
     return findtype == 1 || findtype == 2 ? QString() : indexStates(findtype);
 }
 
-void finish(globalsearch::Statement& s, int artikelartId, const QString& states) {
-    s.sql += QStringLiteral("   and artikel.intervall > 0");
+// The list query: the gauges that the sub-query (one value, the pattern)
+// finds, narrowed by the listed ids, the interval, the states and the type.
+globalsearch::Statement query(const char* found, const char* idColumn, const QString& text, int artikelartId,
+                              const QString& ids, const QString& states) {
+    globalsearch::Statement s{QString::fromLatin1(kColumns), {}};
+    s.sql += QStringLiteral("   and artikel.artikel_id in (") + QLatin1String(found);
+    s.params << QStringLiteral("%") + text + QStringLiteral("%");
+    addIdList(s, idColumn, ids);
+    s.sql += QStringLiteral(")   and artikel.intervall > 0");
     s.sql += states;
     if (artikelartId > 0) {
         s.sql += QStringLiteral("   and artikel.artikelart_id = ?");
         s.params << artikelartId;
     }
     s.sql += QStringLiteral("   order by ident_nr");
-}
-
-QString contains(const QString& text) {
-    return QStringLiteral("%") + text + QStringLiteral("%");
+    return s;
 }
 
 // Each turn lets the list lay out its rows again, which costs more the longer
@@ -193,25 +197,14 @@ void run(const Search& search) {
 namespace globalsearch {
 
 Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype) {
-    Statement s{QString::fromLatin1(kColumns), {}};
-    s.sql += QStringLiteral("   and artikel.artikel_id in (select metasearch.artikel_id from metasearch"
-                            " where metasearch.metadata like ? and metasearch.metadata_id not in ('15','16')");
-    s.params << contains(text);
-    addIdList(s, "metasearch.metadata_id", fields);
-    s.sql += QLatin1Char(')');
-    finish(s, artikelartId, indexStates(findtype));
-    return s;
+    return query("select metasearch.artikel_id from metasearch where metasearch.metadata like ?"
+                 " and metasearch.metadata_id not in ('15','16')",
+                 "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype));
 }
 
 Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype) {
-    Statement s{QString::fromLatin1(kColumns), {}};
-    s.sql += QStringLiteral("   and artikel.artikel_id in (select artikelmerkmale.artikel_id from artikelmerkmale"
-                            " where artikelmerkmale.wert like ?");
-    s.params << contains(text);
-    addIdList(s, "artikelmerkmale.merkmal_id", merkmale);
-    s.sql += QLatin1Char(')');
-    finish(s, artikelartId, characteristicStates(findtype));
-    return s;
+    return query("select artikelmerkmale.artikel_id from artikelmerkmale where artikelmerkmale.wert like ?",
+                 "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
 }
 
 } // namespace globalsearch

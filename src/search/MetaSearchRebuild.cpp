@@ -5,11 +5,10 @@
 #include "certificates/Status1.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "masterdata/LoaderSupport.h"
 #include "search/MetaSearch.h"
 #include "search/MetaSearchWrite.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 
 namespace {
@@ -17,16 +16,6 @@ namespace {
 // Gauges per commit. A gauge's statements never straddle two groups, so its
 // rows stand or fall together; fewer commits keep the pass quick.
 constexpr int kGaugesPerGroup = 500;
-
-// Lets queued jobs and painting run between two gauges (user input waits: the
-// pass runs behind a modal window).
-void giveWay() {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 5) return;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since.start();
-}
 
 // The checks of every gauge with one query, as readChecks finds them for one.
 QHash<int, metasearch::Checks> readAllChecks() {
@@ -57,10 +46,21 @@ struct Status1Shown {
     ~Status1Shown() { Status1::closeIt(); }
 };
 
-// Runs the statements collected so far; false when the group was rejected
-// (SQLEXE has reported it).
-bool flush(StatementGroup& group) {
-    return group.empty() || group.run();
+// Adds each gauge's statements (add) in the order of the gauge query and
+// runs them a group at a time; stops at a rejected group (SQLEXE has
+// reported it). Between two gauges queued jobs and painting get a turn.
+template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
+    StatementGroup group(App.netdb);
+    int inGroup = 0;
+    for (; !gauge.eof(); gauge.moveNext()) {
+        add(group, gauge.integer(1));
+        if (++inGroup == kGaugesPerGroup) {
+            if (!group.run()) return;
+            inGroup = 0;
+        }
+        masterdata::giveWay();
+    }
+    if (!group.empty()) group.run();
 }
 
 } // namespace
@@ -78,18 +78,9 @@ void CreateMetasearchData() {
         trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
         gauge.eof(); // a failed query stops the pass before the checks are read
         const QHash<int, metasearch::Checks> checks = readAllChecks();
-        StatementGroup group(App.netdb);
-        int inGroup = 0;
-        for (; !gauge.eof(); gauge.moveNext()) {
-            const int id = gauge.integer(1);
+        forEachGauge(gauge, [&](StatementGroup& group, int id) {
             metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
-            if (++inGroup == kGaugesPerGroup) {
-                if (!flush(group)) return;
-                inGroup = 0;
-            }
-            giveWay();
-        }
-        flush(group);
+        });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
     } catch (const std::exception&) {
@@ -102,19 +93,10 @@ void UpdateMetasearchdata(int kind) {
         if (gauge.eof() || kind < 1 || kind > 16) return;
         const QHash<int, metasearch::Checks> checks =
             kind >= 14 ? readAllChecks() : QHash<int, metasearch::Checks>();
-        StatementGroup group(App.netdb);
-        int inGroup = 0;
-        for (; !gauge.eof(); gauge.moveNext()) {
-            const int id = gauge.integer(1);
+        forEachGauge(gauge, [&](StatementGroup& group, int id) {
             group.add(QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
                       {metasearch::kindText(gauge, checks.value(id), kind), id, QString::number(kind)});
-            if (++inGroup == kGaugesPerGroup) {
-                if (!flush(group)) return;
-                inGroup = 0;
-            }
-            giveWay();
-        }
-        flush(group);
+        });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
     } catch (const std::exception&) {

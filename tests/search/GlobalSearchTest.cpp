@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
+#include "gauges/GaugeRecords.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
@@ -251,4 +252,14 @@ TEST_P(GlobalSearch, ALoadStartedDuringASearchOwnsTheList) {
     EXPECT_GT(n, 1);
     EXPECT_TRUE(idents().contains("C-305"));
     EXPECT_EQ(w->StatusText1->text(), QString::number(n) + u(" Prüfmittel gefunden"));
+}
+
+TEST_P(GlobalSearch, SavingAGaugeWhileTheFieldHoldsTextShowsTheSearchAgain) {
+    App.findtype = 6;
+    w->DWSearchField1->setText(u("Gewinde"));
+    exec(QStringLiteral("update artikel set notes = ? where artikel_id = 12"), {u("Gewinde neu")});
+    CreateMetasearchDataItem(12);
+    LoadListboxMainAfterSave(false);
+    EXPECT_EQ(idents(), (QStringList{"A-100", "A-102", "B-200", "B-202"}));
+    EXPECT_EQ(w->StatusText1->text(), u("4 Prüfmittel gefunden"));
 }
