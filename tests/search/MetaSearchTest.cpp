@@ -4,6 +4,9 @@
 #include "certificates/Status1.h"
 #include "search/MetaSearch.h"
 
+#include <QThread>
+#include <QTimer>
+
 using gtest_gauges::GaugeDb;
 using gtest_gauges::u;
 
@@ -99,7 +102,12 @@ TEST_P(MetaSearchAll, RebuildWritesWhatTheOneGaugeRewriteWrites) {
     exec(QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values"
                         " (1, '1', 'dup'), (1, '99', 'x'), (77, '1', 'weg')"));
     exec(QStringLiteral("update artikel set notes = ? where artikel_id = 3"), {u("Größe 'A'")});
+    // The pass's first turn between two gauges runs this.
+    bool shownDuringThePass = false;
+    QTimer::singleShot(0, [&] { shownDuringThePass = Status1::isOpen() && Status1::get()->isVisible(); });
+    QThread::msleep(6);
     CreateMetasearchData();
+    EXPECT_TRUE(shownDuringThePass);
     EXPECT_FALSE(Status1::isOpen());
     const QStringList rebuilt = index();
     for (int g : {1, 2, 3})
