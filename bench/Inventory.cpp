@@ -111,5 +111,4 @@ QString generate(const QString& dir) {
     return file;
 }
 
-
 } // namespace benchinventory

@@ -91,7 +91,8 @@ void PartQueryMost(benchmark::State& state) {
 
 void PartRowsMost(benchmark::State& state) {
     controls::ListBox* list = Window1::get()->ListeListBox1;
-    QStringList cells{"12345", "PM-0012345", "Typ", "Kostenstelle", "Hersteller", "042", "", "2024-03-05", "12"};
+    QStringList cells{"12345", "PM-0012345", "Typ", "Kostenstelle", "Hersteller", "042",
+                      "",      "2024-03-05", "12"};
     for (int c = 9; c < 29; ++c)
         cells << QStringLiteral("Feld %1").arg(c);
     const bool italic = state.range(0) != 0;

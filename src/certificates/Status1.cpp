@@ -4,7 +4,8 @@ namespace {
 Status1* g_open = nullptr;
 }
 
-Status1::Status1() : controls::ProgressWindow(QStringLiteral("Die Metadaten werden erstellt. Bitte warten...")) {
+Status1::Status1()
+    : controls::ProgressWindow(QStringLiteral("Die Metadaten werden erstellt. Bitte warten...")) {
     setObjectName(QStringLiteral("Status1"));
     setMessage(QStringLiteral("Die Metadaten werden erstellt. Bitte warten..."));
     setMaximum(0);

@@ -15,8 +15,9 @@ bool DCFAddCustomFindItems(int due);
 
 // Saves the lines and filters into the installation's set of that id.
 bool DCFAddFindItems(const QString& code, const QString& code10, const QString& code11, const QString& code20,
-                     const QString& code21, const QString& code30, const QString& code31, const QString& code40,
-                     const QString& code41, const QString& status, int customfindId, int due);
+                     const QString& code21, const QString& code30, const QString& code31,
+                     const QString& code40, const QString& code41, const QString& status, int customfindId,
+                     int due);
 
 // The number of this installation's sets; 0 and a stop box when the query fails.
 int DCFCountCustomFindItems();

@@ -39,7 +39,8 @@ DialogCustomFind::DialogCustomFind() : QDialog(nullptr) {
     EditField2 = new controls::EditField(this);
     EditField3 = new controls::EditField(this);
     EditField4 = new controls::EditField(this);
-    const auto fields = {"Ident-Nr.", "Prüfmitteltyp", "Kostenstelle", "Hersteller", "Benennung1", "Benennung2"};
+    const auto fields = {"Ident-Nr.",  "Prüfmitteltyp", "Kostenstelle",
+                         "Hersteller", "Benennung1",    "Benennung2"};
     const auto operators = {"beginnt mit", "endet mit", "enthält", "enthält nicht"};
     PopupMenu1 = popup(this, fields, false);
     PopupMenu2 = popup(this, fields, true);

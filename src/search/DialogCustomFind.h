@@ -19,7 +19,7 @@ class DialogCustomFind : public QDialog {
     static DialogCustomFind* get();
     static bool exists();
 
-    controls::ListBox* ListBox1 = nullptr; // the sets: name shown, the record's other columns kept
+    controls::ListBox* ListBox1 = nullptr;     // the sets: name shown, the record's other columns kept
     controls::EditField* EditField5 = nullptr; // name of a new set
     // Lines 1 to 4: search text, field and operator.
     controls::EditField* EditField1 = nullptr;

@@ -120,8 +120,8 @@ void giveWay() {
 }
 
 struct Search {
-    const char* name;      // in the failure texts
-    bool raisesNewmax;     // the "@" search keeps App.newmax up to date
+    const char* name;  // in the failure texts
+    bool raisesNewmax; // the "@" search keeps App.newmax up to date
     globalsearch::Statement statement;
 };
 
@@ -187,7 +187,8 @@ void run(const Search& search) {
         if (w) failed();
     } catch (const std::exception& e) {
         if (!listload::ownsGaugeList(ticket)) return;
-        logLine(QStringLiteral("%1 stopped: %2").arg(QLatin1String(search.name), QString::fromLocal8Bit(e.what())));
+        logLine(QStringLiteral("%1 stopped: %2")
+                    .arg(QLatin1String(search.name), QString::fromLocal8Bit(e.what())));
         if (w) failed();
     }
 }

@@ -94,8 +94,9 @@ void UpdateMetasearchdata(int kind) {
         const QHash<int, metasearch::Checks> checks =
             kind >= 14 ? readAllChecks() : QHash<int, metasearch::Checks>();
         forEachGauge(gauge, [&](StatementGroup& group, int id) {
-            group.add(QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
-                      {metasearch::kindText(gauge, checks.value(id), kind), id, QString::number(kind)});
+            group.add(
+                QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
+                {metasearch::kindText(gauge, checks.value(id), kind), id, QString::number(kind)});
         });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));

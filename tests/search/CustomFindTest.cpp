@@ -28,8 +28,9 @@ class CustomFind : public testenv::AppDatabaseTest {
     }
     QStringList rows(const QString& where) {
         trvdb::Cursor c = conn->query(
-            QStringLiteral("select customfind_id, stationkey, benennung1, code, code10, code11, code20, code21,"
-                           " code30, code31, code40, code41, status_id, due_id from customfind where ") +
+            QStringLiteral(
+                "select customfind_id, stationkey, benennung1, code, code10, code11, code20, code21,"
+                " code30, code31, code40, code41, status_id, due_id from customfind where ") +
             where + QStringLiteral(" order by customfind_id"));
         EXPECT_FALSE(c.isNil());
         QStringList out;
@@ -61,9 +62,8 @@ TEST_P(CustomFind, CreateCountAndListByInstallation) {
     // The id counts on over every installation; the name is free in this one.
     EXPECT_TRUE(create(u("Prüf'set")));
     EXPECT_TRUE(create(u("Größe 100%"), 2));
-    EXPECT_EQ(rows("stationkey = 'S1'"),
-              (QStringList{u("6|S1|Prüf'set|1000|00|-|00|-|00|-|00|-|1|0"),
-                           u("7|S1|Größe 100%|1000|00|-|00|-|00|-|00|-|1|2")}));
+    EXPECT_EQ(rows("stationkey = 'S1'"), (QStringList{u("6|S1|Prüf'set|1000|00|-|00|-|00|-|00|-|1|0"),
+                                                      u("7|S1|Größe 100%|1000|00|-|00|-|00|-|00|-|1|2")}));
     EXPECT_EQ(DCFCountCustomFindItems(), 2);
     EXPECT_EQ(listNames(), (QStringList{u("Prüf'set"), u("Größe 100%")}));
     const int row = listNames().indexOf(u("Größe 100%"));
@@ -113,8 +113,10 @@ TEST_P(CustomFind, ANameInUseIsRefusedInEitherLanguage) {
 
 TEST_P(CustomFind, SaveAndDeleteTouchOnlyThisInstallation) {
     ASSERT_TRUE(create(u("Prüf'set")));
-    EXPECT_TRUE(DCFAddFindItems("1101", "02", u("O'Brien"), "13", u("Größe %"), "00", "", "53", u("ß"), "3", 6, 2));
-    EXPECT_EQ(rows("customfind_id = 6"), QStringList{u("6|S1|Prüf'set|1101|02|O'Brien|13|Größe %|00||53|ß|3|2")});
+    EXPECT_TRUE(
+        DCFAddFindItems("1101", "02", u("O'Brien"), "13", u("Größe %"), "00", "", "53", u("ß"), "3", 6, 2));
+    EXPECT_EQ(rows("customfind_id = 6"),
+              QStringList{u("6|S1|Prüf'set|1101|02|O'Brien|13|Größe %|00||53|ß|3|2")});
     // The set of the other installation stays as it is.
     DCFAddFindItems("1111", "11", "a", "11", "b", "11", "c", "11", "d", "4", 5, 1);
     EXPECT_EQ(rows("customfind_id = 5"), QStringList{u("5|S2|Prüf'set|1100|-|-|-|-|-|-|-|-|2|0")});
@@ -134,7 +136,8 @@ TEST_P(CustomFind, SaveAndDeleteTouchOnlyThisInstallation) {
 
 TEST_P(CustomFind, StatusPopupInIdOrderWithTags) {
     DCFLoadStatusPopup();
-    trvdb::Cursor c = conn->query(QStringLiteral("select status_id, benennung1 from status order by status_id"));
+    trvdb::Cursor c =
+        conn->query(QStringLiteral("select status_id, benennung1 from status order by status_id"));
     int row = 0;
     for (; !c.eof(); c.moveNext(), ++row) {
         EXPECT_EQ(d->PopupMenu9->list(row), c.text(2));

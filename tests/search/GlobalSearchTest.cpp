@@ -47,7 +47,8 @@ class GlobalSearch : public testenv::AppDatabaseTest {
         if (Window1::exists()) delete Window1::get();
         openDatabase(QStringLiteral("gs"));
         fixtures::addListGauges(*conn);
-        exec(QStringLiteral("update artikel set notes = ? where artikel_id in (10, 14, 20)"), {u("Gewinde M8")});
+        exec(QStringLiteral("update artikel set notes = ? where artikel_id in (10, 14, 20)"),
+             {u("Gewinde M8")});
         exec(QStringLiteral("update artikel set benennung2 = ?, benennung1 = ? where artikel_id = 16"),
              {u("Gewinde Süd"), u("Ring")});
         exec(QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert) values"
@@ -146,8 +147,8 @@ TEST_P(GlobalSearch, HitRowsUseTheListLayout) {
     controls::ListBox* list = w->ListeListBox1;
     const int a100 = rowOf("A-100");
     ASSERT_GE(a100, 0);
-    const QStringList expected = {"10", "A-100", u("Messschieber"), "Dreherei", "M1", "007", "",
-                                  "2024-03-05", "12"};
+    const QStringList expected = {"10",  "A-100", u("Messschieber"), "Dreherei", "M1",
+                                  "007", "",      "2024-03-05",      "12"};
     for (int c = 0; c < expected.size(); ++c)
         EXPECT_EQ(list->cell(a100, c), expected[c]) << "cell " << c;
     // From cell 9 on: benennung1, benennung2, type, cost centre and manufacturer ids, ...
