@@ -175,6 +175,8 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     } else if (level == QLatin1String("380")) {
         if (UpdateToVersion390()) writeLevel(kind, "390");
     }
+    // Older databases get the look-up indexes of new ones.
+    schema::addSecondaryIndexes(c);
     return 0;
 }
 

@@ -11,10 +11,6 @@ void notBuilt(const char* name) {
 void LoadHListbox() {
     notBuilt("LoadHListbox");
 }
-int DCFCountCustomFindItems() {
-    notBuilt("DCFCountCustomFindItems");
-    return 0;
-}
 void DCFAddCustomMenuItems() {
     notBuilt("DCFAddCustomMenuItems");
 }
@@ -31,9 +27,6 @@ void LoadHistorieListbox(int) {
 QString copyksfiletoarchivefolder(int) {
     notBuilt("copyksfiletoarchivefolder");
     return QString();
-}
-void DCFMetaSearchGlobal(const QString&, int, const QString&) {
-    notBuilt("DCFMetaSearchGlobal");
 }
 void startStoredSearchLoad() {
     notBuilt("ClassDCFLoadListboxmain");

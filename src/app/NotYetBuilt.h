@@ -4,13 +4,15 @@
 // startMainListLoad() is built; its home is mainwindow/ListLoader.h, kept
 // reachable here until every caller includes that.
 #include "mainwindow/ListLoader.h"
+// Likewise the global searches and the stored search sets (search/).
+#include "search/CustomFind.h"
+#include "search/GlobalSearch.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
 // that builds one moves it to its own header.
 
 void LoadHListbox();
-int DCFCountCustomFindItems();
 void DCFAddCustomMenuItems();
 
 // Used by the gauge records.
@@ -20,8 +22,6 @@ void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
-// The global search over the search index, into the main list.
-void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields);
 // Starts the stored-search loader job.
 void startStoredSearchLoad();
 

@@ -550,6 +550,8 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
         if (!c.execute(createStatement(t, d, false))) return fail();
     for (const Row& r : emptyDatabaseRows(language))
         if (!c.execute(insertStatement(r), r.values)) return fail();
+    for (const QString& sql : secondaryIndexStatements())
+        if (!c.execute(sql)) return fail();
     if (!guard.commit()) return fail();
     return true;
 }

@@ -17,7 +17,8 @@
 
 namespace {
 
-// The newest load started; older ones compare against it.
+// The newest fill of the gauge list started (a load or a search); older ones
+// compare against it.
 quint64 g_latestGeneration = 0;
 // Loads between the start and the end of their run.
 int g_activeRuns = 0;
@@ -66,6 +67,14 @@ void resetSortAndViewMarks(Window1* w) {
 } // namespace
 
 namespace listload {
+
+quint64 claimGaugeList() {
+    return ++g_latestGeneration;
+}
+
+bool ownsGaugeList(quint64 ticket) {
+    return ticket == g_latestGeneration;
+}
 
 QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLocked) {
     const QString year = QString::number(today.year());
@@ -229,7 +238,7 @@ ClassLoadListboxMain::ClassLoadListboxMain(Clock today, QObject* parent)
     : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })) {}
 
 bool ClassLoadListboxMain::isCurrent() const {
-    return generation_ == g_latestGeneration;
+    return listload::ownsGaugeList(generation_);
 }
 
 void ClassLoadListboxMain::load(const View& view) {
@@ -360,7 +369,7 @@ void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, c
 // ---- the run ---------------------------------------------------------------------
 
 void ClassLoadListboxMain::Event_Run() {
-    generation_ = ++g_latestGeneration;
+    generation_ = listload::claimGaugeList();
     ++g_activeRuns;
     // The progress window closes on every road out of the run; a load that
     // was superseded leaves it to the newer one.

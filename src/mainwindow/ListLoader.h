@@ -57,6 +57,11 @@ void startMainListLoad();
 
 namespace listload {
 
+// Every fill of the gauge list (the loads and the searches) takes a ticket
+// when it starts; only the newest ticket writes rows, status and selection.
+quint64 claimGaugeList();
+bool ownsGaugeList(quint64 ticket);
+
 // One statement with its bound values.
 struct Statement {
     QString sql;

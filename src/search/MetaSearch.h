@@ -1,5 +1,10 @@
 #pragma once
 
+#include "db/Cursor.h"
+
+#include <QString>
+#include <QStringList>
+
 // The search index (table metasearch): sixteen rows of searchable text per
 // gauge, kinds 1 to 16.
 
@@ -8,3 +13,48 @@
 // whose type, cost centre or manufacturer row is missing) keeps its rows. A
 // failed query shows "Keine Daten gefunden:CreateMetaSearchDataItem".
 void CreateMetasearchDataItem(int artikelId);
+
+// Rebuilds the index rows of every gauge behind the progress window Status1.
+// Each gauge's rows stand or fall together; a failure stops the pass with
+// "Keine Daten gefunden:CreateMetaSearchData" and the window closes on every
+// road. With no gauge at all the index is emptied.
+void CreateMetasearchData();
+
+// Rewrites the text of one kind for every gauge that has a row of it (kinds
+// outside 1 to 16 write nothing). A failure stops the run with
+// "Keine Daten gefunden:CreateMetaSearchData".
+void UpdateMetasearchdata(int kind);
+
+// The one road from a gauge's data to its index texts, for every writer of
+// the index.
+namespace metasearch {
+
+// The gauge query: columns 1 to 14 are artikel_id, ident_nr, the type,
+// cost-centre and manufacturer names, benennung1, benennung2,
+// datum_erstellt, notes, datum_geaendert, status_id, intervall, nextkal,
+// kalib_schein. With oneGauge it takes the artikel_id as its one value,
+// otherwise it returns every gauge by ident_nr.
+QString gaugeQuery(bool oneGauge);
+
+// What the index keeps of a gauge's checks (transactions of kind 8 and 9):
+// the finding and rating of the latest one (the highest vorgang_id) and the
+// sum and number of all ratings.
+struct Checks {
+    int latestBefund = 0;
+    int latestRating = 0;
+    qint64 ratingSum = 0;
+    qint64 count = 0;
+};
+
+// The checks of one gauge, read from the database. A failed query throws
+// trvdb::NilObjectException.
+Checks readChecks(int artikelId);
+
+// The text of one kind (1 to 16) for the gauge row the cursor stands on (the
+// gauge query's columns) and its checks; empty for any other kind.
+QString kindText(const trvdb::Cursor& gauge, const Checks& checks, int kind);
+
+// The sixteen texts, kinds 1 to 16 in order.
+QStringList rowTexts(const trvdb::Cursor& gauge, const Checks& checks);
+
+} // namespace metasearch

@@ -1,7 +1,11 @@
 // The search-index rows of one gauge, on every back-end.
 #include "../gauges/GaugeTestSupport.h"
 
+#include "certificates/Status1.h"
 #include "search/MetaSearch.h"
+
+#include <QThread>
+#include <QTimer>
 
 using gtest_gauges::GaugeDb;
 using gtest_gauges::u;
@@ -80,4 +84,95 @@ TEST_P(MetaSearchItem, AFailedLookUpWritesNothing) {
     CreateMetasearchDataItem(1);
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:CreateMetaSearchDataItem"});
     EXPECT_EQ(texts(1), before);
+}
+
+// ---- every gauge at once ----------------------------------------------------------
+
+class MetaSearchAll : public MetaSearchItem {
+  protected:
+    QStringList index() {
+        return rows(QStringLiteral(
+            "select artikel_id, metadata_id, metadata from metasearch order by artikel_id, metadata_id"));
+    }
+};
+TARVELO_ON_ALL_BACKENDS(MetaSearchAll);
+
+TEST_P(MetaSearchAll, RebuildWritesWhatTheOneGaugeRewriteWrites) {
+    // Strays: a duplicate and an unknown kind of gauge 1, rows of a gauge that is gone.
+    exec(QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values"
+                        " (1, '1', 'dup'), (1, '99', 'x'), (77, '1', 'weg')"));
+    exec(QStringLiteral("update artikel set notes = ? where artikel_id = 3"), {u("Größe 'A'")});
+    // The pass's first turn between two gauges runs this.
+    bool shownDuringThePass = false;
+    QTimer::singleShot(0, [&] { shownDuringThePass = Status1::isOpen() && Status1::get()->isVisible(); });
+    QThread::msleep(6);
+    CreateMetasearchData();
+    EXPECT_TRUE(shownDuringThePass);
+    EXPECT_FALSE(Status1::isOpen());
+    const QStringList rebuilt = index();
+    for (int g : {1, 2, 3})
+        CreateMetasearchDataItem(g);
+    EXPECT_EQ(index(), rebuilt);
+    for (int g : {1, 2, 3})
+        EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
+    EXPECT_EQ(count("metasearch", "artikel_id = 77"), 1);
+    EXPECT_EQ(texts(3)[7], u("Größe 'A'"));
+    EXPECT_EQ(texts(1).mid(13), (QStringList{"2", "075", "83"}));
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(MetaSearchAll, WithoutGaugesTheIndexIsEmptied) {
+    CreateMetasearchData();
+    exec(QStringLiteral("delete from artikel"));
+    CreateMetasearchData();
+    EXPECT_EQ(count("metasearch"), 0);
+    EXPECT_FALSE(Status1::isOpen());
+}
+
+TEST_P(MetaSearchAll, AFailureStopsThePassAndClosesTheWindow) {
+    const QStringList before = index();
+    exec(QStringLiteral("alter table vorgang rename to vorgang_alt"));
+    CreateMetasearchData();
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:CreateMetaSearchData"});
+    EXPECT_FALSE(Status1::isOpen());
+    EXPECT_EQ(index(), before);
+}
+
+TEST_P(MetaSearchAll, OneKindOfEveryGauge) {
+    CreateMetasearchData();
+    exec(QStringLiteral("delete from metasearch where artikel_id = 3"));
+    exec(QStringLiteral("update vorgang set rating = 95 where vorgang_id = 3"));
+    exec(QStringLiteral("update artikel set benennung1 = ? where artikel_id in (1, 2)"), {u("Über")});
+    for (int kind : {0, 17})
+        UpdateMetasearchdata(kind);
+    EXPECT_EQ(texts(1)[4], u("Messschieber 150"));
+    UpdateMetasearchdata(15);
+    UpdateMetasearchdata(16);
+    UpdateMetasearchdata(5);
+    EXPECT_EQ(texts(1).mid(14), (QStringList{"005", "48"}));
+    EXPECT_EQ(texts(1)[4], u("Über"));
+    EXPECT_EQ(texts(2)[4], u("Über"));
+    // A gauge without rows gets none.
+    EXPECT_EQ(count("metasearch", "artikel_id = 3"), 0);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(MetaSearchAll, LookUpIndexesOnNewAndOlderDatabases) {
+    const bool sqlite = kind == 0;
+    const auto indexes = [&] {
+        return sqlite ? column(QStringLiteral("select name from sqlite_master where type = 'index'"
+                                              " and name like '%artikel_id' order by name"))
+                      : column(QStringLiteral("select distinct index_name from information_schema.statistics"
+                                              " where table_schema = database() and index_name like"
+                                              " '%artikel_id' order by index_name"));
+    };
+    const QStringList expected{"metasearch_artikel_id", "vorgang_artikel_id"};
+    EXPECT_EQ(indexes(), expected);
+    const int vorgaenge = count("vorgang");
+    exec(sqlite ? QStringLiteral("drop index metasearch_artikel_id")
+                : QStringLiteral("drop index metasearch_artikel_id on metasearch"));
+    EXPECT_EQ(indexes(), QStringList{"vorgang_artikel_id"});
+    schema::addSecondaryIndexes(*conn);
+    EXPECT_EQ(indexes(), expected);
+    EXPECT_EQ(count("vorgang"), vorgaenge);
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+
+#include <QDialog>
+
+// "Benutzerdefinierte Suche": edits the stored search sets of this
+// installation. So far it holds the controls and values that the store and
+// the list of sets read and reset; its layout and handlers come with the
+// dialog's own work.
+class DialogCustomFind : public QDialog {
+    Q_OBJECT
+  public:
+    // The open dialog, created on first use.
+    static DialogCustomFind* get();
+    static bool exists();
+
+    controls::ListBox* ListBox1 = nullptr;     // the sets: name shown, the record's other columns kept
+    controls::EditField* EditField5 = nullptr; // name of a new set
+    // Lines 1 to 4: search text, field and operator.
+    controls::EditField* EditField1 = nullptr;
+    controls::EditField* EditField2 = nullptr;
+    controls::EditField* EditField3 = nullptr;
+    controls::EditField* EditField4 = nullptr;
+    controls::PopupMenu* PopupMenu1 = nullptr;
+    controls::PopupMenu* PopupMenu2 = nullptr;
+    controls::PopupMenu* PopupMenu3 = nullptr;
+    controls::PopupMenu* PopupMenu4 = nullptr;
+    controls::PopupMenu* PopupMenu5 = nullptr;
+    controls::PopupMenu* PopupMenu6 = nullptr;
+    controls::PopupMenu* PopupMenu7 = nullptr;
+    controls::PopupMenu* PopupMenu8 = nullptr;
+    controls::PopupMenu* PopupMenu9 = nullptr;  // state filter, rows tagged with their status_id
+    controls::PopupMenu* PopupMenu10 = nullptr; // due period
+    controls::CheckBox* CheckBox1 = nullptr;    // "fällig bis:"
+    controls::CheckBox* CheckBox2 = nullptr;    // "in Feld:" of lines 2 to 4
+    controls::CheckBox* CheckBox3 = nullptr;
+    controls::CheckBox* CheckBox4 = nullptr;
+    controls::PushButton* PushButton2 = nullptr; // "Speichern"
+    controls::PushButton* PushButton3 = nullptr; // "Einfügen"
+    controls::PushButton* PushButton5 = nullptr; // "Löschen"
+
+    QString code;
+    QString code10;
+    QString code20;
+    QString code30;
+    QString code40;
+    int customfindid = 0; // the set chosen in the list
+    int due = 0;          // 1 while "fällig bis:" is on
+
+  private:
+    DialogCustomFind();
+};

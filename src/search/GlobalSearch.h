@@ -1,0 +1,34 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+// The global searches: they fill the main gauge list with the gauges whose
+// search-index texts (DCFMetaSearchGlobal) or characteristic values
+// (DCFMetaSearchGlobalPref, the search field's "@" search) contain a text,
+// with an interval, in the states of the current view (App.findtype) and,
+// for an artikelartId above 0, of that gauge type, by ident number. They end
+// with the count in the status line and no gauge selected. A list load
+// started later takes the list over; the search then stops writing.
+
+// fields: metadata_id values separated by commas, empty for all; kinds 15
+// and 16 (the ratings) are never searched.
+void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields);
+
+// merkmale: merkmal_id values separated by commas, empty for all.
+void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmale);
+
+namespace globalsearch {
+
+struct Statement {
+    QString sql;
+    trvdb::Params params;
+};
+
+// The list query of each search for the given view (findtype). The found
+// gauges come from a sub-query, so any number of hits costs no more values.
+Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype);
+Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype);
+
+} // namespace globalsearch

@@ -1,0 +1,105 @@
+// The passes over every gauge: the rebuild of the whole index and the
+// rewrite of one kind.
+#include "app/Application.h"
+#include "app/StatementGroup.h"
+#include "certificates/Status1.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "masterdata/LoaderSupport.h"
+#include "search/MetaSearch.h"
+#include "search/MetaSearchWrite.h"
+
+#include <QHash>
+
+namespace {
+
+// Gauges per commit. A gauge's statements never straddle two groups, so its
+// rows stand or fall together; fewer commits keep the pass quick.
+constexpr int kGaugesPerGroup = 500;
+
+// The checks of every gauge with one query, as readChecks finds them for one.
+QHash<int, metasearch::Checks> readAllChecks() {
+    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
+                                                   " from vorgang where vorgangart_id in (8,9)"),
+                                    App.netdb);
+    QHash<int, metasearch::Checks> all;
+    QHash<int, int> latestId;
+    for (; !c.eof(); c.moveNext()) {
+        const int id = c.integer(1);
+        const int vorgangId = c.integer(2);
+        const int rating = c.integer(4);
+        metasearch::Checks& k = all[id];
+        k.ratingSum += rating;
+        ++k.count;
+        auto latest = latestId.find(id);
+        if (latest == latestId.end() || vorgangId > *latest) {
+            latestId[id] = vorgangId;
+            k.latestBefund = c.integer(3);
+            k.latestRating = rating;
+        }
+    }
+    return all;
+}
+
+struct Status1Shown {
+    Status1Shown() { Status1::showIt(); }
+    ~Status1Shown() { Status1::closeIt(); }
+};
+
+// Adds each gauge's statements (add) in the order of the gauge query and
+// runs them a group at a time; stops at a rejected group (SQLEXE has
+// reported it). Between two gauges queued jobs and painting get a turn.
+template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
+    StatementGroup group(App.netdb);
+    int inGroup = 0;
+    for (; !gauge.eof(); gauge.moveNext()) {
+        add(group, gauge.integer(1));
+        if (++inGroup == kGaugesPerGroup) {
+            if (!group.run()) return;
+            inGroup = 0;
+        }
+        masterdata::giveWay();
+    }
+    if (!group.empty()) group.run();
+}
+
+} // namespace
+
+void CreateMetasearchData() {
+    try {
+        Status1Shown shown;
+        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel"), App.netdb);
+        const int gauges = count.integer(1);
+        count.close();
+        if (gauges == 0) {
+            App.SQLEXE(App.netdb, QStringLiteral("delete from metasearch"), 1);
+            return;
+        }
+        trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
+        gauge.eof(); // a failed query stops the pass before the checks are read
+        const QHash<int, metasearch::Checks> checks = readAllChecks();
+        forEachGauge(gauge, [&](StatementGroup& group, int id) {
+            metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
+        });
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
+    } catch (const std::exception&) {
+    }
+}
+
+void UpdateMetasearchdata(int kind) {
+    try {
+        trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
+        if (gauge.eof() || kind < 1 || kind > 16) return;
+        const QHash<int, metasearch::Checks> checks =
+            kind >= 14 ? readAllChecks() : QHash<int, metasearch::Checks>();
+        forEachGauge(gauge, [&](StatementGroup& group, int id) {
+            group.add(
+                QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
+                {metasearch::kindText(gauge, checks.value(id), kind), id, QString::number(kind)});
+        });
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/StatementGroup.h"
+
+#include <QStringList>
+
+namespace metasearch {
+
+// Adds the statements that replace a gauge's index rows by the sixteen texts.
+void addRewrite(StatementGroup& group, int artikelId, const QStringList& texts);
+
+} // namespace metasearch
