@@ -10,9 +10,10 @@
 
 namespace {
 
-// Ids per committed group: small enough that one group holds the window for
+// Rows per committed group: few enough that one group holds the window for
 // a few milliseconds only.
-constexpr std::size_t kChunk = 500;
+constexpr int kPositions = 1500;
+constexpr int kGauges = 250;
 
 ClassStartRating* g_current = nullptr;
 
@@ -43,10 +44,10 @@ void ClassStartRating::Event_Run() {
     g_current = this;
     try {
         Status2::showIt();
-        for (const auto& [first, last] : rating::ranges(rating::checkIds(), kChunk)) {
-            rating::rateTransactions(first, last, mode_);
-            giveWay();
-        }
+        rating::walkRanges(
+            rating::Table::Transactions, kPositions,
+            [this](int first, int last) { return rating::rateTransactions(first, last, mode_); },
+            [this] { giveWay(); });
         ratingartikel();
         Status2::closeIt();
         rating::storeMode(mode_);
@@ -70,18 +71,17 @@ void ClassStartRating::Event_Run() {
 }
 
 void ClassStartRating::ratingartikel() {
-    for (const auto& [first, last] : rating::ranges(rating::gaugeIds(), kChunk)) {
-        rating::rateGauges(first, last, true);
-        giveWay();
-    }
+    rating::walkRanges(
+        rating::Table::Gauges, kGauges, [](int first, int last) { return rating::rateGauges(first, last, true); },
+        [this] { giveWay(); });
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {
     try {
-        for (const auto& [first, last] : rating::ranges(rating::gaugeIds(), kChunk)) {
-            metasearch::rewriteRows(kind, first, last);
-            giveWay();
-        }
+        rating::walkRanges(
+            rating::Table::Gauges, kGauges,
+            [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+            [this] { giveWay(); });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));
     }

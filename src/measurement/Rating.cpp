@@ -76,10 +76,12 @@ int transactionRating(const Points& points) {
     return roundHalfUp(100.0 - (100.0 / points.maximum) * points.lost);
 }
 
-std::vector<std::pair<int, int>> transactionRatings(trvdb::Cursor& positions, int mode) {
+std::vector<std::pair<int, int>> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead) {
     std::map<int, Points> byTransaction;
-    for (; !positions.eof(); positions.moveNext())
+    int rows = 0;
+    for (; !positions.eof(); positions.moveNext(), ++rows)
         addPosition(byTransaction[positions.integer(1)], positions, mode);
+    if (rowsRead) *rowsRead = rows;
     std::vector<std::pair<int, int>> ratings;
     for (const auto& [id, points] : byTransaction) {
         const int r = transactionRating(points);
@@ -94,41 +96,39 @@ void addRatingWrites(StatementGroup& group, int vorgangId, int rating) {
               {rating, QString::number(vorgangId)});
 }
 
-namespace {
-std::vector<int> idList(const QString& sql) {
-    trvdb::Cursor c = App.SQLSELEKT(sql, App.netdb);
-    std::vector<int> ids;
-    for (; !c.eof(); c.moveNext())
-        ids.push_back(c.integer(1));
-    return ids;
-}
-} // namespace
-
-std::vector<int> checkIds() {
-    return idList(QStringLiteral("select vorgang_id from vorgang where vorgangart_id in (8,9) order by vorgang_id"));
-}
-
-std::vector<int> gaugeIds() {
-    return idList(QStringLiteral("select artikel_id from artikel order by artikel_id"));
-}
-
-std::vector<std::pair<int, int>> ranges(const std::vector<int>& ids, std::size_t n) {
-    std::vector<std::pair<int, int>> out;
-    for (std::size_t i = 0; i < ids.size(); i += n)
-        out.emplace_back(ids[i], ids[std::min(ids.size(), i + n) - 1]);
-    return out;
+void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
+                const std::function<void()>& between) {
+    trvdb::Cursor bounds = App.SQLSELEKT(table == Table::Transactions
+                                             ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
+                                             : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
+                                         App.netdb);
+    if (bounds.eof() || bounds.text(1).isEmpty()) return;
+    const qint64 last = bounds.integer(2);
+    qint64 width = target;
+    for (qint64 first = bounds.integer(1); first <= last;) {
+        const qint64 end = std::min(last, first + width - 1);
+        const int rows = step(static_cast<int>(first), static_cast<int>(end));
+        first = end + 1;
+        if (rows < target / 2)
+            width = std::min<qint64>(width * 2, qint64(1) << 30);
+        else if (rows > 2 * target)
+            width = std::max<qint64>(width / 2, 1);
+        if (between) between();
+    }
 }
 
-void rateTransactions(int first, int last, int mode) {
+int rateTransactions(int first, int last, int mode) {
     trvdb::Cursor positions =
         App.SQLSELEKT(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), App.netdb, {first, last});
+    int read = 0;
     StatementGroup group(App.netdb);
-    for (const auto& [id, r] : transactionRatings(positions, mode))
+    for (const auto& [id, r] : transactionRatings(positions, mode, &read))
         addRatingWrites(group, id, r);
     if (!group.empty()) group.run();
+    return read;
 }
 
-void rateGauges(int first, int last, bool jobFields) {
+int rateGauges(int first, int last, bool jobFields) {
     const trvdb::Params range{first, last};
     trvdb::Cursor gauges = App.SQLSELEKT(
         QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
@@ -139,7 +139,8 @@ void rateGauges(int first, int last, bool jobFields) {
     const metasearch::CheckSummary none;
     const QString admin = QStringLiteral("admin");
     StatementGroup group(App.netdb);
-    for (; !gauges.eof(); gauges.moveNext()) {
+    int count = 0;
+    for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
         const auto it = checks.find(id);
         const metasearch::CheckSummary& s = it == checks.end() ? none : it->second;
@@ -165,6 +166,7 @@ void rateGauges(int first, int last, bool jobFields) {
         group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
     }
     if (!group.empty()) group.run();
+    return count;
 }
 
 void storeMode(int mode) {
@@ -218,20 +220,19 @@ void startratingitem(int artikelId) {
 }
 
 void StartRatingArtikel() {
-    for (const auto& [first, last] : rating::ranges(rating::gaugeIds(), 500)) {
-        rating::rateGauges(first, last, false);
-        QCoreApplication::processEvents();
-    }
+    rating::walkRanges(
+        rating::Table::Gauges, 250, [](int first, int last) { return rating::rateGauges(first, last, false); },
+        [] { QCoreApplication::processEvents(); });
 }
 
 void StartRating() {
     const int mode = App.ratingtype;
     {
         Status2Guard status;
-        for (const auto& [first, last] : rating::ranges(rating::checkIds(), 500)) {
-            rating::rateTransactions(first, last, mode);
-            QCoreApplication::processEvents();
-        }
+        rating::walkRanges(
+            rating::Table::Transactions, 1500,
+            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); },
+            [] { QCoreApplication::processEvents(); });
         StartRatingArtikel();
     }
     rating::storeMode(mode);

@@ -3,6 +3,7 @@
 #include "app/StatementGroup.h"
 #include "db/Cursor.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -57,27 +58,32 @@ void addPosition(Points& points, const trvdb::Cursor& position, int mode);
 int transactionRating(const Points& points);
 
 // Reads a cursor of positionsQuery() and gives each check with a counted
-// position its rating, by ascending id.
-std::vector<std::pair<int, int>> transactionRatings(trvdb::Cursor& positions, int mode);
+// position its rating, by ascending id; rowsRead, when given, gets the
+// number of rows read.
+std::vector<std::pair<int, int>> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead = nullptr);
 
 // The statements that store a transaction's rating: in the transaction and in
 // the gauge whose calibration transaction it is.
 void addRatingWrites(StatementGroup& group, int vorgangId, int rating);
 
-// The ids of all checks and of all gauges, ascending.
-std::vector<int> checkIds();
-std::vector<int> gaugeIds();
-
-// Ascending ids cut into ranges of at most n ids.
-std::vector<std::pair<int, int>> ranges(const std::vector<int>& ids, std::size_t n);
+// Walks the ids of a table (transactions or gauges) from the smallest to the
+// largest in ranges [first, last]; step handles one range and says how many
+// rows it met, so that each range holds about target rows however sparse the
+// ids are. between runs after each range. A failed query throws
+// trvdb::NilObjectException.
+enum class Table { Transactions, Gauges };
+void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
+                const std::function<void()>& between);
 
 // Rates the checks whose ids lie in [first, last]; one committed group.
-void rateTransactions(int first, int last, int mode);
+// Returns the number of positions read.
+int rateTransactions(int first, int last, int mode);
 
 // The gauge pass over the gauges whose ids lie in [first, last]: rating and
 // average; with jobFields also kalib_vorgangid (the latest check) and "admin"
-// for empty creator and changer names. One committed group.
-void rateGauges(int first, int last, bool jobFields);
+// for empty creator and changer names. One committed group. Returns the
+// number of gauges.
+int rateGauges(int first, int last, bool jobFields);
 
 // Stores the mode in trv_version row 5.
 void storeMode(int mode);

@@ -68,25 +68,31 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
     }
 }
 
-void rewriteRows(int kind, int firstId, int lastId) {
+int rewriteRows(int kind, int firstId, int lastId) {
     const trvdb::Params range{firstId, lastId};
     trvdb::Cursor gauges = App.SQLSELEKT(gaugeQuery(true), App.netdb, range);
-    if (gauges.eof()) return;
+    if (gauges.eof()) return 0;
     std::map<int, CheckSummary> checks;
     if (kind >= 14 && kind <= 16) {
         trvdb::Cursor c = App.SQLSELEKT(checksQuery(true), App.netdb, range);
         checks = summarizeChecks(c);
     }
-    if (kind < 1 || kind > 16) return;
+    int count = 0;
+    if (kind < 1 || kind > 16) {
+        for (; !gauges.eof(); gauges.moveNext())
+            ++count;
+        return count;
+    }
     StatementGroup group(App.netdb);
     const CheckSummary none;
-    for (; !gauges.eof(); gauges.moveNext()) {
+    for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
         const auto it = checks.find(id);
         group.add(QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
                   {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
     }
     group.run();
+    return count;
 }
 
 } // namespace metasearch

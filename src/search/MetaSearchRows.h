@@ -39,8 +39,9 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 // Rewrites row kind k of the gauges whose ids lie in [firstId, lastId] and
 // commits them as one group (an update only: a missing row stays missing).
 // A kind outside 1 to 16 writes nothing. A failed query throws
-// trvdb::NilObjectException before anything is written.
-void rewriteRows(int kind, int firstId, int lastId);
+// trvdb::NilObjectException before anything is written. Returns the number
+// of gauges met.
+int rewriteRows(int kind, int firstId, int lastId);
 
 } // namespace metasearch
 

@@ -89,6 +89,19 @@ TEST_P(RatingJob, EveryGaugeGetsItsLatestCheckAverageAndIndexRows) {
     EXPECT_EQ((QStringList{gauge(1), gauge(2), gauge(3), vorgangRating(14)}), before);
 }
 
+TEST_P(RatingJob, IdsFarApartAndAtTheTopOfTheRange) {
+    exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id)"
+                        " values (2147483647, 'PM-MAX', 1, 3, 2)"));
+    CreateMetasearchDataItem(2147483647);
+    addCheck(2147483646, 2147483647, -1, failing(1));
+    addCheck(5, 1, -1, failing(2));
+    runJob(0);
+    EXPECT_EQ(gauge(2147483647), "80|80|2147483646");
+    EXPECT_EQ(gauge(1), "60|60|5");
+    EXPECT_EQ(indexRow(2147483647, 15), "020");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 TEST_P(RatingJob, EmptyNamesBecomeAdminMissingOnesStay) {
     exec(QStringLiteral("update artikel set user_erstellt = '', user_geaendert = '', datum_geaendert = '2024-01-01'"
                         " where artikel_id = 1"));
