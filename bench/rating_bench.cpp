@@ -219,7 +219,15 @@ void RatingJobWholeRun(benchmark::State& state) {
     g_longestHold = 0;
     for (auto _ : state)
         runJob();
+    int queries = 0;
+    int commits = 0;
+    for (const Sent& s : g_recorded) {
+        queries += s.kind == Sent::Query;
+        commits += s.kind == Sent::Commit;
+    }
     state.counters["statements"] = static_cast<double>(g_recorded.size());
+    state.counters["queries"] = queries;
+    state.counters["commits"] = commits;
     state.counters["longest_hold_ms"] = static_cast<double>(g_longestHold);
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 // Rows per committed group: few enough that one group holds the window for
 // a few milliseconds only.
-constexpr int kPositions = 1500;
-constexpr int kGauges = 250;
+constexpr int kPositions = 1000;
+constexpr int kGauges = 200;
 
 ClassStartRating* g_current = nullptr;
 
