@@ -39,7 +39,6 @@ void addTestPositions(const QString& file) {
         "create index if not exists bench_vorgangpos_vorgang on vorgangpos (vorgang_id)",
         "create index if not exists bench_vorgang_artikel on vorgang (artikel_id)",
         "create index if not exists bench_metasearch_artikel on metasearch (artikel_id, metadata_id)",
-        "create index if not exists bench_artikel_kalib on artikel (kalib_vorgangid)",
     };
     for (const char* sql : indexes)
         check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);

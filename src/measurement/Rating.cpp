@@ -50,7 +50,7 @@ int roundHalfUp(double x) {
 
 QString positionsQuery(const QString& condition) {
     return QStringLiteral("select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert,"
-                          " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.rating_yn"
+                          " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.rating_yn, vorgang.artikel_id"
                           " from vorgang, vorgangpos where vorgangpos.vorgang_id = vorgang.vorgang_id"
                           " and vorgang.vorgangart_id in (8,9) and ") +
            condition;
@@ -76,24 +76,31 @@ int transactionRating(const Points& points) {
     return roundHalfUp(100.0 - (100.0 / points.maximum) * points.lost);
 }
 
-std::vector<std::pair<int, int>> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead) {
-    std::map<int, Points> byTransaction;
+std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead) {
+    std::map<int, std::pair<Points, int>> byTransaction;
     int rows = 0;
-    for (; !positions.eof(); positions.moveNext(), ++rows)
-        addPosition(byTransaction[positions.integer(1)], positions, mode);
+    for (; !positions.eof(); positions.moveNext(), ++rows) {
+        auto& [points, gauge] = byTransaction[positions.integer(1)];
+        addPosition(points, positions, mode);
+        gauge = positions.integer(8);
+    }
     if (rowsRead) *rowsRead = rows;
-    std::vector<std::pair<int, int>> ratings;
-    for (const auto& [id, points] : byTransaction) {
-        const int r = transactionRating(points);
-        if (r >= 0) ratings.emplace_back(id, r);
+    std::vector<TransactionRating> ratings;
+    for (const auto& [id, entry] : byTransaction) {
+        const int r = transactionRating(entry.first);
+        if (r >= 0) ratings.push_back({id, r, entry.second});
     }
     return ratings;
 }
 
-void addRatingWrites(StatementGroup& group, int vorgangId, int rating) {
-    group.add(QStringLiteral("update vorgang set rating = ? where vorgang_id = ?"), {rating, vorgangId});
-    group.add(QStringLiteral("update artikel set rating = ? where kalib_vorgangid = ?"),
-              {rating, QString::number(vorgangId)});
+void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly) {
+    group.add(QStringLiteral("update vorgang set rating = ? where vorgang_id = ?"), {t.rating, t.vorgangId});
+    if (ownGaugeOnly)
+        group.add(QStringLiteral("update artikel set rating = ? where artikel_id = ? and kalib_vorgangid = ?"),
+                  {t.rating, t.artikelId, QString::number(t.vorgangId)});
+    else
+        group.add(QStringLiteral("update artikel set rating = ? where kalib_vorgangid = ?"),
+                  {t.rating, QString::number(t.vorgangId)});
 }
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
@@ -122,8 +129,10 @@ int rateTransactions(int first, int last, int mode) {
         App.SQLSELEKT(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), App.netdb, {first, last});
     int read = 0;
     StatementGroup group(App.netdb);
-    for (const auto& [id, r] : transactionRatings(positions, mode, &read))
-        addRatingWrites(group, id, r);
+    // The gauge pass that follows rewrites every gauge's rating, so the
+    // gauge is looked up by its id rather than by kalib_vorgangid.
+    for (const TransactionRating& t : transactionRatings(positions, mode, &read))
+        addRatingWrites(group, t, true);
     if (!group.empty()) group.run();
     return read;
 }
@@ -204,9 +213,9 @@ void startratingitem(int artikelId) {
         const int mode = App.ratingtype;
         trvdb::Cursor positions = App.SQLSELEKT(rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")),
                                                 App.netdb, {artikelId});
-        for (const auto& [id, r] : rating::transactionRatings(positions, mode)) {
+        for (const rating::TransactionRating& t : rating::transactionRatings(positions, mode)) {
             StatementGroup group(App.netdb);
-            rating::addRatingWrites(group, id, r);
+            rating::addRatingWrites(group, t, false);
             group.run();
             QCoreApplication::processEvents();
         }

@@ -47,7 +47,7 @@ struct Points {
 };
 
 // The positions of checks, as (vorgang_id, sollwert, istwert, mark, ot, ut,
-// rating_yn), restricted by the condition that follows "and " (over the
+// rating_yn, artikel_id), restricted by the condition that follows "and " (over the
 // columns of vorgang).
 QString positionsQuery(const QString& condition);
 
@@ -57,14 +57,21 @@ void addPosition(Points& points, const trvdb::Cursor& position, int mode);
 // The rating of a transaction, or -1 when no position counted.
 int transactionRating(const Points& points);
 
+struct TransactionRating {
+    int vorgangId;
+    int rating;
+    int artikelId;
+};
+
 // Reads a cursor of positionsQuery() and gives each check with a counted
 // position its rating, by ascending id; rowsRead, when given, gets the
 // number of rows read.
-std::vector<std::pair<int, int>> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead = nullptr);
+std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead = nullptr);
 
 // The statements that store a transaction's rating: in the transaction and in
-// the gauge whose calibration transaction it is.
-void addRatingWrites(StatementGroup& group, int vorgangId, int rating);
+// the gauge whose calibration transaction it is (with ownGaugeOnly, only when
+// that is the transaction's own gauge).
+void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly);
 
 // Walks the ids of a table (transactions or gauges) from the smallest to the
 // largest in ranges [first, last]; step handles one range and says how many
@@ -75,8 +82,10 @@ enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
                 const std::function<void()>& between);
 
-// Rates the checks whose ids lie in [first, last]; one committed group.
-// Returns the number of positions read.
+// Rates the checks whose ids lie in [first, last]; one committed group. The
+// rating goes to the check's own gauge when the check is its calibration
+// transaction (the gauge pass then rewrites every gauge's rating). Returns the
+// number of positions read.
 int rateTransactions(int first, int last, int mode);
 
 // The gauge pass over the gauges whose ids lie in [first, last]: rating and
