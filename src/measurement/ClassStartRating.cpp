@@ -42,6 +42,14 @@ void ClassStartRating::Event_Run() {
         return;
     }
     g_current = this;
+    // However the run ends, it is no longer under way and its windows close.
+    struct EndOfRun {
+        ~EndOfRun() {
+            Status2::closeIt();
+            Status4::closeIt();
+            g_current = nullptr;
+        }
+    } endOfRun;
     try {
         Status2::showIt();
         rating::walkRanges(
@@ -67,7 +75,6 @@ void ClassStartRating::Event_Run() {
         }
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:ClassStartRating"));
     }
-    g_current = nullptr;
 }
 
 void ClassStartRating::ratingartikel() {
