@@ -44,13 +44,15 @@ void addTestPositions(const QString& file) {
         check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* pos = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert,"
-                             " mark, ot, ut, mu, rating_yn) values (?,?,?,?,?,?,?,?,?,?)",
-                             -1, &pos, nullptr),
+    check(sqlite3_prepare_v2(
+              db,
+              "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert,"
+              " mark, ot, ut, mu, rating_yn) values (?,?,?,?,?,?,?,?,?,?)",
+              -1, &pos, nullptr),
           db);
     sqlite3_stmt* checks = nullptr;
-    check(sqlite3_prepare_v2(db, "select vorgang_id from vorgang where vorgangart_id in (8,9)", -1, &checks, nullptr),
+    check(sqlite3_prepare_v2(db, "select vorgang_id from vorgang where vorgangart_id in (8,9)", -1, &checks,
+                             nullptr),
           db);
     while (sqlite3_step(checks) == SQLITE_ROW) {
         const int id = sqlite3_column_int(checks, 0);
@@ -159,9 +161,15 @@ void bind(sqlite3_stmt* st, const trvdb::Params& params) {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         switch (trvdb::paramKind(v)) {
-        case trvdb::ParamKind::Null: sqlite3_bind_null(st, i + 1); break;
-        case trvdb::ParamKind::Integer: sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
-        case trvdb::ParamKind::Double: sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+        case trvdb::ParamKind::Null:
+            sqlite3_bind_null(st, i + 1);
+            break;
+        case trvdb::ParamKind::Integer:
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            break;
+        case trvdb::ParamKind::Double:
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+            break;
         case trvdb::ParamKind::Text: {
             const QByteArray t = v.toString().toUtf8();
             sqlite3_bind_text(st, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -248,7 +256,8 @@ void setupRatingBench(const QString& file) {
     t.start();
     addTestPositions(file);
     g_ratingFile = file;
-    std::fprintf(stderr, "added test positions and index rows in %lld ms\n", static_cast<long long>(t.elapsed()));
+    std::fprintf(stderr, "added test positions and index rows in %lld ms\n",
+                 static_cast<long long>(t.elapsed()));
 }
 
 BENCHMARK(RatingJobWholeRun)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -5,8 +5,7 @@
 // A small progress window without a close box, one open instance per class,
 // made on first use and deleted when it closes: W derives from
 // StatusWindow<W> and names its title and message.
-template <class W>
-class StatusWindow : public controls::ProgressWindow {
+template <class W> class StatusWindow : public controls::ProgressWindow {
   public:
     // The open window, or a new one when none is open.
     static W* get() {

@@ -79,8 +79,8 @@ void ClassStartRating::Event_Run() {
 
 void ClassStartRating::ratingartikel() {
     rating::walkRanges(
-        rating::Table::Gauges, kGauges, [](int first, int last) { return rating::rateGauges(first, last, true); },
-        [this] { giveWay(); });
+        rating::Table::Gauges, kGauges,
+        [](int first, int last) { return rating::rateGauges(first, last, true); }, [this] { giveWay(); });
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {

@@ -99,7 +99,8 @@ void GraphCanvas::drawScaleLines(int ot, int ut, int mu) {
     const int xL = dropFraction(m / 2.0);
     const int xN = dropFraction(u + m / 2.0);
     const int xU = dropFraction(w - m / 2.0 - 1);
-    const int top[] = {0, dropFraction(h - h / 4.0), dropFraction(h - 2 * h / 4.0), dropFraction(h - h / 4.0)};
+    const int top[] = {0, dropFraction(h - h / 4.0), dropFraction(h - 2 * h / 4.0),
+                       dropFraction(h - h / 4.0)};
 
     QPainter p(&surface_);
     p.setRenderHint(QPainter::Antialiasing, false);

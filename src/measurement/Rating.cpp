@@ -49,10 +49,11 @@ int roundHalfUp(double x) {
 }
 
 QString positionsQuery(const QString& condition) {
-    return QStringLiteral("select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert,"
-                          " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.rating_yn, vorgang.artikel_id"
-                          " from vorgang, vorgangpos where vorgangpos.vorgang_id = vorgang.vorgang_id"
-                          " and vorgang.vorgangart_id in (8,9) and ") +
+    return QStringLiteral(
+               "select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert,"
+               " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.rating_yn, vorgang.artikel_id"
+               " from vorgang, vorgangpos where vorgangpos.vorgang_id = vorgang.vorgang_id"
+               " and vorgang.vorgangart_id in (8,9) and ") +
            condition;
 }
 
@@ -96,8 +97,9 @@ std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int 
 void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly) {
     group.add(QStringLiteral("update vorgang set rating = ? where vorgang_id = ?"), {t.rating, t.vorgangId});
     if (ownGaugeOnly)
-        group.add(QStringLiteral("update artikel set rating = ? where artikel_id = ? and kalib_vorgangid = ?"),
-                  {t.rating, t.artikelId, QString::number(t.vorgangId)});
+        group.add(
+            QStringLiteral("update artikel set rating = ? where artikel_id = ? and kalib_vorgangid = ?"),
+            {t.rating, t.artikelId, QString::number(t.vorgangId)});
     else
         group.add(QStringLiteral("update artikel set rating = ? where kalib_vorgangid = ?"),
                   {t.rating, QString::number(t.vorgangId)});
@@ -105,10 +107,10 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
                 const std::function<void()>& between) {
-    trvdb::Cursor bounds = App.SQLSELEKT(table == Table::Transactions
-                                             ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
-                                             : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
-                                         App.netdb);
+    trvdb::Cursor bounds = App.SQLSELEKT(
+        table == Table::Transactions ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
+                                     : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
+        App.netdb);
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
@@ -125,8 +127,8 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
 }
 
 int rateTransactions(int first, int last, int mode) {
-    trvdb::Cursor positions =
-        App.SQLSELEKT(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), App.netdb, {first, last});
+    trvdb::Cursor positions = App.SQLSELEKT(
+        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), App.netdb, {first, last});
     int read = 0;
     StatementGroup group(App.netdb);
     // The gauge pass that follows rewrites every gauge's rating, so the
@@ -184,19 +186,22 @@ void storeMode(int mode) {
 }
 
 int storedMode() {
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select benennung1 from trv_version where id = 5"), App.netdb);
+    trvdb::Cursor c =
+        App.SQLSELEKT(QStringLiteral("select benennung1 from trv_version where id = 5"), App.netdb);
     return c.integer(1);
 }
 
 } // namespace rating
 
 void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag) {
-    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = ? where vorgang_id = ? and pruefpos_id = ?"),
+    App.SQLEXE(App.netdb,
+               QStringLiteral("update vorgangpos set rating_yn = ? where vorgang_id = ? and pruefpos_id = ?"),
                1, {flag, vorgangId, pruefposId});
 }
 
 void ResetratingVorgangPos(int vorgangId) {
-    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), 1, {vorgangId});
+    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), 1,
+               {vorgangId});
 }
 
 void ResetratingExceptions() {
@@ -211,8 +216,8 @@ void startratingitem1(int artikelId) {
 void startratingitem(int artikelId) {
     try {
         const int mode = App.ratingtype;
-        trvdb::Cursor positions = App.SQLSELEKT(rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")),
-                                                App.netdb, {artikelId});
+        trvdb::Cursor positions = App.SQLSELEKT(
+            rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")), App.netdb, {artikelId});
         for (const rating::TransactionRating& t : rating::transactionRatings(positions, mode)) {
             StatementGroup group(App.netdb);
             rating::addRatingWrites(group, t, false);
@@ -230,7 +235,8 @@ void startratingitem(int artikelId) {
 
 void StartRatingArtikel() {
     rating::walkRanges(
-        rating::Table::Gauges, 250, [](int first, int last) { return rating::rateGauges(first, last, false); },
+        rating::Table::Gauges, 250,
+        [](int first, int last) { return rating::rateGauges(first, last, false); },
         [] { QCoreApplication::processEvents(); });
 }
 

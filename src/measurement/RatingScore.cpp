@@ -45,7 +45,8 @@ int positionScore(int ist, int soll, int ot, int ut, int mu, int ratingtype, int
     const double h = mu / 2.0;
     if (outside(d, ot, ut, h)) return 101;
     const double u = std::fabs(d);
-    if (ratingtype == 1 || ratingtype == 2) return modeScore(u, std::fabs(double(ot)) + std::fabs(h), ratingtype);
+    if (ratingtype == 1 || ratingtype == 2)
+        return modeScore(u, std::fabs(double(ot)) + std::fabs(h), ratingtype);
     const double absUt = std::fabs(double(ut));
     double lower = double(soll) - absUt;
     double upper = double(soll) + ot;

@@ -20,14 +20,15 @@ void CheckSummary::add(int vorgangId, int rating, int befund) {
 }
 
 QString gaugeQuery(bool byRange) {
-    return QStringLiteral("select artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
-                          " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
-                          " artikel.benennung2, artikel.datum_erstellt, artikel.notes, artikel.datum_geaendert,"
-                          " artikel.status_id, artikel.intervall, artikel.nextkal, artikel.kalib_schein"
-                          " from artikel, kostenstelle, hersteller, artikelart"
-                          " where artikel.artikelart_id = artikelart.artikelart_id"
-                          " and artikel.hersteller_id = hersteller.hersteller_id"
-                          " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
+    return QStringLiteral(
+               "select artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
+               " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
+               " artikel.benennung2, artikel.datum_erstellt, artikel.notes, artikel.datum_geaendert,"
+               " artikel.status_id, artikel.intervall, artikel.nextkal, artikel.kalib_schein"
+               " from artikel, kostenstelle, hersteller, artikelart"
+               " where artikel.artikelart_id = artikelart.artikelart_id"
+               " and artikel.hersteller_id = hersteller.hersteller_id"
+               " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
            (byRange ? QStringLiteral(" and artikel.artikel_id between ? and ?")
                     : QStringLiteral(" and artikel.artikel_id = ?")) +
            QStringLiteral(" order by artikel.ident_nr");
@@ -36,7 +37,8 @@ QString gaugeQuery(bool byRange) {
 QString checksQuery(bool byRange) {
     return QStringLiteral("select artikel_id, vorgang_id, rating, befund_id from vorgang"
                           " where vorgangart_id in (8,9)") +
-           (byRange ? QStringLiteral(" and artikel_id between ? and ?") : QStringLiteral(" and artikel_id = ?"));
+           (byRange ? QStringLiteral(" and artikel_id between ? and ?")
+                    : QStringLiteral(" and artikel_id = ?"));
 }
 
 std::map<int, CheckSummary> summarizeChecks(trvdb::Cursor& checks) {
@@ -88,8 +90,9 @@ int rewriteRows(int kind, int firstId, int lastId) {
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
         const auto it = checks.find(id);
-        group.add(QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
-                  {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
+        group.add(
+            QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
+            {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
     }
     group.run();
     return count;

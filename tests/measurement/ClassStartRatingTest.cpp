@@ -27,7 +27,8 @@ class WindowLog : public QObject {
         const QString name = o->objectName();
         if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && o->isWidgetType() &&
             (name == QLatin1String("Status2") || name == QLatin1String("Status4")))
-            events << name + (e->type() == QEvent::Show ? QStringLiteral(" shown") : QStringLiteral(" closed"));
+            events << name +
+                          (e->type() == QEvent::Show ? QStringLiteral(" shown") : QStringLiteral(" closed"));
         return false;
     }
 };
@@ -57,12 +58,13 @@ std::vector<Pos> failing(int lost) {
 }
 
 TEST_P(RatingJob, EveryGaugeGetsItsLatestCheckAverageAndIndexRows) {
-    addCheck(10, 1, -1, failing(1)); // 80
+    addCheck(10, 1, -1, failing(1));    // 80
     addCheck(12, 1, -1, failing(2), 8); // 60
     addCheck(14, 2, -1, examplePositions());
     addCheck(15, 2, 70, {}); // no counted step: keeps 70
     exec(QStringLiteral("update artikel set kalib_vorgangid = '10', rating = 5 where artikel_id = 1"));
-    exec(QStringLiteral("update artikel set rating = 42, ratingavg = 43, kalib_vorgangid = '7' where artikel_id = 3"));
+    exec(QStringLiteral(
+        "update artikel set rating = 42, ratingavg = 43, kalib_vorgangid = '7' where artikel_id = 3"));
     WindowLog windows;
     runJob(2);
     EXPECT_EQ(vorgangRating(10), "80");
@@ -74,8 +76,8 @@ TEST_P(RatingJob, EveryGaugeGetsItsLatestCheckAverageAndIndexRows) {
     EXPECT_EQ(gauge(3), "0|43|0");
     EXPECT_EQ(storedMode(), "2");
     EXPECT_EQ(App.ratingtype, 2);
-    const QStringList rows{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15), indexRow(2, 16),
-                           indexRow(3, 15), indexRow(3, 16)};
+    const QStringList rows{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15),
+                           indexRow(2, 16), indexRow(3, 15), indexRow(3, 16)};
     EXPECT_EQ(rows, (QStringList{"040", "30", "030", "33", "100", ""}));
     EXPECT_EQ(windows.events,
               (QStringList{"Status2 shown", "Status2 closed", "Status4 shown", "Status4 closed"}));
@@ -90,8 +92,9 @@ TEST_P(RatingJob, EveryGaugeGetsItsLatestCheckAverageAndIndexRows) {
 }
 
 TEST_P(RatingJob, IdsFarApartAndAtTheTopOfTheRange) {
-    exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id)"
-                        " values (2147483647, 'PM-MAX', 1, 3, 2)"));
+    exec(QStringLiteral(
+        "insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id)"
+        " values (2147483647, 'PM-MAX', 1, 3, 2)"));
     CreateMetasearchDataItem(2147483647);
     addCheck(2147483646, 2147483647, -1, failing(1));
     addCheck(5, 1, -1, failing(2));
@@ -103,8 +106,9 @@ TEST_P(RatingJob, IdsFarApartAndAtTheTopOfTheRange) {
 }
 
 TEST_P(RatingJob, EmptyNamesBecomeAdminMissingOnesStay) {
-    exec(QStringLiteral("update artikel set user_erstellt = '', user_geaendert = '', datum_geaendert = '2024-01-01'"
-                        " where artikel_id = 1"));
+    exec(QStringLiteral(
+        "update artikel set user_erstellt = '', user_geaendert = '', datum_geaendert = '2024-01-01'"
+        " where artikel_id = 1"));
     exec(QStringLiteral("update artikel set user_erstellt = null, user_geaendert = '', datum_geaendert = ''"
                         " where artikel_id = 2"));
     exec(QStringLiteral("update artikel set user_erstellt = 'anna', user_geaendert = null,"

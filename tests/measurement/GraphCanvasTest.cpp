@@ -14,13 +14,20 @@ struct Px {
 
 QColor colourOf(char c, const QColor& background) {
     switch (c) {
-    case 'K': return QColor(0, 0, 0);
-    case 'R': return QColor(255, 0, 0);
-    case 'G': return QColor(0, 255, 0);
-    case 'P': return QColor(180, 0, 180);
-    case 'V': return QColor(128, 0, 255);
-    case 'D': return QColor(0, 180, 0);
-    default: return background;
+    case 'K':
+        return QColor(0, 0, 0);
+    case 'R':
+        return QColor(255, 0, 0);
+    case 'G':
+        return QColor(0, 255, 0);
+    case 'P':
+        return QColor(180, 0, 180);
+    case 'V':
+        return QColor(128, 0, 255);
+    case 'D':
+        return QColor(0, 180, 0);
+    default:
+        return background;
     }
 }
 
@@ -53,14 +60,34 @@ TEST_F(Graph, WorkedExampleScale) {
     ASSERT_EQ(img.size(), QSize(151, 22));
     expectPixels(img, background(),
                  {// uncertainty bands x 0-13 and 137-150, frame from x 7 to 143
-                  {3, 5, 'V'}, {13, 5, 'V'}, {14, 5, 'B'}, {136, 5, 'B'}, {137, 5, 'V'}, {150, 5, 'V'},
-                  {20, 0, 'D'}, {142, 0, 'D'}, {144, 0, 'V'},
+                  {3, 5, 'V'},
+                  {13, 5, 'V'},
+                  {14, 5, 'B'},
+                  {136, 5, 'B'},
+                  {137, 5, 'V'},
+                  {150, 5, 'V'},
+                  {20, 0, 'D'},
+                  {142, 0, 'D'},
+                  {144, 0, 'V'},
                   // lower limit and red ticks with their tops
-                  {7, 5, 'R'}, {24, 16, 'R'}, {24, 15, 'B'}, {41, 11, 'R'}, {41, 10, 'B'}, {58, 16, 'R'},
+                  {7, 5, 'R'},
+                  {24, 16, 'R'},
+                  {24, 15, 'B'},
+                  {41, 11, 'R'},
+                  {41, 10, 'B'},
+                  {58, 16, 'R'},
                   {58, 15, 'B'},
                   // nominal, green ticks, upper limit, baseline
-                  {76, 5, 'G'}, {77, 5, 'G'}, {75, 5, 'B'}, {93, 16, 'G'}, {93, 15, 'B'}, {110, 11, 'G'}, {127, 16, 'G'}, {143, 5, 'G'},
-                  {30, 21, 'K'}, {143, 21, 'G'}});
+                  {76, 5, 'G'},
+                  {77, 5, 'G'},
+                  {75, 5, 'B'},
+                  {93, 16, 'G'},
+                  {93, 15, 'B'},
+                  {110, 11, 'G'},
+                  {127, 16, 'G'},
+                  {143, 5, 'G'},
+                  {30, 21, 'K'},
+                  {143, 21, 'G'}});
 }
 
 TEST_F(Graph, DeviationBarsByZoneAndSide) {
@@ -70,7 +97,13 @@ TEST_F(Graph, DeviationBarsByZoneAndSide) {
     } cases[] = {
         // purple above in the upper band: x 76-141, y 11-21, over the ticks and the baseline
         {4800,
-         {{76, 11, 'P'}, {141, 21, 'P'}, {141, 11, 'P'}, {93, 16, 'P'}, {142, 15, 'V'}, {100, 10, 'B'}, {76, 10, 'K'}}},
+         {{76, 11, 'P'},
+          {141, 21, 'P'},
+          {141, 11, 'P'},
+          {93, 16, 'P'},
+          {142, 15, 'V'},
+          {100, 10, 'B'},
+          {76, 10, 'K'}}},
         {-4800, {{10, 15, 'P'}, {9, 15, 'V'}, {75, 15, 'P'}, {76, 15, 'K'}, {77, 15, 'B'}}},
         {300, {{76, 15, 'G'}, {79, 15, 'G'}, {80, 15, 'B'}, {79, 10, 'B'}, {76, 5, 'K'}}},
         {-300, {{71, 15, 'B'}, {72, 15, 'G'}, {75, 21, 'G'}, {76, 15, 'K'}}},
@@ -86,7 +119,8 @@ TEST_F(Graph, DeviationBarsByZoneAndSide) {
 
 TEST_F(Graph, WithoutUncertaintyALimitIsPurpleAndBeyondIsRed) {
     const QImage onLimit = paint(5000, -5000, 0, 5000);
-    expectPixels(onLimit, background(), {{0, 5, 'R'}, {150, 5, 'G'}, {3, 5, 'B'}, {100, 15, 'P'}, {150, 15, 'P'}});
+    expectPixels(onLimit, background(),
+                 {{0, 5, 'R'}, {150, 5, 'G'}, {3, 5, 'B'}, {100, 15, 'P'}, {150, 15, 'P'}});
     expectPixels(paint(5000, -5000, 0, 5001), background(), {{100, 15, 'R'}});
     // Below the nominal value a bar exactly as long as the lower tolerance is purple.
     expectPixels(paint(5000, -5000, 0, -5000), background(), {{0, 15, 'P'}, {75, 15, 'P'}});
@@ -107,8 +141,17 @@ TEST_F(Graph, StandardScale) {
     g.setPaintHook([this](QPainter&) { g.DrawStdScale(); });
     // 100 / (200 / 151) = 75.5 is rounded away from zero: the nominal line at 76.
     expectPixels(g.grab().toImage(), background(),
-                 {{0, 5, 'R'}, {19, 16, 'R'}, {38, 11, 'R'}, {57, 16, 'R'}, {76, 5, 'K'}, {95, 16, 'G'},
-                  {114, 11, 'G'}, {133, 16, 'G'}, {150, 5, 'G'}, {100, 21, 'K'}, {100, 10, 'B'}});
+                 {{0, 5, 'R'},
+                  {19, 16, 'R'},
+                  {38, 11, 'R'},
+                  {57, 16, 'R'},
+                  {76, 5, 'K'},
+                  {95, 16, 'G'},
+                  {114, 11, 'G'},
+                  {133, 16, 'G'},
+                  {150, 5, 'G'},
+                  {100, 21, 'K'},
+                  {100, 10, 'B'}});
 }
 
 TEST_F(Graph, DegenerateInputsDrawWithoutFailing) {

@@ -38,18 +38,22 @@ class RatingDb : public testenv::AppDatabaseTest {
 
     // A check (kind 9, or 8) of a gauge with its stored rating (-1 none) and results.
     void addCheck(int vorgangId, int artikelId, int rating, const std::vector<Pos>& positions, int kind = 9) {
-        exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, befund_id,"
-                            " rating) values (?,?,?,?,?,?)"),
+        exec(QStringLiteral(
+                 "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, befund_id,"
+                 " rating) values (?,?,?,?,?,?)"),
              {vorgangId, QStringLiteral("2024-01-01"), kind, artikelId, 1,
               rating < 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(rating)});
         int n = 0;
         for (const Pos& p : positions) {
             ++n;
-            exec(QStringLiteral("insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert,"
-                                " mark, ot, ut, rating_yn) values (?,?,?,?,?,?,?,?,?)"),
-                 {vorgangId, n, n, p.soll, *p.ist ? QVariant(QString::fromUtf8(p.ist)) : QVariant(QMetaType::fromType<int>()),
+            exec(QStringLiteral(
+                     "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert,"
+                     " mark, ot, ut, rating_yn) values (?,?,?,?,?,?,?,?,?)"),
+                 {vorgangId, n, n, p.soll,
+                  *p.ist ? QVariant(QString::fromUtf8(p.ist)) : QVariant(QMetaType::fromType<int>()),
                   QString::fromUtf8(p.mark), p.ot, p.ut,
-                  *p.ratingYn ? QVariant(QString::fromUtf8(p.ratingYn)) : QVariant(QMetaType::fromType<int>())});
+                  *p.ratingYn ? QVariant(QString::fromUtf8(p.ratingYn))
+                              : QVariant(QMetaType::fromType<int>())});
         }
     }
 
@@ -59,17 +63,21 @@ class RatingDb : public testenv::AppDatabaseTest {
         EXPECT_FALSE(c.isNil()) << sql.toStdString();
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
     }
-    QString vorgangRating(int id) { return value(QStringLiteral("select rating from vorgang where vorgang_id = ?"), {id}); }
+    QString vorgangRating(int id) {
+        return value(QStringLiteral("select rating from vorgang where vorgang_id = ?"), {id});
+    }
     // rating|ratingavg|kalib_vorgangid of a gauge.
     QString gauge(int id) {
-        trvdb::Cursor c =
-            conn->query(QStringLiteral("select rating, ratingavg, kalib_vorgangid from artikel where artikel_id = ?"), {id});
+        trvdb::Cursor c = conn->query(
+            QStringLiteral("select rating, ratingavg, kalib_vorgangid from artikel where artikel_id = ?"),
+            {id});
         return c.isNil() || c.eof() ? QStringLiteral("<none>")
                                     : QStringList{c.text(1), c.text(2), c.text(3)}.join(QLatin1Char('|'));
     }
     QString indexRow(int artikelId, int kind) {
-        return value(QStringLiteral("select metadata from metasearch where artikel_id = ? and metadata_id = ?"),
-                     {artikelId, QString::number(kind)});
+        return value(
+            QStringLiteral("select metadata from metasearch where artikel_id = ? and metadata_id = ?"),
+            {artikelId, QString::number(kind)});
     }
     QString storedMode() { return value(QStringLiteral("select benennung1 from trv_version where id = 5")); }
 };
@@ -79,8 +87,9 @@ class RatingDb : public testenv::AppDatabaseTest {
 // taken out of the rating and a counted step that was never measured.
 inline std::vector<Pos> examplePositions() {
     return {
-        {0, "", "X", 0, 0, "1"},          {1000, "1060", "", 100, -100, "1"}, {1000, "850", "", 100, -100, "1"},
-        {1000, "1300", "", 100, -100, "0"}, {1000, "", "", 100, -100, "1"},
+        {0, "", "X", 0, 0, "1"},           {1000, "1060", "", 100, -100, "1"},
+        {1000, "850", "", 100, -100, "1"}, {1000, "1300", "", 100, -100, "0"},
+        {1000, "", "", 100, -100, "1"},
     };
 }
 

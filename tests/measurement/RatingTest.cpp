@@ -89,7 +89,8 @@ TEST_P(RatingItem, TheWorkedExampleInEveryMode) {
         const char* rating;
         const char* row15;
         const char* row16;
-    } cases[] = {{0, "48", "052", "52"}, {1, "55", "045", "45"}, {2, "64", "036", "36"}, {3, "48", "052", "52"}};
+    } cases[] = {
+        {0, "48", "052", "52"}, {1, "55", "045", "45"}, {2, "64", "036", "36"}, {3, "48", "052", "52"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         App.ratingtype = c.mode;
