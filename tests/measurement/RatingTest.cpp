@@ -119,6 +119,13 @@ TEST_P(RatingItem, LatestCheckByIdAndRoundedMeanOfOneGaugeOnly) {
     EXPECT_EQ(gauge(3), QStringLiteral("42|43|"));
 }
 
+TEST_P(RatingItem, AHalfInTheAverageRoundsUp) {
+    addCheck(30, 3, 80, {});
+    addCheck(31, 3, 85, {});
+    startratingitem(3);
+    EXPECT_EQ(gauge(3), QStringLiteral("85|83|"));
+}
+
 TEST_P(RatingItem, AGaugeWithoutChecksGetsRatingZeroAndKeepsItsAverage) {
     exec(QStringLiteral("update artikel set rating = 42, ratingavg = 43 where artikel_id = 3"));
     startratingitem(3);
