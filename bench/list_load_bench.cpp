@@ -126,6 +126,9 @@ void PartSortAllActive(benchmark::State& state) {
 
 } // namespace
 
+// bench/rating_bench.cpp: test positions for the checks of the same inventory.
+void setupRatingBench(const QString& file);
+
 BENCHMARK(PartQueryAllActive)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PartRowsAllActive)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PartSortAllActive)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -143,6 +146,7 @@ int main(int argc, char** argv) {
     g_file = generate(dir.path());
     std::fprintf(stderr, "generated %d gauges and %d transactions in %lld ms\n", kGauges, kTransactions,
                  static_cast<long long>(t.elapsed()));
+    setupRatingBench(g_file);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (Window1::exists()) delete Window1::get();

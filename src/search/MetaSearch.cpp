@@ -4,6 +4,7 @@
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "search/MetaSearchRows.h"
 #include "search/MetaSearchWrite.h"
 
 #include <cmath>
@@ -58,32 +59,13 @@ Checks readChecks(int artikelId) {
 }
 
 QString kindText(const trvdb::Cursor& gauge, const Checks& checks, int kind) {
-    if (kind >= 1 && kind <= 9) return gauge.text(kind + 1);
-    switch (kind) {
-    case 10:
-        return QString::number(gauge.integer(11));
-    case 11:
-        return QString::number(gauge.integer(12));
-    case 12:
-        return gauge.text(13);
-    case 13:
-        return gauge.text(14);
-    case 14:
-        return QString::number(checks.latestBefund);
-    case 15:
-        // 100 minus the latest check's rating, at least three digits.
-        return QString::number(100 - checks.latestRating).rightJustified(3, QLatin1Char('0'));
-    case 16: {
-        // 100 minus the floored mean rating; empty when there is no check
-        // or the ratings add up to less than 1.
-        if (checks.ratingSum < 1 || checks.count < 1) return QString();
-        const auto mean = static_cast<qint64>(
-            std::floor(static_cast<double>(checks.ratingSum) / static_cast<double>(checks.count)));
-        return QString::number(100 - mean);
-    }
-    default:
-        return QString();
-    }
+    // One text source for every writer of the index (the rating job included).
+    CheckSummary summary;
+    summary.latestBefund = checks.latestBefund;
+    summary.latestRating = checks.latestRating;
+    summary.ratingSum = checks.ratingSum;
+    summary.count = static_cast<int>(checks.count);
+    return rowText(kind, gauge, summary);
 }
 
 QStringList rowTexts(const trvdb::Cursor& gauge, const Checks& checks) {

@@ -55,7 +55,7 @@ TEST_P(MetaSearchItem, LatestScoreAndMeanByRatings) {
         const char* mean;
     } cases[] = {
         {"95", 0, 95, "005", "53"}, {"58", 0, 58, "042", "71"}, {"100", 0, 100, "000", "50"},
-        {"0", 0, 0, "100", ""},     {"7", 7, 7, "093", "93"},
+        {"0", 0, 0, "100", "100"},  {"7", 7, 7, "093", "93"},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.ratings);

@@ -1,0 +1,95 @@
+#include "measurement/ClassStartRating.h"
+
+#include "app/Application.h"
+#include "app/Log.h"
+#include "certificates/Status2.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "measurement/Rating.h"
+#include "search/MetaSearchRows.h"
+
+namespace {
+
+// Rows per committed group: few enough that one group holds the window for
+// a few milliseconds only.
+constexpr int kPositions = 1000;
+constexpr int kGauges = 200;
+
+ClassStartRating* g_current = nullptr;
+
+} // namespace
+
+ClassStartRating::ClassStartRating() : mode_(App.ratingtype) {}
+
+ClassStartRating::~ClassStartRating() {
+    if (g_current == this) g_current = nullptr;
+}
+
+bool ClassStartRating::busy() {
+    return g_current != nullptr;
+}
+
+bool ClassStartRating::start() {
+    if (busy()) return false;
+    g_current = new ClassStartRating;
+    g_current->Run();
+    return true;
+}
+
+void ClassStartRating::Event_Run() {
+    if (g_current && g_current != this) {
+        logLine(QStringLiteral("ClassStartRating: a run is under way; this one does not start"));
+        return;
+    }
+    g_current = this;
+    // However the run ends, it is no longer under way and its windows close.
+    struct EndOfRun {
+        ~EndOfRun() {
+            Status2::closeIt();
+            Status4::closeIt();
+            g_current = nullptr;
+        }
+    } endOfRun;
+    try {
+        Status2::showIt();
+        rating::walkRanges(
+            rating::Table::Transactions, kPositions,
+            [this](int first, int last) { return rating::rateTransactions(first, last, mode_); },
+            [this] { giveWay(); });
+        ratingartikel();
+        Status2::closeIt();
+        rating::storeMode(mode_);
+        // A history load during the run may have read the old row back.
+        App.ratingtype = mode_;
+        Status4::showIt();
+        UpdateMetaSearchData(15);
+        UpdateMetaSearchData(16);
+        Status4::closeIt();
+    } catch (const trvdb::NilObjectException&) {
+        Status2::closeIt();
+        Status4::closeIt();
+        // The mode shown must be the one row 5 holds.
+        try {
+            App.ratingtype = rating::storedMode();
+        } catch (const trvdb::NilObjectException&) {
+        }
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:ClassStartRating"));
+    }
+}
+
+void ClassStartRating::ratingartikel() {
+    rating::walkRanges(
+        rating::Table::Gauges, kGauges,
+        [](int first, int last) { return rating::rateGauges(first, last, true); }, [this] { giveWay(); });
+}
+
+void ClassStartRating::UpdateMetaSearchData(int kind) {
+    try {
+        rating::walkRanges(
+            rating::Table::Gauges, kGauges,
+            [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+            [this] { giveWay(); });
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));
+    }
+}

@@ -1,0 +1,254 @@
+#include "measurement/Rating.h"
+
+#include "app/Application.h"
+#include "certificates/Status2.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "measurement/RatingScore.h"
+#include "search/MetaSearchRows.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// The exponent of a rating mode: x2, x4, otherwise linear.
+double exponent(int mode) {
+    return mode == 1 ? 2.0 : (mode == 2 ? 4.0 : 1.0);
+}
+
+// The points a counted measured position loses; -1 when its measured value
+// is no number, so that it is not counted.
+int measuredPoints(const trvdb::Cursor& position, int mode) {
+    const QString istText = position.text(3);
+    if (!Rangechecknum(istText)) return -1;
+    const double soll = trvdb::textToNumber(position.text(2));
+    const double ist = trvdb::textToNumber(istText);
+    const double ot = trvdb::textToNumber(position.text(5));
+    const double ut = trvdb::textToNumber(position.text(6));
+    const double d = ist - soll;
+    if (d > ot || d < ut) return 11;
+    if (d == 0) return 0;
+    const double share = std::fabs(d) / std::fabs(d > 0 ? ot : ut);
+    return rating::roundHalfUp(10.0 * std::pow(share, exponent(mode)));
+}
+
+// Closes Status2 however the foreground run ends.
+struct Status2Guard {
+    Status2Guard() { Status2::showIt(); }
+    ~Status2Guard() { Status2::closeIt(); }
+};
+
+} // namespace
+
+namespace rating {
+
+int roundHalfUp(double x) {
+    return static_cast<int>(std::floor(x + 0.5));
+}
+
+QString positionsQuery(const QString& condition) {
+    return QStringLiteral(
+               "select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert,"
+               " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.rating_yn, vorgang.artikel_id"
+               " from vorgang, vorgangpos where vorgangpos.vorgang_id = vorgang.vorgang_id"
+               " and vorgang.vorgangart_id in (8,9) and ") +
+           condition;
+}
+
+void addPosition(Points& points, const trvdb::Cursor& position, int mode) {
+    if (position.integer(7) != 1) return;
+    const QString mark = position.text(4);
+    int lost = 0;
+    if (mark == QLatin1String("X"))
+        lost = 0;
+    else if (mark == QLatin1String("-"))
+        lost = 11;
+    else
+        lost = measuredPoints(position, mode);
+    if (lost < 0) return;
+    points.maximum += 11;
+    points.lost += lost;
+}
+
+int transactionRating(const Points& points) {
+    if (points.maximum == 0) return -1;
+    return roundHalfUp(100.0 - (100.0 / points.maximum) * points.lost);
+}
+
+std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead) {
+    std::map<int, std::pair<Points, int>> byTransaction;
+    int rows = 0;
+    for (; !positions.eof(); positions.moveNext(), ++rows) {
+        auto& [points, gauge] = byTransaction[positions.integer(1)];
+        addPosition(points, positions, mode);
+        gauge = positions.integer(8);
+    }
+    if (rowsRead) *rowsRead = rows;
+    std::vector<TransactionRating> ratings;
+    for (const auto& [id, entry] : byTransaction) {
+        const int r = transactionRating(entry.first);
+        if (r >= 0) ratings.push_back({id, r, entry.second});
+    }
+    return ratings;
+}
+
+void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly) {
+    group.add(QStringLiteral("update vorgang set rating = ? where vorgang_id = ?"), {t.rating, t.vorgangId});
+    if (ownGaugeOnly)
+        group.add(
+            QStringLiteral("update artikel set rating = ? where artikel_id = ? and kalib_vorgangid = ?"),
+            {t.rating, t.artikelId, QString::number(t.vorgangId)});
+    else
+        group.add(QStringLiteral("update artikel set rating = ? where kalib_vorgangid = ?"),
+                  {t.rating, QString::number(t.vorgangId)});
+}
+
+void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
+                const std::function<void()>& between) {
+    trvdb::Cursor bounds = App.SQLSELEKT(
+        table == Table::Transactions ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
+                                     : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
+        App.netdb);
+    if (bounds.eof() || bounds.text(1).isEmpty()) return;
+    const qint64 last = bounds.integer(2);
+    qint64 width = target;
+    for (qint64 first = bounds.integer(1); first <= last;) {
+        const qint64 end = std::min(last, first + width - 1);
+        const int rows = step(static_cast<int>(first), static_cast<int>(end));
+        first = end + 1;
+        if (rows < target / 2)
+            width = std::min<qint64>(width * 2, qint64(1) << 30);
+        else if (rows > 2 * target)
+            width = std::max<qint64>(width / 2, 1);
+        if (between) between();
+    }
+}
+
+int rateTransactions(int first, int last, int mode) {
+    trvdb::Cursor positions = App.SQLSELEKT(
+        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), App.netdb, {first, last});
+    int read = 0;
+    StatementGroup group(App.netdb);
+    // The gauge pass that follows rewrites every gauge's rating, so the
+    // gauge is looked up by its id rather than by kalib_vorgangid.
+    for (const TransactionRating& t : transactionRatings(positions, mode, &read))
+        addRatingWrites(group, t, true);
+    if (!group.empty()) group.run();
+    return read;
+}
+
+int rateGauges(int first, int last, bool jobFields) {
+    const trvdb::Params range{first, last};
+    trvdb::Cursor gauges = App.SQLSELEKT(
+        QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
+                       " where artikel_id between ? and ?"),
+        App.netdb, range);
+    trvdb::Cursor checkRows = App.SQLSELEKT(metasearch::checksQuery(true), App.netdb, range);
+    const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
+    const metasearch::CheckSummary none;
+    const QString admin = QStringLiteral("admin");
+    StatementGroup group(App.netdb);
+    int count = 0;
+    for (; !gauges.eof(); gauges.moveNext(), ++count) {
+        const int id = gauges.integer(1);
+        const auto it = checks.find(id);
+        const metasearch::CheckSummary& s = it == checks.end() ? none : it->second;
+        QString sql = QStringLiteral("update artikel set rating = ?");
+        trvdb::Params params{s.latestRating};
+        if (jobFields) {
+            sql += QStringLiteral(", kalib_vorgangid = ?");
+            params << QString::number(s.latestId);
+            // An empty name, not a missing one, becomes "admin".
+            if (!gauges.isNull(2) && gauges.text(2).isEmpty()) {
+                sql += QStringLiteral(", user_erstellt = ?");
+                params << admin;
+            }
+            if (!gauges.isNull(3) && gauges.text(3).isEmpty() && !gauges.text(4).isEmpty()) {
+                sql += QStringLiteral(", user_geaendert = ?");
+                params << admin;
+            }
+        }
+        if (s.count > 0) {
+            sql += QStringLiteral(", ratingavg = ?");
+            params << roundHalfUp(static_cast<double>(s.ratingSum) / s.count);
+        }
+        group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
+    }
+    if (!group.empty()) group.run();
+    return count;
+}
+
+void storeMode(int mode) {
+    App.SQLEXE(App.netdb, QStringLiteral("update trv_version set benennung1 = ? where id = 5"), 1,
+               {QString::number(mode)});
+}
+
+int storedMode() {
+    trvdb::Cursor c =
+        App.SQLSELEKT(QStringLiteral("select benennung1 from trv_version where id = 5"), App.netdb);
+    return c.integer(1);
+}
+
+} // namespace rating
+
+void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag) {
+    App.SQLEXE(App.netdb,
+               QStringLiteral("update vorgangpos set rating_yn = ? where vorgang_id = ? and pruefpos_id = ?"),
+               1, {flag, vorgangId, pruefposId});
+}
+
+void ResetratingVorgangPos(int vorgangId) {
+    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), 1,
+               {vorgangId});
+}
+
+void ResetratingExceptions() {
+    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = 1"), 1);
+}
+
+void startratingitem1(int artikelId) {
+    rating::rateGauges(artikelId, artikelId, false);
+    QCoreApplication::processEvents();
+}
+
+void startratingitem(int artikelId) {
+    try {
+        const int mode = App.ratingtype;
+        trvdb::Cursor positions = App.SQLSELEKT(
+            rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")), App.netdb, {artikelId});
+        for (const rating::TransactionRating& t : rating::transactionRatings(positions, mode)) {
+            StatementGroup group(App.netdb);
+            rating::addRatingWrites(group, t, false);
+            group.run();
+            QCoreApplication::processEvents();
+        }
+        startratingitem1(artikelId);
+        rating::storeMode(mode);
+        UpdateMetaSearchDataItem(artikelId, 15);
+        UpdateMetaSearchDataItem(artikelId, 16);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:startratingitem"));
+    }
+}
+
+void StartRatingArtikel() {
+    rating::walkRanges(
+        rating::Table::Gauges, 250,
+        [](int first, int last) { return rating::rateGauges(first, last, false); },
+        [] { QCoreApplication::processEvents(); });
+}
+
+void StartRating() {
+    const int mode = App.ratingtype;
+    {
+        Status2Guard status;
+        rating::walkRanges(
+            rating::Table::Transactions, 1500,
+            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); },
+            [] { QCoreApplication::processEvents(); });
+        StartRatingArtikel();
+    }
+    rating::storeMode(mode);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/StatementGroup.h"
+#include "db/Cursor.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// The ratings of inspection transactions (kinds 8 and 9) and gauges: whole
+// percentages, 100 the best. A counted position (rating_yn 1) is worth 11
+// points; it loses 11 when it failed ("-" or outside its tolerance) and up to
+// 10 by the share of its tolerance that its deviation uses. A measured
+// position without a usable measured value is not counted at all, so a step
+// that was never measured cannot raise a rating.
+
+// Rating flags of the test-step results (each one committed statement).
+void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag);
+void ResetratingVorgangPos(int vorgangId);
+void ResetratingExceptions();
+
+// Rates one gauge again in the mode App.ratingtype: its checks, its rating
+// and average, the mode in trv_version row 5 and its index rows 15 and 16. A
+// failed query ends it with "Keine Daten gefunden:startratingitem".
+void startratingitem(int artikelId);
+// The gauge rating alone: the latest check's rating and the rounded mean of
+// all checks' ratings (kept as it is for a gauge without a check). A failed
+// query throws trvdb::NilObjectException.
+void startratingitem1(int artikelId);
+
+// Rates every check and every gauge in the foreground with the window
+// Status2 open, then stores the mode. A failed query closes the window and
+// throws trvdb::NilObjectException to the caller.
+void StartRating();
+// The gauge rating of every gauge.
+void StartRatingArtikel();
+
+namespace rating {
+
+// To the nearest whole number, halves up (every value rounded here is >= 0).
+int roundHalfUp(double x);
+
+// The points of one transaction: the sum of lost points and the maximum.
+struct Points {
+    int lost = 0;
+    int maximum = 0;
+};
+
+// The positions of checks, as (vorgang_id, sollwert, istwert, mark, ot, ut,
+// rating_yn, artikel_id), restricted by the condition that follows "and " (over the
+// columns of vorgang).
+QString positionsQuery(const QString& condition);
+
+// Adds the position the cursor of positionsQuery() stands on.
+void addPosition(Points& points, const trvdb::Cursor& position, int mode);
+
+// The rating of a transaction, or -1 when no position counted.
+int transactionRating(const Points& points);
+
+struct TransactionRating {
+    int vorgangId;
+    int rating;
+    int artikelId;
+};
+
+// Reads a cursor of positionsQuery() and gives each check with a counted
+// position its rating, by ascending id; rowsRead, when given, gets the
+// number of rows read.
+std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode,
+                                                  int* rowsRead = nullptr);
+
+// The statements that store a transaction's rating: in the transaction and in
+// the gauge whose calibration transaction it is (with ownGaugeOnly, only when
+// that is the transaction's own gauge).
+void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly);
+
+// Walks the ids of a table (transactions or gauges) from the smallest to the
+// largest in ranges [first, last]; step handles one range and says how many
+// rows it met, so that each range holds about target rows however sparse the
+// ids are. between runs after each range. A failed query throws
+// trvdb::NilObjectException.
+enum class Table { Transactions, Gauges };
+void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
+                const std::function<void()>& between);
+
+// Rates the checks whose ids lie in [first, last]; one committed group. The
+// rating goes to the check's own gauge when the check is its calibration
+// transaction (the gauge pass then rewrites every gauge's rating). Returns the
+// number of positions read.
+int rateTransactions(int first, int last, int mode);
+
+// The gauge pass over the gauges whose ids lie in [first, last]: rating and
+// average; with jobFields also kalib_vorgangid (the latest check) and "admin"
+// for empty creator and changer names. One committed group. Returns the
+// number of gauges.
+int rateGauges(int first, int last, bool jobFields);
+
+// Stores the mode in trv_version row 5.
+void storeMode(int mode);
+
+// The mode stored in trv_version row 5. Throws trvdb::NilObjectException.
+int storedMode();
+
+} // namespace rating

@@ -1,0 +1,109 @@
+#include "search/MetaSearchRows.h"
+
+#include "app/Application.h"
+#include "app/StatementGroup.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+
+#include <cmath>
+
+namespace metasearch {
+
+void CheckSummary::add(int vorgangId, int rating, int befund) {
+    if (count == 0 || vorgangId > latestId) {
+        latestId = vorgangId;
+        latestRating = rating;
+        latestBefund = befund;
+    }
+    ratingSum += rating;
+    ++count;
+}
+
+QString gaugeRangeQuery(bool byRange) {
+    return QStringLiteral(
+               "select artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
+               " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
+               " artikel.benennung2, artikel.datum_erstellt, artikel.notes, artikel.datum_geaendert,"
+               " artikel.status_id, artikel.intervall, artikel.nextkal, artikel.kalib_schein"
+               " from artikel, kostenstelle, hersteller, artikelart"
+               " where artikel.artikelart_id = artikelart.artikelart_id"
+               " and artikel.hersteller_id = hersteller.hersteller_id"
+               " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
+           (byRange ? QStringLiteral(" and artikel.artikel_id between ? and ?")
+                    : QStringLiteral(" and artikel.artikel_id = ?")) +
+           QStringLiteral(" order by artikel.ident_nr");
+}
+
+QString checksQuery(bool byRange) {
+    return QStringLiteral("select artikel_id, vorgang_id, rating, befund_id from vorgang"
+                          " where vorgangart_id in (8,9)") +
+           (byRange ? QStringLiteral(" and artikel_id between ? and ?")
+                    : QStringLiteral(" and artikel_id = ?"));
+}
+
+std::map<int, CheckSummary> summarizeChecks(trvdb::Cursor& checks) {
+    std::map<int, CheckSummary> byGauge;
+    for (; !checks.eof(); checks.moveNext())
+        byGauge[checks.integer(1)].add(checks.integer(2), checks.integer(3), checks.integer(4));
+    return byGauge;
+}
+
+QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks) {
+    switch (kind) {
+    case 10:
+    case 11:
+        return QString::number(gauge.integer(kind + 1));
+    case 14:
+        return QString::number(checks.latestBefund);
+    case 15:
+        // 100 minus the latest check's rating, at least three digits.
+        return QString::number(100 - checks.latestRating).rightJustified(3, QLatin1Char('0'));
+    case 16: {
+        // 100 minus the floored mean of all checks' ratings. A gauge whose
+        // checks are all rated 0 is the worst there is, not one without checks.
+        if (checks.count < 1) return QString();
+        const double mean = std::floor(static_cast<double>(checks.ratingSum) / checks.count);
+        return QString::number(100 - static_cast<qint64>(mean));
+    }
+    default:
+        return kind >= 1 && kind <= 13 ? gauge.text(kind + 1) : QString();
+    }
+}
+
+int rewriteRows(int kind, int firstId, int lastId) {
+    const trvdb::Params range{firstId, lastId};
+    trvdb::Cursor gauges = App.SQLSELEKT(gaugeRangeQuery(true), App.netdb, range);
+    if (gauges.eof()) return 0;
+    std::map<int, CheckSummary> checks;
+    if (kind >= 14 && kind <= 16) {
+        trvdb::Cursor c = App.SQLSELEKT(checksQuery(true), App.netdb, range);
+        checks = summarizeChecks(c);
+    }
+    int count = 0;
+    if (kind < 1 || kind > 16) {
+        for (; !gauges.eof(); gauges.moveNext())
+            ++count;
+        return count;
+    }
+    StatementGroup group(App.netdb);
+    const CheckSummary none;
+    for (; !gauges.eof(); gauges.moveNext(), ++count) {
+        const int id = gauges.integer(1);
+        const auto it = checks.find(id);
+        group.add(
+            QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
+            {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
+    }
+    group.run();
+    return count;
+}
+
+} // namespace metasearch
+
+void UpdateMetaSearchDataItem(int artikelId, int kind) {
+    try {
+        metasearch::rewriteRows(kind, artikelId, artikelId);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));
+    }
+}

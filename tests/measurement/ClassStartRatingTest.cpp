@@ -1,0 +1,164 @@
+// The background rating job over the whole database, on every back-end.
+#include "RatingDb.h"
+
+#include "certificates/Status2.h"
+#include "controls/JobTestHelper.h"
+#include "measurement/ClassStartRating.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+using rating_test::examplePositions;
+using rating_test::Pos;
+using rating_test::RatingDb;
+
+namespace {
+
+// Records every show and hide of the two progress windows, in order.
+class WindowLog : public QObject {
+  public:
+    WindowLog() { qApp->installEventFilter(this); }
+    ~WindowLog() override { qApp->removeEventFilter(this); }
+    QStringList events;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QString name = o->objectName();
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && o->isWidgetType() &&
+            (name == QLatin1String("Status2") || name == QLatin1String("Status4")))
+            events << name +
+                          (e->type() == QEvent::Show ? QStringLiteral(" shown") : QStringLiteral(" closed"));
+        return false;
+    }
+};
+
+class RatingJob : public RatingDb {
+  protected:
+    void runJob(int mode) {
+        App.ratingtype = mode;
+        ASSERT_TRUE(ClassStartRating::start());
+        ASSERT_TRUE(controls::waitForAllJobs());
+    }
+    QString names(int id) {
+        trvdb::Cursor c = conn->query(
+            QStringLiteral("select user_erstellt, user_geaendert from artikel where artikel_id = ?"), {id});
+        return (c.isNull(1) ? QStringLiteral("<null>") : c.text(1)) + QLatin1Char('|') +
+               (c.isNull(2) ? QStringLiteral("<null>") : c.text(2));
+    }
+};
+TARVELO_ON_ALL_BACKENDS(RatingJob);
+
+// Five counted steps: "lost" of them failed, the rest passed.
+std::vector<Pos> failing(int lost) {
+    std::vector<Pos> p;
+    for (int i = 0; i < 5; ++i)
+        p.push_back({0, "", i < lost ? "-" : "X", 0, 0, "1"});
+    return p;
+}
+
+TEST_P(RatingJob, EveryGaugeGetsItsLatestCheckAverageAndIndexRows) {
+    addCheck(10, 1, -1, failing(1));    // 80
+    addCheck(12, 1, -1, failing(2), 8); // 60
+    addCheck(14, 2, -1, examplePositions());
+    addCheck(15, 2, 70, {}); // no counted step: keeps 70
+    exec(QStringLiteral("update artikel set kalib_vorgangid = '10', rating = 5 where artikel_id = 1"));
+    exec(QStringLiteral(
+        "update artikel set rating = 42, ratingavg = 43, kalib_vorgangid = '7' where artikel_id = 3"));
+    WindowLog windows;
+    runJob(2);
+    EXPECT_EQ(vorgangRating(10), "80");
+    EXPECT_EQ(vorgangRating(12), "60");
+    EXPECT_EQ(vorgangRating(14), "64");
+    EXPECT_EQ(vorgangRating(15), "70");
+    EXPECT_EQ(gauge(1), "60|70|12");
+    EXPECT_EQ(gauge(2), "70|67|15");
+    EXPECT_EQ(gauge(3), "0|43|0");
+    EXPECT_EQ(storedMode(), "2");
+    EXPECT_EQ(App.ratingtype, 2);
+    const QStringList rows{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15),
+                           indexRow(2, 16), indexRow(3, 15), indexRow(3, 16)};
+    EXPECT_EQ(rows, (QStringList{"040", "30", "030", "33", "100", ""}));
+    EXPECT_EQ(windows.events,
+              (QStringList{"Status2 shown", "Status2 closed", "Status4 shown", "Status4 closed"}));
+    EXPECT_FALSE(Status2::isOpen());
+    EXPECT_FALSE(Status4::isOpen());
+    EXPECT_TRUE(responder.shown.empty());
+
+    // A second run in the same mode changes nothing.
+    const QStringList before{gauge(1), gauge(2), gauge(3), vorgangRating(14)};
+    runJob(2);
+    EXPECT_EQ((QStringList{gauge(1), gauge(2), gauge(3), vorgangRating(14)}), before);
+}
+
+TEST_P(RatingJob, IdsFarApartAndAtTheTopOfTheRange) {
+    exec(QStringLiteral(
+        "insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id)"
+        " values (2147483647, 'PM-MAX', 1, 3, 2)"));
+    CreateMetasearchDataItem(2147483647);
+    addCheck(2147483646, 2147483647, -1, failing(1));
+    addCheck(5, 1, -1, failing(2));
+    runJob(0);
+    EXPECT_EQ(gauge(2147483647), "80|80|2147483646");
+    EXPECT_EQ(gauge(1), "60|60|5");
+    EXPECT_EQ(indexRow(2147483647, 15), "020");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(RatingJob, EmptyNamesBecomeAdminMissingOnesStay) {
+    exec(QStringLiteral(
+        "update artikel set user_erstellt = '', user_geaendert = '', datum_geaendert = '2024-01-01'"
+        " where artikel_id = 1"));
+    exec(QStringLiteral("update artikel set user_erstellt = null, user_geaendert = '', datum_geaendert = ''"
+                        " where artikel_id = 2"));
+    exec(QStringLiteral("update artikel set user_erstellt = 'anna', user_geaendert = null,"
+                        " datum_geaendert = '2024-01-01' where artikel_id = 3"));
+    runJob(0);
+    EXPECT_EQ(names(1), "admin|admin");
+    EXPECT_EQ(names(2), "<null>|");
+    EXPECT_EQ(names(3), "anna|<null>");
+    EXPECT_EQ(storedMode(), "0");
+}
+
+TEST_P(RatingJob, TheModeIsFixedWhenTheRunStartsAndASecondStartIsRefused) {
+    addCheck(10, 1, -1, examplePositions());
+    App.ratingtype = 1;
+    ASSERT_TRUE(ClassStartRating::start());
+    EXPECT_TRUE(ClassStartRating::busy());
+    // A history load or another mode choice while the run is under way.
+    App.ratingtype = 0;
+    EXPECT_FALSE(ClassStartRating::start());
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_FALSE(ClassStartRating::busy());
+    EXPECT_EQ(vorgangRating(10), "55");
+    EXPECT_EQ(storedMode(), "1");
+    EXPECT_EQ(App.ratingtype, 1);
+}
+
+TEST_P(RatingJob, AFailedQueryClosesTheWindowReportsAndKeepsTheStoredMode) {
+    addCheck(10, 1, 33, failing(1));
+    exec(QStringLiteral("alter table vorgangpos rename to vorgangpos_alt"));
+    WindowLog windows;
+    runJob(2);
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:Thread:ClassStartRating"});
+    EXPECT_EQ(windows.events, (QStringList{"Status2 shown", "Status2 closed"}));
+    EXPECT_EQ(storedMode(), "0");
+    EXPECT_EQ(App.ratingtype, 0);
+    EXPECT_EQ(vorgangRating(10), "33");
+    EXPECT_FALSE(ClassStartRating::busy());
+}
+
+TEST_P(RatingJob, AFailedIndexPassIsReportedAndTheRunGoesOn) {
+    addCheck(10, 1, -1, failing(1));
+    exec(QStringLiteral("alter table hersteller rename to hersteller_alt"));
+    WindowLog windows;
+    runJob(1);
+    // Once for row 15 and once for row 16; the ratings and the mode stand.
+    EXPECT_EQ(shownTexts(), (QStringList{"Keine Daten gefunden:Thread:UpdateMetaSearchData",
+                                         "Keine Daten gefunden:Thread:UpdateMetaSearchData"}));
+    EXPECT_EQ(gauge(1), "80|80|10");
+    EXPECT_EQ(storedMode(), "1");
+    EXPECT_EQ(windows.events.last(), "Status4 closed");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// Rating the checks of one gauge and the gauge, and the rating flags.
+#include "RatingDb.h"
+
+#include "measurement/Rating.h"
+
+#include <memory>
+
+using rating_test::examplePositions;
+using rating_test::Pos;
+using rating_test::RatingDb;
+
+namespace {
+
+// Points lost and maximum of one transaction's positions, through a cursor
+// over (vorgang_id, sollwert, istwert, mark, ot, ut, rating_yn).
+rating::Points pointsOf(const std::vector<std::vector<const char*>>& rows, int mode) {
+    auto rs = std::make_shared<trvdb::ResultSet>();
+    rs->columnCount = 7;
+    for (const auto& r : rows) {
+        std::vector<std::optional<QString>> cells{QStringLiteral("1")};
+        for (const char* c : r)
+            cells.push_back(c ? std::optional<QString>(QString::fromUtf8(c)) : std::nullopt);
+        rs->rows.push_back(cells);
+    }
+    trvdb::Cursor c(rs);
+    rating::Points p;
+    for (; !c.eof(); c.moveNext())
+        rating::addPosition(p, c, mode);
+    return p;
+}
+
+TEST(PositionPoints, ByMarkValueAndMode) {
+    const struct {
+        const char* what;
+        std::vector<const char*> row; // sollwert, istwert, mark, ot, ut, rating_yn
+        int mode, lost, maximum;
+    } cases[] = {
+        {"attribute passed", {"0", "", "X", "0", "0", "1"}, 0, 0, 11},
+        {"attribute failed", {"0", "", "-", "0", "0", "1"}, 0, 11, 11},
+        {"on nominal", {"500", "500", "", "20", "-20", "1"}, 2, 0, 11},
+        {"on ot linear", {"500", "520", "", "20", "-20", "1"}, 0, 10, 11},
+        {"on ot x4", {"500", "520", "", "20", "-20", "1"}, 2, 10, 11},
+        {"on ut x2", {"500", "480", "", "20", "-20", "1"}, 1, 10, 11},
+        {"beyond ot", {"500", "521", "", "20", "-20", "1"}, 0, 11, 11},
+        {"beyond ut", {"500", "479", "", "20", "-20", "1"}, 2, 11, 11},
+        {"quarter 2.5 up", {"500", "505", "", "20", "-20", "1"}, 0, 3, 11},
+        {"half x2 2.5 up", {"500", "510", "", "20", "-20", "1"}, 1, 3, 11},
+        {"half of ut x4", {"500", "490", "", "20", "-20", "1"}, 2, 1, 11},
+        {"0.6 ot linear", {"1000", "1060", "", "100", "-100", "1"}, 0, 6, 11},
+        {"0.6 ot x2", {"1000", "1060", "", "100", "-100", "1"}, 1, 4, 11},
+        {"0.6 ot x4", {"1000", "1060", "", "100", "-100", "1"}, 2, 1, 11},
+        {"mode 3 linear", {"1000", "1060", "", "100", "-100", "1"}, 3, 6, 11},
+        {"no tolerance on nominal", {"7", "7", "", "0", "0", "1"}, 0, 0, 11},
+        {"no tolerance off nominal", {"7", "8", "", "0", "0", "1"}, 0, 11, 11},
+        // not counted at all
+        {"flag 0", {"500", "600", "", "20", "-20", "0"}, 0, 0, 0},
+        {"flag empty", {"500", "600", "", "20", "-20", nullptr}, 0, 0, 0},
+        {"flag 2", {"500", "600", "", "20", "-20", "2"}, 0, 0, 0},
+        {"never measured", {"500", nullptr, "", "20", "-20", "1"}, 0, 0, 0},
+        {"measured value no number", {"500", "1e5", "", "20", "-20", "1"}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rating::Points p = pointsOf({c.row}, c.mode);
+        EXPECT_EQ(p.lost, c.lost);
+        EXPECT_EQ(p.maximum, c.maximum);
+    }
+}
+
+TEST(PositionPoints, TransactionRating) {
+    EXPECT_EQ(rating::transactionRating({0, 0}), -1);
+    EXPECT_EQ(rating::transactionRating({0, 22}), 100);
+    EXPECT_EQ(rating::transactionRating({10, 11}), 9);
+    EXPECT_EQ(rating::transactionRating({3, 11}), 73);
+    EXPECT_EQ(rating::transactionRating({33, 33}), 0);
+    EXPECT_EQ(rating::transactionRating({17, 33}), 48);
+    EXPECT_EQ(rating::transactionRating({15, 33}), 55);
+    EXPECT_EQ(rating::transactionRating({12, 33}), 64);
+}
+
+class RatingItem : public RatingDb {};
+TARVELO_ON_ALL_BACKENDS(RatingItem);
+
+TEST_P(RatingItem, TheWorkedExampleInEveryMode) {
+    addCheck(10, 1, -1, examplePositions());
+    exec(QStringLiteral("update artikel set kalib_vorgangid = '10' where artikel_id = 1"));
+    const struct {
+        int mode;
+        const char* rating;
+        const char* row15;
+        const char* row16;
+    } cases[] = {
+        {0, "48", "052", "52"}, {1, "55", "045", "45"}, {2, "64", "036", "36"}, {3, "48", "052", "52"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        App.ratingtype = c.mode;
+        startratingitem(1);
+        EXPECT_EQ(vorgangRating(10), c.rating);
+        EXPECT_EQ(gauge(1), QStringLiteral("%1|%1|10").arg(QLatin1String(c.rating)));
+        EXPECT_EQ(storedMode(), QString::number(c.mode));
+        EXPECT_EQ(indexRow(1, 15), c.row15);
+        EXPECT_EQ(indexRow(1, 16), c.row16);
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(RatingItem, LatestCheckByIdAndRoundedMeanOfOneGaugeOnly) {
+    // Checks without a counted position keep their ratings: 80, 95, 90.
+    addCheck(11, 2, 80, {});
+    addCheck(13, 2, 95, {{0, "", "X", 0, 0, "0"}}, 8);
+    addCheck(12, 2, 90, {});
+    addCheck(20, 3, 7, {{0, "", "-", 0, 0, "1"}});
+    exec(QStringLiteral("update artikel set rating = 42, ratingavg = 43 where artikel_id = 3"));
+    startratingitem(2);
+    EXPECT_EQ(gauge(2), QStringLiteral("95|88|"));
+    EXPECT_EQ(indexRow(2, 15), "005");
+    EXPECT_EQ(indexRow(2, 16), "12"); // 100 - floor(88.33)
+    EXPECT_EQ(vorgangRating(20), "7");
+    EXPECT_EQ(gauge(3), QStringLiteral("42|43|"));
+}
+
+TEST_P(RatingItem, AHalfInTheAverageRoundsUp) {
+    addCheck(30, 3, 80, {});
+    addCheck(31, 3, 85, {});
+    startratingitem(3);
+    EXPECT_EQ(gauge(3), QStringLiteral("85|83|"));
+}
+
+TEST_P(RatingItem, AGaugeWithoutChecksGetsRatingZeroAndKeepsItsAverage) {
+    exec(QStringLiteral("update artikel set rating = 42, ratingavg = 43 where artikel_id = 3"));
+    startratingitem(3);
+    EXPECT_EQ(gauge(3), QStringLiteral("0|43|"));
+    EXPECT_EQ(indexRow(3, 15), "100");
+    EXPECT_EQ(indexRow(3, 16), "");
+}
+
+TEST_P(RatingItem, ChecksAllRatedZeroKeepRow16) {
+    addCheck(10, 1, -1, {{0, "", "-", 0, 0, "1"}});
+    addCheck(11, 1, -1, {{1000, "1200", "", 100, -100, "1"}}, 8);
+    startratingitem(1);
+    EXPECT_EQ(gauge(1), QStringLiteral("0|0|"));
+    EXPECT_EQ(indexRow(1, 15), "100");
+    EXPECT_EQ(indexRow(1, 16), "100");
+}
+
+TEST_P(RatingItem, AFailedQueryIsReportedAndWritesNothing) {
+    addCheck(10, 1, 33, {{0, "", "X", 0, 0, "1"}});
+    exec(QStringLiteral("alter table vorgangpos rename to vorgangpos_alt"));
+    startratingitem(1);
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:startratingitem"});
+    EXPECT_EQ(vorgangRating(10), "33");
+    EXPECT_EQ(storedMode(), "0");
+}
+
+TEST_P(RatingItem, FlagsOfOneStepOneTransactionAndAll) {
+    addCheck(10, 1, 33, {{0, "", "X", 0, 0, "1"}, {0, "", "X", 0, 0, "1"}});
+    addCheck(11, 1, 44, {{0, "", "X", 0, 0, "1"}, {0, "", "X", 0, 0, "1"}});
+    const QString flags = QStringLiteral("select rating_yn from vorgangpos order by vorgang_id, pruefpos_id");
+    const auto all = [&] {
+        QStringList v;
+        for (trvdb::Cursor c = conn->query(flags); !c.eof(); c.moveNext())
+            v << c.text(1);
+        return v.join(QLatin1Char(','));
+    };
+    UpdateRatingVorgangPos(10, 2, 0);
+    EXPECT_EQ(all(), "1,0,1,1");
+    UpdateRatingVorgangPos(11, 1, 2);
+    EXPECT_EQ(all(), "1,0,2,1");
+    ResetratingVorgangPos(10);
+    EXPECT_EQ(all(), "1,1,2,1");
+    ResetratingExceptions();
+    EXPECT_EQ(all(), "1,1,1,1");
+    // Only a rating run changes ratings.
+    EXPECT_EQ(vorgangRating(10), "33");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(RatingItem, ForegroundRunRatesEveryCheckAndGauge) {
+    addCheck(10, 1, -1, examplePositions());
+    addCheck(11, 2, -1, {{0, "", "-", 0, 0, "1"}, {0, "", "X", 0, 0, "1"}});
+    App.ratingtype = 2;
+    StartRating();
+    EXPECT_EQ(vorgangRating(10), "64");
+    EXPECT_EQ(vorgangRating(11), "50");
+    EXPECT_EQ(gauge(1), "64|64|");
+    EXPECT_EQ(gauge(2), "50|50|");
+    EXPECT_EQ(gauge(3), "0||");
+    EXPECT_EQ(storedMode(), "2");
+}
+
+} // namespace
