@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/StatementGroup.h"
 #include "certificates/Status1.h"
+#include "certificates/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "masterdata/LoaderSupport.h"
@@ -88,6 +89,11 @@ void CreateMetasearchData() {
 }
 
 void UpdateMetasearchdata(int kind) {
+    // From before the first query to after the last gauge, closed on every road.
+    struct Status4Shown {
+        Status4Shown() { Status4::showIt(); }
+        ~Status4Shown() { Status4::closeIt(); }
+    } shown;
     try {
         trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
         if (gauge.eof() || kind < 1 || kind > 16) return;

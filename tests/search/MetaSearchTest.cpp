@@ -2,6 +2,7 @@
 #include "../gauges/GaugeTestSupport.h"
 
 #include "certificates/Status1.h"
+#include "certificates/Status2.h"
 #include "search/MetaSearch.h"
 
 #include <QThread>
@@ -146,7 +147,12 @@ TEST_P(MetaSearchAll, OneKindOfEveryGauge) {
     for (int kind : {0, 17})
         UpdateMetasearchdata(kind);
     EXPECT_EQ(texts(1)[4], u("Messschieber 150"));
+    bool shownDuringThePass = false;
+    QTimer::singleShot(0, [&] { shownDuringThePass = Status4::isOpen() && Status4::get()->isVisible(); });
+    QThread::msleep(6);
     UpdateMetasearchdata(15);
+    EXPECT_TRUE(shownDuringThePass);
+    EXPECT_FALSE(Status4::isOpen());
     UpdateMetasearchdata(16);
     UpdateMetasearchdata(5);
     EXPECT_EQ(texts(1).mid(14), (QStringList{"005", "48"}));
