@@ -8,15 +8,9 @@ void notBuilt(const char* name) {
 }
 } // namespace
 
-void LoadHListbox() {
-    notBuilt("LoadHListbox");
-}
 int DCFCountCustomFindItems() {
     notBuilt("DCFCountCustomFindItems");
     return 0;
-}
-void DCFAddCustomMenuItems() {
-    notBuilt("DCFAddCustomMenuItems");
 }
 
 void LoadVorgabewerteListbox(int) {
@@ -34,6 +28,12 @@ QString copyksfiletoarchivefolder(int) {
 }
 void DCFMetaSearchGlobal(const QString&, int, const QString&) {
     notBuilt("DCFMetaSearchGlobal");
+}
+void DCFMetaSearchGlobalPref(const QString&, int, const QString&) {
+    notBuilt("DCFMetaSearchGlobalPref");
+}
+void ShowDialogCustomFind() {
+    notBuilt("DialogCustomFind");
 }
 void startStoredSearchLoad() {
     notBuilt("ClassDCFLoadListboxmain");

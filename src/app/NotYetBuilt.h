@@ -4,14 +4,14 @@
 // startMainListLoad() is built; its home is mainwindow/ListLoader.h, kept
 // reachable here until every caller includes that.
 #include "mainwindow/ListLoader.h"
+// The navigation tree's content: search/HListbox.h.
+#include "search/HListbox.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
 // that builds one moves it to its own header.
 
-void LoadHListbox();
 int DCFCountCustomFindItems();
-void DCFAddCustomMenuItems();
 
 // Used by the gauge records.
 // Fill the Standard-values, Expenses and History lists of a gauge.
@@ -22,6 +22,10 @@ void LoadHistorieListbox(int artikelId);
 QString copyksfiletoarchivefolder(int artikelId);
 // The global search over the search index, into the main list.
 void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields);
+// The search over the gauges' characteristic values, into the main list.
+void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmalIds);
+// Shows the dialog for stored searches.
+void ShowDialogCustomFind();
 // Starts the stored-search loader job.
 void startStoredSearchLoad();
 

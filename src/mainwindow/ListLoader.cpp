@@ -452,3 +452,7 @@ void ClassLoadListboxMain::Event_Run() {
 void startMainListLoad() {
     (new ClassLoadListboxMain)->Run();
 }
+
+void supersedeMainListLoads() {
+    ++g_latestGeneration;
+}
