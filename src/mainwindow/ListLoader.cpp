@@ -226,7 +226,10 @@ struct ClassLoadListboxMain::View {
 };
 
 ClassLoadListboxMain::ClassLoadListboxMain(Clock today, QObject* parent)
-    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })) {}
+    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })),
+      // Loads are ordered by their start, so a load started after this one
+      // supersedes it even before either has run.
+      generation_(++g_latestGeneration) {}
 
 bool ClassLoadListboxMain::isCurrent() const {
     return generation_ == g_latestGeneration;
@@ -360,7 +363,6 @@ void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, c
 // ---- the run ---------------------------------------------------------------------
 
 void ClassLoadListboxMain::Event_Run() {
-    generation_ = ++g_latestGeneration;
     ++g_activeRuns;
     // The progress window closes on every road out of the run; a load that
     // was superseded leaves it to the newer one.
