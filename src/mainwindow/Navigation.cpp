@@ -151,13 +151,13 @@ bool Window1::DWSearchField1_BeginSearch(const QString& text) {
         App.finditem = text;
         if (App.netdb < 0) {
             const bool de = App.sprachversion == 0;
-            controls::askCaution(
-                de ? QString::fromUtf8("Funktion nicht verfügbar.") : QStringLiteral("Function not available"),
-                de ? QString::fromUtf8(
-                         "Die Metadaten Suche ist nur in der ODBC und MySQL Datenbankkonfiguration verfügbar.")
-                   : QStringLiteral(
-                         "The matadata search is only available in the ODBC and MySQL database configuration."),
-                {QStringLiteral("OK")});
+            controls::askCaution(de ? QString::fromUtf8("Funktion nicht verfügbar.")
+                                    : QStringLiteral("Function not available"),
+                                 de ? QString::fromUtf8("Die Metadaten Suche ist nur in der ODBC und MySQL "
+                                                        "Datenbankkonfiguration verfügbar.")
+                                    : QStringLiteral("The matadata search is only available in the ODBC and "
+                                                     "MySQL database configuration."),
+                                 {QStringLiteral("OK")});
             return false;
         }
         // A leading "@" searches the characteristic values for the rest.
@@ -244,10 +244,12 @@ void sortByColumn(Window1* w, int sortby, const char* messageDe, const char* mes
         const bool de = App.sprachversion == 0;
         const int answer = controls::askCaution(
             QString::fromUtf8(de ? messageDe : messageEn),
-            de ? QString::fromUtf8("Dies kann, je nach Konfiguration, längere Zeit in Anspruch nehmen, da alle "
-                                   "Prüfmittel aufgerufen werden.")
-               : QStringLiteral("This could be take a few minutes depending on your configuration because all "
-                                "gages where selected."),
+            de ? QString::fromUtf8(
+                     "Dies kann, je nach Konfiguration, längere Zeit in Anspruch nehmen, da alle "
+                     "Prüfmittel aufgerufen werden.")
+               : QStringLiteral(
+                     "This could be take a few minutes depending on your configuration because all "
+                     "gages where selected."),
             {de ? QStringLiteral("Sortieren") : QStringLiteral("Sort"),
              de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")},
             0, 1);
@@ -340,9 +342,11 @@ void LoadListboxMainSorted() {
         return;
     }
     const bool de = App.sprachversion == 0;
-    App.titlestop = de ? QStringLiteral("Fehler benutzerdefinierte Suche") : QStringLiteral("Error Custom Find");
+    App.titlestop =
+        de ? QStringLiteral("Fehler benutzerdefinierte Suche") : QStringLiteral("Error Custom Find");
     App.stopmeldung =
-        de ? QStringLiteral("Diese Datenbankkonfiguration unterstützt momentan die erweiterte Suchfunktion nicht.")
+        de ? QStringLiteral(
+                 "Diese Datenbankkonfiguration unterstützt momentan die erweiterte Suchfunktion nicht.")
            : QStringLiteral("This database configuration doesn't support the extended search function.");
     ShowMeldungStop();
 }
@@ -368,7 +372,8 @@ void Window1::BevelButton4_Action() {
         if (c.isNil() || c.eof()) return;
         const int id = c.integer(1);
         c.close();
-        if (!App.SQLEXE(App.netdb, QStringLiteral("delete from customfind where customfind_id = ? and stationkey = ?"),
+        if (!App.SQLEXE(App.netdb,
+                        QStringLiteral("delete from customfind where customfind_id = ? and stationkey = ?"),
                         1, {id, App.stationkey}))
             return;
     } catch (const trvdb::NilObjectException&) {

@@ -48,12 +48,12 @@ QString caption(Node node, int language);
 
 // What choosing a row means for the gauge list.
 struct View {
-    int kind = 0;              // App.findtype and App.selecttype
-    int period = 0;            // App.selecttypeoption (not written for a stored search)
+    int kind = 0;               // App.findtype and App.selecttype
+    int period = 0;             // App.selecttypeoption (not written for a stored search)
     bool searchEnabled = false; // the search field
-    int searchMode = 0;        // App.dwsearchfieldmode
-    bool popupEnabled = false; // the gauge-type filter
-    bool loads = false;        // starts a list load of its own
+    int searchMode = 0;         // App.dwsearchfieldmode
+    bool popupEnabled = false;  // the gauge-type filter
+    bool loads = false;         // starts a list load of its own
 };
 View viewOf(Node node);
 

@@ -19,19 +19,21 @@ void LoadHListbox() {
         tree->AddHRow(navtree::caption(n, language));
     const QString due = navtree::caption(Node::Due, language);
     tree->AddHFolder(due);
-    for (Node n : {Node::DueToday, Node::DueTomorrow, Node::DueThisWeek, Node::DueNextWeek, Node::DueThisMonth,
-                   Node::DueNextMonth})
+    for (Node n : {Node::DueToday, Node::DueTomorrow, Node::DueThisWeek, Node::DueNextWeek,
+                   Node::DueThisMonth, Node::DueNextMonth})
         tree->AddSubRowByParent(due, 0, navtree::caption(n, language));
     tree->AddHRow(navtree::caption(Node::Stored, language));
     // The English tree always lists the scrapped gauges.
-    if (language != 0 || App.pref_optionverschrottet) tree->AddHRow(navtree::caption(Node::Scrapped, language));
+    if (language != 0 || App.pref_optionverschrottet)
+        tree->AddHRow(navtree::caption(Node::Scrapped, language));
     tree->AddHFolder(navtree::SmartSearchFolder);
 }
 
 void DCFAddCustomMenuItems() {
     try {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select benennung1 from customfind where stationkey = ?"),
-                                        App.netdb, {App.stationkey});
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select benennung1 from customfind where stationkey = ?"), App.netdb,
+                          {App.stationkey});
         if (c.isNil()) {
             App.titlestop = QStringLiteral("Error NIL Cursor");
             App.stopmeldung = QStringLiteral("Error DCFAddCustomMenuItems: Nil cursor");

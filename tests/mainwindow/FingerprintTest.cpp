@@ -9,7 +9,8 @@ namespace {
 const QStringList kParts{"a", "bb", "ccc", "d", "ee", "f", "gg", "h", "ii"};
 
 bool check(const QStringList& p, const QString& fingerprint, int selector) {
-    return checkfingerprintvorgang(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], fingerprint, selector);
+    return checkfingerprintvorgang(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], fingerprint,
+                                   selector);
 }
 
 TEST(Fingerprint, EachSelectorHasItsOwnOrder) {

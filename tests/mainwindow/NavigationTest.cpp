@@ -1,11 +1,11 @@
 // Finding gauges: the navigation tree's rows in both languages, the search
 // field, the gauge-type filter, the sort menu, the tab change, the
 // stored-search buttons and the status-line count, on the three back-ends.
+#include "mainwindow/Navigation.h"
 #include "app/Application.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
-#include "mainwindow/Navigation.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
 #include "search/HListbox.h"
@@ -122,7 +122,7 @@ class NavigationTest : public ::testing::TestWithParam<trvdb::BackendKind> {
                 w->sortbysortbyrating->isChecked()};
     }
     QList<bool> viewMarks() const {
-        return {w->menuviewmenulistview->isChecked(),    w->menuviewmenueditview->isChecked(),
+        return {w->menuviewmenulistview->isChecked(),     w->menuviewmenueditview->isChecked(),
                 w->menuviewmenupropertyview->isChecked(), w->menuviewmenuhistoryview->isChecked(),
                 w->menuviewmenuvaluesview->isChecked(),   w->menuviewmenuexpensesview->isChecked()};
     }
@@ -201,7 +201,9 @@ TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
             App.customfinditem.clear();
             const QStringList before = idents();
 
-            const QString parent = r.parent == 1 ? dueFolder : r.parent == 2 ? QStringLiteral("SmartSearch") : "";
+            const QString parent = r.parent == 1   ? dueFolder
+                                   : r.parent == 2 ? QStringLiteral("SmartSearch")
+                                                   : "";
             choose(name, parent);
 
             EXPECT_EQ(App.findtype, r.kind);
@@ -235,15 +237,17 @@ TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
 TEST_P(NavigationTest, TheTreeHoldsTheFixedRowsAndThisInstallationsSearches) {
     App.pref_optionverschrottet = false;
     openIn(0);
-    EXPECT_EQ(treeRows(), (QStringList{"PM-Typ", "Ident-Nr.", "Kostenstelle", "Ausgegeben", "Gesperrt", "Extern",
-                                       "Kalibrierschein", u("Fällig"), "Ausgelagert", "SmartSearch"}));
+    EXPECT_EQ(treeRows(),
+              (QStringList{"PM-Typ", "Ident-Nr.", "Kostenstelle", "Ausgegeben", "Gesperrt", "Extern",
+                           "Kalibrierschein", u("Fällig"), "Ausgelagert", "SmartSearch"}));
     w->ListBox1->setExpanded(9, true);
     EXPECT_EQ(treeRows().mid(10), (QStringList{"Gesperrt", "Meine Suche"}));
     // The English tree always lists the scrapped gauges; a rebuild drops the searches.
     App.sprachversion = 1;
     LoadHListbox();
-    EXPECT_EQ(treeRows(), (QStringList{"Gage-Type", "Ident-No.", "Location", "Checked out", "Locked", "External",
-                                       "Calibr. certificate", "Due", "Stored", "Scaped", "SmartSearch"}));
+    EXPECT_EQ(treeRows(),
+              (QStringList{"Gage-Type", "Ident-No.", "Location", "Checked out", "Locked", "External",
+                           "Calibr. certificate", "Due", "Stored", "Scaped", "SmartSearch"}));
     w->ListBox1->setExpanded(7, true);
     EXPECT_EQ(treeRows().mid(8, 6),
               (QStringList{"Today", "Tomorrow", "This Week", "Next Week", "This Month", "Next Month"}));
@@ -386,8 +390,9 @@ TEST_P(NavigationTest, TheSearchFieldRunsTheIndexOrCharacteristicSearchInModeZer
     emit w->DWSearchField1->returnPressed();
     EXPECT_TRUE(indexCalls.empty());
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].text, "Function not available\n\nThe matadata search is only available in the "
-                                       "ODBC and MySQL database configuration.");
+    EXPECT_EQ(responder.shown[0].text,
+              "Function not available\n\nThe matadata search is only available in the "
+              "ODBC and MySQL database configuration.");
     EXPECT_EQ(responder.shown[0].buttons, QStringList{"OK"});
 }
 
