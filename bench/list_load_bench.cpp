@@ -124,7 +124,49 @@ void PartSortAllActive(benchmark::State& state) {
     }
 }
 
+// The column orders of the sort menu (1 gauge type, 2 manufacturer, 3 cost
+// centre, 4 rating) on the loaded list of all active gauges, next to the
+// bare SQL of the same list ordered by that column.
+void ColumnSortAllActive(benchmark::State& state) {
+    openAsApplication();
+    runLoad(0);
+    controls::ListBox* list = Window1::get()->ListeListBox1;
+    const int sortby = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        listload::sortGaugeList(list, 0);
+        state.ResumeTiming();
+        listload::sortGaugeList(list, sortby);
+    }
+    state.counters["rows"] = list->listCount();
+}
+
+void BareSqlOrderByColumn(benchmark::State& state) {
+    static const char* const columns[] = {"", "artikelart.benennung1", "hersteller.benennung1",
+                                          "kostenstelle.benennung1", "artikel.rating desc"};
+    QString sql = listload::viewStatement(1, 0, QString(), kToday).sql;
+    sql.replace(QStringLiteral("order by artikel.ident_nr"),
+                QStringLiteral("order by ") + QLatin1String(columns[state.range(0)]));
+    const QByteArray text = sql.toUtf8();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(g_file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr);
+        long sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 9; ++c)
+                sum += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 } // namespace
+
+BENCHMARK(ColumnSortAllActive)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareSqlOrderByColumn)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // bench/rating_bench.cpp: test positions for the checks of the same inventory.
 void setupRatingBench(const QString& file);

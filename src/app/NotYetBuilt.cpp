@@ -8,11 +8,8 @@ void notBuilt(const char* name) {
 }
 } // namespace
 
-void LoadHListbox() {
-    notBuilt("LoadHListbox");
-}
-void DCFAddCustomMenuItems() {
-    notBuilt("DCFAddCustomMenuItems");
+void ShowDialogCustomFind() {
+    notBuilt("DialogCustomFind");
 }
 
 void LoadVorgabewerteListbox(int) {

@@ -7,13 +7,13 @@
 // Likewise the global searches and the stored search sets (search/).
 #include "search/CustomFind.h"
 #include "search/GlobalSearch.h"
+// The navigation tree's content: search/HListbox.h.
+#include "search/HListbox.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
 // that builds one moves it to its own header.
 
-void LoadHListbox();
-void DCFAddCustomMenuItems();
 
 // Used by the gauge records.
 // Fill the Standard-values, Expenses and History lists of a gauge.
@@ -22,6 +22,8 @@ void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
+// Shows the dialog for stored searches.
+void ShowDialogCustomFind();
 // Starts the stored-search loader job.
 void startStoredSearchLoad();
 

@@ -58,6 +58,11 @@ void msgBox(const QString& text);
 int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton = 0,
                 int cancelButton = -1);
 
+// The same with the caution icon: the message, and its explanation under it. A
+// responder sees both as one text, joined by an empty line.
+int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,
+               int defaultButton = 0, int cancelButton = -1);
+
 // Empty result = cancelled.
 QString chooseOpenFile(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
                        const QString& filter = {});

@@ -52,8 +52,11 @@ void DWSearchField::clearSelection() {
 }
 
 void DWSearchField::startSearch() {
-    const QString t = text();
-    if (hasMenu_ && !t.isEmpty()) {
+    // A blank text starts no search; the search gets the text without the
+    // blanks around it.
+    const QString t = text().trimmed();
+    if (t.isEmpty()) return;
+    if (hasMenu_) {
         recent_.removeAll(t);
         recent_.prepend(t);
         while (recent_.size() > 10)

@@ -7,7 +7,8 @@ class QMenu;
 
 // The search field of the main window: a line with an optional cancel button
 // and an optional menu of recent searches. Return starts a search
-// (BeginSearch); choosing a menu entry raises Action with its text.
+// (BeginSearch) with the text trimmed of blanks, unless that is empty;
+// choosing a menu entry raises Action with its text.
 class DWSearchField : public QLineEdit {
     Q_OBJECT
   public:

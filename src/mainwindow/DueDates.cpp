@@ -16,6 +16,17 @@ QString calcdate(int day, int month, int year, int dayOfWeek, int, int mode) {
     const QDate date(year, month, day);
     if (!date.isValid()) return QString();
     switch (mode) {
+    case 1:
+        return stored(date.addDays(-1));
+    case 2:
+        return stored(date.addDays(-(dayOfWeek - 1)));
+    case 3:
+        return stored(date.addDays(-(dayOfWeek - 1) - 7));
+    case 5: {
+        const QDate before = date.addMonths(-1);
+        return QString::number(before.year()) + QLatin1Char('-') + correctdate(before.month()) +
+               QLatin1Char('-');
+    }
     case 10:
         return stored(date.addDays(1));
     case 11:

@@ -5,6 +5,8 @@
 
 // Date texts of the due periods, in the stored layout year-month-day.
 
+// Mode 1: the day before the given date; 2: the Sunday that begins its week;
+// 3: the Sunday a week before that; 5: the month before, as "year-month-".
 // Mode 10: the day after the given date. Mode 11: the first and last day
 // (Sunday to Saturday) of the given date's week, joined by "' and '"; mode 12
 // the same for the following week. dayOfWeek counts 1 Sunday to 7 Saturday.

@@ -235,7 +235,10 @@ struct ClassLoadListboxMain::View {
 };
 
 ClassLoadListboxMain::ClassLoadListboxMain(Clock today, QObject* parent)
-    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })) {}
+    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })),
+      // Loads are ordered by their start, so a load started after this one
+      // supersedes it even before either has run.
+      generation_(listload::claimGaugeList()) {}
 
 bool ClassLoadListboxMain::isCurrent() const {
     return listload::ownsGaugeList(generation_);
@@ -369,7 +372,6 @@ void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, c
 // ---- the run ---------------------------------------------------------------------
 
 void ClassLoadListboxMain::Event_Run() {
-    generation_ = listload::claimGaugeList();
     ++g_activeRuns;
     // The progress window closes on every road out of the run; a load that
     // was superseded leaves it to the newer one.
@@ -460,4 +462,8 @@ void ClassLoadListboxMain::Event_Run() {
 
 void startMainListLoad() {
     (new ClassLoadListboxMain)->Run();
+}
+
+void supersedeMainListLoads() {
+    ++g_latestGeneration;
 }

@@ -55,6 +55,10 @@ class ClassLoadListboxMain : public controls::Job {
 // Starts a new main-list load for the list mode the application object holds.
 void startMainListLoad();
 
+// Every main-list load still running stops writing, as when a newer one
+// starts: for the other fills of the list (a stored search).
+void supersedeMainListLoads();
+
 namespace listload {
 
 // Every fill of the gauge list (the loads and the searches) takes a ticket

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QRect>
+#include <functional>
 #include <vector>
 
 class GraphCanvas;
@@ -407,6 +408,18 @@ class Window1 : public QMainWindow {
     void selectFirstNavigationRow();
     // Sorts the gauge list by its "Ident-Nr." column.
     void sortGaugeListByIdent();
+
+    // The searches the search field and the gauge-type filter run: the index
+    // search and the characteristic search. Empty means the program's own;
+    // tests record the calls here.
+    using SearchCall = std::function<void(const QString& text, int artikelartId, const QString& ids)>;
+    SearchCall indexSearch;
+    SearchCall characteristicSearch;
+    // App.sortby := sortby, with the check mark on its item alone.
+    void checkSortItem(int sortby);
+    // The gauge type chosen in the filter popup by its row's tag; 0 for the
+    // all-types row or no row.
+    int chosenGaugeType() const;
 
     // A control by its name (nullptr when there is none).
     QWidget* control(const QString& name) const;

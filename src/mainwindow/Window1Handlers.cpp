@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "controls/Dialogs.h"
+#include "db/Cursor.h"
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
@@ -37,28 +38,9 @@ void Window1::DWSearchField1_Action(const QString& text) {
     DWSearchField1->setPlaceholderText(text.split(QLatin1Char(' ')).value(2));
 }
 
-bool Window1::DWSearchField1_BeginSearch(const QString&) {
-    notBuilt("DWSearchField1_BeginSearch");
-    return false;
-}
-
 bool Window1::ListBox1_CellBackgroundPaint(QPainter& g, int, int, const QSize& cell) {
     g.fillRect(QRect(QPoint(0, 0), cell), listColour());
     return false;
-}
-
-void Window1::ListBox1_Change() {
-    notBuilt("ListBox1_Change");
-}
-
-void Window1::TabPanel1_Change() {
-    checkViewItem(TabPanel1->value());
-    Toolbar11->TBCheckout->setEnabled(false);
-    Toolbar11->TBChange->setEnabled(false);
-    Toolbar11->TBLock->setEnabled(false);
-    // The search field and the kind of list to print follow the page by rules
-    // of the navigation, which is not built yet.
-    notBuilt("TabPanel1_Change (search field and print list kind)");
 }
 
 void Window1::ContextualMenu1_Open() {
@@ -73,14 +55,6 @@ void Window1::ContextualMenu1_Action(const QString&) {
     // Acts only on a selected gauge.
     if (!(indextext->text() > QStringLiteral("0"))) return;
     notBuilt("ContextualMenu1_Action");
-}
-
-void Window1::BevelButton3_Action() {
-    notBuilt("BevelButton3_Action (DialogCustomFind)");
-}
-
-void Window1::BevelButton4_Action() {
-    notBuilt("BevelButton4_Action");
 }
 
 void Window1::Toolbar11_Action(controls::ToolItem* item) {
@@ -122,16 +96,15 @@ void Window1::ListeListBox1_DoubleClick() {
 
 bool Window1::ListeListBox1_CellTextPaint(QPainter& g, int row, int, int, int) {
     if (!App.pref_optionduecolored || App.findtype == 9 || App.selecttype == 9) return false;
-    bool ok = false;
-    const int interval = ListeListBox1->cell(row, gaugelist::Interval).toInt(&ok);
-    if (!ok || interval <= 0) return false;
-    const QDate due =
-        QDate::fromString(ListeListBox1->cell(row, gaugelist::NextCal), QStringLiteral("yyyy-MM-dd"));
-    if (!due.isValid()) return false;
-    const QDate today = QDate::currentDate();
+    // Stored dates are year-month-day texts, so text order is date order.
+    const QString due = ListeListBox1->cell(row, gaugelist::NextCal);
+    if (due.isEmpty()) return false;
+    // The interval counts by its leading number ("12 Monate" is 12).
+    if (trvdb::textToNumber(ListeListBox1->cell(row, gaugelist::Interval)) <= 0) return false;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (due < today)
         g.setPen(QColor(255, 0, 0));
-    else if (due.year() == today.year() && due.month() == today.month())
+    else if (due.left(7) == today.left(7))
         g.setPen(QColor(255, 128, 0));
     return false;
 }
@@ -142,10 +115,6 @@ bool Window1::ListeListBox1_MouseDown(int, int) {
 
 void Window1::ButtonBearbeiten_Action() {
     notBuilt("ButtonBearbeiten_Action (wizzard1)");
-}
-
-void Window1::ListePopupMenu1_Change() {
-    notBuilt("ListePopupMenu1_Change");
 }
 
 // ---- Edit page -----------------------------------------------------------------

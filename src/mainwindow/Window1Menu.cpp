@@ -375,31 +375,6 @@ bool Window1::_menuviewmenulistview_Action() {
     return showViewPage(0);
 }
 
-bool Window1::_sortierennachidentnr_Action() {
-    notBuilt("_sortierennachidentnr_Action");
-    return false;
-}
-
-bool Window1::_sortierennachpmtyp_Action() {
-    notBuilt("_sortierennachpmtyp_Action");
-    return false;
-}
-
-bool Window1::_sortierennachsortbyhersteller_Action() {
-    notBuilt("_sortierennachsortbyhersteller_Action");
-    return false;
-}
-
-bool Window1::_sortbysortbykst_Action() {
-    notBuilt("_sortbysortbykst_Action");
-    return false;
-}
-
-bool Window1::_sortbysortbyrating_Action() {
-    notBuilt("_sortbysortbyrating_Action");
-    return false;
-}
-
 bool Window1::_menupruefmittelcreatemetadata_Action() {
     notBuilt("_menupruefmittelcreatemetadata_Action");
     return false;

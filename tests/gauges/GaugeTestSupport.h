@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Schema.h"
+#include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
@@ -29,12 +30,15 @@ class GaugeDb : public testenv::AppDatabaseTest {
         App.metasearchtab = true;
         App.pref_databaseuser = QStringLiteral("tester");
         App.pref_waehrung = QStringLiteral("EUR");
-        App.selecttype = 10; // no list load after a save
         w = Window1::get();
         LoadHerstellerPopup();
         LoadKSTPopup();
         LoadPMTypPopup();
         LoadListePopupMenu1();
+        // Choosing the filter's first row loads the list; let it end first.
+        controls::waitForAllJobs(20000);
+        responder.shown.clear();
+        App.selecttype = 10; // no list load after a save
     }
     // The Edit tab as the user leaves it before "Speichern".
     void fillTab(const QString& ident, const QString& hersteller, const QString& kst, const QString& typ,

@@ -38,6 +38,26 @@ TEST(DueDates, CalcdateCountsCalendarDays) {
         EXPECT_EQ(calc(c.date, c.mode), c.expected) << c.date.toString().toStdString() << " mode " << c.mode;
 }
 
+// The codes without a caller step over month and year ends on the real
+// calendar: 2100 has no leap day, 2000 has one.
+TEST(DueDates, CalcdateDayWeekAndMonthBefore) {
+    const struct {
+        QDate date;
+        int mode;
+        QString expected;
+    } cases[] = {
+        {{2009, 1, 1}, 1, "2008-12-31"}, {{2012, 3, 1}, 1, "2012-02-29"},  {{2011, 3, 1}, 1, "2011-02-28"},
+        {{2009, 5, 1}, 1, "2009-04-30"}, {{2009, 6, 15}, 1, "2009-06-14"}, {{2100, 3, 1}, 1, "2100-02-28"},
+        {{2000, 3, 1}, 1, "2000-02-29"}, {{2009, 6, 14}, 2, "2009-06-14"}, {{2009, 6, 17}, 2, "2009-06-14"},
+        {{2008, 6, 2}, 2, "2008-06-01"}, {{2008, 1, 1}, 2, "2007-12-30"},  {{2008, 3, 1}, 2, "2008-02-24"},
+        {{2100, 3, 2}, 2, "2100-02-28"}, {{2009, 6, 14}, 3, "2009-06-07"}, {{2009, 1, 1}, 3, "2008-12-21"},
+        {{2008, 6, 2}, 3, "2008-05-25"}, {{2100, 3, 6}, 3, "2100-02-21"},  {{2009, 1, 20}, 5, "2008-12-"},
+        {{2009, 10, 31}, 5, "2009-09-"}, {{2009, 6, 17}, 4, ""},           {{2009, 6, 17}, 13, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(calc(c.date, c.mode), c.expected) << c.date.toString().toStdString() << " mode " << c.mode;
+}
+
 TEST(DueDates, CalcdateRefusesOldYears) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);

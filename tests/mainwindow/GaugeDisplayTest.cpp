@@ -194,15 +194,28 @@ TEST_F(MainWindowTest, DueColouringReadsTheSameCellsForEveryLoader) {
     const QString past = today.addYears(-1).toString(Qt::ISODate);
     const QString thisMonth = QDate(today.year(), today.month(), today.daysInMonth()).toString(Qt::ISODate);
     const QString later = today.addYears(1).toString(Qt::ISODate);
+    const QString yesterday = today.addDays(-1).toString(Qt::ISODate);
+    const QString firstOfNext = QDate(today.year(), today.month(), 1).addMonths(1).toString(Qt::ISODate);
     const struct {
         QString nextkal, interval;
         QColor expected; // invalid: the list's own colour
+        int findtype = 0;
     } cases[] = {{past, "12", QColor(255, 0, 0)},
                  {thisMonth, "12", QColor(255, 128, 0)},
                  {later, "12", QColor()},
                  {past, "0", QColor()},
-                 {past, "", QColor()}};
+                 {past, "", QColor()},
+                 // Overdue is red before due this month; the interval counts by its leading number.
+                 {yesterday, "12", QColor(255, 0, 0)},
+                 {today.toString(Qt::ISODate), "12", QColor(255, 128, 0)},
+                 {firstOfNext, "12", QColor()},
+                 {past, "12 Monate", QColor(255, 0, 0)},
+                 {past, "-3", QColor()},
+                 {"", "12", QColor()},
+                 // Nothing is coloured in the list of scrapped gauges.
+                 {past, "12", QColor(), 9}};
     for (const auto& c : cases) {
+        App.findtype = c.findtype;
         w->ListeListBox1->deleteAllRows();
         QStringList cells(9);
         cells[gaugelist::NextCal] = c.nextkal;
@@ -320,4 +333,18 @@ TEST(GaugeListKeys, TextSortOrdersByValue) {
     EXPECT_LT(gaugelist::idSortKey(99), gaugelist::idSortKey(100));
     EXPECT_EQ(gaugelist::ratingText(7), "007");
     EXPECT_GT(gaugelist::ratingText(100), gaugelist::ratingText(99));
+}
+
+TEST_F(MainWindowTest, DoubleClickOpensTheEditTabForScrappedGaugesAndByThePreference) {
+    Window1* w = window();
+    const struct {
+        int statuspm, preference, tab;
+    } cases[] = {{3, 1, 1}, {3, 0, 1}, {1, 0, 1}, {0, 2, 1}, {1, 1, 0}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        w->TabPanel1->setValue(0);
+        App.statuspm = c.statuspm;
+        App.pref_listdblclick = c.preference;
+        w->ListeListBox1_DoubleClick();
+        EXPECT_EQ(w->TabPanel1->value(), c.tab) << c.statuspm << " " << c.preference;
+    }
 }

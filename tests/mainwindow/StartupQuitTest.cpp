@@ -13,6 +13,9 @@
 #include <QPushButton>
 
 #include "app/Paths.h"
+#include "controls/JobTestHelper.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
 
 using mwtest::MainWindowTest;
 using prefs::Setting;
@@ -237,4 +240,27 @@ TEST_F(QuitTest, QuitDuringTheScanAbandonsItAndStillEndsInOrder) {
     EXPECT_TRUE(ClassLoadKSFiles::abandoned());
     // Ended in order: the next start must not take this run for a crash.
     EXPECT_FALSE(QFile::exists(backupCopy()));
+}
+
+TEST_F(MainWindowTest, TheListFillsAtLoginThroughTheTreesFirstRow) {
+    writePrefs({{"VIEWOPTION2", "0"}});
+    writeDatabase();
+    setKsSyncDate(today());
+    {
+        auto c = testenv::sqliteAt(
+            QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName)), false);
+        fixtures::addMasterData(*c);
+        c->close();
+    }
+    Window1* w = Window1::open();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(w->ListBox1->listIndex(), 0);
+    EXPECT_EQ(w->ListBox1->RowName(0), "PM-Typ");
+    EXPECT_EQ(w->ListBox1->listCount(), 10);
+    EXPECT_EQ(w->ListeListBox1->listCount(), 3);
+    EXPECT_EQ(w->StatusText1->text(), QString::fromUtf8("3 Prüfmittel gefunden"));
+    EXPECT_EQ(App.findtype, 0);
+    EXPECT_TRUE(w->DWSearchField1->isEnabled());
+    EXPECT_FALSE(w->BevelButton4->isEnabled());
+    EXPECT_TRUE(responder.shown.empty());
 }

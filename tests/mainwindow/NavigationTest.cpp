@@ -1,0 +1,590 @@
+// Finding gauges: the navigation tree's rows in both languages, the search
+// field, the gauge-type filter, the sort menu, the tab change, the
+// stored-search buttons and the status-line count, on the three back-ends.
+#include "mainwindow/Navigation.h"
+#include "app/Application.h"
+#include "certificates/Status0.h"
+#include "controls/JobTestHelper.h"
+#include "controls/TestResponder.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/PopupLoaders.h"
+#include "search/HListbox.h"
+#include "support/AppDatabase.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QStringList kActive = {"A-100", "A-101", "A-102", "A-103", "C-300",  "C-301",  "C-302",
+                             "C-303", "C-304", "C-305", "C-306", "PM-001", "PM-002", u("PM-ÄÖ")};
+
+struct Call {
+    QString text;
+    int type;
+    QString ids;
+    bool operator==(const Call&) const = default;
+};
+
+class NavigationTest : public ::testing::TestWithParam<trvdb::BackendKind> {
+  protected:
+    void SetUp() override {
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+        App.applyStartValues();
+        App.connected = 0;
+        App.pmapref = 1;
+        App.due = 0;
+        App.pref_viewinuseoption = false;
+        App.pref_optionverschrottet = true;
+        App.stationkey = QStringLiteral("station-A");
+        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("nav"));
+        conn = db->conn;
+        fixtures::addListGauges(*conn);
+        exec("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)",
+             {1, u("station-A"), u("Gesperrt")});
+        exec("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)",
+             {2, u("station-A"), u("Meine Suche")});
+        exec("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)",
+             {3, u("station-B"), u("Fremd")});
+        w = Window1::get();
+        w->indexSearch = [this](const QString& t, int type, const QString& ids) {
+            indexCalls.push_back({t, type, ids});
+        };
+        w->characteristicSearch = [this](const QString& t, int type, const QString& ids) {
+            characteristicCalls.push_back({t, type, ids});
+        };
+    }
+    void TearDown() override {
+        controls::waitForAllJobs(5000);
+        Status0::closeIt();
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+        db.reset();
+    }
+
+    void exec(const char* sql, const trvdb::Params& params = {}) {
+        ASSERT_TRUE(conn->execute(u(sql), params)) << sql;
+        ASSERT_TRUE(conn->commit());
+    }
+    int count(const char* sql) {
+        trvdb::Cursor c = conn->query(u(sql));
+        return c.isNil() ? -1 : c.integer(1);
+    }
+    // The window as the database open leaves it, in one language.
+    void openIn(int language) {
+        App.sprachversion = language;
+        LoadListePopupMenu1();
+        LoadHListbox();
+        DCFAddCustomMenuItems();
+        wait();
+        responder.shown.clear();
+    }
+    void wait() { ASSERT_TRUE(controls::waitForAllJobs(20000)); }
+    // The row of a node, opening its folder first.
+    int rowOf(const QString& name, const QString& parent = QString()) {
+        NavigationTree* t = w->ListBox1;
+        if (!parent.isEmpty()) {
+            const int folder = rowOf(parent);
+            if (!t->expanded(folder)) t->setExpanded(folder, true);
+        }
+        for (int r = 0; r < t->listCount(); ++r)
+            if (t->RowName(r) == name && t->RowParent(r) == parent) return r;
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return -1;
+    }
+    void choose(const QString& name, const QString& parent = QString()) {
+        w->ListBox1->setListIndex(rowOf(name, parent));
+        wait();
+    }
+    QStringList idents() const {
+        QStringList out;
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            out << w->ListeListBox1->cell(r, 1);
+        return out;
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            out << w->ListeListBox1->cell(r, c);
+        return out;
+    }
+    QList<bool> sortMarks() const {
+        return {w->sortierennachidentnr->isChecked(), w->sortierennachpmtyp->isChecked(),
+                w->sortierennachsortbyhersteller->isChecked(), w->sortbysortbykst->isChecked(),
+                w->sortbysortbyrating->isChecked()};
+    }
+    QList<bool> viewMarks() const {
+        return {w->menuviewmenulistview->isChecked(),     w->menuviewmenueditview->isChecked(),
+                w->menuviewmenupropertyview->isChecked(), w->menuviewmenuhistoryview->isChecked(),
+                w->menuviewmenuvaluesview->isChecked(),   w->menuviewmenuexpensesview->isChecked()};
+    }
+    QStringList treeRows() const {
+        QStringList out;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            out << w->ListBox1->RowName(r);
+        return out;
+    }
+
+    std::unique_ptr<testenv::FixtureDatabase> db;
+    trvdb::Connection* conn = nullptr;
+    Window1* w = nullptr;
+    std::vector<Call> indexCalls;
+    std::vector<Call> characteristicCalls;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+const QList<bool> kIdentMarked{true, false, false, false, false};
+const QList<bool> kListMarked{true, false, false, false, false, false};
+
+enum class Status { Kept, Count };
+enum class Listing { Kept, Listed };
+
+TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
+    const QString kept = QStringLiteral("status before");
+    const QStringList due = {"A-100", "A-102", "A-103", "C-302", "C-303", "C-304", "C-305", "C-306"};
+    const struct {
+        const char* german;
+        const char* english;
+        int parent; // 0 top level, 1 the due folder, 2 "SmartSearch"
+        int kind, period;
+        bool search;
+        int mode;
+        bool popup, minus;
+        Listing listing;
+        QStringList idents;
+    } rows[] = {
+        {"PM-Typ", "Gage-Type", 0, 0, 0, true, 0, true, false, Listing::Listed, kActive},
+        {"Ident-Nr.", "Ident-No.", 0, 1, 0, true, 1, false, false, Listing::Kept, {}},
+        {"Kostenstelle", "Location", 0, 2, 0, true, 1, false, false, Listing::Kept, {}},
+        {"Ausgegeben", "Checked out", 0, 3, 0, false, 0, false, false, Listing::Listed, {"A-102"}},
+        {"Gesperrt", "Locked", 0, 4, 0, false, 0, false, false, Listing::Listed, {"A-101"}},
+        {"Extern", "External", 0, 5, 0, false, 0, false, false, Listing::Listed, {"B-201"}},
+        {"Kalibrierschein", "Calibr. certificate", 0, 6, 0, true, 1, false, false, Listing::Kept, {}},
+        {"Fällig", "Due", 0, 7, 0, false, 0, false, false, Listing::Listed, due},
+        {"Heute", "Today", 1, 7, 1, false, 0, false, false, Listing::Listed, {}},
+        {"Morgen", "Tomorrow", 1, 7, 2, false, 0, false, false, Listing::Listed, {}},
+        {"Diese Woche", "This Week", 1, 7, 3, false, 0, false, false, Listing::Listed, {}},
+        {"Nächste Woche", "Next Week", 1, 7, 4, false, 0, false, false, Listing::Listed, {}},
+        {"Diesen Monat", "This Month", 1, 7, 5, false, 0, false, false, Listing::Listed, {}},
+        {"Nächsten Monat", "Next Month", 1, 7, 6, false, 0, false, false, Listing::Listed, {}},
+        {"Ausgelagert", "Stored", 0, 8, 0, false, 0, false, false, Listing::Listed, {"B-202"}},
+        {"Verschrottet", "Scaped", 0, 9, 0, false, 0, false, false, Listing::Listed, {"B-200"}},
+        {"SmartSearch", "SmartSearch", 0, 10, 0, false, 0, false, false, Listing::Kept, {}},
+        // A stored search is known by its folder, also under a fixed row's name.
+        {"Gesperrt", "Gesperrt", 2, 11, 5, false, 0, false, true, Listing::Kept, {}},
+        {"Meine Suche", "Meine Suche", 2, 11, 5, false, 0, false, true, Listing::Kept, {}},
+    };
+    for (int language : {0, 1}) {
+        openIn(language);
+        const QString dueFolder = language == 0 ? u("Fällig") : u("Due");
+        for (const auto& r : rows) {
+            const QString name = u(language == 0 ? r.german : r.english);
+            SCOPED_TRACE(name.toStdString() + " language " + std::to_string(language));
+            // A state that every row must change or keep as its line says.
+            App.sortby = 3;
+            w->sortbysortbykst->setChecked(true);
+            w->sortierennachidentnr->setChecked(false);
+            w->TabPanel1->setValue(3);
+            w->menuviewmenuhistoryview->setChecked(true);
+            w->DWSearchField1->setText(QStringLiteral("alt"));
+            w->StatusText1->setText(kept);
+            App.selecttypeoption = 5;
+            App.customfinditem.clear();
+            const QStringList before = idents();
+
+            const QString parent = r.parent == 1   ? dueFolder
+                                   : r.parent == 2 ? QStringLiteral("SmartSearch")
+                                                   : "";
+            choose(name, parent);
+
+            EXPECT_EQ(App.findtype, r.kind);
+            EXPECT_EQ(App.selecttype, r.kind);
+            EXPECT_EQ(App.selecttypeoption, r.period);
+            EXPECT_EQ(App.dwsearchfieldmode, r.mode);
+            EXPECT_EQ(w->DWSearchField1->isEnabled(), r.search);
+            EXPECT_EQ(w->DWSearchField1->text(), "");
+            EXPECT_EQ(w->ListePopupMenu1->isEnabled(), r.popup);
+            EXPECT_EQ(w->BevelButton4->isEnabled(), r.minus);
+            EXPECT_EQ(w->TabPanel1->value(), 0);
+            EXPECT_EQ(App.sortby, 0);
+            EXPECT_EQ(sortMarks(), kIdentMarked);
+            EXPECT_EQ(viewMarks(), kListMarked);
+            EXPECT_EQ(App.customfinditem, r.kind == 11 ? name : QString());
+            if (r.listing == Listing::Listed) {
+                EXPECT_EQ(idents(), r.idents);
+                const QString found = language == 0 ? u(" Prüfmittel gefunden") : u(" gages found");
+                const QString none = language == 0 ? u("Keine Prüfmittel gefunden") : u("No gages found");
+                EXPECT_EQ(w->StatusText1->text(),
+                          r.idents.isEmpty() ? none : QString::number(r.idents.size()) + found);
+            } else {
+                EXPECT_EQ(idents(), before);
+                EXPECT_EQ(w->StatusText1->text(), kept);
+            }
+        }
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(NavigationTest, TheTreeHoldsTheFixedRowsAndThisInstallationsSearches) {
+    App.pref_optionverschrottet = false;
+    openIn(0);
+    EXPECT_EQ(treeRows(),
+              (QStringList{"PM-Typ", "Ident-Nr.", "Kostenstelle", "Ausgegeben", "Gesperrt", "Extern",
+                           "Kalibrierschein", u("Fällig"), "Ausgelagert", "SmartSearch"}));
+    w->ListBox1->setExpanded(9, true);
+    EXPECT_EQ(treeRows().mid(10), (QStringList{"Gesperrt", "Meine Suche"}));
+    // The English tree always lists the scrapped gauges; a rebuild drops the searches.
+    App.sprachversion = 1;
+    LoadHListbox();
+    EXPECT_EQ(treeRows(),
+              (QStringList{"Gage-Type", "Ident-No.", "Location", "Checked out", "Locked", "External",
+                           "Calibr. certificate", "Due", "Stored", "Scaped", "SmartSearch"}));
+    w->ListBox1->setExpanded(7, true);
+    EXPECT_EQ(treeRows().mid(8, 6),
+              (QStringList{"Today", "Tomorrow", "This Week", "Next Week", "This Month", "Next Month"}));
+
+    // No cursor: the stop box, and the tree as it was.
+    exec("drop table customfind");
+    responder.shown.clear();
+    const QStringList rows = treeRows();
+    DCFAddCustomMenuItems();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].title, "Error NIL Cursor");
+    EXPECT_EQ(responder.shown[0].text, "Error DCFAddCustomMenuItems: Nil cursor");
+    EXPECT_EQ(treeRows(), rows);
+}
+
+TEST_P(NavigationTest, WithoutADatabaseTheTreeOnlyResetsTheSort) {
+    openIn(0);
+    choose("Gesperrt");
+    App.connected = 1;
+    App.sortby = 2;
+    w->sortierennachsortbyhersteller->setChecked(true);
+    choose("Extern");
+    EXPECT_EQ(App.sortby, 0);
+    EXPECT_EQ(sortMarks(), kIdentMarked);
+    EXPECT_EQ(App.findtype, 4);
+    EXPECT_EQ(idents(), QStringList{"A-101"});
+}
+
+TEST_P(NavigationTest, TheTypeRowListsThePopupsTypeByItsTag) {
+    // Two types of one name: each row lists its own gauges.
+    exec("insert into artikelart (artikelart_id, benennung1, intervall) values (?,?,?)",
+         {7, u("Lehrring"), 6});
+    exec("update artikel set artikelart_id = 7 where ident_nr = ?", {u("C-306")});
+    openIn(0);
+    for (int id : {4, 7}) {
+        ASSERT_TRUE(w->ListePopupMenu1->setListIndexByTag(id));
+        wait();
+        choose("Gesperrt");
+        choose("PM-Typ");
+        EXPECT_EQ(App.pmtypid, id);
+        EXPECT_EQ(App.pmtypselected, id);
+        EXPECT_EQ(idents(), id == 4 ? (QStringList{"A-103", "PM-002"}) : QStringList{"C-306"});
+    }
+    // The all-types row keeps the type chosen last.
+    w->ListePopupMenu1->setListIndex(0);
+    wait();
+    choose("PM-Typ");
+    EXPECT_EQ(App.pmtypid, 0);
+    EXPECT_EQ(App.pmtypselected, 7);
+    EXPECT_EQ(idents(), kActive);
+}
+
+TEST_P(NavigationTest, QuickSelectionsLeaveTheLaterView) {
+    openIn(0);
+    w->ListBox1->setListIndex(rowOf("PM-Typ"));
+    w->ListBox1->setListIndex(rowOf("Extern"));
+    wait();
+    EXPECT_EQ(idents(), QStringList{"B-201"});
+    EXPECT_EQ(w->StatusText1->text(), u("1 Prüfmittel gefunden"));
+    // A stored search started after a load takes the list from it.
+    w->ListBox1->setListIndex(rowOf("PM-Typ"));
+    w->ListBox1->setListIndex(rowOf("Meine Suche", "SmartSearch"));
+    wait();
+    EXPECT_EQ(App.findtype, 11);
+    EXPECT_NE(idents(), kActive);
+}
+
+TEST_P(NavigationTest, TheSearchFieldFiltersTheCategoryInModeOne) {
+    openIn(0);
+    for (const auto& [row, text, expected] :
+         {std::tuple{"Ident-Nr.", "10", QStringList{"A-100", "A-101", "A-102", "A-103"}},
+          std::tuple{"Kostenstelle", "Dreherei",
+                     QStringList{"A-100", "A-101", "C-300", "C-301", "C-304", "C-306", "PM-001", "PM-002"}},
+          std::tuple{"Kalibrierschein", "KS", QStringList{"A-100", "A-101", "B-202"}}}) {
+        SCOPED_TRACE(row);
+        choose(u(row));
+        App.sortby = 1;
+        App.pmtypid = 4;
+        w->DWSearchField1->setText(u(text));
+        emit w->DWSearchField1->returnPressed();
+        wait();
+        EXPECT_EQ(idents(), expected);
+        EXPECT_EQ(App.findtype, App.selecttype);
+        EXPECT_EQ(App.dwsearchfieldstring, u(text));
+        EXPECT_EQ(App.finditem, u(text));
+        EXPECT_EQ(App.sortby, 0);
+        EXPECT_EQ(App.pmtypid, 0);
+        EXPECT_EQ(w->DWSearchField1->text(), u(text));
+    }
+    EXPECT_TRUE(indexCalls.empty());
+}
+
+TEST_P(NavigationTest, TheSearchFieldRunsTheIndexOrCharacteristicSearchInModeZero) {
+    exec("insert into artikelart (artikelart_id, benennung1, intervall) values (?,?,?)",
+         {7, u("Lehrring"), 6});
+    openIn(0);
+    choose("PM-Typ");
+    const struct {
+        const char* typed;
+        int typeTag; // 0: the all-types row
+        std::vector<Call> index, characteristic;
+    } cases[] = {
+        {"alt", 0, {{"alt", 0, ""}}, {}},
+        {"  a@b ", 0, {{"a@b", 0, ""}}, {}},
+        {"@Stahl", 0, {}, {{"Stahl", 0, ""}}},
+        {"@", 0, {}, {{"", 0, ""}}},
+        // The trimmed text on both roads, also with a type chosen.
+        {" @x ", 4, {}, {{"x", 4, ""}}},
+        {"alt ", 7, {{"alt", 7, ""}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.typeTag == 0)
+            w->ListePopupMenu1->setListIndex(0);
+        else
+            ASSERT_TRUE(w->ListePopupMenu1->setListIndexByTag(c.typeTag));
+        wait();
+        indexCalls.clear();
+        characteristicCalls.clear();
+        App.pmtypselected = 99;
+        w->StatusText1->setText("before");
+        w->DWSearchField1->setText(u(c.typed));
+        emit w->DWSearchField1->returnPressed();
+        EXPECT_EQ(indexCalls, c.index);
+        EXPECT_EQ(characteristicCalls, c.characteristic);
+        EXPECT_EQ(App.pmtypselected, c.typeTag == 0 ? 99 : c.typeTag);
+        EXPECT_EQ(w->StatusText1->text(), c.typeTag == 0 ? u("before") : u("Rufe Datensätze auf ..."));
+        EXPECT_EQ(App.findtype, 0);
+    }
+    // A blank text starts nothing.
+    indexCalls.clear();
+    w->DWSearchField1->setText("   ");
+    emit w->DWSearchField1->returnPressed();
+    EXPECT_TRUE(indexCalls.empty());
+
+    // No search without a back-end.
+    App.netdb = -1;
+    App.sprachversion = 1;
+    w->DWSearchField1->setText("alt");
+    emit w->DWSearchField1->returnPressed();
+    EXPECT_TRUE(indexCalls.empty());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              "Function not available\n\nThe matadata search is only available in the "
+              "ODBC and MySQL database configuration.");
+    EXPECT_EQ(responder.shown[0].buttons, QStringList{"OK"});
+}
+
+TEST_P(NavigationTest, ThePopupLoadsItsTypeOrRepeatsTheSearch) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        openIn(language);
+        choose(language == 0 ? "PM-Typ" : "Gage-Type");
+        App.sortby = 4;
+        ASSERT_TRUE(w->ListePopupMenu1->setListIndexByTag(2));
+        wait();
+        EXPECT_EQ(idents(), (QStringList{"A-102", "C-305", u("PM-ÄÖ")}));
+        EXPECT_EQ(App.pmtypid, 2);
+        EXPECT_EQ(App.pmtypselected, 2);
+        EXPECT_EQ(App.sortby, 0);
+        const QStringList headings{w->ListeListBox1->heading(1), w->ListeListBox1->heading(2),
+                                   w->ListeListBox1->heading(3), w->ListeListBox1->heading(4)};
+        EXPECT_EQ(headings, language == 0
+                                ? (QStringList{"Ident-Nr.", u("Prüfmitteltyp"), "Kostenstelle", "Hersteller"})
+                                : (QStringList{"Ident-No.", "Gage type", "Location", "Manufacturer"}));
+
+        // With search text the index search runs again, with the text as typed.
+        indexCalls.clear();
+        w->Toolbar11->TBCheckout->setEnabled(true);
+        w->Toolbar11->TBChange->setEnabled(true);
+        w->Toolbar11->TBLock->setEnabled(true);
+        w->Toolbar11->TBExtern->setEnabled(true);
+        w->DWSearchField1->setText(" alt ");
+        App.findtype = 5;
+        ASSERT_TRUE(w->ListePopupMenu1->setListIndexByTag(4));
+        EXPECT_EQ(indexCalls, (std::vector<Call>{{" alt ", 4, ""}}));
+        EXPECT_EQ(App.findtype, 5);
+        EXPECT_EQ(App.pmtypid, 2);
+        EXPECT_EQ(App.pmtypselected, 4);
+        w->ListePopupMenu1->setListIndex(0);
+        EXPECT_EQ(indexCalls.back(), (Call{" alt ", 0, ""}));
+        EXPECT_EQ(App.pmtypselected, 4);
+        EXPECT_FALSE(w->Toolbar11->TBCheckout->isEnabled());
+        EXPECT_FALSE(w->Toolbar11->TBChange->isEnabled());
+        EXPECT_FALSE(w->Toolbar11->TBLock->isEnabled());
+        EXPECT_TRUE(w->Toolbar11->TBExtern->isEnabled());
+        w->DWSearchField1->setText(QString());
+        wait();
+    }
+}
+
+TEST_P(NavigationTest, ColumnSortsAskInTheTypeViewAndNeverFilter) {
+    openIn(0);
+    choose("PM-Typ");
+    // "Abbrechen" changes nothing.
+    responder.queueAnswer(1);
+    w->_sortierennachpmtyp_Action();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              u("Möchten Sie wirklich die Sortierung nach PM-Typ durchführen?\n\nDies kann, je nach "
+                "Konfiguration, längere Zeit in Anspruch nehmen, da alle Prüfmittel aufgerufen werden."));
+    EXPECT_EQ(responder.shown[0].buttons, (QStringList{"Sortieren", "Abbrechen"}));
+    EXPECT_EQ(idents(), kActive);
+    EXPECT_EQ(App.sortby, 0);
+    EXPECT_EQ(sortMarks(), kIdentMarked);
+
+    // "Letzte Bewertung": highest first, unrated last, nothing left out.
+    w->_sortbysortbyrating_Action();
+    EXPECT_EQ(App.sortby, 4);
+    EXPECT_EQ(sortMarks(), (QList<bool>{false, false, false, false, true}));
+    const QStringList ratings = column(5);
+    EXPECT_EQ(ratings.mid(0, 3), (QStringList{"100", "042", "007"}));
+    EXPECT_EQ(ratings.size(), kActive.size());
+    EXPECT_EQ(ratings.back(), "");
+
+    // In another view the items sort at once.
+    choose("Kostenstelle");
+    w->DWSearchField1->setText("e");
+    emit w->DWSearchField1->returnPressed();
+    wait();
+    responder.shown.clear();
+    w->_sortbysortbykst_Action();
+    EXPECT_TRUE(responder.shown.empty());
+    QStringList sorted = column(3);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(column(3), sorted);
+    const int listed = int(idents().size());
+    // "Ident-Nr." reloads the view in ident order.
+    w->_sortierennachidentnr_Action();
+    wait();
+    EXPECT_EQ(App.findtype, 2);
+    EXPECT_EQ(App.sortby, 0);
+    EXPECT_EQ(idents().size(), listed);
+    QStringList byIdent = idents();
+    std::sort(byIdent.begin(), byIdent.end());
+    EXPECT_EQ(idents(), byIdent);
+    EXPECT_EQ(w->DWSearchField1->text(), "e");
+}
+
+TEST_P(NavigationTest, TheSortedReloadRepeatsTheSelectedRowsView) {
+    openIn(0);
+    // An open due folder and a stored search do not shift the views.
+    choose("Morgen", u("Fällig"));
+    w->ListBox1->setExpanded(rowOf("SmartSearch"), true);
+    choose("Ausgelagert");
+    w->_sortierennachidentnr_Action();
+    wait();
+    EXPECT_EQ(App.findtype, 8);
+    EXPECT_EQ(idents(), QStringList{"B-202"});
+
+    choose("Gesperrt", "SmartSearch");
+    w->_sortierennachidentnr_Action();
+    wait();
+    EXPECT_EQ(App.selecttype, 11);
+    EXPECT_EQ(App.customfinditem, "Gesperrt");
+    EXPECT_TRUE(responder.shown.empty());
+
+    // "Kalibrierschein" loads nothing: its rows come back in ident order.
+    choose("Kalibrierschein");
+    w->DWSearchField1->setText("KS");
+    emit w->DWSearchField1->returnPressed();
+    wait();
+    w->_sortierennachsortbyhersteller_Action();
+    EXPECT_EQ(idents(), (QStringList{"B-202", "A-100", "A-101"}));
+    w->_sortierennachidentnr_Action();
+    wait();
+    EXPECT_EQ(idents(), (QStringList{"A-100", "A-101", "B-202"}));
+    EXPECT_EQ(w->DWSearchField1->text(), "KS");
+}
+
+TEST_P(NavigationTest, MinusDeletesOnlyTheSelectedSearchOfThisInstallation) {
+    exec("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)",
+         {4, u("station-B"), u("Meine Suche")});
+    openIn(0);
+    choose("Meine Suche", "SmartSearch");
+    EXPECT_TRUE(w->BevelButton4->isEnabled());
+    // Another row disables it again.
+    choose("Extern");
+    EXPECT_FALSE(w->BevelButton4->isEnabled());
+    choose("Meine Suche", "SmartSearch");
+    w->BevelButton4_Action();
+    EXPECT_EQ(count("select count(*) from customfind where stationkey = 'station-A'"), 1);
+    EXPECT_EQ(count("select count(*) from customfind where stationkey = 'station-B'"), 2);
+    EXPECT_FALSE(treeRows().contains("Meine Suche"));
+    EXPECT_TRUE(treeRows().contains("Gesperrt"));
+    EXPECT_EQ(w->ListBox1->listIndex(), -1);
+    EXPECT_FALSE(w->BevelButton4->isEnabled());
+
+    // Gone from the database already (another desk): the tree row stays.
+    choose("Gesperrt", "SmartSearch");
+    exec("delete from customfind where customfind_id = 1");
+    w->BevelButton4_Action();
+    EXPECT_TRUE(treeRows().contains("Gesperrt"));
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(NavigationTest, TheTabChangeFollowsTheOpenDatabase) {
+    openIn(0);
+    choose("PM-Typ");
+    w->Toolbar11->TBLock->setEnabled(true);
+    w->TabPanel1->setValue(5);
+    EXPECT_EQ(App.printlisttype, 5);
+    EXPECT_EQ(viewMarks(), (QList<bool>{false, false, false, false, false, true}));
+    EXPECT_TRUE(w->Toolbar11->TBLock->isEnabled());
+    EXPECT_TRUE(w->DWSearchField1->isEnabled());
+
+    // After a failed connection attempt the detail tabs disable the tools.
+    App.connected = 1;
+    App.katalogchanged = true;
+    w->TabPanel1->setValue(2);
+    EXPECT_EQ(App.printlisttype, 2);
+    EXPECT_FALSE(App.katalogchanged);
+    EXPECT_FALSE(w->Toolbar11->TBLock->isEnabled());
+    EXPECT_FALSE(w->DWSearchField1->isEnabled());
+    w->TabPanel1->setValue(0);
+    EXPECT_TRUE(w->DWSearchField1->isEnabled());
+    App.connected = -1;
+    w->TabPanel1->setValue(4);
+    EXPECT_EQ(App.printlisttype, 0);
+}
+
+TEST_P(NavigationTest, TheStatusLineCountsGauges) {
+    openIn(0);
+    const int all = count("select count(*) from artikel");
+    LoadStatusItems(0);
+    EXPECT_EQ(w->StatusText1->text(), QString::number(all) + u(" Prüfmittel gefunden"));
+    LoadStatusItems(4);
+    EXPECT_EQ(w->StatusText1->text(), u("3 Prüfmittel gefunden"));
+    App.sprachversion = 1;
+    LoadStatusItems(77);
+    EXPECT_EQ(w->StatusText1->text(), "No gages found");
+    exec("delete from artikel");
+    LoadStatusItems(0);
+    EXPECT_EQ(w->StatusText1->text(), "0 gages found");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TARVELO_ON_ALL_BACKENDS(NavigationTest);
+
+} // namespace
