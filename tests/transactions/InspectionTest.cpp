@@ -100,8 +100,9 @@ TEST_P(Inspection, EachKindWritesItsRowsForTheWizardsGauge) {
         int language;
         const char* notes; // %2: the remark
         int intern;
-        const char* gauge; // vorgang_id|vorgangart_id|status_id|kalib_vorgangid|kalib_schein|rating|nextkal|datum_geaendert|user_geaendert;
-                           // %1 the new id
+        const char*
+            gauge; // vorgang_id|vorgangart_id|status_id|kalib_vorgangid|kalib_schein|rating|nextkal|datum_geaendert|user_geaendert;
+                   // %1 the new id
         const char* costRows; // %1 the new id is not part of them
     } cases[] = {
         {"check in use, total costs", 9, 1, true, 1, "Einsatzfähig", 0, "Einsatzfähig. %2", 1,
@@ -195,4 +196,104 @@ TEST_P(Inspection, EachKindWritesItsRowsForTheWizardsGauge) {
         }
     }
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(',').toStdString();
+}
+
+TEST_P(Inspection, AFailureHalfWayLeavesNothingAndIsReported) {
+    gaugeState(5);
+    exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey) values (9, 1, 'other')"));
+    const QStringList gaugeBefore = {
+        gauge(1, "vorgang_id, status_id, kalib_schein, nextkal, datum_geaendert")};
+    refuseTransactionRows();
+    wizzard11* wz = wizzard11::get();
+    openCheckWizard(wz, true);
+    App.index = 2;
+    EXPECT_FALSE(AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"), 2, 100,
+                                    200, u("Dreherei"), u("Dreherei"), 5, QStringLiteral("KS.pdf"), true,
+                                    10));
+    EXPECT_EQ(QStringList{gauge(1, "vorgang_id, status_id, kalib_schein, nextkal, datum_geaendert")},
+              gaugeBefore);
+    EXPECT_EQ(undoRows(1, "undo_id, stationkey"), QStringList{"9|other"});
+    EXPECT_EQ(count("vorgang"), 5);
+    EXPECT_EQ(count("vorgangpos"), 2);
+    EXPECT_EQ(count("kosten"), 3);
+    EXPECT_EQ(vorgang(4, "kalib_schein"), "vorher");
+    EXPECT_EQ(App.index, 2);
+    EXPECT_FALSE(shownTexts().isEmpty());
+}
+
+TEST_P(Inspection, AnIntervalCheckWithoutAValidNextDateWritesNothing) {
+    gaugeState(1);
+    openCheckWizard(wizzard11::get(), true);
+    for (const char* bad : {"", "1959-13-01", "2025-02-30", "2025-5-6"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(AddVorgangCheckInt(12, QString::fromLatin1(bad), QStringLiteral("2024-05-06"), 0, 0, 0,
+                                        {}, {}, 1, {}, false, 0));
+    }
+    EXPECT_EQ(count("vorgang"), 5);
+    EXPECT_EQ(count("vorgangundo"), 0);
+    EXPECT_EQ(gauge(1, "nextkal, vorgang_id"), "2024-01-31|4");
+}
+
+TEST_P(Inspection, AJournalOfFiftyOneLosesItsOldestRowAndEmptyTablesStartAtOne) {
+    gaugeState(1);
+    exec(QStringLiteral("delete from vorgangpos"));
+    exec(QStringLiteral("delete from kosten"));
+    exec(QStringLiteral("delete from vorgang"));
+    fillJournal(51); // undo ids 100 to 150, other gauges
+    wizzard13* wz = wizzard13::get();
+    wz->index = 1;
+    ASSERT_TRUE(AddVorgangRep(QStringLiteral("2024-05-06"), 2, 1, 2, QString(), u("Dreherei"), 1, false,
+                              QStringLiteral("Rep.pdf")));
+    EXPECT_EQ(count("vorgangundo"), 51);
+    EXPECT_EQ(count("vorgangundo", "undo_id = 100"), 0);
+    EXPECT_EQ(undoRows(1, "undo_id, neu_vorgang_id"), QStringList{"151|1"});
+    EXPECT_EQ(vorgang(1, "vorgangart_id, kalib_schein"), "3|Rep.pdf");
+    EXPECT_EQ(column(QStringLiteral("select kosten_id from kosten order by kosten_id")),
+              (QStringList{"1", "2"}));
+    EXPECT_EQ(column(QStringLiteral("select kostenstelle_id from kosten order by kosten_id")),
+              (QStringList{"0", "2"}));
+}
+
+TEST_P(Inspection, AGaugeOnAnExternalCatalogueListsAndRecordsExternalSteps) {
+    gaugeState(1);
+    exec(QStringLiteral("update artikel set intern = '0' where artikel_id = 1"));
+    exec(QStringLiteral("update pruefpos_extern set pruefposart = '-' where pruefpos_id = 7"));
+    exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                        " sollwert, ot, ut) values (1, 3, 7, 1, 100, 10, 0)"));
+    wizzard12* wz = wizzard12::get();
+    wz->index = 1;
+    wz->StaticText1->setText(QStringLiteral("1"));
+    LoadCheckListbox();
+    LoadCheckListbox1();
+    ASSERT_EQ(wz->TestIntListBox1->listCount(), 1);
+    EXPECT_EQ(wz->TestIntListBox1->cell(0, 1), "Extern Schritt");
+    EXPECT_EQ(wz->TestIntListBox2->listCount(), 0);
+    ASSERT_TRUE(AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, {}, {}, 1, {}, false, 0));
+    EXPECT_EQ(vorgang(6, "intern"), "0");
+    EXPECT_EQ(column(QStringLiteral("select pruefpos_id from vorgangpos where vorgang_id = 6")),
+              QStringList{"7"});
+}
+
+TEST_P(Inspection, TheMeasuredListKeepsItsColumnContract) {
+    wizzard11* wz = wizzard11::get();
+    wz->StaticText1->setText(QStringLiteral("1"));
+    exec(QStringLiteral("update vorgabewerte set istwert = -30, mark = 'J', notes = 'n', pmtypref = 'R1'"
+                        " where artikel_id = 1 and pruefpos_id = 1"));
+    LoadCheckIntListbox();
+    LoadCheckIntListbox(); // a second load replaces the rows
+    ASSERT_EQ(wz->TestIntListBox1->listCount(), 2);
+    QStringList cells;
+    for (int col = 0; col < 23; ++col)
+        cells << wz->TestIntListBox1->cell(1, col);
+    EXPECT_EQ(cells.join('|'),
+              u("-|Zylinder|12.50000|+.05000|-.05000|-.00030|J|mm|1|1|1|n|Hinweis ä|11|0|3|1|R1||"
+                "1250000|5000|-5000|-30"));
+    EXPECT_EQ(wz->TestIntListBox1->cell(0, 1), "Ebenheit");
+    EXPECT_EQ(wz->TestIntListBox1->cellAlignment(0, 3), Qt::AlignRight);
+    // Unknown gauge: empty, and no message.
+    wz->StaticText1->setText(QStringLiteral("0"));
+    LoadCheckIntListbox();
+    LoadCheckIntListbox1();
+    EXPECT_EQ(wz->TestIntListBox1->listCount(), 0);
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
