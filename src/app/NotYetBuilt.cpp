@@ -19,9 +19,6 @@ void DCFAddCustomMenuItems() {
     notBuilt("DCFAddCustomMenuItems");
 }
 
-void LoadVorgabewerteListbox(int) {
-    notBuilt("LoadVorgabewerteListbox");
-}
 void LoadKostenListbox(int) {
     notBuilt("LoadKostenListbox");
 }
@@ -37,10 +34,6 @@ void DCFMetaSearchGlobal(const QString&, int, const QString&) {
 }
 void startStoredSearchLoad() {
     notBuilt("ClassDCFLoadListboxmain");
-}
-bool checkpmproperties(int, int) {
-    notBuilt("checkpmproperties");
-    return true;
 }
 void LoadArtikelMerkmaleF(int) {
     notBuilt("LoadArtikelMerkmaleF");

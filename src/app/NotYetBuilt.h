@@ -4,6 +4,8 @@
 // startMainListLoad() is built; its home is mainwindow/ListLoader.h, kept
 // reachable here until every caller includes that.
 #include "mainwindow/ListLoader.h"
+// Built: the Standard-values list and the completeness tests.
+#include "gauges/Vorgabewerte.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
@@ -14,8 +16,7 @@ int DCFCountCustomFindItems();
 void DCFAddCustomMenuItems();
 
 // Used by the gauge records.
-// Fill the Standard-values, Expenses and History lists of a gauge.
-void LoadVorgabewerteListbox(int artikelId);
+// Fill the Expenses and History lists of a gauge.
 void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
@@ -26,8 +27,6 @@ void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& f
 void startStoredSearchLoad();
 
 // Used by the selection of a gauge.
-// True when the gauge's fixed characteristics match those of its type.
-bool checkpmproperties(int artikelId, int artikelartId);
 // Fill the fixed and the variable characteristics of the Properties tab.
 void LoadArtikelMerkmaleF(int artikelId);
 void LoadArtikelMerkmaleV(int artikelId);
