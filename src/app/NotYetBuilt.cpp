@@ -12,9 +12,6 @@ void ShowDialogCustomFind() {
     notBuilt("DialogCustomFind");
 }
 
-void LoadVorgabewerteListbox(int) {
-    notBuilt("LoadVorgabewerteListbox");
-}
 void LoadKostenListbox(int) {
     notBuilt("LoadKostenListbox");
 }
@@ -27,10 +24,6 @@ QString copyksfiletoarchivefolder(int) {
 }
 void startStoredSearchLoad() {
     notBuilt("ClassDCFLoadListboxmain");
-}
-bool checkpmproperties(int, int) {
-    notBuilt("checkpmproperties");
-    return true;
 }
 void LoadArtikelMerkmaleF(int) {
     notBuilt("LoadArtikelMerkmaleF");

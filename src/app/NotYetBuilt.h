@@ -9,6 +9,8 @@
 #include "search/GlobalSearch.h"
 // The navigation tree's content: search/HListbox.h.
 #include "search/HListbox.h"
+// Built: the Standard-values list and the completeness tests.
+#include "gauges/Vorgabewerte.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
@@ -16,8 +18,7 @@
 
 
 // Used by the gauge records.
-// Fill the Standard-values, Expenses and History lists of a gauge.
-void LoadVorgabewerteListbox(int artikelId);
+// Fill the Expenses and History lists of a gauge.
 void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
@@ -28,8 +29,6 @@ void ShowDialogCustomFind();
 void startStoredSearchLoad();
 
 // Used by the selection of a gauge.
-// True when the gauge's fixed characteristics match those of its type.
-bool checkpmproperties(int artikelId, int artikelartId);
 // Fill the fixed and the variable characteristics of the Properties tab.
 void LoadArtikelMerkmaleF(int artikelId);
 void LoadArtikelMerkmaleV(int artikelId);

@@ -12,8 +12,5 @@ wizzard11* wizzard11::get() {
 }
 
 wizzard11::wizzard11() {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8("Wizard - Intervallprüfung (2 von 2)"));
-    PopupMenu1 = new controls::PopupMenu(this);
-    PopupMenu2 = new controls::PopupMenu(this);
 }

@@ -12,8 +12,5 @@ wizzard12* wizzard12::get() {
 }
 
 wizzard12::wizzard12() {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8("Wizard - Prüfung (2 von 2)"));
-    PopupMenu1 = new controls::PopupMenu(this);
-    PopupMenu2 = new controls::PopupMenu(this);
 }

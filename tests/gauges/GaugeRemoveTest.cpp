@@ -164,6 +164,13 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
     EXPECT_EQ(rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
                    " where artikel_id = 1 and pruefpos_id = 1"),
               QStringList{"500|20|-20|1|1|0|2"});
+    // The save reloaded the tab: pick the step and type the values again.
+    w->VorgabewerteListBox1->addRow(QStringList{"Zylinder", "", "", "", "", "", "", "1", "1"});
+    w->VorgabewerteListBox1->setListIndex(w->VorgabewerteListBox1->lastIndex());
+    w->VorgabeEditField1->setText(QStringLiteral("0,005"));
+    w->VorgabeEditField2->setText(QStringLiteral("0.02"));
+    w->VorgabeEditField3->setText(QStringLiteral("-0,02"));
+    w->EinheitPopupMenu1->setListIndex(2);
     EditVorgabewerte(0);
     EXPECT_EQ(rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
                    " where artikel_id = 1 and pruefpos_id = 1"),

@@ -25,6 +25,14 @@ TEST(NumberText, TypedNumbersBecomeStoredWholeNumbers) {
         // Cents stay exact where single precision would be a cent off.
         {"131072,01", "13107201000", "13107201"},
         {"167772,17", "16777217000", "16777217"},
+        // The lists' own formats: a leading sign, no digit before the point, five decimals.
+        {"+.05000", "5000", "5"},
+        {"-.05000", "-5000", "-5"},
+        {".00000", "0", "0"},
+        {"-25.00000", "-2500000", "-2500"},
+        {"+1234.56789", "123456789", "123457"},
+        {"-.00030", "-30", "0"},
+        {"10000.00000", "1000000000", "1000000"},
     };
     for (const auto& tc : cases) {
         EXPECT_EQ(CorrectFloat(QString::fromUtf8(tc.text)).toStdString(), tc.fixed) << tc.text;

@@ -1,0 +1,293 @@
+#include "transactions/Inspection.h"
+
+#include "app/Application.h"
+#include "certificates/ClassUpdateKSFiles.h"
+#include "db/NilObject.h"
+#include "transactions/NumberText.h"
+#include "transactions/Recorder.h"
+#include "transactions/wizzard11.h"
+#include "transactions/wizzard12.h"
+#include "transactions/wizzard13.h"
+
+#include <QDate>
+#include <cmath>
+#include <optional>
+
+using transactions::Recorder;
+
+namespace {
+
+constexpr int kRepair = 3;
+constexpr int kIntervalCheck = 8;
+constexpr int kCheck = 9;
+constexpr int kStateInUse = 1;
+constexpr int kStateExternal = 5;
+constexpr int kFindingNotUsable = 3;
+
+// What one inspection hands the shared steps.
+struct Inspection {
+    QString name; // the operation, for its failure message
+    int kind = 0;
+    QString date;
+    int kostenmodus = 0;
+    double betrag1 = 0, betrag2 = 0;
+    QString kst1, kst2;
+    bool resetextern = false;
+    QString ksfilename;
+    int rating = 0;
+    // Check kinds only.
+    CheckWizard* wizard = nullptr;
+    QString finding;
+    std::optional<QString> nextkal; // interval check
+    // Repair only.
+    QString description;
+};
+
+// The gauge's row before the transaction (step 3.2).
+struct Before {
+    int vorgangId = 0, vorgangartId = 0, statusId = 0, kalibVorgangid = 0, score = 0;
+    QString nextkal, kalibSchein;
+    bool externalCatalogue = false;
+};
+
+Before readBefore(const Recorder& r) {
+    trvdb::Cursor c = r.queries().select(
+        QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal, kalib_vorgangid, kalib_schein,"
+                       " score, intern from artikel where artikel_id = ?"),
+        {r.artikelId()});
+    if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(r.artikelId()));
+    Before b{c.integer(1), c.integer(2), c.integer(3), c.integer(5),
+             c.integer(7), c.text(4),    c.text(6),    c.text(8).trimmed() == QLatin1String("0")};
+    c.close();
+    return b;
+}
+
+// A cell's number; a text that is none counts as 0.
+qint64 number(const QString& text) {
+    return std::llround(trvdb::textToNumber(text));
+}
+
+void addPositions(Recorder& r, const CheckWizard& w) {
+    const controls::ListBox& measured = *w.TestIntListBox1;
+    const controls::ListBox& attributive = *w.TestIntListBox2;
+    const int measuredRows = measured.listCount();
+    const int attributiveRows = attributive.listCount();
+    for (int row = 0; row < measuredRows; ++row) {
+        auto cell = [&](int col) { return measured.cell(row, col); };
+        r.group().add(
+            QStringLiteral(
+                "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
+                " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id)"
+                " values (?,?,?,?,?,?,?,?,1,?,?,?,?)"),
+            {CorrectFloat(cell(2)).toLongLong(), CorrectFloat(cell(3)).toLongLong(),
+             CorrectFloat(cell(4)).toLongLong(), CorrectFloat(cell(5)).toLongLong(),
+             trvdb::textToInt(cell(8)), cell(11), trvdb::textToInt(cell(10)), r.newVorgangId(),
+             number(cell(15)), number(cell(16)), number(cell(14)), number(cell(18))});
+    }
+    for (int row = 0; row < attributiveRows; ++row)
+        r.group().add(QStringLiteral("insert into vorgangpos (mark, pruefpos_id, vorgang_id, einheiten_id,"
+                                     " rating_yn) values (?,?,?,0,1)"),
+                      {attributive.cellCheck(row, 2) ? QStringLiteral("X") : QStringLiteral("-"),
+                       trvdb::textToInt(attributive.cell(row, 4)), r.newVorgangId()});
+}
+
+void addCosts(Recorder& r, const Inspection& in) {
+    const QString byName =
+        QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?");
+    const int kst1 = r.queries().selectInt(byName, {in.kst1});
+    const int kst2 = r.queries().selectInt(byName, {in.kst2});
+    const int largest = r.queries().selectInt(QStringLiteral("select max(kosten_id) from kosten"));
+    auto add = [&](double amount, int kst, int id) {
+        r.group().add(
+            QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
+                           " values (?,?,?,?,?)"),
+            {App.pref_waehrung, static_cast<qint64>(std::llround(amount)), kst, r.newVorgangId(), id});
+    };
+    if (in.kostenmodus == 1) {
+        add(in.betrag1, kst1, largest + 1);
+    } else if (in.kostenmodus == 2) {
+        add(in.betrag1, kst1, largest + 1);
+        add(in.betrag2, kst2, largest + 2);
+    }
+}
+
+// The notes prefix of an inspection of an external gauge.
+QString externalPrefix(int kind) {
+    if (kind == kIntervalCheck)
+        return transactions::deEn(". Externe Intervallprüfung. ", ". External interval calibration. ");
+    if (kind == kCheck) return transactions::deEn(". Externe Prüfung. ", ". External Calibration. ");
+    return transactions::deEn("Externe Reparatur. ", "External repair. ");
+}
+
+// The steps every inspection shares: timestamp, new id, journal, transaction
+// row, positions, gauge update, costs, follow-up.
+bool record(int artikelId, const Inspection& in) {
+    return transactions::guarded(in.name, [&] {
+        Recorder r(artikelId, false);
+        r.readNewVorgangId();
+        const Before b = readBefore(r);
+        const bool external = b.statusId == kStateExternal;
+        const bool reset = external && in.resetextern;
+        const bool check = in.kind != kRepair;
+
+        // The certificate the gauge has until now stays with its latest transaction.
+        if (check)
+            r.group().add(
+                QStringLiteral("update vorgang set kalib_schein = ? where artikel_id = ? and vorgang_id = ?"),
+                {b.kalibSchein, artikelId, b.vorgangId});
+        journal::Entry e;
+        e.altVorgangId = b.vorgangId;
+        e.altVorgangartId = b.vorgangartId;
+        e.altStatusId = b.statusId;
+        e.neuVorgangartId = in.kind;
+        e.neuStatusId = kStateInUse;
+        // No inspection changes the score: undoing one must not clear it.
+        e.altScore = b.score;
+        e.neuScore = b.score;
+        if (check) {
+            e.altKalibvorgangid = b.kalibVorgangid;
+            e.altKalibschein = b.kalibSchein;
+        }
+        if (in.kind == kIntervalCheck) e.altNextkal = b.nextkal;
+        r.addJournal(e);
+
+        const transactions::Stamp& today = r.stamp();
+        int findingId = 0;
+        if (check) {
+            int prueferId = 0;
+            if (!App.checkpruefer.isEmpty())
+                prueferId = r.queries().selectInt(
+                    QStringLiteral("select pruefer_id, name1 from pruefer where name1 = ?"),
+                    {App.checkpruefer});
+            QString findingName;
+            if (!in.finding.isEmpty()) {
+                trvdb::Cursor c = r.queries().select(
+                    QStringLiteral("select befund_id, benennung1 from befund where benennung1 = ?"),
+                    {in.finding});
+                findingId = c.integer(1);
+                findingName = c.text(2);
+                c.close();
+            }
+            const QString notes = findingName + (external ? externalPrefix(in.kind) : QStringLiteral(". ")) +
+                                  in.wizard->EditField6->text();
+            // Steps of an external catalogue make an external inspection.
+            r.group().add(
+                QStringLiteral(
+                    "insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, user_id, befund_id,"
+                    " notes, intern, artikel_id, vorgang_id, rating, user_erstellt, datum_erstellt,"
+                    " kalib_schein) values (?,?,?,0,?,?,?,?,?,?,?,?,?)"),
+                {in.date, in.kind, prueferId, findingId, notes, b.externalCatalogue ? 0 : 1, artikelId,
+                 r.newVorgangId(), in.rating, App.pref_databaseuser, today.date, in.ksfilename});
+            addPositions(r, *in.wizard);
+        } else {
+            const QString notes = (external ? externalPrefix(kRepair) : QString()) + in.description;
+            r.group().add(QStringLiteral(
+                              "insert into vorgang (notes, intern, vorgangdatum, vorgangart_id, pruefer_id,"
+                              " user_id, artikel_id, vorgang_id, user_erstellt, datum_erstellt, kalib_schein)"
+                              " values (?,?,?,?,0,0,?,?,?,?,?)"),
+                          {notes, external ? 0 : 1, in.date, kRepair, artikelId, r.newVorgangId(),
+                           App.pref_databaseuser, today.date,
+                           in.ksfilename.isEmpty() ? QVariant() : QVariant(in.ksfilename)});
+        }
+
+        // The gauge.
+        if (check) {
+            QString sql =
+                QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = ?, kalib_vorgangid = ?,"
+                               " kalib_schein = ?, rating = ?");
+            trvdb::Params p{r.newVorgangId(), in.kind, r.newVorgangId(), in.ksfilename, in.rating};
+            const bool movesDate = in.kind == kIntervalCheck && findingId != kFindingNotUsable;
+            if (movesDate) {
+                sql += QStringLiteral(", nextkal = ?");
+                p << *in.nextkal;
+            } else {
+                sql += QStringLiteral(", datum_geaendert = ?, user_geaendert = ?");
+                p << today.date << App.pref_databaseuser;
+            }
+            if (reset) {
+                sql += QStringLiteral(", status_id = ?");
+                p << kStateInUse;
+            }
+            r.group().add(sql + QStringLiteral(" where artikel_id = ?"), p << artikelId);
+        } else if (reset) {
+            r.group().add(
+                QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
+                               " where artikel_id = ?"),
+                {kStateInUse, today.date, App.pref_databaseuser, artikelId});
+        }
+
+        addCosts(r, in);
+        if (!r.commit()) return false;
+        if (!in.ksfilename.isEmpty()) {
+            App.ksfileadded = in.ksfilename;
+            (new ClassUpdateKSFiles())->Run();
+        }
+        App.index = artikelId;
+        return true;
+    });
+}
+
+Inspection checkOf(CheckWizard* w, const char* name, int kind, const QString& date, int kostenmodus,
+                   double betrag1, double betrag2, const QString& kst1, const QString& kst2,
+                   const QString& ksfilename, bool resetextern, int rating) {
+    Inspection in;
+    in.name = QString::fromLatin1(name);
+    in.kind = kind;
+    in.date = date;
+    in.kostenmodus = kostenmodus;
+    in.betrag1 = betrag1;
+    in.betrag2 = betrag2;
+    in.kst1 = kst1;
+    in.kst2 = kst2;
+    in.ksfilename = ksfilename;
+    in.resetextern = resetextern;
+    in.rating = rating;
+    in.wizard = w;
+    return in;
+}
+
+} // namespace
+
+bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
+                     const QString& kst1, const QString& kst2, int /*statuspm*/, const QString& ksfilename,
+                     bool resetextern, int rating) {
+    wizzard12* w = wizzard12::get();
+    Inspection in = checkOf(w, "AddVorgangCheck", kCheck, pruefdatum, kostenmodus, betrag1, betrag2, kst1,
+                            kst2, ksfilename, resetextern, rating);
+    in.finding = w->PopupMenu1->text();
+    return record(w->index, in);
+}
+
+bool AddVorgangCheckInt(int /*pruefintervall*/, const QString& nextkaldatum, const QString& pruefdatum,
+                        int kostenmodus, double betrag1, double betrag2, const QString& kst1,
+                        const QString& kst2, int /*statuspm*/, const QString& ksfilename, bool resetextern,
+                        int rating) {
+    // An empty or broken date must never become the gauge's next calibration.
+    if (nextkaldatum.size() != 10 || !QDate::fromString(nextkaldatum, QStringLiteral("yyyy-MM-dd")).isValid())
+        return false;
+    wizzard11* w = wizzard11::get();
+    Inspection in = checkOf(w, "AddVorgangCheckInt", kIntervalCheck, pruefdatum, kostenmodus, betrag1,
+                            betrag2, kst1, kst2, ksfilename, resetextern, rating);
+    in.finding = App.checkbefund;
+    in.nextkal = nextkaldatum;
+    return record(w->index, in);
+}
+
+bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, double betrag2,
+                   const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
+                   const QString& ksfilename) {
+    wizzard13* w = wizzard13::get();
+    Inspection in;
+    in.name = QStringLiteral("AddVorgangRep");
+    in.kind = kRepair;
+    in.date = repdatum;
+    in.kostenmodus = kostenmodus;
+    in.betrag1 = betrag1;
+    in.betrag2 = betrag2;
+    in.kst1 = kst1;
+    in.kst2 = kst2;
+    in.resetextern = resetextern;
+    in.ksfilename = ksfilename;
+    in.description = w->EditField1->text();
+    return record(w->index, in);
+}

@@ -1,0 +1,31 @@
+#include "transactions/InspectionWizard.h"
+
+InspectionWizard::InspectionWizard() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    PopupKST = new controls::PopupMenu(this);
+    PopupKST1 = new controls::PopupMenu(this);
+    PopupKST2 = new controls::PopupMenu(this);
+}
+
+CheckWizard::CheckWizard() {
+    StaticText1 = new controls::StaticText(this);
+    StaticText1->hide();
+    TestIntListBox1 = new controls::ListBox(this);
+    TestIntListBox1->setColumnCount(7);
+    TestIntListBox1->setColumnWidths(QStringLiteral("0,*,*,*,*,*,*"));
+    TestIntListBox1->setHasHeading(true);
+    int c = 0;
+    for (const char* h : {"Art", "Prüfschritt", "Sollwert", "OT", "UT", "Istwert", "Ergebnis"})
+        TestIntListBox1->setHeading(c++, QString::fromUtf8(h));
+    TestIntListBox2 = new controls::ListBox(this);
+    TestIntListBox2->setColumnCount(3);
+    TestIntListBox2->setColumnWidths(QStringLiteral("0,*,60"));
+    TestIntListBox2->setHasHeading(true);
+    c = 0;
+    for (const char* h : {"Art", "Prüfschritt", "Mark"})
+        TestIntListBox2->setHeading(c++, QString::fromUtf8(h));
+    TestIntListBox2->setColumnType(2, controls::ListBox::CellType::CheckBox);
+    EditField6 = new controls::EditField(this);
+    PopupMenu1 = new controls::PopupMenu(this);
+    PopupMenu2 = new controls::PopupMenu(this);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
+
+#include <QDialog>
+#include <QString>
+
+// What the three inspection wizards share with their transactions: the
+// gauge the wizard was opened for, the certificate, the reset of an external
+// gauge, the rating and the three cost-centre popups (total, first and second
+// share). The windows' own layout comes with their subsystems.
+class InspectionWizard : public QDialog {
+    Q_OBJECT
+  public:
+    int index = 0; // the wizard's gauge (artikel_id)
+    QString ksfilename;
+    bool resetextern = false;
+    int rating = 0;
+
+    controls::PopupMenu* PopupKST = nullptr;
+    controls::PopupMenu* PopupKST1 = nullptr;
+    controls::PopupMenu* PopupKST2 = nullptr;
+
+  protected:
+    InspectionWizard();
+};
+
+// The check and interval-check wizards: the gauge id label, the measured and
+// attributive step lists, the remark and the finding and inspector popups.
+class CheckWizard : public InspectionWizard {
+    Q_OBJECT
+  public:
+    controls::StaticText* StaticText1 = nullptr;  // the gauge id as text
+    controls::ListBox* TestIntListBox1 = nullptr; // measured steps
+    controls::ListBox* TestIntListBox2 = nullptr; // attributive steps
+    controls::EditField* EditField6 = nullptr;    // remark
+    controls::PopupMenu* PopupMenu1 = nullptr;    // check result
+    controls::PopupMenu* PopupMenu2 = nullptr;    // inspector
+
+  protected:
+    CheckWizard();
+};

@@ -1,0 +1,48 @@
+#include "transactions/KSFiles.h"
+
+#include "app/Application.h"
+#include "transactions/Recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The number of gauges that refer to the name; -1 after a failure.
+int gaugesWith(const QString& name, const QString& operation) {
+    int n = -1;
+    transactions::guarded(operation, [&] {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where kalib_schein = ?"),
+                                        App.netdb, {name});
+        n = c.integer(1);
+        c.close();
+        return true;
+    });
+    return n;
+}
+
+bool lies(const QString& folder, const QString& name) {
+    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+bool CheckForKSFileNotExists(const QString& name) {
+    if (gaugesWith(name, QStringLiteral("checkforksfilenotexists")) != 0) return false;
+    const QString folder = App.pref_kspath;
+    return !lies(folder, name) && !lies(QDir(folder).filePath(QStringLiteral("ARCHIVE")), name);
+}
+
+bool InUseKS(const QString& name) {
+    return gaugesWith(name, QStringLiteral("InUseKS")) > 0;
+}
+
+bool CopyKSFile() {
+    const QFileInfo source(App.ksfilenameandpath);
+    const QString folder = App.pref_kspath;
+    if (folder.isEmpty() || !source.isFile()) return false;
+    if (!QDir().mkpath(folder)) return false;
+    // QFile::copy never overwrites: a file of that name makes it fail.
+    return QFile::copy(source.absoluteFilePath(), QDir(folder).filePath(source.fileName()));
+}
