@@ -7,6 +7,7 @@
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
 
 #include <QAction>
@@ -90,6 +91,11 @@ void Window1::Toolbar11_Action(controls::ToolItem* item) {
         row = item == Toolbar11->TBUp ? std::max(0, row - 1) : std::min(last, row + 1);
         ListeListBox1->setListIndex(row);
         liste1zeile = ListeListBox1->listIndex();
+        return;
+    }
+    if (item == Toolbar11->TBOptions) {
+        WindowPref::get()->show();
+        WindowPref::get()->raise();
         return;
     }
     notBuilt("Toolbar11_Action");

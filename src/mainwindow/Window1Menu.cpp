@@ -4,6 +4,8 @@
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "masterdata/WindowPref.h"
+#include "masterdata/WindowPref1.h"
 
 #include <QAction>
 #include <QMenu>
@@ -219,8 +221,9 @@ bool Window1::_info_Action() {
 }
 
 bool Window1::_ExtrasVerwaltung_Action() {
-    notBuilt("_ExtrasVerwaltung_Action");
-    return false;
+    WindowPref::get()->show();
+    WindowPref::get()->raise();
+    return true;
 }
 
 bool Window1::_PruefmittelBearbeiten_Action() {
@@ -421,8 +424,9 @@ bool Window1::_menuBearbeitenCFinden_Action() {
 }
 
 bool Window1::_ExtrasVerwaltungX_Action() {
-    notBuilt("_ExtrasVerwaltungX_Action");
-    return false;
+    WindowPref1::get()->show();
+    WindowPref1::get()->raise();
+    return true;
 }
 
 bool Window1::_ExtrasNachrichtSenden_Action() {
