@@ -312,3 +312,76 @@ INSTANTIATE_TEST_SUITE_P(SingleUser, MasterDataTabs, ::testing::Values(trvdb::Ba
                          testenv::backendName);
 
 } // namespace
+
+namespace {
+
+using MasterDataWindows = MasterDataTabs;
+
+TEST_P(MasterDataWindows, OpenFromTheMainWindowWithCaptionsByLanguage) {
+    closeWindows();
+    App.sprachversion = 1;
+    Window1* main = Window1::get();
+    main->_ExtrasVerwaltung_Action();
+    WindowPref* w = WindowPref::get();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), u("Optionen"));
+    EXPECT_EQ(w->size(), QSize(620, 385));
+    QStringList captions;
+    for (int i = 0; i < w->TabPanel1->pageCount(); ++i)
+        captions << w->TabPanel1->caption(i);
+    EXPECT_EQ(captions, (QStringList{"Users", "Manufacturers", "Locations", "Gage Types", "Properties"}));
+    EXPECT_EQ(w->PushEditUser->text(), u("Ändern")) << "only the tab captions follow the language";
+    for (controls::PushButton* b : {w->PushEditUser, w->PushDeleteUser, w->PushEditHersteller, w->PushDeleteHersteller,
+                                    w->PushEditKst, w->PushDeleteKst, w->PushEditPMTyp, w->PushDeletePMTyp,
+                                    w->PushEditMerkmale, w->PushDeleteMerkmale})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(w->PushAddUser->isEnabled());
+
+    // Showing it again keeps what the user chose; closing starts afresh.
+    choose(w->HerstellerListBox1, 5);
+    main->Toolbar11_Action(main->Toolbar11->TBOptions);
+    EXPECT_EQ(WindowPref::get(), w);
+    EXPECT_EQ(w->hersteller_id, 5);
+    w->PushButtonClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowPref::get()->hersteller_id, 0);
+    EXPECT_EQ(WindowPref::get()->HerstellerListBox1->listIndex(), -1);
+
+    main->_ExtrasVerwaltungX_Action();
+    WindowPref1* w1 = WindowPref1::get();
+    EXPECT_TRUE(w1->isVisible());
+    EXPECT_EQ(w1->windowTitle(), u("Erweiterte Optionen"));
+    EXPECT_EQ(w1->TabPanel1->caption(0), u("Inspectors"));
+    EXPECT_EQ(w1->TabPanel1->caption(1), u("Calibration Steps"));
+    EXPECT_EQ(w1->TestposEditField2->text(), u("-"));
+    EXPECT_EQ(w1->PopupMenu1->text(), u("S"));
+    EXPECT_FALSE(w1->PushEditPruefer->isEnabled());
+    EXPECT_FALSE(w1->PushDeleteTestpos->isEnabled());
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
+// Rows 0, 2, 4 ... in the list colour while the preference is on.
+TEST_P(MasterDataWindows, StripedRowsFollowThePreference) {
+    WindowPref* w = WindowPref::get();
+    w->show();
+    w->TabPanel1->setValue(1);
+    QTreeWidget* tree = w->HerstellerListBox1->treeWidget();
+    auto colourAt = [tree](int row) {
+        const QRect r = tree->visualItemRect(tree->topLevelItem(row));
+        return tree->viewport()->grab().toImage().pixelColor(r.left() + 40, r.top() + 1);
+    };
+    App.rgb_r = 200;
+    App.rgb_g = 10;
+    App.rgb_b = 10;
+    App.pref_listboxcolor = false;
+    EXPECT_NE(colourAt(0), QColor(200, 10, 10));
+    App.pref_listboxcolor = true;
+    EXPECT_EQ(colourAt(0), QColor(200, 10, 10));
+    EXPECT_NE(colourAt(1), QColor(200, 10, 10));
+    EXPECT_EQ(colourAt(2), QColor(200, 10, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleUser, MasterDataWindows, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
+
+} // namespace
