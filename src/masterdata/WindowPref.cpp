@@ -122,18 +122,18 @@ void WindowPref::createControls() {
                  PushAddHersteller = makeAddButton(nullptr));
 
     KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,85"), 10, 10, 250, 274);
-    StaticText1 = place(kst, label("Kostenstelle:"), 268, 10, 100, 22);
-    EditField1KST = place(kst, new EditField, 370, 10, 215, 22);
-    StaticText2 = place(kst, label("Beschreibung:"), 268, 38, 100, 22);
-    EditField2Kst = place(kst, new EditField, 370, 38, 215, 22);
-    StaticText3 = place(kst, label("Notizen:"), 268, 66, 100, 22);
-    EditField3Kst = place(kst, new TextArea, 370, 66, 215, 100);
-    StaticText14 = place(kst, label("Status:"), 268, 174, 100, 22);
-    PopupMenuKST = place(kst, popup({"Aktiviert", "Deaktiviert", "Ausgabe"}), 370, 174, 150, 24);
+    StaticText1 = place(kst, label("Kostenstelle:"), 268, 10, 108, 22);
+    EditField1KST = place(kst, new EditField, 380, 10, 205, 22);
+    StaticText2 = place(kst, label("Beschreibung:"), 268, 38, 108, 22);
+    EditField2Kst = place(kst, new EditField, 380, 38, 205, 22);
+    StaticText3 = place(kst, label("Notizen:"), 268, 66, 108, 22);
+    EditField3Kst = place(kst, new TextArea, 380, 66, 205, 100);
+    StaticText14 = place(kst, label("Status:"), 268, 174, 108, 22);
+    PopupMenuKST = place(kst, popup({"Aktiviert", "Deaktiviert", "Ausgabe"}), 380, 174, 150, 24);
     PopupMenuKST->setEnabled(false);
-    StaticText19 = place(kst, label("Faktor:"), 268, 204, 100, 22);
+    StaticText19 = place(kst, label("Faktor:"), 268, 204, 108, 22);
     StaticText19->setVisible(false);
-    Slider2 = place(kst, factorSlider(), 370, 204, 165, 22);
+    Slider2 = place(kst, factorSlider(), 380, 204, 155, 22);
     StaticText20 = place(kst, label("0"), 540, 204, 40, 22);
     StaticText20->setVisible(false);
     placeButtons(kst, PushEditKst = button("Ändern"), PushDeleteKst = button("Löschen"),
@@ -141,17 +141,17 @@ void WindowPref::createControls() {
 
     PMTypListBox1 = place(types, makeList(nullptr, {"-", "Benennung1", "Benennung2"}, "0,265"), 10, 10, 575,
                           150);
-    StaticText4 = place(types, label("Benennung1:"), 10, 170, 95, 22);
-    EditField1PMTyp = place(types, new EditField, 108, 170, 200, 22);
-    StaticText5 = place(types, label("Benennung2:"), 10, 198, 95, 22);
-    EditField2PMTyp = place(types, new EditField, 108, 198, 200, 22);
-    BevelButton1 = place(types, new controls::BevelButton(QStringLiteral("Merkmale")), 108, 228, 100, 22);
+    StaticText4 = place(types, label("Benennung1:"), 10, 170, 106, 22);
+    EditField1PMTyp = place(types, new EditField, 118, 170, 200, 22);
+    StaticText5 = place(types, label("Benennung2:"), 10, 198, 106, 22);
+    EditField2PMTyp = place(types, new EditField, 118, 198, 200, 22);
+    BevelButton1 = place(types, new controls::BevelButton(QStringLiteral("Merkmale")), 118, 228, 100, 22);
     BevelButton1->setTextSize(10);
     BevelButton1->setEnabled(false);
-    StaticText15 = place(types, label("Prüfintervall:"), 330, 170, 100, 22);
-    EditField3PMTyp = place(types, new EditField, 432, 170, 44, 22);
-    StaticText16 = place(types, label("Monat(e)"), 482, 170, 90, 22);
-    CheckBox1 = place(types, new CheckBox(QString::fromUtf8("nicht im Prüfintervall")), 330, 198, 250, 22);
+    StaticText15 = place(types, label("Prüfintervall:"), 332, 170, 106, 22);
+    EditField3PMTyp = place(types, new EditField, 440, 170, 44, 22);
+    StaticText16 = place(types, label("Monat(e)"), 490, 170, 90, 22);
+    CheckBox1 = place(types, new CheckBox(QString::fromUtf8("nicht im Prüfintervall")), 332, 198, 250, 22);
     CheckBox1->setToolTip(QString::fromUtf8("Wenn aktiviert, keine Intervallprüfung"));
     placeButtons(types, PushEditPMTyp = button("Ändern"), PushDeletePMTyp = button("Löschen"),
                  PushAddPMTyp = makeAddButton(nullptr));
