@@ -8,9 +8,11 @@
 #include "masterdata/PopupLoaders.h"
 #include "masterdata/WindowPref.h"
 
+using masterdata::AddStep;
 using masterdata::chosenId;
+using masterdata::decideAdd;
+using masterdata::refuseEdit;
 using masterdata::queryInt;
-using masterdata::queryText;
 using masterdata::refuseInUse;
 using masterdata::runLoader;
 using masterdata::stopBox;
@@ -20,14 +22,6 @@ namespace {
 
 int hiddenStatus(const controls::CheckBox* box) {
     return box->value() ? 2 : 1;
-}
-
-// Edit stores no empty name: a nameless row would look like the empty
-// "nothing chosen" entry of the popups.
-bool refuseEmptyName(const QString& name, const Text2& title, const Text2& text) {
-    if (!name.isEmpty()) return false;
-    stopBox(title, text);
-    return true;
 }
 
 const Text2 kFillName{"Bitte füllen Sie mindestens das Feld Name aus", "Please give the user a name"};
@@ -55,14 +49,11 @@ void AddUser() {
         WindowPref* w = WindowPref::get();
         const QString name = w->EditField1User->text();
         const int count = queryInt("select count(*) from user where name1 = ?", {name});
-        if (name.isEmpty()) {
-            stopBox({"Benutzer hinzufügen", "Add user"}, kFillName);
-            return;
-        }
-        if (count != 0) {
-            stopBox({"Benutzer hinzufügen", "Add user"}, QStringLiteral("Benutzer ") + name + " bereits vorhanden.",
-                    QStringLiteral("User ") + name + " already exists.");
-        } else {
+        const AddStep step = decideAdd(count, name, {"Benutzer hinzufügen", "Add user"}, kFillName,
+                                       QStringLiteral("Benutzer ") + name + " bereits vorhanden.",
+                                       QStringLiteral("User ") + name + " already exists.");
+        if (step == AddStep::Stop) return;
+        if (step == AddStep::Insert) {
             ++App.newmaxuser;
             App.SQLEXE(App.netdb,
                        QStringLiteral("insert into user (name1, notes, status_id, user_id, emailaddress, score)"
@@ -85,11 +76,9 @@ void EditUser() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->UserListBox1);
         const QString name = w->EditField1User->text();
-        if (!queryText("select name1 from user where name1 = ? and user_id <> ?", {name, id}).isEmpty()) {
-            stopBox(kUserEditTitle, {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"});
+        if (refuseEdit("select name1 from user where name1 = ? and user_id <> ?", name, id, kUserEditTitle,
+                       {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"}, kFillName))
             return;
-        }
-        if (refuseEmptyName(name, kUserEditTitle, kFillName)) return;
         App.SQLEXE(App.netdb,
                    QStringLiteral("update user set name1 = ?, notes = ?, emailaddress = ?, status_id = ?, score = ?"
                                   " where user_id = ?"),
@@ -121,15 +110,11 @@ void AddHersteller() {
         WindowPref* w = WindowPref::get();
         const QString name = w->EditField1Hersteller->text();
         const int count = queryInt("select count(*) from hersteller where benennung1 = ?", {name});
-        const Text2 title{"Hersteller hinzufügen", "Hersteller hinzufügen"};
-        if (name.isEmpty()) {
-            stopBox(title, kMakerName);
-            return;
-        }
-        if (count != 0) {
-            stopBox(title, QStringLiteral("Hersteller ") + name + " bereits vorhanden.",
-                    QStringLiteral("Manufacturer ") + name + " already exists.");
-        } else {
+        const AddStep step = decideAdd(count, name, {"Hersteller hinzufügen", "Hersteller hinzufügen"}, kMakerName,
+                                       QStringLiteral("Hersteller ") + name + " bereits vorhanden.",
+                                       QStringLiteral("Manufacturer ") + name + " already exists.");
+        if (step == AddStep::Stop) return;
+        if (step == AddStep::Insert) {
             ++App.newmaxhersteller;
             App.SQLEXE(App.netdb,
                        QStringLiteral(
@@ -150,12 +135,9 @@ void EditHersteller() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->HerstellerListBox1);
         const QString name = w->EditField1Hersteller->text();
-        if (!queryText("select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?", {name, id})
-                 .isEmpty()) {
-            stopBox(kMakerEditTitle, {"Hersteller bereits vorhanden", "Manufacturer already exists"});
+        if (refuseEdit("select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?", name, id,
+                       kMakerEditTitle, {"Hersteller bereits vorhanden", "Manufacturer already exists"}, kMakerName))
             return;
-        }
-        if (refuseEmptyName(name, kMakerEditTitle, kMakerName)) return;
         App.SQLEXE(App.netdb,
                    QStringLiteral("update hersteller set benennung1 = ?, notes = ?, status_id = ? where hersteller_id = ?"),
                    1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
@@ -184,15 +166,11 @@ void AddKST() {
         WindowPref* w = WindowPref::get();
         const QString name = w->EditField1KST->text();
         const int count = queryInt("select count(*) from kostenstelle where benennung1 = ?", {name});
-        const Text2 title{"Kostenstelle hinzufügen", "Add location/cost centre"};
-        if (name.isEmpty()) {
-            stopBox(title, kKstName);
-            return;
-        }
-        if (count != 0) {
-            stopBox(title, QStringLiteral("Kostenstelle ") + name + " bereits vorhanden.",
-                    QStringLiteral("Location/Cost centre ") + name + " already exists.");
-        } else {
+        const AddStep step = decideAdd(count, name, {"Kostenstelle hinzufügen", "Add location/cost centre"}, kKstName,
+                                       QStringLiteral("Kostenstelle ") + name + " bereits vorhanden.",
+                                       QStringLiteral("Location/Cost centre ") + name + " already exists.");
+        if (step == AddStep::Stop) return;
+        if (step == AddStep::Insert) {
             // A new cost centre is always active, whatever the status popup shows.
             ++App.newmaxkst;
             App.SQLEXE(App.netdb,
@@ -217,14 +195,11 @@ void EditKST() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->KSTListBox1);
         const QString name = w->EditField1KST->text();
-        if (!queryText("select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
-                       {name, id})
-                 .isEmpty()) {
-            stopBox(kKstEditTitle, {"Kostenstelle mit dieser Bezeichnung bereits vorhanden",
-                                    "Location/Cost centre already exists"});
+        if (refuseEdit("select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?", name, id,
+                       kKstEditTitle,
+                       {"Kostenstelle mit dieser Bezeichnung bereits vorhanden", "Location/Cost centre already exists"},
+                       kKstName))
             return;
-        }
-        if (refuseEmptyName(name, kKstEditTitle, kKstName)) return;
         const trvdb::Params fields{name, w->EditField2Kst->text(), w->EditField3Kst->text(), w->Slider2->value()};
         const int entry = w->PopupMenuKST->listIndex();
         if (entry >= 0 && entry <= 2) {
@@ -276,15 +251,11 @@ void AddPMTyp(int useinterval) {
         WindowPref* w = WindowPref::get();
         const QString name = w->EditField1PMTyp->text();
         const int count = queryInt("select count(*) from artikelart where benennung1 = ?", {name});
-        const Text2 title{"Prüfmitteltyp hinzufügen", "Add gage type"};
-        if (name.isEmpty()) {
-            stopBox(title, kTypeName);
-            return;
-        }
-        if (count != 0) {
-            stopBox(title, QString::fromUtf8("Prüfmitteltyp ") + name + " bereits vorhanden.",
-                    QStringLiteral("Gage type  ") + name + " already exists.");
-        } else {
+        const AddStep step = decideAdd(count, name, {"Prüfmitteltyp hinzufügen", "Add gage type"}, kTypeName,
+                                       QString::fromUtf8("Prüfmitteltyp ") + name + " bereits vorhanden.",
+                                       QStringLiteral("Gage type  ") + name + " already exists.");
+        if (step == AddStep::Stop) return;
+        if (step == AddStep::Insert) {
             const QString interval = w->EditField3PMTyp->text();
             // The interval is a whole number of months; 0 only through the check box.
             if (useinterval == 1 && !masterdata::validInterval(interval)) {
@@ -313,12 +284,9 @@ void EditPMTyp() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->PMTypListBox1);
         const QString name = w->EditField1PMTyp->text();
-        if (!queryText("select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?", {name, id})
-                 .isEmpty()) {
-            stopBox(kTypeEditTitle, {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"});
+        if (refuseEdit("select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?", name, id,
+                       kTypeEditTitle, {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"}, kTypeName))
             return;
-        }
-        if (refuseEmptyName(name, kTypeEditTitle, kTypeName)) return;
         const QString interval = w->EditField3PMTyp->text();
         const bool none = w->CheckBox1->value();
         if (!none && !masterdata::validInterval(interval)) {

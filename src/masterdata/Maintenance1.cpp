@@ -9,9 +9,11 @@
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
 
+using masterdata::AddStep;
 using masterdata::chosenId;
+using masterdata::decideAdd;
+using masterdata::refuseEdit;
 using masterdata::queryInt;
-using masterdata::queryText;
 using masterdata::refuseInUse;
 using masterdata::require;
 using masterdata::runLoader;
@@ -42,15 +44,11 @@ void AddPruefer() {
         WindowPref1* w = WindowPref1::get();
         const QString name = w->EditField1Pruefer->text();
         const int count = queryInt("select count(*) from pruefer where name1 = ?", {name});
-        const Text2 title{"Prüfer hinzufügen", "Add Inspector"};
-        if (name.isEmpty()) {
-            stopBox(title, kInspectorName);
-            return;
-        }
-        if (count != 0) {
-            stopBox(title, QString::fromUtf8("Prüfer ") + name + " bereits vorhanden.",
-                    QStringLiteral("Inspector ") + name + " already exists.");
-        } else {
+        const AddStep step = decideAdd(count, name, {"Prüfer hinzufügen", "Add Inspector"}, kInspectorName,
+                                       QString::fromUtf8("Prüfer ") + name + " bereits vorhanden.",
+                                       QStringLiteral("Inspector ") + name + " already exists.");
+        if (step == AddStep::Stop) return;
+        if (step == AddStep::Insert) {
             ++App.newmaxpruefer;
             App.SQLEXE(App.netdb,
                        QStringLiteral("insert into pruefer (name1, notes, intern, status_id, pruefer_id)"
@@ -71,15 +69,10 @@ void EditPruefer() {
         WindowPref1* w = WindowPref1::get();
         const int id = chosenId(w->PrueferListBox1);
         const QString name = w->EditField1Pruefer->text();
-        if (!queryText("select name1 from pruefer where name1 = ? and pruefer_id <> ?", {name, id}).isEmpty()) {
-            stopBox(kInspectorEditTitle,
-                    {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"});
+        if (refuseEdit("select name1 from pruefer where name1 = ? and pruefer_id <> ?", name, id, kInspectorEditTitle,
+                       {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"},
+                       kInspectorName))
             return;
-        }
-        if (name.isEmpty()) {
-            stopBox(kInspectorEditTitle, kInspectorName);
-            return;
-        }
         App.SQLEXE(App.netdb, QStringLiteral("update pruefer set name1 = ?, notes = ?, status_id = ? where pruefer_id = ?"),
                    1, {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, id});
         LoadPrueferListbox();
@@ -107,14 +100,11 @@ void AddTestpos() {
         const QString name = w->TestposEditField1->text();
         const int count = queryInt("select count(*) from pruefpos where benennung1 = ? and intern = 1", {name});
         App.newmaxtestpos = queryInt("select max(pruefpos_id) from pruefpos");
-        const Text2 title{"Prüfposition hinzufügen", "Add calibration step"};
-        if (name.isEmpty()) {
-            stopBox(title, kStepName);
-            return;
-        }
-        if (count != 0) {
-            stopBox(title, {"Prüfposition bereits vorhanden.", "Calibration step already exists."});
-        } else {
+        const AddStep step = decideAdd(count, name, {"Prüfposition hinzufügen", "Add calibration step"}, kStepName,
+                                       QString::fromUtf8("Prüfposition bereits vorhanden."),
+                                       QStringLiteral("Calibration step already exists."));
+        if (step == AddStep::Stop) return;
+        if (step == AddStep::Insert) {
             ++App.newmaxtestpos;
             App.SQLEXE(App.netdb,
                        QStringLiteral("insert into pruefpos (intern, benennung1, pruefposart, pruefpos_id, evaluation)"
@@ -131,16 +121,12 @@ void EditTestpos() {
         WindowPref1* w = WindowPref1::get();
         const int id = chosenId(w->TestposListBox1);
         const QString name = w->TestposEditField1->text();
-        if (!queryText("select benennung1 from pruefpos where benennung1 = ? and pruefpos_id <> ?", {name, id})
-                 .isEmpty()) {
-            stopBox(kStepEditTitle, {"Prüfposition mit dieser Bezeichnung bereits vorhanden",
-                                     "Calibration step with that name already exists"});
+        if (refuseEdit("select benennung1 from pruefpos where benennung1 = ? and pruefpos_id <> ?", name, id,
+                       kStepEditTitle,
+                       {"Prüfposition mit dieser Bezeichnung bereits vorhanden",
+                        "Calibration step with that name already exists"},
+                       kStepName))
             return;
-        }
-        if (name.isEmpty()) {
-            stopBox(kStepEditTitle, kStepName);
-            return;
-        }
         // The kind of an existing step stays as stored.
         App.SQLEXE(App.netdb, QStringLiteral("update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?"),
                    1, {name, w->PopupMenu1->listIndex(), id});
@@ -208,16 +194,10 @@ void EditMerkmal() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->MerkmaleListBox1);
         const QString name = w->EditField1Merkmale->text();
-        if (!queryText("select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?", {name, id})
-                 .isEmpty()) {
-            stopBox(kPropertyEditTitle,
-                    {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"});
+        if (refuseEdit("select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?", name, id,
+                       kPropertyEditTitle, {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"},
+                       kPropertyName))
             return;
-        }
-        if (name.isEmpty()) {
-            stopBox(kPropertyEditTitle, kPropertyName);
-            return;
-        }
         App.SQLEXE(App.netdb, QStringLiteral("update merkmale set benennung1 = ?, notes = ?, art = ? where merkmal_id = ?"),
                    1, {name, w->EditField2Merkmale->text(), w->PopupMenuMerkmale->listIndex(), id});
         LoadMerkmaleListbox();

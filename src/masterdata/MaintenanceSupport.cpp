@@ -49,6 +49,32 @@ bool refuseInUse(bool inUse) {
     return inUse;
 }
 
+AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,
+                  const QString& germanDuplicate, const QString& englishDuplicate) {
+    if (name.isEmpty()) {
+        stopBox(title, emptyText);
+        return AddStep::Stop;
+    }
+    if (count != 0) {
+        stopBox(title, germanDuplicate, englishDuplicate);
+        return AddStep::Refresh;
+    }
+    return AddStep::Insert;
+}
+
+bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,
+                const Text2& duplicateText, const Text2& emptyText) {
+    if (!queryText(duplicateQuery, {name, id}).isEmpty()) {
+        stopBox(title, duplicateText);
+        return true;
+    }
+    if (name.isEmpty()) {
+        stopBox(title, emptyText);
+        return true;
+    }
+    return false;
+}
+
 bool validInterval(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,4}\\s*$"));
     return digits.match(text).hasMatch() && text.trimmed().toInt() >= 1;

@@ -39,6 +39,20 @@ int chosenId(const controls::ListBox* list);
 // refusal and answers true when the row must stay.
 bool refuseInUse(bool inUse);
 
+// What an add does after its duplicate count, by the rules every entity
+// follows: an empty name ends it untouched; a name already taken is refused,
+// yet the fields are cleared and the list reloaded as after an insert.
+enum class AddStep { Stop, Refresh, Insert };
+AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,
+                  const QString& germanDuplicate, const QString& englishDuplicate);
+
+// The checks of an edit: another row (other id) with the typed name, then an
+// empty name, which Edit refuses with the entity's name text so that no
+// nameless row looks like the empty "nothing chosen" entry of the popups.
+// Shows the refusal and answers true when nothing may be written.
+bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,
+                const Text2& duplicateText, const Text2& emptyText);
+
 // A whole number of months, at least 1: the interval of a gauge type.
 bool validInterval(const QString& text);
 

@@ -25,6 +25,11 @@ inline void PrintTo(const Box& b, std::ostream* os) {
 // closes them at the end, as a user closing them would.
 class MaintenanceDb : public MasterDataDb {
   protected:
+    void SetUp() override {
+        MasterDataDb::SetUp();
+        // Windows another test left open still show its database.
+        closeWindows();
+    }
     void TearDown() override {
         closeWindows();
         MasterDataDb::TearDown();
