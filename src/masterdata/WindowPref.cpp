@@ -122,18 +122,18 @@ void WindowPref::createControls() {
                  PushAddHersteller = makeAddButton(nullptr));
 
     KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,85"), 10, 10, 250, 274);
-    StaticText1 = place(kst, label("Kostenstelle:"), 268, 10, 108, 22);
-    EditField1KST = place(kst, new EditField, 380, 10, 205, 22);
-    StaticText2 = place(kst, label("Beschreibung:"), 268, 38, 108, 22);
-    EditField2Kst = place(kst, new EditField, 380, 38, 205, 22);
-    StaticText3 = place(kst, label("Notizen:"), 268, 66, 108, 22);
-    EditField3Kst = place(kst, new TextArea, 380, 66, 205, 100);
-    StaticText14 = place(kst, label("Status:"), 268, 174, 108, 22);
-    PopupMenuKST = place(kst, popup({"Aktiviert", "Deaktiviert", "Ausgabe"}), 380, 174, 150, 24);
+    StaticText1 = place(kst, label("Kostenstelle:"), 266, 10, 116, 22);
+    EditField1KST = place(kst, new EditField, 384, 10, 201, 22);
+    StaticText2 = place(kst, label("Beschreibung:"), 266, 38, 116, 22);
+    EditField2Kst = place(kst, new EditField, 384, 38, 201, 22);
+    StaticText3 = place(kst, label("Notizen:"), 266, 66, 116, 22);
+    EditField3Kst = place(kst, new TextArea, 384, 66, 201, 100);
+    StaticText14 = place(kst, label("Status:"), 266, 174, 116, 22);
+    PopupMenuKST = place(kst, popup({"Aktiviert", "Deaktiviert", "Ausgabe"}), 384, 174, 150, 24);
     PopupMenuKST->setEnabled(false);
-    StaticText19 = place(kst, label("Faktor:"), 268, 204, 108, 22);
+    StaticText19 = place(kst, label("Faktor:"), 266, 204, 116, 22);
     StaticText19->setVisible(false);
-    Slider2 = place(kst, factorSlider(), 380, 204, 155, 22);
+    Slider2 = place(kst, factorSlider(), 384, 204, 151, 22);
     StaticText20 = place(kst, label("0"), 540, 204, 40, 22);
     StaticText20->setVisible(false);
     placeButtons(kst, PushEditKst = button("Ändern"), PushDeleteKst = button("Löschen"),

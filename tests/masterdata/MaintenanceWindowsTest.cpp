@@ -3,6 +3,8 @@
 // cost-centre and gauge-type tabs.
 #include "MaintenanceTest.h"
 
+#include "../controls/Screenshots.h"
+
 #include "mainwindow/Window1.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/PopupLoaders.h"
@@ -330,6 +332,11 @@ TEST_P(MasterDataWindows, OpenFromTheMainWindowWithCaptionsByLanguage) {
     for (int i = 0; i < w->TabPanel1->pageCount(); ++i)
         captions << w->TabPanel1->caption(i);
     EXPECT_EQ(captions, (QStringList{"Users", "Manufacturers", "Locations", "Gage Types", "Properties"}));
+    for (int i = 0; i < w->TabPanel1->pageCount(); ++i) {
+        w->TabPanel1->setValue(i);
+        ctltest::saveShot(w->grab(), QStringLiteral("optionen-en-%1.png").arg(i));
+    }
+    w->TabPanel1->setValue(0);
     EXPECT_EQ(w->PushEditUser->text(), u("Ändern")) << "only the tab captions follow the language";
     for (controls::PushButton* b : {w->PushEditUser, w->PushDeleteUser, w->PushEditHersteller, w->PushDeleteHersteller,
                                     w->PushEditKst, w->PushDeleteKst, w->PushEditPMTyp, w->PushDeletePMTyp,
@@ -353,6 +360,10 @@ TEST_P(MasterDataWindows, OpenFromTheMainWindowWithCaptionsByLanguage) {
     EXPECT_EQ(w1->windowTitle(), u("Erweiterte Optionen"));
     EXPECT_EQ(w1->TabPanel1->caption(0), u("Inspectors"));
     EXPECT_EQ(w1->TabPanel1->caption(1), u("Calibration Steps"));
+    for (int i = 0; i < 2; ++i) {
+        w1->TabPanel1->setValue(i);
+        ctltest::saveShot(w1->grab(), QStringLiteral("erweiterte-en-%1.png").arg(i));
+    }
     EXPECT_EQ(w1->TestposEditField2->text(), u("-"));
     EXPECT_EQ(w1->PopupMenu1->text(), u("S"));
     EXPECT_FALSE(w1->PushEditPruefer->isEnabled());
