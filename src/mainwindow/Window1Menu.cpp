@@ -223,7 +223,7 @@ bool Window1::_info_Action() {
 bool Window1::_ExtrasVerwaltung_Action() {
     WindowPref::get()->show();
     WindowPref::get()->raise();
-    return true;
+    return false;
 }
 
 bool Window1::_PruefmittelBearbeiten_Action() {
@@ -426,7 +426,7 @@ bool Window1::_menuBearbeitenCFinden_Action() {
 bool Window1::_ExtrasVerwaltungX_Action() {
     WindowPref1::get()->show();
     WindowPref1::get()->raise();
-    return true;
+    return false;
 }
 
 bool Window1::_ExtrasNachrichtSenden_Action() {
