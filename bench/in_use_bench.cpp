@@ -27,15 +27,18 @@ struct Member {
 
 const std::vector<Member>& members() {
     static const std::vector<Member> m{
-        {"KST", InUseKST,
-         {"select count(*) from artikel where kostenstelle_id = ?", "select count(*) from vorgang where kostenstelle_id = ?",
+        {"KST",
+         InUseKST,
+         {"select count(*) from artikel where kostenstelle_id = ?",
+          "select count(*) from vorgang where kostenstelle_id = ?",
           "select count(*) from kosten where kostenstelle_id = ?"},
          5},
         {"User", InUseUser, {"select count(*) from vorgang where user_id = ?"}, 1},
         {"Pruefer", InUsePruefer, {"select count(*) from vorgang where pruefer_id = ?"}, 1},
         {"Hersteller", InUseHersteller, {"select count(*) from artikel where hersteller_id = ?"}, 7},
         {"Artikelart", InUseArtikelart, {"select count(*) from artikel where artikelart_id = ?"}, 3},
-        {"Testpos", InUseTestpos,
+        {"Testpos",
+         InUseTestpos,
          {"select count(*) from pruefkatalogpos where pruefpos_id = ?",
           "select count(*) from vorgangpos where pruefpos_id = ?"},
          1},

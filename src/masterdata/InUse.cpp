@@ -51,8 +51,9 @@ bool InUseHersteller(int id) {
 }
 
 bool InUseKST(int id) {
-    return inUse("InUseKST", {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}},
-                 id);
+    return inUse(
+        "InUseKST",
+        {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}}, id);
 }
 
 bool InUsePruefer(int id) {
@@ -64,7 +65,8 @@ bool InUsePruefkatalog(int id) {
 }
 
 bool InUseStatus(int id) {
-    return inUse("InUseStatus", {{"pruefer", "status_id"}, {"user", "status_id"}, {"artikel", "status_id"}}, id);
+    return inUse("InUseStatus", {{"pruefer", "status_id"}, {"user", "status_id"}, {"artikel", "status_id"}},
+                 id);
 }
 
 bool InUseTestpos(int id) {

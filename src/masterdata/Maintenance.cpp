@@ -11,8 +11,8 @@
 using masterdata::AddStep;
 using masterdata::chosenId;
 using masterdata::decideAdd;
-using masterdata::refuseEdit;
 using masterdata::queryInt;
+using masterdata::refuseEdit;
 using masterdata::refuseInUse;
 using masterdata::runLoader;
 using masterdata::stopBox;
@@ -26,7 +26,8 @@ int hiddenStatus(const controls::CheckBox* box) {
 
 const Text2 kFillName{"Bitte füllen Sie mindestens das Feld Name aus", "Please give the user a name"};
 const Text2 kUserEditTitle{"Benutzerdaten ändern", "Modify user data"};
-const Text2 kMakerName{"Bitte füllen Sie mindestens das Feld Name aus", "Please insert data at least in field NAME"};
+const Text2 kMakerName{"Bitte füllen Sie mindestens das Feld Name aus",
+                       "Please insert data at least in field NAME"};
 const Text2 kMakerEditTitle{"Herstellerdaten ändern", "Modify manufacturer data"};
 const Text2 kKstName{"Bitte füllen Sie mindestens das Feld Kostenstelle aus",
                      "Please enter data at least in field LOCATION/COST CENTRE"};
@@ -37,7 +38,8 @@ const Text2 kTypeEditTitle{"Prüfmitteltypdatenändern", "Edit gage type data"};
 
 // The gauge-type tab's own interval refusal.
 void intervalMessage() {
-    stopBox({"Fehler", "Error"}, {"Bitte geben Sie ein Prüfinterval an.", "Please set a interval for the gage type."});
+    stopBox({"Fehler", "Error"},
+            {"Bitte geben Sie ein Prüfinterval an.", "Please set a interval for the gage type."});
 }
 
 } // namespace
@@ -55,12 +57,13 @@ void AddUser() {
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert) {
             ++App.newmaxuser;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into user (name1, notes, status_id, user_id, emailaddress, score)"
-                                      " values (?, ?, ?, ?, ?, ?)"),
-                       1,
-                       {name, w->EditField2User->text(), hiddenStatus(w->CheckBoxUser), App.newmaxuser,
-                        w->EditField3user->text(), w->Slider1->value()});
+            App.SQLEXE(
+                App.netdb,
+                QStringLiteral("insert into user (name1, notes, status_id, user_id, emailaddress, score)"
+                               " values (?, ?, ?, ?, ?, ?)"),
+                1,
+                {name, w->EditField2User->text(), hiddenStatus(w->CheckBoxUser), App.newmaxuser,
+                 w->EditField3user->text(), w->Slider1->value()});
         }
         w->EditField1User->setText(QString());
         w->EditField2User->setText(QString());
@@ -77,14 +80,16 @@ void EditUser() {
         const int id = chosenId(w->UserListBox1);
         const QString name = w->EditField1User->text();
         if (refuseEdit("select name1 from user where name1 = ? and user_id <> ?", name, id, kUserEditTitle,
-                       {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"}, kFillName))
+                       {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"},
+                       kFillName))
             return;
-        App.SQLEXE(App.netdb,
-                   QStringLiteral("update user set name1 = ?, notes = ?, emailaddress = ?, status_id = ?, score = ?"
-                                  " where user_id = ?"),
-                   1,
-                   {name, w->EditField2User->text(), w->EditField3user->text(), hiddenStatus(w->CheckBoxUser),
-                    w->Slider1->value(), id});
+        App.SQLEXE(
+            App.netdb,
+            QStringLiteral("update user set name1 = ?, notes = ?, emailaddress = ?, status_id = ?, score = ?"
+                           " where user_id = ?"),
+            1,
+            {name, w->EditField2User->text(), w->EditField3user->text(), hiddenStatus(w->CheckBoxUser),
+             w->Slider1->value(), id});
         LoadUserListbox();
         w->EditField1User->setText(QString());
         w->EditField2User->setText(QString());
@@ -110,15 +115,16 @@ void AddHersteller() {
         WindowPref* w = WindowPref::get();
         const QString name = w->EditField1Hersteller->text();
         const int count = queryInt("select count(*) from hersteller where benennung1 = ?", {name});
-        const AddStep step = decideAdd(count, name, {"Hersteller hinzufügen", "Hersteller hinzufügen"}, kMakerName,
-                                       QStringLiteral("Hersteller ") + name + " bereits vorhanden.",
-                                       QStringLiteral("Manufacturer ") + name + " already exists.");
+        const AddStep step =
+            decideAdd(count, name, {"Hersteller hinzufügen", "Hersteller hinzufügen"}, kMakerName,
+                      QStringLiteral("Hersteller ") + name + " bereits vorhanden.",
+                      QStringLiteral("Manufacturer ") + name + " already exists.");
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert) {
             ++App.newmaxhersteller;
             App.SQLEXE(App.netdb,
-                       QStringLiteral(
-                           "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?, ?, ?, ?)"),
+                       QStringLiteral("insert into hersteller (benennung1, notes, status_id, hersteller_id) "
+                                      "values (?, ?, ?, ?)"),
                        1,
                        {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller),
                         App.newmaxhersteller});
@@ -135,12 +141,15 @@ void EditHersteller() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->HerstellerListBox1);
         const QString name = w->EditField1Hersteller->text();
-        if (refuseEdit("select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?", name, id,
-                       kMakerEditTitle, {"Hersteller bereits vorhanden", "Manufacturer already exists"}, kMakerName))
+        if (refuseEdit("select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?", name,
+                       id, kMakerEditTitle, {"Hersteller bereits vorhanden", "Manufacturer already exists"},
+                       kMakerName))
             return;
-        App.SQLEXE(App.netdb,
-                   QStringLiteral("update hersteller set benennung1 = ?, notes = ?, status_id = ? where hersteller_id = ?"),
-                   1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
+        App.SQLEXE(
+            App.netdb,
+            QStringLiteral(
+                "update hersteller set benennung1 = ?, notes = ?, status_id = ? where hersteller_id = ?"),
+            1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
         LoadHerstellerListbox();
         LoadHerstellerPopup();
         w->EditField1Hersteller->setText(QString());
@@ -152,7 +161,8 @@ void DeleteHersteller() {
     runLoader("DeleteHersteller", [] {
         WindowPref* w = WindowPref::get();
         if (refuseInUse(InUseHersteller(w->hersteller_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from hersteller where hersteller_id = ?"), 1, {w->hersteller_id});
+        App.SQLEXE(App.netdb, QStringLiteral("delete from hersteller where hersteller_id = ?"), 1,
+                   {w->hersteller_id});
         LoadHerstellerListbox();
         w->EditField1Hersteller->setText(QString());
         w->EditField2Hersteller->setText(QString());
@@ -166,9 +176,10 @@ void AddKST() {
         WindowPref* w = WindowPref::get();
         const QString name = w->EditField1KST->text();
         const int count = queryInt("select count(*) from kostenstelle where benennung1 = ?", {name});
-        const AddStep step = decideAdd(count, name, {"Kostenstelle hinzufügen", "Add location/cost centre"}, kKstName,
-                                       QStringLiteral("Kostenstelle ") + name + " bereits vorhanden.",
-                                       QStringLiteral("Location/Cost centre ") + name + " already exists.");
+        const AddStep step =
+            decideAdd(count, name, {"Kostenstelle hinzufügen", "Add location/cost centre"}, kKstName,
+                      QStringLiteral("Kostenstelle ") + name + " bereits vorhanden.",
+                      QStringLiteral("Location/Cost centre ") + name + " already exists.");
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert) {
             // A new cost centre is always active, whatever the status popup shows.
@@ -195,24 +206,28 @@ void EditKST() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->KSTListBox1);
         const QString name = w->EditField1KST->text();
-        if (refuseEdit("select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?", name, id,
-                       kKstEditTitle,
-                       {"Kostenstelle mit dieser Bezeichnung bereits vorhanden", "Location/Cost centre already exists"},
+        if (refuseEdit("select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
+                       name, id, kKstEditTitle,
+                       {"Kostenstelle mit dieser Bezeichnung bereits vorhanden",
+                        "Location/Cost centre already exists"},
                        kKstName))
             return;
-        const trvdb::Params fields{name, w->EditField2Kst->text(), w->EditField3Kst->text(), w->Slider2->value()};
+        const trvdb::Params fields{name, w->EditField2Kst->text(), w->EditField3Kst->text(),
+                                   w->Slider2->value()};
         const int entry = w->PopupMenuKST->listIndex();
         if (entry >= 0 && entry <= 2) {
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?,"
-                                      " status_id = ? where kostenstelle_id = ?"),
-                       1, fields + trvdb::Params{entry + 1, id});
+            App.SQLEXE(
+                App.netdb,
+                QStringLiteral("update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?,"
+                               " status_id = ? where kostenstelle_id = ?"),
+                1, fields + trvdb::Params{entry + 1, id});
         } else {
             // No entry chosen: the status stays as stored.
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?"
-                                      " where kostenstelle_id = ?"),
-                       1, fields + trvdb::Params{id});
+            App.SQLEXE(
+                App.netdb,
+                QStringLiteral("update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?"
+                               " where kostenstelle_id = ?"),
+                1, fields + trvdb::Params{id});
         }
         LoadKSTListbox();
         LoadKSTPopup();
@@ -227,7 +242,8 @@ void DeleteKST() {
     runLoader("DeleteKST", [] {
         WindowPref* w = WindowPref::get();
         if (refuseInUse(InUseKST(w->kst_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from kostenstelle where kostenstelle_id = ?"), 1, {w->kst_id});
+        App.SQLEXE(App.netdb, QStringLiteral("delete from kostenstelle where kostenstelle_id = ?"), 1,
+                   {w->kst_id});
         LoadKSTListbox();
         w->EditField1KST->setText(QString());
         w->EditField2Kst->setText(QString());
@@ -263,12 +279,13 @@ void AddPMTyp(int useinterval) {
                 return;
             }
             ++App.newmaxpmtyp;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into artikelart (benennung1, benennung2, intervall, artikelart_id)"
-                                      " values (?, ?, ?, ?)"),
-                       1,
-                       {name, w->EditField2PMTyp->text(), useinterval == 1 ? interval.trimmed().toInt() : 0,
-                        App.newmaxpmtyp});
+            App.SQLEXE(
+                App.netdb,
+                QStringLiteral("insert into artikelart (benennung1, benennung2, intervall, artikelart_id)"
+                               " values (?, ?, ?, ?)"),
+                1,
+                {name, w->EditField2PMTyp->text(), useinterval == 1 ? interval.trimmed().toInt() : 0,
+                 App.newmaxpmtyp});
         }
         w->EditField1PMTyp->setText(QString());
         w->EditField2PMTyp->setText(QString());
@@ -284,8 +301,9 @@ void EditPMTyp() {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->PMTypListBox1);
         const QString name = w->EditField1PMTyp->text();
-        if (refuseEdit("select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?", name, id,
-                       kTypeEditTitle, {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"}, kTypeName))
+        if (refuseEdit("select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?", name,
+                       id, kTypeEditTitle, {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"},
+                       kTypeName))
             return;
         const QString interval = w->EditField3PMTyp->text();
         const bool none = w->CheckBox1->value();
@@ -294,8 +312,8 @@ void EditPMTyp() {
             return;
         }
         App.SQLEXE(App.netdb,
-                   QStringLiteral(
-                       "update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where artikelart_id = ?"),
+                   QStringLiteral("update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where "
+                                  "artikelart_id = ?"),
                    1, {name, w->EditField2PMTyp->text(), none ? 0 : interval.trimmed().toInt(), id});
         LoadPMTypListbox();
         LoadListePopupMenu1();

@@ -12,8 +12,8 @@
 using masterdata::AddStep;
 using masterdata::chosenId;
 using masterdata::decideAdd;
-using masterdata::refuseEdit;
 using masterdata::queryInt;
+using masterdata::refuseEdit;
 using masterdata::refuseInUse;
 using masterdata::require;
 using masterdata::runLoader;
@@ -26,7 +26,8 @@ const Text2 kInspectorName{"Bitte geben Sie einen Namen ein.", "Please enter a n
 const Text2 kInspectorEditTitle{"Prüferdaten ändern", "Modify inspector data"};
 const Text2 kStepName{"Bitte geben Sie eine Bezeichnung ein.", "Please give the calibration step a name."};
 const Text2 kStepEditTitle{"Prüfposionsdaten ändern", "Modify calibration step data"};
-const Text2 kPropertyName{"Bitte füllen Sie mindestens das Feld Name aus", "Please insert data at least in field NAME"};
+const Text2 kPropertyName{"Bitte füllen Sie mindestens das Feld Name aus",
+                          "Please insert data at least in field NAME"};
 const Text2 kPropertyEditTitle{"Merkmale ändern", "Modify property name"};
 
 void resetTestposFields(WindowPref1* w) {
@@ -50,12 +51,12 @@ void AddPruefer() {
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert) {
             ++App.newmaxpruefer;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into pruefer (name1, notes, intern, status_id, pruefer_id)"
-                                      " values (?, ?, 1, ?, ?)"),
-                       1,
-                       {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1,
-                        App.newmaxpruefer});
+            App.SQLEXE(
+                App.netdb,
+                QStringLiteral("insert into pruefer (name1, notes, intern, status_id, pruefer_id)"
+                               " values (?, ?, 1, ?, ?)"),
+                1,
+                {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, App.newmaxpruefer});
         }
         w->EditField1Pruefer->setText(QString());
         w->EditField2Pruefer->setText(QString());
@@ -69,12 +70,16 @@ void EditPruefer() {
         WindowPref1* w = WindowPref1::get();
         const int id = chosenId(w->PrueferListBox1);
         const QString name = w->EditField1Pruefer->text();
-        if (refuseEdit("select name1 from pruefer where name1 = ? and pruefer_id <> ?", name, id, kInspectorEditTitle,
-                       {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"},
-                       kInspectorName))
+        if (refuseEdit(
+                "select name1 from pruefer where name1 = ? and pruefer_id <> ?", name, id,
+                kInspectorEditTitle,
+                {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"},
+                kInspectorName))
             return;
-        App.SQLEXE(App.netdb, QStringLiteral("update pruefer set name1 = ?, notes = ?, status_id = ? where pruefer_id = ?"),
-                   1, {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, id});
+        App.SQLEXE(
+            App.netdb,
+            QStringLiteral("update pruefer set name1 = ?, notes = ?, status_id = ? where pruefer_id = ?"), 1,
+            {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, id});
         LoadPrueferListbox();
         w->EditField1Pruefer->setText(QString());
         w->EditField2Pruefer->setText(QString());
@@ -98,18 +103,21 @@ void AddTestpos() {
     runLoader("AddTestPos", [] {
         WindowPref1* w = WindowPref1::get();
         const QString name = w->TestposEditField1->text();
-        const int count = queryInt("select count(*) from pruefpos where benennung1 = ? and intern = 1", {name});
+        const int count =
+            queryInt("select count(*) from pruefpos where benennung1 = ? and intern = 1", {name});
         App.newmaxtestpos = queryInt("select max(pruefpos_id) from pruefpos");
-        const AddStep step = decideAdd(count, name, {"Prüfposition hinzufügen", "Add calibration step"}, kStepName,
-                                       QString::fromUtf8("Prüfposition bereits vorhanden."),
+        const AddStep step = decideAdd(count, name, {"Prüfposition hinzufügen", "Add calibration step"},
+                                       kStepName, QString::fromUtf8("Prüfposition bereits vorhanden."),
                                        QStringLiteral("Calibration step already exists."));
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert) {
             ++App.newmaxtestpos;
             App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into pruefpos (intern, benennung1, pruefposart, pruefpos_id, evaluation)"
-                                      " values (1, ?, ?, ?, ?)"),
-                       1, {name, w->TestposEditField2->text(), App.newmaxtestpos, w->PopupMenu1->listIndex()});
+                       QStringLiteral(
+                           "insert into pruefpos (intern, benennung1, pruefposart, pruefpos_id, evaluation)"
+                           " values (1, ?, ?, ?, ?)"),
+                       1,
+                       {name, w->TestposEditField2->text(), App.newmaxtestpos, w->PopupMenu1->listIndex()});
         }
         resetTestposFields(w);
         LoadTestposListbox();
@@ -128,7 +136,8 @@ void EditTestpos() {
                        kStepName))
             return;
         // The kind of an existing step stays as stored.
-        App.SQLEXE(App.netdb, QStringLiteral("update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?"),
+        App.SQLEXE(App.netdb,
+                   QStringLiteral("update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?"),
                    1, {name, w->PopupMenu1->listIndex(), id});
         LoadTestposListbox();
         resetTestposFields(w);
@@ -139,7 +148,8 @@ void DeleteTestpos() {
     runLoader("DeleteTestpos", [] {
         WindowPref1* w = WindowPref1::get();
         if (refuseInUse(InUseTestpos(w->testpos_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefpos where pruefpos_id = ?"), 1, {w->testpos_id});
+        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefpos where pruefpos_id = ?"), 1,
+                   {w->testpos_id});
         LoadTestposListbox();
         resetTestposFields(w);
     });
@@ -154,7 +164,8 @@ void LoadMerkmaleListbox() {
         list->deleteAllRows();
         require(w->PushAddMerkmale, "LoadMerkmaleListbox")->setEnabled(true);
         trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select merkmal_id, benennung1, art, notes from merkmale order by benennung1"), App.netdb);
+            QStringLiteral("select merkmal_id, benennung1, art, notes from merkmale order by benennung1"),
+            App.netdb);
         while (!c.eof()) {
             list->addRow(QStringList{c.text(1), c.text(2), c.text(3), c.text(4)});
             c.moveNext();
@@ -177,12 +188,14 @@ void AddMerkmal() {
         const int count = queryInt("select count(*) from merkmale where benennung1 = ?", {name});
         const Text2 title{"Merkmale hinzufügen", "Merkmale hinzufügen"};
         if (count != 0) {
-            stopBox(title, {"Merkmal mit diesem Namen bereits vorhanden", "Property with that name already exists"});
+            stopBox(title,
+                    {"Merkmal mit diesem Namen bereits vorhanden", "Property with that name already exists"});
         } else if (name.isEmpty()) {
             stopBox(title, kPropertyName);
         } else {
             App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes) values (?, ?, ?, ?)"),
+                       QStringLiteral(
+                           "insert into merkmale (merkmal_id, benennung1, art, notes) values (?, ?, ?, ?)"),
                        1, {id, name, w->PopupMenuMerkmale->listIndex(), w->EditField2Merkmale->text()});
         }
         LoadMerkmaleListbox();
@@ -195,11 +208,14 @@ void EditMerkmal() {
         const int id = chosenId(w->MerkmaleListBox1);
         const QString name = w->EditField1Merkmale->text();
         if (refuseEdit("select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?", name, id,
-                       kPropertyEditTitle, {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"},
+                       kPropertyEditTitle,
+                       {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"},
                        kPropertyName))
             return;
-        App.SQLEXE(App.netdb, QStringLiteral("update merkmale set benennung1 = ?, notes = ?, art = ? where merkmal_id = ?"),
-                   1, {name, w->EditField2Merkmale->text(), w->PopupMenuMerkmale->listIndex(), id});
+        App.SQLEXE(
+            App.netdb,
+            QStringLiteral("update merkmale set benennung1 = ?, notes = ?, art = ? where merkmal_id = ?"), 1,
+            {name, w->EditField2Merkmale->text(), w->PopupMenuMerkmale->listIndex(), id});
         LoadMerkmaleListbox();
     });
 }

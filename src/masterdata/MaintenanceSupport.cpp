@@ -43,9 +43,8 @@ int chosenId(const controls::ListBox* list) {
 
 bool refuseInUse(bool inUse) {
     if (inUse)
-        stopBox({"Löschen", "Delete"},
-                {"Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung",
-                 "This entry can't be deleted because it's in use"});
+        stopBox({"Löschen", "Delete"}, {"Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung",
+                                        "This entry can't be deleted because it's in use"});
     return inUse;
 }
 

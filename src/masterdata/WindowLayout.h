@@ -43,7 +43,8 @@ template <class W> W* place(QWidget* page, W* widget, int left, int top, int wid
 inline void stripeRows(controls::ListBox* list) {
     list->setCellBackgroundPaintHook([](QPainter& g, int row, int, const QSize& cell) {
         if (!App.pref_listboxcolor) return false;
-        if (row % 2 == 0) g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(App.rgb_r, App.rgb_g, App.rgb_b));
+        if (row % 2 == 0)
+            g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(App.rgb_r, App.rgb_g, App.rgb_b));
         return false;
     });
 }

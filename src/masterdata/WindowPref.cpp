@@ -139,8 +139,8 @@ void WindowPref::createControls() {
     placeButtons(kst, PushEditKst = button("Ändern"), PushDeleteKst = button("Löschen"),
                  PushAddKst = makeAddButton(nullptr));
 
-    PMTypListBox1 = place(types, makeList(nullptr, {"-", "Benennung1", "Benennung2"}, "0,265"), 10, 10, 575,
-                          150);
+    PMTypListBox1 =
+        place(types, makeList(nullptr, {"-", "Benennung1", "Benennung2"}, "0,265"), 10, 10, 575, 150);
     StaticText4 = place(types, label("Benennung1:"), 10, 170, 106, 22);
     EditField1PMTyp = place(types, new EditField, 118, 170, 200, 22);
     StaticText5 = place(types, label("Benennung2:"), 10, 198, 106, 22);
@@ -172,7 +172,8 @@ void WindowPref::createControls() {
     setTabOrder(PushDeleteMerkmale, PushEditMerkmale);
     setTabOrder(PushEditMerkmale, PopupMenuMerkmale);
 
-    for (controls::ListBox* list : {UserListBox1, HerstellerListBox1, KSTListBox1, PMTypListBox1, MerkmaleListBox1})
+    for (controls::ListBox* list :
+         {UserListBox1, HerstellerListBox1, KSTListBox1, PMTypListBox1, MerkmaleListBox1})
         stripeRows(list);
 }
 
@@ -222,10 +223,12 @@ void WindowPref::Event_Open() {
     LoadKSTListbox();
     LoadPMTypListbox();
     LoadMerkmaleListbox();
-    for (PushButton* b : {PushEditUser, PushDeleteUser, PushEditHersteller, PushDeleteHersteller, PushEditKst,
-                          PushDeleteKst, PushEditPMTyp, PushDeletePMTyp, PushEditMerkmale, PushDeleteMerkmale})
+    for (PushButton* b :
+         {PushEditUser, PushDeleteUser, PushEditHersteller, PushDeleteHersteller, PushEditKst, PushDeleteKst,
+          PushEditPMTyp, PushDeletePMTyp, PushEditMerkmale, PushDeleteMerkmale})
         b->setEnabled(false);
-    static const char* const german[] = {"Benutzer", "Hersteller", "Kostenstelle", "Prüfmitteltyp", "Merkmale"};
+    static const char* const german[] = {"Benutzer", "Hersteller", "Kostenstelle", "Prüfmitteltyp",
+                                         "Merkmale"};
     static const char* const english[] = {"Users", "Manufacturers", "Locations", "Gage Types", "Properties"};
     for (int i = 0; i < 5; ++i)
         TabPanel1->setCaption(i, QString::fromUtf8(App.sprachversion == 0 ? german[i] : english[i]));
@@ -337,9 +340,12 @@ void WindowPref::KSTListBox1_Change() {
     kst_id = intOf(KSTListBox1->cell(i, 0));
     const bool inUse = InUseKST(kst_id);
     // The cost centre with id 1 is the default issue point whatever its status.
-    if (status == 1) PopupMenuKST->setListIndex(kst_id == 1 ? 2 : 0);
-    else if (status == 2) PopupMenuKST->setListIndex(1);
-    else if (status == 3) PopupMenuKST->setListIndex(2);
+    if (status == 1)
+        PopupMenuKST->setListIndex(kst_id == 1 ? 2 : 0);
+    else if (status == 2)
+        PopupMenuKST->setListIndex(1);
+    else if (status == 3)
+        PopupMenuKST->setListIndex(2);
     if (kst_id == 1) {
         PushEditKst->setEnabled(false);
         PushDeleteKst->setEnabled(false);
@@ -358,9 +364,10 @@ void WindowPref::PushAddKst_Action() {
 
 void WindowPref::PushEditKst_Action() {
     if (PopupMenuKST->listIndex() == 1 && InUseKST(kst_id)) {
-        controls::msgBox(App.sprachversion == 0
-                             ? QStringLiteral("Diese Kostenstelle kann nicht deaktiviert werden, da noch in Benutzung")
-                             : QStringLiteral("This location can't be deactivated because it's in use"));
+        controls::msgBox(
+            App.sprachversion == 0
+                ? QStringLiteral("Diese Kostenstelle kann nicht deaktiviert werden, da noch in Benutzung")
+                : QStringLiteral("This location can't be deactivated because it's in use"));
         PopupMenuKST->setListIndex(0);
         return;
     }

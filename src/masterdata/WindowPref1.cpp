@@ -117,7 +117,8 @@ void WindowPref1::Event_Open() {
     LoadTestposListbox();
     for (PushButton* b : {PushEditPruefer, PushDeletePruefer, PushEditTestpos, PushDeleteTestpos})
         b->setEnabled(false);
-    TabPanel1->setCaption(0, App.sprachversion == 0 ? QString::fromUtf8("Prüfer") : QStringLiteral("Inspectors"));
+    TabPanel1->setCaption(0, App.sprachversion == 0 ? QString::fromUtf8("Prüfer")
+                                                    : QStringLiteral("Inspectors"));
     TabPanel1->setCaption(1, App.sprachversion == 0 ? QString::fromUtf8("Prüfschritte")
                                                     : QStringLiteral("Calibration Steps"));
 }

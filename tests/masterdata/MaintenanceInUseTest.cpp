@@ -23,26 +23,36 @@ TEST_P(InUse, EachMemberCountsItsReferencingTables) {
         const char* reference; // makes the id %1 referenced; each case has its own id
     };
     const std::vector<Case> cases{
-        {"InUseArtikelart", InUseArtikelart, "insert into artikel (artikel_id, ident_nr, artikelart_id) values (%1, 'X', %1)"},
-        {"InUseBefund", InUseBefund, "insert into vorgangpos (vorgang_id, vorgangpos_id, befund_id) values (%1, 1, %1)"},
-        {"InUseHersteller", InUseHersteller, "insert into artikel (artikel_id, ident_nr, hersteller_id) values (%1, 'X', %1)"},
-        {"InUseKST (gauge)", InUseKST, "insert into artikel (artikel_id, ident_nr, kostenstelle_id) values (%1, 'X', %1)"},
-        {"InUseKST (transaction)", InUseKST, "insert into vorgang (vorgang_id, kostenstelle_id) values (%1, %1)"},
-        {"InUseKST (cost row only)", InUseKST, "insert into kosten (kosten_id, kostenstelle_id) values (%1, %1)"},
+        {"InUseArtikelart", InUseArtikelart,
+         "insert into artikel (artikel_id, ident_nr, artikelart_id) values (%1, 'X', %1)"},
+        {"InUseBefund", InUseBefund,
+         "insert into vorgangpos (vorgang_id, vorgangpos_id, befund_id) values (%1, 1, %1)"},
+        {"InUseHersteller", InUseHersteller,
+         "insert into artikel (artikel_id, ident_nr, hersteller_id) values (%1, 'X', %1)"},
+        {"InUseKST (gauge)", InUseKST,
+         "insert into artikel (artikel_id, ident_nr, kostenstelle_id) values (%1, 'X', %1)"},
+        {"InUseKST (transaction)", InUseKST,
+         "insert into vorgang (vorgang_id, kostenstelle_id) values (%1, %1)"},
+        {"InUseKST (cost row only)", InUseKST,
+         "insert into kosten (kosten_id, kostenstelle_id) values (%1, %1)"},
         {"InUsePruefer", InUsePruefer, "insert into vorgang (vorgang_id, pruefer_id) values (%1, %1)"},
         {"InUsePruefkatalog", InUsePruefkatalog,
          "insert into artikel (artikel_id, ident_nr, pruefkatalog_id) values (%1, 'X', %1)"},
         {"InUseStatus (inspector only)", InUseStatus,
          "insert into pruefer (pruefer_id, name1, status_id, intern) values (%1, 'X', '%1', '1')"},
-        {"InUseStatus (user only)", InUseStatus, "insert into user (user_id, name1, status_id) values (%1, 'X', '%1')"},
-        {"InUseStatus (gauge)", InUseStatus, "insert into artikel (artikel_id, ident_nr, status_id) values (%1, 'X', %1)"},
+        {"InUseStatus (user only)", InUseStatus,
+         "insert into user (user_id, name1, status_id) values (%1, 'X', '%1')"},
+        {"InUseStatus (gauge)", InUseStatus,
+         "insert into artikel (artikel_id, ident_nr, status_id) values (%1, 'X', %1)"},
         {"InUseTestpos (catalogue)", InUseTestpos,
          "insert into pruefkatalogpos (pruefkatalog_id, pruefpos_id, pos) values (1, %1, %1)"},
         {"InUseTestpos (recorded values only)", InUseTestpos,
          "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id) values (%1, 2, %1)"},
         {"InUseUser", InUseUser, "insert into vorgang (vorgang_id, user_id) values (%1, %1)"},
-        {"InUseVorgangart", InUseVorgangart, "insert into vorgang (vorgang_id, vorgangart_id) values (%1, %1)"},
-        {"InUseMerkmale", InUseMerkmale, "insert into artikelmerkmale (artikel_id, merkmal_id) values (1, %1)"},
+        {"InUseVorgangart", InUseVorgangart,
+         "insert into vorgang (vorgang_id, vorgangart_id) values (%1, %1)"},
+        {"InUseMerkmale", InUseMerkmale,
+         "insert into artikelmerkmale (artikel_id, merkmal_id) values (1, %1)"},
     };
     int id = 50;
     for (const Case& c : cases) {
@@ -64,8 +74,9 @@ TEST_P(InUse, FailedQueryCountsAsInUse) {
         const char* dropped;
         const char* message;
     };
-    for (const Case& c : {Case{InUseKST, "artikel", "InUseKST"}, Case{InUseTestpos, "pruefkatalogpos", "InUseTestpos"},
-                          Case{InUseVorgangart, "vorgang", "InUseVorgangsart"}}) {
+    for (const Case& c :
+         {Case{InUseKST, "artikel", "InUseKST"}, Case{InUseTestpos, "pruefkatalogpos", "InUseTestpos"},
+          Case{InUseVorgangart, "vorgang", "InUseVorgangsart"}}) {
         responder.shown.clear();
         dropTable(c.dropped);
         EXPECT_TRUE(c.test(1)) << c.message;
@@ -97,7 +108,8 @@ TEST_P(InUse, DeleteRefusesARowReferencedSinceItWasChosen) {
          "insert into artikel (artikel_id, ident_nr, hersteller_id) values (60, 'X', 5)",
          "select count(*) from hersteller where hersteller_id = 5"},
         {"user", [this] { choose(WindowPref::get()->UserListBox1, 4); },
-         [] { return WindowPref::get()->PushDeleteUser; }, "insert into vorgang (vorgang_id, user_id) values (60, 4)",
+         [] { return WindowPref::get()->PushDeleteUser; },
+         "insert into vorgang (vorgang_id, user_id) values (60, 4)",
          "select count(*) from user where user_id = 4"},
         {"test step", [this] { choose(WindowPref1::get()->TestposListBox1, 4); },
          [] { return WindowPref1::get()->PushDeleteTestpos; },
@@ -111,8 +123,9 @@ TEST_P(InUse, DeleteRefusesARowReferencedSinceItWasChosen) {
         ASSERT_TRUE(c.del()->isEnabled());
         exec(QString::fromUtf8(c.reference));
         c.del()->click();
-        EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
-                                              u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")}}));
+        EXPECT_EQ(boxes(),
+                  (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
+                                     u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")}}));
         EXPECT_EQ(queryInt(QString::fromUtf8(c.remaining)), 1);
     }
 }
@@ -120,9 +133,12 @@ TEST_P(InUse, DeleteRefusesARowReferencedSinceItWasChosen) {
 // A gauge type or a characteristic takes its type assignments with it, so a
 // later row of the same id starts without any.
 TEST_P(InUse, DeletedTypeOrCharacteristicLeavesNoAssignments) {
-    exec(QStringLiteral("insert into artikelart (artikelart_id, benennung1, intervall) values (9, 'Frei', 6)"));
-    exec(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes) values (7, 'Frei', 0, '')"));
-    exec(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (9, 1), (1, 7), (2, 2)"));
+    exec(QStringLiteral(
+        "insert into artikelart (artikelart_id, benennung1, intervall) values (9, 'Frei', 6)"));
+    exec(QStringLiteral(
+        "insert into merkmale (merkmal_id, benennung1, art, notes) values (7, 'Frei', 0, '')"));
+    exec(
+        QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (9, 1), (1, 7), (2, 2)"));
     closeWindows();
     WindowPref* w = WindowPref::get();
     choose(w->PMTypListBox1, 9);
@@ -131,7 +147,8 @@ TEST_P(InUse, DeletedTypeOrCharacteristicLeavesNoAssignments) {
     w->PushDeleteMerkmale->click();
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelart where artikelart_id = 9")), 0);
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from merkmale where merkmal_id = 7")), 0);
-    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm")), 1) << "only the other type's row stays";
+    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm")), 1)
+        << "only the other type's row stays";
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
 }
 

@@ -42,56 +42,117 @@ WindowPref1* wp1() {
 
 std::vector<Entity> entities() {
     return {
-        {"user", "user", "user_id", "name1", [] { return wp()->UserListBox1; }, [] { return wp()->EditField1User; },
-         [] { return wp()->PushAddUser; }, [] { return wp()->PushEditUser; }, [] { return wp()->PushDeleteUser; },
-         &App.newmaxuser, "Anders",
-         {"Benutzer hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus", "Benutzer ", " bereits vorhanden.",
-          "Benutzerdaten ändern", "Benutzer mit diesem Namen bereits vorhanden"},
+        {"user",
+         "user",
+         "user_id",
+         "name1",
+         [] { return wp()->UserListBox1; },
+         [] { return wp()->EditField1User; },
+         [] { return wp()->PushAddUser; },
+         [] { return wp()->PushEditUser; },
+         [] { return wp()->PushDeleteUser; },
+         &App.newmaxuser,
+         "Anders",
+         {"Benutzer hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus", "Benutzer ",
+          " bereits vorhanden.", "Benutzerdaten ändern", "Benutzer mit diesem Namen bereits vorhanden"},
          {"Add user", "Please give the user a name", "User ", " already exists.", "Modify user data",
           "User with that name already exists"}},
-        {"manufacturer", "hersteller", "hersteller_id", "benennung1", [] { return wp()->HerstellerListBox1; },
-         [] { return wp()->EditField1Hersteller; }, [] { return wp()->PushAddHersteller; },
-         [] { return wp()->PushEditHersteller; }, [] { return wp()->PushDeleteHersteller; }, &App.newmaxhersteller, "M3",
+        {"manufacturer",
+         "hersteller",
+         "hersteller_id",
+         "benennung1",
+         [] { return wp()->HerstellerListBox1; },
+         [] { return wp()->EditField1Hersteller; },
+         [] { return wp()->PushAddHersteller; },
+         [] { return wp()->PushEditHersteller; },
+         [] { return wp()->PushDeleteHersteller; },
+         &App.newmaxhersteller,
+         "M3",
          {"Hersteller hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus", "Hersteller ",
           " bereits vorhanden.", "Herstellerdaten ändern", "Hersteller bereits vorhanden"},
-         {"Hersteller hinzufügen", "Please insert data at least in field NAME", "Manufacturer ", " already exists.",
-          "Modify manufacturer data", "Manufacturer already exists"}},
-        {"cost centre", "kostenstelle", "kostenstelle_id", "benennung1", [] { return wp()->KSTListBox1; },
-         [] { return wp()->EditField1KST; }, [] { return wp()->PushAddKst; }, [] { return wp()->PushEditKst; },
-         [] { return wp()->PushDeleteKst; }, &App.newmaxkst, "Alt-Werk",
+         {"Hersteller hinzufügen", "Please insert data at least in field NAME", "Manufacturer ",
+          " already exists.", "Modify manufacturer data", "Manufacturer already exists"}},
+        {"cost centre",
+         "kostenstelle",
+         "kostenstelle_id",
+         "benennung1",
+         [] { return wp()->KSTListBox1; },
+         [] { return wp()->EditField1KST; },
+         [] { return wp()->PushAddKst; },
+         [] { return wp()->PushEditKst; },
+         [] { return wp()->PushDeleteKst; },
+         &App.newmaxkst,
+         "Alt-Werk",
          {"Kostenstelle hinzufügen", "Bitte füllen Sie mindestens das Feld Kostenstelle aus", "Kostenstelle ",
-          " bereits vorhanden.", "Kostenstellendaten ändern", "Kostenstelle mit dieser Bezeichnung bereits vorhanden"},
+          " bereits vorhanden.", "Kostenstellendaten ändern",
+          "Kostenstelle mit dieser Bezeichnung bereits vorhanden"},
          {"Add location/cost centre", "Please enter data at least in field LOCATION/COST CENTRE",
           "Location/Cost centre ", " already exists.", "Modify location/cost centre data",
           "Location/Cost centre already exists"}},
-        {"gauge type", "artikelart", "artikelart_id", "benennung1", [] { return wp()->PMTypListBox1; },
-         [] { return wp()->EditField1PMTyp; }, [] { return wp()->PushAddPMTyp; }, [] { return wp()->PushEditPMTyp; },
-         [] { return wp()->PushDeletePMTyp; }, &App.newmaxpmtyp, "Messschieber",
+        {"gauge type",
+         "artikelart",
+         "artikelart_id",
+         "benennung1",
+         [] { return wp()->PMTypListBox1; },
+         [] { return wp()->EditField1PMTyp; },
+         [] { return wp()->PushAddPMTyp; },
+         [] { return wp()->PushEditPMTyp; },
+         [] { return wp()->PushDeletePMTyp; },
+         &App.newmaxpmtyp,
+         "Messschieber",
          {"Prüfmitteltyp hinzufügen", "Bitte füllen Sie mindestens das Feld Benennung1 aus", "Prüfmitteltyp ",
           " bereits vorhanden.", "Prüfmitteltypdatenändern", "Prüfmitteltyp bereits vorhanden"},
-         {"Add gage type", "Please enter data at least in field DESCRIPTION1", "Gage type  ", " already exists.",
-          "Edit gage type data", "Gage type already exists"}},
-        {"inspector", "pruefer", "pruefer_id", "name1", [] { return wp1()->PrueferListBox1; },
-         [] { return wp1()->EditField1Pruefer; }, [] { return wp1()->PushAddPruefer; },
-         [] { return wp1()->PushEditPruefer; }, [] { return wp1()->PushDeletePruefer; }, &App.newmaxpruefer, "Alt",
+         {"Add gage type", "Please enter data at least in field DESCRIPTION1", "Gage type  ",
+          " already exists.", "Edit gage type data", "Gage type already exists"}},
+        {"inspector",
+         "pruefer",
+         "pruefer_id",
+         "name1",
+         [] { return wp1()->PrueferListBox1; },
+         [] { return wp1()->EditField1Pruefer; },
+         [] { return wp1()->PushAddPruefer; },
+         [] { return wp1()->PushEditPruefer; },
+         [] { return wp1()->PushDeletePruefer; },
+         &App.newmaxpruefer,
+         "Alt",
          {"Prüfer hinzufügen", "Bitte geben Sie einen Namen ein.", "Prüfer ", " bereits vorhanden.",
           "Prüferdaten ändern", "Prüfer mit diesem Namen bereits vorhanden"},
          {"Add Inspector", "Please enter a name.", "Inspector ", " already exists.", "Modify inspector data",
           "Inspector with that name already exists"}},
-        {"test step", "pruefpos", "pruefpos_id", "benennung1", [] { return wp1()->TestposListBox1; },
-         [] { return wp1()->TestposEditField1; }, [] { return wp1()->PushAddTestpos; },
-         [] { return wp1()->PushEditTestpos; }, [] { return wp1()->PushDeleteTestpos; }, nullptr, "Bohrung",
-         {"Prüfposition hinzufügen", "Bitte geben Sie eine Bezeichnung ein.", "Prüfposition bereits vorhanden.",
-          nullptr, "Prüfposionsdaten ändern", "Prüfposition mit dieser Bezeichnung bereits vorhanden"},
-         {"Add calibration step", "Please give the calibration step a name.", "Calibration step already exists.",
-          nullptr, "Modify calibration step data", "Calibration step with that name already exists"}},
-        {"characteristic", "merkmale", "merkmal_id", "benennung1", [] { return wp()->MerkmaleListBox1; },
-         [] { return wp()->EditField1Merkmale; }, [] { return wp()->PushAddMerkmale; },
-         [] { return wp()->PushEditMerkmale; }, [] { return wp()->PushDeleteMerkmale; }, nullptr, "Länge",
-         {"Merkmale hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus", "Merkmal mit diesem Namen bereits vorhanden",
-          nullptr, "Merkmale ändern", "Merkmal mit dieser Bezeichnung bereits vorhanden"},
-         {"Merkmale hinzufügen", "Please insert data at least in field NAME", "Property with that name already exists",
-          nullptr, "Modify property name", "Property name already exists"}},
+        {"test step",
+         "pruefpos",
+         "pruefpos_id",
+         "benennung1",
+         [] { return wp1()->TestposListBox1; },
+         [] { return wp1()->TestposEditField1; },
+         [] { return wp1()->PushAddTestpos; },
+         [] { return wp1()->PushEditTestpos; },
+         [] { return wp1()->PushDeleteTestpos; },
+         nullptr,
+         "Bohrung",
+         {"Prüfposition hinzufügen", "Bitte geben Sie eine Bezeichnung ein.",
+          "Prüfposition bereits vorhanden.", nullptr, "Prüfposionsdaten ändern",
+          "Prüfposition mit dieser Bezeichnung bereits vorhanden"},
+         {"Add calibration step", "Please give the calibration step a name.",
+          "Calibration step already exists.", nullptr, "Modify calibration step data",
+          "Calibration step with that name already exists"}},
+        {"characteristic",
+         "merkmale",
+         "merkmal_id",
+         "benennung1",
+         [] { return wp()->MerkmaleListBox1; },
+         [] { return wp()->EditField1Merkmale; },
+         [] { return wp()->PushAddMerkmale; },
+         [] { return wp()->PushEditMerkmale; },
+         [] { return wp()->PushDeleteMerkmale; },
+         nullptr,
+         "Länge",
+         {"Merkmale hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus",
+          "Merkmal mit diesem Namen bereits vorhanden", nullptr, "Merkmale ändern",
+          "Merkmal mit dieser Bezeichnung bereits vorhanden"},
+         {"Merkmale hinzufügen", "Please insert data at least in field NAME",
+          "Property with that name already exists", nullptr, "Modify property name",
+          "Property name already exists"}},
     };
 }
 
@@ -104,7 +165,8 @@ class MaintenanceRules : public MaintenanceDb {
         WindowPref::get()->EditField3PMTyp->setText(QStringLiteral("12"));
     }
     int maxId(const Entity& e) {
-        return queryInt(QStringLiteral("select max(%1) from %2").arg(QLatin1String(e.idColumn), QLatin1String(e.table)));
+        return queryInt(
+            QStringLiteral("select max(%1) from %2").arg(QLatin1String(e.idColumn), QLatin1String(e.table)));
     }
     int rowsNamed(const Entity& e, const QString& name) {
         return queryInt(QStringLiteral("select count(*) from %1 where %2 = ?")
@@ -112,9 +174,10 @@ class MaintenanceRules : public MaintenanceDb {
                         {name});
     }
     int idOf(const Entity& e, const QString& name) {
-        return queryInt(QStringLiteral("select %1 from %2 where %3 = ?")
-                            .arg(QLatin1String(e.idColumn), QLatin1String(e.table), QLatin1String(e.nameColumn)),
-                        {name});
+        return queryInt(
+            QStringLiteral("select %1 from %2 where %3 = ?")
+                .arg(QLatin1String(e.idColumn), QLatin1String(e.table), QLatin1String(e.nameColumn)),
+            {name});
     }
     void typeName(const Entity& e, const QString& name) {
         e.name()->setText(name);
@@ -122,9 +185,7 @@ class MaintenanceRules : public MaintenanceDb {
         if (e.add() == wp()->PushAddPMTyp && wp()->EditField3PMTyp->text().isEmpty())
             wp()->EditField3PMTyp->setText(QStringLiteral("12"));
     }
-    Box stop(const char* title, const QString& text) {
-        return {controls::DialogKind::Stop, u(title), text};
-    }
+    Box stop(const char* title, const QString& text) { return {controls::DialogKind::Stop, u(title), text}; }
 };
 
 TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
@@ -137,11 +198,13 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
             responder.shown.clear();
 
             // Empty name: only the stop box; nothing written.
-            const int before = queryInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table)));
+            const int before =
+                queryInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table)));
             typeName(e, QString());
             e.add()->click();
             EXPECT_EQ(boxes(), (std::vector<Box>{stop(t.addTitle, u(t.addEmpty))}));
-            EXPECT_EQ(queryInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table))), before);
+            EXPECT_EQ(queryInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table))),
+                      before);
 
             // A new name: the next id, listed, the name field emptied.
             const int top = e.counter ? std::max(maxId(e), *e.counter) : maxId(e);

@@ -92,10 +92,12 @@ TEST_P(MasterDataTabs, ChosenRowsEnableByUseKindAndId) {
         {"gauge type of none", types, 8, typeE, typeD, true, true, bevel, true},
         {"characteristic of a gauge", props, 3, propE, propD, true, false, {}, false},
         {"characteristic of none", props, 5, propE, propD, true, true, {}, false},
-        {"internal inspector with transactions", inspectors, 1, inspE, inspD, true, false, inspectorBox, false},
+        {"internal inspector with transactions", inspectors, 1, inspE, inspD, true, false, inspectorBox,
+         false},
         {"internal inspector without", inspectors, 4, inspE, inspD, true, true, inspectorBox, true},
         {"external inspector without", inspectors, 6, inspE, inspD, false, true, inspectorBox, false},
-        {"external inspector with transactions", inspectors, 8, inspE, inspD, false, false, inspectorBox, false},
+        {"external inspector with transactions", inspectors, 8, inspE, inspD, false, false, inspectorBox,
+         false},
         {"step in a catalogue", steps, 1, stepE, stepD, true, false, {}, false},
         {"step in none", steps, 4, stepE, stepD, true, true, {}, false},
     };
@@ -199,7 +201,8 @@ TEST_P(MasterDataTabs, ChosenRowIsTheTemplateOfAnAdd) {
     w->EditField1KST->setText(QStringLiteral("Neu"));
     w->PushAddKst->click();
     EXPECT_EQ(queryText(QStringLiteral("select score from kostenstelle where benennung1 = 'Neu'")), u("12"));
-    EXPECT_EQ(queryText(QStringLiteral("select status_id from kostenstelle where benennung1 = 'Neu'")), u("1"))
+    EXPECT_EQ(queryText(QStringLiteral("select status_id from kostenstelle where benennung1 = 'Neu'")),
+              u("1"))
         << "a new cost centre is active whatever the popup shows";
     EXPECT_EQ(w->PopupMenuKST->listIndex(), 0) << "the reload's no-selection branch";
 
@@ -217,7 +220,7 @@ TEST_P(MasterDataTabs, ChosenRowIsTheTemplateOfAnAdd) {
 TEST_P(MasterDataTabs, CostCentreInUseIsNotDeactivated) {
     auto* w = WindowPref::get();
     exec(QStringLiteral("insert into kostenstelle (kostenstelle_id, benennung1, status_id, score) values"
-                         " (9, 'Frei', 1, 10)"));
+                        " (9, 'Frei', 1, 10)"));
     closeWindows();
     w = WindowPref::get();
     LoadKSTPopup();
@@ -239,10 +242,13 @@ TEST_P(MasterDataTabs, CostCentreInUseIsNotDeactivated) {
         choose(w->KSTListBox1, c.id);
         w->PopupMenuKST->setListIndex(c.entry);
         w->PushEditKst->click();
-        EXPECT_EQ(queryText(QStringLiteral("select status_id from kostenstelle where kostenstelle_id = ?"), {c.id}),
-                  u(c.status));
+        EXPECT_EQ(
+            queryText(QStringLiteral("select status_id from kostenstelle where kostenstelle_id = ?"), {c.id}),
+            u(c.status));
         if (c.refused) {
-            EXPECT_EQ(shownTexts(), QStringList{u("Diese Kostenstelle kann nicht deaktiviert werden, da noch in Benutzung")});
+            EXPECT_EQ(
+                shownTexts(),
+                QStringList{u("Diese Kostenstelle kann nicht deaktiviert werden, da noch in Benutzung")});
             EXPECT_EQ(w->PopupMenuKST->listIndex(), 0);
         } else {
             EXPECT_TRUE(responder.shown.empty());
@@ -259,7 +265,7 @@ TEST_P(MasterDataTabs, GaugeTypeIntervalIsWholeMonths) {
     const QString intervalBox = u("Bitte geben Sie ein Prüfinterval an.");
     struct Case {
         const char* typed;
-        bool none; // "nicht im Prüfintervall" ticked
+        bool none;          // "nicht im Prüfintervall" ticked
         const char* stored; // nullptr: refused with the interval message
     };
     int n = 0;
@@ -275,11 +281,13 @@ TEST_P(MasterDataTabs, GaugeTypeIntervalIsWholeMonths) {
         w->PushAddPMTyp->click();
         if (c.stored) {
             EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
-            EXPECT_EQ(queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
-                      u(c.stored));
+            EXPECT_EQ(
+                queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
+                u(c.stored));
         } else {
             EXPECT_EQ(shownTexts(), QStringList{intervalBox});
-            EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
+            EXPECT_EQ(
+                queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
             EXPECT_EQ(w->EditField1PMTyp->text(), name) << "the fields keep what was typed";
         }
     }
@@ -338,9 +346,9 @@ TEST_P(MasterDataWindows, OpenFromTheMainWindowWithCaptionsByLanguage) {
     }
     w->TabPanel1->setValue(0);
     EXPECT_EQ(w->PushEditUser->text(), u("Ändern")) << "only the tab captions follow the language";
-    for (controls::PushButton* b : {w->PushEditUser, w->PushDeleteUser, w->PushEditHersteller, w->PushDeleteHersteller,
-                                    w->PushEditKst, w->PushDeleteKst, w->PushEditPMTyp, w->PushDeletePMTyp,
-                                    w->PushEditMerkmale, w->PushDeleteMerkmale})
+    for (controls::PushButton* b :
+         {w->PushEditUser, w->PushDeleteUser, w->PushEditHersteller, w->PushDeleteHersteller, w->PushEditKst,
+          w->PushDeleteKst, w->PushEditPMTyp, w->PushDeletePMTyp, w->PushEditMerkmale, w->PushDeleteMerkmale})
         EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(w->PushAddUser->isEnabled());
 
