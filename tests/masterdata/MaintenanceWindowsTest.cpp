@@ -404,3 +404,60 @@ INSTANTIATE_TEST_SUITE_P(SingleUser, MasterDataWindows, ::testing::Values(trvdb:
                          testenv::backendName);
 
 } // namespace
+
+namespace {
+
+using MainWindowPopups = MasterDataTabs;
+
+bool offers(controls::PopupMenu* p, const QString& text) {
+    for (int i = 0; i < p->listCount(); ++i)
+        if (p->list(i) == text) return true;
+    return false;
+}
+
+// Add and Edit refill the main window's popups that offer the rows; Delete
+// refills only the lists its Part names.
+TEST_P(MainWindowPopups, FollowAddEditAndDelete) {
+    WindowPref* w = WindowPref::get();
+    Window1* main = Window1::get();
+    w->EditField1Hersteller->setText(QStringLiteral("Versteckt"));
+    w->CheckBoxHersteller->setValue(true);
+    w->PushAddHersteller->click();
+    w->EditField1Hersteller->setText(QStringLiteral("Sichtbar"));
+    w->CheckBoxHersteller->setValue(false);
+    w->PushAddHersteller->click();
+    EXPECT_FALSE(offers(main->PopupMenuHersteller, u("Versteckt"))) << "hidden";
+    EXPECT_TRUE(offers(main->PopupMenuHersteller, u("Sichtbar")));
+    choose(w->HerstellerListBox1,
+           queryInt(QStringLiteral("select hersteller_id from hersteller where benennung1 = 'Sichtbar'")));
+    w->PushDeleteHersteller->click();
+    EXPECT_TRUE(offers(main->PopupMenuHersteller, u("Sichtbar"))) << "until the popup is next loaded";
+
+    w->EditField1PMTyp->setText(QStringLiteral("Neu"));
+    w->EditField3PMTyp->setText(QStringLiteral("6"));
+    w->PushAddPMTyp->click();
+    EXPECT_TRUE(offers(main->PopupMenuArtikelart, u("Neu")));
+    EXPECT_TRUE(offers(main->ListePopupMenu1, u("Neu")));
+    choose(w->PMTypListBox1,
+           queryInt(QStringLiteral("select artikelart_id from artikelart where benennung1 = 'Neu'")));
+    w->EditField1PMTyp->setText(QStringLiteral("Umbenannt"));
+    w->PushEditPMTyp->click();
+    EXPECT_TRUE(offers(main->PopupMenuArtikelart, u("Umbenannt")));
+    EXPECT_TRUE(offers(main->ListePopupMenu1, u("Umbenannt")));
+    choose(w->PMTypListBox1,
+           queryInt(QStringLiteral("select artikelart_id from artikelart where benennung1 = 'Umbenannt'")));
+    w->PushDeletePMTyp->click();
+    EXPECT_FALSE(offers(main->ListePopupMenu1, u("Umbenannt")));
+    EXPECT_TRUE(offers(main->PopupMenuArtikelart, u("Umbenannt")))
+        << "the edit tab's popup waits for its next load";
+
+    w->EditField1KST->setText(QStringLiteral("Neue KST"));
+    w->PushAddKst->click();
+    EXPECT_TRUE(offers(main->PopupMenuKST, u("Neue KST")));
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleUser, MainWindowPopups, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
+
+} // namespace
