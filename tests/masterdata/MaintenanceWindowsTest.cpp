@@ -416,7 +416,7 @@ bool offers(controls::PopupMenu* p, const QString& text) {
 }
 
 // Add and Edit refill the main window's popups that offer the rows; Delete
-// refills its own lists only.
+// leaves the edit tab's popups as they are until their next load.
 TEST_P(MainWindowPopups, FollowAddEditAndDelete) {
     WindowPref* w = WindowPref::get();
     Window1* main = Window1::get();
