@@ -8,6 +8,7 @@
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/OpenDialogs.h"
 
@@ -75,6 +76,11 @@ void Window1::Toolbar11_Action(controls::ToolItem* item) {
             App.stopmeldung = QString::fromUtf8("Sie haben kein Prüfmittel für die Ausgabe/Rücknahme ausgewählt");
             ShowMeldungStop();
         }
+        return;
+    }
+    if (item == Toolbar11->TBOptions) {
+        WindowPref::get()->show();
+        WindowPref::get()->raise();
         return;
     }
     notBuilt("Toolbar11_Action");

@@ -5,6 +5,8 @@
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "masterdata/WindowPref.h"
+#include "masterdata/WindowPref1.h"
 #include "transactions/OpenDialogs.h"
 
 #include <QAction>
@@ -221,7 +223,8 @@ bool Window1::_info_Action() {
 }
 
 bool Window1::_ExtrasVerwaltung_Action() {
-    notBuilt("_ExtrasVerwaltung_Action");
+    WindowPref::get()->show();
+    WindowPref::get()->raise();
     return false;
 }
 
@@ -406,7 +409,8 @@ bool Window1::_menuBearbeitenCFinden_Action() {
 }
 
 bool Window1::_ExtrasVerwaltungX_Action() {
-    notBuilt("_ExtrasVerwaltungX_Action");
+    WindowPref1::get()->show();
+    WindowPref1::get()->raise();
     return false;
 }
 

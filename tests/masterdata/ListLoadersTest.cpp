@@ -269,6 +269,10 @@ TEST_P(ListLoaders, ExternalCataloguesOfAnyImportType) {
 }
 
 TEST_P(ListLoaders, NoCursorShowsTheMessageAndLeavesTheListEmpty) {
+    // Opening a master-data window loads its lists: open them while the
+    // tables are still there.
+    WindowPref::get();
+    WindowPref1::get();
     for (const char* t : {"user", "hersteller", "kostenstelle", "artikelart", "pruefer", "pruefpos",
                           "pruefkatalog", "pruefkatalogpos", "vendrix"})
         dropTable(t);

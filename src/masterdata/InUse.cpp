@@ -1,0 +1,125 @@
+// In-use tests, popup selection by position and the e-mail recipients.
+#include "app/Application.h"
+#include "email/WindowEmail.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/LoaderSupport.h"
+#include "masterdata/Maintenance.h"
+
+#include <initializer_list>
+
+namespace {
+
+struct Reference {
+    const char* table;
+    const char* column;
+};
+
+// Counts, table by table, the rows that refer to the id; every count is
+// taken. A failed query stops the test: the row counts as in use, so nothing
+// referenced is deleted, hidden or deactivated because a query failed.
+bool inUse(const char* messageName, std::initializer_list<Reference> references, int id) {
+    bool any = false;
+    try {
+        for (const Reference& r : references) {
+            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                                .arg(QLatin1String(r.table), QLatin1String(r.column)),
+                                            App.netdb, {id});
+            if (masterdata::intOf(c.text(1)) != 0) any = true;
+            c.close();
+        }
+    } catch (const trvdb::NilObjectException&) {
+        masterdata::showNoData(messageName);
+        return true;
+    } catch (const std::exception&) {
+        return true;
+    }
+    return any;
+}
+
+} // namespace
+
+bool InUseArtikelart(int id) {
+    return inUse("InUseArtikelart", {{"artikel", "artikelart_id"}}, id);
+}
+
+bool InUseBefund(int id) {
+    return inUse("InUseBefund", {{"vorgangpos", "befund_id"}}, id);
+}
+
+bool InUseHersteller(int id) {
+    return inUse("InUseHersteller", {{"artikel", "hersteller_id"}}, id);
+}
+
+bool InUseKST(int id) {
+    return inUse(
+        "InUseKST",
+        {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}}, id);
+}
+
+bool InUsePruefer(int id) {
+    return inUse("InUsePruefer", {{"vorgang", "pruefer_id"}}, id);
+}
+
+bool InUsePruefkatalog(int id) {
+    return inUse("InUsePruefkatalog", {{"artikel", "pruefkatalog_id"}}, id);
+}
+
+bool InUseStatus(int id) {
+    return inUse("InUseStatus", {{"pruefer", "status_id"}, {"user", "status_id"}, {"artikel", "status_id"}},
+                 id);
+}
+
+bool InUseTestpos(int id) {
+    return inUse("InUseTestpos", {{"pruefkatalogpos", "pruefpos_id"}, {"vorgangpos", "pruefpos_id"}}, id);
+}
+
+bool InUseUser(int id) {
+    return inUse("InUseUser", {{"vorgang", "user_id"}}, id);
+}
+
+bool InUseVorgangart(int id) {
+    return inUse("InUseVorgangsart", {{"vorgang", "vorgangart_id"}}, id);
+}
+
+bool InUseMerkmale(int id) {
+    return inUse("InUseMerkmale", {{"artikelmerkmale", "merkmal_id"}}, id);
+}
+
+// ---- Popup selection by position ---------------------------------------------------
+
+void DisplayArtikelartPopup(int position) {
+    Window1::get()->PopupMenuArtikelart->setListIndex(position);
+}
+
+void DisplayEinheitenPopup(int position) {
+    Window1::get()->EinheitPopupMenu1->setListIndex(position);
+}
+
+void DisplayHerstellerPopup(int position) {
+    Window1::get()->PopupMenuHersteller->setListIndex(position);
+}
+
+void DisplayKSTPopup(int position) {
+    Window1::get()->PopupMenuKST->setListIndex(position);
+}
+
+void DisplayPruefkatalogPopup(int position) {
+    Window1::get()->PopupMenuPruefkatalog->setListIndex(position);
+}
+
+// ---- E-mail recipients -----------------------------------------------------------
+
+void loademailmenu() {
+    masterdata::runLoader("LoadEmailMenu", [] {
+        controls::PopupMenu* popup = masterdata::require(WindowEmail::get()->PopupMenu1, "LoadEmailMenu");
+        popup->deleteAllRows();
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select name1 from user where emailaddress <> ''"), App.netdb);
+        while (!c.eof()) {
+            popup->addRow(c.text(1));
+            c.moveNext();
+            masterdata::giveWay();
+        }
+        c.close();
+    });
+}

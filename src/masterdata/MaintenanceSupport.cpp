@@ -1,0 +1,82 @@
+#include "masterdata/MaintenanceSupport.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "controls/ListBox.h"
+#include "db/NilObject.h"
+#include "masterdata/LoaderSupport.h"
+
+#include <QRegularExpression>
+
+namespace masterdata {
+
+QString Text2::pick() const {
+    return QString::fromUtf8(App.sprachversion == 0 ? german : english);
+}
+
+void stopBox(const Text2& title, const QString& german, const QString& english) {
+    App.titlestop = title.pick();
+    App.stopmeldung = App.sprachversion == 0 ? german : english;
+    ShowMeldungStop();
+}
+
+void stopBox(const Text2& title, const Text2& text) {
+    stopBox(title, QString::fromUtf8(text.german), QString::fromUtf8(text.english));
+}
+
+int queryInt(const char* statement, const trvdb::Params& params) {
+    return intOf(queryText(statement, params));
+}
+
+QString queryText(const char* statement, const trvdb::Params& params) {
+    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(statement), App.netdb, params);
+    const QString value = c.text(1);
+    c.close();
+    return value;
+}
+
+int chosenId(const controls::ListBox* list) {
+    const int row = list ? list->listIndex() : -1;
+    if (row < 0) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
+    return intOf(list->cell(row, 0));
+}
+
+bool refuseInUse(bool inUse) {
+    if (inUse)
+        stopBox({"Löschen", "Delete"}, {"Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung",
+                                        "This entry can't be deleted because it's in use"});
+    return inUse;
+}
+
+AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,
+                  const QString& germanDuplicate, const QString& englishDuplicate) {
+    if (name.isEmpty()) {
+        stopBox(title, emptyText);
+        return AddStep::Stop;
+    }
+    if (count != 0) {
+        stopBox(title, germanDuplicate, englishDuplicate);
+        return AddStep::Refresh;
+    }
+    return AddStep::Insert;
+}
+
+bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,
+                const Text2& duplicateText, const Text2& emptyText) {
+    if (!queryText(duplicateQuery, {name, id}).isEmpty()) {
+        stopBox(title, duplicateText);
+        return true;
+    }
+    if (name.isEmpty()) {
+        stopBox(title, emptyText);
+        return true;
+    }
+    return false;
+}
+
+bool validInterval(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,4}\\s*$"));
+    return digits.match(text).hasMatch() && text.trimmed().toInt() >= 1;
+}
+
+} // namespace masterdata

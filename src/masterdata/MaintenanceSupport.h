@@ -1,0 +1,59 @@
+#pragma once
+
+// Steps the maintenance operations share.
+
+#include "db/Connection.h"
+
+#include <QString>
+
+namespace controls {
+class ListBox;
+}
+
+namespace masterdata {
+
+// A message in both languages.
+struct Text2 {
+    const char* german;
+    const char* english;
+    QString pick() const;
+};
+
+// Stop box with a title and a text; German for language 0, else English.
+void stopBox(const Text2& title, const QString& german, const QString& english);
+void stopBox(const Text2& title, const Text2& text);
+
+// The first column of a one-row query read as an integer; throws the
+// missing-object failure when the query gives no cursor.
+int queryInt(const char* statement, const trvdb::Params& params = {});
+// The first column of the first row as text, empty without rows; throws as
+// queryInt.
+QString queryText(const char* statement, const trvdb::Params& params = {});
+
+// The id in cell 0 of the list's chosen row; a list without one is a missing
+// object, so Edit never writes a row nobody chose.
+int chosenId(const controls::ListBox* list);
+
+// Delete runs the entity's in-use test once more at the moment it deletes:
+// another desk may have referred to the row since it was chosen. Shows the
+// refusal and answers true when the row must stay.
+bool refuseInUse(bool inUse);
+
+// What an add does after its duplicate count, by the rules every entity
+// follows: an empty name ends it untouched; a name already taken is refused,
+// yet the fields are cleared and the list reloaded as after an insert.
+enum class AddStep { Stop, Refresh, Insert };
+AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,
+                  const QString& germanDuplicate, const QString& englishDuplicate);
+
+// The checks of an edit: another row (other id) with the typed name, then an
+// empty name, which Edit refuses with the entity's name text so that no
+// nameless row looks like the empty "nothing chosen" entry of the popups.
+// Shows the refusal and answers true when nothing may be written.
+bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,
+                const Text2& duplicateText, const Text2& emptyText);
+
+// A whole number of months, at least 1: the interval of a gauge type.
+bool validInterval(const QString& text);
+
+} // namespace masterdata

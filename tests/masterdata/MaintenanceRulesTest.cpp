@@ -1,0 +1,278 @@
+// The add, change and delete rules of every master-data entity, driven through
+// the windows' buttons, on the three back-ends and in both languages.
+#include "MaintenanceTest.h"
+
+#include "masterdata/Maintenance.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace mdtest;
+
+namespace {
+
+struct Texts {
+    const char* addTitle;
+    const char* addEmpty;
+    const char* dupBefore; // the duplicate text: dupBefore + name + dupAfter
+    const char* dupAfter;  // nullptr: the name is not part of the text
+    const char* editTitle;
+    const char* editDup;
+};
+
+struct Entity {
+    const char* what;
+    const char* table;
+    const char* idColumn;
+    const char* nameColumn;
+    std::function<controls::ListBox*()> list;
+    std::function<controls::EditField*()> name;
+    std::function<controls::PushButton*()> add, edit, del;
+    int* counter;          // the loader's id counter; nullptr: new id = largest id + 1
+    const char* otherName; // a name another row has
+    Texts de, en;
+};
+
+WindowPref* wp() {
+    return WindowPref::get();
+}
+WindowPref1* wp1() {
+    return WindowPref1::get();
+}
+
+std::vector<Entity> entities() {
+    return {
+        {"user",
+         "user",
+         "user_id",
+         "name1",
+         [] { return wp()->UserListBox1; },
+         [] { return wp()->EditField1User; },
+         [] { return wp()->PushAddUser; },
+         [] { return wp()->PushEditUser; },
+         [] { return wp()->PushDeleteUser; },
+         &App.newmaxuser,
+         "Anders",
+         {"Benutzer hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus", "Benutzer ",
+          " bereits vorhanden.", "Benutzerdaten ändern", "Benutzer mit diesem Namen bereits vorhanden"},
+         {"Add user", "Please give the user a name", "User ", " already exists.", "Modify user data",
+          "User with that name already exists"}},
+        {"manufacturer",
+         "hersteller",
+         "hersteller_id",
+         "benennung1",
+         [] { return wp()->HerstellerListBox1; },
+         [] { return wp()->EditField1Hersteller; },
+         [] { return wp()->PushAddHersteller; },
+         [] { return wp()->PushEditHersteller; },
+         [] { return wp()->PushDeleteHersteller; },
+         &App.newmaxhersteller,
+         "M3",
+         {"Hersteller hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus", "Hersteller ",
+          " bereits vorhanden.", "Herstellerdaten ändern", "Hersteller bereits vorhanden"},
+         {"Hersteller hinzufügen", "Please insert data at least in field NAME", "Manufacturer ",
+          " already exists.", "Modify manufacturer data", "Manufacturer already exists"}},
+        {"cost centre",
+         "kostenstelle",
+         "kostenstelle_id",
+         "benennung1",
+         [] { return wp()->KSTListBox1; },
+         [] { return wp()->EditField1KST; },
+         [] { return wp()->PushAddKst; },
+         [] { return wp()->PushEditKst; },
+         [] { return wp()->PushDeleteKst; },
+         &App.newmaxkst,
+         "Alt-Werk",
+         {"Kostenstelle hinzufügen", "Bitte füllen Sie mindestens das Feld Kostenstelle aus", "Kostenstelle ",
+          " bereits vorhanden.", "Kostenstellendaten ändern",
+          "Kostenstelle mit dieser Bezeichnung bereits vorhanden"},
+         {"Add location/cost centre", "Please enter data at least in field LOCATION/COST CENTRE",
+          "Location/Cost centre ", " already exists.", "Modify location/cost centre data",
+          "Location/Cost centre already exists"}},
+        {"gauge type",
+         "artikelart",
+         "artikelart_id",
+         "benennung1",
+         [] { return wp()->PMTypListBox1; },
+         [] { return wp()->EditField1PMTyp; },
+         [] { return wp()->PushAddPMTyp; },
+         [] { return wp()->PushEditPMTyp; },
+         [] { return wp()->PushDeletePMTyp; },
+         &App.newmaxpmtyp,
+         "Messschieber",
+         {"Prüfmitteltyp hinzufügen", "Bitte füllen Sie mindestens das Feld Benennung1 aus", "Prüfmitteltyp ",
+          " bereits vorhanden.", "Prüfmitteltypdatenändern", "Prüfmitteltyp bereits vorhanden"},
+         {"Add gage type", "Please enter data at least in field DESCRIPTION1", "Gage type  ",
+          " already exists.", "Edit gage type data", "Gage type already exists"}},
+        {"inspector",
+         "pruefer",
+         "pruefer_id",
+         "name1",
+         [] { return wp1()->PrueferListBox1; },
+         [] { return wp1()->EditField1Pruefer; },
+         [] { return wp1()->PushAddPruefer; },
+         [] { return wp1()->PushEditPruefer; },
+         [] { return wp1()->PushDeletePruefer; },
+         &App.newmaxpruefer,
+         "Alt",
+         {"Prüfer hinzufügen", "Bitte geben Sie einen Namen ein.", "Prüfer ", " bereits vorhanden.",
+          "Prüferdaten ändern", "Prüfer mit diesem Namen bereits vorhanden"},
+         {"Add Inspector", "Please enter a name.", "Inspector ", " already exists.", "Modify inspector data",
+          "Inspector with that name already exists"}},
+        {"test step",
+         "pruefpos",
+         "pruefpos_id",
+         "benennung1",
+         [] { return wp1()->TestposListBox1; },
+         [] { return wp1()->TestposEditField1; },
+         [] { return wp1()->PushAddTestpos; },
+         [] { return wp1()->PushEditTestpos; },
+         [] { return wp1()->PushDeleteTestpos; },
+         nullptr,
+         "Bohrung",
+         {"Prüfposition hinzufügen", "Bitte geben Sie eine Bezeichnung ein.",
+          "Prüfposition bereits vorhanden.", nullptr, "Prüfposionsdaten ändern",
+          "Prüfposition mit dieser Bezeichnung bereits vorhanden"},
+         {"Add calibration step", "Please give the calibration step a name.",
+          "Calibration step already exists.", nullptr, "Modify calibration step data",
+          "Calibration step with that name already exists"}},
+        {"characteristic",
+         "merkmale",
+         "merkmal_id",
+         "benennung1",
+         [] { return wp()->MerkmaleListBox1; },
+         [] { return wp()->EditField1Merkmale; },
+         [] { return wp()->PushAddMerkmale; },
+         [] { return wp()->PushEditMerkmale; },
+         [] { return wp()->PushDeleteMerkmale; },
+         nullptr,
+         "Länge",
+         {"Merkmale hinzufügen", "Bitte füllen Sie mindestens das Feld Name aus",
+          "Merkmal mit diesem Namen bereits vorhanden", nullptr, "Merkmale ändern",
+          "Merkmal mit dieser Bezeichnung bereits vorhanden"},
+         {"Merkmale hinzufügen", "Please insert data at least in field NAME",
+          "Property with that name already exists", nullptr, "Modify property name",
+          "Property name already exists"}},
+    };
+}
+
+class MaintenanceRules : public MaintenanceDb {
+  protected:
+    void SetUp() override {
+        MaintenanceDb::SetUp();
+        exec(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes) values (3, ?, 0, '')"),
+             {u("Länge")});
+        WindowPref::get()->EditField3PMTyp->setText(QStringLiteral("12"));
+    }
+    int maxId(const Entity& e) {
+        return queryInt(
+            QStringLiteral("select max(%1) from %2").arg(QLatin1String(e.idColumn), QLatin1String(e.table)));
+    }
+    int rowsNamed(const Entity& e, const QString& name) {
+        return queryInt(QStringLiteral("select count(*) from %1 where %2 = ?")
+                            .arg(QLatin1String(e.table), QLatin1String(e.nameColumn)),
+                        {name});
+    }
+    int idOf(const Entity& e, const QString& name) {
+        return queryInt(
+            QStringLiteral("select %1 from %2 where %3 = ?")
+                .arg(QLatin1String(e.idColumn), QLatin1String(e.table), QLatin1String(e.nameColumn)),
+            {name});
+    }
+    void typeName(const Entity& e, const QString& name) {
+        e.name()->setText(name);
+        // The gauge-type tab asks for an interval before its add.
+        if (e.add() == wp()->PushAddPMTyp && wp()->EditField3PMTyp->text().isEmpty())
+            wp()->EditField3PMTyp->setText(QStringLiteral("12"));
+    }
+    Box stop(const char* title, const QString& text) { return {controls::DialogKind::Stop, u(title), text}; }
+};
+
+TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
+    for (const Entity& e : entities()) {
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::string(e.what) + (language ? " English" : " German"));
+            App.sprachversion = language;
+            const Texts& t = language ? e.en : e.de;
+            const QString fresh = u(language ? "Neu Ü'; --" : "Neu Ä\"x");
+            responder.shown.clear();
+
+            // Empty name: only the stop box; nothing written.
+            const int before =
+                queryInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table)));
+            typeName(e, QString());
+            e.add()->click();
+            EXPECT_EQ(boxes(), (std::vector<Box>{stop(t.addTitle, u(t.addEmpty))}));
+            EXPECT_EQ(queryInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table))),
+                      before);
+
+            // A new name: the next id, listed, the name field emptied.
+            const int top = e.counter ? std::max(maxId(e), *e.counter) : maxId(e);
+            typeName(e, fresh);
+            responder.shown.clear();
+            e.add()->click();
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            const int id = idOf(e, fresh);
+            EXPECT_EQ(id, top + 1);
+            EXPECT_GE(rowWithName(e.list(), fresh), 0);
+            EXPECT_EQ(e.name()->text(), QString());
+            EXPECT_EQ(e.list()->listIndex(), -1);
+
+            // The same name again: refused, nothing written, fields emptied.
+            typeName(e, fresh);
+            e.add()->click();
+            const QString dup = t.dupAfter ? u(t.dupBefore) + fresh + u(t.dupAfter) : u(t.dupBefore);
+            EXPECT_EQ(boxes(), (std::vector<Box>{stop(t.addTitle, dup)}));
+            EXPECT_EQ(rowsNamed(e, fresh), 1);
+            EXPECT_EQ(e.name()->text(), QString());
+
+            // Edit keeping its name is accepted.
+            responder.shown.clear();
+            choose(e.list(), id);
+            EXPECT_EQ(e.name()->text(), fresh);
+            ASSERT_TRUE(e.edit()->isEnabled());
+            e.edit()->click();
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(idOf(e, fresh), id);
+            EXPECT_FALSE(e.edit()->isEnabled()) << "the reload leaves no row chosen";
+
+            // Edit to another row's name is refused and keeps what was typed.
+            choose(e.list(), id);
+            typeName(e, u(e.otherName));
+            e.edit()->click();
+            EXPECT_EQ(boxes(), (std::vector<Box>{stop(t.editTitle, u(t.editDup))}));
+            EXPECT_EQ(e.name()->text(), u(e.otherName));
+            EXPECT_EQ(rowsNamed(e, fresh), 1);
+
+            // Edit to an empty name is refused with the entity's name text.
+            responder.shown.clear();
+            typeName(e, QString());
+            e.edit()->click();
+            EXPECT_EQ(boxes(), (std::vector<Box>{stop(t.editTitle, u(t.addEmpty))}));
+            EXPECT_EQ(rowsNamed(e, fresh), 1);
+
+            // Delete without a question; the list has no row chosen after.
+            responder.shown.clear();
+            choose(e.list(), id);
+            ASSERT_TRUE(e.del()->isEnabled());
+            e.del()->click();
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(rowsNamed(e, fresh), 0);
+            EXPECT_EQ(rowWithName(e.list(), fresh), -1);
+            EXPECT_FALSE(e.del()->isEnabled());
+            EXPECT_EQ(e.name()->text(), QString());
+
+            // The next id: the counter does not give the deleted id again
+            // within the run, the largest-id way does.
+            typeName(e, fresh);
+            e.add()->click();
+            EXPECT_EQ(idOf(e, fresh), e.counter ? id + 1 : id);
+            choose(e.list(), idOf(e, fresh));
+            e.del()->click();
+        }
+    }
+}
+
+TARVELO_ON_ALL_BACKENDS(MaintenanceRules);
+
+} // namespace
