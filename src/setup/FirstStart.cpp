@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
-#include "app/Login.h"
+#include "startup/Login.h"
 #include "controls/Buttons.h"
 #include "controls/Canvas.h"
 #include "controls/Dialogs.h"

@@ -2,7 +2,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
-#include "app/Window3.h"
+#include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Job.h"
 #include "prefs/PreferencesIO.h"

@@ -1,7 +1,7 @@
 #include "setup/FirstStart.h"
 #include "app/Application.h"
 #include "app/Backup.h"
-#include "app/Connect.h"
+#include "startup/Connect.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "controls/Buttons.h"

@@ -1,7 +1,7 @@
-#include "app/Window3.h"
+#include "startup/Window3.h"
 
 #include "app/Application.h"
-#include "app/Login.h"
+#include "startup/Login.h"
 
 #include <QLabel>
 #include <QLineEdit>

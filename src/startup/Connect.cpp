@@ -1,4 +1,4 @@
-#include "app/Connect.h"
+#include "startup/Connect.h"
 
 #include "app/Application.h"
 #include "app/Backup.h"

@@ -1,8 +1,8 @@
-#include "app/Login.h"
+#include "startup/Login.h"
 
 #include "app/Application.h"
 #include "app/Backup.h"
-#include "app/Connect.h"
+#include "startup/Connect.h"
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
 #include "app/Upgrade.h"

@@ -1,9 +1,9 @@
 // Opening the main window (the program's start-up sequence) and ending the run.
 #include "app/Application.h"
-#include "app/Connect.h"
-#include "app/Login.h"
+#include "startup/Connect.h"
+#include "startup/Login.h"
 #include "app/StationKey.h"
-#include "app/Window3.h"
+#include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
