@@ -27,13 +27,14 @@ void Window1::Event_Open() {
     // The first start of an installation: no preferences file yet.
     const QString prefsFile = prefs::preferencesFilePath();
     if (prefsFile.isEmpty() || !QFile::exists(prefsFile)) {
+        // The defaults and the certificate folder come first, so the wizard's
+        // OK saves them along with its own choices; "Beenden" removes the
+        // default file again, so the next start is a first start once more.
+        LoadPreferences(1);
         controls::DialogRequest request;
         request.kind = controls::DialogKind::Custom;
         request.title = QStringLiteral("Erste Schritte");
         controls::runModal(WindowFirstStart::get(), request);
-        // "Beenden" ends the program: no default file may be written then.
-        if (WindowFirstStart::quitRequested()) return;
-        LoadPreferences(1);
         return;
     }
 
