@@ -199,17 +199,25 @@ void WindowFirstStart::PopupMenu1_Change() {
 }
 
 void WindowFirstStart::BevelButton1_Action() {
-    const int row = PopupMenu1->listIndex();
-    if (row == 1) DlgFirstStartODBC::get()->runModal();
-    if (row == 2) DlgFirstStartMySQL::get()->runModal();
+    openLoginDialog(PopupMenu1->listIndex());
+}
+
+void WindowFirstStart::openLoginDialog(int row) {
+    DlgFirstStartLogin* d = nullptr;
+    if (row == 1) d = DlgFirstStartODBC::get();
+    if (row == 2) d = DlgFirstStartMySQL::get();
+    if (!d) return;
+    // After a refused connection the user corrects what was typed instead of
+    // typing it all again.
+    if (refusedKind_ == row) d->showTypedValues();
+    d->runModal();
 }
 
 void WindowFirstStart::PushButton1_Action() {
     const int row = PopupMenu1->listIndex();
     if (row < 0 || row > 2) return;
     App.netdb = row;
-    if (row == 1) DlgFirstStartODBC::get()->runModal();
-    if (row == 2) DlgFirstStartMySQL::get()->runModal();
+    openLoginDialog(row);
     if (row != 0 && App.pref_databasename.isEmpty()) {
         const bool de = App.sprachversion == 0;
         App.titlenote = de ? QStringLiteral("Meldung") : QStringLiteral("Message");
@@ -223,7 +231,10 @@ void WindowFirstStart::PushButton1_Action() {
     DBFirststart(row == 0 ? 0 : 2, row == 0 ? 0 : row, QString(), QString(), QString(), currency);
     // A database that did not open leaves the wizard open with its choices;
     // the login has said why, and nothing was saved.
-    if (App.connected != 0) return;
+    if (App.connected != 0) {
+        refusedKind_ = row;
+        return;
+    }
     done(QDialog::Accepted);
 }
 
@@ -310,6 +321,14 @@ void DlgFirstStartLogin::storeCommon(int kind) {
     App.pref_databasename = EditField4->text();
     App.pref_databaseuser = EditField5->text();
     App.pref_databasepasswd = EditField1->text();
+}
+
+void DlgFirstStartLogin::showTypedValues() {
+    if (!EditField4->isReadOnly()) EditField4->setText(App.pref_databasename);
+    EditField5->setText(App.pref_databaseuser);
+    EditField1->setText(App.pref_databasepasswd);
+    if (EditField2) EditField2->setText(App.pref_hostip);
+    if (EditField3) EditField3->setText(App.pref_portnumber);
 }
 
 void DlgFirstStartLogin::PushButton2_Action() {

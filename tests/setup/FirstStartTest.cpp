@@ -182,6 +182,17 @@ TEST_F(FirstStart, RefusedLoginKeepsTheWizardAndSavesNothing) {
     EXPECT_TRUE(WindowFirstStart::isOpen());
     EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
     EXPECT_FALSE(user.shown.empty()); // the connection said why
+
+    // The next try starts from what was typed, not from the initial texts.
+    user.fill = [] {
+        DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+        EXPECT_EQ(d->EditField2->text(), "127.0.0.1");
+        EXPECT_EQ(d->EditField3->text(), "1");
+        EXPECT_EQ(d->EditField4->text(), "trvdb30");
+        d->PushButton2_Action();
+    };
+    w->PushButton1->click();
+    EXPECT_EQ(user.dialogs, 2);
 }
 
 TEST_F(FirstStart, QuitLeavesNoFinishedFirstStart) {
