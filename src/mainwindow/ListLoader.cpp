@@ -49,8 +49,10 @@ QString twoDigits(int n) {
     return s.size() == 1 ? QStringLiteral("0") + s : s;
 }
 
-// The failure road's menu state: order by ident number, list page.
-void resetSortAndViewMarks(Window1* w) {
+// The failure road's menu state: order by ident number, list page. The
+// first six views leave the properties item as it is; the later ones clear it.
+void resetSortAndViewMarks(Window1* w, int view) {
+    if (view >= 7) w->menuviewmenupropertyview->setChecked(false);
     w->sortierennachidentnr->setChecked(true);
     w->sortierennachpmtyp->setChecked(false);
     w->sortierennachsortbyhersteller->setChecked(false);
@@ -298,7 +300,7 @@ void ClassLoadListboxMain::load(const View& view) {
         if (!isCurrent()) return;
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
         App.sortby = 0;
-        resetSortAndViewMarks(w);
+        resetSortAndViewMarks(w, view.number);
         failed();
     } catch (const std::exception& e) {
         if (!isCurrent()) return;
