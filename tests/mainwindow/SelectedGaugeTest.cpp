@@ -165,6 +165,9 @@ TEST_P(SelectedGaugeTest, DeselectingEmptiesAndDisablesButKeepsNew) {
          std::initializer_list<QWidget*>{w->PushButtonAdd, w->PushButtonDuplicate, w->EditFieldKosten,
                                          w->PopupMenuPruefkatalog, w->ButtonBearbeiten})
         EXPECT_FALSE(c->isEnabled());
+    // The certificate name is emptied, but stays usable for the next gauge.
+    EXPECT_TRUE(w->EditFieldKalibschein->text().isEmpty());
+    EXPECT_TRUE(w->EditFieldKalibschein->isEnabled());
 }
 
 TEST_P(SelectedGaugeTest, WithoutAConnectionSelectingChangesNothing) {
