@@ -158,7 +158,8 @@ void Window1::PushButtonDelete_Action() {
 void Window1::EditierenEditField8_TextChange() {
     if (App.editbutton != 1 && App.editbutton != 2) return;
     const QString t = EditierenEditField8->text();
-    if (t != QStringLiteral("0") && t.trimmed().toInt() == 0)
+    // Read as a decimal number: a fractional interval such as 2.5 is kept.
+    if (t != QStringLiteral("0") && trvdb::textToNumber(t) == 0)
         EditierenEditField8->setText(QStringLiteral("0"));
 }
 
