@@ -197,6 +197,14 @@ void Window1::PushButton4_Action() {
     // name is taken exactly as shown.
     const QString name = EditFieldKalibschein->text();
     const QDir folder(path);
+    // A path that names no place (not absolute) cannot become a folder at all.
+    if (!QDir::isAbsolutePath(path)) {
+        stop(QStringLiteral("Dateifehler:ShowKSFile"),
+             QStringLiteral("Ordner ") + path + QStringLiteral(" nicht gefunden."),
+             QStringLiteral("File Error:ShowKSFile"),
+             QStringLiteral("Folder ") + path + QStringLiteral(" could't be found"));
+        return;
+    }
     if (!QFileInfo(path).isDir()) {
         stop(QStringLiteral("Dateifehler"),
              QStringLiteral("Ordner ") + path + QStringLiteral(" nicht gefunden."),
