@@ -63,16 +63,20 @@ void msgBox(const QString& text) {
     box.exec();
 }
 
-int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
-                int cancelButton) {
+namespace {
+
+int ask(const QString& title, const QString& text, const QString& explanation, bool caution,
+        const QStringList& buttons, int defaultButton, int cancelButton) {
     if (cancelButton >= buttons.size()) cancelButton = -1;
     if (g_responder) {
-        const QVariant answer = g_responder->respond(
-            DialogRequest{DialogKind::Question, title, text, buttons, defaultButton, cancelButton});
-        return answerIndex(answer, buttons.size(), cancelButton);
+        DialogRequest request{DialogKind::Question, title, text, buttons, defaultButton, cancelButton};
+        request.explanation = explanation;
+        request.caution = caution;
+        return answerIndex(g_responder->respond(request), buttons.size(), cancelButton);
     }
 
-    QuestionBox box(QMessageBox::NoIcon, title, text);
+    QuestionBox box(caution ? QMessageBox::Warning : QMessageBox::NoIcon, title, text);
+    if (!explanation.isEmpty()) box.setInformativeText(explanation);
     box.hasCancel = cancelButton >= 0;
     QList<QPushButton*> pushButtons;
     // One role for all keeps the caller's order on every platform layout.
@@ -84,6 +88,18 @@ int askQuestion(const QString& title, const QString& text, const QStringList& bu
     box.exec();
     const int index = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return index >= 0 ? index : cancelButton;
+}
+
+} // namespace
+
+int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
+                int cancelButton) {
+    return ask(title, text, QString(), false, buttons, defaultButton, cancelButton);
+}
+
+int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,
+               int defaultButton, int cancelButton) {
+    return ask(QString(), message, explanation, true, buttons, defaultButton, cancelButton);
 }
 
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& directory,

@@ -36,6 +36,8 @@ struct DialogRequest {
     int cancelButton = -1;
     QString directory{}; // file choosers: the starting folder or file
     QString filter{};    // file choosers: the name filter
+    QString explanation{}; // questions: the smaller text below the message
+    bool caution = false;  // questions: shown with the caution icon
 };
 
 class DialogResponder {
@@ -57,6 +59,10 @@ void msgBox(const QString& text);
 // Escape (or any answer that is not a button) gives cancelButton, -1 if there is none.
 int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton = 0,
                 int cancelButton = -1);
+
+// askQuestion with the caution icon and an explanation set apart below the message.
+int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,
+               int defaultButton = 0, int cancelButton = -1);
 
 // Empty result = cancelled.
 QString chooseOpenFile(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
