@@ -433,13 +433,19 @@ void ClassLoadListboxMain::Event_Run() {
         App.statuspm = 0;
         controls::ListBox* list = w->ListeListBox1;
         listload::sortGaugeList(list, App.sortby);
+        // After a save the saved gauge stays the selected one when the view
+        // lists it, so the next command acts on the gauge just typed.
+        int row = 0;
+        for (int r = 0, n = list->listCount(); w->gaugeToSelectAfterLoad != 0 && r < n; ++r)
+            if (list->cell(r, gaugelist::Id).toInt() == w->gaugeToSelectAfterLoad) row = r;
+        w->gaugeToSelectAfterLoad = 0;
         // The selection handler decides what the shown gauge allows; when
-        // row 0 is selected already, selecting it again would not run it.
+        // the row is selected already, selecting it again would not run it.
         if (list->listCount() > 0) {
-            if (list->listIndex() == 0)
+            if (list->listIndex() == row)
                 w->ListeListBox1_Change();
             else
-                list->setListIndex(0);
+                list->setListIndex(row);
         }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain"));
