@@ -151,6 +151,9 @@ void Window1::PushButtonDelete_Action() {
     if (answer != 0) return;
     EditierenEditField1->setReadOnly(false);
     DeletePM();
+    // The reload may have selected another gauge already (the note box runs
+    // the event loop); its idents stay.
+    if (ListeListBox1->listIndex() >= 0) return;
     StaticText17->setText(QString());
     StaticText18->setText(QString());
 }
