@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -102,8 +103,13 @@ void WindowFirstStart::Layout() {
     // The menu bar sits above the content; the content keeps its own size.
     menuBar = new Menu(this);
     // The wizard handles no menu command; quitting ends the program unsaved.
-    if (QAction* quit = menuBar->item(QStringLiteral("FileQuit")))
-        connect(quit, &QAction::triggered, this, &WindowFirstStart::PushButton2_Action);
+    QAction* quit = menuBar->item(QStringLiteral("FileQuit"));
+    if (quit) connect(quit, &QAction::triggered, this, &WindowFirstStart::PushButton2_Action);
+    // Without a database no other item can work: they are shown, not offered.
+    for (const QString& name : menuBar->itemNames()) {
+        QAction* a = menuBar->item(name);
+        if (a && a != quit && !a->menu() && !a->isSeparator()) a->setEnabled(false);
+    }
     const int bar = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, 778, bar);
     setFixedSize(778, 530 + bar);

@@ -23,6 +23,9 @@ void Window1::Event_Open() {
     LoadStationKey();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     App.connected = -1;
+    // Options and lists need an open database; the login enables them.
+    Toolbar11->TBOptions->setEnabled(false);
+    Toolbar11->TBLists->setEnabled(false);
 
     // The first start of an installation: no preferences file yet.
     const QString prefsFile = prefs::preferencesFilePath();

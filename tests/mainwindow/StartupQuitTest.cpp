@@ -24,9 +24,13 @@ namespace {
 // Answers the login window by pressing its "Log in".
 class LoginResponder : public controls::RecordingResponder {
   public:
+    bool optionsWhileWaiting = true;
     QVariant respond(const controls::DialogRequest& r) override {
-        if (r.kind == controls::DialogKind::Custom && r.title == "Login")
+        if (r.kind == controls::DialogKind::Custom && r.title == "Login") {
+            Window1* w = Window1::get();
+            optionsWhileWaiting = w->Toolbar11->TBOptions->isEnabled() || w->Toolbar11->TBLists->isEnabled();
             Window3::get()->PushButton1->click();
+        }
         return controls::RecordingResponder::respond(r);
     }
 };
@@ -133,6 +137,10 @@ TEST_F(MainWindowTest, LoginWindowLogsIn) {
     Window1* w = Window1::open();
     EXPECT_EQ(App.connected, 0);
     EXPECT_TRUE(w->BevelButton3->isEnabled());
+    // Options and lists wait for the database.
+    EXPECT_FALSE(login.optionsWhileWaiting);
+    EXPECT_TRUE(w->Toolbar11->TBOptions->isEnabled());
+    EXPECT_TRUE(w->Toolbar11->TBLists->isEnabled());
 }
 
 TEST_F(MainWindowTest, FailedLoginEndsLikeCancel) {

@@ -8,11 +8,14 @@
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
+#include "mainwindow/Menu.h"
 #include "prefs/PreferencesIO.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,18 @@ TEST_F(FirstStart, OpensWithSingleUserAndEuro) {
     w->PopupMenu1->setListIndex(0);
     EXPECT_EQ(App.netdb, 0);
     EXPECT_FALSE(w->BevelButton1->isEnabled());
+}
+
+TEST_F(FirstStart, OnlyQuitIsOfferedInTheMenuBar) {
+    WindowFirstStart* w = WindowFirstStart::get();
+    QStringList offered;
+    for (const QString& name : w->menuBar->itemNames()) {
+        QAction* a = w->menuBar->item(name);
+        if (a && !a->menu() && !a->isSeparator() && a->isEnabled()) offered << name;
+    }
+    EXPECT_EQ(offered, QStringList{"FileQuit"});
+    EXPECT_FALSE(w->menuBar->item("menupruefmittelbewertungLinear")->isEnabled());
+    EXPECT_TRUE(w->menuBar->item("menupruefmittelBewertungen")->isEnabled()); // the submenu opens
 }
 
 TEST_F(FirstStart, SingleUserFileIsCreatedAndThePreferencesSaved) {
