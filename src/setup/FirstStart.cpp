@@ -280,7 +280,9 @@ void DlgFirstStartLogin::_CreateControls0(bool mysql) {
         auto* l = new controls::StaticText(this);
         l->setText(text);
         l->setFont(font);
-        l->setGeometry(20, y + 1, width, 20);
+        // A little left of the design's 20, so "Datenbank:" keeps a gap to its
+        // field in a plain desktop font.
+        l->setGeometry(14, y + 1, width, 20);
         return l;
     };
     auto field = [&](const QString& text, int y, int width = 118) {
