@@ -65,17 +65,17 @@ void msgBox(const QString& text) {
 
 namespace {
 
-int question(QMessageBox::Icon icon, const QString& title, const QString& text, const QString& explanation,
-             const QStringList& buttons, int defaultButton, int cancelButton) {
+int ask(const QString& title, const QString& text, const QString& explanation, bool caution,
+        const QStringList& buttons, int defaultButton, int cancelButton) {
     if (cancelButton >= buttons.size()) cancelButton = -1;
     if (g_responder) {
-        const QString shown = explanation.isEmpty() ? text : text + QStringLiteral("\n\n") + explanation;
-        const QVariant answer = g_responder->respond(
-            DialogRequest{DialogKind::Question, title, shown, buttons, defaultButton, cancelButton});
-        return answerIndex(answer, buttons.size(), cancelButton);
+        DialogRequest request{DialogKind::Question, title, text, buttons, defaultButton, cancelButton};
+        request.explanation = explanation;
+        request.caution = caution;
+        return answerIndex(g_responder->respond(request), buttons.size(), cancelButton);
     }
 
-    QuestionBox box(icon, title, text);
+    QuestionBox box(caution ? QMessageBox::Warning : QMessageBox::NoIcon, title, text);
     if (!explanation.isEmpty()) box.setInformativeText(explanation);
     box.hasCancel = cancelButton >= 0;
     QList<QPushButton*> pushButtons;
@@ -94,13 +94,12 @@ int question(QMessageBox::Icon icon, const QString& title, const QString& text, 
 
 int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
                 int cancelButton) {
-    return question(QMessageBox::NoIcon, title, text, QString(), buttons, defaultButton, cancelButton);
+    return ask(title, text, QString(), false, buttons, defaultButton, cancelButton);
 }
 
 int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,
                int defaultButton, int cancelButton) {
-    return question(QMessageBox::Warning, QString(), message, explanation, buttons, defaultButton,
-                    cancelButton);
+    return ask(QString(), message, explanation, true, buttons, defaultButton, cancelButton);
 }
 
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& directory,

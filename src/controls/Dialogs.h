@@ -36,6 +36,8 @@ struct DialogRequest {
     int cancelButton = -1;
     QString directory{}; // file choosers: the starting folder or file
     QString filter{};    // file choosers: the name filter
+    QString explanation{}; // questions: the smaller text below the message
+    bool caution = false;  // questions: shown with the caution icon
 };
 
 class DialogResponder {
@@ -58,8 +60,7 @@ void msgBox(const QString& text);
 int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton = 0,
                 int cancelButton = -1);
 
-// The same with the caution icon: the message, and its explanation under it. A
-// responder sees both as one text, joined by an empty line.
+// askQuestion with the caution icon and an explanation set apart below the message.
 int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,
                int defaultButton = 0, int cancelButton = -1);
 

@@ -88,6 +88,7 @@ bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogI
 } // namespace
 
 bool AddPM() {
+    int savedId = 0;
     try {
         Window1* w = Window1::get();
         const QString title = deEn("Prüfmittel hinzufügen", "Add Gage");
@@ -167,6 +168,7 @@ bool AddPM() {
         App.katalogchanged = true;
         if (!group.run()) return false;
         App.newmaxhistorie = vorgangId;
+        savedId = newId;
 
         if (App.metasearchtab) CreateMetasearchDataItem(newId);
     } catch (const trvdb::NilObjectException&) {
@@ -177,14 +179,14 @@ bool AddPM() {
     // The gauge is stored: a failed reload is reported but does not make
     // the add look refused, which would leave the tab offering it again.
     try {
-        LoadListboxMainAfterSave(true);
+        LoadListboxMainAfterSave(true, savedId);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:AddPM"));
     }
     return true;
 }
 
-void LoadListboxMainAfterSave(bool addForm) {
+void LoadListboxMainAfterSave(bool addForm, int savedId) {
     Window1* w = Window1::get();
     if (gauges::reloadBySearch(w)) return;
     if (!addForm) {
@@ -192,6 +194,7 @@ void LoadListboxMainAfterSave(bool addForm) {
         return;
     }
     const int view = App.selecttype;
+    if (view >= 0 && view <= 9) w->gaugeToSelectAfterLoad = savedId;
     if (view == 0) {
         App.pmtypid = App.pmtypselected;
         App.ident.clear();

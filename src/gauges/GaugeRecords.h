@@ -22,8 +22,9 @@ void EditPM(int katalogChanged);
 
 // Brings the main list up to date after a save: by the global search while
 // the search field holds a text, otherwise (after an add) by loading the
-// navigation view again.
-void LoadListboxMainAfterSave(bool addForm);
+// navigation view again; that load then selects the saved gauge (savedId)
+// when the view lists it.
+void LoadListboxMainAfterSave(bool addForm, int savedId = 0);
 
 // True when the gauge has a transaction other than its creation; also true
 // when that cannot be read, so that deletion is not offered on a guess.

@@ -20,6 +20,9 @@ void EditVorgabewerte(int saveMode) {
     const qint64 mu = CorrectFloat(w->EditFieldMU->text()).toLongLong();
     const int evaluation = w->EvaluationPopupMenu->listIndex();
     const int ezone = w->EZonePopupMenu->listIndex();
+    // The unit rows carry their ids as tags: the ids may have gaps.
+    const int unitRow = w->EinheitPopupMenu1->listIndex();
+    const int unit = unitRow < 0 ? unitRow : w->EinheitPopupMenu1->rowTag(unitRow).toInt();
     if (saveMode == 0)
         App.SQLEXE(
             App.netdb,
@@ -28,7 +31,7 @@ void EditVorgabewerte(int saveMode) {
             1,
             {CorrectFloat(w->VorgabeEditField1->text()).toLongLong(),
              CorrectFloat(w->VorgabeEditField2->text()).toLongLong(),
-             CorrectFloat(w->VorgabeEditField3->text()).toLongLong(), w->EinheitPopupMenu1->listIndex(),
+             CorrectFloat(w->VorgabeEditField3->text()).toLongLong(), unit,
              evaluation, mu, ezone, g, step});
     else
         App.SQLEXE(App.netdb,

@@ -27,6 +27,9 @@ void Window1::PushButtonModify_Action() {
     EditierenEditField7->setText(QString());
     EditierenEditField8->clear();
     EditierenEditField9->setText(QString());
+    // The emptied state and due fields lose the shown gauge's colours too.
+    EditierenEditField7->setPalette(QPalette());
+    EditierenEditField9->setPalette(QPalette());
     EditFieldKosten->clear();
     EditFieldKalibschein->clear();
     EditierenAddUser->clear();

@@ -80,10 +80,12 @@ void Window1::emptyDisplay() {
     for (controls::EditField* f :
          {EditierenEditField1, EditierenEditField2, EditierenEditField3, EditierenEditField5,
           EditierenEditField6, EditierenEditField8, EditFieldKosten, EditierenAddUser, EditierenEditUser,
-          EditFieldKalibschein, EditFieldKosten1}) {
+          EditFieldKosten1}) {
         f->clear();
         f->setEnabled(false);
     }
+    // Read-only and enabled as laid out: nothing else would enable it again.
+    EditFieldKalibschein->clear();
     for (controls::TextArea* a : {EditierenEditField4, EditierenEditField7, EditierenEditField9}) {
         a->setText(QString());
         a->setEnabled(false);

@@ -50,8 +50,10 @@ QString twoDigits(int n) {
     return s.size() == 1 ? QStringLiteral("0") + s : s;
 }
 
-// The failure road's menu state: order by ident number, list page.
-void resetSortAndViewMarks(Window1* w) {
+// The failure road's menu state: order by ident number, list page. The
+// first six views leave the properties item as it is; the later ones clear it.
+void resetSortAndViewMarks(Window1* w, int view) {
+    if (view >= 7) w->menuviewmenupropertyview->setChecked(false);
     w->sortierennachidentnr->setChecked(true);
     w->sortierennachpmtyp->setChecked(false);
     w->sortierennachsortbyhersteller->setChecked(false);
@@ -310,7 +312,7 @@ void ClassLoadListboxMain::load(const View& view) {
         if (!isCurrent()) return;
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
         App.sortby = 0;
-        resetSortAndViewMarks(w);
+        resetSortAndViewMarks(w, view.number);
         failed();
     } catch (const std::exception& e) {
         if (!isCurrent()) return;
@@ -442,13 +444,19 @@ void ClassLoadListboxMain::Event_Run() {
         App.statuspm = 0;
         controls::ListBox* list = w->ListeListBox1;
         listload::sortGaugeList(list, App.sortby);
+        // After a save the saved gauge stays the selected one when the view
+        // lists it, so the next command acts on the gauge just typed.
+        int row = 0;
+        for (int r = 0, n = list->listCount(); w->gaugeToSelectAfterLoad != 0 && r < n; ++r)
+            if (list->cell(r, gaugelist::Id).toInt() == w->gaugeToSelectAfterLoad) row = r;
+        w->gaugeToSelectAfterLoad = 0;
         // The selection handler decides what the shown gauge allows; when
-        // row 0 is selected already, selecting it again would not run it.
+        // the row is selected already, selecting it again would not run it.
         if (list->listCount() > 0) {
-            if (list->listIndex() == 0)
+            if (list->listIndex() == row)
                 w->ListeListBox1_Change();
             else
-                list->setListIndex(0);
+                list->setListIndex(row);
         }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain"));

@@ -386,6 +386,9 @@ class Window1 : public QMainWindow {
     // stored-search loader and the global searches.
     enum class ResetKind { MainAllActive, MainByIdent, MainByType, MainOther, StoredSearch, GlobalSearch };
     void listReset(ResetKind kind);
+    // A gauge just saved: the next main-list load selects its row, when the
+    // list has one, in place of the first row.
+    int gaugeToSelectAfterLoad = 0;
     // The display while no gauge of the list is selected.
     void emptyDisplay();
     // The selected gauge on every page, and the commands its state allows.

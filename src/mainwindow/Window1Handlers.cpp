@@ -137,6 +137,9 @@ void Window1::PushButtonDelete_Action() {
     if (answer != 0) return;
     EditierenEditField1->setReadOnly(false);
     DeletePM();
+    // The reload may have selected another gauge already (the note box runs
+    // the event loop); its idents stay.
+    if (ListeListBox1->listIndex() >= 0) return;
     StaticText17->setText(QString());
     StaticText18->setText(QString());
 }
@@ -144,7 +147,8 @@ void Window1::PushButtonDelete_Action() {
 void Window1::EditierenEditField8_TextChange() {
     if (App.editbutton != 1 && App.editbutton != 2) return;
     const QString t = EditierenEditField8->text();
-    if (t != QStringLiteral("0") && t.trimmed().toInt() == 0)
+    // Read as a decimal number: a fractional interval such as 2.5 is kept.
+    if (t != QStringLiteral("0") && trvdb::textToNumber(t) == 0)
         EditierenEditField8->setText(QStringLiteral("0"));
 }
 
@@ -182,6 +186,14 @@ void Window1::PushButton4_Action() {
     // name is taken exactly as shown.
     const QString name = EditFieldKalibschein->text();
     const QDir folder(path);
+    // A path that names no place (not absolute) cannot become a folder at all.
+    if (!QDir::isAbsolutePath(path)) {
+        stop(QStringLiteral("Dateifehler:ShowKSFile"),
+             QStringLiteral("Ordner ") + path + QStringLiteral(" nicht gefunden."),
+             QStringLiteral("File Error:ShowKSFile"),
+             QStringLiteral("Folder ") + path + QStringLiteral(" could't be found"));
+        return;
+    }
     if (!QFileInfo(path).isDir()) {
         stop(QStringLiteral("Dateifehler"),
              QStringLiteral("Ordner ") + path + QStringLiteral(" nicht gefunden."),

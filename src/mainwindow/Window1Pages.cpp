@@ -179,10 +179,12 @@ void Window1::createEditPage() {
     StaticText23 = label("StaticText23", 187, 315, 80, 20, "Kaufpreis:");
     EditFieldKosten = field("EditFieldKosten", 278, 314, 80, 22, 7, false, false, Qt::AlignRight);
     StaticWaehrung = label("StaticWaehrung", 362, 316, 100, 20, "EUR");
-    SummeKosten1 = label("SummeKosten1", 187, 345, 84, 20, "Gesamtbetrag:");
+    // Two captions are wider than their boxes in a plain desktop font: a
+    // smaller size keeps their colons and a gap to the fields.
+    SummeKosten1 = label("SummeKosten1", 187, 345, 84, 20, "Gesamtbetrag:", Qt::AlignLeft, 11);
     EditFieldKosten1 = field("EditFieldKosten1", 278, 343, 80, 22, 8, false, false, Qt::AlignRight);
     StaticWaehrung1 = label("StaticWaehrung1", 362, 345, 100, 20, "EUR");
-    StaticText26 = label("StaticText26", 187, 371, 90, 20, "Kalibrierschein:");
+    StaticText26 = label("StaticText26", 187, 371, 90, 20, "Kalibrierschein:", Qt::AlignLeft, 11);
     EditFieldKalibschein = field("EditFieldKalibschein", 278, 370, 116, 22, 37, true, true);
     PushButton4 = button("PushButton4", 402, 371, 76, 39, "Zeigen", 0);
     PushButton5 = button("PushButton5", 277, 397, 116, 40, "Prüfergebnisse", 0);
@@ -208,7 +210,7 @@ void Window1::createEditPage() {
     setFocusOrder(EditierenEditField7, 24);
     singleLineArea(EditierenEditField7);
     EditierenEditField7->setEnabled(false);
-    StaticText19 = label("StaticText19", 505, 255, 76, 20, "Kal. Intervall:");
+    StaticText19 = label("StaticText19", 505, 255, 80, 20, "Kal. Intervall:");
     EditierenEditField8 = field("EditierenEditField8", 587, 253, 40, 21, 26, false, true, Qt::AlignRight);
     LittleArrows1 = make<LittleArrows>("LittleArrows1", 2, 628, 253, 13, 23, 0, 0);
     LittleArrows1->setEnabled(false);

@@ -7,6 +7,8 @@
 #include "masterdata/PopupLoaders.h"
 #include "prefs/PreferencesIO.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -137,6 +139,16 @@ void Preferences::EditField9_DropObject(const QMimeData* obj, Qt::DropAction /*a
 
 // --- List colours and option boxes ------------------------------------------
 
+namespace {
+// The open lists paint their coloured rows from the application's colour as
+// they draw: have them draw again, so a new choice shows at once.
+void repaintLists() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QAbstractScrollArea* list : top->findChildren<QAbstractScrollArea*>())
+            list->viewport()->update();
+}
+} // namespace
+
 bool Preferences::swatchPressed(int n) {
     prefs::Swatch* swatches[] = {Rectangle1, Rectangle2, Rectangle3, Rectangle4, Rectangle5};
     swatches[n - 1]->setBorderWidth(3);
@@ -145,6 +157,7 @@ bool Preferences::swatchPressed(int n) {
     if (!CheckBoxColor->value()) return false;
     App.pref_listboxcvalue = n;
     App.setListColour(n);
+    repaintLists();
     return false;
 }
 
@@ -166,6 +179,7 @@ bool Preferences::Rectangle5_MouseDown(int, int) {
 
 void Preferences::CheckBoxColor_Action() {
     App.pref_listboxcolor = CheckBoxColor->value();
+    repaintLists();
 }
 
 void Preferences::CheckBox1_Action() {
@@ -378,5 +392,6 @@ void Preferences::PushButton2_Action() {
     App.rgb_r = w->rgb_r;
     App.rgb_g = w->rgb_g;
     App.rgb_b = w->rgb_b;
+    repaintLists();
     close();
 }

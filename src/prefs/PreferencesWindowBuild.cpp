@@ -179,13 +179,15 @@ void Preferences::_CreateControls0() {
     EditField1->setAttribute(Qt::WA_MacShowFocusRect, false);
     StaticText1 = onPage(Allgemein, label(QStringLiteral("Jahr(en)")), 330, 62, 59, 20);
 
+    // The captions of this page stand a little left of the other pages' ones,
+    // so "Datenbank:" keeps a gap to its field in a plain desktop font.
     EditField2 = onPage(Verbindungen, field(QStringLiteral("trvdb30")), 124, 99, 118, 22);
-    StaticText2 = onPage(Verbindungen, label(QStringLiteral("Datenbank:")), 53, 100, 76, 20);
+    StaticText2 = onPage(Verbindungen, label(QStringLiteral("Datenbank:")), 47, 100, 76, 20);
     EditField3 = onPage(Verbindungen, field(QString()), 124, 123, 118, 22);
-    StaticText3 = onPage(Verbindungen, label(QStringLiteral("Benutzer:")), 53, 124, 66, 20);
+    StaticText3 = onPage(Verbindungen, label(QStringLiteral("Benutzer:")), 47, 124, 66, 20);
     EditField4 = onPage(Verbindungen, field(QString()), 124, 148, 118, 22);
     EditField4->setPassword(true);
-    StaticText4 = onPage(Verbindungen, label(QStringLiteral("Kennwort:")), 53, 149, 66, 20);
+    StaticText4 = onPage(Verbindungen, label(QStringLiteral("Kennwort:")), 47, 149, 66, 20);
 
     StaticText8 = onPage(Allgemein, label(QStringLiteral("Nutze")), 53, 125, 43, 20);
     StaticText9 = onPage(Allgemein, label(QStringLiteral("als Währungssymbol")), 187, 125, 150, 20);
@@ -196,12 +198,12 @@ void Preferences::_CreateControls0() {
         onPage(Verbindungen,
                popup({QStringLiteral("ODBC"), QStringLiteral("MySQL"), QStringLiteral("Einzelplatz")}, true),
                124, 72, 118, 20);
-    StaticText10 = onPage(Verbindungen, label(QStringLiteral("Host:")), 53, 175, 100, 20);
+    StaticText10 = onPage(Verbindungen, label(QStringLiteral("Host:")), 47, 175, 100, 20);
     StaticText11 = onPage(Verbindungen, label(QStringLiteral("(Name oder IP-Adresse)")), 248, 175, 164, 20);
     StaticText11->setVisible(false);
     EditField7 = onPage(Verbindungen, field(QStringLiteral("3306")), 124, 201, 46, 22);
     EditField7->setEnabled(false);
-    StaticText12 = onPage(Verbindungen, label(QStringLiteral("Port:")), 53, 202, 66, 20);
+    StaticText12 = onPage(Verbindungen, label(QStringLiteral("Port:")), 47, 202, 66, 20);
 
     Rectangle1 = onPage(Anzeige, new prefs::Swatch(QColor(210, 225, 210), nullptr), 57, 90, 40, 25);
     Rectangle2 = onPage(Anzeige, new prefs::Swatch(QColor(170, 170, 170), nullptr), 106, 90, 40, 25);
@@ -213,7 +215,7 @@ void Preferences::_CreateControls0() {
     CheckBoxColor->setToolTip(QStringLiteral("Zeigt in den Listenansichten die gewählte Farbe mit Weiss"));
 
     StaticText16 = onPage(Allgemein, label(QStringLiteral("KS-Ordner:")), 53, 193, 75, 20);
-    StaticText18 = onPage(Verbindungen, label(QStringLiteral("Typ:")), 53, 72, 66, 20);
+    StaticText18 = onPage(Verbindungen, label(QStringLiteral("Typ:")), 47, 72, 66, 20);
     popupmenuKST = onPage(Allgemein, popup({}, true), 222, 160, 181, 20);
     StaticText14 =
         onPage(Allgemein, label(QStringLiteral("Prüfmittel-Ausgabestelle:"), 12), 53, 161, 152, 20);
@@ -227,16 +229,17 @@ void Preferences::_CreateControls1() {
     CheckBox1 = onPage(Verbindungen, new CheckBox(QStringLiteral("Zeige Login-Dialog")), 266, 100, 150, 20);
     CheckBox2 = onPage(Verbindungen, new CheckBox(QStringLiteral("Zeige Benutzername")), 266, 124, 154, 20);
 
-    StaticText15 = onPage(EMail, label(QStringLiteral("SMTP Server:")), 37, 72, 100, 20);
+    // Left of the other pages' captions for the same reason as on "Verbindungen".
+    StaticText15 = onPage(EMail, label(QStringLiteral("SMTP Server:")), 31, 72, 100, 20);
     EditField8 = onPage(EMail, field(QString()), 119, 71, 189, 22);
     StaticText20 = onPage(EMail, label(QStringLiteral("z.B. smtp.intern"), 10), 315, 72, 100, 20);
     EditField10 = onPage(EMail, field(QStringLiteral("25")), 119, 98, 30, 22);
-    StaticText21 = onPage(EMail, label(QStringLiteral("Port:")), 37, 99, 80, 20);
+    StaticText21 = onPage(EMail, label(QStringLiteral("Port:")), 31, 99, 80, 20);
     EditField11 = onPage(EMail, field(QString()), 119, 126, 200, 22);
     EditField12 = onPage(EMail, field(QString()), 119, 154, 200, 22);
     EditField12->setPassword(true);
-    StaticText22 = onPage(EMail, label(QStringLiteral("Benutzer:")), 37, 127, 100, 20);
-    StaticText23 = onPage(EMail, label(QStringLiteral("Kennwort:")), 37, 155, 100, 20);
+    StaticText22 = onPage(EMail, label(QStringLiteral("Benutzer:")), 31, 127, 100, 20);
+    StaticText23 = onPage(EMail, label(QStringLiteral("Kennwort:")), 31, 155, 100, 20);
 
     PopupMenu4 = onPage(
         Allgemein,

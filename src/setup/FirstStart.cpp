@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
-#include "app/Login.h"
+#include "startup/Login.h"
 #include "controls/Buttons.h"
 #include "controls/Canvas.h"
 #include "controls/Dialogs.h"
@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -102,8 +103,13 @@ void WindowFirstStart::Layout() {
     // The menu bar sits above the content; the content keeps its own size.
     menuBar = new Menu(this);
     // The wizard handles no menu command; quitting ends the program unsaved.
-    if (QAction* quit = menuBar->item(QStringLiteral("FileQuit")))
-        connect(quit, &QAction::triggered, this, &WindowFirstStart::PushButton2_Action);
+    QAction* quit = menuBar->item(QStringLiteral("FileQuit"));
+    if (quit) connect(quit, &QAction::triggered, this, &WindowFirstStart::PushButton2_Action);
+    // Without a database no other item can work: they are shown, not offered.
+    for (const QString& name : menuBar->itemNames()) {
+        QAction* a = menuBar->item(name);
+        if (a && a != quit && !a->menu() && !a->isSeparator()) a->setEnabled(false);
+    }
     const int bar = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, 778, bar);
     setFixedSize(778, 530 + bar);
@@ -199,17 +205,25 @@ void WindowFirstStart::PopupMenu1_Change() {
 }
 
 void WindowFirstStart::BevelButton1_Action() {
-    const int row = PopupMenu1->listIndex();
-    if (row == 1) DlgFirstStartODBC::get()->runModal();
-    if (row == 2) DlgFirstStartMySQL::get()->runModal();
+    openLoginDialog(PopupMenu1->listIndex());
+}
+
+void WindowFirstStart::openLoginDialog(int row) {
+    DlgFirstStartLogin* d = nullptr;
+    if (row == 1) d = DlgFirstStartODBC::get();
+    if (row == 2) d = DlgFirstStartMySQL::get();
+    if (!d) return;
+    // After a refused connection the user corrects what was typed instead of
+    // typing it all again.
+    if (refusedKind_ == row) d->showTypedValues();
+    d->runModal();
 }
 
 void WindowFirstStart::PushButton1_Action() {
     const int row = PopupMenu1->listIndex();
     if (row < 0 || row > 2) return;
     App.netdb = row;
-    if (row == 1) DlgFirstStartODBC::get()->runModal();
-    if (row == 2) DlgFirstStartMySQL::get()->runModal();
+    openLoginDialog(row);
     if (row != 0 && App.pref_databasename.isEmpty()) {
         const bool de = App.sprachversion == 0;
         App.titlenote = de ? QStringLiteral("Meldung") : QStringLiteral("Message");
@@ -223,7 +237,10 @@ void WindowFirstStart::PushButton1_Action() {
     DBFirststart(row == 0 ? 0 : 2, row == 0 ? 0 : row, QString(), QString(), QString(), currency);
     // A database that did not open leaves the wizard open with its choices;
     // the login has said why, and nothing was saved.
-    if (App.connected != 0) return;
+    if (App.connected != 0) {
+        refusedKind_ = row;
+        return;
+    }
     done(QDialog::Accepted);
 }
 
@@ -263,7 +280,9 @@ void DlgFirstStartLogin::_CreateControls0(bool mysql) {
         auto* l = new controls::StaticText(this);
         l->setText(text);
         l->setFont(font);
-        l->setGeometry(20, y + 1, width, 20);
+        // A little left of the design's 20, so "Datenbank:" keeps a gap to its
+        // field in a plain desktop font.
+        l->setGeometry(14, y + 1, width, 20);
         return l;
     };
     auto field = [&](const QString& text, int y, int width = 118) {
@@ -310,6 +329,14 @@ void DlgFirstStartLogin::storeCommon(int kind) {
     App.pref_databasename = EditField4->text();
     App.pref_databaseuser = EditField5->text();
     App.pref_databasepasswd = EditField1->text();
+}
+
+void DlgFirstStartLogin::showTypedValues() {
+    if (!EditField4->isReadOnly()) EditField4->setText(App.pref_databasename);
+    EditField5->setText(App.pref_databaseuser);
+    EditField1->setText(App.pref_databasepasswd);
+    if (EditField2) EditField2->setText(App.pref_hostip);
+    if (EditField3) EditField3->setText(App.pref_portnumber);
 }
 
 void DlgFirstStartLogin::PushButton2_Action() {

@@ -56,7 +56,10 @@ class WindowFirstStart : public QDialog {
   private:
     WindowFirstStart();
     void _CreateControls0();
+    void openLoginDialog(int row);
     static bool quitRequested_;
+    // The back-end kind whose typed login data the database refused, or -1.
+    int refusedKind_ = -1;
 };
 
 // The login dialogs of a server database. OK copies the typed values into the
@@ -83,6 +86,8 @@ class DlgFirstStartLogin : public QDialog {
 
     // Shows the dialog modally over the wizard and ends it afterwards.
     void runModal();
+    // Puts the login data the application object holds into the fields.
+    void showTypedValues();
 
   protected:
     explicit DlgFirstStartLogin(bool mysql);

@@ -177,6 +177,25 @@ TEST(RealDialogs, QuestionShowsTheCaptionsInOrderAndReturnsThePressedIndex) {
     EXPECT_EQ(defaultCaption, "Ja");
 }
 
+TEST(RealDialogs, CautionShowsTheIconAndTheExplanationApart) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text, explanation;
+    ctltest::whenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        text = box->text();
+        explanation = box->informativeText();
+        buttonWithText(box, "Zurücksetzen")->click();
+    });
+    EXPECT_EQ(askCaution("Nicht ordnungsgemäß geschlossen.", "Weitere Informationen im Handbuch.",
+                         {"Beenden", "Zurücksetzen"}),
+              1);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(text, "Nicht ordnungsgemäß geschlossen.");
+    EXPECT_EQ(explanation, "Weitere Informationen im Handbuch.");
+}
+
 TEST(RealDialogs, EscapeGivesTheCancelButtonOrMinusOne) {
     for (int cancel : {1, -1}) {
         SCOPED_TRACE(cancel);

@@ -3,6 +3,7 @@
 
 #include "controls/JobTestHelper.h"
 #include "gauges/GaugeRecords.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/GaugeList.h"
 
 #include <QDate>
@@ -242,4 +243,23 @@ TEST_P(AddGauge, TheNewGaugeAppearsInTheReloadedList) {
     for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
         idents << w->ListeListBox1->cell(r, gaugelist::Ident);
     EXPECT_TRUE(idents.contains(u("NEU-9"))) << idents.join(", ").toStdString();
+}
+
+TEST_P(AddGauge, TheReloadedListSelectsTheSavedGauge) {
+    App.selecttype = 1;
+    App.findtype = 1;
+    // Sorted last, so the first row is another gauge.
+    fillTab(u("ZZ-9"), u("M1"), u("Dreherei"), u("Messschieber"), QString(), true);
+    App.editbutton = 2;
+    ASSERT_TRUE(AddPM());
+    controls::waitForAllJobs();
+    const int row = w->ListeListBox1->listIndex();
+    ASSERT_GE(row, 0);
+    ASSERT_GT(w->ListeListBox1->listCount(), 1);
+    EXPECT_EQ(w->ListeListBox1->cell(row, gaugelist::Ident), u("ZZ-9"));
+    EXPECT_EQ(w->EditierenEditField1->text(), u("ZZ-9"));
+    // A later load of the view starts at its first row again.
+    startMainListLoad();
+    controls::waitForAllJobs();
+    EXPECT_EQ(w->ListeListBox1->listIndex(), 0);
 }

@@ -177,6 +177,14 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
               QStringList{"500|2000|-2000|2|1|0|2"});
     EXPECT_EQ(rows("select sollwert from vorgabewerte where artikel_id = 1 and pruefpos_id = 2"),
               QStringList{"0"});
+
+    // With a gap in the unit ids the third row is unit 3, not 2.
+    exec(QStringLiteral("delete from einheiten where einheiten_id = 1"));
+    LoadEinheitenPopup();
+    w->EinheitPopupMenu1->setListIndex(2);
+    EditVorgabewerte(0);
+    EXPECT_EQ(rows("select einheiten_id from vorgabewerte where artikel_id = 1 and pruefpos_id = 1"),
+              QStringList{"3"});
 }
 
 TEST_P(RemoveGauge, LookUps) {

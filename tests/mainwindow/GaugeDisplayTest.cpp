@@ -276,6 +276,23 @@ TEST_F(MainWindowTest, SmallHandlersOfThePages) {
     EXPECT_FALSE(w->PushButton6->isEnabled());
 }
 
+TEST_F(MainWindowTest, IntervalFieldShowsZeroOnlyForNoNumberWhileANewGaugeIsEdited) {
+    Window1* w = window();
+    const struct {
+        int editbutton;
+        const char* text;
+        const char* shown;
+    } cases[] = {{2, "", "0"},     {1, "abc", "0"},   {2, "0.0", "0"}, {2, "2.5", "2.5"},
+                 {1, "-3", "-3"},  {2, "12", "12"},   {0, "", ""},     {0, "2.5", "2.5"}};
+    for (const auto& c : cases) {
+        App.editbutton = c.editbutton;
+        w->EditierenEditField8->setText(QStringLiteral("7"));
+        w->EditierenEditField8->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(w->EditierenEditField8->text(), QString::fromLatin1(c.shown)) << c.editbutton << c.text;
+    }
+    App.editbutton = 0;
+}
+
 TEST_F(MainWindowTest, CostEntryIsEditableOnlyUntilChanged) {
     Window1* w = window();
     App.connected = 0;

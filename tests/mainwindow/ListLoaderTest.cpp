@@ -337,9 +337,13 @@ TEST_P(ListLoaderTest, FailedQueryReportsAndResetsTheWindow) {
     EXPECT_FALSE(Status0::isOpen());
 
     responder.shown.clear();
+    w->menuviewmenupropertyview->setChecked(true);
     App.findtype = 9;
     run(new ClassLoadListboxMain(fixedToday));
     EXPECT_EQ(messages(), QStringList{"Keine Daten gefunden:LoadListboxMain12"});
+    // The later views clear every view item but the list's.
+    EXPECT_FALSE(w->menuviewmenupropertyview->isChecked());
+    EXPECT_TRUE(w->menuviewmenulistview->isChecked());
 }
 
 TEST_P(ListLoaderTest, SortingNeverFiltersAndTheLoadKeepsTheChosenOrder) {

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Backup.h"
-#include "app/Connect.h"
+#include "startup/Connect.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "controls/JobTestHelper.h"

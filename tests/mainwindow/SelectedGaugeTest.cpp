@@ -165,6 +165,9 @@ TEST_P(SelectedGaugeTest, DeselectingEmptiesAndDisablesButKeepsNew) {
          std::initializer_list<QWidget*>{w->PushButtonAdd, w->PushButtonDuplicate, w->EditFieldKosten,
                                          w->PopupMenuPruefkatalog, w->ButtonBearbeiten})
         EXPECT_FALSE(c->isEnabled());
+    // The certificate name is emptied, but stays usable for the next gauge.
+    EXPECT_TRUE(w->EditFieldKalibschein->text().isEmpty());
+    EXPECT_TRUE(w->EditFieldKalibschein->isEnabled());
 }
 
 TEST_P(SelectedGaugeTest, WithoutAConnectionSelectingChangesNothing) {
@@ -193,7 +196,11 @@ TEST_P(SelectedGaugeTest, AnInactiveManufacturerIsShownAndKeptOnSave) {
 
 TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
     select("A-100");
+    const QColor plain = QPalette().color(QPalette::Base);
+    ASSERT_NE(w->EditierenEditField7->palette().color(QPalette::Base), plain);
     w->PushButtonModify_Action();
+    EXPECT_EQ(w->EditierenEditField7->palette().color(QPalette::Base), plain);
+    EXPECT_EQ(w->EditierenEditField9->palette().color(QPalette::Base), plain);
     EXPECT_EQ(App.editbutton, 2);
     EXPECT_TRUE(w->EditierenEditField1->text().isEmpty());
     EXPECT_FALSE(w->EditierenEditField1->isReadOnly());
@@ -258,6 +265,31 @@ TEST_P(SelectedGaugeTest, CatalogueDuringANewGaugeTakesTheChosenTypesInterval) {
     ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(QStringLiteral("Bügel")));
     EXPECT_EQ(w->EditierenEditField8->text(), "6");
     EXPECT_TRUE(App.katalogchanged);
+}
+
+// Answers every box with its default; while the note of a finished delete is
+// open, the reload selects the first row, as the real box's event loop lets it.
+class ReloadDuringTheNote : public controls::RecordingResponder {
+  public:
+    Window1* w = nullptr;
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Note) w->ListeListBox1->setListIndex(0);
+        return RecordingResponder::respond(r);
+    }
+};
+
+TEST_P(SelectedGaugeTest, AfterDeleteTheShownGaugeKeepsItsIdentOnEveryTab) {
+    ASSERT_TRUE(conn->execute("delete from vorgang where artikel_id = 11 and vorgangart_id <> 10"));
+    ASSERT_TRUE(conn->commit());
+    select("A-101");
+    ReloadDuringTheNote reload;
+    reload.w = w;
+    controls::ScopedResponder scope(&reload);
+    w->PushButtonDelete_Action();
+    ASSERT_EQ(count("select count(*) from artikel where artikel_id = 11"), 0);
+    ASSERT_EQ(w->ListeListBox1->listIndex(), 0);
+    for (controls::StaticText* s : {w->StaticText17, w->StaticText18, w->StaticText24, w->StaticText34})
+        EXPECT_EQ(s->text(), "A-100");
 }
 
 TEST_P(SelectedGaugeTest, DuplicateProposesTheNextFreeIdent) {

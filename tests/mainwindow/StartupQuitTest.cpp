@@ -2,15 +2,17 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
-#include "app/Window3.h"
+#include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Job.h"
 #include "prefs/PreferencesIO.h"
+#include "setup/FirstStart.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include "controls/Buttons.h"
 
 #include "app/Paths.h"
 #include "controls/JobTestHelper.h"
@@ -25,9 +27,13 @@ namespace {
 // Answers the login window by pressing its "Log in".
 class LoginResponder : public controls::RecordingResponder {
   public:
+    bool optionsWhileWaiting = true;
     QVariant respond(const controls::DialogRequest& r) override {
-        if (r.kind == controls::DialogKind::Custom && r.title == "Login")
+        if (r.kind == controls::DialogKind::Custom && r.title == "Login") {
+            Window1* w = Window1::get();
+            optionsWhileWaiting = w->Toolbar11->TBOptions->isEnabled() || w->Toolbar11->TBLists->isEnabled();
             Window3::get()->PushButton1->click();
+        }
         return controls::RecordingResponder::respond(r);
     }
 };
@@ -134,6 +140,10 @@ TEST_F(MainWindowTest, LoginWindowLogsIn) {
     Window1* w = Window1::open();
     EXPECT_EQ(App.connected, 0);
     EXPECT_TRUE(w->BevelButton3->isEnabled());
+    // Options and lists wait for the database.
+    EXPECT_FALSE(login.optionsWhileWaiting);
+    EXPECT_TRUE(w->Toolbar11->TBOptions->isEnabled());
+    EXPECT_TRUE(w->Toolbar11->TBLists->isEnabled());
 }
 
 TEST_F(MainWindowTest, FailedLoginEndsLikeCancel) {
@@ -160,6 +170,46 @@ TEST_F(MainWindowTest, FirstStartShowsTheWizardAndEndsTheSequence) {
     EXPECT_FALSE(w->BevelButton3->isEnabled());
     EXPECT_EQ(w->StaticWaehrung->text(), "EUR");
     EXPECT_EQ((QList<int>{App.rgb_r, App.rgb_g, App.rgb_b}), (QList<int>{210, 210, 225}));
+}
+
+// Answers the first-start wizard by pressing one of its buttons.
+class WizardResponder : public controls::RecordingResponder {
+  public:
+    bool quit = false;
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Custom && r.title == "Erste Schritte") {
+            WindowFirstStart* w = WindowFirstStart::get();
+            (quit ? w->PushButton2 : w->PushButton1)->click();
+        }
+        return controls::RecordingResponder::respond(r);
+    }
+};
+
+TEST_F(MainWindowTest, FirstStartOkSavesTheDefaultsWithTheWizardsChoices) {
+    WizardResponder wizard;
+    controls::ScopedResponder scope(&wizard);
+    Window1::open();
+    EXPECT_EQ(App.connected, 0);
+    // The defaults were in place before the wizard saved: due colouring on,
+    // the certificate folder made, the currency choice allowed.
+    EXPECT_TRUE(App.pref_optionduecolored);
+    EXPECT_TRUE(App.pref_optionverschrottet);
+    EXPECT_TRUE(App.prefcreated);
+    EXPECT_TRUE(QDir(prefs::defaultKSPath()).exists());
+    QFile file(prefs::preferencesFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("<VIEWOPTION2>1</VIEWOPTION2>")) << saved.constData();
+    EXPECT_TRUE(saved.contains("<VIEWOPTION3>1</VIEWOPTION3>")) << saved.constData();
+}
+
+TEST_F(MainWindowTest, FirstStartQuitLeavesNoPreferencesFile) {
+    WizardResponder wizard;
+    wizard.quit = true;
+    controls::ScopedResponder scope(&wizard);
+    Window1::open();
+    EXPECT_EQ(App.connected, -1);
+    EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
 }
 
 // ---- quitting ----------------------------------------------------------------------

@@ -1,18 +1,21 @@
 #include "setup/FirstStart.h"
 #include "app/Application.h"
 #include "app/Backup.h"
-#include "app/Connect.h"
+#include "startup/Connect.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
+#include "mainwindow/Menu.h"
 #include "prefs/PreferencesIO.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,18 @@ TEST_F(FirstStart, OpensWithSingleUserAndEuro) {
     w->PopupMenu1->setListIndex(0);
     EXPECT_EQ(App.netdb, 0);
     EXPECT_FALSE(w->BevelButton1->isEnabled());
+}
+
+TEST_F(FirstStart, OnlyQuitIsOfferedInTheMenuBar) {
+    WindowFirstStart* w = WindowFirstStart::get();
+    QStringList offered;
+    for (const QString& name : w->menuBar->itemNames()) {
+        QAction* a = w->menuBar->item(name);
+        if (a && !a->menu() && !a->isSeparator() && a->isEnabled()) offered << name;
+    }
+    EXPECT_EQ(offered, QStringList{"FileQuit"});
+    EXPECT_FALSE(w->menuBar->item("menupruefmittelbewertungLinear")->isEnabled());
+    EXPECT_TRUE(w->menuBar->item("menupruefmittelBewertungen")->isEnabled()); // the submenu opens
 }
 
 TEST_F(FirstStart, SingleUserFileIsCreatedAndThePreferencesSaved) {
@@ -182,6 +197,17 @@ TEST_F(FirstStart, RefusedLoginKeepsTheWizardAndSavesNothing) {
     EXPECT_TRUE(WindowFirstStart::isOpen());
     EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
     EXPECT_FALSE(user.shown.empty()); // the connection said why
+
+    // The next try starts from what was typed, not from the initial texts.
+    user.fill = [] {
+        DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+        EXPECT_EQ(d->EditField2->text(), "127.0.0.1");
+        EXPECT_EQ(d->EditField3->text(), "1");
+        EXPECT_EQ(d->EditField4->text(), "trvdb30");
+        d->PushButton2_Action();
+    };
+    w->PushButton1->click();
+    EXPECT_EQ(user.dialogs, 2);
 }
 
 TEST_F(FirstStart, QuitLeavesNoFinishedFirstStart) {

@@ -1,8 +1,8 @@
-#include "app/Login.h"
+#include "startup/Login.h"
 
 #include "app/Application.h"
 #include "app/Backup.h"
-#include "app/Connect.h"
+#include "startup/Connect.h"
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
 #include "app/Upgrade.h"
@@ -59,8 +59,7 @@ bool prepareSingleUserFile() {
                             "the manual. ");
     const QStringList buttons = de ? QStringList{QStringLiteral("Beenden"), QString::fromUtf8("Zurücksetzen")}
                                    : QStringList{QStringLiteral("Quit"), QStringLiteral("Reset")};
-    const int answer =
-        controls::askQuestion(QString(), text + QStringLiteral("\n\n") + explanation, buttons, 0, -1);
+    const int answer = controls::askCaution(text, explanation, buttons, 0, -1);
     if (answer == 1) {
         if (fileKind) ResetFileDB(location);
     } else {

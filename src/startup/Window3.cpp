@@ -1,8 +1,9 @@
-#include "app/Window3.h"
+#include "startup/Window3.h"
 
 #include "app/Application.h"
-#include "app/Login.h"
+#include "startup/Login.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -148,6 +149,11 @@ void Window3::PushButton1_Action() {
 
 void Window3::PushButton2_Action() {
     done(QDialog::Rejected);
+}
+
+void Window3::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return;
+    QDialog::keyPressEvent(event);
 }
 
 void Window3::showWindow() {

@@ -1,4 +1,5 @@
-#include "app/Connect.h"
+#include "startup/Connect.h"
+#include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
 #include "app/Backup.h"
@@ -230,6 +231,7 @@ int ConnectToODBC() {
         report(odbcTexts, "Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
         return 1;
     }
+    warnWhenUmlautsChange(*conn);
     return checkAndUpgrade(*conn, 1, odbcTexts);
 }
 

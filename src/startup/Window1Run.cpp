@@ -1,9 +1,9 @@
 // Opening the main window (the program's start-up sequence) and ending the run.
 #include "app/Application.h"
-#include "app/Connect.h"
-#include "app/Login.h"
+#include "startup/Connect.h"
+#include "startup/Login.h"
 #include "app/StationKey.h"
-#include "app/Window3.h"
+#include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
@@ -23,17 +23,21 @@ void Window1::Event_Open() {
     LoadStationKey();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     App.connected = -1;
+    // Options and lists need an open database; the login enables them.
+    Toolbar11->TBOptions->setEnabled(false);
+    Toolbar11->TBLists->setEnabled(false);
 
     // The first start of an installation: no preferences file yet.
     const QString prefsFile = prefs::preferencesFilePath();
     if (prefsFile.isEmpty() || !QFile::exists(prefsFile)) {
+        // The defaults and the certificate folder come first, so the wizard's
+        // OK saves them along with its own choices; "Beenden" removes the
+        // default file again, so the next start is a first start once more.
+        LoadPreferences(1);
         controls::DialogRequest request;
         request.kind = controls::DialogKind::Custom;
         request.title = QStringLiteral("Erste Schritte");
         controls::runModal(WindowFirstStart::get(), request);
-        // "Beenden" ends the program: no default file may be written then.
-        if (WindowFirstStart::quitRequested()) return;
-        LoadPreferences(1);
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,10 @@ class Window3 : public QDialog {
 
     // Shows the window without waiting for it (window-modal for the program).
     void showWindow();
+
+  protected:
+    // Escape has no binding here: only the buttons and the close box end the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     Window3();

@@ -1,0 +1,47 @@
+#include "startup/CharsetCheck.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/Log.h"
+#include "db/Connection.h"
+
+namespace {
+const char* const CheckTable = "trv_charset_check";
+}
+
+bool umlautRoundTripHolds(trvdb::Connection& c) {
+    const QString umlaut = QString::fromUtf8("ü");
+    // A temporary table takes the database's character set, so the server
+    // converts between it and the driver's: a plain "select ?" would hand
+    // the bytes back untouched whatever the driver speaks.
+    if (!c.execute(QStringLiteral("create temporary table %1 (t varchar(8))").arg(QLatin1String(CheckTable)))) {
+        // Not every source knows temporary tables; no check then.
+        logLine(QStringLiteral("character set check skipped: %1").arg(c.lastError().message));
+        return true;
+    }
+    QString back;
+    if (c.execute(QStringLiteral("insert into %1 (t) values (?)").arg(QLatin1String(CheckTable)), {umlaut})) {
+        const trvdb::Cursor cur = c.query(QStringLiteral("select t from %1").arg(QLatin1String(CheckTable)));
+        if (!cur.isNil() && !cur.eof()) back = cur.text(1);
+    }
+    c.execute(QStringLiteral("drop temporary table %1").arg(QLatin1String(CheckTable)));
+    c.rollback();
+    if (back != umlaut) logLine(QStringLiteral("character set check: \"%1\" came back as \"%2\"").arg(umlaut, back));
+    return back == umlaut;
+}
+
+void warnWhenUmlautsChange(trvdb::Connection& c) {
+    if (umlautRoundTripHolds(c)) return;
+    const bool de = App.sprachversion == 0;
+    App.titlenote = de ? QStringLiteral("Verbindung - ODBC") : QStringLiteral("Connect - ODBC.. ");
+    App.notemeldung =
+        de ? QString::fromUtf8(
+                 "Die ODBC-Datenquelle gibt Umlaute verändert zurück: Namen wie „Müller“ würden falsch "
+                 "angezeigt und gespeichert. Bitte stellen Sie den Zeichensatz der Datenquelle auf Latin-1 "
+                 "(beim MariaDB-Treiber: CHARSET = latin1).")
+           : QString::fromUtf8(
+                 "The ODBC data source returns accented letters changed: names such as \"Müller\" would be "
+                 "shown and stored wrongly. Please set the data source's character set to Latin-1 (for the "
+                 "MariaDB driver: CHARSET = latin1).");
+    ShowMeldungNote();
+}

@@ -1,0 +1,66 @@
+// How the login's windows and boxes look and take keys.
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Paths.h"
+#include "controls/TestResponder.h"
+#include "startup/Connect.h"
+#include "startup/Login.h"
+#include "startup/Window3.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LoginWindowKeys, EscapeDoesNotCloseTheWindow) {
+    App.reset();
+    App.applyStartValues();
+    QPointer<Window3> w = Window3::get();
+    w->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->EditField1, &escape);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(App.connected, -1);
+    // "Abbrechen" still closes it.
+    w->PushButton2->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    App.reset();
+}
+
+TEST(LeftoverCopyBox, IsACautionWithTheExplanationApart) {
+    App.reset();
+    App.applyStartValues();
+    App.netdb = 0;
+    App.singleuser = true;
+    const QDir prefs(paths::preferencesFolder());
+    for (const char* name : {paths::DatabaseFileName, paths::BackupFileName}) {
+        QFile::remove(prefs.filePath(QLatin1String(name)));
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, prefs.filePath(QLatin1String(name))));
+    }
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    responder.queueAnswer(0); // "Beenden"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    const controls::DialogRequest& box = responder.shown[0];
+    EXPECT_TRUE(box.caution);
+    EXPECT_EQ(box.title, "");
+    EXPECT_TRUE(box.text.endsWith(QString::fromUtf8("müssen Sie das Programm neu starten. ")));
+    EXPECT_TRUE(box.explanation.startsWith("Ansonsten klicken Sie auf Beenden"));
+    DatabaseLock::release();
+    for (const char* name : {paths::DatabaseFileName, paths::BackupFileName})
+        QFile::remove(prefs.filePath(QLatin1String(name)));
+    App.reset();
+}
+
+} // namespace
