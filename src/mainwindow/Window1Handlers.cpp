@@ -136,10 +136,11 @@ void Window1::PushButtonDelete_Action() {
                               0, 1);
     if (answer != 0) return;
     EditierenEditField1->setReadOnly(false);
+    const int deleted = App.index;
     DeletePM();
     // The reload may have selected another gauge already (the note box runs
-    // the event loop); its idents stay.
-    if (ListeListBox1->listIndex() >= 0) return;
+    // the event loop); its idents stay. The deleted gauge's never do.
+    if (ListeListBox1->listIndex() >= 0 && App.index != 0 && App.index != deleted) return;
     StaticText17->setText(QString());
     StaticText18->setText(QString());
 }

@@ -181,6 +181,8 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
     // With a gap in the unit ids the third row is unit 3, not 2.
     exec(QStringLiteral("delete from einheiten where einheiten_id = 1"));
     LoadEinheitenPopup();
+    w->VorgabewerteListBox1->addRow(QStringList{"Zylinder", "", "", "", "", "", "", "1", "1"});
+    w->VorgabewerteListBox1->setListIndex(w->VorgabewerteListBox1->lastIndex());
     w->EinheitPopupMenu1->setListIndex(2);
     EditVorgabewerte(0);
     EXPECT_EQ(rows("select einheiten_id from vorgabewerte where artikel_id = 1 and pruefpos_id = 1"),

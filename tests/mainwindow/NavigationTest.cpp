@@ -390,7 +390,7 @@ TEST_P(NavigationTest, TheSearchFieldRunsTheIndexOrCharacteristicSearchInModeZer
     emit w->DWSearchField1->returnPressed();
     EXPECT_TRUE(indexCalls.empty());
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].text,
+    EXPECT_EQ(responder.shown[0].text + "\n\n" + responder.shown[0].explanation,
               "Function not available\n\nThe matadata search is only available in the "
               "ODBC and MySQL database configuration.");
     EXPECT_EQ(responder.shown[0].buttons, QStringList{"OK"});
@@ -446,7 +446,7 @@ TEST_P(NavigationTest, ColumnSortsAskInTheTypeViewAndNeverFilter) {
     responder.queueAnswer(1);
     w->_sortierennachpmtyp_Action();
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].text,
+    EXPECT_EQ(responder.shown[0].text + "\n\n" + responder.shown[0].explanation,
               u("Möchten Sie wirklich die Sortierung nach PM-Typ durchführen?\n\nDies kann, je nach "
                 "Konfiguration, längere Zeit in Anspruch nehmen, da alle Prüfmittel aufgerufen werden."));
     EXPECT_EQ(responder.shown[0].buttons, (QStringList{"Sortieren", "Abbrechen"}));

@@ -12,6 +12,7 @@
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 
+#include <QTimer>
 #include <QThread>
 #include <functional>
 
@@ -245,8 +246,9 @@ TEST_P(GlobalSearch, ASearchStartedDuringALoadOwnsTheList) {
 
 TEST_P(GlobalSearch, ALoadStartedDuringASearchOwnsTheList) {
     App.findtype = 7; // the due gauges in use or issued; the search lists A-100 alone
-    startMainListLoad();
-    QThread::msleep(30); // the search's first turn lets the queued load run
+    // Started from the search's first turn, so the load is the newer one.
+    QTimer::singleShot(0, [] { startMainListLoad(); });
+    QThread::msleep(30);
     DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     const int n = w->ListeListBox1->listCount();
