@@ -19,6 +19,10 @@ QString lockName(int location, const QString& program) {
     return fileIn(location, paths::DatabaseFileName) + QLatin1Char('.') + program + QStringLiteral(".lock");
 }
 
+QString ownLockName(int location) {
+    return lockName(location, App.programmname.isEmpty() ? QStringLiteral("Tarvelo") : App.programmname);
+}
+
 std::unique_ptr<QLockFile>& heldLock() {
     static std::unique_ptr<QLockFile> lock;
     return lock;
@@ -59,6 +63,11 @@ void ResetFileDB(int location) {
         QFile::remove(tmp);
         return;
     }
+    if (!removeSideFiles(db)) {
+        logLine(QStringLiteral("reset: the journal of %1 cannot be removed; nothing was changed").arg(db));
+        QFile::remove(tmp);
+        return;
+    }
     QFile::remove(db);
     if (!QFile::rename(tmp, db)) {
         logLine(QStringLiteral("reset: cannot put the backup copy in place of %1").arg(db));
@@ -67,12 +76,26 @@ void ResetFileDB(int location) {
     DeleteBackupFile(location);
 }
 
-void DatabaseLock::acquire(int location) {
+bool removeSideFiles(const QString& databaseFile) {
+    bool ok = true;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = databaseFile + QLatin1String(suffix);
+        if (QFile::exists(side) && !QFile::remove(side)) ok = false;
+    }
+    return ok;
+}
+
+bool DatabaseLock::acquire(int location) {
     release();
-    auto lock = std::make_unique<QLockFile>(
-        lockName(location, App.programmname.isEmpty() ? QStringLiteral("Tarvelo") : App.programmname));
+    auto lock = std::make_unique<QLockFile>(ownLockName(location));
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) heldLock() = std::move(lock);
+    if (!lock->tryLock(0)) return false;
+    heldLock() = std::move(lock);
+    return true;
+}
+
+bool DatabaseLock::holds(int location) {
+    return heldLock() && heldLock()->isLocked() && heldLock()->fileName() == ownLockName(location);
 }
 
 void DatabaseLock::release() {

@@ -6,6 +6,7 @@
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
+#include "app/SingleUserFile.h"
 #include "app/Upgrade.h"
 #include "controls/Dialogs.h"
 #include "db/MysqlConnection.h"
@@ -190,6 +191,8 @@ int connectSingleUser(int location, const Texts& t) {
     const QString file = databaseFile(location);
     if (location == 0 && !QFile::exists(file))
         QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+    // Whatever road led here, the file is worked on only under this program's lock.
+    if (!singleuser::lockOrReport(location)) return 1;
     // While another program works on the file its copy is already there and stays as it is.
     CreateBackupFile(location);
     if (!CheckForBackupFile(location)) {

@@ -33,6 +33,12 @@ void Window1::Event_Open() {
         controls::runModal(WindowFirstStart::get(), request);
         // "Beenden" ends the program: no default file may be written then.
         if (WindowFirstStart::quitRequested()) return;
+        // "Beenden" of a question inside the wizard: its exit ended only the
+        // wizard's loop, so it is asked for again for the main loop.
+        if (App.quitRequested) {
+            App.requestQuit();
+            return;
+        }
         LoadPreferences(1);
         return;
     }

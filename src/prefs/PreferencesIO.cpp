@@ -396,6 +396,9 @@ void LoadPreferences(int startMode) {
     } catch (const std::exception& e) {
         logLine(QStringLiteral("LoadPreferences: %1").arg(QString::fromUtf8(e.what())));
     }
+    // Whatever the file held, the single-user file is only ever opened on the
+    // single-user road, which keeps its backup copy and lock.
+    App.singleuser = App.netdb == 0;
 }
 
 void SavePreferences() {

@@ -363,7 +363,9 @@ TEST_F(SingleUserLogin, LeftoverCopyQuitKeepsEverything) {
     responder.queueAnswer(0); // "Beenden"
     Login();
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    // The file is sound, so keeping it is offered as well.
+    EXPECT_EQ(responder.shown[0].buttons,
+              QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));
     EXPECT_EQ(responder.shown[0].defaultButton, 0);
     EXPECT_EQ(responder.shown[0].cancelButton, -1);
     EXPECT_TRUE(responder.shown[0].text.startsWith(
