@@ -176,6 +176,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     } else if (level == QLatin1String("380")) {
         if (UpdateToVersion390()) writeLevel(kind, "390");
     }
+    AddIdentIndex(c, kind);
     return 0;
 }
 

@@ -429,6 +429,14 @@ std::vector<Table> buildTables() {
     };
 }
 
+} // namespace
+
+QString identIndexStatement(Dialect) {
+    return QStringLiteral("create unique index %1 on artikel (ident_nr)").arg(QLatin1String(IdentIndexName));
+}
+
+namespace {
+
 QString typeName(ColType t, Dialect d) {
     switch (t) {
     case ColType::Integer:
@@ -548,6 +556,7 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
     };
     for (const Table& t : tables())
         if (!c.execute(createStatement(t, d, false))) return fail();
+    if (!c.execute(identIndexStatement(d))) return fail();
     for (const Row& r : emptyDatabaseRows(language))
         if (!c.execute(insertStatement(r), r.values)) return fail();
     if (!guard.commit()) return fail();
@@ -565,6 +574,8 @@ void CreateTables() {
         if (!c->execute(schema::createStatement(t, schema::Dialect::Sqlite, true)))
             logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
     }
+    if (!c->execute(schema::identIndexStatement(schema::Dialect::Sqlite)))
+        logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
     c->commit();
 }
 

@@ -38,6 +38,11 @@ const Table* findTable(const QString& name);
 // types of the table-creation statements.
 QString createStatement(const Table& t, Dialect d, bool createdOnly);
 
+// Beside artikel's row-id key: no ident is stored twice, even when two desks
+// save the same one at the same moment.
+inline constexpr const char* IdentIndexName = "artikel_ident_nr";
+QString identIndexStatement(Dialect d);
+
 // One row of the empty database: table, columns and values.
 struct Row {
     const char* table;

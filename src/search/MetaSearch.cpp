@@ -52,43 +52,45 @@ QString meanScore(trvdb::Cursor& ratings) {
 
 } // namespace
 
+bool addMetasearchRows(StatementGroup& group, int artikelId) {
+    trvdb::Cursor gauge = App.SQLSELEKT(QString::fromLatin1(kGaugeQuery), App.netdb, {artikelId});
+    if (gauge.eof()) return false;
+
+    QStringList texts;
+    for (int col = 2; col <= 10; ++col)
+        texts << gauge.text(col);
+    texts << QString::number(gauge.integer(11)) << QString::number(gauge.integer(12)) << gauge.text(13)
+          << gauge.text(14);
+
+    // Every value is read before the first row goes, so the rewrite is
+    // one group of statements with a single commit.
+    trvdb::Cursor latest = App.SQLSELEKT(
+        QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
+        App.netdb, {artikelId});
+    const int latestId = latest.integer(1);
+    latest.close();
+    trvdb::Cursor check = App.SQLSELEKT(
+        QStringLiteral("select befund_id, rating from vorgang where artikel_id = ? and vorgang_id = ?"),
+        App.netdb, {artikelId, latestId});
+    texts << QString::number(check.integer(1)) << latestScore(check.integer(2));
+    check.close();
+    trvdb::Cursor ratings = App.SQLSELEKT(
+        QStringLiteral("select rating from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
+        App.netdb, {artikelId});
+    texts << meanScore(ratings);
+    ratings.close();
+
+    group.add(QStringLiteral("delete from metasearch where artikel_id = ?"), {artikelId});
+    for (int k = 1; k <= 16; ++k)
+        group.add(QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values (?,?,?)"),
+                  {artikelId, QString::number(k), texts[k - 1]});
+    return true;
+}
+
 void CreateMetasearchDataItem(int artikelId) {
     try {
-        trvdb::Cursor gauge = App.SQLSELEKT(QString::fromLatin1(kGaugeQuery), App.netdb, {artikelId});
-        if (gauge.eof()) return;
-
-        QStringList texts;
-        for (int col = 2; col <= 10; ++col)
-            texts << gauge.text(col);
-        texts << QString::number(gauge.integer(11)) << QString::number(gauge.integer(12)) << gauge.text(13)
-              << gauge.text(14);
-
-        // Every value is read before the first row goes, so the rewrite is
-        // one group of statements with a single commit.
-        trvdb::Cursor latest = App.SQLSELEKT(
-            QStringLiteral(
-                "select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
-            App.netdb, {artikelId});
-        const int latestId = latest.integer(1);
-        latest.close();
-        trvdb::Cursor check = App.SQLSELEKT(
-            QStringLiteral("select befund_id, rating from vorgang where artikel_id = ? and vorgang_id = ?"),
-            App.netdb, {artikelId, latestId});
-        texts << QString::number(check.integer(1)) << latestScore(check.integer(2));
-        check.close();
-        trvdb::Cursor ratings = App.SQLSELEKT(
-            QStringLiteral("select rating from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
-            App.netdb, {artikelId});
-        texts << meanScore(ratings);
-        ratings.close();
-
         StatementGroup group(App.netdb);
-        group.add(QStringLiteral("delete from metasearch where artikel_id = ?"), {artikelId});
-        for (int k = 1; k <= 16; ++k)
-            group.add(
-                QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values (?,?,?)"),
-                {artikelId, QString::number(k), texts[k - 1]});
-        group.run();
+        if (addMetasearchRows(group, artikelId)) group.run();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchDataItem"));
     } catch (const std::exception&) {
