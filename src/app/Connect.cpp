@@ -194,9 +194,11 @@ int connectSingleUser(int location, const Texts& t) {
         QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
     // Whatever road led here, the file is worked on only under this program's lock.
     if (!singleuser::lockOrReport(location)) return 1;
+    if (!singleuser::fileUsable(location)) return 1;
     // While another program works on the file its copy is already there and stays as it is.
     CreateBackupFile(location);
     if (!CheckForBackupFile(location)) {
+        logLine(QStringLiteral("no backup copy beside %1").arg(file));
         report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
                "Error: Can't create backup file");
         return 1;
@@ -204,7 +206,12 @@ int connectSingleUser(int location, const Texts& t) {
     conn->setDatabaseFile(file);
     if (!conn->connect()) {
         logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
-        report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file");
+        if (!singleuser::reportLockedFile(location, conn->lastError()))
+            report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file");
+        return 1;
+    }
+    if (!singleuser::soundOrReport(*conn, location)) {
+        conn->close();
         return 1;
     }
     return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);

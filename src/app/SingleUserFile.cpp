@@ -5,10 +5,12 @@
 #include "app/Log.h"
 #include "app/Paths.h"
 #include "controls/Dialogs.h"
+#include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace singleuser {
 
@@ -22,7 +24,103 @@ QString databaseFile(int location) {
     return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
 }
 
+QString templateFile() {
+    return QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+}
+
+// A problem with the database file, said in the program's language and logged.
+void reportFileProblem(const QString& de, const QString& en, const QString& backendWords = QString()) {
+    const QString text = german() ? de : en;
+    logLine(backendWords.isEmpty() ? text : text + QStringLiteral(" [") + backendWords + QLatin1Char(']'));
+    App.titlestop =
+        german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
+    App.stopmeldung = text;
+    controls::msgBox(App.stopmeldung);
+}
+
 } // namespace
+
+bool fileUsable(int location) {
+    const QString file = databaseFile(location);
+    const QString shown = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        const QString templ = QDir::toNativeSeparators(templateFile());
+        if (location == 0 && !QFile::exists(templateFile()))
+            reportFileProblem(
+                QString::fromUtf8(
+                    "Die Datenbankdatei %1 fehlt, und die leere Datenbank %2, aus der Tarvelo sie "
+                    "anlegt, ist nicht vorhanden. Installieren Sie Tarvelo erneut oder legen Sie "
+                    "eine Sicherung der Datenbankdatei unter %1 ab.")
+                    .arg(shown, templ),
+                QStringLiteral(
+                    "The database file %1 is missing, and the empty database %2 from which Tarvelo "
+                    "makes it is not there. Install Tarvelo again or put a backup of the database "
+                    "file at %1.")
+                    .arg(shown, templ));
+        else
+            reportFileProblem(
+                QString::fromUtf8(
+                    "Die Datenbankdatei %1 fehlt und konnte nicht angelegt werden. Prüfen Sie, ob "
+                    "Sie in ihrem Ordner schreiben dürfen und ob der Datenträger voll ist.")
+                    .arg(shown),
+                QStringLiteral(
+                    "The database file %1 is missing and could not be made. Check that you may write "
+                    "in its folder and that the disk is not full.")
+                    .arg(shown));
+        return false;
+    }
+    const QFileInfo folder(info.absolutePath());
+    if (!info.isWritable() || !folder.isWritable()) {
+        reportFileProblem(
+            QString::fromUtf8(
+                "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
+                "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo "
+                "erneut.")
+                .arg(shown),
+            QStringLiteral("The database file %1 is read-only. Tarvelo needs to write to the file and its "
+                           "folder; give your user that right and start Tarvelo again.")
+                .arg(shown));
+        return false;
+    }
+    return true;
+}
+
+bool reportLockedFile(int location, const trvdb::DbError& error) {
+    if (!trvdb::isLockConflict(trvdb::BackendKind::SqliteFile, error)) return false;
+    const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    reportFileProblem(
+        QString::fromUtf8("Die Datenbankdatei %1 ist von einem anderen Programm gesperrt. Beenden Sie das "
+                          "Programm, das sie benutzt, und starten Sie Tarvelo erneut.")
+            .arg(shown),
+        QStringLiteral("The database file %1 is locked by another program. Quit the program that uses it and "
+                       "start Tarvelo again.")
+            .arg(shown),
+        error.message);
+    return true;
+}
+
+bool soundOrReport(trvdb::Connection& c, int location) {
+    // The quick form: it reads every page, but leaves out the index-content
+    // cross-check that makes the full check slow on a large file.
+    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA quick_check"));
+    QString words = cur.isNil() ? c.lastError().message : cur.text(1);
+    if (!cur.isNil() && words == QLatin1String("ok")) return true;
+    if (!cur.isNil())
+        for (cur.moveNext(); !cur.eof(); cur.moveNext())
+            words += QStringLiteral("; ") + cur.text(1);
+    const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    reportFileProblem(
+        QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
+                          "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+            .arg(shown),
+        QStringLiteral(
+            "The database file %1 is damaged; Tarvelo does not work on it. Put a backup of the file "
+            "in its place and start Tarvelo again.")
+            .arg(shown),
+        words.left(500));
+    return false;
+}
 
 bool integrityOk(const QString& file, QString* problem) {
     auto fail = [&](const QString& why) {

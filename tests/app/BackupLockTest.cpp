@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Backup.h"
 #include "app/Connect.h"
+#include "app/Log.h"
 #include "app/Login.h"
 #include "app/Paths.h"
 #include "app/SingleUserFile.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +47,7 @@ void markFile(const QString& file, const QString& mark) {
 }
 
 class BackupLock : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         App.reset();
         App.applyStartValues();
@@ -186,6 +189,81 @@ TEST_F(BackupLock, DamagedFileAfterACrashOffersOnlyQuitAndReset) {
     QString problem;
     EXPECT_FALSE(singleuser::integrityOk(dbFile(), &problem));
     EXPECT_FALSE(problem.isEmpty());
+}
+
+QByteArray logTail() {
+    QFile f(logFilePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll().right(4000) : QByteArray();
+}
+
+// A damaged, locked, read-only or missing file: a message that names the file
+// and what to do, the back-end's words in the log, and nothing opened.
+TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
+    const struct {
+        const char* problem;
+        std::function<void(BackupLock&)> prepare;
+        const char* german;
+        const char* english;
+        const char* logged;
+    } cases[] = {
+        {"missing template", [](BackupLock& t) { QFile::remove(t.program + "/tarvelo30.rsd"); },
+         "fehlt, und die leere Datenbank", "is missing, and the empty database", ""},
+        {"damaged page",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             QFile f(dbFile());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(3 * 4096);
+             f.write(QByteArray(4096, '\x5a'));
+         },
+         "ist beschädigt; Tarvelo arbeitet nicht mit ihr", "is damaged; Tarvelo does not work on it",
+         "malformed"},
+        {"read-only file",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             QFile(dbFile()).setPermissions(QFileDevice::ReadOwner);
+         },
+         "ist schreibgeschützt", "is read-only", ""},
+    };
+    for (const auto& c : cases) {
+        // The superuser may write a read-only file: for it there is nothing to refuse.
+        if (QByteArray(c.problem) == "read-only file" && geteuid() == 0) continue;
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::string(c.problem) + (language ? " en" : " de"));
+            TearDown();
+            SetUp();
+            c.prepare(*this);
+            responder.shown.clear();
+            App.sprachversion = language;
+            Login();
+            EXPECT_EQ(App.connected, 1);
+            ASSERT_FALSE(responder.shown.empty());
+            const QString text = responder.shown[0].text;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(language ? c.english : c.german)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(dbFile())) << text.toStdString();
+            // The log names the file, with the back-end's words where it had some.
+            EXPECT_TRUE(logTail().contains(dbFile().toUtf8())) << logTail().toStdString();
+            EXPECT_TRUE(logTail().contains(c.logged)) << logTail().toStdString();
+            EXPECT_FALSE(QFile::exists(copyFile()));
+            QFile(dbFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+}
+
+TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    auto other = testenv::sqliteAt(dbFile(), false);
+    ASSERT_TRUE(other->execute("PRAGMA locking_mode = EXCLUSIVE"));
+    ASSERT_TRUE(other->execute("update kostenstelle set notes = 'x' where kostenstelle_id = 1"));
+    ASSERT_TRUE(other->commit()); // the exclusive lock stays after the commit
+    Login();
+    EXPECT_EQ(App.connected, 1);
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_TRUE(
+        responder.shown[0].text.contains(QString::fromUtf8("ist von einem anderen Programm gesperrt")))
+        << responder.shown[0].text.toStdString();
+    EXPECT_TRUE(logTail().contains("database is locked")) << logTail().toStdString();
 }
 
 } // namespace

@@ -425,7 +425,8 @@ TEST_F(SingleUserLogin, MissingTemplateAndFileReportTheBackup) {
     Login();
     EXPECT_EQ(App.connected, 1);
     ASSERT_FALSE(responder.shown.empty());
-    EXPECT_EQ(responder.shown[0].text, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen");
+    // Said as what it is: the template is missing.
+    EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8("fehlt, und die leere Datenbank")));
     EXPECT_FALSE(QFile::exists(prefsFile()));
 }
 
