@@ -178,6 +178,7 @@ bool AddPM() {
             gauges::stop(title, gauges::identEmptyText());
             return false;
         }
+        if (!gauges::editTextsFitTheDatabase(title, w)) return false;
         trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ?"),
                                             App.netdb, {ident});
         const int identCount = count.integer(1);

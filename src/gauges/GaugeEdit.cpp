@@ -30,6 +30,7 @@ void editPM(int katalogChanged) {
         gauges::stop(title, gauges::identEmptyText());
         return;
     }
+    if (!gauges::editTextsFitTheDatabase(title, w)) return;
     trvdb::Cursor count =
         App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ? and artikel_id <> ?"),
                       App.netdb, {ident, g});

@@ -1,0 +1,60 @@
+// Texts of the Edit tab that a back-end cannot hold as typed.
+#include "GaugeTestSupport.h"
+
+#include "db/Encoding.h"
+#include "gauges/GaugeRecords.h"
+
+using gtest_gauges::GaugeDb;
+using gtest_gauges::u;
+
+TEST(Cp1252, FirstCharacterOutsideTheCodePage) {
+    const struct {
+        const char* text;
+        char32_t expected;
+    } cases[] = {{"P-ÄÖÜß€‰", 0},
+                 {"", 0},
+                 {"EMO-😀", U'😀'},
+                 {"R 10 Ω", U'Ω'},
+                 {"量規", U'量'},
+                 {"a\x1a"
+                  "b",
+                  0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(trvdb::firstNotInCp1252(u(c.text)), c.expected) << c.text;
+}
+
+class GaugeTexts : public GaugeDb {};
+TARVELO_ON_ALL_BACKENDS(GaugeTexts);
+
+TEST_P(GaugeTexts, TextsTheServerCannotHoldAreRefusedBeforeAnyWrite) {
+    const bool server = kind != 0;
+    const int before = count("artikel");
+    const struct {
+        const char* ident;
+        const char* notes;
+        const char* de;
+    } cases[] = {
+        {"EMO-😀", "", "Das Feld „Ident-Nr.“ enthält das Zeichen „😀“ (U+1F600)"},
+        {"R-1", "10 Ω", "Das Feld „Notizen“ enthält das Zeichen „Ω“ (U+03A9)"},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ident);
+        responder.shown.clear();
+        fillTab(u(c.ident), u("M2"), u("Dreherei"), u("Messschieber"), QString(), true);
+        w->EditierenEditField4->setText(u(c.notes));
+        App.editbutton = 2;
+        EXPECT_EQ(AddPM(), !server);
+        if (server) {
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_TRUE(responder.shown[0].text.startsWith(u(c.de))) << responder.shown[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(responder.shown.empty());
+            ++stored;
+            // The file keeps every character as typed.
+            EXPECT_EQ(column("select notes from artikel where ident_nr = ?", {u(c.ident)}),
+                      QStringList{u(c.notes)});
+        }
+    }
+    EXPECT_EQ(count("artikel"), before + stored);
+}
