@@ -29,6 +29,11 @@ struct Table {
 
 enum class Dialect { Sqlite, MariaDB };
 
+// What a text column holds: 65,535 bytes on the server, one byte a character
+// in Windows-1252. The file keeps the same limit, so that its data still fits
+// when it moves to a server.
+inline constexpr int TextColumnChars = 65535;
+
 // Every table of a current (level 390) database; the CreateTables ones
 // first, in their order.
 const std::vector<Table>& tables();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "app/NotYetBuilt.h"
+#include "app/Schema.h"
 #include "db/Encoding.h"
 #include "mainwindow/Window1.h"
 
@@ -36,7 +37,6 @@ QString identExistsText(const QString& ident) {
 }
 
 bool editTextsFitTheDatabase(const QString& title, Window1* w) {
-    if (App.netdb != 1 && App.netdb != 2) return true;
     const struct {
         const char* caption;
         QString text;
@@ -45,6 +45,23 @@ bool editTextsFitTheDatabase(const QString& title, Window1* w) {
                   {"Benennung2", w->EditierenEditField3->text()},
                   {"Notizen", w->EditierenEditField4->text()}};
     for (const auto& f : fields) {
+        // The same limit on every back-end, so a file moved to a server fits.
+        if (f.text.size() > schema::TextColumnChars) {
+            stop(title,
+                 App.sprachversion == 0
+                     ? QString::fromUtf8("Das Feld „%1“ ist mit %2 Zeichen zu lang: Die Datenbank nimmt "
+                                         "höchstens %3 Zeichen auf. Es wurde nichts gespeichert.")
+                           .arg(QLatin1String(f.caption))
+                           .arg(f.text.size())
+                           .arg(schema::TextColumnChars)
+                     : QStringLiteral("The field \"%1\" is too long with %2 characters: the database "
+                                      "holds at most %3. Nothing was saved.")
+                           .arg(QLatin1String(f.caption))
+                           .arg(f.text.size())
+                           .arg(schema::TextColumnChars));
+            return false;
+        }
+        if (App.netdb != 1 && App.netdb != 2) continue;
         const char32_t c = trvdb::firstNotInCp1252(f.text);
         if (c == 0) continue;
         const QString character = QString::fromUcs4(&c, 1);

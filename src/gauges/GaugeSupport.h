@@ -23,10 +23,11 @@ QString identExistsText(const QString& ident);
 QString identEmptyText();
 QString noPositionsText();
 
-// On the server back-ends texts are stored in Windows-1252, where a character
-// outside it would silently become '?'. Checks the Edit tab's text fields
-// before anything is written; false after a stop box that names the field
-// and the character. The single-user file keeps every character.
+// Checks the Edit tab's text fields before anything is written: a text longer
+// than its column holds, and on the server back-ends a character outside
+// Windows-1252 (it would silently become '?'). False after a stop box that
+// names the field and what is wrong. The single-user file keeps every
+// character.
 bool editTextsFitTheDatabase(const QString& title, Window1* w);
 
 // One position of a test catalogue with its test step.

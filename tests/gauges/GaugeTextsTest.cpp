@@ -4,6 +4,8 @@
 #include "db/Encoding.h"
 #include "gauges/GaugeRecords.h"
 
+#include <QSignalSpy>
+
 using gtest_gauges::GaugeDb;
 using gtest_gauges::u;
 
@@ -57,4 +59,35 @@ TEST_P(GaugeTexts, TextsTheServerCannotHoldAreRefusedBeforeAnyWrite) {
         }
     }
     EXPECT_EQ(count("artikel"), before + stored);
+}
+
+TEST_P(GaugeTexts, TextsLongerThanTheColumnAreRefusedOnEveryBackEnd) {
+    // A line field takes what the column holds and says so when a paste is cut.
+    QSignalSpy cut(w->EditierenEditField2, &QLineEdit::inputRejected);
+    w->EditierenEditField2->setEnabled(true);
+    w->EditierenEditField2->clear();
+    w->EditierenEditField2->insert(QString(schema::TextColumnChars + 10, QLatin1Char('b')));
+    EXPECT_EQ(w->EditierenEditField2->text().size(), schema::TextColumnChars);
+    EXPECT_GE(cut.count(), 1);
+
+    const int before = count("artikel");
+    fillTab(QStringLiteral("LONG-1"), u("M2"), u("Dreherei"), u("Messschieber"), QString(), true);
+    w->EditierenEditField2->setText(QStringLiteral("Bügel"));
+    w->EditierenEditField4->setText(QString(schema::TextColumnChars + 1, QLatin1Char('n')));
+    App.editbutton = 2;
+    responder.shown.clear();
+    EXPECT_FALSE(AddPM());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(u("Das Feld „Notizen“ ist mit 65536 Zeichen zu lang: Die "
+                                                     "Datenbank nimmt höchstens 65535 Zeichen auf.")))
+        << responder.shown[0].text.toStdString();
+    EXPECT_EQ(count("artikel"), before);
+
+    // What the column holds is stored whole.
+    w->EditierenEditField4->setText(QString(schema::TextColumnChars, QLatin1Char('n')));
+    responder.shown.clear();
+    EXPECT_TRUE(AddPM());
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(column("select length(notes) from artikel where ident_nr = 'LONG-1'"),
+              QStringList{QString::number(schema::TextColumnChars)});
 }
