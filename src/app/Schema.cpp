@@ -431,8 +431,16 @@ std::vector<Table> buildTables() {
 
 } // namespace
 
-QString identIndexStatement(Dialect) {
-    return QStringLiteral("create unique index %1 on artikel (ident_nr)").arg(QLatin1String(IdentIndexName));
+QString identIndexStatement(Dialect d) {
+    return QStringLiteral("create unique index %1 on artikel (%2)")
+        .arg(QLatin1String(IdentIndexName), d == Dialect::MariaDB
+                                                ? QStringLiteral("ident_nr")
+                                                : QStringLiteral("rtrim(ident_nr) collate nocase"));
+}
+
+QString identEquals(int kind) {
+    return kind == 1 || kind == 2 ? QStringLiteral("ident_nr = ?")
+                                  : QStringLiteral("rtrim(ident_nr) = rtrim(?) collate nocase");
 }
 
 namespace {

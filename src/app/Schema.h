@@ -45,8 +45,13 @@ QString createStatement(const Table& t, Dialect d, bool createdOnly);
 
 // Beside artikel's row-id key: no ident is stored twice, even when two desks
 // save the same one at the same moment.
+// Idents follow the server's collation on every back-end: letter case and
+// trailing blanks do not count ("P-ABC" is "p-abc ", leading blanks do
+// count). On the file SQLite folds the case of A-Z only.
 inline constexpr const char* IdentIndexName = "artikel_ident_nr";
 QString identIndexStatement(Dialect d);
+// The condition "ident_nr is the bound ident" under that rule, for a back-end kind.
+QString identEquals(int kind);
 
 // One row of the empty database: table, columns and values.
 struct Row {

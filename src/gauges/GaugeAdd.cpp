@@ -3,6 +3,7 @@
 #include "app/Boxes.h"
 #include "app/Log.h"
 #include "app/NotYetBuilt.h"
+#include "app/Schema.h"
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/KeyClash.h"
@@ -117,7 +118,8 @@ bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogI
 // saved it).
 bool identTaken(const QString& ident) {
     trvdb::Cursor c =
-        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ?"), App.netdb, {ident});
+        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb),
+                      App.netdb, {ident});
     return c.integer(1) != 0;
 }
 
@@ -179,7 +181,8 @@ bool AddPM() {
             return false;
         }
         if (!gauges::editTextsFitTheDatabase(title, w)) return false;
-        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ?"),
+        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                                                schema::identEquals(App.netdb),
                                             App.netdb, {ident});
         const int identCount = count.integer(1);
         count.close();

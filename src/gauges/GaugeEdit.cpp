@@ -1,6 +1,7 @@
 // Editing a gauge and rebuilding its default values.
 #include "app/Application.h"
 #include "app/NotYetBuilt.h"
+#include "app/Schema.h"
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
@@ -32,7 +33,8 @@ void editPM(int katalogChanged) {
     }
     if (!gauges::editTextsFitTheDatabase(title, w)) return;
     trvdb::Cursor count =
-        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ? and artikel_id <> ?"),
+        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb) +
+                          QStringLiteral(" and artikel_id <> ?"),
                       App.netdb, {ident, g});
     const int others = count.integer(1);
     count.close();

@@ -8,10 +8,10 @@
 #include "app/Schema.h"
 
 #include <QAction>
-#include <QToolTip>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextOption>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -21,11 +21,12 @@ namespace {
 void limitToTextColumn(controls::EditField* e) {
     e->setMaxLength(schema::TextColumnChars);
     QObject::connect(e, &QLineEdit::inputRejected, e, [e] {
-        QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())),
-                           App.sprachversion == 0
-                               ? QStringLiteral("Das Feld nimmt höchstens %1 Zeichen auf.").arg(schema::TextColumnChars)
-                               : QStringLiteral("The field holds at most %1 characters.").arg(schema::TextColumnChars),
-                           e);
+        QToolTip::showText(
+            e->mapToGlobal(QPoint(0, e->height())),
+            App.sprachversion == 0
+                ? QStringLiteral("Das Feld nimmt höchstens %1 Zeichen auf.").arg(schema::TextColumnChars)
+                : QStringLiteral("The field holds at most %1 characters.").arg(schema::TextColumnChars),
+            e);
     });
 }
 

@@ -91,3 +91,36 @@ TEST_P(GaugeTexts, TextsLongerThanTheColumnAreRefusedOnEveryBackEnd) {
     EXPECT_EQ(column("select length(notes) from artikel where ident_nr = 'LONG-1'"),
               QStringList{QString::number(schema::TextColumnChars)});
 }
+
+// One rule for idents on every back-end: the server's collation, under which
+// letter case and trailing blanks do not count.
+TEST_P(GaugeTexts, IdentsCompareAlikeOnEveryBackEnd) {
+    const struct {
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {
+        {"P-ABC", "p-abc", true}, {"P-x", "P-x ", true},  {"Q-1 ", "q-1", true},
+        {"R-1", "R-2", false},    {"S-x", " S-x", false}, {"T-x", "T-x.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        fillTab(u(c.first), u("M2"), u("Dreherei"), u("Messschieber"), QString(), true);
+        App.editbutton = 2;
+        responder.shown.clear();
+        ASSERT_TRUE(AddPM());
+        fillTab(u(c.second), u("M2"), u("Dreherei"), u("Messschieber"), QString(), true);
+        App.editbutton = 2;
+        EXPECT_EQ(AddPM(), !c.same);
+        if (c.same) {
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(responder.shown[0].text,
+                      u("Das Prüfmittel %1 ist bereits vorhanden.").arg(u(c.second)));
+        }
+        // The key holds the same rule when the check is passed by.
+        const bool refused =
+            !conn->execute("insert into artikel (artikel_id, ident_nr) values (9000, ?)", {u(c.second)});
+        conn->rollback();
+        EXPECT_TRUE(refused);
+    }
+}
