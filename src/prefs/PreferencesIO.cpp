@@ -197,6 +197,17 @@ void readStoredPasswords(const ReadState& st) {
     }
 }
 
+// Puts a password into the credential store. Without a password there is
+// nothing to keep: no write, since a first write makes the desktop create a
+// keyring; only an earlier entry is overwritten with the placeholder.
+void keepPassword(const QString& entry, const QString& password) {
+    if (!password.isEmpty() && password != NA) {
+        writeCredential(entry, password);
+        return;
+    }
+    if (const auto earlier = readCredential(entry); earlier && *earlier != NA) writeCredential(entry, NA);
+}
+
 void applyBackendRead(int netdbRead) {
     if (netdbRead < 0 || netdbRead > 2) return;
     App.netdb = netdbRead;
@@ -408,8 +419,8 @@ void SavePreferences() {
         if (App.connected == 0) SavePreferencesDB();
         if (!writeFile(doc)) return;
         const bool net = isNetworkKind(App.pref_netdbneu);
-        writeCredential(QString::fromLatin1(DbPasswordEntry), net ? orNA(App.pref_databasepasswd) : NA);
-        writeCredential(QString::fromLatin1(SmtpPasswordEntry), orNA(App.pref_emailpasswd));
+        keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString());
+        keepPassword(QString::fromLatin1(SmtpPasswordEntry), App.pref_emailpasswd);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));
     } catch (const std::exception& e) {

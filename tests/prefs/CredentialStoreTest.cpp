@@ -54,18 +54,26 @@ TEST_F(CredentialStore, PasswordsGoToTheStoreNeverIntoTheFile) {
     EXPECT_EQ(App.pref_emailpasswd, "smtp-secret");
 }
 
-TEST_F(CredentialStore, EmptyPasswordsAndTheSingleUserFileStoreThePlaceholder) {
+TEST_F(CredentialStore, WithoutPasswordsNothingIsWrittenToTheStore) {
     App.pref_netdbneu = 0;
     App.pref_databasepasswd = "unused";
     App.pref_emailpasswd = "";
     SavePreferences();
-    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("NA"));
-    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("NA"));
+    // A first write would have the desktop create a keyring for nothing.
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
     App.reset();
     App.applyStartValues();
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "");
     EXPECT_EQ(App.pref_emailpasswd, "NA");
+
+    // A password cleared later does not stay in the store.
+    ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "old-secret"));
+    App.pref_emailpasswd = "NA";
+    SavePreferences();
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("NA"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
 }
 
 TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
