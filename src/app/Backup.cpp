@@ -41,7 +41,9 @@ void CreateBackupFile(int location) {
     // Written under a temporary name so a half-written copy never counts as one.
     const QString tmp = copy + QStringLiteral(".tmp");
     QFile::remove(tmp);
-    if (!QFile::copy(db, tmp) || !QFile::rename(tmp, copy)) {
+    const bool copied = QFile::copy(db, tmp);
+    if (copied) paths::forUserAlone(tmp);
+    if (!copied || !QFile::rename(tmp, copy)) {
         QFile::remove(tmp);
         logLine(QStringLiteral("backup copy of %1 could not be written").arg(db));
     }
@@ -57,7 +59,9 @@ void ResetFileDB(int location) {
     const QString copy = fileIn(location, paths::BackupFileName);
     const QString tmp = db + QStringLiteral(".reset");
     QFile::remove(tmp);
-    if (!QFile::exists(copy) || !QFile::copy(copy, tmp)) {
+    const bool copied = QFile::exists(copy) && QFile::copy(copy, tmp);
+    if (copied) paths::forUserAlone(tmp);
+    if (!copied) {
         logLine(
             QStringLiteral("reset: the backup copy %1 could not be copied; nothing was changed").arg(copy));
         QFile::remove(tmp);

@@ -190,8 +190,9 @@ int connectSingleUser(int location, const Texts& t) {
     auto conn = std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
     const QString file = databaseFile(location);
-    if (location == 0 && !QFile::exists(file))
-        QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+    if (location == 0 && !QFile::exists(file) &&
+        QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
+        paths::forUserAlone(file);
     // Whatever road led here, the file is worked on only under this program's lock.
     if (!singleuser::lockOrReport(location)) return 1;
     if (!singleuser::fileUsable(location)) return 1;

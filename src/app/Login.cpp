@@ -32,8 +32,9 @@ bool prepareSingleUserFile() {
     if (App.netdb == 0) {
         const QString file =
             QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
-        if (!QFile::exists(file))
-            QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+        if (!QFile::exists(file) &&
+            QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
+            paths::forUserAlone(file);
     }
     if (fileKind) {
         // A second run on the same file would delete the first run's copy.

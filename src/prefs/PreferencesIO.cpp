@@ -62,6 +62,7 @@ bool writeFile(const PreferencesDocument& doc) {
         logLine(QStringLiteral("preferences: cannot write %1: %2").arg(f.fileName(), f.errorString()));
         return false;
     }
+    paths::forUserAlone(preferencesFilePath());
     return true;
 }
 
@@ -208,6 +209,23 @@ void keepPassword(const QString& entry, const QString& password) {
     if (const auto earlier = readCredential(entry); earlier && *earlier != NA) writeCredential(entry, NA);
 }
 
+// A file from before the credential store holds passwords in clear text:
+// they go to the store and out of the file at once, not at the next save.
+void moveClearTextPasswords(const ReadResult& r, const ReadState& st) {
+    if (st.dbPasswdFromStore && st.smtpPasswdFromStore) return;
+    PreferencesDocument doc{r.general, r.userpref};
+    bool moved = false;
+    for (Setting& s : doc.userpref) {
+        const bool db = s.key == QLatin1String(DbPasswordEntry) && !st.dbPasswdFromStore;
+        const bool smtp = s.key == QLatin1String(SmtpPasswordEntry) && !st.smtpPasswdFromStore;
+        if ((!db && !smtp) || s.value == NA || s.value.isEmpty()) continue;
+        if (!writeCredential(s.key, s.value)) continue; // kept in the file rather than lost
+        s.value = NA;
+        moved = true;
+    }
+    if (moved) writeFile(doc);
+}
+
 void applyBackendRead(int netdbRead) {
     if (netdbRead < 0 || netdbRead > 2) return;
     App.netdb = netdbRead;
@@ -245,6 +263,7 @@ void readExistingFile(const QString& path) {
     if (r.outcome == ReadOutcome::Incomplete) throw trvdb::NilObjectException(QStringLiteral("incomplete"));
 
     readStoredPasswords(st);
+    moveClearTextPasswords(r, st);
     if (productRead == App.programmname) {
         applyBackendRead(st.netdbRead);
         App.pref_cmshow = false;

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Backup.h"
 #include "app/Connect.h"
+#include "app/Log.h"
 #include "app/Paths.h"
 #include "controls/Buttons.h"
 #include "prefs/PreferencesIO.h"
@@ -109,4 +110,24 @@ TEST_F(MainWindowTest, QuitAtTheLeftoverCopyFromTheWizardEndsTheProgram) {
     });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
+}
+
+TEST_F(MainWindowTest, FilesTheProgramMakesAreForTheUserAlone) {
+    QDir(prefs::preferencesFolder()).removeRecursively();
+    const QString folder = paths::preferencesFolder(); // made again here
+    // Nothing for the group and the others.
+    EXPECT_EQ(QFile::permissions(folder) & 0x00ff, 0);
+    EXPECT_TRUE(QFile::permissions(folder) & QFileDevice::ExeOwner);
+    WizardUser user;
+    controls::ScopedResponder scope(&user);
+    Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    logLine(QStringLiteral("a line"));
+    for (const QString& file : {QDir(folder).filePath("tarvelo30.rsd"), backupCopy(),
+                                prefs::preferencesFilePath(), logFilePath()}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(QFile::permissions(file) & 0x00ff, 0);
+        EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
+    }
 }

@@ -83,6 +83,11 @@ TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "from-file");
     EXPECT_EQ(App.pref_emailpasswd, "mail-file");
+    // Moved at this first start already: out of the file, into the store.
+    EXPECT_FALSE(readPrefsFile().contains("from-file"));
+    EXPECT_FALSE(readPrefsFile().contains("mail-file"));
+    EXPECT_TRUE(readPrefsFile().contains("<NETWORKDB>1</NETWORKDB>"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("from-file"));
 
     App.pref_netdbneu = 1;
     SavePreferences();
