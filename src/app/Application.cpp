@@ -5,6 +5,8 @@
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
+#include <QCoreApplication>
+
 Application App;
 
 trvdb::Connection* Application::connectionFor(int kind) const {
@@ -99,6 +101,12 @@ void Application::setListColour(int theme) {
         rgb_r = 210, rgb_g = 225, rgb_b = 210;
         break;
     }
+}
+
+void Application::requestQuit() {
+    quitRequested = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void Application::reset() {

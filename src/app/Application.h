@@ -28,6 +28,9 @@ class Application {
     QString kssyncdate;
     // The installation key (LoadStationKey), set once at start.
     QString stationkey;
+    // The user chose to end the program; start-up steps that come after
+    // (the first-start wizard's caller) must not go on.
+    bool quitRequested = false;
 
     // Language and program identity
     int sprachversion = 0;
@@ -175,6 +178,11 @@ class Application {
 
     // A fresh object, as at creation (tests).
     void reset();
+
+    // Ends the program with exit status 0 once the event loop runs. Also
+    // works while a modal window's loop runs before the main loop has started:
+    // quitRequested stays set for the start-up to stop on.
+    void requestQuit();
 
   private:
     // Per back-end kind: a statement of the current group failed, so the rest

@@ -19,6 +19,10 @@ QString lockName(int location, const QString& program) {
     return fileIn(location, paths::DatabaseFileName) + QLatin1Char('.') + program + QStringLiteral(".lock");
 }
 
+QString ownLockName(int location) {
+    return lockName(location, App.programmname.isEmpty() ? QStringLiteral("Tarvelo") : App.programmname);
+}
+
 std::unique_ptr<QLockFile>& heldLock() {
     static std::unique_ptr<QLockFile> lock;
     return lock;
@@ -37,7 +41,9 @@ void CreateBackupFile(int location) {
     // Written under a temporary name so a half-written copy never counts as one.
     const QString tmp = copy + QStringLiteral(".tmp");
     QFile::remove(tmp);
-    if (!QFile::copy(db, tmp) || !QFile::rename(tmp, copy)) {
+    const bool copied = QFile::copy(db, tmp);
+    if (copied) paths::forUserAlone(tmp);
+    if (!copied || !QFile::rename(tmp, copy)) {
         QFile::remove(tmp);
         logLine(QStringLiteral("backup copy of %1 could not be written").arg(db));
     }
@@ -53,9 +59,16 @@ void ResetFileDB(int location) {
     const QString copy = fileIn(location, paths::BackupFileName);
     const QString tmp = db + QStringLiteral(".reset");
     QFile::remove(tmp);
-    if (!QFile::exists(copy) || !QFile::copy(copy, tmp)) {
+    const bool copied = QFile::exists(copy) && QFile::copy(copy, tmp);
+    if (copied) paths::forUserAlone(tmp);
+    if (!copied) {
         logLine(
             QStringLiteral("reset: the backup copy %1 could not be copied; nothing was changed").arg(copy));
+        QFile::remove(tmp);
+        return;
+    }
+    if (!removeSideFiles(db)) {
+        logLine(QStringLiteral("reset: the journal of %1 cannot be removed; nothing was changed").arg(db));
         QFile::remove(tmp);
         return;
     }
@@ -67,12 +80,26 @@ void ResetFileDB(int location) {
     DeleteBackupFile(location);
 }
 
-void DatabaseLock::acquire(int location) {
+bool removeSideFiles(const QString& databaseFile) {
+    bool ok = true;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = databaseFile + QLatin1String(suffix);
+        if (QFile::exists(side) && !QFile::remove(side)) ok = false;
+    }
+    return ok;
+}
+
+bool DatabaseLock::acquire(int location) {
     release();
-    auto lock = std::make_unique<QLockFile>(
-        lockName(location, App.programmname.isEmpty() ? QStringLiteral("Tarvelo") : App.programmname));
+    auto lock = std::make_unique<QLockFile>(ownLockName(location));
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) heldLock() = std::move(lock);
+    if (!lock->tryLock(0)) return false;
+    heldLock() = std::move(lock);
+    return true;
+}
+
+bool DatabaseLock::holds(int location) {
+    return heldLock() && heldLock()->isLocked() && heldLock()->fileName() == ownLockName(location);
 }
 
 void DatabaseLock::release() {

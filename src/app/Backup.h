@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The backup copy tarvelo30.rsd.000 beside the single-user database file. Its
 // presence at start means the last run did not end in order. Location 0 is the
 // user's preferences folder, 1 the program's folder.
@@ -10,17 +12,26 @@ void CreateBackupFile(int location);
 void DeleteBackupFile(int location);
 // Puts the backup copy in the database file's place and removes the copy.
 // The file is replaced only once the copy has been written in full, so a
-// failure never leaves the folder without both files.
+// failure never leaves the folder without both files. SQLite's journal and
+// WAL files of the replaced file go with it: left beside the copy they would
+// be rolled into it at the next open.
 void ResetFileDB(int location);
+
+// Removes SQLite's side files (journal, WAL, shared memory) of a database
+// file; false when one of them is still there.
+bool removeSideFiles(const QString& databaseFile);
 
 // Another running program (the companion, or a second instance) works on the
 // same database file: its backup copy is no sign of a crash and must be left
 // alone. Each program holds a lock file beside the database while it runs.
 class DatabaseLock {
   public:
-    // Takes this program's lock for the database file of the location.
-    static void acquire(int location);
+    // Takes this program's lock for the database file of the location. False
+    // when another running instance of this program holds it.
+    static bool acquire(int location);
     static void release();
+    // Whether this program holds the lock of the location's database.
+    static bool holds(int location);
     // Whether another live process holds a lock on the location's database.
     static bool othersActive(int location);
 };

@@ -17,5 +17,8 @@ void logLine(const QString& line) {
     const QString path = logFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
+    const bool fresh = !f.exists();
     if (f.open(QIODevice::Append | QIODevice::Text)) f.write(stamped.toUtf8() + '\n');
+    // The log names files and databases: for the user alone.
+    if (fresh) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -5,8 +5,11 @@
 // Folders the program works in.
 namespace paths {
 
-// The user's preferences folder (created when missing).
+// The user's preferences folder (created when missing, for the user alone).
 QString preferencesFolder();
+// Makes a file the program created readable and writable by the user alone:
+// it may hold gauges, costs, passwords' placeholders and the log.
+void forUserAlone(const QString& file);
 // The folder that holds the program and the empty database file.
 QString programFolder();
 // Tests point the program folder at a fixture folder.

@@ -429,6 +429,22 @@ std::vector<Table> buildTables() {
     };
 }
 
+} // namespace
+
+QString identIndexStatement(Dialect d) {
+    return QStringLiteral("create unique index %1 on artikel (%2)")
+        .arg(QLatin1String(IdentIndexName), d == Dialect::MariaDB
+                                                ? QStringLiteral("ident_nr")
+                                                : QStringLiteral("rtrim(ident_nr) collate nocase"));
+}
+
+QString identEquals(int kind) {
+    return kind == 1 || kind == 2 ? QStringLiteral("ident_nr = ?")
+                                  : QStringLiteral("rtrim(ident_nr) = rtrim(?) collate nocase");
+}
+
+namespace {
+
 QString typeName(ColType t, Dialect d) {
     switch (t) {
     case ColType::Integer:
@@ -548,6 +564,7 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
     };
     for (const Table& t : tables())
         if (!c.execute(createStatement(t, d, false))) return fail();
+    if (!c.execute(identIndexStatement(d))) return fail();
     for (const Row& r : emptyDatabaseRows(language))
         if (!c.execute(insertStatement(r), r.values)) return fail();
     for (const QString& sql : secondaryIndexStatements())
@@ -567,6 +584,8 @@ void CreateTables() {
         if (!c->execute(schema::createStatement(t, schema::Dialect::Sqlite, true)))
             logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
     }
+    if (!c->execute(schema::identIndexStatement(schema::Dialect::Sqlite)))
+        logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
     c->commit();
 }
 

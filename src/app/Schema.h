@@ -30,6 +30,11 @@ struct Table {
 
 enum class Dialect { Sqlite, MariaDB };
 
+// What a text column holds: 65,535 bytes on the server, one byte a character
+// in Windows-1252. The file keeps the same limit, so that its data still fits
+// when it moves to a server.
+inline constexpr int TextColumnChars = 65535;
+
 // Every table of a current (level 390) database; the CreateTables ones
 // first, in their order.
 const std::vector<Table>& tables();
@@ -38,6 +43,16 @@ const Table* findTable(const QString& name);
 // "create table name (col type, ...)"; createdOnly keeps the columns and
 // types of the table-creation statements.
 QString createStatement(const Table& t, Dialect d, bool createdOnly);
+
+// Beside artikel's row-id key: no ident is stored twice, even when two desks
+// save the same one at the same moment.
+// Idents follow the server's collation on every back-end: letter case and
+// trailing blanks do not count ("P-ABC" is "p-abc ", leading blanks do
+// count). On the file SQLite folds the case of A-Z only.
+inline constexpr const char* IdentIndexName = "artikel_ident_nr";
+QString identIndexStatement(Dialect d);
+// The condition "ident_nr is the bound ident" under that rule, for a back-end kind.
+QString identEquals(int kind);
 
 // One row of the empty database: table, columns and values.
 struct Row {

@@ -31,6 +31,27 @@ class StatementGroup {
         return ok;
     }
 
+    // Runs the group straight on the connection, without a box: on the first
+    // refused statement everything pending since the last commit is rolled
+    // back, the rest is not run and error says why (the caller decides what
+    // the user sees). With commit false the group stays pending, for a
+    // following group to finish with its commit.
+    bool tryRun(trvdb::DbError* error, bool commit = true) {
+        trvdb::Connection* c = App.connectionFor(kind_);
+        auto fail = [&](const trvdb::DbError& e) {
+            if (error) *error = e;
+            if (c) c->rollback();
+            statements_.clear();
+            return false;
+        };
+        if (!c) return fail(trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        for (const auto& [sql, params] : statements_)
+            if (!c->execute(sql, params)) return fail(c->lastError());
+        if (commit && !c->commit()) return fail(c->lastError());
+        statements_.clear();
+        return true;
+    }
+
   private:
     int kind_;
     std::vector<std::pair<QString, trvdb::Params>> statements_;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Log.h"
+#include "app/Schema.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
@@ -138,4 +139,34 @@ void UpdateToVersion3() {
                QStringLiteral("update vorgang set user_erstellt = ? where datum_erstellt <> '' and "
                               "(user_erstellt is null or user_erstellt = '')"),
                1, {user});
+}
+
+bool AddIdentIndex(trvdb::Connection& c, int kind) {
+    const bool server = kind == 1 || kind == 2;
+    const QString name = QLatin1String(schema::IdentIndexName);
+    trvdb::Cursor there =
+        server
+            ? c.query(QStringLiteral("select count(*) from information_schema.statistics where table_schema ="
+                                     " database() and table_name = 'artikel' and index_name = ?"),
+                      {name})
+            : c.query(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?"),
+                      {name});
+    if (there.isNil()) {
+        logLine(QStringLiteral("ident index: cannot look for it: %1").arg(c.lastError().message));
+        return false;
+    }
+    if (there.integer(1) > 0) return true;
+    if (c.execute(schema::identIndexStatement(server ? schema::Dialect::MariaDB : schema::Dialect::Sqlite)) &&
+        c.commit())
+        return true;
+    logLine(QStringLiteral("ident index not added: %1").arg(c.lastError().message));
+    c.rollback();
+    // Idents stored twice already stay as they are; the log names them.
+    trvdb::Cursor twice = c.query(
+        QStringLiteral("select min(ident_nr), count(*) from artikel group by %1 having "
+                       "count(*) > 1")
+            .arg(server ? QStringLiteral("ident_nr") : QStringLiteral("rtrim(ident_nr) collate nocase")));
+    for (; !twice.isNil() && !twice.eof(); twice.moveNext())
+        logLine(QStringLiteral("ident stored %1 times: %2").arg(twice.text(2), twice.text(1)));
+    return false;
 }

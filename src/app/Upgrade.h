@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Connection.h"
+
 // Data steps of the schema levels and the first-start completion.
 
 // "3.0.0" to 350: external_unit becomes an integer column; the level-350
@@ -13,3 +15,8 @@ void UpdateToVersion3();
 
 // The column type word for text on a back-end kind.
 const char* textColumnType(int kind);
+
+// Adds the unique index on artikel.ident_nr to an older database. Where
+// idents are stored twice already, the index is not added: the data stays
+// and the log names the idents. True when the index is there afterwards.
+bool AddIdentIndex(trvdb::Connection& c, int kind);

@@ -1,5 +1,6 @@
 #include "db/Encoding.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -12,6 +13,20 @@ QByteArray toCp1252(const QString& s) {
     // The codec marks unmappable characters with SUB; '?' is what users expect.
     if (!s.contains(QChar(0x1a))) out.replace('\x1a', '?');
     return out;
+}
+
+char32_t firstNotInCp1252(const QString& s) {
+    const QList<uint> points = s.toUcs4();
+    for (const uint p : points) {
+        const char32_t c = p;
+        if (c == 0x1a) continue; // SUB itself is in the code page
+        const QString one = QString::fromUcs4(&c, 1);
+        QStringEncoder enc("windows-1252");
+        if (!enc.isValid()) return c < 0x100 ? 0 : c;
+        const QByteArray b = enc.encode(one);
+        if (enc.hasError() || b.size() != 1 || b[0] == '\x1a') return c;
+    }
+    return 0;
 }
 
 QString fromCp1252(const char* data, qsizetype len) {

@@ -1,8 +1,12 @@
 // Adding a gauge and reloading the main list after a save.
 #include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/Log.h"
 #include "app/NotYetBuilt.h"
+#include "app/Schema.h"
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
+#include "db/KeyClash.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"
 #include "gauges/GaugeSupport.h"
@@ -12,6 +16,8 @@
 #include "search/MetaSearch.h"
 #include "transactions/NumberText.h"
 
+#include <QRandomGenerator>
+#include <QThread>
 #include <cmath>
 
 using gauges::deEn;
@@ -33,8 +39,31 @@ int scoreFor(int kstScore) {
     return static_cast<int>(std::trunc(s));
 }
 
+trvdb::BackendKind backendKind() {
+    return static_cast<trvdb::BackendKind>(App.netdb == 3 ? 0 : App.netdb);
+}
+
+// Thrown when a read of the ids gave way to another desk's lock; the attempt
+// is run again.
+struct LockConflict {
+    trvdb::DbError error;
+};
+
 int maxPlusOne(const char* statement) {
-    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(statement), App.netdb);
+    // On a server a locking read: it sees what other desks have committed and
+    // waits for the new rows they have in flight, so two desks saving at once
+    // mostly take their ids one after the other instead of clashing.
+    const bool server = App.netdb == 1 || App.netdb == 2;
+    trvdb::Cursor c = App.SQLSELEKT(
+        QString::fromLatin1(statement) + (server ? QStringLiteral(" for update") : QString()), App.netdb);
+    if (c.isNil()) {
+        trvdb::Connection* conn = App.connectionFor(App.netdb);
+        if (conn && trvdb::isLockConflict(backendKind(), conn->lastError())) {
+            const trvdb::DbError e = conn->lastError();
+            conn->rollback();
+            throw LockConflict{e};
+        }
+    }
     const int id = c.integer(1) + 1;
     c.close();
     return id;
@@ -85,6 +114,54 @@ bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogI
     return true;
 }
 
+// Whether a gauge with the ident is stored now (another desk may just have
+// saved it).
+bool identTaken(const QString& ident) {
+    trvdb::Cursor c =
+        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb),
+                      App.netdb, {ident});
+    return c.integer(1) != 0;
+}
+
+// Runs the gauge's group and its search-index rows as one unit: the index
+// rows are read from the gauge's rows pending on the connection and
+// committed with them, so no gauge is ever stored without its index rows.
+bool storeWithIndexRows(StatementGroup& group, int newId, trvdb::DbError* error) {
+    if (!App.metasearchtab) return group.tryRun(error);
+    if (!group.tryRun(error, false)) return false;
+    StatementGroup index(App.netdb);
+    try {
+        addMetasearchRows(index, newId);
+    } catch (...) {
+        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+        throw;
+    }
+    return index.tryRun(error);
+}
+
+// A short wait of random length before the next attempt, so two desks saving
+// at full speed fall out of step instead of clashing again.
+void waitBeforeRetry(int attempt, const trvdb::DbError& error) {
+    logLine(QStringLiteral("AddPM: new ids taken by another desk, attempt %1: %2")
+                .arg(attempt)
+                .arg(error.message));
+    QThread::msleep(QRandomGenerator::global()->bounded(1u, 10u) * static_cast<unsigned>(attempt));
+}
+
+// A group that stays refused: new ids that other desks kept taking are
+// reported in our words, anything else with the back-end's.
+void reportRefusedGroup(const trvdb::DbError& error) {
+    logLine(QStringLiteral("AddPM: group rolled back: %1 [%2]").arg(error.message, error.statement));
+    if (trvdb::isDuplicateKey(backendKind(), error) || trvdb::isLockConflict(backendKind(), error))
+        gauges::stop(deEn("Prüfmittel hinzufügen", "Add Gage"),
+                     deEn("Das Prüfmittel wurde nicht gespeichert: Andere Arbeitsplätze haben gleichzeitig "
+                          "mehrfach dieselben neuen Nummern vergeben. Bitte speichern Sie noch einmal.",
+                          "The gage was not saved: other desks took the same new numbers at the same time, "
+                          "again and again. Please save once more."));
+    else
+        showDatabaseError(error.message);
+}
+
 } // namespace
 
 bool AddPM() {
@@ -104,7 +181,9 @@ bool AddPM() {
             gauges::stop(title, gauges::identEmptyText());
             return false;
         }
-        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ?"),
+        if (!gauges::editTextsFitTheDatabase(title, w)) return false;
+        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                                                schema::identEquals(App.netdb),
                                             App.netdb, {ident});
         const int identCount = count.integer(1);
         count.close();
@@ -126,51 +205,78 @@ bool AddPM() {
         const int intervall = withKatalog ? w->EditierenEditField8->text().trimmed().toInt() : 0;
 
         // Everything the rows need is read before the first row is written.
-        const int newId = maxPlusOne("select max(artikel_id) from artikel");
-        const int vorgangId = maxPlusOne("select max(vorgang_id) from vorgang");
-        const int kostenId = maxPlusOne("select max(kosten_id) from kosten");
+        // The ids are the largest + 1: when another desk took one of them
+        // first, the group is rolled back and built again with fresh ids.
+        constexpr int kAttempts = 8;
+        trvdb::DbError error;
+        bool stored = false;
+        int vorgangId = 0;
+        int newId = 0;
+        for (int attempt = 1; attempt <= kAttempts && !stored; ++attempt) {
+            newId = 0;
+            int kostenId = 0;
+            try {
+                newId = maxPlusOne("select max(artikel_id) from artikel");
+                vorgangId = maxPlusOne("select max(vorgang_id) from vorgang");
+                kostenId = maxPlusOne("select max(kosten_id) from kosten");
+            } catch (const LockConflict& conflict) {
+                error = conflict.error;
+                waitBeforeRetry(attempt, error);
+                continue;
+            }
 
-        StatementGroup group(App.netdb);
-        group.add(
-            QStringLiteral("insert into artikel (benennung1, artikel_id, benennung2, ident_nr, hersteller_id,"
-                           " kostenstelle_id, artikelart_id, pruefkatalog_id, datum_erstellt, notes,"
-                           " status_id, intervall, betrag, waehrung, intern, mastergage, nextkal,"
-                           " user_erstellt, score) values (?,?,?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?,?)"),
-            {w->EditierenEditField2->text(), newId, w->EditierenEditField3->text(), ident, herstellerId,
-             kstId, typId, katalogId, today, w->EditierenEditField4->text(), intervall, amount,
-             App.pref_waehrung, intern ? 1 : 0,
-             w->CheckBoxMasterGage->value() ? QStringLiteral("1") : QStringLiteral("0"),
-             withKatalog ? today : QString(), App.pref_databaseuser, score});
-        group.add(
-            QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
-                           " artikel_id, vorgang_id, kostenstelle_id, intern, datum_erstellt, user_erstellt)"
-                           " values (?,?,10,0,0,?,?,?,'1',?,?)"),
-            {deEn("Prüfmittel neu angelegt", "Item created"), today, newId, vorgangId, kstId, today,
-             App.pref_databaseuser});
-        group.add(
-            QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
-                           " values (?,?,?,?,?)"),
-            {App.pref_waehrung, amount, kstId, vorgangId, kostenId});
+            StatementGroup group(App.netdb);
+            group.add(QStringLiteral(
+                          "insert into artikel (benennung1, artikel_id, benennung2, ident_nr, hersteller_id,"
+                          " kostenstelle_id, artikelart_id, pruefkatalog_id, datum_erstellt, notes,"
+                          " status_id, intervall, betrag, waehrung, intern, mastergage, nextkal,"
+                          " user_erstellt, score) values (?,?,?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?,?)"),
+                      {w->EditierenEditField2->text(), newId, w->EditierenEditField3->text(), ident,
+                       herstellerId, kstId, typId, katalogId, today, w->EditierenEditField4->text(),
+                       intervall, amount, App.pref_waehrung, intern ? 1 : 0,
+                       w->CheckBoxMasterGage->value() ? QStringLiteral("1") : QStringLiteral("0"),
+                       withKatalog ? today : QString(), App.pref_databaseuser, score});
+            group.add(QStringLiteral(
+                          "insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
+                          " artikel_id, vorgang_id, kostenstelle_id, intern, datum_erstellt, user_erstellt)"
+                          " values (?,?,10,0,0,?,?,?,'1',?,?)"),
+                      {deEn("Prüfmittel neu angelegt", "Item created"), today, newId, vorgangId, kstId, today,
+                       App.pref_databaseuser});
+            group.add(
+                QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
+                               " values (?,?,?,?,?)"),
+                {App.pref_waehrung, amount, kstId, vorgangId, kostenId});
 
-        trvdb::Cursor merkmale = App.SQLSELEKT(
-            QStringLiteral(
-                "select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
-                " where merkmale.merkmal_id = artikelartmm.merkmal_id and artikelartmm.artikelart_id = ?"),
-            App.netdb, {typId});
-        for (; !merkmale.eof(); merkmale.moveNext())
-            group.add(QStringLiteral("insert into artikelmerkmale (merkmal_id, artikel_id, typ, status)"
-                                     " values (?,?,?,0)"),
-                      {merkmale.integer(2), newId, merkmale.integer(1)});
-        merkmale.close();
+            trvdb::Cursor merkmale = App.SQLSELEKT(
+                QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
+                               " where merkmale.merkmal_id = artikelartmm.merkmal_id and"
+                               " artikelartmm.artikelart_id = ?"),
+                App.netdb, {typId});
+            for (; !merkmale.eof(); merkmale.moveNext())
+                group.add(QStringLiteral("insert into artikelmerkmale (merkmal_id, artikel_id, typ, status)"
+                                         " values (?,?,?,0)"),
+                          {merkmale.integer(2), newId, merkmale.integer(1)});
+            merkmale.close();
 
-        if (!addDefaultValues(group, w, newId, katalogId)) return false;
+            if (!addDefaultValues(group, w, newId, katalogId)) return false;
 
-        App.katalogchanged = true;
-        if (!group.run()) return false;
+            App.katalogchanged = true;
+            stored = storeWithIndexRows(group, newId, &error);
+            if (stored) break;
+            if (identTaken(ident)) {
+                gauges::stop(title, gauges::identExistsText(ident));
+                return false;
+            }
+            if (!trvdb::isDuplicateKey(backendKind(), error) && !trvdb::isLockConflict(backendKind(), error))
+                break;
+            waitBeforeRetry(attempt, error);
+        }
+        if (!stored) {
+            reportRefusedGroup(error);
+            return false;
+        }
         App.newmaxhistorie = vorgangId;
         savedId = newId;
-
-        if (App.metasearchtab) CreateMetasearchDataItem(newId);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:AddPM"));
         return false;

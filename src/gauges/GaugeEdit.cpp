@@ -1,6 +1,7 @@
 // Editing a gauge and rebuilding its default values.
 #include "app/Application.h"
 #include "app/NotYetBuilt.h"
+#include "app/Schema.h"
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
@@ -30,8 +31,10 @@ void editPM(int katalogChanged) {
         gauges::stop(title, gauges::identEmptyText());
         return;
     }
+    if (!gauges::editTextsFitTheDatabase(title, w)) return;
     trvdb::Cursor count =
-        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ? and artikel_id <> ?"),
+        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb) +
+                          QStringLiteral(" and artikel_id <> ?"),
                       App.netdb, {ident, g});
     const int others = count.integer(1);
     count.close();

@@ -23,6 +23,13 @@ QString identExistsText(const QString& ident);
 QString identEmptyText();
 QString noPositionsText();
 
+// Checks the Edit tab's text fields before anything is written: a text longer
+// than its column holds, and on the server back-ends a character outside
+// Windows-1252 (it would silently become '?'). False after a stop box that
+// names the field and what is wrong. The single-user file keeps every
+// character.
+bool editTextsFitTheDatabase(const QString& title, Window1* w);
+
 // One position of a test catalogue with its test step.
 struct Position {
     int pruefposId = 0;

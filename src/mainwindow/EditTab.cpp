@@ -2,6 +2,7 @@
 // one, saving, and what the type, cost-centre, catalogue and price fields do.
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/Schema.h"
 #include "controls/Dialogs.h"
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/SelectedGauge.h"
@@ -119,7 +120,8 @@ void Window1::PushButtonDuplicate_Action() {
     EditierenEditField1->setReadOnly(false);
     const QString ident = selectedgauge::nextFreeIdent(
         EditierenEditField1->text(), App.pref_num1, [](const QString& candidate) {
-            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ident_nr = ?"),
+            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                                                schema::identEquals(App.netdb),
                                             App.netdb, {candidate});
             const int count = c.text(1).toInt();
             c.close();

@@ -4,11 +4,33 @@
 #include "controls/Pictures.h"
 #include "mainwindow/Window1Build.h"
 
+#include "app/Application.h"
+#include "app/Schema.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextOption>
+#include <QToolTip>
 #include <QTreeWidget>
+
+namespace {
+
+// A field of a text column takes what the column holds, and says so when a
+// typed or pasted text is cut there.
+void limitToTextColumn(controls::EditField* e) {
+    e->setMaxLength(schema::TextColumnChars);
+    QObject::connect(e, &QLineEdit::inputRejected, e, [e] {
+        QToolTip::showText(
+            e->mapToGlobal(QPoint(0, e->height())),
+            App.sprachversion == 0
+                ? QStringLiteral("Das Feld nimmt höchstens %1 Zeichen auf.").arg(schema::TextColumnChars)
+                : QStringLiteral("The field holds at most %1 characters.").arg(schema::TextColumnChars),
+            e);
+    });
+}
+
+} // namespace
 
 using namespace w1;
 
@@ -164,6 +186,8 @@ void Window1::createEditPage() {
     EditierenEditField2 = field("EditierenEditField2", 278, 101, 200, 22, 1, false);
     StaticText2 = label("StaticText2", 187, 135, 84, 16, "Benennung2:");
     EditierenEditField3 = field("EditierenEditField3", 278, 131, 200, 22, 2, false);
+    for (controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
+        limitToTextColumn(e);
     StaticText7 = label("StaticText7", 187, 165, 84, 16, "Prüfmitteltyp:");
     PopupMenuArtikelart = popup("PopupMenuArtikelart", 278, 161, 3);
     StaticText5 = label("StaticText5", 187, 195, 84, 16, "Hersteller:");

@@ -62,6 +62,7 @@ bool writeFile(const PreferencesDocument& doc) {
         logLine(QStringLiteral("preferences: cannot write %1: %2").arg(f.fileName(), f.errorString()));
         return false;
     }
+    paths::forUserAlone(preferencesFilePath());
     return true;
 }
 
@@ -197,6 +198,34 @@ void readStoredPasswords(const ReadState& st) {
     }
 }
 
+// Puts a password into the credential store. Without a password there is
+// nothing to keep: no write, since a first write makes the desktop create a
+// keyring; only an earlier entry is overwritten with the placeholder.
+void keepPassword(const QString& entry, const QString& password) {
+    if (!password.isEmpty() && password != NA) {
+        writeCredential(entry, password);
+        return;
+    }
+    if (const auto earlier = readCredential(entry); earlier && *earlier != NA) writeCredential(entry, NA);
+}
+
+// A file from before the credential store holds passwords in clear text:
+// they go to the store and out of the file at once, not at the next save.
+void moveClearTextPasswords(const ReadResult& r, const ReadState& st) {
+    if (st.dbPasswdFromStore && st.smtpPasswdFromStore) return;
+    PreferencesDocument doc{r.general, r.userpref};
+    bool moved = false;
+    for (Setting& s : doc.userpref) {
+        const bool db = s.key == QLatin1String(DbPasswordEntry) && !st.dbPasswdFromStore;
+        const bool smtp = s.key == QLatin1String(SmtpPasswordEntry) && !st.smtpPasswdFromStore;
+        if ((!db && !smtp) || s.value == NA || s.value.isEmpty()) continue;
+        if (!writeCredential(s.key, s.value)) continue; // kept in the file rather than lost
+        s.value = NA;
+        moved = true;
+    }
+    if (moved) writeFile(doc);
+}
+
 void applyBackendRead(int netdbRead) {
     if (netdbRead < 0 || netdbRead > 2) return;
     App.netdb = netdbRead;
@@ -234,6 +263,7 @@ void readExistingFile(const QString& path) {
     if (r.outcome == ReadOutcome::Incomplete) throw trvdb::NilObjectException(QStringLiteral("incomplete"));
 
     readStoredPasswords(st);
+    moveClearTextPasswords(r, st);
     if (productRead == App.programmname) {
         applyBackendRead(st.netdbRead);
         App.pref_cmshow = false;
@@ -396,6 +426,9 @@ void LoadPreferences(int startMode) {
     } catch (const std::exception& e) {
         logLine(QStringLiteral("LoadPreferences: %1").arg(QString::fromUtf8(e.what())));
     }
+    // Whatever the file held, the single-user file is only ever opened on the
+    // single-user road, which keeps its backup copy and lock.
+    App.singleuser = App.netdb == 0;
 }
 
 void SavePreferences() {
@@ -405,8 +438,8 @@ void SavePreferences() {
         if (App.connected == 0) SavePreferencesDB();
         if (!writeFile(doc)) return;
         const bool net = isNetworkKind(App.pref_netdbneu);
-        writeCredential(QString::fromLatin1(DbPasswordEntry), net ? orNA(App.pref_databasepasswd) : NA);
-        writeCredential(QString::fromLatin1(SmtpPasswordEntry), orNA(App.pref_emailpasswd));
+        keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString());
+        keepPassword(QString::fromLatin1(SmtpPasswordEntry), App.pref_emailpasswd);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));
     } catch (const std::exception& e) {

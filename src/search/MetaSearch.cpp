@@ -90,16 +90,18 @@ void addRewrite(StatementGroup& group, int artikelId, const QStringList& texts) 
 
 } // namespace metasearch
 
+bool addMetasearchRows(StatementGroup& group, int artikelId) {
+    trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(true), App.netdb, {artikelId});
+    if (gauge.eof()) return false;
+    // Every value is read before the first row goes.
+    metasearch::addRewrite(group, artikelId, metasearch::rowTexts(gauge, metasearch::readChecks(artikelId)));
+    return true;
+}
+
 void CreateMetasearchDataItem(int artikelId) {
     try {
-        trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(true), App.netdb, {artikelId});
-        if (gauge.eof()) return;
-        // Every value is read before the first row goes, so the rewrite is
-        // one group of statements with a single commit.
-        const QStringList texts = metasearch::rowTexts(gauge, metasearch::readChecks(artikelId));
         StatementGroup group(App.netdb);
-        metasearch::addRewrite(group, artikelId, texts);
-        group.run();
+        if (addMetasearchRows(group, artikelId)) group.run();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchDataItem"));
     } catch (const std::exception&) {

@@ -58,3 +58,11 @@ QString kindText(const trvdb::Cursor& gauge, const Checks& checks, int kind);
 QStringList rowTexts(const trvdb::Cursor& gauge, const Checks& checks);
 
 } // namespace metasearch
+
+class StatementGroup;
+
+// Adds the rewrite of one gauge's index rows to a group, reading the gauge on
+// the group's connection (so rows of a group run before without its commit
+// are seen). False when the gauge or one of its master-data rows is not
+// found. A failed query throws trvdb::NilObjectException.
+bool addMetasearchRows(StatementGroup& group, int artikelId);

@@ -7,6 +7,7 @@
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
 #include "app/Schema.h"
+#include "app/SingleUserFile.h"
 #include "app/Upgrade.h"
 #include "controls/Dialogs.h"
 #include "db/MysqlConnection.h"
@@ -176,6 +177,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     } else if (level == QLatin1String("380")) {
         if (UpdateToVersion390()) writeLevel(kind, "390");
     }
+    AddIdentIndex(c, kind);
     // Older databases get the look-up indexes of new ones.
     schema::addSecondaryIndexes(c);
     return 0;
@@ -191,11 +193,16 @@ int connectSingleUser(int location, const Texts& t) {
     auto conn = std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
     const QString file = databaseFile(location);
-    if (location == 0 && !QFile::exists(file))
-        QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+    if (location == 0 && !QFile::exists(file) &&
+        QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
+        paths::forUserAlone(file);
+    // Whatever road led here, the file is worked on only under this program's lock.
+    if (!singleuser::lockOrReport(location)) return 1;
+    if (!singleuser::fileUsable(location)) return 1;
     // While another program works on the file its copy is already there and stays as it is.
     CreateBackupFile(location);
     if (!CheckForBackupFile(location)) {
+        logLine(QStringLiteral("no backup copy beside %1").arg(file));
         report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
                "Error: Can't create backup file");
         return 1;
@@ -203,7 +210,12 @@ int connectSingleUser(int location, const Texts& t) {
     conn->setDatabaseFile(file);
     if (!conn->connect()) {
         logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
-        report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file");
+        if (!singleuser::reportLockedFile(location, conn->lastError()))
+            report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file");
+        return 1;
+    }
+    if (!singleuser::soundOrReport(*conn, location)) {
+        conn->close();
         return 1;
     }
     return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);

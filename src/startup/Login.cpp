@@ -5,6 +5,7 @@
 #include "startup/Connect.h"
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
+#include "app/SingleUserFile.h"
 #include "app/Upgrade.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
@@ -31,11 +32,13 @@ bool prepareSingleUserFile() {
     if (App.netdb == 0) {
         const QString file =
             QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
-        if (!QFile::exists(file))
-            QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file);
+        if (!QFile::exists(file) &&
+            QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
+            paths::forUserAlone(file);
     }
     if (fileKind) {
-        DatabaseLock::acquire(location);
+        // A second run on the same file would delete the first run's copy.
+        if (!singleuser::lockOrReport(location)) return false;
         // The copy of a program that is still running is no sign of a crash.
         App.appCrash = CheckForBackupFile(location) && !DatabaseLock::othersActive(location);
     }
@@ -43,29 +46,21 @@ bool prepareSingleUserFile() {
         if (fileKind) CreateBackupFile(location);
         return true;
     }
-    const bool de = App.sprachversion == 0;
-    const QString text =
-        de ? QString::fromUtf8(
-                 "Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.Wenn Sie auf "
-                 "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
-           : QStringLiteral(
-                 "The application was not correctly quited.To reset the database please click on reset and "
-                 "restart the application.");
-    const QString explanation =
-        de ? QString::fromUtf8(
-                 "Ansonsten klicken Sie auf Beenden um das Programm zu verlassen. Weitere Informationen "
-                 "finden Sie im Handbuch.")
-           : QStringLiteral("or click on quit to quit the applicationFor more informations please refer to "
-                            "the manual. ");
-    const QStringList buttons = de ? QStringList{QStringLiteral("Beenden"), QString::fromUtf8("Zurücksetzen")}
-                                   : QStringList{QStringLiteral("Quit"), QStringLiteral("Reset")};
-    const int answer = controls::askCaution(text, explanation, buttons, 0, -1);
-    if (answer == 1) {
+    switch (singleuser::askAboutLeftoverCopy(location)) {
+    case singleuser::LeftoverChoice::Keep:
+        // The file is sound: its last commit is the truth, the old copy goes.
+        DeleteBackupFile(location);
+        App.appCrash = false;
+        CreateBackupFile(location);
+        return true;
+    case singleuser::LeftoverChoice::Reset:
         if (fileKind) ResetFileDB(location);
-    } else {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        break;
+    case singleuser::LeftoverChoice::Quit:
+        App.requestQuit();
+        break;
     }
+    DatabaseLock::release();
     return false;
 }
 

@@ -38,6 +38,9 @@ void Window1::Event_Open() {
         request.kind = controls::DialogKind::Custom;
         request.title = QStringLiteral("Erste Schritte");
         controls::runModal(WindowFirstStart::get(), request);
+        // "Beenden" of a question inside the wizard: its exit ended only the
+        // wizard's loop, so it is asked for again for the main loop.
+        if (App.quitRequested) App.requestQuit();
         return;
     }
 

@@ -363,7 +363,9 @@ TEST_F(SingleUserLogin, LeftoverCopyQuitKeepsEverything) {
     responder.queueAnswer(0); // "Beenden"
     Login();
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    // The file is sound, so keeping it is offered as well.
+    EXPECT_EQ(responder.shown[0].buttons,
+              QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));
     EXPECT_EQ(responder.shown[0].defaultButton, 0);
     EXPECT_EQ(responder.shown[0].cancelButton, -1);
     EXPECT_TRUE(responder.shown[0].text.startsWith(
@@ -423,7 +425,8 @@ TEST_F(SingleUserLogin, MissingTemplateAndFileReportTheBackup) {
     Login();
     EXPECT_EQ(App.connected, 1);
     ASSERT_FALSE(responder.shown.empty());
-    EXPECT_EQ(responder.shown[0].text, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen");
+    // Said as what it is: the template is missing.
+    EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8("fehlt, und die leere Datenbank")));
     EXPECT_FALSE(QFile::exists(prefsFile()));
 }
 

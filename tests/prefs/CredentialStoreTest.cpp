@@ -54,18 +54,26 @@ TEST_F(CredentialStore, PasswordsGoToTheStoreNeverIntoTheFile) {
     EXPECT_EQ(App.pref_emailpasswd, "smtp-secret");
 }
 
-TEST_F(CredentialStore, EmptyPasswordsAndTheSingleUserFileStoreThePlaceholder) {
+TEST_F(CredentialStore, WithoutPasswordsNothingIsWrittenToTheStore) {
     App.pref_netdbneu = 0;
     App.pref_databasepasswd = "unused";
     App.pref_emailpasswd = "";
     SavePreferences();
-    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("NA"));
-    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("NA"));
+    // A first write would have the desktop create a keyring for nothing.
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
     App.reset();
     App.applyStartValues();
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "");
     EXPECT_EQ(App.pref_emailpasswd, "NA");
+
+    // A password cleared later does not stay in the store.
+    ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "old-secret"));
+    App.pref_emailpasswd = "NA";
+    SavePreferences();
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("NA"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
 }
 
 TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
@@ -75,6 +83,11 @@ TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "from-file");
     EXPECT_EQ(App.pref_emailpasswd, "mail-file");
+    // Moved at this first start already: out of the file, into the store.
+    EXPECT_FALSE(readPrefsFile().contains("from-file"));
+    EXPECT_FALSE(readPrefsFile().contains("mail-file"));
+    EXPECT_TRUE(readPrefsFile().contains("<NETWORKDB>1</NETWORKDB>"));
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("from-file"));
 
     App.pref_netdbneu = 1;
     SavePreferences();

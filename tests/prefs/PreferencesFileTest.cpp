@@ -347,7 +347,8 @@ TEST_F(PreferencesFile, AKeyWithoutContentStopsReadingThere) {
     EXPECT_EQ(App.showloginwindow, 1);
     EXPECT_EQ(App.due, 0);
     EXPECT_EQ(App.netdb, 0);
-    EXPECT_FALSE(App.singleuser);
+    // The single-user file is in use, so its road (lock, backup copy) is taken.
+    EXPECT_TRUE(App.singleuser);
     EXPECT_FALSE(App.prefcreated);
 }
 

@@ -1,0 +1,203 @@
+#include "app/SingleUserFile.h"
+
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "app/Log.h"
+#include "app/Paths.h"
+#include "controls/Dialogs.h"
+#include "db/KeyClash.h"
+#include "db/SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace singleuser {
+
+namespace {
+
+bool german() {
+    return App.sprachversion == 0;
+}
+
+QString databaseFile(int location) {
+    return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
+}
+
+QString templateFile() {
+    return QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+}
+
+// A problem with the database file, said in the program's language and logged.
+void reportFileProblem(const QString& de, const QString& en, const QString& backendWords = QString()) {
+    const QString text = german() ? de : en;
+    logLine(backendWords.isEmpty() ? text : text + QStringLiteral(" [") + backendWords + QLatin1Char(']'));
+    App.titlestop =
+        german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
+    App.stopmeldung = text;
+    controls::msgBox(App.stopmeldung);
+}
+
+} // namespace
+
+bool fileUsable(int location) {
+    const QString file = databaseFile(location);
+    const QString shown = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        const QString templ = QDir::toNativeSeparators(templateFile());
+        if (location == 0 && !QFile::exists(templateFile()))
+            reportFileProblem(
+                QString::fromUtf8(
+                    "Die Datenbankdatei %1 fehlt, und die leere Datenbank %2, aus der Tarvelo sie "
+                    "anlegt, ist nicht vorhanden. Installieren Sie Tarvelo erneut oder legen Sie "
+                    "eine Sicherung der Datenbankdatei unter %1 ab.")
+                    .arg(shown, templ),
+                QStringLiteral(
+                    "The database file %1 is missing, and the empty database %2 from which Tarvelo "
+                    "makes it is not there. Install Tarvelo again or put a backup of the database "
+                    "file at %1.")
+                    .arg(shown, templ));
+        else
+            reportFileProblem(
+                QString::fromUtf8(
+                    "Die Datenbankdatei %1 fehlt und konnte nicht angelegt werden. Prüfen Sie, ob "
+                    "Sie in ihrem Ordner schreiben dürfen und ob der Datenträger voll ist.")
+                    .arg(shown),
+                QStringLiteral(
+                    "The database file %1 is missing and could not be made. Check that you may write "
+                    "in its folder and that the disk is not full.")
+                    .arg(shown));
+        return false;
+    }
+    const QFileInfo folder(info.absolutePath());
+    if (!info.isWritable() || !folder.isWritable()) {
+        reportFileProblem(
+            QString::fromUtf8(
+                "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
+                "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo "
+                "erneut.")
+                .arg(shown),
+            QStringLiteral("The database file %1 is read-only. Tarvelo needs to write to the file and its "
+                           "folder; give your user that right and start Tarvelo again.")
+                .arg(shown));
+        return false;
+    }
+    return true;
+}
+
+bool reportLockedFile(int location, const trvdb::DbError& error) {
+    if (!trvdb::isLockConflict(trvdb::BackendKind::SqliteFile, error)) return false;
+    const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    reportFileProblem(
+        QString::fromUtf8("Die Datenbankdatei %1 ist von einem anderen Programm gesperrt. Beenden Sie das "
+                          "Programm, das sie benutzt, und starten Sie Tarvelo erneut.")
+            .arg(shown),
+        QStringLiteral("The database file %1 is locked by another program. Quit the program that uses it and "
+                       "start Tarvelo again.")
+            .arg(shown),
+        error.message);
+    return true;
+}
+
+bool soundOrReport(trvdb::Connection& c, int location) {
+    // The quick form: it reads every page, but leaves out the index-content
+    // cross-check that makes the full check slow on a large file.
+    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA quick_check"));
+    QString words = cur.isNil() ? c.lastError().message : cur.text(1);
+    if (!cur.isNil() && words == QLatin1String("ok")) return true;
+    if (!cur.isNil())
+        for (cur.moveNext(); !cur.eof(); cur.moveNext())
+            words += QStringLiteral("; ") + cur.text(1);
+    const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    reportFileProblem(
+        QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
+                          "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+            .arg(shown),
+        QStringLiteral(
+            "The database file %1 is damaged; Tarvelo does not work on it. Put a backup of the file "
+            "in its place and start Tarvelo again.")
+            .arg(shown),
+        words.left(500));
+    return false;
+}
+
+bool integrityOk(const QString& file, QString* problem) {
+    auto fail = [&](const QString& why) {
+        if (problem) *problem = why;
+        return false;
+    };
+    if (!QFile::exists(file)) return fail(QStringLiteral("the file does not exist"));
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    if (!c.connect()) return fail(c.lastError().message);
+    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA integrity_check"));
+    if (cur.isNil()) return fail(c.lastError().message);
+    if (cur.text(1) == QLatin1String("ok")) return true;
+    QStringList found;
+    for (; !cur.eof() && found.size() < 5; cur.moveNext())
+        found << cur.text(1);
+    return fail(found.join(QStringLiteral("; ")));
+}
+
+LeftoverChoice askAboutLeftoverCopy(int location) {
+    const bool de = german();
+    const QString text =
+        de ? QString::fromUtf8(
+                 "Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.Wenn Sie auf "
+                 "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
+           : QStringLiteral(
+                 "The application was not correctly quited.To reset the database please click on reset and "
+                 "restart the application.");
+    const QString explanation =
+        de ? QString::fromUtf8(
+                 "Ansonsten klicken Sie auf Beenden um das Programm zu verlassen. Weitere Informationen "
+                 "finden Sie im Handbuch.")
+           : QStringLiteral("or click on quit to quit the applicationFor more informations please refer to "
+                            "the manual. ");
+    QString problem;
+    const bool sound = integrityOk(databaseFile(location), &problem);
+    if (!sound)
+        logLine(QStringLiteral("integrity check of the database file after a crash: %1").arg(problem));
+    const QString discards =
+        de ? QString::fromUtf8("Zurücksetzen stellt die Datenbank so wieder her, wie sie beim Start der "
+                               "letzten Nutzung war: alles, was seitdem gespeichert wurde, geht verloren.")
+           : QStringLiteral("Reset restores the database as it was when the last session started: everything "
+                            "saved since then is lost.");
+    const QString state =
+        sound ? (de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
+                                        "behalten“ arbeiten Sie mit allen gespeicherten Daten weiter.")
+                    : QStringLiteral("The current database file is sound. \"Keep current file\" goes on with "
+                                     "everything that was saved."))
+              : (de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
+                    : QStringLiteral("The current database file is damaged."));
+    QStringList buttons = de ? QStringList{QStringLiteral("Beenden"), QString::fromUtf8("Zurücksetzen")}
+                             : QStringList{QStringLiteral("Quit"), QStringLiteral("Reset")};
+    if (sound)
+        buttons << (de ? QStringLiteral("Aktuelle Datei behalten") : QStringLiteral("Keep current file"));
+    const int answer = controls::askCaution(
+        text, explanation + QStringLiteral("\n\n") + discards + QLatin1Char(' ') + state, buttons, 0, -1);
+    if (answer == 1) return LeftoverChoice::Reset;
+    if (answer == 2 && sound) return LeftoverChoice::Keep;
+    return LeftoverChoice::Quit;
+}
+
+bool lockOrReport(int location) {
+    if (DatabaseLock::holds(location) || DatabaseLock::acquire(location)) return true;
+    const QString file = QDir::toNativeSeparators(databaseFile(location));
+    logLine(QStringLiteral("%1 is in use by another running Tarvelo; not opened").arg(file));
+    App.titlestop =
+        german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
+    App.stopmeldung =
+        german()
+            ? QString::fromUtf8("Die Datenbankdatei %1 ist bereits in einem anderen laufenden Tarvelo "
+                                "geöffnet. Beenden Sie das andere Tarvelo oder arbeiten Sie dort weiter.")
+                  .arg(file)
+            : QStringLiteral("The database file %1 is already open in another running Tarvelo. Quit the "
+                             "other Tarvelo or go on working there.")
+                  .arg(file);
+    controls::msgBox(App.stopmeldung);
+    return false;
+}
+
+} // namespace singleuser

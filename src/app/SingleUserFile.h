@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+// Guards around the single-user database file: one running Tarvelo per file,
+// and the choice offered when a run left its backup copy behind.
+namespace singleuser {
+
+enum class LeftoverChoice { Quit, Reset, Keep };
+
+// Asks what to do about the backup copy a run left behind. Keeping the
+// current file is offered only when SQLite finds it sound.
+LeftoverChoice askAboutLeftoverCopy(int location);
+
+// Whether SQLite's integrity check passes on the file; problem gets
+// SQLite's words otherwise.
+bool integrityOk(const QString& file, QString* problem = nullptr);
+
+// Takes this program's lock on the location's database file. When another
+// running Tarvelo holds it, says so and returns false.
+bool lockOrReport(int location);
+
+// Before the file is copied and opened: a file that is missing (and cannot be
+// made from the program's empty database) or that this user cannot write is
+// reported by name with what to do. True when the file can be opened.
+bool fileUsable(int location);
+
+// After a failed connect: a file that another program holds locked gets its
+// own message. False when the failure is no lock, for the caller's message.
+bool reportLockedFile(int location, const trvdb::DbError& error);
+
+// After the connect: SQLite's quick integrity check. A damaged file is
+// reported and not worked on.
+bool soundOrReport(trvdb::Connection& c, int location);
+
+} // namespace singleuser

@@ -1,0 +1,270 @@
+// The backup copy and lock of the single-user file: a reset that leaves no
+// journal behind, a second run refused, and the choice after a crash.
+#include "app/Application.h"
+#include "app/Backup.h"
+#include "startup/Connect.h"
+#include "app/Log.h"
+#include "startup/Login.h"
+#include "app/Paths.h"
+#include "app/SingleUserFile.h"
+#include "controls/TestResponder.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+QString inPrefs(const QString& name) {
+    return QDir(paths::preferencesFolder()).filePath(name);
+}
+const QString dbFile() {
+    return inPrefs(QLatin1String(paths::DatabaseFileName));
+}
+const QString copyFile() {
+    return inPrefs(QLatin1String(paths::BackupFileName));
+}
+
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString one(const QString& file, const QString& sql) {
+    auto c = testenv::sqliteAt(file, false);
+    auto cur = c->query(sql);
+    return cur.isNil() ? QStringLiteral("<nil: %1>").arg(c->lastError().message) : cur.text(1);
+}
+
+void markFile(const QString& file, const QString& mark) {
+    auto c = testenv::sqliteAt(file, false);
+    ASSERT_TRUE(c->execute("update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
+    ASSERT_TRUE(c->commit());
+}
+
+class BackupLock : public ::testing::Test {
+  public:
+    void SetUp() override {
+        App.reset();
+        App.applyStartValues();
+        App.netdb = 0;
+        App.singleuser = true;
+        QDir prefs(paths::preferencesFolder());
+        for (const QString& f : prefs.entryList(QDir::Files | QDir::Hidden))
+            prefs.remove(f);
+        program = testenv::freshDir("program");
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
+        paths::setProgramFolder(program);
+    }
+    void TearDown() override {
+        CloseDB();
+        App.reset();
+        DatabaseLock::release();
+        paths::setProgramFolder(QString());
+    }
+    // The file and a leftover copy of an earlier state, as a crash leaves them.
+    void crashedRun() {
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+        markFile(dbFile(), "at start");
+        ASSERT_TRUE(QFile::copy(dbFile(), copyFile()));
+        markFile(dbFile(), "saved later");
+    }
+    QString program;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+TEST_F(BackupLock, ResetRemovesTheHotJournalOfTheCrashedRun) {
+    crashedRun();
+    // A run killed in the middle of a commit: changed pages already in the
+    // file, the hot journal beside it.
+    const QString work = testenv::freshDir("work") + "/work.rsd";
+    ASSERT_TRUE(QFile::copy(dbFile(), work));
+    {
+        auto c = testenv::sqliteAt(work, false);
+        ASSERT_TRUE(c->execute("PRAGMA cache_size = 2"));
+        ASSERT_TRUE(c->execute("create table junk (x blob)"));
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(c->execute("insert into junk values (randomblob(4000))"));
+        ASSERT_TRUE(c->execute("update kostenstelle set notes = 'half done' where kostenstelle_id = 1"));
+        ASSERT_TRUE(QFile::exists(work + "-journal"));
+        QFile::remove(dbFile());
+        ASSERT_TRUE(QFile::copy(work, dbFile()));
+        ASSERT_TRUE(QFile::copy(work + "-journal", dbFile() + "-journal"));
+        c->rollback();
+    }
+    const QByteArray copy = bytes(copyFile());
+    responder.queueAnswer(1); // "Zurücksetzen"
+    Login();
+    EXPECT_EQ(App.connected, -1);
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_FALSE(QFile::exists(dbFile() + "-journal"));
+    EXPECT_EQ(bytes(dbFile()), copy);
+    // Opened again, the file is exactly the copy.
+    EXPECT_EQ(one(dbFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
+    EXPECT_EQ(one(dbFile(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(bytes(dbFile()), copy);
+}
+
+TEST_F(BackupLock, SecondRunOnTheSameFileOpensNothing) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    ASSERT_TRUE(QFile::copy(dbFile(), copyFile())); // the first run's copy
+    QLockFile firstRun(dbFile() + ".Tarvelo.lock");
+    ASSERT_TRUE(firstRun.tryLock(0));
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        responder.shown.clear();
+        App.sprachversion = language;
+        Login();
+        EXPECT_EQ(App.connected, -1);
+        EXPECT_FALSE(App.appCrash);
+        EXPECT_FALSE(DatabaseLock::holds(0));
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_TRUE(responder.shown[0].text.contains(
+            language == 0 ? QString::fromUtf8("bereits in einem anderen laufenden Tarvelo geöffnet")
+                          : QStringLiteral("already open in another running Tarvelo")))
+            << responder.shown[0].text.toStdString();
+        EXPECT_TRUE(responder.shown[0].text.contains(dbFile()));
+        EXPECT_TRUE(QFile::exists(copyFile())); // the first run's copy stays
+    }
+    // The connection itself refuses too, whatever road reached it.
+    responder.shown.clear();
+    EXPECT_EQ(ConnectToFileDB(), 1);
+    EXPECT_TRUE(QFile::exists(copyFile()));
+    firstRun.unlock();
+    // With the first run ended in order (copy gone), the file opens.
+    QFile::remove(copyFile());
+    App.sprachversion = 0;
+    responder.shown.clear();
+    Login();
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(DatabaseLock::holds(0));
+}
+
+TEST_F(BackupLock, SoundFileAfterACrashCanBeKept) {
+    crashedRun();
+    responder.queueAnswer(2); // "Aktuelle Datei behalten"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    const auto& box = responder.shown[0];
+    EXPECT_EQ(box.buttons,
+              QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));
+    EXPECT_EQ(box.defaultButton, 0);
+    EXPECT_EQ(box.cancelButton, -1);
+    EXPECT_TRUE(box.text.startsWith(
+        QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")));
+    EXPECT_TRUE(box.caution);
+    EXPECT_TRUE(box.explanation.contains(QString::fromUtf8("alles, was seitdem gespeichert wurde, geht verloren")));
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_FALSE(App.appCrash);
+    EXPECT_EQ(App.SQLSELEKT("select notes from kostenstelle where kostenstelle_id = 1", 0).text(1),
+              "saved later");
+    // A fresh copy of this run, removed by its orderly end.
+    EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "saved later");
+    CloseDB();
+    EXPECT_FALSE(QFile::exists(copyFile()));
+}
+
+TEST_F(BackupLock, DamagedFileAfterACrashOffersOnlyQuitAndReset) {
+    crashedRun();
+    {
+        QFile f(dbFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4096);
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    App.sprachversion = 1;
+    responder.queueAnswer(2); // not offered: taken as the default, "Quit"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Quit", "Reset"}));
+    EXPECT_TRUE(responder.shown[0].explanation.contains("everything saved since then is lost"));
+    EXPECT_TRUE(responder.shown[0].explanation.contains("The current database file is damaged."));
+    EXPECT_TRUE(App.quitRequested);
+    EXPECT_TRUE(QFile::exists(copyFile()));
+    QString problem;
+    EXPECT_FALSE(singleuser::integrityOk(dbFile(), &problem));
+    EXPECT_FALSE(problem.isEmpty());
+}
+
+QByteArray logTail() {
+    QFile f(logFilePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll().right(4000) : QByteArray();
+}
+
+// A damaged, locked, read-only or missing file: a message that names the file
+// and what to do, the back-end's words in the log, and nothing opened.
+TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
+    const struct {
+        const char* problem;
+        std::function<void(BackupLock&)> prepare;
+        const char* german;
+        const char* english;
+        const char* logged;
+    } cases[] = {
+        {"missing template", [](BackupLock& t) { QFile::remove(t.program + "/tarvelo30.rsd"); },
+         "fehlt, und die leere Datenbank", "is missing, and the empty database", ""},
+        {"damaged page",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             QFile f(dbFile());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(3 * 4096);
+             f.write(QByteArray(4096, '\x5a'));
+         },
+         "ist beschädigt; Tarvelo arbeitet nicht mit ihr", "is damaged; Tarvelo does not work on it",
+         "malformed"},
+        {"read-only file",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             QFile(dbFile()).setPermissions(QFileDevice::ReadOwner);
+         },
+         "ist schreibgeschützt", "is read-only", ""},
+    };
+    for (const auto& c : cases) {
+        // The superuser may write a read-only file: for it there is nothing to refuse.
+        if (QByteArray(c.problem) == "read-only file" && geteuid() == 0) continue;
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::string(c.problem) + (language ? " en" : " de"));
+            TearDown();
+            SetUp();
+            c.prepare(*this);
+            responder.shown.clear();
+            App.sprachversion = language;
+            Login();
+            EXPECT_EQ(App.connected, 1);
+            ASSERT_FALSE(responder.shown.empty());
+            const QString text = responder.shown[0].text;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(language ? c.english : c.german)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(dbFile())) << text.toStdString();
+            // The log names the file, with the back-end's words where it had some.
+            EXPECT_TRUE(logTail().contains(dbFile().toUtf8())) << logTail().toStdString();
+            EXPECT_TRUE(logTail().contains(c.logged)) << logTail().toStdString();
+            EXPECT_FALSE(QFile::exists(copyFile()));
+            QFile(dbFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+}
+
+TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    auto other = testenv::sqliteAt(dbFile(), false);
+    ASSERT_TRUE(other->execute("PRAGMA locking_mode = EXCLUSIVE"));
+    ASSERT_TRUE(other->execute("update kostenstelle set notes = 'x' where kostenstelle_id = 1"));
+    ASSERT_TRUE(other->commit()); // the exclusive lock stays after the commit
+    Login();
+    EXPECT_EQ(App.connected, 1);
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_TRUE(
+        responder.shown[0].text.contains(QString::fromUtf8("ist von einem anderen Programm gesperrt")))
+        << responder.shown[0].text.toStdString();
+    EXPECT_TRUE(logTail().contains("database is locked")) << logTail().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The unique key on the gauge's ident: in every database we create, and added
+// by the connect to older ones where their data allows.
+#include "app/Application.h"
+#include "app/Schema.h"
+#include "app/Upgrade.h"
+#include "db/KeyClash.h"
+#include "support/AppDatabase.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IdentIndex : public ::testing::TestWithParam<trvdb::BackendKind> {
+  protected:
+    void SetUp() override {
+        backend = std::make_unique<testenv::Backend>(GetParam(), "identidx");
+        c = backend->connect();
+        QString error;
+        ASSERT_TRUE(schema::createEmptyDatabase(
+            *c, backend->isServer() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &error))
+            << error.toStdString();
+    }
+    bool insert(int id, const QString& ident) {
+        const bool ok = c->execute(QStringLiteral("insert into artikel (artikel_id, ident_nr) values (?, ?)"),
+                                   {id, ident});
+        if (ok)
+            EXPECT_TRUE(c->commit());
+        else
+            c->rollback();
+        return ok;
+    }
+    void dropIndex() {
+        ASSERT_TRUE(c->execute(backend->isServer() ? QStringLiteral("drop index artikel_ident_nr on artikel")
+                                                   : QStringLiteral("drop index artikel_ident_nr")));
+        ASSERT_TRUE(c->commit());
+    }
+    int kind() const { return static_cast<int>(GetParam()); }
+    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<trvdb::Connection> c;
+};
+
+TEST_P(IdentIndex, ANewDatabaseRefusesAnIdentTwice) {
+    ASSERT_TRUE(insert(1, "P-1"));
+    ASSERT_FALSE(c->execute("insert into artikel (artikel_id, ident_nr) values (3, 'P-1')"));
+    EXPECT_TRUE(trvdb::isDuplicateKey(GetParam(), c->lastError())) << c->lastError().message.toStdString();
+    c->rollback();
+    ASSERT_FALSE(c->execute("insert into artikel (artikel_id, ident_nr) values (1, 'P-2')"));
+    EXPECT_TRUE(trvdb::isDuplicateKey(GetParam(), c->lastError())) << c->lastError().message.toStdString();
+    c->rollback();
+    EXPECT_TRUE(AddIdentIndex(*c, kind())); // there already
+}
+
+TEST_P(IdentIndex, TheUpgradeAddsItWhereTheDataAllows) {
+    dropIndex();
+    ASSERT_TRUE(insert(1, "P-1"));
+    ASSERT_TRUE(insert(2, "P-1")); // stored twice before the key existed
+    ASSERT_TRUE(insert(3, "P-3"));
+    EXPECT_FALSE(AddIdentIndex(*c, kind()));
+    auto cur = c->query("select count(*) from artikel");
+    EXPECT_EQ(cur.integer(1), 3);  // the data stays
+    EXPECT_TRUE(insert(4, "P-3")); // and no key was added
+
+    ASSERT_TRUE(c->execute("delete from artikel where artikel_id in (2, 4)"));
+    ASSERT_TRUE(c->commit());
+    EXPECT_TRUE(AddIdentIndex(*c, kind()));
+    EXPECT_FALSE(insert(5, "P-3"));
+    EXPECT_TRUE(insert(6, "P-6"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, IdentIndex,
+                         ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,
+                                           trvdb::BackendKind::Mysql),
+                         testenv::backendName);
+
+} // namespace
