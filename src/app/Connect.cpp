@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Backup.h"
+#include "app/Indexes.h"
 #include "app/Log.h"
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
@@ -175,6 +176,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     } else if (level == QLatin1String("380")) {
         if (UpdateToVersion390()) writeLevel(kind, "390");
     }
+    schema::addMissingIndexes(c);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Schema.h"
 
 #include "app/Application.h"
+#include "app/Indexes.h"
 #include "app/Log.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
@@ -548,6 +549,7 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
     };
     for (const Table& t : tables())
         if (!c.execute(createStatement(t, d, false))) return fail();
+    if (!createSecondaryIndexes(c)) return fail();
     for (const Row& r : emptyDatabaseRows(language))
         if (!c.execute(insertStatement(r), r.values)) return fail();
     if (!guard.commit()) return fail();
@@ -566,6 +568,7 @@ void CreateTables() {
             logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
     }
     c->commit();
+    schema::addMissingIndexes(*c);
 }
 
 namespace {
