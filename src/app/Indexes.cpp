@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace schema {
@@ -34,10 +35,11 @@ bool createSecondaryIndexes(trvdb::Connection& c) {
 
 namespace {
 
-bool hasTable(trvdb::Connection& c, const char* table) {
+QStringList tableNames(trvdb::Connection& c) {
+    QStringList names;
     for (trvdb::Cursor list = c.tableList(); !list.isNil() && !list.eof(); list.moveNext())
-        if (list.text(1).compare(QLatin1String(table), Qt::CaseInsensitive) == 0) return true;
-    return false;
+        names << list.text(1);
+    return names;
 }
 
 // Whether some index of the table starts with the column; empty when the
@@ -59,8 +61,9 @@ std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
 
 int addMissingIndexes(trvdb::Connection& c) {
     int added = 0;
+    const QStringList tables = tableNames(c);
     for (const Index& i : secondaryIndexes()) {
-        if (!hasTable(c, i.table)) continue;
+        if (!tables.contains(QLatin1String(i.table), Qt::CaseInsensitive)) continue;
         const std::optional<bool> present = hasIndexOn(c, i);
         if (present.value_or(false)) continue;
         if (c.execute(createIndexStatement(i)))
