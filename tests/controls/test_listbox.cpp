@@ -363,3 +363,29 @@ TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
     EXPECT_EQ(lb.cell(0, 2), "new");
     EXPECT_EQ(action.count(), 1);
 }
+
+// Sorting an open tree: children move among their siblings only, the open
+// folder stays open in the view, and the selected row stays selected.
+TEST(ListBox, SortingATreeKeepsFoldersOpenAndTheSelection) {
+    ListBox lb;
+    lb.setHierarchical(true);
+    QObject::connect(&lb, &ListBox::expandRow, [&](int) {
+        for (const char* s : {"y", "X", "z"})
+            lb.addRow(QString::fromLatin1(s));
+    });
+    lb.addRow("b");
+    lb.addFolder("c");
+    lb.addRow("a");
+    lb.setExpanded(1, true);
+    lb.setListIndex(3); // "X"
+    QSignalSpy change(&lb, &ListBox::change);
+    lb.setSortedColumn(0);
+    lb.sort();
+    EXPECT_EQ(shownRows(lb), (QStringList{"a", "b", "c", "  X", "  y", "  z"}));
+    EXPECT_EQ(lb.listIndex(), 3);
+    EXPECT_EQ(lb.cell(lb.listIndex(), 0), "X");
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_TRUE(lb.expanded(2));
+    EXPECT_TRUE(lb.treeWidget()->isExpanded(lb.rowIndex(2)));
+    EXPECT_EQ(lb.rowOf(lb.rowIndex(5)), 5);
+}
