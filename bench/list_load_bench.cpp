@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -366,9 +367,16 @@ long bareRead(const QByteArray& sql) {
 }
 
 void registerSteps() {
+    // Three repetitions of each step: the table takes the quickest time (these
+    // machines are noisy) and the longest hold of all.
     const auto reg = [](const std::string& name, int iterations, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
             ->Iterations(iterations)
+            ->Repetitions(3)
+            ->ComputeStatistics(
+                "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+            ->ComputeStatistics(
+                "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
@@ -435,19 +443,26 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::vector<std::string> order;
     std::map<std::string, Step> steps;
 
+    TableReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            if (r.run_type != Run::RT_Aggregate) continue;
+            const bool least = r.aggregate_name == "min";
+            if (!least && r.aggregate_name != "max") continue;
+            const std::string name = r.run_name.function_name;
             const auto slash = name.find('/');
             const std::string step = name.substr(0, slash);
             const bool bare = name.find("/bare") != std::string::npos;
             if (!steps.count(step)) order.push_back(step);
             Step& s = steps[step];
-            const double ms = r.GetAdjustedRealTime(); // in the run's unit, ms
-            (bare ? s.bare : s.ours) = ms;
-            if (auto h = r.counters.find("hold_ms"); h != r.counters.end()) s.hold = h->second;
-            if (auto n = r.counters.find("rows"); n != r.counters.end()) s.rows = n->second;
+            if (least) {
+                (bare ? s.bare : s.ours) = r.GetAdjustedRealTime(); // in the run's unit, ms
+                if (auto n = r.counters.find("rows"); n != r.counters.end()) s.rows = n->second;
+            } else if (auto h = r.counters.find("hold_ms"); h != r.counters.end()) {
+                s.hold = h->second;
+            }
         }
     }
 };
