@@ -3,12 +3,15 @@
 // and sixteen index rows per gauge, next to the bare SQLite time of the same
 // statements: every query and statement of a recorded run replayed through
 // the C API, with the same commits.
+#include "Inventory.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "db/SqliteConnection.h"
 #include "measurement/ClassStartRating.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -263,3 +266,16 @@ void setupRatingBench(const QString& file) {
 BENCHMARK(RatingJobWholeRun)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BareSqlRatingRun)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BareSqlRatingRunPrepared)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The rating run on the generated inventory; not a test.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = benchinventory::generate(dir.path());
+    setupRatingBench(file);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    App.reset();
+    return 0;
+}

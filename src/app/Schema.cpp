@@ -1,6 +1,7 @@
 #include "app/Schema.h"
 
 #include "app/Application.h"
+#include "app/Indexes.h"
 #include "app/Log.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
@@ -565,10 +566,9 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
     for (const Table& t : tables())
         if (!c.execute(createStatement(t, d, false))) return fail();
     if (!c.execute(identIndexStatement(d))) return fail();
+    if (!createSecondaryIndexes(c)) return fail();
     for (const Row& r : emptyDatabaseRows(language))
         if (!c.execute(insertStatement(r), r.values)) return fail();
-    for (const QString& sql : secondaryIndexStatements())
-        if (!c.execute(sql)) return fail();
     if (!guard.commit()) return fail();
     return true;
 }
@@ -587,6 +587,7 @@ void CreateTables() {
     if (!c->execute(schema::identIndexStatement(schema::Dialect::Sqlite)))
         logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
     c->commit();
+    schema::addMissingIndexes(*c);
 }
 
 namespace {

@@ -71,12 +71,6 @@ QString insertStatement(const Row& r);
 bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error,
                          const QString& language = QStringLiteral("Deutsch"));
 
-// The secondary indexes of the columns rows are looked up by, as
-// "create index if not exists" statements.
-QStringList secondaryIndexStatements();
-// Adds the missing ones and commits; an index whose table is missing is
-// left out (logged). Changes no data.
-void addSecondaryIndexes(trvdb::Connection& c);
 
 // The names of the transaction kinds and gauge states.
 QString vorgangartName(int id);

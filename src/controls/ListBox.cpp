@@ -1,12 +1,14 @@
 #include "controls/ListBox.h"
 
+#include "controls/ListModel.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,115 +18,45 @@ namespace controls {
 
 namespace {
 
-constexpr int RowTagRole = Qt::UserRole + 1;
-constexpr int CellTagRole = Qt::UserRole + 2;
-constexpr int FontFlagsRole = Qt::UserRole + 3;
-constexpr int AlignmentRole = Qt::UserRole + 4;
-constexpr int CellTypeRole = Qt::UserRole + 5;
-constexpr int FolderRole = Qt::UserRole + 6;
-
 constexpr int BoldFlag = 1;
 constexpr int ItalicFlag = 2;
 constexpr int UnderlineFlag = 4;
 
-// A row. Cells beyond the view's columns are kept here, away from the model, so
-// writing them never reaches the view with a column it does not have.
-class Row : public QTreeWidgetItem {
-  public:
-    Row() : QTreeWidgetItem(QTreeWidgetItem::UserType) {}
-
-    QVariant data(int column, int role) const override {
-        if (column >= shownColumns()) {
-            const int r = role == Qt::EditRole ? int(Qt::DisplayRole) : role;
-            for (const Extra& e : extra_)
-                if (e.column == column && e.role == r) return e.value;
-        }
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override {
-        if (column < 0) return;
-        if (column >= shownColumns()) {
-            const int r = role == Qt::EditRole ? int(Qt::DisplayRole) : role;
-            for (Extra& e : extra_) {
-                if (e.column == column && e.role == r) {
-                    e.value = value;
-                    return;
-                }
-            }
-            extra_.push_back({column, r, value});
-            return;
-        }
-        QTreeWidgetItem::setData(column, role, value);
-    }
-
-    // Moves kept cells of columns that the view now shows into the model.
-    void showColumns(int from, int to) {
-        std::vector<Extra> keep;
-        std::vector<Extra> move;
-        for (Extra& e : extra_)
-            (e.column >= from && e.column < to ? move : keep).push_back(std::move(e));
-        extra_ = std::move(keep);
-        for (const Extra& e : move)
-            QTreeWidgetItem::setData(e.column, e.role, e.value);
-    }
-
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QString a = data(column, Qt::DisplayRole).toString();
-        const QString b = other.data(column, Qt::DisplayRole).toString();
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    }
-
-  private:
-    struct Extra {
-        int column;
-        int role;
-        QVariant value;
-    };
-
-    int shownColumns() const { return treeWidget() ? treeWidget()->columnCount() : 0x7fffffff; }
-
-    std::vector<Extra> extra_; // a row has few hidden cells: a short list beats a hash
-};
-
 } // namespace
 
-// The view, so the list box can reach protected parts and see clicks first.
-class ListTree : public QTreeWidget {
+// The view, so the list box can see clicks first.
+class ListTree : public QTreeView {
   public:
-    explicit ListTree(ListBox* owner) : QTreeWidget(owner), owner_(owner) {}
-    using QTreeWidget::indexFromItem;
-    using QTreeWidget::itemFromIndex;
+    explicit ListTree(ListBox* owner) : QTreeView(owner), owner_(owner) {}
     std::function<bool(int, int, int, int)>* clickHook = nullptr;
     bool inClick = false;
-    QTreeWidgetItem* pendingEditItem = nullptr;
-    int pendingEditColumn = -1;
+    QPersistentModelIndex pendingEdit;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (clickHook && *clickHook && event->button() == Qt::LeftButton) {
             const QPoint pos = event->position().toPoint();
-            QTreeWidgetItem* item = itemAt(pos);
+            const QModelIndex index = indexAt(pos);
             const int column = columnAt(pos.x());
-            if (item && column >= 0) {
-                const QRect r = visualItemRect(item);
+            if (index.isValid() && column >= 0) {
+                const QRect r = visualRect(index);
                 const int x = pos.x() - columnViewportPosition(column);
                 inClick = true;
-                const bool taken = (*clickHook)(owner_->rowOf(item), column, x, pos.y() - r.top());
+                const bool taken = (*clickHook)(owner_->rowOf(index), column, x, pos.y() - r.top());
                 inClick = false;
                 if (taken) {
-                    pendingEditItem = nullptr;
+                    pendingEdit = QPersistentModelIndex();
                     event->accept();
                     return;
                 }
             }
         }
-        QTreeWidget::mousePressEvent(event);
+        QTreeView::mousePressEvent(event);
         // An editor opened by the click hook opens after the click has selected its row.
-        if (QTreeWidgetItem* item = pendingEditItem) {
-            pendingEditItem = nullptr;
-            editItem(item, pendingEditColumn);
+        if (pendingEdit.isValid()) {
+            const QModelIndex index = pendingEdit;
+            pendingEdit = QPersistentModelIndex();
+            edit(index);
         }
     }
 
@@ -139,12 +71,10 @@ class ListBoxDelegate : public QStyledItemDelegate {
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        auto* tree = static_cast<ListTree*>(owner_->tree_);
-        QTreeWidgetItem* item = tree->itemFromIndex(index);
-        const int row = owner_->hasChildRows_ ? owner_->rowOf(item) : index.row();
+        const int row = owner_->rowOf(index);
         const int column = index.column();
 
-        const int flags = index.data(FontFlagsRole).toInt();
+        const int flags = index.data(ListModel::FontFlagsRole).toInt();
         opt.font.setBold(flags & BoldFlag);
         opt.font.setItalic(flags & ItalicFlag);
         opt.font.setUnderline(flags & UnderlineFlag);
@@ -208,16 +138,12 @@ class ListBoxDelegate : public QStyledItemDelegate {
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         const QString before = index.data(Qt::DisplayRole).toString();
         QStyledItemDelegate::setModelData(editor, model, index);
-        if (index.data(Qt::DisplayRole).toString() != before) {
-            auto* tree = static_cast<ListTree*>(owner_->tree_);
-            const int row = owner_->rowOf(tree->itemFromIndex(index));
-            emit owner_->cellAction(row, index.column());
-        }
+        if (index.data(Qt::DisplayRole).toString() != before) emit owner_->cellAction(owner_->rowOf(index), index.column());
     }
 
   private:
     Qt::Alignment effectiveAlignment(const QModelIndex& index) const {
-        const QVariant cellAlign = index.data(AlignmentRole);
+        const QVariant cellAlign = index.data(ListModel::AlignmentRole);
         if (cellAlign.isValid() && cellAlign.toInt() != 0) return Qt::Alignment(cellAlign.toInt());
         return owner_->columnAlignment(index.column());
     }
@@ -231,11 +157,12 @@ ListBox::ListBox(QWidget* parent) : QWidget(parent) {
     auto* tree = new ListTree(this);
     tree->clickHook = &clickHook_;
     tree_ = tree;
+    model_ = new ListModel(this);
+    model_->headings << QString();
+    tree_->setModel(model_);
     layout->addWidget(tree_);
     delegate_ = new ListBoxDelegate(this);
     tree_->setItemDelegate(delegate_);
-    tree_->setColumnCount(1);
-    tree_->headerItem()->setText(0, QString());
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -253,13 +180,13 @@ ListBox::ListBox(QWidget* parent) : QWidget(parent) {
     tree_->header()->hide();
     tree_->viewport()->installEventFilter(this);
 
-    connect(tree_, &QTreeWidget::itemExpanded, this, &ListBox::onItemExpanded);
-    connect(tree_, &QTreeWidget::itemCollapsed, this, &ListBox::onItemCollapsed);
-    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { emit doubleClick(); });
+    connect(tree_, &QTreeView::expanded, this, &ListBox::onViewExpanded);
+    connect(tree_, &QTreeView::collapsed, this, &ListBox::onViewCollapsed);
+    connect(tree_, &QTreeView::doubleClicked, this, [this] { emit doubleClick(); });
     connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!muteSelection_) onSelectionChanged();
     });
-    connect(tree_->model(), &QAbstractItemModel::dataChanged, this, &ListBox::onDataChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &ListBox::onDataChanged);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, &ListBox::pressHeader);
 }
 
@@ -268,21 +195,15 @@ ListBox::~ListBox() = default;
 // ---- columns and heading ----------------------------------------------------
 
 int ListBox::columnCount() const {
-    return tree_->columnCount();
+    return model_->columns();
 }
 
 void ListBox::setColumnCount(int count) {
-    const int before = tree_->columnCount();
     count = std::max(1, count);
-    if (count == before) return;
-    tree_->setColumnCount(count);
-    for (int c = before; c < count; ++c)
-        tree_->headerItem()->setText(c, QString());
-    if (count > before) {
-        QTreeWidgetItemIterator it(tree_);
-        for (; *it; ++it)
-            static_cast<Row*>(*it)->showColumns(before, count);
-    }
+    if (count == model_->columns()) return;
+    while (model_->headings.size() < count)
+        model_->headings << QString();
+    model_->setColumns(count);
     applyColumnWidths();
 }
 
@@ -292,7 +213,7 @@ void ListBox::setColumnWidths(const QString& widths) {
 }
 
 void ListBox::applyColumnWidths() {
-    const int count = tree_->columnCount();
+    const int count = model_->columns();
     int available = tree_->viewport()->width();
     if (!tree_->isVisible() || available <= 0) available = std::max(0, width() - 2 * tree_->frameWidth());
     const QStringList entries = columnWidths_.split(',', Qt::KeepEmptyParts);
@@ -320,7 +241,7 @@ void ListBox::applyColumnWidths() {
 }
 
 int ListBox::columnWidth(int column) const {
-    if (column < 0 || column >= tree_->columnCount()) return 0;
+    if (column < 0 || column >= columnCount()) return 0;
     return tree_->header()->sectionSize(column);
 }
 
@@ -333,14 +254,15 @@ void ListBox::setHasHeading(bool on) {
 }
 
 QString ListBox::heading(int column) const {
-    if (column < 0 || column >= tree_->columnCount()) return {};
-    return tree_->headerItem()->text(column);
+    if (column < 0 || column >= columnCount()) return {};
+    return model_->headings.value(column);
 }
 
 void ListBox::setHeading(int column, const QString& text) {
     if (column < 0) return;
-    if (column >= tree_->columnCount()) setColumnCount(column + 1);
-    tree_->headerItem()->setText(column, text);
+    if (column >= columnCount()) setColumnCount(column + 1);
+    model_->headings[column] = text;
+    emit model_->headerDataChanged(Qt::Horizontal, column, column);
 }
 
 Qt::Alignment ListBox::columnAlignment(int column) const {
@@ -360,121 +282,114 @@ ListBox::CellType ListBox::columnType(int column) const {
     return columnTypes_[column];
 }
 
+namespace {
+
+// Calls f on every row, folders' children included.
+template <class F> void forEachRow(ListRow* parent, const F& f) {
+    for (auto& r : parent->children) {
+        f(r.get());
+        forEachRow(r.get(), f);
+    }
+}
+
+} // namespace
+
 void ListBox::setColumnType(int column, CellType type) {
     if (column < 0) return;
     if (column >= int(columnTypes_.size())) columnTypes_.resize(column + 1, CellType::Normal);
     columnTypes_[column] = type == CellType::Default ? CellType::Normal : type;
-    ++muteCellAction_;
-    QTreeWidgetItemIterator it(tree_);
-    for (; *it; ++it)
-        applyCellType(*it, column);
-    --muteCellAction_;
+    // A cell that stops being a check cell loses its check.
+    forEachRow(&model_->root, [&](ListRow* r) {
+        for (CellExtra& e : r->extras)
+            if (e.column == column && effectiveCellType(r, column) != CellType::CheckBox) e.check = Qt::Unchecked;
+    });
+    tree_->viewport()->update();
+}
+
+ListBox::CellType ListBox::effectiveCellType(const ListRow* r, int column) const {
+    const CellExtra* e = r->extra(column);
+    if (e && e->type > 0) return CellType(e->type);
+    return columnType(column);
 }
 
 // ---- rows -------------------------------------------------------------------
 
 int ListBox::listCount() const {
-    if (!hasChildRows_) return tree_->topLevelItemCount();
+    if (!hasChildRows_) return int(model_->root.children.size());
     rebuildRowCache();
     return int(rowCache_.size());
 }
 
 int ListBox::lastIndex() const {
-    if (!lastItem_) return -1;
-    if (lastIndexKnown_ >= 0) return lastIndexKnown_;
-    return rowOf(lastItem_);
+    return lastRow_ ? shownRowOf(lastRow_) : -1;
 }
 
-QTreeWidgetItem* ListBox::newItem(bool folder) const {
-    auto* item = new Row;
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    item->setFlags(flags);
-    if (folder)
-        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    else
-        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    item->setData(0, FolderRole, folder);
-    return item;
+ListRow* ListBox::newRow(bool folder, const QStringList& cells) const {
+    auto* r = new ListRow;
+    r->cells = cells;
+    r->folder = folder;
+    return r;
 }
 
-void ListBox::placeItem(QTreeWidgetItem* item) {
+void ListBox::placeRow(ListRow* r) {
     ++muteSelection_;
     if (!expandTargets_.empty()) {
-        expandTargets_.back()->addChild(item);
         hasChildRows_ = true;
+        model_->append(expandTargets_.back(), std::unique_ptr<ListRow>(r));
     } else {
-        tree_->addTopLevelItem(item);
+        model_->append(&model_->root, std::unique_ptr<ListRow>(r));
     }
     --muteSelection_;
-    lastItem_ = item;
+    lastRow_ = r;
     rowsChanged();
-    // Loaders ask for the row just added after every add; a flat list knows it.
-    if (expandTargets_.empty() && !hasChildRows_) lastIndexKnown_ = tree_->topLevelItemCount() - 1;
 }
 
-void ListBox::insertItem(int row, QTreeWidgetItem* item) {
+void ListBox::insertAt(int row, ListRow* r) {
     ++muteSelection_;
-    int position = tree_->topLevelItemCount();
+    auto& top = model_->root.children;
+    int position = int(top.size());
     if (row < 0) row = 0;
     if (!hasChildRows_) {
         position = std::min(row, position);
     } else {
-        for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-            if (rowOf(tree_->topLevelItem(i)) >= row) {
-                position = i;
+        for (std::size_t i = 0; i < top.size(); ++i) {
+            if (shownRowOf(top[i].get()) >= row) {
+                position = int(i);
                 break;
             }
         }
     }
-    tree_->insertTopLevelItem(position, item);
+    model_->insert(&model_->root, position, std::unique_ptr<ListRow>(r));
     --muteSelection_;
-    lastItem_ = item;
+    lastRow_ = r;
     rowsChanged();
 }
 
-void ListBox::fillRow(QTreeWidgetItem* item, const QStringList& cells) {
-    ++muteCellAction_;
-    for (int c = 0; c < cells.size(); ++c)
-        item->setText(c, cells[c]);
-    for (int c = 0; c < int(columnTypes_.size()); ++c)
-        if (columnTypes_[c] != CellType::Normal) applyCellType(item, c);
-    --muteCellAction_;
-}
-
-// Rows are filled before they are placed: a cell written into a row that is
-// already in the list costs a model update each, which long loads feel.
+// Rows are filled before they are placed: the view hears of each row once.
 void ListBox::addRow(const QStringList& cells) {
-    QTreeWidgetItem* item = newItem(false);
-    fillRow(item, cells);
-    placeItem(item);
+    placeRow(newRow(false, cells));
 }
 
 void ListBox::addFolder(const QStringList& cells) {
-    QTreeWidgetItem* item = newItem(true);
-    fillRow(item, cells);
-    placeItem(item);
+    placeRow(newRow(true, cells));
 }
 
 void ListBox::insertRow(int row, const QStringList& cells) {
-    QTreeWidgetItem* item = newItem(false);
-    insertItem(row, item);
-    fillRow(item, cells);
+    insertAt(row, newRow(false, cells));
 }
 
 void ListBox::insertFolder(int row, const QStringList& cells) {
-    QTreeWidgetItem* item = newItem(true);
-    insertItem(row, item);
-    fillRow(item, cells);
+    insertAt(row, newRow(true, cells));
 }
 
 void ListBox::removeRow(int row) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item) return;
-    for (QTreeWidgetItem* p = lastItem_; p; p = p->parent())
-        if (p == item) lastItem_ = nullptr;
+    ListRow* r = rowAt(row);
+    if (!r) return;
+    for (ListRow* p = lastRow_; p; p = p->parent)
+        if (p == r) lastRow_ = nullptr;
     ++muteSelection_;
-    releaseCurrent(item, true);
-    delete item;
+    releaseCurrent(r, true);
+    model_->remove(r);
     --muteSelection_;
     rowsChanged();
     onSelectionChanged();
@@ -482,9 +397,10 @@ void ListBox::removeRow(int row) {
 
 void ListBox::deleteAllRows() {
     ++muteSelection_;
-    tree_->clear();
+    static_cast<ListTree*>(tree_)->pendingEdit = QPersistentModelIndex();
+    model_->clear();
     --muteSelection_;
-    lastItem_ = nullptr;
+    lastRow_ = nullptr;
     hasChildRows_ = false;
     rowsChanged();
     onSelectionChanged();
@@ -492,17 +408,17 @@ void ListBox::deleteAllRows() {
 
 void ListBox::rowsChanged() {
     rowCacheValid_ = false;
-    lastIndexKnown_ = -1;
 }
 
-void ListBox::releaseCurrent(QTreeWidgetItem* root, bool withRoot) {
+void ListBox::releaseCurrent(const ListRow* root, bool withRoot) {
     // The view would make a neighbour of a removed current row current and selected;
     // a removed row leaves no row selected instead.
     auto* tree = static_cast<ListTree*>(tree_);
-    if (tree->pendingEditItem) tree->pendingEditItem = nullptr;
-    for (QTreeWidgetItem* p = tree_->currentItem(); p; p = p->parent()) {
-        if (p == root && (withRoot || p != tree_->currentItem())) {
-            tree_->setCurrentItem(nullptr);
+    tree->pendingEdit = QPersistentModelIndex();
+    const ListRow* current = model_->rowAt(tree_->currentIndex());
+    for (const ListRow* p = current; p; p = p->parent) {
+        if (p == root && (withRoot || p != current)) {
+            tree_->selectionModel()->clear();
             return;
         }
     }
@@ -511,72 +427,88 @@ void ListBox::releaseCurrent(QTreeWidgetItem* root, bool withRoot) {
 void ListBox::rebuildRowCache() const {
     if (rowCacheValid_) return;
     rowCache_.clear();
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-        rowCache_.push_back(item);
-        if (item->isExpanded())
-            for (int i = 0; i < item->childCount(); ++i)
-                walk(item->child(i));
+    const auto walk = [&](const auto& self, ListRow* parent, bool shown) -> void {
+        for (auto& r : parent->children) {
+            r->shownRow = shown ? int(rowCache_.size()) : -1;
+            if (shown) rowCache_.push_back(r.get());
+            self(self, r.get(), shown && r->expanded);
+        }
     };
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
-        walk(tree_->topLevelItem(i));
+    walk(walk, &model_->root, true);
     rowCacheValid_ = true;
 }
 
-QTreeWidgetItem* ListBox::rowItem(int row) const {
+ListRow* ListBox::rowAt(int row) const {
     if (row < 0) return nullptr;
-    if (!hasChildRows_) return tree_->topLevelItem(row);
+    if (!hasChildRows_)
+        return row < int(model_->root.children.size()) ? model_->root.children[std::size_t(row)].get() : nullptr;
     rebuildRowCache();
-    return row < int(rowCache_.size()) ? rowCache_[row] : nullptr;
+    return row < int(rowCache_.size()) ? rowCache_[std::size_t(row)] : nullptr;
 }
 
-int ListBox::rowOf(const QTreeWidgetItem* item) const {
-    if (!item) return -1;
-    if (!hasChildRows_) return tree_->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+int ListBox::shownRowOf(const ListRow* r) const {
+    if (!r) return -1;
+    if (!hasChildRows_) return r->parent == &model_->root ? r->position : -1;
     rebuildRowCache();
-    auto it = std::find(rowCache_.begin(), rowCache_.end(), item);
-    return it == rowCache_.end() ? -1 : int(it - rowCache_.begin());
+    return r->shownRow;
+}
+
+QModelIndex ListBox::rowIndex(int row) const {
+    return model_->indexOf(rowAt(row));
+}
+
+int ListBox::rowOf(const QModelIndex& index) const {
+    if (!hasChildRows_) return index.isValid() && !index.parent().isValid() ? index.row() : -1;
+    return shownRowOf(model_->rowAt(index));
 }
 
 // ---- cells ------------------------------------------------------------------
 
 QString ListBox::cell(int row, int column) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && column >= 0 ? item->text(column) : QString();
+    const ListRow* r = rowAt(row);
+    return r ? r->cell(column) : QString();
 }
 
 void ListBox::setCell(int row, int column, const QString& text) {
-    if (QTreeWidgetItem* item = rowItem(row); item && column >= 0) item->setText(column, text);
+    ListRow* r = rowAt(row);
+    if (!r || column < 0 || r->cell(column) == text) return;
+    while (r->cells.size() <= column)
+        r->cells.append(QString());
+    r->cells[column] = text;
+    model_->cellChanged(r, column, {Qt::DisplayRole, Qt::EditRole});
 }
 
 QVariant ListBox::rowTag(int row) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item ? item->data(0, RowTagRole) : QVariant();
+    const ListRow* r = rowAt(row);
+    return r ? r->tag : QVariant();
 }
 
 void ListBox::setRowTag(int row, const QVariant& tag) {
-    if (QTreeWidgetItem* item = rowItem(row)) item->setData(0, RowTagRole, tag);
+    if (ListRow* r = rowAt(row)) r->tag = tag;
 }
 
 QVariant ListBox::cellTag(int row, int column) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && column >= 0 ? item->data(column, CellTagRole) : QVariant();
+    const ListRow* r = rowAt(row);
+    const CellExtra* e = r ? r->extra(column) : nullptr;
+    return e ? e->tag : QVariant();
 }
 
 void ListBox::setCellTag(int row, int column, const QVariant& tag) {
-    if (QTreeWidgetItem* item = rowItem(row); item && column >= 0) item->setData(column, CellTagRole, tag);
+    if (ListRow* r = rowAt(row); r && column >= 0) r->extraFor(column).tag = tag;
 }
 
 bool ListBox::cellFontFlag(int row, int column, int flag) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && column >= 0 && (item->data(column, FontFlagsRole).toInt() & flag);
+    const ListRow* r = rowAt(row);
+    const CellExtra* e = r ? r->extra(column) : nullptr;
+    return e && (e->fontFlags & flag);
 }
 
 void ListBox::setCellFontFlag(int row, int column, int flag, bool on) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item || column < 0) return;
-    int flags = item->data(column, FontFlagsRole).toInt();
+    ListRow* r = rowAt(row);
+    if (!r || column < 0) return;
+    int& flags = r->extraFor(column).fontFlags;
     flags = on ? (flags | flag) : (flags & ~flag);
-    item->setData(column, FontFlagsRole, flags);
+    model_->cellChanged(r, column, {ListModel::FontFlagsRole});
 }
 
 bool ListBox::cellBold(int row, int column) const {
@@ -599,116 +531,122 @@ void ListBox::setCellUnderline(int row, int column, bool on) {
 }
 
 Qt::Alignment ListBox::cellAlignment(int row, int column) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && column >= 0 ? Qt::Alignment(item->data(column, AlignmentRole).toInt()) : Qt::Alignment();
+    const ListRow* r = rowAt(row);
+    const CellExtra* e = r ? r->extra(column) : nullptr;
+    return e ? Qt::Alignment(e->alignment) : Qt::Alignment();
 }
 
 void ListBox::setCellAlignment(int row, int column, Qt::Alignment alignment) {
-    if (QTreeWidgetItem* item = rowItem(row); item && column >= 0)
-        item->setData(column, AlignmentRole, int(alignment));
+    ListRow* r = rowAt(row);
+    if (!r || column < 0) return;
+    r->extraFor(column).alignment = int(alignment);
+    model_->cellChanged(r, column, {ListModel::AlignmentRole});
 }
 
 ListBox::CellType ListBox::cellType(int row, int column) const {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item || column < 0) return CellType::Normal;
-    const int stored = item->data(column, CellTypeRole).toInt();
-    if (stored > 0) return CellType(stored);
-    return columnType(column);
+    const ListRow* r = rowAt(row);
+    if (!r || column < 0) return CellType::Normal;
+    return effectiveCellType(r, column);
 }
 
 void ListBox::setCellType(int row, int column, CellType type) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item || column < 0) return;
-    item->setData(column, CellTypeRole, type == CellType::Default ? 0 : int(type));
-    ++muteCellAction_;
-    applyCellType(item, column);
-    --muteCellAction_;
-}
-
-void ListBox::applyCellType(QTreeWidgetItem* item, int column) const {
-    const int stored = item->data(column, CellTypeRole).toInt();
-    const CellType type = stored > 0 ? CellType(stored) : columnType(column);
-    // Flags are per row in the view; a row is checkable or editable when any of its cells is.
-    Qt::ItemFlags flags = item->flags();
-    if (type == CellType::CheckBox) {
-        flags |= Qt::ItemIsUserCheckable;
-        if (!item->data(column, Qt::CheckStateRole).isValid()) item->setCheckState(column, Qt::Unchecked);
-    } else if (item->data(column, Qt::CheckStateRole).isValid()) {
-        item->setData(column, Qt::CheckStateRole, QVariant());
-    }
-    if (type == CellType::Editable) flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
+    ListRow* r = rowAt(row);
+    if (!r || column < 0) return;
+    CellExtra& e = r->extraFor(column);
+    e.type = type == CellType::Default ? 0 : int(type);
+    if (effectiveCellType(r, column) != CellType::CheckBox) e.check = Qt::Unchecked;
+    model_->cellChanged(r, column, {Qt::CheckStateRole});
 }
 
 bool ListBox::cellCheck(int row, int column) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && column >= 0 && item->data(column, Qt::CheckStateRole).toInt() == Qt::Checked;
+    const ListRow* r = rowAt(row);
+    if (!r || column < 0 || effectiveCellType(r, column) != CellType::CheckBox) return false;
+    const CellExtra* e = r->extra(column);
+    return e && e->check == Qt::Checked;
 }
 
 void ListBox::setCellCheck(int row, int column, bool checked) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item || column < 0) return;
-    if (cellType(row, column) != CellType::CheckBox) setCellType(row, column, CellType::CheckBox);
-    item->setCheckState(column, checked ? Qt::Checked : Qt::Unchecked);
+    if (!rowAt(row) || column < 0) return;
+    if (cellType(row, column) != CellType::CheckBox) {
+        ++muteCellAction_;
+        setCellType(row, column, CellType::CheckBox);
+        --muteCellAction_;
+    }
+    if (column >= columnCount()) {
+        // A hidden cell has no view to tell.
+        rowAt(row)->extraFor(column).check = checked ? Qt::Checked : Qt::Unchecked;
+        return;
+    }
+    model_->setData(model_->indexOf(rowAt(row), column), int(checked ? Qt::Checked : Qt::Unchecked),
+                    Qt::CheckStateRole);
 }
 
 void ListBox::editCell(int row, int column) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item || column < 0 || column >= columnCount()) return;
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    ListRow* r = rowAt(row);
+    if (!r || column < 0 || column >= columnCount()) return;
+    r->editable = true;
     auto* tree = static_cast<ListTree*>(tree_);
+    const QModelIndex index = model_->indexOf(r, column);
     if (tree->inClick) {
-        tree->pendingEditItem = item;
-        tree->pendingEditColumn = column;
+        tree->pendingEdit = index;
         return;
     }
-    tree_->editItem(item, column);
+    tree_->edit(index);
 }
 
 void ListBox::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                             const QList<int>& roles) {
     if (muteCellAction_ || !roles.contains(Qt::CheckStateRole)) return;
-    auto* tree = static_cast<ListTree*>(tree_);
-    for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
-        QTreeWidgetItem* item = tree->itemFromIndex(topLeft.siblingAtColumn(column));
-        if (item) emit cellAction(rowOf(item), column);
-    }
+    for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+        emit cellAction(rowOf(topLeft), column);
 }
 
 // ---- selection ----------------------------------------------------------------
 
+namespace {
+
+// The rows of the selection, each once, in the model's order of selection.
+std::vector<ListRow*> selectedRows(const ListModel* model, const QItemSelectionModel* sm) {
+    std::vector<ListRow*> rows;
+    for (const QModelIndex& i : sm->selectedIndexes()) {
+        if (i.column() != 0) continue;
+        if (ListRow* r = model->rowAt(i)) rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
 int ListBox::listIndex() const {
-    const QList<QTreeWidgetItem*> items = tree_->selectedItems();
-    if (items.isEmpty()) return -1;
-    if (items.size() == 1) return rowOf(items.first());
+    const std::vector<ListRow*> rows = selectedRows(model_, tree_->selectionModel());
     int best = -1;
-    for (QTreeWidgetItem* item : items) {
-        const int r = rowOf(item);
-        if (r >= 0 && (best < 0 || r < best)) best = r;
+    for (ListRow* r : rows) {
+        const int i = shownRowOf(r);
+        if (i >= 0 && (best < 0 || i < best)) best = i;
     }
     return best;
 }
 
 void ListBox::setListIndex(int row) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item) {
-        tree_->clearSelection();
-        tree_->setCurrentItem(nullptr);
+    ListRow* r = rowAt(row);
+    if (!r) {
+        tree_->selectionModel()->clear();
         return;
     }
-    if (selectionType_ == SelectionType::Multiple) tree_->clearSelection();
-    tree_->setCurrentItem(item);
-    item->setSelected(true);
-    tree_->scrollToItem(item);
+    const QModelIndex index = model_->indexOf(r);
+    auto command = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    if (selectionType_ == SelectionType::Single) command |= QItemSelectionModel::Clear;
+    if (selectionType_ == SelectionType::Multiple) tree_->selectionModel()->clearSelection();
+    tree_->selectionModel()->setCurrentIndex(index, command);
+    tree_->scrollTo(index);
 }
 
 void ListBox::onSelectionChanged() {
     // A change is a different selected row (or set of rows), however it came about.
-    QList<QTreeWidgetItem*> now = tree_->selectedItems();
     static_assert(sizeof(quintptr) >= sizeof(void*));
     quintptr key = 0;
-    for (QTreeWidgetItem* i : now)
-        key = key * 31 + quintptr(i);
+    for (ListRow* r : selectedRows(model_, tree_->selectionModel()))
+        key = key * 31 + quintptr(r);
     if (key == lastEmittedKey_) return;
     lastEmittedKey_ = key;
     emit change();
@@ -721,16 +659,19 @@ void ListBox::setSelectionType(SelectionType type) {
 }
 
 bool ListBox::selected(int row) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && item->isSelected();
+    const ListRow* r = rowAt(row);
+    return r && tree_->selectionModel()->isRowSelected(r->position, model_->indexOf(r->parent));
 }
 
 void ListBox::setSelected(int row, bool on) {
-    if (QTreeWidgetItem* item = rowItem(row)) item->setSelected(on);
+    if (ListRow* r = rowAt(row))
+        tree_->selectionModel()->select(model_->indexOf(r), (on ? QItemSelectionModel::Select
+                                                                : QItemSelectionModel::Deselect) |
+                                                                 QItemSelectionModel::Rows);
 }
 
 int ListBox::selCount() const {
-    return int(tree_->selectedItems().size());
+    return int(selectedRows(model_, tree_->selectionModel()).size());
 }
 
 // ---- hierarchy ----------------------------------------------------------------
@@ -742,67 +683,71 @@ void ListBox::setHierarchical(bool on) {
 }
 
 bool ListBox::rowIsFolder(int row) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && item->data(0, FolderRole).toBool();
+    const ListRow* r = rowAt(row);
+    return r && r->folder;
 }
 
 bool ListBox::expanded(int row) const {
-    QTreeWidgetItem* item = rowItem(row);
-    return item && item->isExpanded();
+    const ListRow* r = rowAt(row);
+    return r && r->expanded;
 }
 
 void ListBox::setExpanded(int row, bool on) {
-    QTreeWidgetItem* item = rowItem(row);
-    if (!item || item->isExpanded() == on) return;
-    if (on && !item->data(0, FolderRole).toBool()) return; // plain rows never open
+    ListRow* r = rowAt(row);
+    if (!r || r->expanded == on) return;
+    if (on && !r->folder) return; // plain rows never open
+    r->expanded = on;
     ++muteExpandSignals_;
-    item->setExpanded(on);
+    tree_->setExpanded(model_->indexOf(r), on);
     --muteExpandSignals_;
     rowsChanged();
     if (on)
-        runExpand(item);
+        runExpand(r);
     else
-        runCollapse(item);
+        runCollapse(r);
 }
 
 int ListBox::rowDepth(int row) const {
     int depth = 0;
-    for (QTreeWidgetItem* p = rowItem(row); p && p->parent(); p = p->parent())
+    for (const ListRow* p = rowAt(row); p && p->parent && p->parent != &model_->root; p = p->parent)
         ++depth;
     return depth;
 }
 
-void ListBox::onItemExpanded(QTreeWidgetItem* item) {
-    if (muteExpandSignals_) return;
+void ListBox::onViewExpanded(const QModelIndex& index) {
+    ListRow* r = model_->rowAt(index);
+    if (muteExpandSignals_ || !r || r->expanded) return;
+    r->expanded = true;
     rowsChanged();
-    runExpand(item);
+    runExpand(r);
 }
 
-void ListBox::onItemCollapsed(QTreeWidgetItem* item) {
-    if (muteExpandSignals_) return;
+void ListBox::onViewCollapsed(const QModelIndex& index) {
+    ListRow* r = model_->rowAt(index);
+    if (muteExpandSignals_ || !r || !r->expanded) return;
+    r->expanded = false;
     rowsChanged();
-    runCollapse(item);
+    runCollapse(r);
 }
 
-void ListBox::runExpand(QTreeWidgetItem* item) {
-    expandTargets_.push_back(item);
-    emit expandRow(rowOf(item));
+void ListBox::runExpand(ListRow* r) {
+    expandTargets_.push_back(r);
+    emit expandRow(shownRowOf(r));
     expandTargets_.pop_back();
 }
 
-void ListBox::runCollapse(QTreeWidgetItem* item) {
-    if (item->childCount() > 0) {
-        for (QTreeWidgetItem* p = lastItem_; p; p = p->parent())
-            if (p->parent() == item) lastItem_ = nullptr;
+void ListBox::runCollapse(ListRow* r) {
+    if (!r->children.empty()) {
+        for (ListRow* p = lastRow_; p; p = p->parent)
+            if (p->parent == r) lastRow_ = nullptr;
         ++muteSelection_;
-        releaseCurrent(item, false);
-        const QList<QTreeWidgetItem*> children = item->takeChildren();
-        qDeleteAll(children);
+        releaseCurrent(r, false);
+        model_->removeChildren(r);
         --muteSelection_;
         rowsChanged();
         onSelectionChanged();
     }
-    emit collapseRow(rowOf(item));
+    emit collapseRow(shownRowOf(r));
 }
 
 // ---- sorting --------------------------------------------------------------------
@@ -829,7 +774,7 @@ void ListBox::sort() {
     const SortDirection direction = columnSortDirection(sortedColumn_);
     if (direction == NoSort) return;
     ++muteSelection_;
-    tree_->sortItems(sortedColumn_, direction == Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    model_->sortRows(sortedColumn_, direction == Descending);
     --muteSelection_;
     rowsChanged();
     updateSortIndicator();

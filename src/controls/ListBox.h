@@ -8,15 +8,20 @@
 #include <functional>
 #include <vector>
 
+class QModelIndex;
 class QPainter;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace controls {
 
 class ListBoxDelegate;
+class ListModel;
+struct ListRow;
 
-// A multi-column list box over QTreeWidget that behaves as the windows expect:
+// A multi-column list box over a model of its own, shown by a QTreeView. A
+// row keeps its cells as they were given, hidden cells and tags included, and
+// top-level rows live in one vector, so a list of tens of thousands of rows
+// loads and sorts quickly. It behaves as the windows expect:
 //  - rows are addressed by their index among the shown rows, counted from 0;
 //  - a row keeps cells beyond the shown columns (hidden cells), set and read by number;
 //  - setting the list index in code fires change() as a user's click does;
@@ -145,9 +150,10 @@ class ListBox : public QWidget {
     void setHeaderPressedHook(HeaderPressedHook hook);
 
     // The underlying view, for what the wrapper does not cover (focus, scrolling).
-    QTreeWidget* treeWidget() const { return tree_; }
-    QTreeWidgetItem* rowItem(int row) const;
-    int rowOf(const QTreeWidgetItem* item) const;
+    QTreeView* treeWidget() const { return tree_; }
+    // The model index of a shown row's first cell, and the shown row of an index.
+    QModelIndex rowIndex(int row) const;
+    int rowOf(const QModelIndex& index) const;
 
   signals:
     void change();
@@ -162,28 +168,30 @@ class ListBox : public QWidget {
 
   private:
     friend class ListBoxDelegate;
+    friend class ListModel;
 
-    QTreeWidgetItem* newItem(bool folder) const;
-    void fillRow(QTreeWidgetItem* item, const QStringList& cells);
-    void placeItem(QTreeWidgetItem* item);
-    void insertItem(int row, QTreeWidgetItem* item);
+    ListRow* rowAt(int row) const;
+    int shownRowOf(const ListRow* r) const;
+    ListRow* newRow(bool folder, const QStringList& cells) const;
+    void placeRow(ListRow* r);
+    void insertAt(int row, ListRow* r);
     void rowsChanged();
-    void releaseCurrent(QTreeWidgetItem* root, bool withRoot);
+    void releaseCurrent(const ListRow* root, bool withRoot);
     void rebuildRowCache() const;
     void applyColumnWidths();
-    void onItemExpanded(QTreeWidgetItem* item);
-    void onItemCollapsed(QTreeWidgetItem* item);
-    void runExpand(QTreeWidgetItem* item);
-    void runCollapse(QTreeWidgetItem* item);
+    void onViewExpanded(const QModelIndex& index);
+    void onViewCollapsed(const QModelIndex& index);
+    void runExpand(ListRow* r);
+    void runCollapse(ListRow* r);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void onSelectionChanged();
-    void sortChildren(QTreeWidgetItem* parent, int column, SortDirection direction);
     void updateSortIndicator();
     void setCellFontFlag(int row, int column, int flag, bool on);
     bool cellFontFlag(int row, int column, int flag) const;
-    void applyCellType(QTreeWidgetItem* item, int column) const;
+    CellType effectiveCellType(const ListRow* r, int column) const;
 
-    QTreeWidget* tree_ = nullptr;
+    QTreeView* tree_ = nullptr;
+    ListModel* model_ = nullptr;
     ListBoxDelegate* delegate_ = nullptr;
     QString columnWidths_;
     std::vector<Qt::Alignment> columnAlignments_;
@@ -193,14 +201,13 @@ class ListBox : public QWidget {
     SelectionType selectionType_ = SelectionType::Single;
     bool hierarchical_ = false;
     bool hasChildRows_ = false; // any row below the top level: row indexes need the walk
-    QTreeWidgetItem* lastItem_ = nullptr;
-    int lastIndexKnown_ = -1;                     // lastItem_'s row when known without a search
-    std::vector<QTreeWidgetItem*> expandTargets_; // folders whose expandRow() is running
+    ListRow* lastRow_ = nullptr;
+    std::vector<ListRow*> expandTargets_; // folders whose expandRow() is running
     int muteSelection_ = 0;
     int muteExpandSignals_ = 0;
     int muteCellAction_ = 0;
     quintptr lastEmittedKey_ = 0; // the selected rows at the last change()
-    mutable std::vector<QTreeWidgetItem*> rowCache_;
+    mutable std::vector<ListRow*> rowCache_;
     mutable bool rowCacheValid_ = false;
 
     CellBackgroundPaintHook backgroundHook_;

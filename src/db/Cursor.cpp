@@ -1,11 +1,80 @@
 #include "db/Cursor.h"
 
 #include "db/Connection.h"
+#include "db/Encoding.h"
 #include "db/NilObject.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace trvdb {
+
+void ResultSet::reserve(std::size_t rows) {
+    cells_.reserve((rows * static_cast<std::size_t>(std::max(columnCount, 1)) >> kPageBits) + 1);
+}
+
+void ResultSet::pushCell(Cell c) {
+    if ((cellCount_ & kPageMask) == 0 && (cellCount_ >> kPageBits) == cells_.size())
+        cells_.push_back(std::make_unique_for_overwrite<Cell[]>(kPageMask + 1));
+    cells_[cellCount_ >> kPageBits][cellCount_ & kPageMask] = c;
+    ++cellCount_;
+}
+
+void ResultSet::addCell(const char* data, qsizetype length) {
+    if (length <= 0) {
+        pushCell({nullptr, 0});
+        return;
+    }
+    constexpr qsizetype kBlock = 64 * 1024;
+    if (length > blockFree_) {
+        const qsizetype size = std::max(kBlock, length);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size)));
+        blockEnd_ = blocks_.back().get();
+        blockFree_ = size;
+    }
+    std::memcpy(blockEnd_, data, static_cast<std::size_t>(length));
+    pushCell({blockEnd_, length});
+    blockEnd_ += length;
+    blockFree_ -= length;
+}
+
+void ResultSet::addNull() {
+    pushCell({nullptr, -1});
+}
+
+void ResultSet::endRow() {
+    const std::size_t end = rowStart_ + static_cast<std::size_t>(columnCount);
+    while (cellCount_ < end)
+        addNull();
+    cellCount_ = end; // a row never holds more cells than the set has columns
+    rowStart_ = end;
+    ++rows_;
+}
+
+void ResultSet::addTextRow(const std::vector<std::optional<QString>>& cells) {
+    for (const auto& c : cells) {
+        if (!c) {
+            addNull();
+            continue;
+        }
+        const QByteArray b = encoding_ == Encoding::Utf8 ? c->toUtf8() : toCp1252(*c);
+        addCell(b.constData(), b.size());
+    }
+    endRow();
+}
+
+QByteArrayView ResultSet::bytes(std::size_t row, int column) const {
+    const Cell& c = cell(row, column);
+    if (c.length <= 0) return {};
+    return QByteArrayView(c.data, c.length);
+}
+
+QString ResultSet::text(std::size_t row, int column) const {
+    const QByteArrayView b = bytes(row, column);
+    if (b.isEmpty()) return QString();
+    return encoding_ == Encoding::Utf8 ? QString::fromUtf8(b) : fromCp1252(b.data(), b.size());
+}
 
 void Cursor::requireCursor() const {
     if (!rs_) throw NilObjectException(QStringLiteral("nil cursor"));
@@ -13,12 +82,12 @@ void Cursor::requireCursor() const {
 
 bool Cursor::eof() const {
     requireCursor();
-    return row_ >= rs_->rows.size();
+    return row_ >= rs_->rowCount();
 }
 
 void Cursor::moveNext() {
     requireCursor();
-    if (row_ < rs_->rows.size()) ++row_;
+    if (row_ < rs_->rowCount()) ++row_;
 }
 
 int Cursor::fieldCount() const {
@@ -26,29 +95,54 @@ int Cursor::fieldCount() const {
     return rs_->columnCount;
 }
 
-const std::optional<QString>* Cursor::cell(int field) const {
+bool Cursor::onRow(int field) const {
     requireCursor();
     if (field < 1 || field > rs_->columnCount)
         throw NilObjectException(QStringLiteral("no field %1").arg(field));
-    if (row_ >= rs_->rows.size()) return nullptr;
-    const auto& r = rs_->rows[row_];
-    if (static_cast<std::size_t>(field) > r.size()) return nullptr;
-    return &r[field - 1];
+    return row_ < rs_->rowCount();
 }
 
 QString Cursor::text(int field) const {
-    const auto* c = cell(field);
-    return (c && *c) ? **c : QString();
+    return onRow(field) ? rs_->text(row_, field - 1) : QString();
 }
 
+namespace {
+
+// textToInt over the bytes; both encodings agree with ASCII on blanks, signs
+// and digits.
+int leadingInt(const char* s, qsizetype n) {
+    qsizetype i = 0;
+    while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '-' || s[i] == '+')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    long long v = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+        v = v * 10 + (s[i] - '0');
+        if (v > std::numeric_limits<int>::max()) {
+            v = std::numeric_limits<int>::max();
+            break;
+        }
+        ++i;
+    }
+    return static_cast<int>(neg ? -v : v);
+}
+
+} // namespace
+
 int Cursor::integer(int field) const {
-    const auto* c = cell(field);
-    return (c && *c) ? textToInt(**c) : 0;
+    if (!onRow(field)) return 0;
+    const QByteArrayView b = rs_->bytes(row_, field - 1);
+    // Other blanks than ASCII ones are rare enough to take the long road.
+    if (!b.isEmpty() && static_cast<unsigned char>(b.front()) >= 0x80) return textToInt(rs_->text(row_, field - 1));
+    return leadingInt(b.data(), b.size());
 }
 
 bool Cursor::isNull(int field) const {
-    const auto* c = cell(field);
-    return !c || !*c;
+    return !onRow(field) || rs_->isNull(row_, field - 1);
 }
 
 ParamKind paramKind(const QVariant& v) {

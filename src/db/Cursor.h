@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,10 +12,57 @@ namespace trvdb {
 
 // The rows of one query, held in memory: the back-end's own statement is
 // finished before the cursor is handed out, so any number of cursors may stay
-// open while other statements run on the same connection.
-struct ResultSet {
+// open while other statements run on the same connection. Cells are kept as
+// the back-end's bytes in one buffer and become text only when a caller reads
+// them: a large list pays for no conversion it does not use.
+class ResultSet {
+  public:
+    enum class Encoding { Utf8, Cp1252 };
+
+    explicit ResultSet(Encoding encoding = Encoding::Utf8) : encoding_(encoding) {}
+
     int columnCount = 0;
-    std::vector<std::vector<std::optional<QString>>> rows; // nullopt = NULL
+
+    Encoding encoding() const { return encoding_; }
+    std::size_t rowCount() const { return rows_; }
+
+    // Filling, row by row: the cells of a row, then endRow(), which fills
+    // missing cells with NULL.
+    void reserve(std::size_t rows);
+    void addCell(const char* data, qsizetype length);
+    void addNull();
+    void endRow();
+    // A row of texts, stored in the set's encoding.
+    void addTextRow(const std::vector<std::optional<QString>>& cells);
+
+    bool isNull(std::size_t row, int column) const { return cell(row, column).length < 0; }
+    // The cell's bytes; empty for NULL.
+    QByteArrayView bytes(std::size_t row, int column) const;
+    QString text(std::size_t row, int column) const;
+
+  private:
+    struct Cell {
+        const char* data;
+        qsizetype length; // -1 = NULL
+    };
+    // Cells in pages that never move either.
+    static constexpr std::size_t kPageBits = 12;
+    static constexpr std::size_t kPageMask = (std::size_t(1) << kPageBits) - 1;
+    const Cell& cellAt(std::size_t i) const { return cells_[i >> kPageBits][i & kPageMask]; }
+    const Cell& cell(std::size_t row, int column) const {
+        return cellAt(row * static_cast<std::size_t>(columnCount) + static_cast<std::size_t>(column));
+    }
+    void pushCell(Cell c);
+
+    Encoding encoding_;
+    // The bytes, in blocks that never move, so filling copies each byte once.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    qsizetype blockFree_ = 0;
+    char* blockEnd_ = nullptr;
+    std::vector<std::unique_ptr<Cell[]>> cells_;
+    std::size_t cellCount_ = 0;
+    std::size_t rows_ = 0;
+    std::size_t rowStart_ = 0; // the first cell of the row being filled
 };
 
 // A forward-only cursor. A nil cursor (a failed query) throws
@@ -40,7 +89,8 @@ class Cursor {
     }
 
   private:
-    const std::optional<QString>* cell(int field) const;
+    // False for a cursor at its end; throws for a nil cursor or a bad field.
+    bool onRow(int field) const;
     void requireCursor() const;
 
     std::shared_ptr<const ResultSet> rs_;

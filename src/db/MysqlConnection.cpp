@@ -83,13 +83,16 @@ bool MysqlConnection::runText(const QString& sql, ResultSet* out) {
     const unsigned int cols = mysql_num_fields(res);
     if (out) {
         out->columnCount = static_cast<int>(cols);
-        out->rows.reserve(mysql_num_rows(res));
+        out->reserve(mysql_num_rows(res));
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
             const unsigned long* lens = mysql_fetch_lengths(res);
-            std::vector<std::optional<QString>> r(cols);
-            for (unsigned int c = 0; c < cols; ++c)
-                if (row[c]) r[c] = fromCp1252(row[c], static_cast<qsizetype>(lens[c]));
-            out->rows.push_back(std::move(r));
+            for (unsigned int c = 0; c < cols; ++c) {
+                if (row[c])
+                    out->addCell(row[c], static_cast<qsizetype>(lens[c]));
+                else
+                    out->addNull();
+            }
+            out->endRow();
         }
     }
     mysql_free_result(res);
@@ -195,9 +198,12 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
         const int rc = mysql_stmt_fetch(st);
         if (rc == MYSQL_NO_DATA) break;
         if (rc == 1) return fail(sql);
-        std::vector<std::optional<QString>> r(cols);
+        if (!out) continue;
         for (unsigned int c = 0; c < cols; ++c) {
-            if (rnull[c]) continue;
+            if (rnull[c]) {
+                out->addNull();
+                continue;
+            }
             if (rlen[c] > static_cast<unsigned long>(bufs[c].size())) {
                 QByteArray big(static_cast<qsizetype>(rlen[c]), '\0');
                 MYSQL_BIND one;
@@ -208,12 +214,12 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
                 one.buffer_length = rlen[c];
                 one.length = &l;
                 if (mysql_stmt_fetch_column(st, &one, c, 0) != 0) return fail(sql);
-                r[c] = fromCp1252(big.constData(), static_cast<qsizetype>(rlen[c]));
+                out->addCell(big.constData(), static_cast<qsizetype>(rlen[c]));
             } else {
-                r[c] = fromCp1252(bufs[c].constData(), static_cast<qsizetype>(rlen[c]));
+                out->addCell(bufs[c].constData(), static_cast<qsizetype>(rlen[c]));
             }
         }
-        if (out) out->rows.push_back(std::move(r));
+        out->endRow();
     }
     return true;
 }
@@ -223,7 +229,7 @@ bool MysqlConnection::execute(const QString& sql, const Params& params) {
 }
 
 Cursor MysqlConnection::query(const QString& sql, const Params& params) {
-    auto rs = std::make_shared<ResultSet>();
+    auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
     return Cursor(std::move(rs));
 }

@@ -67,7 +67,6 @@ bool fetchAll(SQLHSTMT st, ResultSet* out, QString* error) {
             *error = diagnostics(SQL_HANDLE_STMT, st);
             return false;
         }
-        std::vector<std::optional<QString>> row(cols);
         for (SQLSMALLINT c = 1; c <= cols; ++c) {
             QByteArray value;
             bool isNull = false;
@@ -93,9 +92,12 @@ bool fetchAll(SQLHSTMT st, ResultSet* out, QString* error) {
                 value.append(buf.data(), static_cast<qsizetype>(ind));
                 break;
             }
-            if (!isNull) row[c - 1] = fromCp1252(value);
+            if (isNull)
+                out->addNull();
+            else
+                out->addCell(value.constData(), value.size());
         }
-        out->rows.push_back(std::move(row));
+        out->endRow();
     }
     return true;
 }
@@ -238,7 +240,7 @@ bool OdbcConnection::execute(const QString& sql, const Params& params) {
 }
 
 Cursor OdbcConnection::query(const QString& sql, const Params& params) {
-    auto rs = std::make_shared<ResultSet>();
+    auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
     return Cursor(std::move(rs));
 }
@@ -259,17 +261,26 @@ Cursor OdbcConnection::tableList() {
         setError(-1, diagnostics(SQL_HANDLE_STMT, st.h), QStringLiteral("SQLTables"));
         return {};
     }
-    ResultSet all;
+    ResultSet all(ResultSet::Encoding::Cp1252);
     QString err;
     if (!fetchAll(st.h, &all, &err)) {
         setError(-1, err, QStringLiteral("SQLTables"));
         return {};
     }
     // The driver's third column is the table name; callers read it as field 1.
-    auto rs = std::make_shared<ResultSet>();
+    auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     rs->columnCount = 1;
-    for (auto& r : all.rows)
-        if (r.size() >= 3) rs->rows.push_back({r[2]});
+    if (all.columnCount >= 3) {
+        for (std::size_t r = 0; r < all.rowCount(); ++r) {
+            if (all.isNull(r, 2)) {
+                rs->addNull();
+            } else {
+                const QByteArrayView name = all.bytes(r, 2);
+                rs->addCell(name.data(), name.size());
+            }
+            rs->endRow();
+        }
+    }
     return Cursor(std::move(rs));
 }
 

@@ -132,13 +132,15 @@ Cursor SqliteConnection::query(const QString& sql, const Params& params) {
     if (rc == SQLITE_OK) {
         rs->columnCount = sqlite3_column_count(st.s);
         while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-            std::vector<std::optional<QString>> row(rs->columnCount);
             for (int c = 0; c < rs->columnCount; ++c) {
-                if (sqlite3_column_type(st.s, c) == SQLITE_NULL) continue;
+                if (sqlite3_column_type(st.s, c) == SQLITE_NULL) {
+                    rs->addNull();
+                    continue;
+                }
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, c));
-                row[c] = QString::fromUtf8(t, sqlite3_column_bytes(st.s, c));
+                rs->addCell(t, sqlite3_column_bytes(st.s, c));
             }
-            rs->rows.push_back(std::move(row));
+            rs->endRow();
         }
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }

@@ -285,10 +285,12 @@ void ClassLoadListboxMain::load(const View& view) {
         // that sort finds nothing to do on a large list.
         const int column = listload::sortColumn(App.sortby);
         const bool descending = listload::sortDescending(list, App.sortby);
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const auto before = [&](const Row& a, const Row& b) {
             return descending ? b.cells[column].compare(a.cells[column]) < 0
                               : a.cells[column].compare(b.cells[column]) < 0;
-        });
+        };
+        // The statement's own order is most often the one wanted already.
+        if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
         int count = 0;
         for (const Row& r : rows) {
             list->addRow(r.cells);

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/Backup.h"
+#include "app/Indexes.h"
 #include "app/Log.h"
 #include "app/NotYetBuilt.h"
 #include "app/Paths.h"
@@ -179,7 +180,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     }
     AddIdentIndex(c, kind);
     // Older databases get the look-up indexes of new ones.
-    schema::addSecondaryIndexes(c);
+    schema::addMissingIndexes(c);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // backup copy of the single-user file, the login and its window.
 #include "app/Application.h"
 #include "app/Backup.h"
+#include "app/Indexes.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
 #include "app/Paths.h"
@@ -185,6 +186,25 @@ TEST_P(SchemaLevels, EachConnectMovesOneLevelUp) {
         }
         EXPECT_TRUE(responder.shown.empty());
     }
+}
+
+// An older database without the lookup indexes gets them when it is opened; its rows stay.
+TEST_P(SchemaLevels, ConnectAddsMissingIndexesAndKeepsTheRows) {
+    OpenFixture f(GetParam());
+    {
+        auto c = f.direct();
+        makeAtLevel(*c, f.server(), "390");
+        for (const schema::Index& i : schema::secondaryIndexes())
+            exec(*c, f.server() ? QStringLiteral("drop index %1 on %2").arg(i.name, i.table)
+                                : QStringLiteral("drop index %1").arg(i.name));
+        exec(*c, "insert into vorgang (vorgang_id, artikel_id) values (5, 9)");
+        ASSERT_TRUE(c->commit());
+    }
+    EXPECT_EQ(f.connect(), 0);
+    auto c = f.direct();
+    EXPECT_EQ(schema::addMissingIndexes(*c), 0);
+    EXPECT_EQ(one(*c, "select artikel_id from vorgang where vorgang_id = 5"), "9");
+    EXPECT_TRUE(responder.shown.empty());
 }
 
 TEST_P(SchemaLevels, UnknownLevelIsRefusedWithoutAWord) {

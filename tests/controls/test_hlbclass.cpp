@@ -3,7 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -97,11 +97,11 @@ TEST(HLBClass, BuildsExpandsAndRemembersOpenFolders) {
     EXPECT_EQ(t.names(), (QStringList{"A", "F", "G", "x", "B"}));
 
     // The user closes F: the next redraw keeps it closed; opening it shows G still open.
-    t.treeWidget()->topLevelItem(1)->setExpanded(false);
+    t.treeWidget()->setExpanded(t.rowIndex(1), false);
     EXPECT_EQ(t.entryTexts()[1], "0,1,0,,F");
     t.RedrawHierarchy();
     EXPECT_EQ(t.names(), (QStringList{"A", "F", "B"}));
-    t.treeWidget()->topLevelItem(1)->setExpanded(true);
+    t.treeWidget()->setExpanded(t.rowIndex(1), true);
     EXPECT_EQ(t.names(), (QStringList{"A", "F", "G", "x", "B"}));
 }
 
@@ -471,8 +471,8 @@ TEST(HLBClass, Screenshot) {
     QApplication::processEvents();
     EXPECT_EQ(t.listCount(), 11);
     const QImage shot = t.treeWidget()->viewport()->grab().toImage();
-    const QRect first = t.treeWidget()->visualItemRect(t.rowItem(0));
-    const QRect second = t.treeWidget()->visualItemRect(t.rowItem(1));
+    const QRect first = t.treeWidget()->visualRect(t.rowIndex(0));
+    const QRect second = t.treeWidget()->visualRect(t.rowIndex(1));
     const QColor highlight = t.palette().color(QPalette::Highlight);
     const QColor selected = shot.pixelColor(150, first.center().y());
     EXPECT_LE(std::abs(selected.red() - highlight.red()) + std::abs(selected.green() - highlight.green()) +

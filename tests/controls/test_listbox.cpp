@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -41,11 +41,11 @@ TEST(ListBox, KeepsHiddenCellsBeyondTheShownColumnsAndTags) {
     EXPECT_EQ(lb.rowTag(0).toInt(), 42);
     EXPECT_EQ(lb.cellTag(0, 7).toString(), "tag7");
     EXPECT_FALSE(lb.cellTag(0, 1).isValid());
-    EXPECT_EQ(lb.treeWidget()->columnCount(), 2);
+    EXPECT_EQ(lb.treeWidget()->header()->count(), 2);
 
     // Showing more columns later brings the kept cells into view.
     lb.setColumnCount(5);
-    EXPECT_EQ(lb.treeWidget()->topLevelItem(0)->data(4, Qt::DisplayRole).toString(), "hidden4");
+    EXPECT_EQ(lb.treeWidget()->model()->index(0, 4).data().toString(), "hidden4");
     EXPECT_EQ(lb.cell(0, 8), "far");
 }
 
@@ -116,7 +116,7 @@ TEST(ListBox, CheckCellsFireCellActionWhenSetInCode) {
     EXPECT_EQ(action.at(0).at(1).toInt(), 0);
     EXPECT_TRUE(lb.cellCheck(1, 0));
     // A user's click goes through the same data path.
-    lb.treeWidget()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    lb.treeWidget()->model()->setData(lb.rowIndex(0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(action.count(), 2);
     EXPECT_TRUE(lb.cellCheck(0, 0));
     // A single cell can be made a check cell.
@@ -282,9 +282,9 @@ TEST(ListBox, RowsAddedDuringAnExpandGoUnderThatFolder) {
     EXPECT_FALSE(lb.expanded(0));
 
     // A user's click on the arrow goes the same way.
-    lb.treeWidget()->topLevelItem(1)->setExpanded(true);
+    lb.treeWidget()->setExpanded(lb.rowIndex(1), true);
     EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "  f1", "  G", "    g1", "  f2", "B"}));
-    lb.treeWidget()->topLevelItem(1)->setExpanded(false);
+    lb.treeWidget()->setExpanded(lb.rowIndex(1), false);
     EXPECT_EQ(shownRows(lb), (QStringList{"A", "F", "B"}));
 
     // Inserting at a shown index below an open folder lands at the top level.
@@ -320,8 +320,8 @@ TEST(ListBox, PaintHooksGetEachCellAtItsOwnOrigin) {
     ctltest::saveShot(img, "listbox-hooks.png");
     EXPECT_TRUE(painted.count({0, 0}) && painted.count({3, 1}));
     EXPECT_EQ(textRows, (std::set<int>{0, 1, 2, 3}));
-    const QRect r0 = lb.treeWidget()->visualItemRect(lb.rowItem(0));
-    const QRect r1 = lb.treeWidget()->visualItemRect(lb.rowItem(1));
+    const QRect r0 = lb.treeWidget()->visualRect(lb.rowIndex(0));
+    const QRect r1 = lb.treeWidget()->visualRect(lb.rowIndex(1));
     EXPECT_EQ(img.pixelColor(150, r0.center().y()), QColor(0, 128, 255));
     EXPECT_NE(img.pixelColor(150, r1.center().y()), QColor(0, 128, 255));
     // Row 1's text is red somewhere.
@@ -350,7 +350,7 @@ TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
         return false;
     });
     QSignalSpy action(&lb, &ListBox::cellAction);
-    const QRect r = lb.treeWidget()->visualItemRect(lb.rowItem(0));
+    const QRect r = lb.treeWidget()->visualRect(lb.rowIndex(0));
     QTest::mouseClick(lb.treeWidget()->viewport(), Qt::LeftButton, {}, QPoint(130, r.center().y()));
     EXPECT_EQ(clickedRow, 0);
     EXPECT_EQ(clickedColumn, 2);
@@ -362,4 +362,30 @@ TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
     QApplication::processEvents(); // the delegate commits on a queued call
     EXPECT_EQ(lb.cell(0, 2), "new");
     EXPECT_EQ(action.count(), 1);
+}
+
+// Sorting an open tree: children move among their siblings only, the open
+// folder stays open in the view, and the selected row stays selected.
+TEST(ListBox, SortingATreeKeepsFoldersOpenAndTheSelection) {
+    ListBox lb;
+    lb.setHierarchical(true);
+    QObject::connect(&lb, &ListBox::expandRow, [&](int) {
+        for (const char* s : {"y", "X", "z"})
+            lb.addRow(QString::fromLatin1(s));
+    });
+    lb.addRow("b");
+    lb.addFolder("c");
+    lb.addRow("a");
+    lb.setExpanded(1, true);
+    lb.setListIndex(3); // "X"
+    QSignalSpy change(&lb, &ListBox::change);
+    lb.setSortedColumn(0);
+    lb.sort();
+    EXPECT_EQ(shownRows(lb), (QStringList{"a", "b", "c", "  X", "  y", "  z"}));
+    EXPECT_EQ(lb.listIndex(), 3);
+    EXPECT_EQ(lb.cell(lb.listIndex(), 0), "X");
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_TRUE(lb.expanded(2));
+    EXPECT_TRUE(lb.treeWidget()->isExpanded(lb.rowIndex(2)));
+    EXPECT_EQ(lb.rowOf(lb.rowIndex(5)), 5);
 }

@@ -11,8 +11,8 @@ namespace {
 Cursor twoRows() {
     auto rs = std::make_shared<ResultSet>();
     rs->columnCount = 2;
-    rs->rows.push_back({QString("a"), std::nullopt});
-    rs->rows.push_back({QString("17"), QString("x")});
+    rs->addTextRow({QString("a"), std::nullopt});
+    rs->addTextRow({QString("17"), QString("x")});
     return Cursor(rs);
 }
 
@@ -58,4 +58,35 @@ TEST(Cursor, IntegerValueOfText) {
                  {"-0", 0}};
     for (const auto& tc : cases)
         EXPECT_EQ(trvdb::textToInt(QString::fromUtf8(tc.text)), tc.value) << tc.text;
+}
+
+// Cells stay the back-end's bytes until read; reading gives the same text
+// and numbers as the text would.
+TEST(Cursor, ReadsTheBackEndsBytesInItsEncoding) {
+    auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
+    rs->columnCount = 3;
+    const auto add = [&](const char* bytes) { rs->addCell(bytes, qsizetype(qstrlen(bytes))); };
+    add("Gr\xf6\xdf" "e \x80");
+    add(" -12x");
+    add("\xa0" "42"); // a no-break space before the digits
+    rs->endRow();
+    add("7");
+    rs->endRow(); // a short row: the rest is NULL
+    Cursor c(rs);
+    EXPECT_EQ(c.text(1), QString::fromUtf8("Größe €"));
+    EXPECT_EQ(c.integer(2), -12);
+    EXPECT_EQ(c.integer(3), 42);
+    EXPECT_EQ(c.integer(3), trvdb::textToInt(c.text(3)));
+    c.moveNext();
+    EXPECT_EQ(c.integer(1), 7);
+    EXPECT_TRUE(c.isNull(2));
+    EXPECT_TRUE(c.isNull(3));
+    c.moveNext();
+    EXPECT_TRUE(c.eof());
+
+    auto utf8 = std::make_shared<ResultSet>();
+    utf8->columnCount = 1;
+    utf8->addTextRow({QString::fromUtf8("Größe €")});
+    EXPECT_EQ(utf8->bytes(0, 0).size(), 11) << "UTF-8 as SQLite keeps it";
+    EXPECT_EQ(Cursor(utf8).text(1), QString::fromUtf8("Größe €"));
 }

@@ -9,7 +9,7 @@
 #include "masterdata/Maintenance.h"
 #include "masterdata/PopupLoaders.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <optional>
 
@@ -384,9 +384,10 @@ TEST_P(MasterDataWindows, StripedRowsFollowThePreference) {
     WindowPref* w = WindowPref::get();
     w->show();
     w->TabPanel1->setValue(1);
-    QTreeWidget* tree = w->HerstellerListBox1->treeWidget();
-    auto colourAt = [tree](int row) {
-        const QRect r = tree->visualItemRect(tree->topLevelItem(row));
+    controls::ListBox* list = w->HerstellerListBox1;
+    QTreeView* tree = list->treeWidget();
+    auto colourAt = [tree, list](int row) {
+        const QRect r = tree->visualRect(list->rowIndex(row));
         return tree->viewport()->grab().toImage().pixelColor(r.left() + 40, r.top() + 1);
     };
     App.rgb_r = 200;

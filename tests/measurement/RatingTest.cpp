@@ -20,7 +20,7 @@ rating::Points pointsOf(const std::vector<std::vector<const char*>>& rows, int m
         std::vector<std::optional<QString>> cells{QStringLiteral("1")};
         for (const char* c : r)
             cells.push_back(c ? std::optional<QString>(QString::fromUtf8(c)) : std::nullopt);
-        rs->rows.push_back(cells);
+        rs->addTextRow(cells);
     }
     trvdb::Cursor c(rs);
     rating::Points p;

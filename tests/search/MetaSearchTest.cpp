@@ -1,6 +1,7 @@
 // The search-index rows of one gauge, on every back-end.
 #include "../gauges/GaugeTestSupport.h"
 
+#include "app/Indexes.h"
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
 #include "search/MetaSearch.h"
@@ -167,18 +168,18 @@ TEST_P(MetaSearchAll, LookUpIndexesOnNewAndOlderDatabases) {
     const bool sqlite = kind == 0;
     const auto indexes = [&] {
         return sqlite ? column(QStringLiteral("select name from sqlite_master where type = 'index'"
-                                              " and name like '%artikel_id' order by name"))
+                                              " and name in ('idx_metasearch_artikel', 'idx_vorgang_artikel') order by name"))
                       : column(QStringLiteral("select distinct index_name from information_schema.statistics"
-                                              " where table_schema = database() and index_name like"
-                                              " '%artikel_id' order by index_name"));
+                                              " where table_schema = database() and index_name in"
+                                              " ('idx_metasearch_artikel', 'idx_vorgang_artikel') order by index_name"));
     };
-    const QStringList expected{"metasearch_artikel_id", "vorgang_artikel_id"};
+    const QStringList expected{"idx_metasearch_artikel", "idx_vorgang_artikel"};
     EXPECT_EQ(indexes(), expected);
     const int vorgaenge = count("vorgang");
-    exec(sqlite ? QStringLiteral("drop index metasearch_artikel_id")
-                : QStringLiteral("drop index metasearch_artikel_id on metasearch"));
-    EXPECT_EQ(indexes(), QStringList{"vorgang_artikel_id"});
-    schema::addSecondaryIndexes(*conn);
+    exec(sqlite ? QStringLiteral("drop index idx_metasearch_artikel")
+                : QStringLiteral("drop index idx_metasearch_artikel on metasearch"));
+    EXPECT_EQ(indexes(), QStringList{"idx_vorgang_artikel"});
+    schema::addMissingIndexes(*conn);
     EXPECT_EQ(indexes(), expected);
     EXPECT_EQ(count("vorgang"), vorgaenge);
 }

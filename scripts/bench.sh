@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds, starts the private MariaDB of the tests and runs every benchmark on
+# SQLite and on MariaDB. Each back-end prints one table of (step, ours, bare
+# SQL, ratio, longest hold of the event loop). The server listens on
+# TARVELO_TEST_MYSQL_PORT (33306 unless set).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+"$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
+
+export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
+services="$build/bench-services"
+trap '"$root/scripts/test-services.sh" stop "$services"' EXIT
+"$root/scripts/test-services.sh" start "$services"
+# shellcheck disable=SC1091
+source "$services/env.sh"
+export QT_QPA_PLATFORM=offscreen
+
+tables=()
+for backend in sqlite mariadb; do
+  out="$build/bench-$backend.txt"
+  "$build/bench/bench_list_load" --backend="$backend" --benchmark_color=false | tee "$out"
+  tables+=("$out")
+done
+echo
+echo "== cursor micro-benchmark (SQLite)"
+"$build/bench/bench_db" --benchmark_color=false
+
+echo
+for t in "${tables[@]}"; do
+  sed -n '/^[A-Za-z]*, [0-9]* gauges/,$p' "$t"
+  echo
+done

@@ -1,0 +1,82 @@
+#include "app/Indexes.h"
+
+#include "app/Log.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace schema {
+
+const std::vector<Index>& secondaryIndexes() {
+    static const std::vector<Index> all = {
+        {"idx_vorgang_artikel", "vorgang", "artikel_id"},
+        {"idx_kosten_vorgang", "kosten", "vorgang_id"},
+        {"idx_vorgabewerte_artikel", "vorgabewerte", "artikel_id"},
+        {"idx_vorgangpos_vorgang", "vorgangpos", "vorgang_id"},
+        {"idx_metasearch_artikel", "metasearch", "artikel_id"},
+        {"idx_artikelmerkmale_artikel", "artikelmerkmale", "artikel_id"},
+        {"idx_vorgangundo_artikel", "vorgangundo", "artikel_id"},
+        {"idx_pruefkatalogpos_katalog", "pruefkatalogpos", "pruefkatalog_id"},
+        {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
+    };
+    return all;
+}
+
+QString createIndexStatement(const Index& i) {
+    return QStringLiteral("create index %1 on %2 (%3)")
+        .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.column));
+}
+
+bool createSecondaryIndexes(trvdb::Connection& c) {
+    for (const Index& i : secondaryIndexes())
+        if (!c.execute(createIndexStatement(i))) return false;
+    return true;
+}
+
+namespace {
+
+QStringList tableNames(trvdb::Connection& c) {
+    QStringList names;
+    for (trvdb::Cursor list = c.tableList(); !list.isNil() && !list.eof(); list.moveNext())
+        names << list.text(1);
+    return names;
+}
+
+// Whether some index of the table starts with the column; empty when the
+// back-end cannot say.
+std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
+    const bool sqlite = c.kind() == trvdb::BackendKind::SqliteFile;
+    const QString sql =
+        sqlite ? QStringLiteral("select count(*) from sqlite_master as m, pragma_index_info(m.name) as x"
+                                " where m.type = 'index' and m.tbl_name = ? and x.seqno = 0 and x.name = ?")
+               : QStringLiteral("select count(*) from information_schema.statistics"
+                                " where table_schema = database() and table_name = ?"
+                                " and seq_in_index = 1 and column_name = ?");
+    const trvdb::Cursor cur = c.query(sql, {QString::fromLatin1(i.table), QString::fromLatin1(i.column)});
+    if (cur.isNil() || cur.eof()) return std::nullopt;
+    return cur.integer(1) > 0;
+}
+
+} // namespace
+
+int addMissingIndexes(trvdb::Connection& c) {
+    int added = 0;
+    const QStringList tables = tableNames(c);
+    for (const Index& i : secondaryIndexes()) {
+        if (!tables.contains(QLatin1String(i.table), Qt::CaseInsensitive)) continue;
+        const std::optional<bool> present = hasIndexOn(c, i);
+        if (present.value_or(false)) continue;
+        if (c.execute(createIndexStatement(i)))
+            ++added;
+        else
+            // A table without the column, or a server that does not allow it:
+            // the program works without the index, only slower.
+            logLine(
+                QStringLiteral("Index %1 not created: %2").arg(QLatin1String(i.name), c.lastError().message));
+    }
+    if (added > 0 && !c.commit())
+        logLine(QStringLiteral("Indexes not committed: %1").arg(c.lastError().message));
+    return added;
+}
+
+} // namespace schema

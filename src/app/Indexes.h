@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <vector>
+
+namespace schema {
+
+// A secondary index on the column rows are looked up by (a gauge's
+// transactions, costs, default values, test positions, search rows,
+// characteristics), so selecting one gauge does not scan whole tables.
+struct Index {
+    const char* name;
+    const char* table;
+    const char* column;
+};
+
+const std::vector<Index>& secondaryIndexes();
+
+// "create index name on table (column)".
+QString createIndexStatement(const Index& i);
+
+// Creates the indexes of a new database; false when one is rejected.
+bool createSecondaryIndexes(trvdb::Connection& c);
+
+// Adds the indexes a database lacks (an index on the column under any name
+// counts), then commits. Tables without the column are left alone; a
+// back-end that refuses an index is logged and the rest go on. Data is never
+// touched. Returns how many indexes were added.
+int addMissingIndexes(trvdb::Connection& c);
+
+} // namespace schema

@@ -1,0 +1,226 @@
+#include "controls/ListModel.h"
+
+#include "controls/ListBox.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace controls {
+
+ListModel::ListModel(ListBox* owner) : QAbstractItemModel(owner), owner_(owner) {}
+
+// An index's internal pointer is the row's parent row (the root for the top level).
+QModelIndex ListModel::indexOf(const ListRow* row, int column) const {
+    if (!row || row == &root || !row->parent) return {};
+    return createIndex(row->position, column, row->parent);
+}
+
+ListRow* ListModel::rowAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) return nullptr;
+    auto* parent = static_cast<ListRow*>(index.internalPointer());
+    if (index.row() < 0 || index.row() >= int(parent->children.size())) return nullptr;
+    return parent->children[std::size_t(index.row())].get();
+}
+
+ListRow* ListModel::parentOf(const QModelIndex& parent) const {
+    if (!parent.isValid()) return const_cast<ListRow*>(&root);
+    return parent.column() == 0 ? rowAt(parent) : nullptr;
+}
+
+namespace {
+
+void renumber(ListRow* parent, std::size_t from) {
+    for (std::size_t i = from; i < parent->children.size(); ++i)
+        parent->children[i]->position = int(i);
+}
+
+} // namespace
+
+void ListModel::append(ListRow* parent, std::unique_ptr<ListRow> row) {
+    insert(parent, int(parent->children.size()), std::move(row));
+}
+
+void ListModel::insert(ListRow* parent, int position, std::unique_ptr<ListRow> row) {
+    position = std::clamp(position, 0, int(parent->children.size()));
+    row->parent = parent;
+    beginInsertRows(indexOf(parent), position, position);
+    parent->children.insert(parent->children.begin() + position, std::move(row));
+    renumber(parent, std::size_t(position));
+    endInsertRows();
+}
+
+void ListModel::remove(ListRow* row) {
+    ListRow* parent = row->parent;
+    const int position = row->position;
+    beginRemoveRows(indexOf(parent), position, position);
+    parent->children.erase(parent->children.begin() + position);
+    renumber(parent, std::size_t(position));
+    endRemoveRows();
+}
+
+void ListModel::removeChildren(ListRow* parent) {
+    if (parent->children.empty()) return;
+    beginRemoveRows(indexOf(parent), 0, int(parent->children.size()) - 1);
+    parent->children.clear();
+    endRemoveRows();
+}
+
+void ListModel::clear() {
+    beginResetModel();
+    root.children.clear();
+    endResetModel();
+}
+
+void ListModel::setColumns(int count) {
+    if (count == columns_) return;
+    if (count > columns_) {
+        beginInsertColumns(QModelIndex(), columns_, count - 1);
+        columns_ = count;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), count, columns_ - 1);
+        columns_ = count;
+        endRemoveColumns();
+    }
+}
+
+void ListModel::cellChanged(ListRow* row, int column, const QList<int>& roles) {
+    if (column < 0 || column >= columns_) return;
+    const QModelIndex i = indexOf(row, column);
+    emit dataChanged(i, i, roles);
+}
+
+void ListModel::sortRows(int column, bool descending) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<ListRow*, int>> held;
+    held.reserve(std::size_t(before.size()));
+    for (const QModelIndex& i : before)
+        held.emplace_back(rowAt(i), i.column());
+    sortChildren(&root, column, descending);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const auto& [row, col] : held)
+        after << indexOf(row, col);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
+    auto& rows = parent->children;
+    if (rows.size() > 1) {
+        // The key is made once per row; comparing folded texts is comparing
+        // without regard to case.
+        std::vector<QString> keys(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            keys[i] = rows[i]->cell(column).toCaseFolded();
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        if (descending)
+            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[b] < keys[a]; });
+        else
+            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[a] < keys[b]; });
+        std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            sorted[i] = std::move(rows[order[i]]);
+        rows = std::move(sorted);
+        renumber(parent, 0);
+    }
+    for (auto& r : rows)
+        if (!r->children.empty()) sortChildren(r.get(), column, descending);
+}
+
+QModelIndex ListModel::index(int row, int column, const QModelIndex& parent) const {
+    ListRow* p = parentOf(parent);
+    if (!p || row < 0 || row >= int(p->children.size()) || column < 0 || column >= columns_) return {};
+    return createIndex(row, column, p);
+}
+
+QModelIndex ListModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) return {};
+    return indexOf(static_cast<ListRow*>(child.internalPointer()));
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    const ListRow* p = parentOf(parent);
+    return p ? int(p->children.size()) : 0;
+}
+
+int ListModel::columnCount(const QModelIndex&) const {
+    return columns_;
+}
+
+bool ListModel::hasChildren(const QModelIndex& parent) const {
+    const ListRow* p = parentOf(parent);
+    if (!p) return false;
+    // A folder shows its arrow before it has rows: they come when it opens.
+    return !p->children.empty() || (p != &root && p->folder);
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    const ListRow* r = rowAt(index);
+    if (!r) return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return r->cell(column);
+    case Qt::CheckStateRole:
+        if (owner_->effectiveCellType(r, column) != ListBox::CellType::CheckBox) return {};
+        if (const CellExtra* e = r->extra(column)) return int(e->check);
+        return int(Qt::Unchecked);
+    case FontFlagsRole:
+        if (const CellExtra* e = r->extra(column)) return e->fontFlags;
+        return 0;
+    case AlignmentRole:
+        if (const CellExtra* e = r->extra(column)) return e->alignment;
+        return 0;
+    case CellTagRole:
+        if (const CellExtra* e = r->extra(column)) return e->tag;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    ListRow* r = rowAt(index);
+    if (!r) return false;
+    const int column = index.column();
+    if (role == Qt::EditRole || role == Qt::DisplayRole) {
+        const QString text = value.toString();
+        if (r->cell(column) == text) return true;
+        while (r->cells.size() <= column)
+            r->cells.append(QString());
+        r->cells[column] = text;
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        return true;
+    }
+    if (role == Qt::CheckStateRole) {
+        const auto state = Qt::CheckState(value.toInt());
+        const CellExtra* e = r->extra(column);
+        if ((e ? e->check : Qt::Unchecked) == state) return true;
+        r->extraFor(column).check = state;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+    const ListRow* r = rowAt(index);
+    if (!r) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const ListBox::CellType type = owner_->effectiveCellType(r, index.column());
+    if (type == ListBox::CellType::CheckBox) f |= Qt::ItemIsUserCheckable;
+    if (type == ListBox::CellType::Editable || r->editable) f |= Qt::ItemIsEditable;
+    if (!r->folder && r->children.empty()) f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return section >= 0 && section < headings.size() ? headings.at(section) : QString();
+}
+
+} // namespace controls

@@ -1,0 +1,103 @@
+#pragma once
+
+// The list box's own model: private to the list box.
+#include <QAbstractItemModel>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace controls {
+
+class ListBox;
+
+// What a cell carries beyond its text; only cells that have any keep one.
+struct CellExtra {
+    int column = 0;
+    QVariant tag;
+    int fontFlags = 0;
+    int alignment = 0;
+    int type = 0; // a ListBox::CellType, 0 = as the column
+    Qt::CheckState check = Qt::Unchecked;
+};
+
+// One row: its cells as they were given (shown and hidden alike), its tags,
+// and its child rows when it is an open folder.
+struct ListRow {
+    QStringList cells;
+    std::vector<CellExtra> extras;
+    QVariant tag;
+    ListRow* parent = nullptr;
+    std::vector<std::unique_ptr<ListRow>> children;
+    int position = 0;  // among its siblings
+    int shownRow = -1; // among the shown rows, while the list box's row cache is valid
+    bool folder = false;
+    bool expanded = false;
+    bool editable = false; // an editor was opened on it in code
+
+    const CellExtra* extra(int column) const {
+        for (const CellExtra& e : extras)
+            if (e.column == column) return &e;
+        return nullptr;
+    }
+    CellExtra& extraFor(int column) {
+        for (CellExtra& e : extras)
+            if (e.column == column) return e;
+        extras.push_back(CellExtra{});
+        extras.back().column = column;
+        return extras.back();
+    }
+    QString cell(int column) const {
+        return column >= 0 && column < cells.size() ? cells.at(column) : QString();
+    }
+};
+
+class ListModel : public QAbstractItemModel {
+    Q_OBJECT
+  public:
+    static constexpr int CellTagRole = Qt::UserRole + 2;
+    static constexpr int FontFlagsRole = Qt::UserRole + 3;
+    static constexpr int AlignmentRole = Qt::UserRole + 4;
+
+    explicit ListModel(ListBox* owner);
+
+    ListRow root; // its children are the top-level rows
+    QStringList headings;
+
+    QModelIndex indexOf(const ListRow* row, int column = 0) const;
+    ListRow* rowAt(const QModelIndex& index) const;
+
+    // Changes, each with the notifications the view needs.
+    void append(ListRow* parent, std::unique_ptr<ListRow> row);
+    void insert(ListRow* parent, int position, std::unique_ptr<ListRow> row);
+    void remove(ListRow* row);
+    void removeChildren(ListRow* parent);
+    void clear();
+    void setColumns(int count);
+    void cellChanged(ListRow* row, int column, const QList<int>& roles);
+    // Sorts every row among its siblings by one column's text, without regard
+    // to case; equal rows keep their order.
+    void sortRows(int column, bool descending);
+
+    int columns() const { return columns_; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    ListRow* parentOf(const QModelIndex& parent) const;
+    void sortChildren(ListRow* parent, int column, bool descending);
+
+    ListBox* owner_;
+    int columns_ = 1;
+};
+
+} // namespace controls

@@ -1,0 +1,68 @@
+// The secondary indexes: made with every new database, added to one that
+// lacks them, on every back-end.
+#include "app/Indexes.h"
+#include "app/Log.h"
+#include "support/AppDatabase.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SecondaryIndexes : public testenv::AppDatabaseTest {
+  protected:
+    void SetUp() override { openDatabase(QStringLiteral("indexes")); }
+
+    bool server() const { return kind != 0; }
+
+    void dropIndex(const schema::Index& i) {
+        exec(server()
+                 ? QStringLiteral("drop index %1 on %2").arg(QLatin1String(i.name), QLatin1String(i.table))
+                 : QStringLiteral("drop index %1").arg(QLatin1String(i.name)));
+    }
+
+    QString count(const char* table) {
+        auto cur =
+            conn->query(QStringLiteral("select count(*), sum(artikel_id) from %1").arg(QLatin1String(table)));
+        return cur.isNil() ? QStringLiteral("<nil>") : cur.text(1) + QLatin1Char('/') + cur.text(2);
+    }
+};
+
+TEST_P(SecondaryIndexes, NewDatabaseHasThemAndAMissingOneIsAddedWithoutTouchingData) {
+    EXPECT_EQ(schema::addMissingIndexes(*conn), 0) << "a new database has every index";
+
+    exec(QStringLiteral(
+        "insert into vorgang (vorgang_id, artikel_id, notes) values (1, 7, 'a'), (2, 7, 'b')"));
+    const QString before = count("vorgang");
+    for (const schema::Index& i : schema::secondaryIndexes())
+        dropIndex(i);
+    // An index on the column under another name counts as present.
+    exec(QStringLiteral("create index own_name on kosten (vorgang_id)"));
+
+    EXPECT_EQ(schema::addMissingIndexes(*conn), int(schema::secondaryIndexes().size()) - 1);
+    EXPECT_EQ(schema::addMissingIndexes(*conn), 0) << "a second run finds nothing to do";
+    EXPECT_EQ(count("vorgang"), before);
+    EXPECT_EQ(count("vorgang"), QStringLiteral("2/14"));
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_P(SecondaryIndexes, ARefusedIndexIsLoggedAndTheOthersAreMade) {
+    for (const schema::Index& i : schema::secondaryIndexes())
+        dropIndex(i);
+    // An older table without the column, and a table that is not there at all.
+    exec(QStringLiteral("drop table vorgangundo"));
+    exec(QStringLiteral("create table vorgangundo (undo_id int)"));
+    exec(QStringLiteral("drop table artikelmerkmale"));
+
+    EXPECT_EQ(schema::addMissingIndexes(*conn), int(schema::secondaryIndexes().size()) - 2);
+    EXPECT_TRUE(shownTexts().isEmpty()) << "the program goes on without a box";
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("Index idx_vorgangundo_artikel not created")) << text.toStdString();
+    EXPECT_FALSE(text.contains("idx_artikelmerkmale_artikel"));
+}
+
+TARVELO_ON_ALL_BACKENDS(SecondaryIndexes);
+
+} // namespace
