@@ -28,9 +28,6 @@ QString copyksfiletoarchivefolder(int) {
     notBuilt("copyksfiletoarchivefolder");
     return QString();
 }
-void startStoredSearchLoad() {
-    notBuilt("ClassDCFLoadListboxmain");
-}
 bool checkpmproperties(int, int) {
     notBuilt("checkpmproperties");
     return true;

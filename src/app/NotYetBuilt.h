@@ -7,6 +7,7 @@
 // Likewise the global searches and the stored search sets (search/).
 #include "search/CustomFind.h"
 #include "search/GlobalSearch.h"
+#include "search/StoredSearchLoad.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
@@ -22,8 +23,6 @@ void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
-// Starts the stored-search loader job.
-void startStoredSearchLoad();
 
 // Used by the selection of a gauge.
 // True when the gauge's fixed characteristics match those of its type.
