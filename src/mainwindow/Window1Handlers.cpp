@@ -8,6 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
 #include "measurement/GraphCanvas.h"
+#include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ void Window1::ContextualMenu1_Action(const QString&) {
 }
 
 void Window1::BevelButton3_Action() {
-    notBuilt("BevelButton3_Action (DialogCustomFind)");
+    showDialogCustomFind();
 }
 
 void Window1::BevelButton4_Action() {

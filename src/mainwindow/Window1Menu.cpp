@@ -5,6 +5,7 @@
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
 
 #include <QAction>
@@ -426,8 +427,8 @@ bool Window1::_MenuAblagelogin_Action() {
 }
 
 bool Window1::_menuBearbeitenCFinden_Action() {
-    notBuilt("_menuBearbeitenCFinden_Action");
-    return false;
+    showDialogCustomFind();
+    return true;
 }
 
 bool Window1::_ExtrasVerwaltungX_Action() {
