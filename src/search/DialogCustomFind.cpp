@@ -374,6 +374,8 @@ void DialogCustomFind::rebuildTree() {
 }
 
 void DialogCustomFind::PushButton4_Action() {
+    rebuildTree();
+    treeRebuilt_ = true;
     close();
 }
 
@@ -385,6 +387,7 @@ void DialogCustomFind::keyPressEvent(QKeyEvent* event) {
 
 void DialogCustomFind::closeEvent(QCloseEvent* event) {
     // The close box too: the tree must not keep sets deleted here.
-    rebuildTree();
+    if (!treeRebuilt_) rebuildTree();
+    treeRebuilt_ = true;
     QDialog::closeEvent(event);
 }

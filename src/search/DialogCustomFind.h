@@ -81,6 +81,7 @@ class DialogCustomFind : public QDialog {
     void emptyLowerPart();
     // Puts the dialog's sets into the navigation tree's "SmartSearch" folder.
     void rebuildTree();
+    bool treeRebuilt_ = false;
 };
 
 // Shows the dialog, opening it when it is not open.
