@@ -6,6 +6,7 @@
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
 #include "search/DialogCustomFind.h"
+#include "search/Window2.h"
 #include "transactions/OpenDialogs.h"
 
 #include <QAction>
@@ -332,8 +333,8 @@ bool Window1::_PMauslagern_Action() {
 }
 
 bool Window1::_BearbeitenFinden_Action() {
-    notBuilt("_BearbeitenFinden_Action");
-    return false;
+    showWindow2();
+    return true;
 }
 
 bool Window1::_DebugMetaSearchData_Action() {
