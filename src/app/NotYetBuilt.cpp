@@ -8,10 +8,6 @@ void notBuilt(const char* name) {
 }
 } // namespace
 
-void ShowDialogCustomFind() {
-    notBuilt("DialogCustomFind");
-}
-
 void LoadKostenListbox(int) {
     notBuilt("LoadKostenListbox");
 }
@@ -21,9 +17,6 @@ void LoadHistorieListbox(int) {
 QString copyksfiletoarchivefolder(int) {
     notBuilt("copyksfiletoarchivefolder");
     return QString();
-}
-void startStoredSearchLoad() {
-    notBuilt("ClassDCFLoadListboxmain");
 }
 void LoadArtikelMerkmaleF(int) {
     notBuilt("LoadArtikelMerkmaleF");

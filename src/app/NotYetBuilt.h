@@ -11,6 +11,8 @@
 #include "search/HListbox.h"
 // Built: the Standard-values list and the completeness tests.
 #include "gauges/Vorgabewerte.h"
+// The stored-search load.
+#include "search/StoredSearchLoad.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
@@ -23,10 +25,6 @@ void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
-// Shows the dialog for stored searches.
-void ShowDialogCustomFind();
-// Starts the stored-search loader job.
-void startStoredSearchLoad();
 
 // Used by the selection of a gauge.
 // Fill the fixed and the variable characteristics of the Properties tab.

@@ -78,6 +78,15 @@ bool ownsGaugeList(quint64 ticket) {
     return ticket == g_latestGeneration;
 }
 
+void enterProgressRun() {
+    ++g_activeRuns;
+}
+
+bool leaveProgressRun(quint64 ticket) {
+    --g_activeRuns;
+    return ownsGaugeList(ticket) || g_activeRuns == 0;
+}
+
 QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLocked) {
     const QString year = QString::number(today.year());
     const QString month = twoDigits(today.month());

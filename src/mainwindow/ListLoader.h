@@ -66,6 +66,11 @@ namespace listload {
 quint64 claimGaugeList();
 bool ownsGaugeList(quint64 ticket);
 
+// Fills that show the progress window count themselves in while they run;
+// leaving says whether to close it: the newest has ended or none is left.
+void enterProgressRun();
+bool leaveProgressRun(quint64 ticket);
+
 // One statement with its bound values.
 struct Statement {
     QString sql;

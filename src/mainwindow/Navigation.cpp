@@ -11,6 +11,7 @@
 #include "db/NilObject.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
+#include "search/DialogCustomFind.h"
 
 #include <QAction>
 
@@ -354,7 +355,7 @@ void LoadListboxMainSorted() {
 // ---- stored-search buttons -----------------------------------------------------------------
 
 void Window1::BevelButton3_Action() {
-    ShowDialogCustomFind();
+    showDialogCustomFind();
 }
 
 void Window1::BevelButton4_Action() {

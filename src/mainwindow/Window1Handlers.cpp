@@ -10,6 +10,7 @@
 #include "mainwindow/Window1Build.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
+#include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
 
 #include <QAction>

@@ -7,6 +7,8 @@
 #include "mainwindow/Window1Build.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
+#include "search/DialogCustomFind.h"
+#include "search/Window2.h"
 #include "transactions/OpenDialogs.h"
 
 #include <QAction>
@@ -334,8 +336,8 @@ bool Window1::_PMauslagern_Action() {
 }
 
 bool Window1::_BearbeitenFinden_Action() {
-    notBuilt("_BearbeitenFinden_Action");
-    return false;
+    showWindow2();
+    return true;
 }
 
 bool Window1::_DebugMetaSearchData_Action() {
@@ -404,8 +406,8 @@ bool Window1::_MenuAblagelogin_Action() {
 }
 
 bool Window1::_menuBearbeitenCFinden_Action() {
-    notBuilt("_menuBearbeitenCFinden_Action");
-    return false;
+    showDialogCustomFind();
+    return true;
 }
 
 bool Window1::_ExtrasVerwaltungX_Action() {

@@ -5,13 +5,14 @@
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
 
 #include <QDialog>
+#include <QGroupBox>
 
-// "Benutzerdefinierte Suche": edits the stored search sets of this
-// installation. So far it holds the controls and values that the store and
-// the list of sets read and reset; its layout and handlers come with the
-// dialog's own work.
+// "Benutzerdefinierte Suche": lists, adds, edits and deletes the stored
+// search sets of this installation; closing it puts the sets into the
+// navigation tree's "SmartSearch" folder.
 class DialogCustomFind : public QDialog {
     Q_OBJECT
   public:
@@ -43,6 +44,24 @@ class DialogCustomFind : public QDialog {
     controls::PushButton* PushButton2 = nullptr; // "Speichern"
     controls::PushButton* PushButton3 = nullptr; // "Einfügen"
     controls::PushButton* PushButton5 = nullptr; // "Löschen"
+    controls::PushButton* PushButton4 = nullptr; // "Schliessen"
+    controls::StaticText* StaticText1 = nullptr;
+    controls::StaticText* StaticText2 = nullptr;
+    controls::StaticText* StaticText3 = nullptr;
+    controls::StaticText* StaticText4 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+
+    // Handlers.
+    void lineCodeChanged(int line); // field or operator popup of line 1-4
+    void CheckBox2_Action();
+    void CheckBox3_Action();
+    void CheckBox4_Action();
+    void CheckBox1_Action();
+    void PushButton2_Action();
+    void ListBox1_Change();
+    void PushButton3_Action();
+    void PushButton5_Action();
+    void PushButton4_Action();
 
     QString code;
     QString code10;
@@ -52,6 +71,18 @@ class DialogCustomFind : public QDialog {
     int customfindid = 0; // the set chosen in the list
     int due = 0;          // 1 while "fällig bis:" is on
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     DialogCustomFind();
+    void Event_Open();
+    void emptyLowerPart();
+    // Puts the dialog's sets into the navigation tree's "SmartSearch" folder.
+    void rebuildTree();
+    bool treeRebuilt_ = false;
 };
+
+// Shows the dialog, opening it when it is not open.
+void showDialogCustomFind();

@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, RefreshListboxReloadsTheViewShown) {
         App.finditem = "old";
         App.customfinditem = "before";
         RefreshListbox(c.kind);
-        EXPECT_EQ(controls::Job::runningCount(), c.start == MainList ? 1 : 0) << c.name;
+        EXPECT_EQ(controls::Job::runningCount(), c.start == None ? 0 : 1) << c.name;
         EXPECT_EQ(App.findtype, c.findtype) << c.name;
         EXPECT_EQ(App.pmtypid, c.pmtypid) << c.name;
         EXPECT_EQ(App.finditem, c.finditem) << c.name;

@@ -4,7 +4,9 @@
 #include "app/Indexes.h"
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
+#include "controls/JobTestHelper.h"
 #include "search/MetaSearch.h"
+#include "search/MetaSearchJob.h"
 
 #include <QThread>
 #include <QTimer>
@@ -182,4 +184,24 @@ TEST_P(MetaSearchAll, LookUpIndexesOnNewAndOlderDatabases) {
     schema::addMissingIndexes(*conn);
     EXPECT_EQ(indexes(), expected);
     EXPECT_EQ(count("vorgang"), vorgaenge);
+}
+
+TEST_P(MetaSearchAll, TheBackgroundRebuildRunsOnceAtATime) {
+    exec(QStringLiteral("delete from metasearch"));
+    App.sprachversion = 0;
+    ASSERT_TRUE(startMetaSearchRebuild());
+    EXPECT_FALSE(startMetaSearchRebuild());
+    App.sprachversion = 1;
+    EXPECT_FALSE(startMetaSearchRebuild());
+    EXPECT_EQ(shownTexts(), (QStringList{u("Der Suchindex wird bereits neu aufgebaut."),
+                                         u("The search index is already being rebuilt.")}));
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_FALSE(metaSearchRebuildRunning());
+    EXPECT_FALSE(Status1::isOpen());
+    const QStringList rebuilt = index();
+    EXPECT_FALSE(rebuilt.isEmpty());
+    CreateMetasearchData();
+    EXPECT_EQ(index(), rebuilt);
+    EXPECT_TRUE(startMetaSearchRebuild()); // free again
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
 }
