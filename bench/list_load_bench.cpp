@@ -420,6 +420,29 @@ void registerSteps() {
                 measured(state, [list, column] { list->pressHeader(column); });
             });
     }
+    // The sort menu's orders (1 type, 2 manufacturer, 3 cost centre, 4 rating),
+    // each timed from the ident order, next to view 1's SQL ordered by that column.
+    static const char* const menuNames[] = {"", "type", "manufacturer", "cost centre", "rating"};
+    static const char* const orderBy[] = {"", "artikelart.benennung1", "hersteller.benennung1",
+                                          "kostenstelle.benennung1", "artikel.rating desc"};
+    for (int sortby = 1; sortby <= 4; ++sortby) {
+        const std::string step = std::string("sort menu by ") + menuNames[sortby];
+        reg(step + "/ours", 3, [sortby](benchmark::State& state) {
+            openAsApplication();
+            controls::ListBox* list = Window1::get()->ListeListBox1;
+            if (list->listCount() < 1000) runLoad(1);
+            measured(state, [list, sortby] {
+                listload::sortGaugeList(list, 0);
+                listload::sortGaugeList(list, sortby);
+            });
+        });
+        reg(step + "/bare", 5, [sortby](benchmark::State& state) {
+            QByteArray sql = bareSql(1);
+            sql = sql.left(sql.lastIndexOf("order by")) + "order by " + orderBy[sortby];
+            for (auto _ : state)
+                benchmark::DoNotOptimize(bareRead(sql));
+        });
+    }
     reg("select one gauge/ours", 10, [](benchmark::State& state) {
         openAsApplication();
         Window1* w = Window1::get();

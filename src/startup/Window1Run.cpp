@@ -40,7 +40,11 @@ void Window1::Event_Open() {
         controls::runModal(WindowFirstStart::get(), request);
         // "Beenden" of a question inside the wizard: its exit ended only the
         // wizard's loop, so it is asked for again for the main loop.
-        if (App.quitRequested) App.requestQuit();
+        if (App.quitRequested) {
+            // No database was opened: the next start is a first start again.
+            if (App.prefcreated) QFile::remove(prefs::preferencesFilePath());
+            App.requestQuit();
+        }
         return;
     }
 

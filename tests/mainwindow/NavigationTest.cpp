@@ -146,7 +146,7 @@ const QList<bool> kIdentMarked{true, false, false, false, false};
 const QList<bool> kListMarked{true, false, false, false, false, false};
 
 enum class Status { Kept, Count };
-enum class Listing { Kept, Listed };
+enum class Listing { Kept, Listed, Stored };
 
 TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
     const QString kept = QStringLiteral("status before");
@@ -180,8 +180,9 @@ TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
         {"Verschrottet", "Scaped", 0, 9, 0, false, 0, false, false, Listing::Listed, {"B-200"}},
         {"SmartSearch", "SmartSearch", 0, 10, 0, false, 0, false, false, Listing::Kept, {}},
         // A stored search is known by its folder, also under a fixed row's name.
-        {"Gesperrt", "Gesperrt", 2, 11, 5, false, 0, false, true, Listing::Kept, {}},
-        {"Meine Suche", "Meine Suche", 2, 11, 5, false, 0, false, true, Listing::Kept, {}},
+        // Both sets hold no line, so their load lists no gauge.
+        {"Gesperrt", "Gesperrt", 2, 11, 5, false, 0, false, true, Listing::Stored, {}},
+        {"Meine Suche", "Meine Suche", 2, 11, 5, false, 0, false, true, Listing::Stored, {}},
     };
     for (int language : {0, 1}) {
         openIn(language);
@@ -225,6 +226,10 @@ TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
                 const QString none = language == 0 ? u("Keine Prüfmittel gefunden") : u("No gages found");
                 EXPECT_EQ(w->StatusText1->text(),
                           r.idents.isEmpty() ? none : QString::number(r.idents.size()) + found);
+            } else if (r.listing == Listing::Stored) {
+                EXPECT_EQ(idents().join(QString()), QString());
+                EXPECT_EQ(w->StatusText1->text(),
+                          language == 0 ? u("Keine Prüfmittel gefunden") : u("No gages found"));
             } else {
                 EXPECT_EQ(idents(), before);
                 EXPECT_EQ(w->StatusText1->text(), kept);

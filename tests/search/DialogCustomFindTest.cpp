@@ -271,7 +271,9 @@ TEST_P(DialogCustomFindTest, AddDeleteAndCloseIntoTheTree) {
     d->PushButton4->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(DialogCustomFind::exists());
-    w->ListBox1->setExpanded(0, true);
+    // The rebuilt tree holds the fixed rows too: open its search folder.
+    for (int r = 0; r < w->ListBox1->listCount(); ++r)
+        if (w->ListBox1->RowName(r) == QStringLiteral("SmartSearch")) w->ListBox1->setExpanded(r, true);
     QStringList entries;
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         if (w->ListBox1->RowParent(r) == u("SmartSearch")) entries << w->ListBox1->RowName(r).trimmed();
@@ -286,7 +288,9 @@ TEST_P(DialogCustomFindTest, TheCloseBoxRebuildsTheTreeToo) {
     d = DialogCustomFind::get();
     d->show();
     d->close();
-    w->ListBox1->setExpanded(0, true);
+    // The rebuilt tree holds the fixed rows too: open its search folder.
+    for (int r = 0; r < w->ListBox1->listCount(); ++r)
+        if (w->ListBox1->RowName(r) == QStringLiteral("SmartSearch")) w->ListBox1->setExpanded(r, true);
     QStringList entries;
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         if (w->ListBox1->RowParent(r) == u("SmartSearch")) entries << w->ListBox1->RowName(r).trimmed();
