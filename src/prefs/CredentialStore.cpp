@@ -14,6 +14,11 @@ QString& service() {
     return name;
 }
 
+bool& unreachable() {
+    static bool on = false;
+    return on;
+}
+
 // Runs a keychain job to its end. User input waits meanwhile, so no handler
 // runs half-way through a save.
 void runToEnd(QKeychain::Job& job) {
@@ -37,19 +42,37 @@ void setCredentialService(const QString& name) {
     service() = name;
 }
 
-std::optional<QString> readCredential(const QString& entry) {
+void setCredentialStoreUnreachable(bool on) {
+    unreachable() = on;
+}
+
+CredentialRead readCredentialEntry(const QString& entry) {
+    if (unreachable()) {
+        logLine(QStringLiteral("credential store: cannot read %1: no store reachable").arg(entry));
+        return {CredentialStatus::Unreachable, {}};
+    }
     QKeychain::ReadPasswordJob job(service());
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     job.setKey(entry);
     runToEnd(job);
-    if (job.error() == QKeychain::NoError) return job.textData();
-    if (job.error() != QKeychain::EntryNotFound)
-        logLine(QStringLiteral("credential store: cannot read %1: %2").arg(entry, job.errorString()));
-    return std::nullopt;
+    if (job.error() == QKeychain::NoError) return {CredentialStatus::Found, job.textData()};
+    if (job.error() == QKeychain::EntryNotFound) return {CredentialStatus::NoEntry, {}};
+    logLine(QStringLiteral("credential store: cannot read %1: %2").arg(entry, job.errorString()));
+    return {CredentialStatus::Unreachable, {}};
+}
+
+std::optional<QString> readCredential(const QString& entry) {
+    CredentialRead r = readCredentialEntry(entry);
+    if (r.status != CredentialStatus::Found) return std::nullopt;
+    return std::move(r.text);
 }
 
 bool writeCredential(const QString& entry, const QString& text) {
+    if (unreachable()) {
+        logLine(QStringLiteral("credential store: cannot store %1: no store reachable").arg(entry));
+        return false;
+    }
     QKeychain::WritePasswordJob job(service());
     job.setAutoDelete(false);
     job.setInsecureFallback(false);

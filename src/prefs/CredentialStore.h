@@ -11,6 +11,15 @@ namespace prefs {
 inline constexpr const char* DbPasswordEntry = "DBPASSWD";
 inline constexpr const char* SmtpPasswordEntry = "EMAILSMTPPASSWD";
 
+// What a read found: the text, no such entry, or a store that could not give
+// it (none reachable, locked, access refused).
+enum class CredentialStatus { Found, NoEntry, Unreachable };
+struct CredentialRead {
+    CredentialStatus status = CredentialStatus::NoEntry;
+    QString text;
+};
+CredentialRead readCredentialEntry(const QString& entry);
+
 // The text stored under an entry; nothing when there is no such entry or the
 // store cannot be reached.
 std::optional<QString> readCredential(const QString& entry);
@@ -23,5 +32,9 @@ bool writeCredential(const QString& entry, const QString& text);
 // side give each process a service of its own.
 QString credentialService();
 void setCredentialService(const QString& service);
+
+// Tests: while on, every read and write answers as a store that cannot be
+// reached.
+void setCredentialStoreUnreachable(bool on);
 
 } // namespace prefs

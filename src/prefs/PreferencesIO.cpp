@@ -119,6 +119,13 @@ bool isOnFlag(const QString& v) {
 }
 
 // What one reading of USERPREF gathers beside the App properties.
+// Set by LoadPreferences: the server password belongs in the credential
+// store, but the store could not give it.
+bool& dbPasswordStoreFailed() {
+    static bool failed = false;
+    return failed;
+}
+
 struct ReadState {
     int netdbRead = 0;
     bool dbPasswdFromStore = true; // the key was absent or held "NA"
@@ -189,8 +196,10 @@ void decodeKey(const Setting& s, ReadState& st) {
 // still taken from the file; otherwise the store has them.
 void readStoredPasswords(const ReadState& st) {
     if (st.dbPasswdFromStore) {
-        if (const auto stored = readCredential(QString::fromLatin1(DbPasswordEntry)))
-            App.pref_databasepasswd = *stored == NA ? QString() : *stored;
+        const CredentialRead stored = readCredentialEntry(QString::fromLatin1(DbPasswordEntry));
+        if (stored.status == CredentialStatus::Found)
+            App.pref_databasepasswd = stored.text == NA ? QString() : stored.text;
+        dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable;
     }
     if (st.smtpPasswdFromStore) {
         if (const auto stored = readCredential(QString::fromLatin1(SmtpPasswordEntry)))
@@ -201,12 +210,18 @@ void readStoredPasswords(const ReadState& st) {
 // Puts a password into the credential store. Without a password there is
 // nothing to keep: no write, since a first write makes the desktop create a
 // keyring; only an earlier entry is overwritten with the placeholder.
-void keepPassword(const QString& entry, const QString& password) {
-    if (!password.isEmpty() && password != NA) {
-        writeCredential(entry, password);
-        return;
-    }
+// False when a password was there and the store did not take it.
+bool keepPassword(const QString& entry, const QString& password) {
+    if (!password.isEmpty() && password != NA) return writeCredential(entry, password);
     if (const auto earlier = readCredential(entry); earlier && *earlier != NA) writeCredential(entry, NA);
+    return true;
+}
+
+void reportPasswordNotKept() {
+    controls::msgBox(german() ? QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des "
+                                                  "Systems abgelegt werden. Es wird bei jedem Start abgefragt.")
+                              : QStringLiteral("The database password could not be kept in the system's "
+                                               "password store. It will be asked for at each start."));
 }
 
 // A file from before the credential store holds passwords in clear text:
@@ -411,6 +426,7 @@ PreferencesDocument defaultDocument(int startMode, int sprachversion, const QStr
 using namespace prefs;
 
 void LoadPreferences(int startMode) {
+    dbPasswordStoreFailed() = false;
     try {
         const QString ksPath = defaultKSPath();
         const QString path = preferencesFilePath();
@@ -429,6 +445,12 @@ void LoadPreferences(int startMode) {
     // Whatever the file held, the single-user file is only ever opened on the
     // single-user road, which keeps its backup copy and lock.
     App.singleuser = App.netdb == 0;
+    // Only a server connection needs the password.
+    if (!isNetworkKind(App.netdb)) dbPasswordStoreFailed() = false;
+}
+
+bool prefs::dbPasswordUnavailable() {
+    return dbPasswordStoreFailed();
 }
 
 void SavePreferences() {
@@ -438,7 +460,8 @@ void SavePreferences() {
         if (App.connected == 0) SavePreferencesDB();
         if (!writeFile(doc)) return;
         const bool net = isNetworkKind(App.pref_netdbneu);
-        keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString());
+        if (!keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString()))
+            reportPasswordNotKept();
         keepPassword(QString::fromLatin1(SmtpPasswordEntry), App.pref_emailpasswd);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));

@@ -40,6 +40,11 @@ QString defaultKSPath();
 // the root). Any other text is returned unchanged.
 QString posixFolderPath(const QString& stored);
 
+// True after LoadPreferences when a server connection's password was to come
+// from the credential store and the store could not give it (the login
+// window then asks for it).
+bool dbPasswordUnavailable();
+
 // The document SavePreferences writes for the current App values.
 PreferencesDocument documentFromApp();
 

@@ -51,7 +51,9 @@ void Window1::Event_Open() {
     LoadPreferences(0);
     App.setListColour(App.pref_listboxcvalue);
 
-    if (App.showloginwindow != 0) {
+    // Without the stored password the login window asks for it, whatever the
+    // preferences say about showing it.
+    if (App.showloginwindow != 0 || prefs::dbPasswordUnavailable()) {
         Window3* login = Window3::get();
         login->setWindowModality(Qt::ApplicationModal);
         controls::DialogRequest request;

@@ -1,6 +1,7 @@
 #include "startup/Window3.h"
 
 #include "app/Application.h"
+#include "prefs/PreferencesIO.h"
 #include "startup/Login.h"
 
 #include <QKeyEvent>
@@ -106,6 +107,9 @@ void Window3::_CreateControls0() {
     Canvas1 = new DatabaseIcon(this);
     Canvas1->setGeometry(282, 41, 36, 37);
     StaticText4 = label(QStringLiteral("Datenbank:"), 20, 14, 81, 20);
+    StaticTextStore = label(QString(), 20, 112, 320, 34);
+    StaticTextStore->setWordWrap(true);
+    StaticTextStore->hide();
     setTabOrder(EditField1, EditField2);
     setTabOrder(EditField2, PushButton1);
     setTabOrder(PushButton1, PushButton2);
@@ -132,7 +136,22 @@ void Window3::Event_Open() {
         break;
     }
     StaticText3->setText(App.pref_databasename + kind);
-    if (App.showusername == 1) {
+    const bool storeFailed = prefs::dbPasswordUnavailable();
+    if (storeFailed) {
+        // The password could not be read, so it is typed here; the window
+        // stands in for a login that was to run without it.
+        EditField2->clear();
+        StaticTextStore->setText(App.sprachversion == 0
+                                     ? QString::fromUtf8("Der Kennwortspeicher des Systems ist nicht "
+                                                         "erreichbar. Bitte geben Sie das Kennwort ein.")
+                                     : QStringLiteral("The system's password store cannot be reached. "
+                                                      "Please enter the password."));
+        StaticTextStore->show();
+        setFixedSize(360, 190);
+        PushButton1->move(PushButton1->x(), 152);
+        PushButton2->move(PushButton2->x(), 152);
+    }
+    if (App.showusername == 1 || (storeFailed && App.showloginwindow == 0)) {
         EditField1->setText(App.pref_databaseuser);
         EditField2->setFocus();
     } else {

@@ -24,6 +24,7 @@ class Window3 : public QDialog {
     QPushButton* PushButton2 = nullptr; // "Abbrechen"
     QWidget* Canvas1 = nullptr;
     QLabel* StaticText4 = nullptr;
+    QLabel* StaticTextStore = nullptr; // why the password is asked for, when the store failed
 
     void Layout();
     void CreateControls();

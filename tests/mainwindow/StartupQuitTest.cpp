@@ -5,12 +5,15 @@
 #include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Job.h"
+#include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
 #include "setup/FirstStart.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include "controls/Buttons.h"
 
@@ -313,4 +316,77 @@ TEST_F(MainWindowTest, TheListFillsAtLoginThroughTheTreesFirstRow) {
     EXPECT_TRUE(w->DWSearchField1->isEnabled());
     EXPECT_FALSE(w->BevelButton4->isEnabled());
     EXPECT_TRUE(responder.shown.empty());
+}
+
+namespace {
+
+// What the login window showed when it opened; types a password and logs in
+// when told to.
+class StoreLoginResponder : public controls::RecordingResponder {
+  public:
+    QString typed;
+    bool seen = false, reasonVisible = false;
+    QString reason, user, password;
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Custom && r.title == "Login") {
+            Window3* w = Window3::get();
+            seen = true;
+            reasonVisible = w->StaticTextStore->isVisibleTo(w);
+            reason = w->StaticTextStore->text();
+            user = w->EditField1->text();
+            password = w->EditField2->text();
+            if (!typed.isEmpty()) {
+                w->EditField2->setText(typed);
+                w->PushButton1->click();
+            }
+        }
+        return controls::RecordingResponder::respond(r);
+    }
+};
+
+struct StoreUnreachable {
+    StoreUnreachable() { prefs::setCredentialStoreUnreachable(true); }
+    ~StoreUnreachable() { prefs::setCredentialStoreUnreachable(false); }
+};
+
+// A server that refuses at once, so a login attempt ends quickly.
+const QList<Setting> serverPrefs = {{"NETWORKDB", "2"}, {"DBNAME", "trvdb"},      {"DBUSERNAME", "trvuser"},
+                                    {"DBHOST", "127.0.0.1"}, {"DBPORT", "1"},     {"LOGINDLG", "0"},
+                                    {"LOGINUSR", "0"}};
+
+} // namespace
+
+TEST_F(MainWindowTest, WithoutTheStoreTheLoginWindowAsksForThePassword) {
+    StoreLoginResponder login;
+    controls::ScopedResponder scope(&login);
+    StoreUnreachable off;
+    writePrefs(serverPrefs);
+    Window1::open();
+    ASSERT_TRUE(login.seen) << "the login window did not open although LOGINDLG is 0";
+    EXPECT_TRUE(login.reasonVisible);
+    EXPECT_EQ(login.reason, QString::fromUtf8("Der Kennwortspeicher des Systems ist nicht erreichbar. Bitte "
+                                              "geben Sie das Kennwort ein."));
+    EXPECT_EQ(login.password, "");
+    EXPECT_EQ(login.user, "trvuser");
+    EXPECT_EQ(App.connected, -1); // cancelled: no login ran
+
+    // The typed password is the one the login uses.
+    TearDown();
+    SetUp();
+    login.typed = "typed-secret";
+    login.seen = false;
+    writePrefs(serverPrefs);
+    Window1::open();
+    ASSERT_TRUE(login.seen);
+    EXPECT_EQ(App.pref_databasepasswd, "typed-secret");
+    EXPECT_NE(App.connected, -1);
+}
+
+TEST_F(MainWindowTest, WithAStoreButNoEntryTheLoginWindowStaysOff) {
+    StoreLoginResponder login;
+    controls::ScopedResponder scope(&login);
+    writePrefs(serverPrefs);
+    Window1::open();
+    EXPECT_FALSE(login.seen);
+    EXPECT_NE(App.connected, -1); // the login ran at once
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <optional>
 
 using prefstest::prefsLine;
 
@@ -108,6 +109,86 @@ TEST_F(CredentialStore, WithoutAnEntryTheFileValueStays) {
     writePrefsFile(prefsLine({}));
     LoadPreferences(0);
     EXPECT_EQ(App.pref_emailpasswd, "stored");
+}
+
+} // namespace
+
+namespace {
+
+// Reads and writes answer as a store that cannot be reached, for one test.
+struct StoreUnreachable {
+    StoreUnreachable() { prefs::setCredentialStoreUnreachable(true); }
+    ~StoreUnreachable() { prefs::setCredentialStoreUnreachable(false); }
+};
+
+TEST_F(CredentialStore, AnUnreachableStoreIsToldApartFromAMissingEntry) {
+    {
+        StoreUnreachable off;
+        EXPECT_EQ(prefs::readCredentialEntry("DBPASSWD").status, prefs::CredentialStatus::Unreachable);
+        EXPECT_FALSE(prefs::writeCredential("DBPASSWD", "x"));
+    }
+    EXPECT_EQ(prefs::readCredentialEntry("DBPASSWD").status, prefs::CredentialStatus::NoEntry);
+}
+
+TEST_F(CredentialStore, ThePasswordIsUnavailableOnlyWhenAServerNeedsItFromAnUnreachableStore) {
+    struct Case {
+        const char* name;
+        bool reachable;
+        QList<prefs::Setting> settings;
+        bool unavailable;
+        QString password;
+    };
+    const Case cases[] = {
+        {"server, no store", false, {{"NETWORKDB", "2"}, {"DBPASSWD", "NA"}}, true, ""},
+        {"ODBC, no store, key absent", false, {{"NETWORKDB", "1"}}, true, ""},
+        {"single-user file, no store", false, {{"NETWORKDB", "0"}}, false, ""},
+        {"server, store without entry", true, {{"NETWORKDB", "2"}}, false, ""},
+        {"server, clear text in an old file", false, {{"NETWORKDB", "2"}, {"DBPASSWD", "old"}}, false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App.reset();
+        App.applyStartValues();
+        writePrefsFile(prefsLine(c.settings));
+        {
+            std::optional<StoreUnreachable> off;
+            if (!c.reachable) off.emplace();
+            LoadPreferences(0);
+        }
+        EXPECT_EQ(prefs::dbPasswordUnavailable(), c.unavailable);
+        EXPECT_EQ(App.pref_databasepasswd, c.password);
+    }
+    // A later read that finds the store clears the flag.
+    writePrefsFile(prefsLine({{"NETWORKDB", "2"}}));
+    LoadPreferences(0);
+    EXPECT_FALSE(prefs::dbPasswordUnavailable());
+}
+
+TEST_F(CredentialStore, SavingWithoutAStoreSaysThePasswordWillBeAskedFor) {
+    const QString german = QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des Systems "
+                                             "abgelegt werden. Es wird bei jedem Start abgefragt.");
+    const QString english = "The database password could not be kept in the system's password store. It will "
+                            "be asked for at each start.";
+    StoreUnreachable off;
+    App.pref_netdbneu = 2;
+    App.pref_databasepasswd = "server-secret";
+    SavePreferences();
+    EXPECT_EQ(shownTexts(), QStringList{german});
+    // Never kept in the file instead.
+    EXPECT_TRUE(readPrefsFile().contains("<DBPASSWD>NA</DBPASSWD>"));
+    EXPECT_FALSE(readPrefsFile().contains("server-secret"));
+
+    App.sprachversion = 1;
+    SavePreferences();
+    EXPECT_EQ(shownTexts(), (QStringList{german, english}));
+
+    // Nothing to keep: no word.
+    App.pref_netdbneu = 0;
+    SavePreferences();
+    App.pref_netdbneu = 2;
+    App.pref_databasepasswd.clear();
+    SavePreferences();
+    EXPECT_EQ(shownTexts().size(), 2);
 }
 
 } // namespace
