@@ -227,7 +227,7 @@ TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
                 EXPECT_EQ(w->StatusText1->text(),
                           r.idents.isEmpty() ? none : QString::number(r.idents.size()) + found);
             } else if (r.listing == Listing::Stored) {
-                EXPECT_EQ(idents().join(QString()), QString());
+                EXPECT_TRUE(idents().isEmpty());
                 EXPECT_EQ(w->StatusText1->text(),
                           language == 0 ? u("Keine Prüfmittel gefunden") : u("No gages found"));
             } else {
