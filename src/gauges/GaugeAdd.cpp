@@ -145,7 +145,7 @@ void waitBeforeRetry(int attempt, const trvdb::DbError& error) {
     logLine(QStringLiteral("AddPM: new ids taken by another desk, attempt %1: %2")
                 .arg(attempt)
                 .arg(error.message));
-    QThread::msleep(QRandomGenerator::global()->bounded(1u, 10u) * static_cast<unsigned>(attempt));
+    QThread::msleep(QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(attempt));
 }
 
 // A group that stays refused: new ids that other desks kept taking are
@@ -207,7 +207,7 @@ bool AddPM() {
         // Everything the rows need is read before the first row is written.
         // The ids are the largest + 1: when another desk took one of them
         // first, the group is rolled back and built again with fresh ids.
-        constexpr int kAttempts = 8;
+        constexpr int kAttempts = 12;
         trvdb::DbError error;
         bool stored = false;
         int vorgangId = 0;
