@@ -370,6 +370,34 @@ void ListBox::addRow(const QStringList& cells) {
     placeRow(newRow(false, cells));
 }
 
+void ListBox::addRows(std::vector<NewRow> rows) {
+    if (rows.empty()) return;
+    std::vector<std::unique_ptr<ListRow>> made;
+    made.reserve(rows.size());
+    for (NewRow& n : rows) {
+        std::unique_ptr<ListRow> r(newRow(false, {}));
+        r->cells = std::move(n.cells);
+        const int flags = (n.bold ? BoldFlag : 0) | (n.italic ? ItalicFlag : 0);
+        if (flags && n.markFirst >= 0 && n.markLast >= n.markFirst) {
+            r->extras.reserve(std::size_t(n.markLast - n.markFirst + 1));
+            for (int c = n.markFirst; c <= n.markLast; ++c)
+                r->extraFor(c).fontFlags = flags;
+        }
+        made.push_back(std::move(r));
+    }
+    ListRow* last = made.back().get();
+    ++muteSelection_;
+    if (!expandTargets_.empty()) {
+        hasChildRows_ = true;
+        model_->appendAll(expandTargets_.back(), std::move(made));
+    } else {
+        model_->appendAll(&model_->root, std::move(made));
+    }
+    --muteSelection_;
+    lastRow_ = last;
+    rowsChanged();
+}
+
 void ListBox::addFolder(const QStringList& cells) {
     placeRow(newRow(true, cells));
 }

@@ -72,6 +72,17 @@ class ListBox : public QWidget {
     int lastIndex() const; // the row added or inserted last, -1 when none
     void addRow(const QStringList& cells = {});
     void addRow(const QString& firstCell) { addRow(QStringList{firstCell}); }
+    // Rows for addRows: the cells, and a span of them shown in bold or italic.
+    struct NewRow {
+        QStringList cells;
+        int markFirst = 0;
+        int markLast = -1;
+        bool bold = false;
+        bool italic = false;
+    };
+    // Many rows at the end as addRow would add them one by one, with the view
+    // told once: for filling a large list.
+    void addRows(std::vector<NewRow> rows);
     void addFolder(const QStringList& cells = {});
     void addFolder(const QString& firstCell) { addFolder(QStringList{firstCell}); }
     // Inserts at the top level so that the new row is shown at index row.

@@ -40,6 +40,22 @@ void ListModel::append(ListRow* parent, std::unique_ptr<ListRow> row) {
     insert(parent, int(parent->children.size()), std::move(row));
 }
 
+void ListModel::appendAll(ListRow* parent, std::vector<std::unique_ptr<ListRow>> rows) {
+    if (rows.empty()) return;
+    const int first = int(parent->children.size());
+    beginInsertRows(indexOf(parent), first, first + int(rows.size()) - 1);
+    auto& children = parent->children;
+    // Filled in batches: growing by the batch alone would copy the list each time.
+    if (children.capacity() < children.size() + rows.size())
+        children.reserve(std::max(children.size() + rows.size(), 2 * children.capacity()));
+    for (auto& r : rows) {
+        r->parent = parent;
+        r->position = int(children.size());
+        children.push_back(std::move(r));
+    }
+    endInsertRows();
+}
+
 void ListModel::insert(ListRow* parent, int position, std::unique_ptr<ListRow> row) {
     position = std::clamp(position, 0, int(parent->children.size()));
     row->parent = parent;

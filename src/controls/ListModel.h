@@ -70,6 +70,8 @@ class ListModel : public QAbstractItemModel {
 
     // Changes, each with the notifications the view needs.
     void append(ListRow* parent, std::unique_ptr<ListRow> row);
+    // Many rows at the end, announced to the view once.
+    void appendAll(ListRow* parent, std::vector<std::unique_ptr<ListRow>> rows);
     void insert(ListRow* parent, int position, std::unique_ptr<ListRow> row);
     void remove(ListRow* row);
     void removeChildren(ListRow* parent);

@@ -106,6 +106,10 @@ QString Cursor::text(int field) const {
     return onRow(field) ? rs_->text(row_, field - 1) : QString();
 }
 
+QByteArrayView Cursor::bytes(int field) const {
+    return onRow(field) ? rs_->bytes(row_, field - 1) : QByteArrayView();
+}
+
 namespace {
 
 // textToInt over the bytes; both encodings agree with ASCII on blanks, signs

@@ -80,6 +80,9 @@ class Cursor {
     bool eof() const;
     void moveNext();
     QString text(int field) const;
+    // The field's bytes as the back-end gave them, valid while the cursor
+    // holds its rows; empty for NULL.
+    QByteArrayView bytes(int field) const;
     int integer(int field) const;
     bool isNull(int field) const;
     int fieldCount() const;

@@ -12,7 +12,11 @@
 
 #include <QAction>
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -40,6 +44,29 @@ const char* const kFrame = "select "
                            "   and  artikel.status_id = status.status_id";
 
 const char* const kActiveStates = "   and  artikel.status_id in (1,2,4)";
+
+// The texts of a cursor's fields, one shared text per distinct value while
+// the cursor holds its rows (the keys are its bytes).
+class Texts {
+  public:
+    explicit Texts(const trvdb::Cursor& cursor) : cursor_(cursor) {}
+
+    QString of(int field, QString (*shape)(const QString&) = nullptr) {
+        auto& known = known_[std::size_t(field)];
+        const QByteArrayView b = cursor_.bytes(field);
+        const std::string_view key(b.data(), std::size_t(b.size()));
+        if (const auto it = known.find(key); it != known.end()) return it->second;
+        const QString text = shape ? shape(cursor_.text(field)) : cursor_.text(field);
+        // A field whose values hardly repeat is not worth the keeping.
+        if (known.size() < kMaxKept) known.emplace(key, text);
+        return text;
+    }
+
+  private:
+    static constexpr std::size_t kMaxKept = 4096;
+    const trvdb::Cursor& cursor_;
+    std::array<std::unordered_map<std::string_view, QString>, 10> known_;
+};
 
 QString contains(const QString& text) {
     return QStringLiteral("%") + text + QStringLiteral("%");
@@ -271,48 +298,47 @@ void ClassLoadListboxMain::load(const View& view) {
     try {
         list->deleteAllRows();
         trvdb::Cursor cursor = App.SQLSELEKT(view.statement.sql, App.netdb, view.statement.params);
-        struct Row {
-            QStringList cells;
-            bool marked;
-        };
-        std::vector<Row> rows;
-        while (!cursor.eof()) {
-            const int state = static_cast<int>(trvdb::textToNumber(cursor.text(7)));
-            const QString id = cursor.text(1);
-            rows.push_back({{id, cursor.text(2), cursor.text(3), cursor.text(4), cursor.text(5),
-                             listload::ratingCell(cursor.text(6)), QString(), cursor.text(8), cursor.text(9)},
-                            state != 1 && state != 4 && state != 5 && state != 6});
-            if (view.raisesNewmax) {
-                const int value = static_cast<int>(trvdb::textToNumber(id));
-                if (App.newmax < value) App.newmax = value;
+        std::vector<controls::ListBox::NewRow> rows;
+        {
+            // Type, cost centre, manufacturer, rating, due date and interval
+            // repeat across a large list: each distinct value becomes text once
+            // and its rows share it.
+            Texts texts(cursor);
+            while (!cursor.eof()) {
+                const int state = cursor.integer(7);
+                const bool marked = state != 1 && state != 4 && state != 5 && state != 6;
+                QStringList cells;
+                cells.reserve(9);
+                cells << cursor.text(1) << cursor.text(2) << texts.of(3) << texts.of(4) << texts.of(5)
+                      << texts.of(6, listload::ratingCell) << QString() << texts.of(8) << texts.of(9);
+                rows.push_back({std::move(cells), gaugelist::Ident, gaugelist::Manufacturer, marked && view.bold,
+                                marked && !view.bold});
+                if (view.raisesNewmax) {
+                    const int value = cursor.integer(1);
+                    if (App.newmax < value) App.newmax = value;
+                }
+                cursor.moveNext();
+                yieldTurn();
+                if (!isCurrent()) return; // a newer load owns the list now
             }
-            cursor.moveNext();
-            yieldTurn();
-            if (!isCurrent()) return; // a newer load owns the list now
         }
         // The rows go in as the list will be sorted at the end of the run, so
         // that sort finds nothing to do on a large list.
         const int column = listload::sortColumn(App.sortby);
         const bool descending = listload::sortDescending(list, App.sortby);
-        const auto before = [&](const Row& a, const Row& b) {
+        const auto before = [&](const controls::ListBox::NewRow& a, const controls::ListBox::NewRow& b) {
             return descending ? b.cells[column].compare(a.cells[column]) < 0
                               : a.cells[column].compare(b.cells[column]) < 0;
         };
         // The statement's own order is most often the one wanted already.
         if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
-        int count = 0;
-        for (const Row& r : rows) {
-            list->addRow(r.cells);
-            if (r.marked) {
-                const int row = list->lastIndex();
-                for (int c = gaugelist::Ident; c <= gaugelist::Manufacturer; ++c) {
-                    if (view.bold)
-                        list->setCellBold(row, c, true);
-                    else
-                        list->setCellItalic(row, c, true);
-                }
-            }
-            ++count;
+        // In batches, each told to the view at once, with a turn in between.
+        constexpr std::size_t kBatch = 2048;
+        const int count = int(rows.size());
+        for (std::size_t from = 0; from < rows.size(); from += kBatch) {
+            const std::size_t to = std::min(rows.size(), from + kBatch);
+            list->addRows({std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
+                           std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))});
             yieldTurn();
             if (!isCurrent()) return;
         }

@@ -389,3 +389,36 @@ TEST(ListBox, SortingATreeKeepsFoldersOpenAndTheSelection) {
     EXPECT_TRUE(lb.treeWidget()->isExpanded(lb.rowIndex(2)));
     EXPECT_EQ(lb.rowOf(lb.rowIndex(5)), 5);
 }
+
+TEST(ListBox, AddRowsAppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
+    ListBox lb;
+    lb.setColumnCount(3);
+    lb.addRow(QStringList{"a", "1", "x"});
+    QSignalSpy inserted(lb.treeWidget()->model(), &QAbstractItemModel::rowsInserted);
+    std::vector<ListBox::NewRow> rows;
+    rows.push_back({{"b", "2", "y"}, 0, 1, true, false});
+    rows.push_back({{"c", "3", "z", "hidden"}, 1, 2, false, true});
+    rows.push_back({{"d"}});
+    lb.addRows(std::move(rows));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
+    EXPECT_EQ(shownRows(lb), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(lb.lastIndex(), 3);
+    EXPECT_EQ(lb.cell(2, 3), "hidden");
+    EXPECT_EQ(lb.cell(3, 1), "");
+    EXPECT_TRUE(lb.cellBold(1, 0));
+    EXPECT_TRUE(lb.cellBold(1, 1));
+    EXPECT_FALSE(lb.cellBold(1, 2));
+    EXPECT_FALSE(lb.cellItalic(1, 0));
+    EXPECT_FALSE(lb.cellItalic(2, 0));
+    EXPECT_TRUE(lb.cellItalic(2, 1));
+    EXPECT_TRUE(lb.cellItalic(2, 2));
+    EXPECT_FALSE(lb.cellBold(3, 0) || lb.cellItalic(3, 0));
+    // A later row goes after them, and the rows keep their places when one goes.
+    lb.addRow(QStringList{"e"});
+    lb.removeRow(1);
+    EXPECT_EQ(shownRows(lb), (QStringList{"a", "c", "d", "e"}));
+    EXPECT_TRUE(lb.cellItalic(1, 2));
+    EXPECT_EQ(lb.lastIndex(), 3);
+}
