@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-// The ratings of inspection transactions (kinds 8 and 9) and gauges: whole
+// The ratings of calibration check transactions (kinds 8 and 9) and gauges: whole
 // percentages, 100 the best. A counted position (rating_yn 1) is worth 11
 // points; it loses 11 when it failed ("-" or outside its tolerance) and up to
 // 10 by the share of its tolerance that its deviation uses. A measured

@@ -9,7 +9,7 @@
 
 namespace {
 
-InspectionWizard* wizardOf(const QString& key) {
+CheckWizardBase* wizardOf(const QString& key) {
     if (key == QLatin1String("testint")) return wizzard11::get();
     if (key == QLatin1String("test")) return wizzard12::get();
     if (key == QLatin1String("rep")) return wizzard13::get();
@@ -24,7 +24,7 @@ void LoadKSTPopupKosten(const QString& key) {
             App.SQLSELEKT(QStringLiteral("select benennung1, kostenstelle_id from kostenstelle"
                                          " where status_id = 1 or status_id = 3 order by benennung1"),
                           App.netdb);
-        InspectionWizard* w = wizardOf(key);
+        CheckWizardBase* w = wizardOf(key);
         if (w) {
             w->PopupKST->deleteAllRows();
             w->PopupKST1->deleteAllRows();
@@ -41,7 +41,7 @@ void LoadKSTPopupKosten(const QString& key) {
 }
 
 void DisplayKSTPopupKosten(const QString& key) {
-    InspectionWizard* w = wizardOf(key);
+    CheckWizardBase* w = wizardOf(key);
     if (!w) return;
     trvdb::Cursor c = App.SQLSELEKT(
         QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where kostenstelle_id = ?"),

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The three cost-centre popups (total, first and second share) of the
-// inspection wizard named by its key: "testint" interval check, "test" check,
+// calibration check wizard named by its key: "testint" interval check, "test" check,
 // "rep" repair. Any other key changes no popup.
 
 // Fills them with the names of the active cost centres and issuing points,

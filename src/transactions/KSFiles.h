@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Certificate files of the inspections, kept by name in the certificate
+// Certificate files of the calibration checks, kept by name in the certificate
 // folder App.pref_kspath.
 
 // True when no gauge refers to the name and no file of that name lies in the

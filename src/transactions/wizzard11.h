@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transactions/InspectionWizard.h"
+#include "transactions/CheckWizardBase.h"
 
 // The interval-check wizard, second step. The rest of the window comes with
 // its own subsystem.

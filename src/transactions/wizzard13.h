@@ -1,10 +1,10 @@
 #pragma once
 
-#include "transactions/InspectionWizard.h"
+#include "transactions/CheckWizardBase.h"
 
 // The repair wizard, second step. The rest of the window comes with its own
 // subsystem.
-class wizzard13 : public InspectionWizard {
+class wizzard13 : public CheckWizardBase {
     Q_OBJECT
   public:
     // The open window, created on first use.

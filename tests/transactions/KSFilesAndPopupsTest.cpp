@@ -87,7 +87,7 @@ TEST_P(KSFilesAndPopups, EachWizardOffersTheCostCentresAndChoosesTheGauges) {
     const QStringList offered{"Dreherei", u("Lager Süd"), "PMA", u("Qualitätssicherung")};
     const struct {
         const char* key;
-        InspectionWizard* wizard;
+        CheckWizardBase* wizard;
     } wizards[] = {{"testint", wizzard11::get()}, {"test", wizzard12::get()}, {"rep", wizzard13::get()}};
     for (const auto& wz : wizards) {
         SCOPED_TRACE(wz.key);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The inspection transactions: a check (kind 9) from the check wizard, an
+// The calibration check transactions: a check (kind 9) from the check wizard, an
 // interval check (kind 8) from the interval-check wizard and a repair (kind 3)
 // from the repair wizard, each for the wizard's own gauge. Every row of one
 // transaction is written in one statement group; true when it stood.

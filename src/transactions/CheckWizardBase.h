@@ -8,11 +8,11 @@
 #include <QDialog>
 #include <QString>
 
-// What the three inspection wizards share with their transactions: the
+// What the three calibration check wizards share with their transactions: the
 // gauge the wizard was opened for, the certificate, the reset of an external
 // gauge, the rating and the three cost-centre popups (total, first and second
 // share). The windows' own layout comes with their subsystems.
-class InspectionWizard : public QDialog {
+class CheckWizardBase : public QDialog {
     Q_OBJECT
   public:
     int index = 0; // the wizard's gauge (artikel_id)
@@ -25,12 +25,12 @@ class InspectionWizard : public QDialog {
     controls::PopupMenu* PopupKST2 = nullptr;
 
   protected:
-    InspectionWizard();
+    CheckWizardBase();
 };
 
 // The check and interval-check wizards: the gauge id label, the measured and
 // attributive step lists, the remark and the finding and inspector popups.
-class CheckWizard : public InspectionWizard {
+class CheckWizard : public CheckWizardBase {
     Q_OBJECT
   public:
     controls::StaticText* StaticText1 = nullptr;  // the gauge id as text

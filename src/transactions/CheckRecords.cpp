@@ -1,4 +1,4 @@
-#include "transactions/Inspection.h"
+#include "transactions/CheckRecords.h"
 
 #include "app/Application.h"
 #include "certificates/ClassUpdateKSFiles.h"
@@ -24,8 +24,8 @@ constexpr int kStateInUse = 1;
 constexpr int kStateExternal = 5;
 constexpr int kFindingNotUsable = 3;
 
-// What one inspection hands the shared steps.
-struct Inspection {
+// What one calibration check hands the shared steps.
+struct CalibrationCheck {
     QString name; // the operation, for its failure message
     int kind = 0;
     QString date;
@@ -91,7 +91,7 @@ void addPositions(Recorder& r, const CheckWizard& w) {
                        trvdb::textToInt(attributive.cell(row, 4)), r.newVorgangId()});
 }
 
-void addCosts(Recorder& r, const Inspection& in) {
+void addCosts(Recorder& r, const CalibrationCheck& in) {
     const QString byName =
         QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?");
     const int kst1 = r.queries().selectInt(byName, {in.kst1});
@@ -111,7 +111,7 @@ void addCosts(Recorder& r, const Inspection& in) {
     }
 }
 
-// The notes prefix of an inspection of an external gauge.
+// The notes prefix of a calibration check of an external gauge.
 QString externalPrefix(int kind) {
     if (kind == kIntervalCheck)
         return transactions::deEn(". Externe Intervallprüfung. ", ". External interval calibration. ");
@@ -119,9 +119,9 @@ QString externalPrefix(int kind) {
     return transactions::deEn("Externe Reparatur. ", "External repair. ");
 }
 
-// The steps every inspection shares: timestamp, new id, journal, transaction
+// The steps every calibration check shares: timestamp, new id, journal, transaction
 // row, positions, gauge update, costs, follow-up.
-bool record(int artikelId, const Inspection& in) {
+bool record(int artikelId, const CalibrationCheck& in) {
     return transactions::guarded(in.name, [&] {
         Recorder r(artikelId, false);
         r.readNewVorgangId();
@@ -141,7 +141,7 @@ bool record(int artikelId, const Inspection& in) {
         e.altStatusId = b.statusId;
         e.neuVorgangartId = in.kind;
         e.neuStatusId = kStateInUse;
-        // No inspection changes the score: undoing one must not clear it.
+        // No calibration check changes the score: undoing one must not clear it.
         e.altScore = b.score;
         e.neuScore = b.score;
         if (check) {
@@ -170,7 +170,7 @@ bool record(int artikelId, const Inspection& in) {
             }
             const QString notes = findingName + (external ? externalPrefix(in.kind) : QStringLiteral(". ")) +
                                   in.wizard->EditField6->text();
-            // Steps of an external catalogue make an external inspection.
+            // Steps of an external catalogue make an external calibration check.
             r.group().add(
                 QStringLiteral(
                     "insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, user_id, befund_id,"
@@ -227,10 +227,10 @@ bool record(int artikelId, const Inspection& in) {
     });
 }
 
-Inspection checkOf(CheckWizard* w, const char* name, int kind, const QString& date, int kostenmodus,
+CalibrationCheck checkOf(CheckWizard* w, const char* name, int kind, const QString& date, int kostenmodus,
                    double betrag1, double betrag2, const QString& kst1, const QString& kst2,
                    const QString& ksfilename, bool resetextern, int rating) {
-    Inspection in;
+    CalibrationCheck in;
     in.name = QString::fromLatin1(name);
     in.kind = kind;
     in.date = date;
@@ -252,7 +252,7 @@ bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1,
                      const QString& kst1, const QString& kst2, int /*statuspm*/, const QString& ksfilename,
                      bool resetextern, int rating) {
     wizzard12* w = wizzard12::get();
-    Inspection in = checkOf(w, "AddVorgangCheck", kCheck, pruefdatum, kostenmodus, betrag1, betrag2, kst1,
+    CalibrationCheck in = checkOf(w, "AddVorgangCheck", kCheck, pruefdatum, kostenmodus, betrag1, betrag2, kst1,
                             kst2, ksfilename, resetextern, rating);
     in.finding = w->PopupMenu1->text();
     return record(w->index, in);
@@ -266,7 +266,7 @@ bool AddVorgangCheckInt(int /*pruefintervall*/, const QString& nextkaldatum, con
     if (nextkaldatum.size() != 10 || !QDate::fromString(nextkaldatum, QStringLiteral("yyyy-MM-dd")).isValid())
         return false;
     wizzard11* w = wizzard11::get();
-    Inspection in = checkOf(w, "AddVorgangCheckInt", kIntervalCheck, pruefdatum, kostenmodus, betrag1,
+    CalibrationCheck in = checkOf(w, "AddVorgangCheckInt", kIntervalCheck, pruefdatum, kostenmodus, betrag1,
                             betrag2, kst1, kst2, ksfilename, resetextern, rating);
     in.finding = App.checkbefund;
     in.nextkal = nextkaldatum;
@@ -277,7 +277,7 @@ bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, dou
                    const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
                    const QString& ksfilename) {
     wizzard13* w = wizzard13::get();
-    Inspection in;
+    CalibrationCheck in;
     in.name = QStringLiteral("AddVorgangRep");
     in.kind = kRepair;
     in.date = repdatum;

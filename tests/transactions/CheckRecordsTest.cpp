@@ -2,7 +2,7 @@
 // by the step-list loaders.
 #include "TransactionTestSupport.h"
 
-#include "transactions/Inspection.h"
+#include "transactions/CheckRecords.h"
 #include "transactions/StepLists.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
@@ -13,7 +13,7 @@ using gtest_transactions::u;
 
 namespace {
 
-class Inspection : public TransactionDb {
+class CalibrationCheck : public TransactionDb {
   protected:
     void SetUp() override {
         TransactionDb::SetUp();
@@ -86,11 +86,11 @@ class Inspection : public TransactionDb {
         return out.join(QLatin1Char(';'));
     }
 };
-TARVELO_ON_ALL_BACKENDS(Inspection);
+TARVELO_ON_ALL_BACKENDS(CalibrationCheck);
 
 } // namespace
 
-TEST_P(Inspection, EachKindWritesItsRowsForTheWizardsGauge) {
+TEST_P(CalibrationCheck, EachKindWritesItsRowsForTheWizardsGauge) {
     const struct Case {
         const char* name;
         int kind, state;
@@ -198,7 +198,7 @@ TEST_P(Inspection, EachKindWritesItsRowsForTheWizardsGauge) {
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(',').toStdString();
 }
 
-TEST_P(Inspection, AFailureHalfWayLeavesNothingAndIsReported) {
+TEST_P(CalibrationCheck, AFailureHalfWayLeavesNothingAndIsReported) {
     gaugeState(5);
     exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey) values (9, 1, 'other')"));
     const QStringList gaugeBefore = {
@@ -221,7 +221,7 @@ TEST_P(Inspection, AFailureHalfWayLeavesNothingAndIsReported) {
     EXPECT_FALSE(shownTexts().isEmpty());
 }
 
-TEST_P(Inspection, AnIntervalCheckWithoutAValidNextDateWritesNothing) {
+TEST_P(CalibrationCheck, AnIntervalCheckWithoutAValidNextDateWritesNothing) {
     gaugeState(1);
     openCheckWizard(wizzard11::get(), true);
     for (const char* bad : {"", "1959-13-01", "2025-02-30", "2025-5-6"}) {
@@ -234,7 +234,7 @@ TEST_P(Inspection, AnIntervalCheckWithoutAValidNextDateWritesNothing) {
     EXPECT_EQ(gauge(1, "nextkal, vorgang_id"), "2024-01-31|4");
 }
 
-TEST_P(Inspection, AJournalOfFiftyOneLosesItsOldestRowAndEmptyTablesStartAtOne) {
+TEST_P(CalibrationCheck, AJournalOfFiftyOneLosesItsOldestRowAndEmptyTablesStartAtOne) {
     gaugeState(1);
     exec(QStringLiteral("delete from vorgangpos"));
     exec(QStringLiteral("delete from kosten"));
@@ -254,7 +254,7 @@ TEST_P(Inspection, AJournalOfFiftyOneLosesItsOldestRowAndEmptyTablesStartAtOne) 
               (QStringList{"0", "2"}));
 }
 
-TEST_P(Inspection, AGaugeOnAnExternalCatalogueListsAndRecordsExternalSteps) {
+TEST_P(CalibrationCheck, AGaugeOnAnExternalCatalogueListsAndRecordsExternalSteps) {
     gaugeState(1);
     exec(QStringLiteral("update artikel set intern = '0' where artikel_id = 1"));
     exec(QStringLiteral("update pruefpos_extern set pruefposart = '-' where pruefpos_id = 7"));
@@ -274,7 +274,7 @@ TEST_P(Inspection, AGaugeOnAnExternalCatalogueListsAndRecordsExternalSteps) {
               QStringList{"7"});
 }
 
-TEST_P(Inspection, TheMeasuredListKeepsItsColumnContract) {
+TEST_P(CalibrationCheck, TheMeasuredListKeepsItsColumnContract) {
     wizzard11* wz = wizzard11::get();
     wz->StaticText1->setText(QStringLiteral("1"));
     exec(QStringLiteral("update vorgabewerte set istwert = -30, mark = 'J', notes = 'n', pmtypref = 'R1'"

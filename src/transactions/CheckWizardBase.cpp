@@ -1,6 +1,6 @@
-#include "transactions/InspectionWizard.h"
+#include "transactions/CheckWizardBase.h"
 
-InspectionWizard::InspectionWizard() {
+CheckWizardBase::CheckWizardBase() {
     setAttribute(Qt::WA_DeleteOnClose);
     PopupKST = new controls::PopupMenu(this);
     PopupKST1 = new controls::PopupMenu(this);
