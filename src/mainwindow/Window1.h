@@ -351,6 +351,8 @@ class Window1 : public QMainWindow {
     bool _PMauslagern_Action();
     bool _BearbeitenFinden_Action();
     bool _DebugMetaSearchData_Action();
+    // Asks, then starts the background rating of every gauge in one mode.
+    void startRatingInMode(int mode);
     bool _menupruefmittelbewertungLinear_Action();
     bool _menupruefmittelbewertungprogressivx2_Action();
     bool _menupruefmittelbewertungprogressivx4_Action();

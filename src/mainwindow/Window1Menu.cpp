@@ -5,9 +5,14 @@
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "controls/Dialogs.h"
 #include "masterdata/WindowPref.h"
+#include "measurement/ClassStartRating.h"
+#include "measurement/Rating.h"
 #include "masterdata/WindowPref1.h"
 #include "search/DialogCustomFind.h"
+#include "search/MetaSearch.h"
+#include "search/MetaSearchJob.h"
 #include "search/Window2.h"
 #include "transactions/OpenDialogs.h"
 
@@ -341,22 +346,60 @@ bool Window1::_BearbeitenFinden_Action() {
 }
 
 bool Window1::_DebugMetaSearchData_Action() {
-    notBuilt("_DebugMetaSearchData_Action");
+    CreateMetasearchData();
     return false;
 }
 
+namespace {
+
+// A pass over every gauge starts only after this question; its title is
+// also the action button's caption.
+bool confirmAllGauges(const char* titleDe, const char* titleEn, const char* questionDe,
+                      const char* questionEn) {
+    const bool de = App.sprachversion == 0;
+    const QString title = QString::fromUtf8(de ? titleDe : titleEn);
+    return controls::askQuestion(title, QString::fromUtf8(de ? questionDe : questionEn),
+                                 {title, de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")}, 0,
+                                 1) == 0;
+}
+
+} // namespace
+
+void Window1::startRatingInMode(int mode) {
+    static const char* const titlesDe[] = {"Bewertung neu erstellen (Linear)",
+                                           "Bewertung neu erstellen (Progessiv x2)",
+                                           "Bewertung neu erstellen (Progessiv x4)"};
+    static const char* const titlesEn[] = {"Recreate ratings (Linear)", "Recreate ratings (Progressive x2)",
+                                           "Recreate ratings (Progressive x4)"};
+    if (!confirmAllGauges(titlesDe[mode], titlesEn[mode],
+                          "Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?",
+                          "Do you want to recreate the ratings of all gages?"))
+        return;
+    // One run at a time: a second start would mix two modes.
+    if (ClassStartRating::busy()) {
+        controls::msgBox(App.sprachversion == 0 ? QString::fromUtf8("Die Bewertung läuft bereits.")
+                                                : QStringLiteral("The rating is already running."));
+        return;
+    }
+    menupruefmittelbewertungLinear->setChecked(mode == 0);
+    menupruefmittelbewertungprogressivx2->setChecked(mode == 1);
+    menupruefmittelbewertungprogressivx4->setChecked(mode == 2);
+    App.ratingtype = mode;
+    ClassStartRating::start();
+}
+
 bool Window1::_menupruefmittelbewertungLinear_Action() {
-    notBuilt("_menupruefmittelbewertungLinear_Action");
+    startRatingInMode(0);
     return false;
 }
 
 bool Window1::_menupruefmittelbewertungprogressivx2_Action() {
-    notBuilt("_menupruefmittelbewertungprogressivx2_Action");
+    startRatingInMode(1);
     return false;
 }
 
 bool Window1::_menupruefmittelbewertungprogressivx4_Action() {
-    notBuilt("_menupruefmittelbewertungprogressivx4_Action");
+    startRatingInMode(2);
     return false;
 }
 
@@ -381,12 +424,18 @@ bool Window1::_menuviewmenulistview_Action() {
 }
 
 bool Window1::_menupruefmittelcreatemetadata_Action() {
-    notBuilt("_menupruefmittelcreatemetadata_Action");
+    if (confirmAllGauges("Metadaten neu erstellen", "Recreate metadata",
+                         "Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?",
+                         "Do you want to recreate the metadata of all gages?"))
+        startMetaSearchRebuild();
     return false;
 }
 
 bool Window1::_menupruefmittelresetratingchanges_Action() {
-    notBuilt("_menupruefmittelresetratingchanges_Action");
+    if (confirmAllGauges("Bewertungsausnahmen zurücksetzen", "Reset rating exceptions",
+                         "Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?",
+                         "Do you want to reset the rating exceptions?"))
+        ResetratingExceptions();
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
+#include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
 
 #include <QApplication>
@@ -159,6 +160,36 @@ TEST_P(RatingJob, AFailedIndexPassIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(gauge(1), "80|80|10");
     EXPECT_EQ(storedMode(), "1");
     EXPECT_EQ(windows.events.last(), "Status4 closed");
+}
+
+} // namespace
+
+namespace {
+
+// The View menu's rating modes: each asks first, then marks itself and starts
+// the job in its mode; "Abbrechen" starts nothing; a running job is not doubled.
+TEST_P(RatingJob, TheRatingMenuItemsAskThenStartTheirMode) {
+    addCheck(10, 1, -1, examplePositions());
+    Window1* w = Window1::get();
+    responder.queueAnswer(1); // "Abbrechen"
+    w->_menupruefmittelbewertungprogressivx2_Action();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].title, "Bewertung neu erstellen (Progessiv x2)");
+    EXPECT_EQ(responder.shown[0].buttons,
+              (QStringList{"Bewertung neu erstellen (Progessiv x2)", "Abbrechen"}));
+    EXPECT_FALSE(ClassStartRating::busy());
+
+    responder.queueAnswer(0);
+    w->_menupruefmittelbewertungprogressivx2_Action();
+    EXPECT_TRUE(ClassStartRating::busy());
+    EXPECT_TRUE(w->menupruefmittelbewertungprogressivx2->isChecked() ||
+                !w->menupruefmittelbewertungprogressivx2->isCheckable());
+    responder.queueAnswer(0);
+    w->_menupruefmittelbewertungLinear_Action();
+    EXPECT_EQ(responder.shown.back().text, QString::fromUtf8("Die Bewertung läuft bereits."));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(vorgangRating(10), "55");
+    EXPECT_EQ(storedMode(), "1");
 }
 
 } // namespace
