@@ -12,6 +12,7 @@
 #include "measurement/GraphCanvas.h"
 #include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
+#include "transactions/wizzard1.h"
 
 #include <QAction>
 #include <QDate>
@@ -98,7 +99,7 @@ void Window1::ListeListBox1_DoubleClick() {
         TabPanel1->setValue(1);
         return;
     }
-    notBuilt("wizzard1");
+    showWizzard1();
 }
 
 bool Window1::ListeListBox1_CellTextPaint(QPainter& g, int row, int, int, int) {
@@ -121,7 +122,7 @@ bool Window1::ListeListBox1_MouseDown(int, int) {
 }
 
 void Window1::ButtonBearbeiten_Action() {
-    notBuilt("ButtonBearbeiten_Action (wizzard1)");
+    showWizzard1();
 }
 
 // ---- Edit page -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
 #include "controls/Dialogs.h"
+#include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/ClassStartRating.h"
 #include "measurement/Rating.h"
@@ -14,7 +15,9 @@
 #include "search/MetaSearch.h"
 #include "search/MetaSearchJob.h"
 #include "search/Window2.h"
+#include "transactions/ExternWindows.h"
 #include "transactions/OpenDialogs.h"
+#include "transactions/wizzard1.h"
 
 #include <QAction>
 #include <QMenu>
@@ -259,12 +262,12 @@ bool Window1::_HelpHelp_Action() {
 }
 
 bool Window1::_ExtrasArchiv_Action() {
-    notBuilt("_ExtrasArchiv_Action");
+    showArchiv();
     return false;
 }
 
 bool Window1::_ExtrasKataloge_Action() {
-    notBuilt("_ExtrasKataloge_Action");
+    showWindowKataloge();
     return false;
 }
 
@@ -321,12 +324,12 @@ bool Window1::_PruefmittelExternePruefung_Action() {
 }
 
 bool Window1::_ExtrasExtern_Action() {
-    notBuilt("_ExtrasExtern_Action");
+    showDlgExtern();
     return false;
 }
 
 bool Window1::_EditUndo_Action() {
-    notBuilt("_EditUndo_Action");
+    showUndoVorgang();
     return false;
 }
 
@@ -495,7 +498,7 @@ bool Window1::_pmmobilelist_Action() {
 }
 
 bool Window1::_ExtrasVorgangsLogbuch_Action() {
-    notBuilt("_ExtrasVorgangsLogbuch_Action");
+    showWindowLog();
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/WindowKataloge.h"
 
+#include "app/Log.h"
 #include "masterdata/WindowLayout.h"
 
 #include <QPointer>
@@ -23,4 +24,8 @@ WindowKataloge::WindowKataloge() : QWidget(nullptr, Qt::Window) {
     StaticKatalogPos = new controls::StaticText(this);
     EditFieldHints = new controls::TextArea(this);
     PopupMenuPruefPos = new controls::PopupMenu(this);
+}
+
+void showWindowKataloge() {
+    logLine(QStringLiteral("WindowKataloge is not built yet; nothing was done"));
 }

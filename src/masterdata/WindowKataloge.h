@@ -29,3 +29,6 @@ class WindowKataloge : public QWidget {
   private:
     WindowKataloge();
 };
+
+// Opens "Prüfkataloge verwalten".
+void showWindowKataloge();

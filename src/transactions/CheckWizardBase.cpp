@@ -25,6 +25,7 @@ CheckWizard::CheckWizard() {
     for (const char* h : {"Art", "Prüfschritt", "Mark"})
         TestIntListBox2->setHeading(c++, QString::fromUtf8(h));
     TestIntListBox2->setColumnType(2, controls::ListBox::CellType::CheckBox);
+    EditField5 = new controls::EditField(this);
     EditField6 = new controls::EditField(this);
     PopupMenu1 = new controls::PopupMenu(this);
     PopupMenu2 = new controls::PopupMenu(this);
