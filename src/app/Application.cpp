@@ -6,6 +6,11 @@
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+
+#include <memory>
+#include <thread>
 
 Application App;
 
@@ -29,6 +34,41 @@ trvdb::Cursor Application::SQLSELEKT(const QString& statement, int /*kind*/, con
     trvdb::Cursor cur = c->query(statement, params);
     if (cur.isNil()) logLine(QStringLiteral("query failed: %1 [%2]").arg(c->lastError().message, statement));
     return cur;
+}
+
+trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::Params& params) {
+    std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : nullptr;
+    if (!c || !c->servesAnyThread()) return SQLSELEKT(statement, netdb, params);
+
+    // The thread touches only the connection (which serialises its calls)
+    // and this result; it says it is done through a queued call.
+    struct Result {
+        trvdb::Cursor cursor;
+        trvdb::DbError error;
+        bool done = false;
+    };
+    auto result = std::make_shared<Result>();
+    QObject receiver;
+    std::thread worker([c, statement, params, result, &receiver] {
+        trvdb::DbError error;
+        trvdb::Cursor cursor = c->queryReporting(statement, params, error);
+        QMetaObject::invokeMethod(
+            &receiver,
+            [result, cursor = std::move(cursor), error]() mutable {
+                result->cursor = std::move(cursor);
+                result->error = error;
+                result->done = true;
+            },
+            Qt::QueuedConnection);
+    });
+    while (!result->done) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    if (result->cursor.isNil())
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(result->error.message, statement));
+    return std::move(result->cursor);
 }
 
 bool Application::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {

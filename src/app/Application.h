@@ -161,6 +161,11 @@ class Application {
     // in the log; a missing connection throws trvdb::NilObjectException.
     trvdb::Cursor SQLSELEKT(const QString& statement, int kind, const trvdb::Params& params = {});
 
+    // SQLSELEKT for a long query on a server: the query runs on a thread of
+    // its own while the event loop goes on, so the window is not held while
+    // the server answers. The same as SQLSELEKT on the SQLite file.
+    trvdb::Cursor SQLSELEKTAway(const QString& statement, const trvdb::Params& params = {});
+
     // Runs one statement on the connection of the given kind and, with
     // commit 1, commits it. A rejected statement is reported (stop box and
     // log), the statements pending since the last commit are rolled back and

@@ -42,6 +42,18 @@ class Connection {
     // One row per table, the table's name in field 1; nil on failure.
     virtual Cursor tableList() = 0;
 
+    // Whether query() may also be called from a thread other than the UI
+    // thread: a server back-end whose calls block on the network serialises
+    // every call, so the UI thread can wait for a long query without being held.
+    virtual bool servesAnyThread() const { return false; }
+    // query() for such a thread: the failure's message is taken under the
+    // same lock, before another call can replace it.
+    virtual Cursor queryReporting(const QString& sql, const Params& params, DbError& error) {
+        Cursor c = query(sql, params);
+        error = lastError();
+        return c;
+    }
+
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
     virtual void close() = 0;

@@ -20,6 +20,7 @@ MysqlConnection::~MysqlConnection() {
 }
 
 bool MysqlConnection::connect() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     close();
     clearError();
     d->m = mysql_init(nullptr);
@@ -53,6 +54,7 @@ bool MysqlConnection::connect() {
 }
 
 bool MysqlConnection::isOpen() const {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     return d->m != nullptr;
 }
 
@@ -225,13 +227,22 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
 }
 
 bool MysqlConnection::execute(const QString& sql, const Params& params) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     return run(sql, params, nullptr);
 }
 
 Cursor MysqlConnection::query(const QString& sql, const Params& params) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
     return Cursor(std::move(rs));
+}
+
+Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params, DbError& error) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    Cursor c = query(sql, params);
+    error = lastError();
+    return c;
 }
 
 Cursor MysqlConnection::tableList() {
@@ -239,6 +250,7 @@ Cursor MysqlConnection::tableList() {
 }
 
 bool MysqlConnection::commit() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->m) return false;
     if (mysql_commit(d->m) != 0) {
@@ -250,6 +262,7 @@ bool MysqlConnection::commit() {
 }
 
 bool MysqlConnection::rollback() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->m) return false;
     if (mysql_rollback(d->m) != 0) {
@@ -261,6 +274,7 @@ bool MysqlConnection::rollback() {
 }
 
 void MysqlConnection::close() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (d && d->m) {
         mysql_close(d->m);
         d->m = nullptr;

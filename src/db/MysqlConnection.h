@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <memory>
+#include <mutex>
 
 namespace trvdb {
 
@@ -27,6 +28,8 @@ class MysqlConnection : public Connection {
     bool execute(const QString& sql, const Params& params = {}) override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
+    bool servesAnyThread() const override { return true; }
+    Cursor queryReporting(const QString& sql, const Params& params, DbError& error) override;
     bool commit() override;
     bool rollback() override;
     void close() override;
@@ -36,6 +39,8 @@ class MysqlConnection : public Connection {
     bool runText(const QString& sql, ResultSet* out);
     bool runPrepared(const QString& sql, const Params& params, ResultSet* out);
 
+    // One call at a time on the one server session, from whichever thread.
+    mutable std::recursive_mutex lock_;
     struct Impl;
     std::unique_ptr<Impl> d;
     QString host_, dbName_, user_, password_;

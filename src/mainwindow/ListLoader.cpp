@@ -297,7 +297,10 @@ void ClassLoadListboxMain::load(const View& view) {
     };
     try {
         list->deleteAllRows();
-        trvdb::Cursor cursor = App.SQLSELEKT(view.statement.sql, App.netdb, view.statement.params);
+        // On a server the answer to a large view takes a while: the window
+        // goes on meanwhile.
+        trvdb::Cursor cursor = App.SQLSELEKTAway(view.statement.sql, view.statement.params);
+        if (!isCurrent()) return; // a newer load started while this one waited
         std::vector<controls::ListBox::NewRow> rows;
         {
             // Type, cost centre, manufacturer, rating, due date and interval

@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using trvdb::BackendKind;
@@ -113,6 +114,31 @@ TEST_P(SqlOperations, UmlautReachesTheBackEndInItsOwnBytes) {
               expected);
     EXPECT_EQ(
         App.SQLSELEKT(QString::fromUtf8("select count(*) from t where name = 'ü'"), App.netdb).integer(1), 1);
+}
+
+// A long query on a server runs beside the event loop: what the window does
+// meanwhile is handled, and its own calls on the connection wait their turn.
+TEST_P(SqlOperations, AwayQueryKeepsTheEventLoopTurningAndTheSessionOrderly) {
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1,
+                           {1, QString::fromUtf8("Prüfer")}));
+    const bool server = GetParam() == BackendKind::Mysql;
+    bool turned = false;
+    int seenMeanwhile = -1;
+    QTimer::singleShot(0, [&] {
+        turned = true;
+        seenMeanwhile = visibleRows();
+    });
+    const QString sql = server ? QStringLiteral("select name, sleep(0.2) from t where id = ?")
+                               : QStringLiteral("select name from t where id = ?");
+    trvdb::Cursor cur = App.SQLSELEKTAway(sql, {1});
+    ASSERT_FALSE(cur.isNil());
+    EXPECT_EQ(cur.text(1), QString::fromUtf8("Prüfer"));
+    if (server) {
+        EXPECT_TRUE(turned);
+        EXPECT_EQ(seenMeanwhile, 1);
+    }
+    EXPECT_TRUE(App.SQLSELEKTAway(QStringLiteral("select nosuch from t")).isNil());
+    EXPECT_TRUE(responder.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, SqlOperations,
