@@ -32,16 +32,17 @@ int countOf(const char* sql, const trvdb::Params& params) {
     return n;
 }
 
-// Each list of the Properties tab may be loaded again while a load of it
-// gives way (a background list load selecting its first gauge). The older
-// load then leaves the list to the newer one.
+// Each list of the Properties tab may be loaded again, or emptied, while a
+// load of it gives way (a background list load selecting its first gauge, or
+// finding none). The older load then leaves the list to the newer state.
 class LoadTurn {
   public:
     explicit LoadTurn(quint64& counter) : counter_(counter), mine_(++counter) {}
-    // Lets the other jobs run; false once a newer load of the list has started.
-    bool giveWay() {
+    // Lets the other jobs run; false once a newer load of the list has started
+    // or the list no longer holds just the rows this load added.
+    bool giveWay(const controls::ListBox* list, int added) {
         masterdata::giveWay();
-        return counter_ == mine_;
+        return counter_ == mine_ && list->listCount() == added;
     }
 
   private:
@@ -59,9 +60,10 @@ void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn
                        " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
                        " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?"),
         App.netdb, {artikelId, status});
+    int added = 0;
     for (; !c.eof(); c.moveNext()) {
         list->addRow(QStringList{c.text(1), c.text(2), c.text(3)});
-        if (!turn.giveWay()) return;
+        if (!turn.giveWay(list, ++added)) return;
     }
     c.close();
     list->setSortedColumn(1);

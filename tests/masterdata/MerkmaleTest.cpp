@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 
 using mdtest::rowsOf;
 using mdtest::u;
@@ -339,14 +340,19 @@ TEST_P(MerkmaleTest, LoadsWithoutTheirTableShowTheirMessage) {
     EXPECT_TRUE(w->PushSaveMerkmale1->isEnabled()) << "enabled before the query";
 }
 
-// A load that starts while another load of the same list gives way wins; the
-// older one leaves the list alone.
-class LoadOtherGauge : public controls::Job {
+// What a background job does to the fixed list while a load of it gives way.
+class DuringTheLoad : public controls::Job {
   public:
-    void Event_Run() override { LoadArtikelMerkmaleF(2); }
+    explicit DuringTheLoad(std::function<void()> body) : body_(std::move(body)) {}
+    void Event_Run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
 };
 
-TEST_P(MerkmaleTest, AListLoadDuringALoadLeavesTheListToTheNewerOne) {
+// A newer load, or a list emptied because no gauge is shown any more, wins:
+// the older load leaves the list alone.
+TEST_P(MerkmaleTest, AListChangedDuringALoadIsLeftToTheNewerState) {
     std::vector<Prop> many;
     for (int id = 10; id < 40; ++id) {
         exec("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)", {id, QString("M%1").arg(id)});
@@ -354,12 +360,22 @@ TEST_P(MerkmaleTest, AListLoadDuringALoadLeavesTheListToTheNewerOne) {
     }
     giveGauge(1, many);
     giveGauge(2, {{1, 0, "zwei"}});
-    auto* job = new LoadOtherGauge;
-    job->Run();
-    QThread::msleep(10); // the first turn is given at once
-    LoadArtikelMerkmaleF(1);
-    controls::waitForAllJobs(5000);
-    EXPECT_EQ(rowsOf(w->ListBoxprop1, 3), (std::vector<QStringList>{{"1", u("Länge"), "zwei"}}));
+    const struct {
+        const char* name;
+        std::function<void()> job;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"another gauge loaded", [] { LoadArtikelMerkmaleF(2); }, {{"1", u("Länge"), "zwei"}}},
+        {"no gauge shown", [this] { w->ListBoxprop1->deleteAllRows(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (new DuringTheLoad(c.job))->Run();
+        QThread::msleep(10); // the first turn is given at once
+        LoadArtikelMerkmaleF(1);
+        ASSERT_TRUE(controls::waitForAllJobs(5000));
+        EXPECT_EQ(rowsOf(w->ListBoxprop1, 3), c.rows);
+    }
 }
 
 TARVELO_ON_ALL_BACKENDS(MerkmaleTest);
