@@ -133,10 +133,11 @@ void addCharacteristics(const QString& file) {
          });
     // Type t (1-20) carries the characteristics t, t+1 and t+2; 23 to 30
     // belong to no type.
-    fill("insert into artikelartmm (artikelart_id, merkmal_id) values (?,?)", 20 * 3, [](sqlite3_stmt* st, int i) {
-        sqlite3_bind_int(st, 1, 1 + i / 3);
-        sqlite3_bind_int(st, 2, 1 + i / 3 + i % 3);
-    });
+    fill("insert into artikelartmm (artikelart_id, merkmal_id) values (?,?)", 20 * 3,
+         [](sqlite3_stmt* st, int i) {
+             sqlite3_bind_int(st, 1, 1 + i / 3);
+             sqlite3_bind_int(st, 2, 1 + i / 3 + i % 3);
+         });
     fill("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert) values (?,?,?,?,?)",
          kGauges * 4, [](sqlite3_stmt* st, int i) {
              const int gauge = 1 + i / 4;

@@ -77,7 +77,8 @@ void SelectionLoads(benchmark::State& state) {
         LoadArtikelMerkmaleF(gauge);
         LoadArtikelMerkmaleV(gauge);
     }
-    state.counters["rows"] = Window1::get()->ListBoxprop1->listCount() + Window1::get()->ListBoxprop2->listCount();
+    state.counters["rows"] =
+        Window1::get()->ListBoxprop1->listCount() + Window1::get()->ListBoxprop2->listCount();
 }
 
 void SelectionLoadsBare(benchmark::State& state) {
@@ -94,10 +95,11 @@ void SelectionLoadsBare(benchmark::State& state) {
                           " and merkmal_id = ?",
                           {gauge, id});
         for (int status : {0, 1})
-            sum += b.read("select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
-                          " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
-                          " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?",
-                          {gauge, status});
+            sum += b.read(
+                "select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
+                " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
+                " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?",
+                {gauge, status});
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -137,8 +139,8 @@ int main(int argc, char** argv) {
     t.start();
     g_file = benchinventory::generate(dir.path());
     benchinventory::addCharacteristics(g_file);
-    std::fprintf(stderr, "generated %d gauges with %d characteristic rows in %lld ms\n", benchinventory::kGauges,
-                 benchinventory::kGauges * 4, static_cast<long long>(t.elapsed()));
+    std::fprintf(stderr, "generated %d gauges with %d characteristic rows in %lld ms\n",
+                 benchinventory::kGauges, benchinventory::kGauges * 4, static_cast<long long>(t.elapsed()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     App.reset();

@@ -2,9 +2,9 @@
 
 #include "app/Application.h"
 #include "db/Cursor.h"
+#include "mainwindow/Window1.h"
 #include "masterdata/Merkmale.h"
 #include "masterdata/WindowLayout.h"
-#include "mainwindow/Window1.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -75,7 +75,8 @@ void DialogMerkmaleV::ListBox1_Change() {
 void DialogMerkmaleV::addSelected() {
     const int row = ListBox1->listIndex();
     if (row < 0) return;
-    addMerkmalV(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)), trvdb::textToInt(ListBox1->cell(row, 2)));
+    addMerkmalV(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)),
+                trvdb::textToInt(ListBox1->cell(row, 2)));
     close();
 }
 

@@ -56,9 +56,10 @@ quint64 g_variableLoads = 0;
 // The gauge's characteristics of one status, by name.
 void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn& turn) {
     trvdb::Cursor c = App.SQLSELEKT(
-        QStringLiteral("select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
-                       " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
-                       " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?"),
+        QStringLiteral(
+            "select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
+            " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
+            " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?"),
         App.netdb, {artikelId, status});
     int added = 0;
     for (; !c.eof(); c.moveNext()) {
@@ -78,9 +79,10 @@ void saveValues(const controls::ListBox* list, int artikelId) {
     for (int r = 0; r < list->listCount(); ++r)
         values.emplace_back(trvdb::textToInt(list->cell(r, 0)), list->cell(r, 2));
     for (const auto& [merkmalId, wert] : values) {
-        App.SQLEXE(App.netdb,
-                   QStringLiteral("update artikelmerkmale set wert = ? where merkmal_id = ? and artikel_id = ?"),
-                   1, {wert, merkmalId, artikelId});
+        App.SQLEXE(
+            App.netdb,
+            QStringLiteral("update artikelmerkmale set wert = ? where merkmal_id = ? and artikel_id = ?"), 1,
+            {wert, merkmalId, artikelId});
         masterdata::giveWay();
     }
 }
@@ -109,12 +111,14 @@ void LoadMerkmaleListbox1() {
             QStringLiteral("select benennung1, merkmal_id, art, notes from merkmale order by benennung1"),
             App.netdb);
         for (; !c.eof(); c.moveNext()) {
-            trvdb::Cursor l = App.SQLSELEKT(QStringLiteral("select artikelart_id, merkmal_id from artikelartmm"
-                                                           " where artikelart_id = ? and merkmal_id = ?"),
-                                            App.netdb, {type, c.integer(2)});
+            trvdb::Cursor l =
+                App.SQLSELEKT(QStringLiteral("select artikelart_id, merkmal_id from artikelartmm"
+                                             " where artikelart_id = ? and merkmal_id = ?"),
+                              App.netdb, {type, c.integer(2)});
             const bool isAssigned = !l.text(1).isEmpty();
             l.close();
-            (isAssigned ? assigned : available)->addRow(QStringList{c.text(1), c.text(2), c.text(3), c.text(4)});
+            (isAssigned ? assigned : available)
+                ->addRow(QStringList{c.text(1), c.text(2), c.text(3), c.text(4)});
             masterdata::giveWay();
         }
         c.close();
@@ -180,8 +184,9 @@ void UpdateArtikelMerkmaleF(int artikelId) {
                            {type, merkmalId}) > 0;
         };
         for (const int from : {0, 1}) {
-            for (int merkmalId : idsOf("select merkmal_id from artikelmerkmale where artikel_id = ? and status = ?",
-                                       {artikelId, from})) {
+            for (int merkmalId :
+                 idsOf("select merkmal_id from artikelmerkmale where artikel_id = ? and status = ?",
+                       {artikelId, from})) {
                 if (typeHas(merkmalId) == (from == 1))
                     App.SQLEXE(App.netdb,
                                QStringLiteral("update artikelmerkmale set status = ?"
@@ -214,10 +219,12 @@ void LoadArtikelMerkmaleV(int artikelId) {
 
 void LoadMerkmaleDialogV(int artikelId) {
     noDataOn("LoadMerkmaleListbox1", [&] {
-        controls::ListBox* list = masterdata::require(DialogMerkmaleV::get()->ListBox1, "LoadMerkmaleListbox1");
+        controls::ListBox* list =
+            masterdata::require(DialogMerkmaleV::get()->ListBox1, "LoadMerkmaleListbox1");
         list->deleteAllRows();
         trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select merkmal_id, benennung1, art from merkmale order by benennung1"), App.netdb);
+            QStringLiteral("select merkmal_id, benennung1, art from merkmale order by benennung1"),
+            App.netdb);
         for (; !c.eof(); c.moveNext()) {
             if (countOf("select count(*) from artikelmerkmale where merkmal_id = ? and artikel_id = ?",
                         {c.integer(1), artikelId}) == 0)
@@ -232,16 +239,18 @@ void LoadMerkmaleDialogV(int artikelId) {
 
 void addMerkmalV(int artikelId, int merkmalId, int typ) {
     App.SQLEXE(App.netdb,
-               QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
+               QStringLiteral(
+                   "insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
                1, {artikelId, merkmalId, typ});
     // The list shows the selected gauge.
     LoadArtikelMerkmaleV(App.index);
 }
 
 void DeleteMerkmalV(int artikelId, int merkmalId) {
-    App.SQLEXE(App.netdb,
-               QStringLiteral("delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
-               1, {merkmalId, artikelId});
+    App.SQLEXE(
+        App.netdb,
+        QStringLiteral("delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
+        1, {merkmalId, artikelId});
     LoadArtikelMerkmaleV(artikelId);
 }
 

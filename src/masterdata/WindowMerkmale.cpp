@@ -43,9 +43,11 @@ WindowMerkmale::WindowMerkmale() : QDialog(nullptr) {
     f.setPointSize(12);
     setFont(f);
 
-    StaticText1 = place(this, new controls::StaticText(QString::fromUtf8("Verfügbare Merkmale:")), 20, 20, 200, 20);
+    StaticText1 =
+        place(this, new controls::StaticText(QString::fromUtf8("Verfügbare Merkmale:")), 20, 20, 200, 20);
     ListBox1 = place(this, nameList(), 20, 42, 195, 156);
-    StaticText2 = place(this, new controls::StaticText(QStringLiteral("Verwendete Merkmale:")), 276, 20, 200, 20);
+    StaticText2 =
+        place(this, new controls::StaticText(QStringLiteral("Verwendete Merkmale:")), 276, 20, 200, 20);
     ListBox2 = place(this, nameList(), 276, 42, 195, 156);
     BevelButtonAdd = place(this, new controls::BevelButton(QStringLiteral(">")), 232, 64, 22, 22);
     BevelButtonRemove = place(this, new controls::BevelButton(QStringLiteral("<")), 232, 98, 22, 22);
@@ -63,7 +65,8 @@ WindowMerkmale::WindowMerkmale() : QDialog(nullptr) {
     connect(ListBox2, &controls::ListBox::change, this, &WindowMerkmale::ListBox2_Change);
     connect(ListBox2, &controls::ListBox::doubleClick, this, &WindowMerkmale::ListBox2_DoubleClick);
     connect(BevelButtonAdd, &controls::BevelButton::action, this, &WindowMerkmale::BevelButtonAdd_Action);
-    connect(BevelButtonRemove, &controls::BevelButton::action, this, &WindowMerkmale::BevelButtonRemove_Action);
+    connect(BevelButtonRemove, &controls::BevelButton::action, this,
+            &WindowMerkmale::BevelButtonRemove_Action);
     connect(PushButton1, &controls::PushButton::action, this, &WindowMerkmale::PushButton1_Action);
     connect(PushButton2, &controls::PushButton::action, this, &WindowMerkmale::PushButton2_Action);
 }
@@ -144,16 +147,19 @@ void WindowMerkmale::PushButton1_Action() {
     // characteristic away from the type.
     const bool german = App.sprachversion == 0;
     const int answer =
-        german ? controls::askCaution(
-                     QString::fromUtf8("Möchten sie wirklich die neue oder geänderten Merkmale dem Prüfmitteltyp "
-                                       "zuordnen?"),
-                     QStringLiteral("Alle Änderungen werden auch auf bestehende Prüfmittel angewandt. "),
-                     {QStringLiteral("OK"), QStringLiteral("Abbrechen")}, 0, 1)
-               : controls::askCaution(
-                     QStringLiteral("Would you really like to modify the preferences set  of the selected gage type?"),
-                     QStringLiteral("This action modifies unreversible the current properties of all affected "
-                                    "gages. "),
-                     {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1);
+        german
+            ? controls::askCaution(
+                  QString::fromUtf8(
+                      "Möchten sie wirklich die neue oder geänderten Merkmale dem Prüfmitteltyp "
+                      "zuordnen?"),
+                  QStringLiteral("Alle Änderungen werden auch auf bestehende Prüfmittel angewandt. "),
+                  {QStringLiteral("OK"), QStringLiteral("Abbrechen")}, 0, 1)
+            : controls::askCaution(
+                  QStringLiteral(
+                      "Would you really like to modify the preferences set  of the selected gage type?"),
+                  QStringLiteral("This action modifies unreversible the current properties of all affected "
+                                 "gages. "),
+                  {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1);
     if (answer != 0) return;
     AddMerkmaleToPmtyp(WindowPref::get()->artikelart_id);
     close();

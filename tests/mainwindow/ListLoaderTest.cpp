@@ -305,8 +305,9 @@ TEST_P(ListLoaderTest, WindowAfterALoad) {
 }
 
 TEST_P(ListLoaderTest, TheLoadsFirstGaugeShowsItsCharacteristics) {
-    ASSERT_TRUE(conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (1, ?, 0), (2, 'Farbe', 1)",
-                              {u("Länge")}));
+    ASSERT_TRUE(
+        conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (1, ?, 0), (2, 'Farbe', 1)",
+                      {u("Länge")}));
     ASSERT_TRUE(conn->execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
                               " values (10, 1, 0, 0, '150'), (10, 2, 1, 1, 'rot')"));
     ASSERT_TRUE(conn->commit());

@@ -322,13 +322,18 @@ TEST_P(SelectedGaugeTest, CancelledDuplicateChangesNothing) {
 
 TEST_P(SelectedGaugeTest, SelectionFillsThePropertiesTabByName) {
     for (const auto& [id, name] : {std::pair{1, "Werkstoff"}, {2, "Auflösung"}, {3, "Länge"}})
-        ASSERT_TRUE(conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)", {id, u(name)}));
+        ASSERT_TRUE(conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)",
+                                  {id, u(name)}));
     for (int id : {1, 2, 3})
-        ASSERT_TRUE(conn->execute("insert into artikelartmm (artikelart_id, merkmal_id) values (1, ?)", {id}));
+        ASSERT_TRUE(
+            conn->execute("insert into artikelartmm (artikelart_id, merkmal_id) values (1, ?)", {id}));
     // A-100 lacks one of its type's characteristics; B-200 (scrapped) has them all.
-    for (const auto& [gauge, merkmal, status, wert] :
-         {std::tuple{10, 1, 0, "Stahl"}, {10, 2, 0, "0,01"}, {10, 3, 1, "150"}, {14, 1, 0, ""}, {14, 2, 0, ""},
-          {14, 3, 0, ""}})
+    for (const auto& [gauge, merkmal, status, wert] : {std::tuple{10, 1, 0, "Stahl"},
+                                                       {10, 2, 0, "0,01"},
+                                                       {10, 3, 1, "150"},
+                                                       {14, 1, 0, ""},
+                                                       {14, 2, 0, ""},
+                                                       {14, 3, 0, ""}})
         ASSERT_TRUE(conn->execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
                                   " values (?,?,0,?,?)",
                                   {gauge, merkmal, status, u(wert)}));

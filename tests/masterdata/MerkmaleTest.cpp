@@ -1,11 +1,11 @@
 // Characteristics: the assignment of a gauge type, the Properties tab's fixed
 // and variable lists and the picker, on every back-end.
+#include "masterdata/Merkmale.h"
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/DialogMerkmaleV.h"
 #include "masterdata/MasterDataTest.h"
-#include "masterdata/Merkmale.h"
 #include "masterdata/WindowMerkmale.h"
 #include "masterdata/WindowPref.h"
 
@@ -49,7 +49,8 @@ class MerkmaleTest : public mdtest::MasterDataDb {
         MasterDataDb::SetUp();
         fixtures::addGaugeHistory(*conn);
         exec("delete from artikelmerkmale");
-        for (const auto& [id, name, art] : {std::tuple{3, "Härte", 0}, {4, "Anzeige", 1}, {5, "Zertifikat", 1}})
+        for (const auto& [id, name, art] :
+             {std::tuple{3, "Härte", 0}, {4, "Anzeige", 1}, {5, "Zertifikat", 1}})
             exec("insert into merkmale (merkmal_id, benennung1, art) values (?,?,?)", {id, u(name), art});
         exec("insert into artikelartmm (artikelart_id, merkmal_id) values (2, 3)");
         App.index = 1;
@@ -90,9 +91,10 @@ class MerkmaleTest : public mdtest::MasterDataDb {
     }
     std::vector<Prop> propsOf(int artikelId) {
         std::vector<Prop> props;
-        trvdb::Cursor c = conn->query("select merkmal_id, status, wert from artikelmerkmale where artikel_id = ?"
-                                      " order by merkmal_id",
-                                      {artikelId});
+        trvdb::Cursor c =
+            conn->query("select merkmal_id, status, wert from artikelmerkmale where artikel_id = ?"
+                        " order by merkmal_id",
+                        {artikelId});
         for (; !c.eof(); c.moveNext())
             props.push_back({c.integer(1), c.integer(2), c.text(3)});
         return props;
@@ -117,8 +119,8 @@ TEST_P(MerkmaleTest, AssignmentWindowListsMovesAndSavesTheTypesSet) {
     WindowMerkmale* m = openMerkmale();
     ASSERT_TRUE(m);
     EXPECT_EQ(rowsOf(m->ListBox1, 4),
-              (std::vector<QStringList>{{"Anzeige", "4", "1", ""}, {u("Härte"), "3", "0", ""},
-                                        {"Zertifikat", "5", "1", ""}}));
+              (std::vector<QStringList>{
+                  {"Anzeige", "4", "1", ""}, {u("Härte"), "3", "0", ""}, {"Zertifikat", "5", "1", ""}}));
     EXPECT_EQ(rowsOf(m->ListBox2, 2), (std::vector<QStringList>{{u("Länge"), "1"}, {"Werkstoff", "2"}}));
     EXPECT_FALSE(m->BevelButtonAdd->isEnabled());
     EXPECT_FALSE(m->BevelButtonRemove->isEnabled());
@@ -135,8 +137,9 @@ TEST_P(MerkmaleTest, AssignmentWindowListsMovesAndSavesTheTypesSet) {
     m->ListBox2->setListIndex(0);
     EXPECT_TRUE(m->BevelButtonRemove->isEnabled());
     m->ListBox2_DoubleClick();
-    EXPECT_EQ(rowsOf(m->ListBox1, 3),
-              (std::vector<QStringList>{{u("Härte"), "3", "0"}, {"Zertifikat", "5", "1"}, {u("Länge"), "1", "1"}}));
+    EXPECT_EQ(
+        rowsOf(m->ListBox1, 3),
+        (std::vector<QStringList>{{u("Härte"), "3", "0"}, {"Zertifikat", "5", "1"}, {u("Länge"), "1", "1"}}));
     EXPECT_EQ(m->ListBox2->cell(0, 0), "Werkstoff");
     EXPECT_FALSE(m->BevelButtonRemove->isEnabled());
     m->ListBox1_DoubleClick(); // nothing selected: nothing moves
@@ -155,8 +158,9 @@ TEST_P(MerkmaleTest, AssignmentWindowListsMovesAndSavesTheTypesSet) {
     App.sprachversion = 1;
     responder.queueAnswer(0);
     m->PushButton1_Action();
-    EXPECT_EQ(responder.shown[1].text,
-              QStringLiteral("Would you really like to modify the preferences set  of the selected gage type?"));
+    EXPECT_EQ(
+        responder.shown[1].text,
+        QStringLiteral("Would you really like to modify the preferences set  of the selected gage type?"));
     EXPECT_EQ(responder.shown[1].buttons, (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(openMerkmale(), nullptr);
     EXPECT_EQ(typeRows(1), (std::vector<int>{2, 4}));
@@ -232,7 +236,8 @@ TEST_P(MerkmaleTest, RefreshAlignsTheGaugeWithItsTypeKeepingValues) {
         EXPECT_FALSE(w->PushButton8->isEnabled()) << "in line after the refresh";
         QStringList fixed, variable;
         for (const Prop& p : c.after) {
-            trvdb::Cursor n = conn->query("select benennung1 from merkmale where merkmal_id = ?", {p.merkmal});
+            trvdb::Cursor n =
+                conn->query("select benennung1 from merkmale where merkmal_id = ?", {p.merkmal});
             (p.status == 0 ? fixed : variable) << n.text(1);
         }
         std::sort(fixed.begin(), fixed.end());
@@ -255,7 +260,8 @@ TEST_P(MerkmaleTest, SavingWritesEveryRowAsTypedAndReloadsDropUnsavedValues) {
     LoadArtikelMerkmaleV(1);
     EXPECT_EQ(rowsOf(w->ListBoxprop1, 3),
               (std::vector<QStringList>{{"1", u("Länge"), ""}, {"2", "Werkstoff", "alt"}}));
-    EXPECT_EQ(rowsOf(w->ListBoxprop2, 3), (std::vector<QStringList>{{"4", "Anzeige", "v"}, {"3", u("Härte"), ""}}));
+    EXPECT_EQ(rowsOf(w->ListBoxprop2, 3),
+              (std::vector<QStringList>{{"4", "Anzeige", "v"}, {"3", u("Härte"), ""}}));
     EXPECT_TRUE(w->PushSaveMerkmale1->isEnabled());
 
     const QString odd = u("O'Brien; drop table merkmale; -- \"ä\"");
@@ -286,8 +292,9 @@ TEST_P(MerkmaleTest, PickerOffersWhatTheGaugeLacksAndAddsToItsOwnGauge) {
     DialogMerkmaleV* d = openDialog();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), u("Verfügbare Merkmale"));
-    EXPECT_EQ(rowsOf(d->ListBox1, 3),
-              (std::vector<QStringList>{{"4", "Anzeige", "1"}, {"2", "Werkstoff", "2"}, {"5", "Zertifikat", "1"}}));
+    EXPECT_EQ(
+        rowsOf(d->ListBox1, 3),
+        (std::vector<QStringList>{{"4", "Anzeige", "1"}, {"2", "Werkstoff", "2"}, {"5", "Zertifikat", "1"}}));
     EXPECT_FALSE(d->PushButton1->isEnabled());
     d->ListBox1_DoubleClick(); // no row: nothing
     EXPECT_EQ(openDialog(), d);
@@ -355,7 +362,8 @@ class DuringTheLoad : public controls::Job {
 TEST_P(MerkmaleTest, AListChangedDuringALoadIsLeftToTheNewerState) {
     std::vector<Prop> many;
     for (int id = 10; id < 40; ++id) {
-        exec("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)", {id, QString("M%1").arg(id)});
+        exec("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)",
+             {id, QString("M%1").arg(id)});
         many.push_back({id, 0, ""});
     }
     giveGauge(1, many);
