@@ -111,4 +111,47 @@ QString generate(const QString& dir) {
     return file;
 }
 
+void addCharacteristics(const QString& file) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
+    const auto fill = [&](const char* sql, int count, const std::function<void(sqlite3_stmt*, int)>& bind) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+        for (int i = 0; i < count; ++i) {
+            bind(st, i);
+            check(sqlite3_step(st), db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    };
+    fill("insert into merkmale (merkmal_id, benennung1, art) values (?,?,?)", kCharacteristics,
+         [](sqlite3_stmt* st, int i) {
+             sqlite3_bind_int(st, 1, i + 1);
+             bindText(st, 2, QStringLiteral("Merkmal Größe %1").arg(i + 1).toUtf8());
+             sqlite3_bind_int(st, 3, i % 2);
+         });
+    // Type t (1-20) carries the characteristics t, t+1 and t+2; 23 to 30
+    // belong to no type.
+    fill("insert into artikelartmm (artikelart_id, merkmal_id) values (?,?)", 20 * 3,
+         [](sqlite3_stmt* st, int i) {
+             sqlite3_bind_int(st, 1, 1 + i / 3);
+             sqlite3_bind_int(st, 2, 1 + i / 3 + i % 3);
+         });
+    fill("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert) values (?,?,?,?,?)",
+         kGauges * 4, [](sqlite3_stmt* st, int i) {
+             const int gauge = 1 + i / 4;
+             const int type = 1 + gauge % 20; // as generate() gives it
+             const bool fixed = i % 4 < 3;
+             const int merkmal = fixed ? type + i % 4 : 23 + gauge % 8;
+             sqlite3_bind_int(st, 1, gauge);
+             sqlite3_bind_int(st, 2, merkmal);
+             sqlite3_bind_int(st, 3, merkmal % 2);
+             sqlite3_bind_int(st, 4, fixed ? 0 : 1);
+             bindText(st, 5, QStringLiteral("%1,%2 mm").arg(gauge % 97).arg(i % 10).toUtf8());
+         });
+    check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
 } // namespace benchinventory

@@ -14,4 +14,11 @@ constexpr int kTransactions = 500000;
 // dir/inventory.rsd; returns the file. No search-index rows.
 QString generate(const QString& dir);
 
+constexpr int kCharacteristics = 30;
+
+// Adds to a generated file 30 characteristics, three of them assigned to each
+// gauge type, and every gauge's rows: its type's three as fixed ones with
+// values and one variable one of its own.
+void addCharacteristics(const QString& file);
+
 } // namespace benchinventory

@@ -18,9 +18,3 @@ QString copyksfiletoarchivefolder(int) {
     notBuilt("copyksfiletoarchivefolder");
     return QString();
 }
-void LoadArtikelMerkmaleF(int) {
-    notBuilt("LoadArtikelMerkmaleF");
-}
-void LoadArtikelMerkmaleV(int) {
-    notBuilt("LoadArtikelMerkmaleV");
-}

@@ -13,6 +13,8 @@
 #include "gauges/Vorgabewerte.h"
 // The stored-search load.
 #include "search/StoredSearchLoad.h"
+// The characteristics of the Properties tab.
+#include "masterdata/Merkmale.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem
@@ -25,8 +27,3 @@ void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
-
-// Used by the selection of a gauge.
-// Fill the fixed and the variable characteristics of the Properties tab.
-void LoadArtikelMerkmaleF(int artikelId);
-void LoadArtikelMerkmaleV(int artikelId);

@@ -8,6 +8,8 @@
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
+#include "masterdata/DialogMerkmaleV.h"
+#include "masterdata/Merkmale.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
 #include "search/DialogCustomFind.h"
@@ -265,23 +267,25 @@ void Window1::ListBoxprop2_Change() {
 }
 
 void Window1::PushSaveMerkmale1_Action() {
-    notBuilt("EditPMMerkmaleV");
+    EditPMMerkmaleV(App.index);
 }
 
 void Window1::PushButton6_Action() {
-    notBuilt("DeleteMerkmalV");
+    const int row = ListBoxprop2->listIndex();
+    if (row < 0) return;
+    DeleteMerkmalV(App.index, trvdb::textToInt(ListBoxprop2->cell(row, 0)));
 }
 
 void Window1::PushButton7_Action() {
-    notBuilt("DialogMerkmaleV");
+    showDialogMerkmaleV();
 }
 
 void Window1::pushsaveMerkmale_Action() {
-    notBuilt("EditPMMerkmale");
+    EditPMMerkmale(App.index);
 }
 
 void Window1::PushButton8_Action() {
-    notBuilt("UpdateArtikelMerkmaleF");
+    UpdateArtikelMerkmaleF(App.index);
 }
 
 // ---- History page ----------------------------------------------------------------

@@ -304,6 +304,21 @@ TEST_P(ListLoaderTest, WindowAfterALoad) {
     EXPECT_TRUE(w->ListePopupMenu1->isEnabled());
 }
 
+TEST_P(ListLoaderTest, TheLoadsFirstGaugeShowsItsCharacteristics) {
+    ASSERT_TRUE(
+        conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (1, ?, 0), (2, 'Farbe', 1)",
+                      {u("Länge")}));
+    ASSERT_TRUE(conn->execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
+                              " values (10, 1, 0, 0, '150'), (10, 2, 1, 1, 'rot')"));
+    ASSERT_TRUE(conn->commit());
+    load(0);
+    ASSERT_EQ(App.index, 10);
+    ASSERT_EQ(w->ListBoxprop1->listCount(), 1);
+    EXPECT_EQ(w->ListBoxprop1->cell(0, 2), "150");
+    ASSERT_EQ(w->ListBoxprop2->listCount(), 1);
+    EXPECT_EQ(w->ListBoxprop2->cell(0, 1), "Farbe");
+}
+
 TEST_P(ListLoaderTest, FailedQueryReportsAndResetsTheWindow) {
     ASSERT_TRUE(conn->execute("drop table status"));
     ASSERT_TRUE(conn->commit());

@@ -320,6 +320,44 @@ TEST_P(SelectedGaugeTest, CancelledDuplicateChangesNothing) {
     EXPECT_EQ(w->EditFieldKalibschein->text(), "KS-100.pdf");
 }
 
+TEST_P(SelectedGaugeTest, SelectionFillsThePropertiesTabByName) {
+    for (const auto& [id, name] : {std::pair{1, "Werkstoff"}, {2, "Auflösung"}, {3, "Länge"}})
+        ASSERT_TRUE(conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)",
+                                  {id, u(name)}));
+    for (int id : {1, 2, 3})
+        ASSERT_TRUE(
+            conn->execute("insert into artikelartmm (artikelart_id, merkmal_id) values (1, ?)", {id}));
+    // A-100 lacks one of its type's characteristics; B-200 (scrapped) has them all.
+    for (const auto& [gauge, merkmal, status, wert] : {std::tuple{10, 1, 0, "Stahl"},
+                                                       {10, 2, 0, "0,01"},
+                                                       {10, 3, 1, "150"},
+                                                       {14, 1, 0, ""},
+                                                       {14, 2, 0, ""},
+                                                       {14, 3, 0, ""}})
+        ASSERT_TRUE(conn->execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
+                                  " values (?,?,0,?,?)",
+                                  {gauge, merkmal, status, u(wert)}));
+    ASSERT_TRUE(conn->commit());
+
+    select("A-100");
+    auto cells = [](const controls::ListBox* l) {
+        QStringList out;
+        for (int r = 0; r < l->listCount(); ++r)
+            out << l->cell(r, 1) + "=" + l->cell(r, 2);
+        return out;
+    };
+    EXPECT_EQ(cells(w->ListBoxprop1), (QStringList{u("Auflösung=0,01"), "Werkstoff=Stahl"}));
+    EXPECT_EQ(cells(w->ListBoxprop2), QStringList{u("Länge=150")});
+    EXPECT_TRUE(w->PushButton8->isEnabled());
+
+    select("B-200");
+    EXPECT_EQ(w->ListBoxprop1->listCount(), 3);
+    EXPECT_EQ(w->ListBoxprop2->listCount(), 0);
+    for (QWidget* b : std::initializer_list<QWidget*>{w->PushButton8, w->pushsaveMerkmale, w->PushButton7,
+                                                      w->PushButton6, w->PushSaveMerkmale1})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
 std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
     switch (info.param) {
     case trvdb::BackendKind::SqliteFile:
