@@ -10,6 +10,7 @@
 #include "mainwindow/Window1Build.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
+#include "measurement/MeasurementWindows.h"
 #include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
 #include "transactions/wizzard1.h"
@@ -217,16 +218,16 @@ void Window1::PushButton4_Action() {
 }
 
 void Window1::PushButton5_Action() {
-    notBuilt("PushButton5_Action (WinMesswerte2)");
+    showWinMesswerte2();
 }
 
 bool Window1::ProgressBar2_MouseDown(int, int) {
-    notBuilt("WindowDiagram1");
+    showWindowDiagram1();
     return false;
 }
 
 bool Window1::ProgressBar3_MouseDown(int, int) {
-    notBuilt("WindowDiagram1");
+    showWindowDiagram1();
     return false;
 }
 
