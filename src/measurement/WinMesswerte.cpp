@@ -106,6 +106,8 @@ QPointer<WinMesswerte2> gLastCalibration;
 
 MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // However it ends (Escape too), the next opening loads a new instance.
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
     setWindowTitle(QString::fromUtf8(d.title));
     setFixedSize(600, d.height);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -67,6 +67,8 @@ void buildPanel(QDialog* w, QFrame*& rectangle, controls::Canvas*& canvas) {
 
 void movableModal(QDialog* w, int width, int height) {
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // However it ends (Escape too), the next opening builds a new instance.
+    QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
     w->setFixedSize(width, height);
     w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     w->setWindowModality(Qt::ApplicationModal);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -381,6 +382,15 @@ TEST_P(MeasuredValueWindows, TheEditTabOpensTheLastCalibrationResults) {
     delete WindowDiagram1::get();
     EXPECT_FALSE(main->ProgressBar3_MouseDown(1, 1));
     EXPECT_TRUE(WindowDiagram1::get()->isVisible());
+
+    // Escape ends a window as its close box does: the next opening loads anew.
+    for (QWidget* w : std::initializer_list<QWidget*>{WinMesswerte2::get(), WindowDiagram1::get()}) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &escape);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WinMesswerte2::exists());
+    EXPECT_FALSE(WindowDiagram1::exists());
     delete main;
 }
 
