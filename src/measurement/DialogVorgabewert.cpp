@@ -144,9 +144,10 @@ void DialogVorgabewert::PushButton2_Action() {
     // An empty or unreadable limit would turn into a tolerance of minus the
     // nominal value, which the tab's save would then store.
     if (!vorgabewert::readLimit(EditField1->text(), a) || !vorgabewert::readLimit(EditField2->text(), b)) {
-        controls::msgBox(App.sprachversion == 0
-                             ? QString::fromUtf8("Bitte geben Sie das obere und das untere Abmaß als Zahl ein.")
-                             : QStringLiteral("Please enter the upper and the lower limit as numbers."));
+        controls::msgBox(
+            App.sprachversion == 0
+                ? QString::fromUtf8("Bitte geben Sie das obere und das untere Abmaß als Zahl ein.")
+                : QStringLiteral("Please enter the upper and the lower limit as numbers."));
         return;
     }
     const double n = App.vorgabesollwertvalue;

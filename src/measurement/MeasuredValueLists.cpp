@@ -41,10 +41,11 @@ void showNoResults() {
         german ? QStringLiteral("Die Messwerte für das ausgewählte Prüfmittel konnten nicht gefunden werden.")
                : QStringLiteral("Measured data for the selected gage could not be found.");
     const QString explanation =
-        german ? QStringLiteral("Mögliche Ursachen: (1) der für dieses Prüfmittel ausgewählte Katalog hat keine "
-                                "Prüfschritte, (2) es wurden noch keine Prüfungen durchgeführt.")
-               : QStringLiteral("Possible problems: (1) the assigned catalog for the selected gage has no "
-                                "testing steps, (2) no checks where performed.");
+        german
+            ? QStringLiteral("Mögliche Ursachen: (1) der für dieses Prüfmittel ausgewählte Katalog hat keine "
+                             "Prüfschritte, (2) es wurden noch keine Prüfungen durchgeführt.")
+            : QStringLiteral("Possible problems: (1) the assigned catalog for the selected gage has no "
+                             "testing steps, (2) no checks where performed.");
     QMessageBox box(QMessageBox::Critical, title, message);
     box.setInformativeText(explanation);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -56,8 +57,8 @@ void showNoResults() {
 // The catalogue kind of a transaction: "1" own, "0" external, anything else
 // neither. Throws trvdb::NilObjectException when the query fails.
 QString catalogueKind(int vorgangId) {
-    trvdb::Cursor c =
-        App.SQLSELEKT(QStringLiteral("select intern from vorgang where vorgang_id = ?"), App.netdb, {vorgangId});
+    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select intern from vorgang where vorgang_id = ?"),
+                                    App.netdb, {vorgangId});
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("intern"));
     const QString kind = c.eof() ? QString() : c.text(1).trimmed();
     c.close();
@@ -70,15 +71,16 @@ QString catalogueKind(int vorgangId) {
 // ezone, evaluation. A position whose unit row is missing is listed with an
 // empty unit name.
 QString resultsQuery(const QString& stepTable, bool withRatingColumns) {
-    return QStringLiteral("select vorgangpos.vorgang_id, %1.benennung1, vorgangpos.sollwert, vorgangpos.istwert,"
-                          " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.notes, vorgangpos.sollwert,"
-                          " vorgangpos.istwert, einheiten.benennung1, vorgangpos.befund_id,%2"
-                          " vorgangpos.mu, vorgangpos.ezone, vorgangpos.evaluation"
-                          " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
-                          " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
-                          " left join einheiten on einheiten.einheiten_id = vorgangpos.einheiten_id"
-                          " where vorgangpos.vorgang_id = ? and vorgang.artikel_id = ?"
-                          " order by vorgangpos.vorgangpos_id")
+    return QStringLiteral(
+               "select vorgangpos.vorgang_id, %1.benennung1, vorgangpos.sollwert, vorgangpos.istwert,"
+               " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.notes, vorgangpos.sollwert,"
+               " vorgangpos.istwert, einheiten.benennung1, vorgangpos.befund_id,%2"
+               " vorgangpos.mu, vorgangpos.ezone, vorgangpos.evaluation"
+               " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
+               " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
+               " left join einheiten on einheiten.einheiten_id = vorgangpos.einheiten_id"
+               " where vorgangpos.vorgang_id = ? and vorgang.artikel_id = ?"
+               " order by vorgangpos.vorgangpos_id")
         .arg(stepTable, withRatingColumns ? QStringLiteral(" vorgangpos.rating_yn, vorgangpos.pruefpos_id,")
                                           : QString());
 }
@@ -129,7 +131,8 @@ void addResultRow(controls::ListBox* list, const trvdb::Cursor& c, bool withRati
 // Lists the results of one transaction; false when the query failed.
 bool addResults(controls::ListBox* list, int artikelId, int vorgangId, bool own, bool withRatingColumns) {
     const QString table = own ? QStringLiteral("pruefpos") : QStringLiteral("pruefpos_extern");
-    trvdb::Cursor c = App.SQLSELEKT(resultsQuery(table, withRatingColumns), App.netdb, {vorgangId, artikelId});
+    trvdb::Cursor c =
+        App.SQLSELEKT(resultsQuery(table, withRatingColumns), App.netdb, {vorgangId, artikelId});
     if (c.isNil()) return false;
     for (; !c.eof(); c.moveNext())
         addResultRow(list, c, withRatingColumns, own);
@@ -192,12 +195,13 @@ void LoadListboxHistoryMesswerte(int pruefposId, int artikelId) {
         const bool external = catalogueKind(App.vorgangid) == QLatin1String("0");
         const QString table = external ? QStringLiteral("pruefpos_extern") : QStringLiteral("pruefpos");
         trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert, vorgangpos.ot,"
-                           " vorgangpos.ut, vorgangpos.pruefpos_id"
-                           " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
-                           " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
-                           " where vorgangpos.pruefpos_id = ? and vorgang.artikel_id = ? and vorgang.intern = ?"
-                           " order by vorgang.vorgangdatum, vorgang.vorgang_id, vorgangpos.vorgangpos_id")
+            QStringLiteral(
+                "select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert, vorgangpos.ot,"
+                " vorgangpos.ut, vorgangpos.pruefpos_id"
+                " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
+                " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
+                " where vorgangpos.pruefpos_id = ? and vorgang.artikel_id = ? and vorgang.intern = ?"
+                " order by vorgang.vorgangdatum, vorgang.vorgang_id, vorgangpos.vorgangpos_id")
                 .arg(table),
             App.netdb, {pruefposId, artikelId, external ? QStringLiteral("0") : QStringLiteral("1")});
         if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("history"));

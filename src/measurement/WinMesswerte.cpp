@@ -50,52 +50,20 @@ const MesswerteWindowDesign kDetails{
     400,
     14,
     17,
-    {{20, 25, 560, 180},
-     {494, 361, 95, 20},
-     {20, 237, 204, 22},
-     {236, 237, 80, 22},
-     {332, 237, 80, 22},
-     {427, 237, 65, 22},
-     {427, 263, 65, 22},
-     {510, 237, 70, 22},
-     {20, 289, 392, 22},
-     {510, 263, 70, 22},
-     {20, 217, 100, 20},
-     {236, 217, 80, 20},
-     {332, 217, 80, 20},
-     {427, 217, 80, 20},
-     {510, 217, 80, 20},
-     {20, 269, 100, 20},
-     {12, 366, 400, 20},
-     {582, 290, 18, 20},
-     {408, 290, 16, 20},
-     {428, 289, 151, 22}}};
+    {{20, 25, 560, 180}, {494, 361, 95, 20}, {20, 237, 204, 22}, {236, 237, 80, 22}, {332, 237, 80, 22},
+     {427, 237, 65, 22}, {427, 263, 65, 22}, {510, 237, 70, 22}, {20, 289, 392, 22}, {510, 263, 70, 22},
+     {20, 217, 100, 20}, {236, 217, 80, 20}, {332, 217, 80, 20}, {427, 217, 80, 20}, {510, 217, 80, 20},
+     {20, 269, 100, 20}, {12, 366, 400, 20}, {582, 290, 18, 20}, {408, 290, 16, 20}, {428, 289, 151, 22}}};
 
 const MesswerteWindowDesign kLastCalibration{
     "Prüfergebnisse der letzten Kalibrierung",
     370,
     12,
     15,
-    {{20, 14, 560, 180},
-     {485, 331, 95, 20},
-     {20, 226, 204, 22},
-     {236, 226, 80, 22},
-     {332, 226, 80, 22},
-     {428, 226, 65, 22},
-     {428, 252, 65, 22},
-     {510, 226, 70, 22},
-     {20, 278, 392, 22},
-     {510, 252, 70, 22},
-     {20, 206, 100, 20},
-     {236, 206, 100, 20},
-     {332, 206, 100, 20},
-     {428, 206, 80, 20},
-     {510, 206, 80, 20},
-     {20, 258, 100, 20},
-     {25, 336, 400, 20},
-     {583, 278, 18, 20},
-     {409, 278, 16, 20},
-     {428, 278, 152, 24}}};
+    {{20, 14, 560, 180}, {485, 331, 95, 20},  {20, 226, 204, 22},  {236, 226, 80, 22}, {332, 226, 80, 22},
+     {428, 226, 65, 22}, {428, 252, 65, 22},  {510, 226, 70, 22},  {20, 278, 392, 22}, {510, 252, 70, 22},
+     {20, 206, 100, 20}, {236, 206, 100, 20}, {332, 206, 100, 20}, {428, 206, 80, 20}, {510, 206, 80, 20},
+     {20, 258, 100, 20}, {25, 336, 400, 20},  {583, 278, 18, 20},  {409, 278, 16, 20}, {428, 278, 152, 24}}};
 
 QPointer<WinMesswerte> gDetails;
 QPointer<WinMesswerte2> gLastCalibration;
@@ -140,22 +108,23 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     StaticText4 = caption(this, "Toleranz:", b[13]);
     StaticText5 = caption(this, "Abweichung", b[14]);
     StaticText6 = caption(this, "Bemerkung:", b[15]);
-    StaticText8 = placed(new controls::StaticText(QString::fromUtf8("Hinweis: Kursive Daten in der Liste liegen "
-                                                                    "außerhalb des Toleranzbereichs."),
-                                                  this),
-                         b[16], 10);
+    StaticText8 =
+        placed(new controls::StaticText(QString::fromUtf8("Hinweis: Kursive Daten in der Liste liegen "
+                                                          "außerhalb des Toleranzbereichs."),
+                                        this),
+               b[16], 10);
     StaticText8->setTextColor(QColor(255, 0, 0));
     StaticText9 = caption(this, "+", b[17]);
     StaticText10 = caption(this, "-", b[18]);
     StaticText10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     GraphCanvas1 = placed(new GraphCanvas(this), b[19], 0);
 
-    ListBox1->setCellBackgroundPaintHook(
-        [this](QPainter& g, int row, int column, const QSize& cell) {
-            return ListBox1_CellBackgroundPaint(g, row, column, cell);
-        });
-    ListBox1->setCellTextPaintHook(
-        [this](QPainter& g, int row, int column, int x, int y) { return ListBox1_CellTextPaint(g, row, column, x, y); });
+    ListBox1->setCellBackgroundPaintHook([this](QPainter& g, int row, int column, const QSize& cell) {
+        return ListBox1_CellBackgroundPaint(g, row, column, cell);
+    });
+    ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int column, int x, int y) {
+        return ListBox1_CellTextPaint(g, row, column, x, y);
+    });
     connect(PushButton1, &controls::PushButton::action, this, &MesswerteWindow::PushButton1_Action);
     connect(MesswerteEditField2, &controls::EditField::textChange, this,
             &MesswerteWindow::MesswerteEditField2_TextChange);
@@ -339,9 +308,10 @@ void WinMesswerte::PushButtonSave_Action() {
         german ? QString::fromUtf8("Möchten Sie die Bewertung für diesen Prüfmittel neu durchführen?")
                : QStringLiteral("Do you want to update the ratings for the selected gage?"),
         QString(),
-        german ? QStringList{QStringLiteral("Bewerten"), QStringLiteral("Nicht bewerten"),
-                             QStringLiteral("Abbrechen")}
-               : QStringList{QStringLiteral("Update"), QStringLiteral("Don't update"), QStringLiteral("Cancel")},
+        german
+            ? QStringList{QStringLiteral("Bewerten"), QStringLiteral("Nicht bewerten"),
+                          QStringLiteral("Abbrechen")}
+            : QStringList{QStringLiteral("Update"), QStringLiteral("Don't update"), QStringLiteral("Cancel")},
         0, 2);
     if (answer != 0 && answer != 1) return;
     UpdateRatingVorgangPos(vorgangid, pruefposid, CheckBox1->value() ? 1 : 0);

@@ -10,8 +10,8 @@
 #include "support/Fixtures.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -52,16 +52,19 @@ class MeasuredValueWindows : public testenv::AppDatabaseTest {
 
     void addTransaction(int id, int artikelId, int kind, const char* intern, const char* date,
                         const std::vector<Result>& results, int rating = 50) {
-        exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, intern,"
-                            " rating) values (?,?,?,?,?,?)"),
-             {id, QString::fromLatin1(date), kind, artikelId,
-              intern ? QVariant(QString::fromLatin1(intern)) : QVariant(QMetaType::fromType<QString>()), rating});
+        exec(
+            QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, intern,"
+                           " rating) values (?,?,?,?,?,?)"),
+            {id, QString::fromLatin1(date), kind, artikelId,
+             intern ? QVariant(QString::fromLatin1(intern)) : QVariant(QMetaType::fromType<QString>()),
+             rating});
         for (const Result& r : results)
-            exec(QStringLiteral("insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert,"
-                                " mark, ot, ut, mu, einheiten_id, notes, befund_id, rating_yn, ezone, evaluation)"
-                                " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {id, r.vorgangposId, r.pruefposId, r.soll, r.ist, QString::fromLatin1(r.mark), r.ot, r.ut, r.mu,
-                  r.unit, QString::fromUtf8("Bemerkung ä"), 1, r.ratingYn, 1, 2});
+            exec(QStringLiteral(
+                     "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert,"
+                     " mark, ot, ut, mu, einheiten_id, notes, befund_id, rating_yn, ezone, evaluation)"
+                     " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {id, r.vorgangposId, r.pruefposId, r.soll, r.ist, QString::fromLatin1(r.mark), r.ot, r.ut,
+                  r.mu, r.unit, QString::fromUtf8("Bemerkung ä"), 1, r.ratingYn, 1, 2});
     }
 
     QString value(const QString& sql, const trvdb::Params& params = {}) {
@@ -86,7 +89,7 @@ class MeasuredValueWindows : public testenv::AppDatabaseTest {
 // Steps 1 "Zylinder" and 2 "Bohrung" of the own catalogue; unit 1 exists,
 // unit 99 does not.
 const std::vector<Result> kOwnResults = {
-    {3, 2, 1000000, 999449, "", 500, -500, 100, 1, 1},  // below the band widened by half mu
+    {3, 2, 1000000, 999449, "", 500, -500, 100, 1, 1},   // below the band widened by half mu
     {1, 1, 1000000, 1000550, "", 500, -500, 100, 99, 1}, // on the widened upper limit, no unit row
     {2, 1, 1000000, 1000551, "", 500, -500, 100, 1, 0},  // just above it
     {4, 2, 0, 0, "X", 0, 0, 0, 1, 1},
@@ -99,11 +102,13 @@ TEST_P(MeasuredValueWindows, TheDetailsListShowsEveryResultInPositionOrder) {
     WinMesswerte* w = WinMesswerte::get();
     controls::ListBox* l = w->ListBox1;
     ASSERT_EQ(l->listCount(), 5);
-    EXPECT_EQ(row(l, 0, 18), QString::fromUtf8("20|Zylinder|10.00000|10.00550||500|-500|Bemerkung ä|1000000|1000550||1|1|1|"
-                                               "100|1|2|1"));
-    EXPECT_EQ(row(l, 1, 18), QString::fromUtf8("20|Zylinder|10.00000|10.00551||500|-500|Bemerkung ä|1000000|1000551|"
-                                               "µm|1|0|1|100|1|2|0")
-                                 .replace(QString::fromUtf8("µm"), l->cell(1, 10)));
+    EXPECT_EQ(row(l, 0, 18),
+              QString::fromUtf8("20|Zylinder|10.00000|10.00550||500|-500|Bemerkung ä|1000000|1000550||1|1|1|"
+                                "100|1|2|1"));
+    EXPECT_EQ(row(l, 1, 18),
+              QString::fromUtf8("20|Zylinder|10.00000|10.00551||500|-500|Bemerkung ä|1000000|1000551|"
+                                "µm|1|0|1|100|1|2|0")
+                  .replace(QString::fromUtf8("µm"), l->cell(1, 10)));
     EXPECT_FALSE(l->cell(1, 10).isEmpty());
     EXPECT_EQ(l->cell(2, 3), QStringLiteral("9.99449"));
     EXPECT_EQ(l->cell(2, 17), QStringLiteral("0"));
@@ -120,8 +125,10 @@ TEST_P(MeasuredValueWindows, TheDetailsListShowsEveryResultInPositionOrder) {
 
 TEST_P(MeasuredValueWindows, AnExternalCatalogueIgnoresTheUncertainty) {
     addTransaction(21, 1, 8, "0", "2024-02-01",
-                   {{1, 1, 0, 500, "", 500, -500, 300, 1, 1}, {2, 1, 0, 501, "", 500, -500, 300, 1, 1},
-                    {3, 1, 0, -500, "", 500, -500, 300, 1, 1}, {4, 1, 0, -501, "", 500, -500, 300, 1, 1}});
+                   {{1, 1, 0, 500, "", 500, -500, 300, 1, 1},
+                    {2, 1, 0, 501, "", 500, -500, 300, 1, 1},
+                    {3, 1, 0, -500, "", 500, -500, 300, 1, 1},
+                    {4, 1, 0, -501, "", 500, -500, 300, 1, 1}});
     App.vorgangid = 21;
     controls::ListBox* l = WinMesswerte::get()->ListBox1;
     ASSERT_EQ(l->listCount(), 4);
@@ -149,7 +156,8 @@ TEST_P(MeasuredValueWindows, AnUnknownCatalogueKindShowsTheNoDataDialog) {
 
 TEST_P(MeasuredValueWindows, SelectingARowFillsTheFieldsOnce) {
     addTransaction(20, 1, 9, "1", "2024-02-01",
-                   {{1, 1, 1000000, 999500, "", 500, -500, 100, 1, 1}, {2, 2, 0, 0, "X", 0, 0, 0, 1, 0},
+                   {{1, 1, 1000000, 999500, "", 500, -500, 100, 1, 1},
+                    {2, 2, 0, 0, "X", 0, 0, 0, 1, 0},
                     {3, 1, 1000000, 1200000, "", 500, -500, 100, 1, 0}});
     App.vorgangid = 20;
     WinMesswerte* w = WinMesswerte::get();
@@ -205,7 +213,8 @@ TEST_P(MeasuredValueWindows, SelectingARowFillsTheFieldsOnce) {
     const struct {
         const char* raw;
         const char* shown;
-    } cases[] = {{"100000", "1.00000"}, {"-500", "-.00500"}, {"0", ".00000"}, {"", ".00000"}, {"abc", ".00000"}};
+    } cases[] = {
+        {"100000", "1.00000"}, {"-500", "-.00500"}, {"0", ".00000"}, {"", ".00000"}, {"abc", ".00000"}};
     for (const auto& c : cases) {
         w->MesswerteEditField3->setText(QString::fromLatin1(c.raw));
         EXPECT_EQ(w->MesswerteEditField3->text(), QString::fromLatin1(c.shown)) << c.raw;
@@ -217,13 +226,16 @@ TEST_P(MeasuredValueWindows, SelectingARowFillsTheFieldsOnce) {
 
 TEST_P(MeasuredValueWindows, SaveAndResetChangeTheFlagsAndRatingsAsAnswered) {
     addTransaction(20, 1, 9, "1", "2024-02-01",
-                   {{1, 1, 1000, 1060, "", 100, -100, 0, 1, 1}, {2, 2, 1000, 1300, "", 100, -100, 0, 1, 1}}, 77);
+                   {{1, 1, 1000, 1060, "", 100, -100, 0, 1, 1}, {2, 2, 1000, 1300, "", 100, -100, 0, 1, 1}},
+                   77);
     exec(QStringLiteral("update artikel set rating = 77 where artikel_id = 1"));
     App.vorgangid = 20;
     WinMesswerte* w = WinMesswerte::get();
     const auto flags = [this] {
-        return value(QStringLiteral("select rating_yn from vorgangpos where vorgang_id = 20 and vorgangpos_id = 1")) +
-               value(QStringLiteral("select rating_yn from vorgangpos where vorgang_id = 20 and vorgangpos_id = 2"));
+        return value(QStringLiteral(
+                   "select rating_yn from vorgangpos where vorgang_id = 20 and vorgangpos_id = 1")) +
+               value(QStringLiteral(
+                   "select rating_yn from vorgangpos where vorgang_id = 20 and vorgangpos_id = 2"));
     };
     const QString rating = QStringLiteral("select rating from vorgang where vorgang_id = 20");
 
@@ -237,7 +249,8 @@ TEST_P(MeasuredValueWindows, SaveAndResetChangeTheFlagsAndRatingsAsAnswered) {
     EXPECT_EQ(w->MesswerteEditField3->text(), QStringLiteral(".01300"));
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].buttons,
-              (QStringList{QStringLiteral("Bewerten"), QStringLiteral("Nicht bewerten"), QStringLiteral("Abbrechen")}));
+              (QStringList{QStringLiteral("Bewerten"), QStringLiteral("Nicht bewerten"),
+                           QStringLiteral("Abbrechen")}));
 
     // "Nicht bewerten": the flag alone.
     responder.queueAnswer(1);
@@ -273,8 +286,10 @@ TEST_P(MeasuredValueWindows, SaveAndResetChangeTheFlagsAndRatingsAsAnswered) {
 TEST_P(MeasuredValueWindows, TheLastCalibrationWindowShowsTheLatestCheck) {
     addTransaction(30, 1, 9, "1", "2024-01-01", {{1, 1, 0, 0, "", 10, -10, 3, 1, 1}});
     addTransaction(31, 1, 8, "1", "2024-02-01",
-                   {{1, 1, 0, 11, "", 10, -10, 3, 1, 1}, {2, 1, 0, 12, "", 10, -10, 3, 1, 1},
-                    {3, 1, 0, -11, "", 10, -10, 3, 99, 1}, {4, 1, 0, -12, "", 10, -10, 3, 1, 1},
+                   {{1, 1, 0, 11, "", 10, -10, 3, 1, 1},
+                    {2, 1, 0, 12, "", 10, -10, 3, 1, 1},
+                    {3, 1, 0, -11, "", 10, -10, 3, 99, 1},
+                    {4, 1, 0, -12, "", 10, -10, 3, 1, 1},
                     {5, 2, 0, 0, "X", 0, 0, 0, 1, 1}});
     addTransaction(32, 1, 1, "1", "2024-03-01", {});
     addTransaction(33, 2, 9, "1", "2024-03-01", {{1, 1, 0, 0, "", 10, -10, 3, 1, 1}});
@@ -283,9 +298,10 @@ TEST_P(MeasuredValueWindows, TheLastCalibrationWindowShowsTheLatestCheck) {
     WinMesswerte2* w = WinMesswerte2::get();
     controls::ListBox* l = w->ListBox1;
     ASSERT_EQ(l->listCount(), 5);
-    EXPECT_EQ(row(l, 0, 16), QString::fromUtf8("31|Zylinder|.00000|.00011||10|-10|Bemerkung ä|0|11|") + l->cell(0, 10) +
-                                 QStringLiteral("|1|3|1|2|1"));
-    EXPECT_EQ(row(l, 2, 16), QString::fromUtf8("31|Zylinder|.00000|-.00011||10|-10|Bemerkung ä|0|-11||1|3|1|2|1"));
+    EXPECT_EQ(row(l, 0, 16), QString::fromUtf8("31|Zylinder|.00000|.00011||10|-10|Bemerkung ä|0|11|") +
+                                 l->cell(0, 10) + QStringLiteral("|1|3|1|2|1"));
+    EXPECT_EQ(row(l, 2, 16),
+              QString::fromUtf8("31|Zylinder|.00000|-.00011||10|-10|Bemerkung ä|0|-11||1|3|1|2|1"));
     EXPECT_EQ(row(l, 4, 16), QStringLiteral("31|Bohrung|||X|||||||||||1"));
     const char* markers[] = {"1", "0", "1", "0", "1"};
     for (int r = 0; r < 5; ++r)

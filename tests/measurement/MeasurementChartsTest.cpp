@@ -54,8 +54,9 @@ class MeasurementCharts : public ::testing::Test {
         main = Window1::get();
     }
     void TearDown() override {
-        for (QDialog* d : {static_cast<QDialog*>(WindowDiagram1::exists() ? WindowDiagram1::get() : nullptr),
-                           static_cast<QDialog*>(DialogVorgabewert::exists() ? DialogVorgabewert::get() : nullptr)})
+        for (QDialog* d :
+             {static_cast<QDialog*>(WindowDiagram1::exists() ? WindowDiagram1::get() : nullptr),
+              static_cast<QDialog*>(DialogVorgabewert::exists() ? DialogVorgabewert::get() : nullptr)})
             delete d;
         delete main;
     }
@@ -96,14 +97,14 @@ TEST_F(MeasurementCharts, TheRatingDiagramDrawsTheWorkedExample) {
         QColor colour;
     } pixels[] = {
         // each point (red where the next line leaves it, else its drop line's), nothing above
-        {30, 80, kRed},      {150, 110, kRed},   {270, 50, kRed},    {390, 140, kMaroon},
-        {150, 106, kWhite},  {270, 46, kWhite},  {390, 136, kWhite},
-        {90, 95, kRed},      {210, 80, kRed},    {330, 95, kRed},                          // lines between them
-        {150, 150, kMaroon}, {390, 170, kMaroon}, {270, 120, kMaroon},                     // drop lines
-        {460, 95, kGreen},   {40, 95, kGreen},                                             // the average 70 %
-        {470, 50, kGrey},    {470, 125, kGrey},  {470, 163, kGrey},  {470, 88, kGrey},     // the grid
+        {30, 80, kRed},        {150, 110, kRed},    {270, 50, kRed},     {390, 140, kMaroon},
+        {150, 106, kWhite},    {270, 46, kWhite},   {390, 136, kWhite},  {90, 95, kRed},
+        {210, 80, kRed},       {330, 95, kRed},                          // lines between them
+        {150, 150, kMaroon},   {390, 170, kMaroon}, {270, 120, kMaroon}, // drop lines
+        {460, 95, kGreen},     {40, 95, kGreen},                         // the average 70 %
+        {470, 50, kGrey},      {470, 125, kGrey},   {470, 163, kGrey},   {470, 88, kGrey}, // the grid
         {470, 200, Qt::black}, {30, 35, Qt::black},                                        // the axes
-        {470, 30, kWhite},   {500, 100, kWhite},
+        {470, 30, kWhite},     {500, 100, kWhite},
     };
     for (const auto& p : pixels)
         EXPECT_EQ(colourAt(img, p.x, p.y), name(p.colour)) << p.x << "," << p.y;
@@ -154,7 +155,8 @@ class StepHistoryChart : public ::testing::Test {
     void values(const std::vector<const char*>& vs) {
         w->ListBox1->deleteAllRows();
         for (const char* v : vs)
-            w->ListBox1->addRow(QStringList{QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(v)});
+            w->ListBox1->addRow(
+                QStringList{QStringLiteral("1"), QStringLiteral("0"), QString::fromLatin1(v)});
     }
     QPointer<WindowDiagram2> w;
     controls::RecordingResponder responder;
@@ -179,7 +181,7 @@ TEST_F(StepHistoryChart, DrawsTheWorkedExampleAtBothMagnifications) {
         EXPECT_EQ(colourAt(img, 190, 100), name(kRed));
         EXPECT_EQ(colourAt(img, 350, c.y3), name(kRed));
         EXPECT_EQ(colourAt(img, 110, (c.y1 + 100) / 2), name(kRed)); // the line from the first to the second
-        EXPECT_EQ(colourAt(img, 420, 100), name(kGrey));                // nothing right of the last point
+        EXPECT_EQ(colourAt(img, 420, 100), name(kGrey));             // nothing right of the last point
         EXPECT_EQ(colourAt(img, 470, 200), name(Qt::black));
         EXPECT_EQ(w->EditField1->text(), QStringLiteral("Min:10"));
         EXPECT_EQ(w->EditField2->text(), QStringLiteral("Max:11"));
