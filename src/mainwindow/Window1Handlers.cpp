@@ -12,6 +12,7 @@
 #include "masterdata/Merkmale.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
+#include "measurement/MeasurementWindows.h"
 #include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
 #include "transactions/wizzard1.h"
@@ -219,16 +220,16 @@ void Window1::PushButton4_Action() {
 }
 
 void Window1::PushButton5_Action() {
-    notBuilt("PushButton5_Action (WinMesswerte2)");
+    showWinMesswerte2();
 }
 
 bool Window1::ProgressBar2_MouseDown(int, int) {
-    notBuilt("WindowDiagram1");
+    showWindowDiagram1();
     return false;
 }
 
 bool Window1::ProgressBar3_MouseDown(int, int) {
-    notBuilt("WindowDiagram1");
+    showWindowDiagram1();
     return false;
 }
 

@@ -1,25 +1,30 @@
 #include "measurement/MeasurementWindows.h"
 
-#include "app/Log.h"
+#include "measurement/DialogVorgabewert.h"
+#include "measurement/WinMesswerte.h"
+#include "measurement/WindowDiagram.h"
 
 namespace {
-void standIn(const char* name) {
-    logLine(QStringLiteral("%1 is not built yet; nothing was done").arg(QLatin1String(name)));
+// Shows a window without waiting for it; an open one comes to the front.
+void bringUp(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 } // namespace
 
 void showWinMesswerte() {
-    standIn("WinMesswerte");
+    bringUp(WinMesswerte::get());
 }
 void showWinMesswerte2() {
-    standIn("WinMesswerte2");
+    bringUp(WinMesswerte2::get());
 }
 void showWindowDiagram1() {
-    standIn("WindowDiagram1");
+    bringUp(WindowDiagram1::get());
 }
 void showWindowDiagram2() {
-    standIn("WindowDiagram2");
+    bringUp(WindowDiagram2::get());
 }
 void showDialogVorgabewert() {
-    standIn("DialogVorgabewert");
+    bringUp(DialogVorgabewert::get());
 }

@@ -74,11 +74,15 @@ bool Rangechecknum(const QString& text) {
     return true;
 }
 
+bool OutsideTolerance(int ist, int soll, int ot, int ut, int mu) {
+    return outside(deviation(ist, soll), ot, ut, mu / 2.0);
+}
+
 int DoRatingZone(int ist, int soll, int ot, int ut, int mu, int, int, int) {
     if (ist == soll && mu == 0) return 0;
     const double d = deviation(ist, soll);
     const double h = mu / 2.0;
-    if (outside(d, ot, ut, h)) return 1;
+    if (OutsideTolerance(ist, soll, ot, ut, mu)) return 1;
     if (d >= ot - h || d <= ut + h) return mu != 0 ? 2 : 0;
     return 0;
 }

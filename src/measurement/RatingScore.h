@@ -11,6 +11,10 @@
 // digits, ",", ".", "+" and "-".
 bool Rangechecknum(const QString& text);
 
+// Whether a result lies outside its tolerance widened by half the
+// uncertainty (strictly beyond a limit; pass mu 0 for the plain band).
+bool OutsideTolerance(int ist, int soll, int ot, int ut, int mu);
+
 // 0 within the tolerance, 1 outside the tolerance widened by half the
 // uncertainty, 2 in the uncertainty zone at a limit. ratingtype, ezone and
 // evaluation are taken for the callers' sake and not used.

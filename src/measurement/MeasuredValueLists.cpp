@@ -1,0 +1,223 @@
+#include "measurement/MeasuredValueLists.h"
+
+#include "app/Application.h"
+#include "controls/Dialogs.h"
+#include "db/Cursor.h"
+#include "db/NilObject.h"
+#include "measurement/RatingScore.h"
+#include "measurement/WinMesswerte.h"
+#include "measurement/WindowDiagram.h"
+#include "transactions/NumberMask.h"
+
+#include <QMessageBox>
+
+namespace measuredvalues {
+
+double leadingNumber(const QString& text) {
+    return trvdb::textToNumber(text);
+}
+
+int leadingInt(const QString& text) {
+    return trvdb::textToInt(text);
+}
+
+QString generalForm(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace measuredvalues
+
+namespace {
+
+using measuredvalues::leadingInt;
+
+const QString kMask = QStringLiteral("-#####.00000");
+
+// The dialog of a gauge whose results cannot be found.
+void showNoResults() {
+    const bool german = App.sprachversion == 0;
+    const QString title = german ? QStringLiteral("Messwerte") : QStringLiteral("Measured data");
+    const QString message =
+        german ? QStringLiteral("Die Messwerte für das ausgewählte Prüfmittel konnten nicht gefunden werden.")
+               : QStringLiteral("Measured data for the selected gage could not be found.");
+    const QString explanation =
+        german
+            ? QStringLiteral("Mögliche Ursachen: (1) der für dieses Prüfmittel ausgewählte Katalog hat keine "
+                             "Prüfschritte, (2) es wurden noch keine Prüfungen durchgeführt.")
+            : QStringLiteral("Possible problems: (1) the assigned catalog for the selected gage has no "
+                             "testing steps, (2) no checks where performed.");
+    QMessageBox box(QMessageBox::Critical, title, message);
+    box.setInformativeText(explanation);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    controls::DialogRequest request{controls::DialogKind::Stop, title, message, {QStringLiteral("OK")}};
+    request.explanation = explanation;
+    controls::runModal(&box, request);
+}
+
+// The catalogue kind of a transaction: "1" own, "0" external, anything else
+// neither. Throws trvdb::NilObjectException when the query fails.
+QString catalogueKind(int vorgangId) {
+    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select intern from vorgang where vorgang_id = ?"),
+                                    App.netdb, {vorgangId});
+    if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("intern"));
+    const QString kind = c.eof() ? QString() : c.text(1).trimmed();
+    c.close();
+    return kind;
+}
+
+// The results of one transaction with its step table: vorgang_id, step
+// name, sollwert, istwert, mark, ot, ut, notes, sollwert, istwert, unit name,
+// befund_id, then (withRatingColumns) rating_yn and pruefpos_id, then mu,
+// ezone, evaluation. A position whose unit row is missing is listed with an
+// empty unit name.
+QString resultsQuery(const QString& stepTable, bool withRatingColumns) {
+    return QStringLiteral(
+               "select vorgangpos.vorgang_id, %1.benennung1, vorgangpos.sollwert, vorgangpos.istwert,"
+               " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.notes, vorgangpos.sollwert,"
+               " vorgangpos.istwert, einheiten.benennung1, vorgangpos.befund_id,%2"
+               " vorgangpos.mu, vorgangpos.ezone, vorgangpos.evaluation"
+               " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
+               " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
+               " left join einheiten on einheiten.einheiten_id = vorgangpos.einheiten_id"
+               " where vorgangpos.vorgang_id = ? and vorgang.artikel_id = ?"
+               " order by vorgangpos.vorgangpos_id")
+        .arg(stepTable, withRatingColumns ? QStringLiteral(" vorgangpos.rating_yn, vorgangpos.pruefpos_id,")
+                                          : QString());
+}
+
+// Appends the row the cursor stands on: cells 0 to 4 shown, the rest hidden,
+// the last one the tolerance marker. Own-catalogue results are judged with
+// half their uncertainty, external ones against the plain band.
+void addResultRow(controls::ListBox* list, const trvdb::Cursor& c, bool withRatingColumns, bool own) {
+    const int fields = withRatingColumns ? 17 : 15;
+    const int muField = withRatingColumns ? 15 : 13;
+    const QString mark = c.text(5);
+    const int soll = leadingInt(c.text(9));
+    const int ist = leadingInt(c.text(10));
+    const int ot = leadingInt(c.text(6));
+    const int ut = leadingInt(c.text(7));
+    const int mu = own ? leadingInt(c.text(muField)) : 0;
+    const bool outside = OutsideTolerance(ist, soll, ot, ut, mu);
+
+    QStringList cells(fields + 1);
+    cells[0] = c.text(1);
+    cells[1] = c.text(2);
+    if (mark.isEmpty()) {
+        cells[2] = StoredInMask(c.text(3), kMask);
+        cells[3] = StoredInMask(c.text(4), kMask);
+        for (int k = 4; k < fields; ++k)
+            cells[k] = c.text(k + 1);
+        cells[fields] = outside ? QStringLiteral("0") : QStringLiteral("1");
+    } else {
+        cells[4] = mark;
+        if (withRatingColumns) {
+            cells[12] = c.text(13);
+            cells[13] = c.text(14);
+        }
+        cells[fields] = mark == QLatin1String("X") ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    list->addRow(cells);
+    const int row = list->lastIndex();
+    list->setCellAlignment(row, 2, Qt::AlignRight | Qt::AlignVCenter);
+    list->setCellAlignment(row, 3, Qt::AlignRight | Qt::AlignVCenter);
+    list->setCellAlignment(row, 4, Qt::AlignHCenter | Qt::AlignVCenter);
+    if (outside) {
+        const int last = mark.isEmpty() ? 3 : 1;
+        for (int k = 0; k <= last; ++k)
+            list->setCellItalic(row, k, true);
+    }
+}
+
+// Lists the results of one transaction; false when the query failed.
+bool addResults(controls::ListBox* list, int artikelId, int vorgangId, bool own, bool withRatingColumns) {
+    const QString table = own ? QStringLiteral("pruefpos") : QStringLiteral("pruefpos_extern");
+    trvdb::Cursor c =
+        App.SQLSELEKT(resultsQuery(table, withRatingColumns), App.netdb, {vorgangId, artikelId});
+    if (c.isNil()) return false;
+    for (; !c.eof(); c.moveNext())
+        addResultRow(list, c, withRatingColumns, own);
+    c.close();
+    return true;
+}
+
+} // namespace
+
+void LoadMesswerteListbox(int artikelId, int vorgangId) {
+    controls::ListBox* list = WinMesswerte::get()->ListBox1;
+    list->deleteAllRows();
+    try {
+        const QString kind = catalogueKind(vorgangId);
+        if (kind != QLatin1String("1") && kind != QLatin1String("0")) {
+            showNoResults();
+            return;
+        }
+        if (!addResults(list, artikelId, vorgangId, kind == QLatin1String("1"), true))
+            throw trvdb::NilObjectException(QStringLiteral("results"));
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadMesswerteListbox"));
+    }
+}
+
+void LoadMesswerteListbox2(int artikelId, int) {
+    controls::ListBox* list = WinMesswerte2::get()->ListBox1;
+    list->deleteAllRows();
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select max(vorgang_id) from vorgang"
+                                                       " where artikel_id = ? and vorgangart_id in (8, 9)"),
+                                        App.netdb, {App.index});
+        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("latest check"));
+        const QString latest = c.eof() ? QString() : c.text(1).trimmed();
+        c.close();
+        if (latest.isEmpty()) {
+            showNoResults();
+            return;
+        }
+        const int vorgangId = leadingInt(latest);
+        const QString kind = catalogueKind(vorgangId);
+        if (kind != QLatin1String("1") && kind != QLatin1String("0")) {
+            controls::msgBox(QStringLiteral("Error"));
+            return;
+        }
+        if (!addResults(list, artikelId, vorgangId, kind == QLatin1String("1"), false))
+            throw trvdb::NilObjectException(QStringLiteral("results"));
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadMesswerteListbox2"));
+    }
+}
+
+void LoadListboxHistoryMesswerte(int pruefposId, int artikelId) {
+    controls::ListBox* list = WindowDiagram2::get()->ListBox1;
+    list->deleteAllRows();
+    try {
+        // The step ids of the own and the external step table overlap, so
+        // the results come from transactions of the kind the window was
+        // opened from, named by that kind's table.
+        const bool external = catalogueKind(App.vorgangid) == QLatin1String("0");
+        const QString table = external ? QStringLiteral("pruefpos_extern") : QStringLiteral("pruefpos");
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral(
+                "select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert, vorgangpos.ot,"
+                " vorgangpos.ut, vorgangpos.pruefpos_id"
+                " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
+                " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
+                " where vorgangpos.pruefpos_id = ? and vorgang.artikel_id = ? and vorgang.intern = ?"
+                " order by vorgang.vorgangdatum, vorgang.vorgang_id, vorgangpos.vorgangpos_id")
+                .arg(table),
+            App.netdb, {pruefposId, artikelId, external ? QStringLiteral("0") : QStringLiteral("1")});
+        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("history"));
+        const auto shown = [](const QString& stored) {
+            return measuredvalues::generalForm(measuredvalues::leadingNumber(stored) / 100000.0);
+        };
+        for (; !c.eof(); c.moveNext()) {
+            list->addRow(QStringList{c.text(1), shown(c.text(2)), shown(c.text(3)), shown(c.text(4)),
+                                     shown(c.text(5)), c.text(6)});
+            const int row = list->lastIndex();
+            list->setCellAlignment(row, 2, Qt::AlignRight | Qt::AlignVCenter);
+            list->setCellAlignment(row, 3, Qt::AlignRight | Qt::AlignVCenter);
+            list->setCellAlignment(row, 4, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+        c.close();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxHistoryMesswerte"));
+    }
+}
