@@ -34,11 +34,11 @@ DialogKSTWechsel::DialogKSTWechsel() {
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(480, 340);
     QFont f = font();
-    f.setPointSize(12);
+    f.setPixelSize(12);
     setFont(f);
     StaticText2 = label(this, "Kostenstellenwechsel", 36, 19, 330, 33);
     QFont heading = StaticText2->font();
-    heading.setPointSize(22);
+    heading.setPixelSize(22);
     heading.setBold(true);
     StaticText2->setFont(heading);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr.:", 36, 64, 125);

@@ -57,7 +57,7 @@ OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
     StaticText2->setWordWrap(true);
     StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = font();
-    bold.setPointSize(12);
+    bold.setPixelSize(12);
     bold.setBold(true);
     StaticText2->setFont(bold);
     if (kind.remarks) {
@@ -67,7 +67,7 @@ OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
     PushButton2 = wizardparts::button(this, "Abbrechen", kind.cancelX, kind.buttonY);
     PushButton1 = wizardparts::button(this, kind.okCaption, kind.okX, kind.buttonY, kind.okWidth);
     QFont buttons = font();
-    buttons.setPointSize(12);
+    buttons.setPixelSize(12);
     PushButton1->setFont(buttons);
     PushButton2->setFont(buttons);
     PushButton2->setDefault(true);

@@ -252,8 +252,9 @@ void wizardFrame(QWidget* w, const QString& title, int width, int height) {
     w->setWindowTitle(title);
     w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     w->setFixedSize(width, height);
+    // Sizes are the layout's points, one pixel each; the controls inherit it.
     QFont f = w->font();
-    f.setPointSize(12);
+    f.setPixelSize(12);
     w->setFont(f);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         w->move(s->availableGeometry().center() - QPoint(width / 2, height / 2));
@@ -286,7 +287,7 @@ controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, i
 void textSize(std::initializer_list<QWidget*> widgets, int points) {
     for (QWidget* w : widgets) {
         QFont f = w->font();
-        f.setPointSize(points);
+        f.setPixelSize(points);
         w->setFont(f);
     }
 }

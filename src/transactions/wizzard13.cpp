@@ -96,7 +96,7 @@ void wizzard13::CreateControls() {
     PushButton2 = button(this, "Abbrechen", 332, 370);
     StaticText2 = label(this, "Reparatur", 20, 8, 300, 33);
     QFont heading = StaticText2->font();
-    heading.setPointSize(24);
+    heading.setPixelSize(24);
     heading.setBold(true);
     StaticText2->setFont(heading);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 20, 48, 130);

@@ -33,7 +33,7 @@ wizzard14::wizzard14() {
     wizardparts::wizardFrame(this, QString::fromUtf8("Wizard - Prüfzeitraum verlängern (2 von 2)"), 480, 290);
     StaticText2 = label(this, "Prüfzeitraum verlängern", 28, 21, 330, 33);
     QFont heading = StaticText2->font();
-    heading.setPointSize(22);
+    heading.setPixelSize(22);
     heading.setBold(true);
     StaticText2->setFont(heading);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr.:", 28, 66, 125);

@@ -20,7 +20,7 @@ using wizardparts::label;
 controls::StaticText* heading(QWidget* parent, int width) {
     controls::StaticText* l = label(parent, "Prüfmittel verschrotten", 36, 19, width, 33);
     QFont f = l->font();
-    f.setPointSize(24);
+    f.setPixelSize(24);
     f.setBold(true);
     l->setFont(f);
     return l;

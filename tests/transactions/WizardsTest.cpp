@@ -526,6 +526,7 @@ TEST_P(Wizards, ExtensionAndCostCentreChangeWorkOnTheirGauge) {
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->StaticToolId->text(), "PM-001");
     EXPECT_EQ(w->PopupMenuExtendInterval->listCount(), 12);
+    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(w->grab(), QStringLiteral("wizzard14.png"));
     w->ButtonOK->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Bitte wählen Sie eine Zeitraum aus")});
     EXPECT_EQ(responder.shown[0].title, u("Prüfintervall verlängern"));
