@@ -80,10 +80,7 @@ void DialogKSTWechsel::Event_Open() {
 
 void DialogKSTWechsel::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
+    if (wizardparts::swallowsEscape(event)) return;
     QDialog::keyPressEvent(event);
 }
 

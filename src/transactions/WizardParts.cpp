@@ -244,6 +244,12 @@ void displayCostCentre(const QString& key, int kostenstelleId) {
     App.kostenstelle = selected;
 }
 
+bool swallowsEscape(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return false;
+    event->accept();
+    return true;
+}
+
 bool speaks() {
     return App.sprachversion == 0 || App.sprachversion == 1;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
@@ -102,6 +103,9 @@ std::optional<Gauge> readGauge(int artikelId, const QString& operation);
 
 // Chooses the gauge's own cost centre in the total and first-share popups.
 void displayCostCentre(const QString& key, int kostenstelleId);
+
+// Escape presses nothing in the wizards: true (the key taken) for Escape.
+bool swallowsEscape(QKeyEvent* event);
 
 // Whether the language flag has message texts (0 German, 1 English).
 bool speaks();

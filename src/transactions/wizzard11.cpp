@@ -271,10 +271,7 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
 
 void wizzard11::keyPressEvent(QKeyEvent* event) {
     // Escape belongs to "Speichern" alone; it never closes the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
+    if (wizardparts::swallowsEscape(event)) return;
     CheckWizard::keyPressEvent(event);
 }
 

@@ -147,10 +147,7 @@ void wizzard13::Event_Open(int artikelId, const QString& gaugeToolid) {
 
 void wizzard13::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape, and it does not close the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
+    if (wizardparts::swallowsEscape(event)) return;
     CheckWizardBase::keyPressEvent(event);
 }
 

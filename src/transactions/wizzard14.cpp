@@ -69,10 +69,7 @@ void wizzard14::Event_Open(int artikelId, const QString& toolid) {
 
 void wizzard14::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape, and it does not close the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
+    if (wizardparts::swallowsEscape(event)) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -38,13 +38,6 @@ void stop(const char* de, const char* en) {
     if (wizardparts::speaks()) transactions::showStop(deEn("Verschrotten", "Scrap"), deEn(de, en));
 }
 
-// Return presses the default button; Escape presses nothing.
-bool swallowsEscape(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape) return false;
-    event->accept();
-    return true;
-}
-
 } // namespace
 
 wizzardSchrott* wizzardSchrott::get(int artikelId, const QString& toolid) {
@@ -98,7 +91,7 @@ void wizzardSchrott::Event_Open() {
 }
 
 void wizzardSchrott::keyPressEvent(QKeyEvent* event) {
-    if (swallowsEscape(event)) return;
+    if (wizardparts::swallowsEscape(event)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (!EditField1->hasFocus()) PushButton1->click();
         return;
@@ -172,7 +165,7 @@ void wizzardSchrott2::Event_Open(int artikelId, const QString& toolid) {
 }
 
 void wizzardSchrott2::keyPressEvent(QKeyEvent* event) {
-    if (swallowsEscape(event)) return;
+    if (wizardparts::swallowsEscape(event)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         ButtonWeiter->click();
         return;

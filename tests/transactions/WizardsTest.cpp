@@ -79,6 +79,17 @@ class Wizards : public TransactionDb {
         showWizzard11(1, QStringLiteral("PM-001"));
         return wizzard11::get();
     }
+    // The cost rows of a transaction: cost centre|amount in cents.
+    QStringList costRows(int vorgangId) {
+        QStringList got;
+        for (const QString& r : rows(QStringLiteral("select kostenstelle_id, betrag from kosten where vorgang_id = ?"
+                                                    " order by kosten_id"),
+                                     {vorgangId})) {
+            const QStringList c = r.split(QLatin1Char('|'));
+            got << c[0] + QLatin1Char('|') + QString::number(c[1].toDouble());
+        }
+        return got;
+    }
     // Saves a measured value into row r of the interval-check wizard.
     static void enter(wizzard11* w, int r, const QString& value, const QString& remark = {}) {
         // Selected anew, so the row's step data is read again.
@@ -340,14 +351,7 @@ TEST_P(Wizards, IntervalCheckCostModesAndAFailedSaveKeepTheWindow) {
         responder.shown.clear();
         w->ButtonOK_Action();
         EXPECT_EQ(shownTexts(), QStringList{u("Intervallprüfung erfolgreich durchgeführt")});
-        QStringList got;
-        for (const QString& r : rows(QStringLiteral("select kostenstelle_id, betrag from kosten where vorgang_id = ?"
-                                                    " order by kosten_id"),
-                                     {n})) {
-            const QStringList c = r.split(QLatin1Char('|'));
-            got << c[0] + QLatin1Char('|') + QString::number(c[1].toDouble());
-        }
-        EXPECT_EQ(got.join(QLatin1Char(';')), QString::fromLatin1(tc.rows));
+        EXPECT_EQ(costRows(n).join(QLatin1Char(';')), QString::fromLatin1(tc.rows));
         settle();
         ++n;
     }
@@ -511,13 +515,7 @@ TEST_P(Wizards, RepairRecordsKindThreeWithItsAttachment) {
               QStringLiteral("1|3|2024-05-06|0|Rechnung.pdf|Externe Reparatur. ") + remark);
     EXPECT_EQ(gauge(1, "status_id"), "1");
     EXPECT_TRUE(QFile::exists(QDir(App.pref_kspath).filePath(QStringLiteral("Rechnung.pdf"))));
-    QStringList got;
-    for (const QString& r : rows(QStringLiteral("select kostenstelle_id, betrag from kosten where vorgang_id = 6"
-                                                " order by kosten_id"))) {
-        const QStringList c = r.split(QLatin1Char('|'));
-        got << c[0] + QLatin1Char('|') + QString::number(c[1].toDouble());
-    }
-    EXPECT_EQ(got, (QStringList{"2|1250", "3|0"}));
+    EXPECT_EQ(costRows(6), (QStringList{"2|1250", "3|0"}));
 }
 
 TEST_P(Wizards, ExtensionAndCostCentreChangeWorkOnTheirGauge) {
