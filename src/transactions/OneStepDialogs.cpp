@@ -1,40 +1,48 @@
 #include "transactions/OneStepDialogs.h"
 
-#include "app/Log.h"
+#include "app/Application.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/OneStepDialogWindows.h"
+#include "transactions/wizzard11.h"
+#include "transactions/wizzard13.h"
+#include "transactions/wizzard14.h"
+#include "transactions/wizzardSchrott.h"
 
 namespace {
-void standIn(const char* name) {
-    logLine(QStringLiteral("%1 is not built yet; nothing was done").arg(QLatin1String(name)));
+void bringUp(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 } // namespace
 
 void showDialogSperren() {
-    standIn("DialogSperren");
+    bringUp(DialogSperren::get());
 }
 void showDialogEntsperren() {
-    standIn("DialogEntsperren");
+    bringUp(DialogEntsperren::get());
 }
 void showDialogEinlagern() {
-    standIn("DialogEinlagern");
+    bringUp(DialogEinlagern::get());
 }
 void showDialogAuslagern() {
-    standIn("DialogAuslagern");
+    bringUp(DialogAuslagern::get());
 }
 void showDialogNachExtern() {
-    standIn("DialogNachExtern");
+    bringUp(DialogNachExtern::get());
 }
 void showDialogKSTWechsel() {
-    standIn("DialogKSTWechsel");
+    bringUp(DialogKSTWechsel::openFor());
 }
 void showWizzardSchrott() {
-    standIn("WizzardSchrott");
+    bringUp(wizzardSchrott::get(App.index, App.toolid));
 }
-void showWizzard11(int, const QString&) {
-    standIn("wizzard11");
+void showWizzard11(int artikelId, const QString& toolid) {
+    bringUp(wizzard11::openFor(artikelId, toolid));
 }
-void showWizzard13(int, const QString&) {
-    standIn("wizzard13");
+void showWizzard13(int artikelId, const QString& toolid) {
+    bringUp(wizzard13::openFor(artikelId, toolid));
 }
-void showWizzard14(int, const QString&) {
-    standIn("wizzard14");
+void showWizzard14(int artikelId, const QString& toolid) {
+    bringUp(wizzard14::openFor(artikelId, toolid));
 }

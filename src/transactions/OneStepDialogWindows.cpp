@@ -1,0 +1,119 @@
+#include "transactions/OneStepDialogWindows.h"
+
+#include "app/Application.h"
+#include "transactions/Everyday.h"
+#include "transactions/WizardParts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+
+namespace {
+
+const OneStepDialog::Kind kNachExtern{
+    "Extern setzen", "Extern setzen", "Soll das ausgewählte Prüfmittel <",
+    "> auf den Status »Externe Prüfung« gesetzt werden?", "Should the selected gage <",
+    "> be changed to status »External calibration« ?", false, false, 120, 20, 19, 87, 19, 376, 82, 249, 350, 113,
+    [](int id, const QString&) { return AddVorgangNachExtern(id); }};
+const OneStepDialog::Kind kSperren{
+    "Prüfmittel sperren", "Sperren", "Soll das ausgewählte Prüfmittel <", "> geperrt werden?",
+    "Do you want to lock the selected gage <", "> ?", true, false, 180, 20, 19, 87, 19, 373, 140, 270, 371, 89,
+    [](int id, const QString& r) { return AddVorgangSperre(id, r); }};
+const OneStepDialog::Kind kEntsperren{
+    "Prüfmittel Sperrung aufheben", "Entsperren", "Soll die Sperrung für das momentan ausgewählte Prüfmittel <",
+    "> aufgehoben werden?", "Do you want to unlock the currently locked gage <", "> ?", true, false, 180, 20, 19,
+    87, 19, 376, 140, 273, 374, 89, [](int id, const QString& r) { return AddVorgangEntsperre(id, r); }};
+const OneStepDialog::Kind kEinlagern{
+    "Prüfmittel einlagern", "Einlagern", "Soll das ausgewählte Prüfmittel <", "> eingelagert werden?",
+    "Do you want to restore the selected gage <", "> ?", true, true, 180, 19, 19, 86, 19, 373, 140, 245, 346, 113,
+    [](int id, const QString& r) { return AddVorgangEinlagern(id, r); }};
+const OneStepDialog::Kind kAuslagern{
+    "Prüfmittel auslagern", "Auslagern", "Soll das ausgewählte Prüfmittel <", "> ausgelagert werden?",
+    "Do you want to store the selected gage <", "> ?", true, true, 180, 20, 18, 87, 18, 373, 140, 246, 347, 113,
+    [](int id, const QString& r) { return AddVorgangAuslagern(id, r); }};
+
+} // namespace
+
+OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(kind.title));
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (kind.closeBox) flags |= Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(480, kind.height);
+    artikelId = App.index;
+
+    Canvas1 = new controls::Canvas(this);
+    Canvas1->setGeometry(kind.canvasX, kind.canvasY, 48, 48);
+    Canvas1->setPaintHook([](QPainter& g) {
+        // The caution icon, top left at the origin.
+        g.drawPixmap(0, 0, QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    });
+    StaticText2 = new controls::StaticText(this);
+    StaticText2->setGeometry(kind.textX, kind.textY, kind.textWidth, 48);
+    StaticText2->setWordWrap(true);
+    StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = font();
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    StaticText2->setFont(bold);
+    if (kind.remarks) {
+        TextArea1 = wizardparts::field<controls::TextArea>(this, kind.textX, 66, kind.textWidth, 62);
+        TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    PushButton2 = wizardparts::button(this, "Abbrechen", kind.cancelX, kind.buttonY);
+    PushButton1 = wizardparts::button(this, kind.okCaption, kind.okX, kind.buttonY, kind.okWidth);
+    QFont buttons = font();
+    buttons.setPixelSize(12);
+    PushButton1->setFont(buttons);
+    PushButton2->setFont(buttons);
+    PushButton2->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &OneStepDialog::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &OneStepDialog::PushButton2_Action);
+}
+
+void OneStepDialog::Event_Open() {
+    const bool de = App.sprachversion == 0;
+    StaticText2->setText(QString::fromUtf8(de ? kind_.dePrefix : kind_.enPrefix) + App.pmidentnr +
+                         QString::fromUtf8(de ? kind_.deSuffix : kind_.enSuffix));
+}
+
+void OneStepDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape cancels only where "Abbrechen" is also the cancel button.
+    if (event->key() == Qt::Key_Escape && !kind_.closeBox) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void OneStepDialog::PushButton1_Action() {
+    // The gauge named in the question; a transaction that did not stand has
+    // said why, and the dialog stays with its remarks.
+    if (kind_.operation(artikelId, TextArea1 ? TextArea1->text() : QString())) close();
+}
+
+void OneStepDialog::PushButton2_Action() {
+    close();
+}
+
+#define TARVELO_ONE_STEP_DIALOG(Name, kind)                                                                   \
+    namespace {                                                                                               \
+    QPointer<Name> g_##Name;                                                                                  \
+    }                                                                                                         \
+    Name* Name::get() {                                                                                       \
+        if (!g_##Name) {                                                                                      \
+            g_##Name = new Name();                                                                            \
+            g_##Name->Event_Open();                                                                           \
+        }                                                                                                     \
+        return g_##Name;                                                                                      \
+    }                                                                                                         \
+    Name::Name() : OneStepDialog(kind) {}
+TARVELO_ONE_STEP_DIALOG(DialogNachExtern, kNachExtern)
+TARVELO_ONE_STEP_DIALOG(DialogSperren, kSperren)
+TARVELO_ONE_STEP_DIALOG(DialogEntsperren, kEntsperren)
+TARVELO_ONE_STEP_DIALOG(DialogEinlagern, kEinlagern)
+TARVELO_ONE_STEP_DIALOG(DialogAuslagern, kAuslagern)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "controls/Buttons.h"
+#include "controls/Canvas.h"
+#include "controls/EditField.h"
+#include "controls/StaticText.h"
+
+#include <QDialog>
+#include <functional>
+
+// The one-step transaction dialogs: a question naming the gauge selected when
+// the dialog opened, remarks (all but DialogNachExtern), "Abbrechen" as the
+// default button and an OK button that records the transaction for that gauge.
+class OneStepDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // What tells the five apart.
+    struct Kind {
+        const char* title;
+        const char* okCaption;
+        const char* dePrefix;
+        const char* deSuffix;
+        const char* enPrefix;
+        const char* enSuffix;
+        bool remarks;  // has TextArea1
+        bool closeBox; // close box, and Escape cancels
+        int height, canvasX, canvasY, textX, textY, textWidth, buttonY, cancelX, okX, okWidth;
+        // The transaction on the gauge with the remarks; true when it stood.
+        std::function<bool(int artikelId, const QString& remarks)> operation;
+    };
+
+    controls::Canvas* Canvas1 = nullptr;
+    controls::StaticText* StaticText2 = nullptr; // the question
+    controls::TextArea* TextArea1 = nullptr;     // remarks; none in DialogNachExtern
+    controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
+    controls::PushButton* PushButton1 = nullptr; // OK
+
+    // The gauge the dialog was opened for.
+    int artikelId = 0;
+
+    void Event_Open();
+    void PushButton1_Action();
+    void PushButton2_Action();
+
+  protected:
+    explicit OneStepDialog(const Kind& kind);
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    const Kind& kind_;
+};
+
+// Each class has one open window at a time: get() returns it, or builds a
+// hidden one for the gauge selected now.
+#define TARVELO_ONE_STEP_DIALOG(Name)                                                                         \
+    class Name : public OneStepDialog {                                                                       \
+      public:                                                                                                 \
+        static Name* get();                                                                                   \
+                                                                                                              \
+      private:                                                                                                \
+        Name();                                                                                               \
+    };
+TARVELO_ONE_STEP_DIALOG(DialogNachExtern)
+TARVELO_ONE_STEP_DIALOG(DialogSperren)
+TARVELO_ONE_STEP_DIALOG(DialogEntsperren)
+TARVELO_ONE_STEP_DIALOG(DialogEinlagern)
+TARVELO_ONE_STEP_DIALOG(DialogAuslagern)
+#undef TARVELO_ONE_STEP_DIALOG

@@ -1,0 +1,349 @@
+#include "transactions/WizardParts.h"
+
+#include "app/Application.h"
+#include "db/NilObject.h"
+#include "mainwindow/GaugeList.h"
+#include "transactions/CostCentrePopups.h"
+#include "transactions/KSFiles.h"
+#include "transactions/Recorder.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace wizardparts {
+
+using transactions::deEn;
+
+// ---- costs ------------------------------------------------------------------
+
+void Costs::CheckBox1_Action() const {
+    RBgesamtkosten->setChecked(true);
+    const bool on = CheckBox1->value();
+    RBgesamtkosten->setEnabled(on);
+    RBeinzelkosten->setEnabled(on);
+    EditBetrag->setEnabled(on);
+    PopupKST->setEnabled(on);
+    for (QWidget* split : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
+        split->setEnabled(false);
+}
+
+void Costs::RBgesamtkosten_Action() const {
+    const bool on = RBgesamtkosten->isChecked();
+    EditBetrag->setEnabled(on);
+    PopupKST->setEnabled(on);
+    if (!on) return;
+    for (QWidget* split : std::initializer_list<QWidget*>{EditBetrag1, PopupKST1, EditBetrag2, PopupKST2})
+        split->setEnabled(false);
+}
+
+void Costs::RBeinzelkosten_Action() const {
+    const bool on = RBeinzelkosten->isChecked();
+    for (QWidget* split : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
+        split->setEnabled(on);
+    if (!on) return;
+    EditBetrag->setEnabled(false);
+    PopupKST->setEnabled(false);
+}
+
+namespace {
+// Cents of a typed amount; empty is 0, a text that is no amount nothing.
+std::optional<double> cents(const controls::EditField* field) {
+    const QString text = field->text().trimmed();
+    if (text.isEmpty()) return 0.0;
+    const std::optional<qint64> c = decimaltext::wholeCents(text);
+    if (!c) return std::nullopt;
+    return static_cast<double>(*c);
+}
+} // namespace
+
+std::optional<Costs::Choice> Costs::choice() const {
+    Choice c;
+    if (!CheckBox1->value()) return c;
+    // A typed amount that is no amount would be booked as 0 or as a part of
+    // it ("1.234,56"): refused as the Edit tab refuses such a price.
+    std::vector<controls::EditField*> counted;
+    if (RBeinzelkosten->isChecked()) {
+        c.mode = 2;
+        counted = {EditBetrag1, EditBetrag2};
+        c.kst1 = PopupKST1->text();
+        c.kst2 = PopupKST2->text();
+    } else if (RBgesamtkosten->isChecked()) {
+        c.mode = 1;
+        counted = {EditBetrag};
+        c.kst1 = PopupKST->text();
+    }
+    std::vector<double> amounts;
+    for (controls::EditField* f : counted) {
+        const std::optional<double> a = cents(f);
+        if (!a) {
+            if (speaks())
+                transactions::showStop(deEn("Betrag", "Amount"), deEn("Bitte geben Sie einen gültigen Betrag ein.",
+                                                                       "Please enter a valid amount."));
+            f->setFocus();
+            return std::nullopt;
+        }
+        amounts.push_back(*a);
+    }
+    if (!amounts.empty()) c.betrag1 = amounts[0];
+    if (amounts.size() > 1) c.betrag2 = amounts[1];
+    return c;
+}
+
+// ---- certificate drop field ---------------------------------------------------
+
+DropField::DropField(QWidget* parent) : controls::EditField(parent) {
+    // Takes no typing and no focus, yet stays a drop target (a disabled
+    // widget would receive no drags).
+    setReadOnly(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);
+}
+
+bool DropField::accepts(const QList<QUrl>& urls) const {
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
+    const QString name = urls.first().toLocalFile();
+    for (const QString& s : suffixes_)
+        if (name.endsWith(s, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+void DropField::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && accepts(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DropField::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls() && accepts(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DropField::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || !accepts(event->mimeData()->urls())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (dropObject) dropObject(event->mimeData()->urls().first().toLocalFile());
+}
+
+bool acceptCertificate(DropField* field, const QString& path) {
+    if (path.isEmpty()) return false;
+    const QString name = QFileInfo(path).fileName();
+    if (!CheckForKSFileNotExists(name)) {
+        if (speaks())
+            transactions::showStop(deEn("Intervallprüfung", "Interval calibration"),
+                                   deEn("Kalibrierschein mit diesem Namen bereits vorhanden.",
+                                        "Calibration certificate with this name already exists."));
+        return false;
+    }
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, QColor(255, 240, 200));
+    field->setPalette(p);
+    field->setText(name);
+    App.ksfilenameandpath = path;
+    return true;
+}
+
+namespace {
+QString copiedPath() {
+    return QDir(App.pref_kspath).filePath(QFileInfo(App.ksfilenameandpath).fileName());
+}
+} // namespace
+
+bool copyCertificate(const QString& title) {
+    if (CopyKSFile()) return true;
+    transactions::showStop(title, deEn("Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert "
+                                       "werden. Es wurde nichts gespeichert.",
+                                       "The calibration certificate could not be copied into the certificate "
+                                       "folder. Nothing was saved."));
+    return false;
+}
+
+void uncopyCertificate() {
+    // The copy never replaced a file, so the file there is the one just copied.
+    QFile::remove(copiedPath());
+}
+
+// ---- edit menus ----------------------------------------------------------------
+
+QStringList editMenuItems() {
+    const QString items = App.sprachversion == 0 ? QString::fromUtf8("Ausschneiden,Kopieren,Einfügen")
+                                                 : QStringLiteral("Cut,Copy,Paste");
+    return items.split(QLatin1Char(','));
+}
+
+QMenu* editMenu(QWidget* field) {
+    auto* menu = new QMenu(field);
+    for (const QString& item : editMenuItems())
+        menu->addAction(item);
+    // A contextual click opens the menu and does nothing else.
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(field, &QWidget::customContextMenuRequested, menu,
+                     [field, menu](const QPoint& at) { menu->popup(field->mapToGlobal(at)); });
+    return menu;
+}
+
+void editMenuAction(const QString& item, const std::function<QString()>& get,
+                    const std::function<void(const QString&)>& set) {
+    const QStringList names = editMenuItems();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (item == names[0]) {
+        clipboard->setText(get());
+        set(QString());
+    } else if (item == names[1]) {
+        clipboard->setText(get());
+    } else if (item == names[2]) {
+        set(clipboard->text());
+    }
+}
+
+void limitText(controls::TextArea* area, int max) {
+    QObject::connect(area, &controls::TextArea::textChange, area, [area, max] {
+        if (area->text().size() > max) area->setText(area->text().left(max));
+    });
+}
+
+// ---- the wizard's gauge --------------------------------------------------------
+
+std::optional<Gauge> readGauge(int artikelId, const QString& operation) {
+    std::optional<Gauge> out;
+    transactions::guarded(operation, [&] {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select status_id, kostenstelle_id, intervall from artikel where artikel_id = ?"),
+            App.netdb, {artikelId});
+        if (c.isNil() || c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1").arg(artikelId));
+        out = Gauge{c.integer(1), c.integer(2), c.integer(3)};
+        c.close();
+        return true;
+    });
+    return out;
+}
+
+void displayCostCentre(const QString& key, int kostenstelleId) {
+    // The operation reads the selection's cost centre; the wizard's gauge
+    // may no longer be the selected one.
+    const int selected = App.kostenstelle;
+    App.kostenstelle = kostenstelleId;
+    transactions::guarded(QStringLiteral("DisplayKSTPopupKosten"), [&] {
+        DisplayKSTPopupKosten(key);
+        return true;
+    });
+    App.kostenstelle = selected;
+}
+
+bool swallowsEscape(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return false;
+    event->accept();
+    return true;
+}
+
+bool speaks() {
+    return App.sprachversion == 0 || App.sprachversion == 1;
+}
+
+void wizardFrame(QWidget* w, const QString& title, int width, int height) {
+    w->setWindowTitle(title);
+    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    w->setFixedSize(width, height);
+    // Sizes are the layout's points, one pixel each; the controls inherit it.
+    QFont f = w->font();
+    f.setPixelSize(12);
+    w->setFont(f);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - QPoint(width / 2, height / 2));
+}
+
+// ---- layout ----------------------------------------------------------------
+
+controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h, bool right) {
+    auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
+    l->setGeometry(x, y, w, h);
+    if (right) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+controls::PushButton* button(QWidget* parent, const char* caption, int x, int y, int w) {
+    auto* b = new controls::PushButton(QString::fromUtf8(caption), parent);
+    b->setGeometry(x, y, w, 20);
+    b->setAutoDefault(false);
+    return b;
+}
+
+controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y) {
+    auto* b = new controls::BevelButton(parent);
+    b->setIcon(icon);
+    b->setGeometry(x, y, 24, 22);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void textSize(std::initializer_list<QWidget*> widgets, int points) {
+    for (QWidget* w : widgets) {
+        QFont f = w->font();
+        f.setPixelSize(points);
+        w->setFont(f);
+    }
+}
+
+// ---- pictures -----------------------------------------------------------------
+
+QPixmap hintPicture() {
+    QPixmap p(64, 64);
+    p.fill(Qt::white);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(QColor(255, 214, 0));
+    g.setPen(QPen(QColor(150, 110, 0), 2));
+    g.drawEllipse(QRectF(8, 4, 48, 44));
+    g.setBrush(QColor(160, 160, 160));
+    g.drawRect(QRectF(24, 48, 16, 10));
+    QFont f = g.font();
+    f.setBold(true);
+    f.setPixelSize(30);
+    g.setFont(f);
+    g.setPen(Qt::black);
+    g.drawText(QRectF(8, 4, 48, 44), Qt::AlignCenter, QStringLiteral("!"));
+    return p;
+}
+
+QPixmap calendarIcon() {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(Qt::black);
+    g.setBrush(Qt::white);
+    g.drawRect(1, 2, 13, 12);
+    g.fillRect(2, 3, 12, 3, QColor(200, 0, 0));
+    for (int y = 8; y <= 12; y += 2)
+        for (int x = 3; x <= 12; x += 3)
+            g.drawPoint(x, y);
+    return p;
+}
+
+QPixmap referenceIcon() {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0, 70, 160), 1.5));
+    g.setBrush(QColor(190, 215, 255));
+    g.drawEllipse(QRectF(2, 2, 12, 12));
+    g.drawLine(QPointF(8, 4), QPointF(8, 12));
+    g.drawLine(QPointF(4, 8), QPointF(12, 8));
+    return p;
+}
+
+} // namespace wizardparts

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/EditField.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
+
+#include <QPixmap>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+// What the calibration wizards and the extension step share: the cost panel,
+// the certificate drop field, the cut/copy/paste menus of remark fields, the
+// gauge facts a save needs, and the pictures of their buttons.
+namespace wizardparts {
+
+// The cost controls of one wizard.
+struct Costs {
+    controls::CheckBox* CheckBox1 = nullptr;
+    QRadioButton* RBgesamtkosten = nullptr;
+    QRadioButton* RBeinzelkosten = nullptr;
+    controls::EditField* EditBetrag = nullptr;
+    controls::EditField* EditBetrag1 = nullptr;
+    controls::EditField* EditBetrag2 = nullptr;
+    controls::PopupMenu* PopupKST = nullptr;
+    controls::PopupMenu* PopupKST1 = nullptr;
+    controls::PopupMenu* PopupKST2 = nullptr;
+
+    // The handlers of the switch and the two radio buttons.
+    void CheckBox1_Action() const;
+    void RBgesamtkosten_Action() const;
+    void RBeinzelkosten_Action() const;
+
+    // What a save hands on: mode 0 none, 1 total, 2 split; amounts in cents.
+    struct Choice {
+        int mode = 0;
+        double betrag1 = 0, betrag2 = 0;
+        QString kst1, kst2;
+    };
+    // Only the amounts the mode counts are read; an empty one is 0. Nothing
+    // after a stop box when a counted amount is no amount.
+    std::optional<Choice> choice() const;
+};
+
+// A one-line field that takes no typing but a dropped file with one of the
+// given suffixes (".pdf", ".ll"); other drags are refused.
+class DropField : public controls::EditField {
+    Q_OBJECT
+  public:
+    explicit DropField(QWidget* parent = nullptr);
+    void setSuffixes(const QStringList& suffixes) { suffixes_ = suffixes; }
+    QStringList suffixes() const { return suffixes_; }
+    // The handler of a drop, given the file's full path.
+    std::function<void(const QString& path)> dropObject;
+    // Whether the field would take a drag of these files.
+    bool accepts(const QList<QUrl>& urls) const;
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    QStringList suffixes_;
+};
+
+// Tests a dropped certificate's name and, when no gauge uses it, shows it in
+// the field (light orange) and keeps its path in App.ksfilenameandpath.
+// True when it was accepted.
+bool acceptCertificate(DropField* field, const QString& path);
+
+// Copies the accepted certificate into the certificate folder; false after a
+// stop box (title by the wizard) when the copy did not happen.
+bool copyCertificate(const QString& title);
+// Removes a copied certificate again after its transaction did not stand.
+void uncopyCertificate();
+
+// The cut/copy/paste menu of a remark field, opened by a contextual click.
+QStringList editMenuItems();
+QMenu* editMenu(QWidget* field);
+// The menu's action on the field's whole text.
+void editMenuAction(const QString& item, const std::function<QString()>& get,
+                    const std::function<void(const QString&)>& set);
+// Holds a text area to at most max characters.
+void limitText(controls::TextArea* area, int max);
+
+// What the saves read of the wizard's own gauge (the main list may have
+// moved on). Nothing after a message when the gauge cannot be read.
+struct Gauge {
+    int statusId = 0;
+    int kostenstelleId = 0;
+    int intervall = 0;
+};
+std::optional<Gauge> readGauge(int artikelId, const QString& operation);
+
+// Chooses the gauge's own cost centre in the total and first-share popups.
+void displayCostCentre(const QString& key, int kostenstelleId);
+
+// Escape presses nothing in the wizards: true (the key taken) for Escape.
+bool swallowsEscape(QKeyEvent* event);
+
+// Whether the language flag has message texts (0 German, 1 English).
+bool speaks();
+
+// Fixed-size document window without close, minimise and zoom boxes, centred.
+void wizardFrame(QWidget* w, const QString& title, int width, int height);
+
+// Building blocks of the wizards' layouts.
+controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h = 20,
+                            bool right = false);
+template <class Field> Field* field(QWidget* parent, int x, int y, int w, int h = 22) {
+    auto* f = new Field(parent);
+    f->setGeometry(x, y, w, h);
+    return f;
+}
+controls::PushButton* button(QWidget* parent, const char* caption, int x, int y, int w = 89);
+controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y);
+void textSize(std::initializer_list<QWidget*> widgets, int points);
+
+QPixmap hintPicture();
+QPixmap calendarIcon();
+QPixmap referenceIcon();
+
+} // namespace wizardparts
