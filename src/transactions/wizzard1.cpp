@@ -8,6 +8,7 @@
 #include "transactions/wizzard12.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
@@ -218,4 +219,10 @@ void wizzard1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void wizzard1::closeEvent(QCloseEvent* event) {
+    // A closed window is gone: the next request builds a new one.
+    if (g_instance == this) g_instance.clear();
+    QDialog::closeEvent(event);
 }

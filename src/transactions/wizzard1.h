@@ -50,6 +50,7 @@ class wizzard1 : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     wizzard1();

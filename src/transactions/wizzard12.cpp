@@ -12,6 +12,7 @@
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -389,4 +390,10 @@ void wizzard12::keyPressEvent(QKeyEvent* event) {
         return;
     }
     CheckWizard::keyPressEvent(event);
+}
+
+void wizzard12::closeEvent(QCloseEvent* event) {
+    // A closed window is gone: the next request builds a new one.
+    if (g_instance == this) g_instance.clear();
+    CheckWizard::closeEvent(event);
 }

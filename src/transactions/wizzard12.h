@@ -149,6 +149,7 @@ class wizzard12 : public CheckWizard {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     wizzard12();
