@@ -81,7 +81,9 @@ void stepList(controls::ListBox* list, QWidget* parent, QRect r, const char* wid
     list->setParent(parent);
     list->setGeometry(r);
     list->setColumnWidths(QString::fromLatin1(widths));
-    list->setTextSize(11);
+    QFont f = list->font();
+    f.setPixelSize(11);
+    list->setFont(f);
 }
 
 } // namespace

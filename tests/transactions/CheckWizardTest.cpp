@@ -445,24 +445,19 @@ TEST_P(CheckWizardWindow, AStepNeverLosesMoreThanItsOwnPoints) {
     wizzard12* s = openCheck(1);
     ASSERT_NE(s, nullptr);
     controls::ListBox* list = s->TestIntListBox1;
-    // Find a rating above 100 that is not 101 among the evaluators' narrowed limits.
-    for (int evaluation : {1, 2})
-        for (int ezone : {0, 1, 2})
-            for (int ist = -6000; ist <= 6000; ist += 50) {
-                const int v = DoRatingValue(1250000 + ist, 1250000, 5000, -5000, 3000, 0, ezone, evaluation);
-                if (v <= 100 || v == 101) continue;
-                list->setCell(1, 14, QString::number(evaluation));
-                list->setCell(1, 15, QStringLiteral("3000"));
-                list->setCell(1, 16, QString::number(ezone));
-                save(s, 1, QString::number((1250000 + ist) / 100000.0, 'f', 5));
-                EXPECT_EQ(list->cell(1, 13), "10") << v;
-                EXPECT_LE(s->bewertung, s->bewertungstart);
-                return;
-            }
-    // Without such a value the clamp cannot show; the negative side still must.
-    list->setCell(1, 14, QStringLiteral("0"));
-    save(s, 1, QStringLiteral("12.5"));
-    EXPECT_EQ(list->cell(1, 13), "0");
+    // "NF" with narrowed limits rates 12.5365 above 100 without being "outside" (101).
+    const int value = DoRatingValue(1253650, 1250000, 5000, -5000, 3000, 0, 2, 1);
+    ASSERT_GT(value, 100);
+    ASSERT_NE(value, 101);
+    list->setCell(1, 14, QStringLiteral("1"));
+    list->setCell(1, 15, QStringLiteral("3000"));
+    list->setCell(1, 16, QStringLiteral("2"));
+    list->setListIndex(0);
+    save(s, 1, QStringLiteral("12.5365"));
+    EXPECT_EQ(list->cell(1, 13), "10");
+    save(s, 0, QStringLiteral("-25"));
+    EXPECT_GE(s->bewertung, 1);
+    EXPECT_LE(s->bewertung, s->bewertungstart);
 }
 
 TEST_P(CheckWizardWindow, CostsSwitchAndModesOnlyEnableAndNeverClear) {
