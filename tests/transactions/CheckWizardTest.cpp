@@ -749,3 +749,27 @@ TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {
     EXPECT_EQ(count("vorgang"), 5);
     EXPECT_EQ(count("kosten"), 3);
 }
+
+TEST_P(CheckWizardWindow, TheStepTakesStateAndCostCentreFromItsOwnGauge) {
+    exec(QStringLiteral("update artikel set status_id = 5 where artikel_id = 1"));
+    // The choice step was opened for PM-001; the main list has moved on since.
+    App.statuspm = 1;
+    App.kostenstelle = 6;
+    wizzard12* s = wizzard12::openFor(1, QStringLiteral("PM-001"));
+    EXPECT_EQ(s->index, 1);
+    EXPECT_EQ(s->statictoolid->text(), "PM-001");
+    EXPECT_TRUE(s->CheckBox2->isVisibleTo(s));
+    EXPECT_EQ(s->PopupKST->text(), "Dreherei");
+    EXPECT_EQ(s->PopupKST1->text(), "Dreherei");
+    EXPECT_EQ(App.kostenstelle, 6);
+    // Escape presses no button; Return presses "OK".
+    s->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(s, &escape);
+    EXPECT_EQ(wizzard12::current(), s);
+    EXPECT_TRUE(s->isVisible());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(s, &enter);
+    EXPECT_EQ(shownOf(controls::DialogKind::Stop),
+              QStringList{u("Prüfung|Bitte wählen Sie einen Prüfer und das Prüfergebnis aus")});
+}
