@@ -1,13 +1,228 @@
 #include "transactions/wizzard1.h"
 
-#include "app/Log.h"
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "mainwindow/Window1.h"
+#include "transactions/CheckWizardPictures.h"
+#include "transactions/OneStepDialogs.h"
+#include "transactions/wizzard12.h"
+
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
 
 namespace {
-void standIn(const char* name) {
-    logLine(QStringLiteral("%1 is not built yet; nothing was done").arg(QLatin1String(name)));
+
+QPointer<wizzard1> g_instance;
+
+// Sizes are the layout's points, one pixel each.
+void textSize(QWidget* w, int size, bool bold = false) {
+    QFont f = w->font();
+    f.setPixelSize(size);
+    f.setBold(bold);
+    w->setFont(f);
 }
+
+controls::StaticText* label(QWidget* parent, const char* text, QRect r, int size, bool bold = false) {
+    auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    textSize(l, size, bold);
+    return l;
+}
+
+QRadioButton* radio(QWidget* parent, const char* text, QRect r) {
+    auto* b = new QRadioButton(QString::fromUtf8(text), parent);
+    b->setGeometry(r);
+    b->setEnabled(false);
+    textSize(b, 12);
+    return b;
+}
+
 } // namespace
 
 void showWizzard1() {
-    standIn("wizzard1");
+    // An open step comes to the front as it is; a new one reads the main
+    // window's selection.
+    wizzard1* w = wizzard1::get();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+wizzard1* wizzard1::current() {
+    return g_instance.data();
+}
+
+wizzard1* wizzard1::get() {
+    if (!g_instance) {
+        auto* w = new wizzard1();
+        g_instance = w;
+        w->Event_Open();
+    }
+    return g_instance;
+}
+
+wizzard1::wizzard1() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8("Wizard - Prüfmittel (1 von 2)"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(560, 310);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(280, 155));
+    textSize(this, 12);
+
+    Canvas1 = new controls::Canvas(this);
+    Canvas1->setGeometry(20, 19, 167, 245);
+    Canvas1->setBackdrop(checkwizard::picture(QStringLiteral("lane_split_left")));
+    StaticText2 = label(this, "Prüfmittel Wizard", QRect(203, 19, 319, 33), 24, true);
+    StaticText1 =
+        label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", QRect(203, 60, 399, 23), 11);
+    StaticText1->setWordWrap(true);
+    StaticText3 = label(this, "Prüfmittel Ident.-Nr:", QRect(203, 89, 125, 20), 12);
+    StaticToolId = label(this, "", QRect(330, 88, 220, 20), 12, true);
+    RadioTestInt = radio(this, "Intervallprüfung", QRect(203, 121, 178, 20));
+    RadioTest = radio(this, "Prüfung", QRect(203, 148, 120, 20));
+    RadioRep = radio(this, "Reparatur", QRect(203, 175, 120, 20));
+    RadioKST = radio(this, "Prüfzeitraum verlängern (vorübergehend)", QRect(203, 203, 300, 20));
+    ButtonAbbruch = new controls::PushButton(QStringLiteral("Abbrechen"), this);
+    ButtonAbbruch->setGeometry(340, 269, 89, 20);
+    ButtonAbbruch->setDefault(true);
+    ButtonWeiter = new controls::PushButton(QStringLiteral("Weiter >"), this);
+    ButtonWeiter->setGeometry(448, 269, 89, 20);
+    ButtonWeiter->setAutoDefault(false);
+    ButtonWeiter->setEnabled(false);
+    StaticText4 = label(this, "", QRect(110, 283, 100, 20), 8);
+    StaticText4->hide();
+
+    connect(RadioTestInt, &QRadioButton::clicked, this, [this] { RadioTestInt_Action(); });
+    connect(RadioTest, &QRadioButton::clicked, this, [this] { RadioTest_Action(); });
+    connect(RadioRep, &QRadioButton::clicked, this, [this] { RadioRep_Action(); });
+    connect(RadioKST, &QRadioButton::clicked, this, [this] { RadioKST_Action(); });
+    connect(ButtonWeiter, &controls::PushButton::action, this, [this] { ButtonWeiter_Action(); });
+    connect(ButtonAbbruch, &controls::PushButton::action, this, [this] { ButtonAbbruch_Action(); });
+    RadioTestInt_Open();
+}
+
+void wizzard1::RadioTestInt_Open() {
+    RadioTestInt->setEnabled(App.statuspm == 1 && App.keinintervall);
+}
+
+void wizzard1::Event_Open() {
+    Window1* main = Window1::get();
+    toolid = main->StaticText17->text();
+    index = main->indextext->text().trimmed().toInt();
+
+    const bool noInterval = App.keinintervall;
+    const bool catalogue = App.testintern == 1 && App.pruefkatalog_id > 0;
+    const bool calibrated = App.kalibvorgangid > 0;
+    struct Choice {
+        bool testInt, test, rep, kst;
+    };
+    auto set = [this](Choice c) {
+        RadioTestInt->setEnabled(c.testInt);
+        RadioTest->setEnabled(c.test);
+        RadioRep->setEnabled(c.rep);
+        RadioKST->setEnabled(c.kst);
+    };
+    switch (App.statuspm) {
+    case 1:
+        if (noInterval)
+            set({false, true, true, calibrated});
+        else
+            set({catalogue, catalogue, true, calibrated});
+        break;
+    case 2:
+        set({false, !noInterval && catalogue, true, false});
+        break;
+    case 4:
+        set({false, false, false, false});
+        break;
+    case 5:
+        if (noInterval)
+            set({false, true, true, false});
+        else
+            set({catalogue, catalogue, true, false});
+        break;
+    default:
+        set({false, false, false, false});
+        break;
+    }
+
+    StaticToolId->setText(main->StaticText17->text());
+    StaticText4->setText(main->indextext->text());
+    toolid = StaticToolId->text();
+    index = StaticText4->text().trimmed().toInt();
+}
+
+void wizzard1::choose(int choice) {
+    RadioClicked = choice;
+    ButtonWeiter->setEnabled(true);
+}
+
+void wizzard1::RadioTestInt_Action() {
+    choose(1);
+}
+void wizzard1::RadioTest_Action() {
+    choose(2);
+}
+void wizzard1::RadioRep_Action() {
+    choose(3);
+}
+void wizzard1::RadioKST_Action() {
+    choose(4);
+}
+
+void wizzard1::ButtonWeiter_Action() {
+    // The next step is shown while this one still exists; it works on this
+    // step's gauge, whatever the main list shows by now.
+    switch (RadioClicked) {
+    case 1:
+        showWizzard11(index, toolid);
+        break;
+    case 2: {
+        wizzard12* w = wizzard12::openFor(index, toolid);
+        w->show();
+        w->raise();
+        w->activateWindow();
+        break;
+    }
+    case 3:
+        showWizzard13(index, toolid);
+        break;
+    case 4:
+        showWizzard14(index, toolid);
+        break;
+    default:
+        if (App.sprachversion == 0 || App.sprachversion == 1) {
+            const bool de = App.sprachversion == 0;
+            App.titlestop = QStringLiteral("Wizard");
+            App.stopmeldung = de ? QString::fromUtf8("Bitte wählen Sie eine Aktion aus")
+                                 : QStringLiteral("Please choose a task");
+            ShowMeldungStop();
+        }
+        return;
+    }
+    close();
+}
+
+void wizzard1::ButtonAbbruch_Action() {
+    close();
+}
+
+void wizzard1::keyPressEvent(QKeyEvent* event) {
+    // No button is the cancel button: Escape ends nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void wizzard1::closeEvent(QCloseEvent* event) {
+    // A closed window is gone: the next request builds a new one.
+    if (g_instance == this) g_instance.clear();
+    QDialog::closeEvent(event);
 }

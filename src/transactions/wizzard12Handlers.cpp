@@ -1,0 +1,546 @@
+// The handlers of the check step: the measured-values tab, saving and rating a
+// value, the attributive tab, results and costs, finishing and the remark
+// fields' edit menus.
+#include "transactions/wizzard12.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "controls/CalendarWindow.h"
+#include "mainwindow/GaugeList.h"
+#include "measurement/GraphCanvas.h"
+#include "measurement/RatingScore.h"
+#include "transactions/CalcNextCal.h"
+#include "transactions/CheckRecords.h"
+#include "transactions/KSFiles.h"
+#include "transactions/NumberMask.h"
+#include "transactions/NumberText.h"
+#include "transactions/WizardDate.h"
+#include "transactions/referencedialog.h"
+#include "transactions/wizzard1.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Columns of the measured steps' rows.
+enum Measured {
+    Kind = 0,
+    StepName = 1,
+    Nominal = 2,
+    Upper = 3,
+    Lower = 4,
+    Actual = 5,
+    Result = 6,
+    Unit = 7,
+    Remark = 11,
+    HintText = 12,
+    Points = 13,
+    Evaluation = 14,
+    Uncertainty = 15,
+    ZoneCode = 16,
+    RefType = 17,
+    ResultCode = 18,
+    NominalRaw = 19,
+    UpperRaw = 20,
+    LowerRaw = 21,
+    ActualRaw = 22,
+};
+// Columns of the attributive steps' rows.
+constexpr int kMark = 2;
+constexpr int kAttrHint = 5;
+
+bool stripe(QPainter& g, int row, const QSize& cell) {
+    if (App.pref_listboxcolor && row % 2 == 0)
+        g.fillRect(QRect(0, 0, cell.width(), cell.height() - 1), QColor(App.rgb_r, App.rgb_g, App.rgb_b));
+    return false;
+}
+
+// A cell's whole number; empty or not a number gives 0.
+int wholeOf(const QString& text) {
+    const double v = trvdb::textToNumber(text);
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(std::llround(v), qint64(std::numeric_limits<int>::min()),
+                                       qint64(std::numeric_limits<int>::max())));
+}
+
+// A value text in 1/100000 of its unit, read exactly; nothing when the text is
+// not one number or does not fit the rating's 32 bits.
+std::optional<int> fixed5(const QString& text) {
+    const std::optional<qint64> v = decimaltext::fixedPoint5(text);
+    if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min()) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+// German for 0, English for 1 and nothing for any other language value.
+bool boxLanguage(const char* deTitle, const char* enTitle, const QString& de, const QString& en,
+                 QString& title, QString& text) {
+    if (App.sprachversion == 0) {
+        title = QString::fromUtf8(deTitle);
+        text = de;
+    } else if (App.sprachversion == 1) {
+        title = QString::fromUtf8(enTitle);
+        text = en;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void stopBox(const char* deTitle, const char* enTitle, const QString& de, const QString& en) {
+    QString title, text;
+    if (!boxLanguage(deTitle, enTitle, de, en, title, text)) return;
+    App.titlestop = title;
+    App.stopmeldung = text;
+    ShowMeldungStop();
+}
+
+void stopBox(const char* deTitle, const char* enTitle, const char* de, const char* en) {
+    stopBox(deTitle, enTitle, QString::fromUtf8(de), QString::fromUtf8(en));
+}
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Cut, copy and paste of a field's whole text through the system clipboard.
+void editMenuAction(controls::EditField* field, const QString& item) {
+    const bool de = App.sprachversion == 0;
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (item == (de ? QStringLiteral("Ausschneiden") : QStringLiteral("Cut"))) {
+        clip->setText(field->text());
+        field->setText(QString());
+    } else if (item == (de ? QStringLiteral("Kopieren") : QStringLiteral("Copy"))) {
+        clip->setText(field->text());
+    } else if (item == (de ? QString::fromUtf8("Einfügen") : QStringLiteral("Paste"))) {
+        field->setText(clip->text());
+    }
+}
+
+void fillEditMenu(QMenu* menu) {
+    const QString items = App.sprachversion == 0 ? QString::fromUtf8("Ausschneiden,Kopieren,Einfügen")
+                                                 : QStringLiteral("Cut,Copy,Paste");
+    for (const QString& item : items.split(QLatin1Char(',')))
+        menu->addAction(item);
+}
+
+} // namespace
+
+int scoreWhole(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+// ---- measured-values tab -------------------------------------------------------
+
+bool wizzard12::TestIntListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return stripe(g, row, cell);
+}
+
+void wizzard12::TestIntListBox1_Change() {
+    controls::ListBox& list = *TestIntListBox1;
+    const int row = list.listIndex();
+    if (row >= 0) {
+        Listenboxrow = row;
+        EditField4->setTextColor(QColor(0, 0, 0));
+        StaticText5->setText(QString());
+        StaticText6->setText(QString());
+        for (controls::EditField* f : {EditField1, EditField3, EditField4, EditField5})
+            f->setText(QString());
+        EditField7->setText(QString());
+        EditField1->setText(list.cell(row, StepName));
+        EditField3->setText(list.cell(row, Nominal));
+        soll = list.cell(row, Nominal);
+        ot = list.cell(row, Upper);
+        ut = list.cell(row, Lower);
+        ist = list.cell(row, Actual);
+        EditField4->setText(list.cell(row, Actual));
+        EditField5->setText(list.cell(row, Remark));
+        EditField7->setText(list.cell(row, HintText));
+        evaluation = wholeOf(list.cell(row, Evaluation));
+        mu = wholeOf(list.cell(row, Uncertainty));
+        ezone = wholeOf(list.cell(row, ZoneCode));
+        App.testpmpref = list.cell(row, RefType);
+        for (QWidget* w : std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5})
+            w->setEnabled(true);
+        StaticText5->setText(list.cell(row, Unit));
+        StaticText6->setText(list.cell(row, Unit));
+        PushButton1->setEnabled(true);
+        BevelButton2->setEnabled(true);
+    } else {
+        for (controls::EditField* f : {EditField1, EditField3, EditField4, EditField5})
+            f->setText(QString());
+        EditField7->setText(QString());
+        for (QWidget* w : std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5,
+                                                          PushButton1, BevelButton2})
+            w->setEnabled(false);
+        EditField4->setTextColor(QColor(0, 0, 0));
+    }
+    GraphCanvas1->update();
+    // Back to the row selected last; a row the list no longer has leaves it
+    // without a selection, and the re-entered handler finds its row selected.
+    if (!changing_ && Listenboxrow < list.listCount() && list.listIndex() != Listenboxrow) {
+        changing_ = true;
+        list.setListIndex(Listenboxrow);
+        changing_ = false;
+    }
+}
+
+void wizzard12::GraphCanvas1_Paint(QPainter&) {
+    const controls::ListBox& list = *TestIntListBox1;
+    const int row = list.listIndex();
+    if (row >= 0) {
+        mu = wholeOf(list.cell(row, Uncertainty));
+        const int nominal = wholeOf(list.cell(row, NominalRaw));
+        const int upper = wholeOf(list.cell(row, UpperRaw));
+        const int lower = wholeOf(list.cell(row, LowerRaw));
+        const int actual = wholeOf(list.cell(row, ActualRaw));
+        GraphCanvas1->DrawMU(nominal, upper, lower, mu);
+        GraphCanvas1->DrawScale(nominal, actual, upper, lower, mu, false, 0, 0);
+    } else {
+        GraphCanvas1->DrawStdScale();
+    }
+}
+
+void wizzard12::selectRow(int row) {
+    controls::ListBox& list = *TestIntListBox1;
+    if (row < 0 || row >= list.listCount()) return;
+    if (list.listIndex() == row)
+        TestIntListBox1_Change(); // the list reports no change for its selected row
+    else
+        list.setListIndex(row);
+}
+
+void wizzard12::PushButton1_Action() {
+    controls::ListBox& list = *TestIntListBox1;
+    const int row = list.listIndex();
+    if (row < 0 || list.cell(row, Kind) == QLatin1String("X")) return;
+    const QString typed = EditField4->text();
+    // One well-formed number only: the value rated is the value recorded.
+    const std::optional<int> actual = Rangechecknum(typed) ? fixed5(typed) : std::nullopt;
+    if (!actual) {
+        const bool de = App.sprachversion == 0;
+        App.titlestop = de ? QStringLiteral("Eingabefehler") : QStringLiteral("Input Error");
+        App.stopmeldung =
+            de ? QStringLiteral("Bitte geben Sie nur Zahlenwerte ein") : QStringLiteral("Please enter numercal data only");
+        ShowMeldungStop();
+        selectRow(Listenboxrow);
+        return;
+    }
+    list.setCell(row, Actual, StoredInMask(QString::number(*actual), QStringLiteral("-#.00000")));
+    list.setCell(row, ActualRaw, QString::number(*actual));
+    ist = typed;
+    const int nominal = fixed5(soll).value_or(0);
+    const int upper = fixed5(ot).value_or(0);
+    const int lower = fixed5(ut).value_or(0);
+    list.setCell(row, Remark, EditField5->text());
+
+    const int zone = DoRatingZone(*actual, nominal, upper, lower, mu, App.ratingtype, ezone, evaluation);
+    const bool de = App.sprachversion == 0;
+    const char* texts[3][2] = {{"i.O.", "O.K."}, {"n.i.O.", "n.O.K."}, {"Uns.Ber.", "Unc.zone."}};
+    if (zone >= 0 && zone <= 2) {
+        list.setCell(row, Result, QString::fromLatin1(texts[zone][de ? 0 : 1]));
+        list.setCell(row, ResultCode, QString::number(zone));
+    } else {
+        list.setCell(row, Result, QString());
+        list.setCell(row, ResultCode, QString());
+    }
+
+    int value = DoRatingValue(*actual, nominal, upper, lower, mu, App.ratingtype, ezone, evaluation);
+    if (value == 101) {
+        list.setCell(row, Points, QStringLiteral("11"));
+    } else {
+        // A step never loses more than its own 11 points.
+        value = std::clamp(value, 0, 100);
+        list.setCell(row, Points, QString::number(value / 10.0, 'g', 12));
+    }
+    list.setCellItalic(row, Actual, zone == 1);
+    computeScore();
+    selectRow(Listenboxrow);
+}
+
+void wizzard12::computeScore() {
+    double total = 0;
+    for (const controls::ListBox* list : {TestIntListBox1, TestIntListBox2})
+        for (int row = 0; row < list->listCount(); ++row) {
+            const double d = list->cell(row, Points).toDouble();
+            total = scoreWhole(total + (11 - d));
+        }
+    bewertung = static_cast<int>(total);
+    const int p = bewertungstart > 0 ? scoreWhole(double(bewertung) / double(bewertungstart) * 100.0) : 0;
+    StaticText20->setText((App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
+                          QString::number(p) + QStringLiteral(" %"));
+    rating = p;
+}
+
+// ---- attributive tab -----------------------------------------------------------
+
+bool wizzard12::TestIntListBox2_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
+    return stripe(g, row, cell);
+}
+
+void wizzard12::TestIntListBox2_Change() {
+    const int row = TestIntListBox2->listIndex();
+    if (row < 0) return;
+    StaticText5->setText(QString());
+    StaticText6->setText(QString());
+    for (controls::EditField* f : {EditField1, EditField3, EditField4, EditField5})
+        f->setText(QString());
+    EditField8->setText(TestIntListBox2->cell(row, kAttrHint));
+    for (QWidget* w : std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5, PushButton1})
+        w->setEnabled(false);
+}
+
+void wizzard12::TestIntListBox2_CellAction(int row, int column) {
+    if (column != kMark) return;
+    TestIntListBox2->setCell(row, Points, TestIntListBox2->cellCheck(row, kMark) ? QStringLiteral("0")
+                                                                                  : QStringLiteral("11"));
+    computeScore();
+}
+
+bool wizzard12::TestIntListBox2_CellClick(int row, int column, int, int) {
+    if (column != 1 || row < 0 || row >= TestIntListBox2->listCount()) return false;
+    const bool ticked = TestIntListBox2->cellCheck(row, kMark);
+    TestIntListBox2->setCell(row, Points, ticked ? QStringLiteral("11") : QStringLiteral("0"));
+    TestIntListBox2->setCellCheck(row, kMark, !ticked);
+    computeScore();
+    return false;
+}
+
+// ---- results and costs ---------------------------------------------------------
+
+void wizzard12::CheckBox1_Action() {
+    RBgesamtkosten->setChecked(true);
+    const bool on = CheckBox1->value();
+    for (QWidget* w : std::initializer_list<QWidget*>{RBeinzelkosten, RBgesamtkosten, EditBetrag, PopupKST})
+        w->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
+        w->setEnabled(false);
+}
+
+void wizzard12::RBgesamtkosten_Action() {
+    const bool on = RBgesamtkosten->isChecked();
+    EditBetrag->setEnabled(on);
+    PopupKST->setEnabled(on);
+    if (on)
+        for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, PopupKST1, EditBetrag2, PopupKST2})
+            w->setEnabled(false);
+}
+
+void wizzard12::RBeinzelkosten_Action() {
+    const bool on = RBeinzelkosten->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
+        w->setEnabled(on);
+    if (on) {
+        EditBetrag->setEnabled(false);
+        PopupKST->setEnabled(false);
+    }
+}
+
+void wizzard12::BevelButton1_Action() {
+    // A cancelled calendar brings no date, and the field keeps its own.
+    if (const std::optional<QDate> picked = controls::CalendarWindow::pickDate())
+        EditFieldKalibDatum->setText(wizarddate::text(*picked));
+}
+
+void wizzard12::BevelButton2_Action() {
+    App.referencedlg = 12;
+    showReferencedialog();
+}
+
+void wizzard12::CheckBox2_Action() {
+    resetextern = CheckBox2->value();
+}
+
+void wizzard12::EditFieldKalibschein_Open() {
+    EditFieldKalibschein->setAcceptDrops(true);
+}
+
+void wizzard12::EditFieldKalibschein_DropObject(const QMimeData* item) {
+    if (!item || !item->hasUrls() || item->urls().isEmpty()) return;
+    const QUrl first = item->urls().constFirst();
+    if (!first.isLocalFile()) return;
+    const QFileInfo file(first.toLocalFile());
+    const QString suffix = file.suffix().toLower();
+    // The registered types: "application/pdf" (.pdf) and "LList" (.ll).
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("ll")) return;
+    const QString name = file.fileName();
+    if (CheckForKSFileNotExists(name)) {
+        QPalette pal = EditFieldKalibschein->palette();
+        pal.setColor(QPalette::Base, QColor(255, 240, 200));
+        EditFieldKalibschein->setPalette(pal);
+        EditFieldKalibschein->setText(name);
+        App.ksfilename = name;
+        ksfilename = name;
+        App.ksfilenameandpath = file.absoluteFilePath();
+        return;
+    }
+    if (App.sprachversion == 0 || App.sprachversion == 1) {
+        const bool de = App.sprachversion == 0;
+        App.titlestop = de ? QString::fromUtf8("Intervallprüfung") : QStringLiteral("Interval calibration");
+        App.stopmeldung = de ? QStringLiteral("Kalibrierschein mit diesem Namen bereits vorhanden.")
+                             : QStringLiteral("Calibration certificate with this name already exists.");
+        ShowMeldungStop();
+    }
+}
+
+void wizzard12::ButtonZurueck_Action() {
+    close();
+    showWizzard1();
+}
+
+void wizzard12::PushButton2_Action() {
+    close();
+}
+
+// ---- finishing -----------------------------------------------------------------
+
+void wizzard12::ButtonOK_Action() {
+    const QString dateText = EditFieldKalibDatum->text();
+    const QDate today = wizarddate::today();
+    const int finding = PopupMenu1->listIndex();
+    const int inspector = PopupMenu2->listIndex();
+    App.checkpruefer = PopupMenu2->text();
+    resetextern = CheckBox2->value();
+
+    if (finding < 0 || inspector < 0) {
+        stopBox("Prüfung", "Calibration", "Bitte wählen Sie einen Prüfer und das Prüfergebnis aus",
+                "Please choose a inspector and test result");
+        return;
+    }
+    const QDate date = wizarddate::parse(dateText);
+    if (!date.isValid()) {
+        stopBox("Prüfung", "Calibration", "Ungültige Datumsformat", "Invalid date format");
+        return;
+    }
+    if (date > today) {
+        stopBox("Intervallprüfung", "Interval calibration", "Datum darf nicht in der Zukunft liegen.",
+                "Date can not be in the future.");
+        return;
+    }
+    // A measured step without a saved value has no result to record.
+    for (int row = 0; row < TestIntListBox1->listCount(); ++row)
+        if (TestIntListBox1->cell(row, ResultCode).isEmpty()) {
+            const QString step = TestIntListBox1->cell(row, StepName);
+            stopBox("Prüfung", "Calibration",
+                    QString::fromUtf8("Der Prüfschritt \"%1\" ist noch nicht bewertet. Bitte speichern Sie "
+                                      "einen Istwert.")
+                        .arg(step),
+                    QStringLiteral("The test step \"%1\" has not been rated yet. Please save an actual value.")
+                        .arg(step));
+            TabPanel1->setValue(0);
+            TestIntListBox1->setListIndex(row);
+            return;
+        }
+
+    int mode = 0;
+    QString kst1, kst2;
+    QList<controls::EditField*> amounts;
+    if (CheckBox1->value()) {
+        if (RBeinzelkosten->isChecked()) {
+            mode = 2;
+            amounts = {EditBetrag1, EditBetrag2};
+            kst1 = PopupKST1->text();
+            kst2 = PopupKST2->text();
+        } else {
+            mode = 1;
+            amounts = {EditBetrag};
+            kst1 = PopupKST->text();
+        }
+    }
+    double betrag[2] = {0, 0};
+    for (int k = 0; k < amounts.size(); ++k) {
+        const QString text = amounts[k]->text().trimmed();
+        if (text.isEmpty()) continue;
+        // An amount that is no number would be booked as 0.
+        if (!decimaltext::wholeCents(text)) {
+            stopBox("Prüfung", "Calibration", QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein."),
+                    QStringLiteral("Please enter a valid amount."));
+            TabPanel1->setValue(2);
+            amounts[k]->setFocus();
+            return;
+        }
+        betrag[k] = CorrectEuro(text).toDouble();
+    }
+
+    // The state and interval of the step's own gauge, not of the main list's selection.
+    int state = App.statuspm;
+    int interval = App.pruefintervall;
+    {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select status_id, intervall from artikel where artikel_id = ?"), App.netdb, {index});
+        if (!c.isNil() && !c.eof()) {
+            state = c.integer(1);
+            interval = c.integer(2);
+        }
+        if (!c.isNil()) c.close();
+    }
+    App.nextkal = CalcNextCal(date.day(), date.month(), date.year(), interval);
+
+    if (!EditFieldKalibschein->text().isEmpty()) {
+        if (!CopyKSFile()) {
+            stopBox("Prüfung", "Calibration",
+                    "Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert werden. Die "
+                    "Prüfung wurde nicht gespeichert.",
+                    "The calibration certificate could not be copied into the certificate folder. The "
+                    "calibration was not saved.");
+            return;
+        }
+        EditFieldKalibschein->setText(QString());
+        QPalette pal = EditFieldKalibschein->palette();
+        pal.setColor(QPalette::Base, QColor(255, 255, 255));
+        EditFieldKalibschein->setPalette(pal);
+    }
+
+    const QString dateArg =
+        QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
+    if (!AddVorgangCheck(dateArg, mode, betrag[0], betrag[1], kst1, kst2, state, ksfilename, resetextern, rating)) {
+        stopBox("Prüfung", "Calibration",
+                "Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten.",
+                "The calibration could not be saved. Your entries are kept.");
+        return;
+    }
+    close();
+    QString title, text;
+    if (boxLanguage("Prüfung", "Calibration", QString::fromUtf8("Prüfung erfolgreich durchgefürt"),
+                    QStringLiteral("Calibration successfuly completed"), title, text)) {
+        App.titlenote = title;
+        App.notemeldung = text;
+        ShowMeldungNote();
+    }
+}
+
+// ---- remark-field edit menus ---------------------------------------------------
+
+bool wizzard12::EditField5_MouseDown(const QPoint& at) {
+    ContextualMenu1->popup(EditField5->mapToGlobal(at));
+    return true;
+}
+
+bool wizzard12::EditField6_MouseDown(const QPoint& at) {
+    ContextualMenu2->popup(EditField6->mapToGlobal(at));
+    return true;
+}
+
+void wizzard12::ContextualMenu1_Open() {
+    fillEditMenu(ContextualMenu1);
+}
+
+void wizzard12::ContextualMenu1_Action(const QString& item) {
+    editMenuAction(EditField5, item);
+}
+
+void wizzard12::ContextualMenu2_Open() {
+    fillEditMenu(ContextualMenu2);
+}
+
+void wizzard12::ContextualMenu2_Action(const QString& item) {
+    editMenuAction(EditField6, item);
+}
