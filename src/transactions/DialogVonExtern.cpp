@@ -115,5 +115,8 @@ void DialogVonExtern::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The next opening asks about the gauge selected then, even before this
+    // instance is gone.
+    if (g_instance == this) g_instance.clear();
     QDialog::closeEvent(event);
 }
