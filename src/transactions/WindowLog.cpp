@@ -172,6 +172,10 @@ void WindowLog::Layout() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(816, 470);
+    // Sizes are the layout's points, one pixel each; the controls inherit it.
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
@@ -198,7 +202,6 @@ void WindowLog::CreateControls() {
         f->setReadOnly(true);
     for (controls::BevelButton* b : {BevelButton1, BevelButton2}) {
         b->setIcon(calendarIcon());
-        b->setTextSize(12);
     }
     Label1 = place(this, new controls::StaticText(QStringLiteral("Vom:")), 20, 332, 56, 20);
     Label2 = place(this, new controls::StaticText(QStringLiteral("Bis:")), 20, 366, 40, 20);
@@ -209,8 +212,6 @@ void WindowLog::CreateControls() {
         CheckBox[size_t(i)]->setValue(true);
     }
     PushButton2 = place(this, new controls::PushButton(QStringLiteral("Export in xls")), 20, 431, 97, 20);
-    PushButton1->setTextSize(12);
-    PushButton2->setTextSize(12);
     for (controls::PushButton* b : {PushButton1, PushButton2}) {
         b->setAutoDefault(false);
         b->setDefault(false);
