@@ -4,10 +4,9 @@
 #include "gauges/GaugeRecords.h"
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
+#include "transactions/HistoryFrame.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 QPointer<Archiv> g_instance;
@@ -29,15 +28,8 @@ Archiv* Archiv::get() {
 
 Archiv::Archiv() {
     using masterdata::place;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Prüfmittelarchiv"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(517, 364);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    transactions::historyFrame(this, QString::fromUtf8("Prüfmittelarchiv"), 517, 364, false,
+                               transactions::Placement::Centred);
 
     GroupBox1 = place(this, new QGroupBox(QStringLiteral("Verschrottete Prüfmittel")), 15, 14, 482, 298);
     ListBox1 =

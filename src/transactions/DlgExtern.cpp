@@ -5,6 +5,7 @@
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/Everyday.h"
+#include "transactions/HistoryFrame.h"
 
 #include <QPointer>
 
@@ -29,14 +30,7 @@ template <class W> W* DlgExtern::onPage(int page, W* widget, int left, int top, 
 
 DlgExtern::DlgExtern() {
     using masterdata::place;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Externe Daten"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(576, 322);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    transactions::historyFrame(this, QStringLiteral("Externe Daten"), 576, 322, true);
 
     TabPanel1 = place(this, new controls::TabPanel, 20, 19, 536, 253);
     TabPanel1->addPage(QStringLiteral("Transferliste"));

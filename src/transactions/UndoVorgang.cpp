@@ -5,6 +5,7 @@
 #include "controls/Dialogs.h"
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
+#include "transactions/HistoryFrame.h"
 #include "transactions/RunUndo.h"
 
 #include <QPointer>
@@ -23,13 +24,7 @@ UndoVorgang* UndoVorgang::get() {
 }
 
 UndoVorgang::UndoVorgang() {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Vorgänge rückgängig machen"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(480, 322);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    transactions::historyFrame(this, QString::fromUtf8("Vorgänge rückgängig machen"), 480, 322, false);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setGeometry(20, 14, 440, 256);

@@ -10,11 +10,10 @@
 #include "mainwindow/ListLoader.h"
 #include "masterdata/WindowLayout.h"
 #include "output/ExcelWriter.h"
+#include "transactions/HistoryFrame.h"
 #include "transactions/Recorder.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include <functional>
 #include <limits>
@@ -162,22 +161,13 @@ WindowLog* WindowLog::current() {
 }
 
 WindowLog::WindowLog() {
-    setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();
 }
 
 void WindowLog::Layout() {
-    setWindowTitle(QString::fromUtf8("Logbuch (Vorgänge)"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(816, 470);
-    // Sizes are the layout's points, one pixel each; the controls inherit it.
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    transactions::historyFrame(this, QString::fromUtf8("Logbuch (Vorgänge)"), 816, 470, true,
+                               transactions::Placement::Centred);
 }
 
 void WindowLog::CreateControls() {
