@@ -3,6 +3,7 @@
 #include "transactions/Archiv.h"
 #include "transactions/DialogVonExtern.h"
 #include "transactions/DlgExtern.h"
+#include "transactions/WindowLog.h"
 
 namespace gtest_transactions {
 namespace {
@@ -229,6 +230,22 @@ TEST_P(ExternWindows, ReturnFromExternalAsksAndSetsTheGaugeInUse) {
     const controls::DialogRequest* stop = lastOf(controls::DialogKind::Stop);
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->text, u("Das Prüfmittel ist nicht mehr extern. Sein Status wurde nicht geändert."));
+}
+
+TEST_P(ExternWindows, TheMenuItemsOpenTheirWindows) {
+    w->_EditUndo_Action();
+    w->_ExtrasExtern_Action();
+    w->_ExtrasArchiv_Action();
+    w->_ExtrasVorgangsLogbuch_Action();
+    EXPECT_TRUE(controls::waitForAllJobs(20000));
+    for (QWidget* open : std::initializer_list<QWidget*>{UndoVorgang::get(), DlgExtern::get(), Archiv::get(),
+                                                         WindowLog::current()}) {
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->isVisible()) << open->windowTitle().toStdString();
+    }
+    EXPECT_EQ(Archiv::get()->ListBox1->listCount(), 0);
+    EXPECT_EQ(DlgExtern::get()->ListBoxVendrix->listCount(), 2);
+    WindowLog::current()->close();
 }
 
 TARVELO_ON_ALL_BACKENDS(ExternWindows);
