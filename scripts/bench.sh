@@ -25,6 +25,9 @@ done
 echo
 echo "== cursor micro-benchmark (SQLite)"
 "$build/bench/bench_db" --benchmark_color=false
+echo
+echo "== log book, a year's range load (SQLite)"
+"$build/bench/bench_log_book" --benchmark_color=false
 
 echo
 for t in "${tables[@]}"; do

@@ -32,7 +32,7 @@ void addGaugeDeletes(StatementGroup& group, int g, const std::vector<int>& vorga
         group.add(QStringLiteral("delete from kosten where vorgang_id = ?"), {v});
     }
     for (const char* table :
-         {"artikel", "vorgabewerte", "vorgang", "artikelmerkmale", "vorgangundo", "metasearch"})
+         {"artikel", "vorgabewerte", "vorgang", "artikelmerkmale", "vorgangundo", "metasearch", "vendrix"})
         group.add(QStringLiteral("delete from %1 where artikel_id = ?").arg(QLatin1String(table)), {g});
 }
 

@@ -1,25 +1,31 @@
 #include "transactions/ExternWindows.h"
 
-#include "app/Log.h"
+#include "transactions/Archiv.h"
+#include "transactions/DialogVonExtern.h"
+#include "transactions/DlgExtern.h"
+#include "transactions/UndoVorgang.h"
+#include "transactions/WindowLog.h"
 
 namespace {
-void standIn(const char* name) {
-    logLine(QStringLiteral("%1 is not built yet; nothing was done").arg(QLatin1String(name)));
+template <class W> void showAndRaise(W* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 } // namespace
 
 void showDialogVonExtern() {
-    standIn("DialogVonExtern");
+    showAndRaise(DialogVonExtern::get());
 }
 void showUndoVorgang() {
-    standIn("UndoVorgang");
+    showAndRaise(UndoVorgang::get());
 }
 void showDlgExtern() {
-    standIn("DlgExtern");
+    showAndRaise(DlgExtern::get());
 }
 void showArchiv() {
-    standIn("Archiv");
+    showAndRaise(Archiv::get());
 }
 void showWindowLog() {
-    standIn("WindowLog");
+    showAndRaise(WindowLog::get());
 }

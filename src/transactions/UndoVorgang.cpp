@@ -1,7 +1,12 @@
 #include "transactions/UndoVorgang.h"
 
 #include "app/Application.h"
+#include "app/Boxes.h"
+#include "controls/Dialogs.h"
 #include "masterdata/LoaderSupport.h"
+#include "masterdata/WindowLayout.h"
+#include "transactions/HistoryFrame.h"
+#include "transactions/RunUndo.h"
 
 #include <QPointer>
 
@@ -11,19 +16,97 @@ constexpr const char* kLoader = "LoadUndoVorgangListbox";
 } // namespace
 
 UndoVorgang* UndoVorgang::get() {
-    if (!g_instance) g_instance = new UndoVorgang();
+    if (!g_instance) {
+        g_instance = new UndoVorgang();
+        g_instance->Event_Open();
+    }
     return g_instance;
 }
 
 UndoVorgang::UndoVorgang() {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Vorgänge rückgängig machen"));
-    ListBox1 = new controls::ListBox(this);
-    ListBox1->setColumnCount(2);
-    ListBox1->setHasHeading(true);
-    ListBox1->setHeading(0, QStringLiteral("Ident-Nr."));
-    ListBox1->setHeading(1, QStringLiteral("Vorgangsart"));
+    transactions::historyFrame(this, QString::fromUtf8("Vorgänge rückgängig machen"), 480, 322, false);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setGeometry(20, 14, 440, 256);
+    ListBox1 = masterdata::place(this, masterdata::makeList(nullptr, {"Ident-Nr.", "Vorgangsart"}, ""), 32,
+                                 36, 416, 185);
+    masterdata::stripeRows(ListBox1);
     PushButton2 = new controls::PushButton(QString::fromUtf8("Rückgängig"), this);
+    PushButton2->setGeometry(348, 233, 100, 20);
+    PushButton2->setEnabled(false);
+    PushButton2->setAutoDefault(false);
+    PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
+    PushButton1->setGeometry(365, 282, 95, 20);
+    PushButton1->setDefault(true);
+    setTabOrder(ListBox1, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+
+    connect(ListBox1, &controls::ListBox::change, this, &UndoVorgang::ListBox1_Change);
+    connect(PushButton1, &controls::PushButton::action, this, &UndoVorgang::PushButton1_Action);
+    connect(PushButton2, &controls::PushButton::action, this, &UndoVorgang::PushButton2_Action);
+}
+
+void UndoVorgang::Event_Open() {
+    LoadUndoVorgangListbox();
+}
+
+void UndoVorgang::ListBox1_Change() {
+    const int r = ListBox1->listIndex();
+    if (r < 0) {
+        PushButton2->setEnabled(false);
+        return;
+    }
+    const auto text = [&](int col) { return ListBox1->cell(r, col); };
+    const auto number = [&](int col) { return masterdata::intOf(ListBox1->cell(r, col)); };
+    pm_identnr = text(0);
+    pm_benennung1 = text(1);
+    pm_artikelid = number(2);
+    pm_altvorgangid = number(3);
+    pm_altvorgangartid = number(4);
+    pm_altstatusid = number(5);
+    pm_neuvorgangid = number(6);
+    pm_neuvorgangartid = number(7);
+    pm_neustatusid = number(8);
+    pm_undoid = number(9);
+    pm_altnextkal = text(10);
+    pm_altkalibschein = text(11);
+    pm_altkalibvorgangid = text(12);
+    pm_altkostenstelleid = number(13);
+    pm_altscore = number(14);
+    pm_neuscore = number(15);
+    PushButton2->setEnabled(true);
+}
+
+void UndoVorgang::PushButton1_Action() {
+    close();
+}
+
+void UndoVorgang::PushButton2_Action() {
+    const bool de = App.sprachversion == 0;
+    const int answer = controls::askCaution(
+        de ? QString::fromUtf8(
+                 "Möchten sie wirklich den letzten Vorgang des ausgewählten Prüfmittels rückgängig "
+                 "machen?")
+           : QStringLiteral(
+                 "Would you really like to undo the last process of the  selected inspection device?"),
+        de ? QString::fromUtf8("Beim rückgängig machen werden die Daten des letzte Vorgang unwiederbringlich "
+                               "gelöscht. ")
+           : QStringLiteral("This action deletes unreversible all data of the last process. "),
+        {de ? QString::fromUtf8("Rückgängig") : QStringLiteral("Undo"),
+         de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")},
+        0, 1);
+    if (answer != 0) return;
+    if (pm_artikelid == 0) {
+        App.titlestop = de ? QStringLiteral("Wiederrufen") : QStringLiteral("Undo");
+        App.stopmeldung = de ? QString::fromUtf8("Es wurde kein Prüfmittel ausgewählt")
+                             : QStringLiteral("Please choose a Gage");
+        ShowMeldungStop();
+        return;
+    }
+    // The undo reads the journal row again itself, so a row undone or
+    // overtaken meanwhile is not taken back from these stale cells.
+    RunUndoVorgang(pm_undoid);
+    LoadUndoVorgangListbox();
 }
 
 void LoadUndoVorgangListbox() {

@@ -1,0 +1,94 @@
+#include "transactions/Archiv.h"
+
+#include "app/Application.h"
+#include "gauges/GaugeRecords.h"
+#include "masterdata/LoaderSupport.h"
+#include "masterdata/WindowLayout.h"
+#include "transactions/HistoryFrame.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<Archiv> g_instance;
+std::function<QDate()> g_today;
+constexpr const char* kLoader = "LoadArchivListbox";
+} // namespace
+
+void setArchivToday(std::function<QDate()> today) {
+    g_today = std::move(today);
+}
+
+Archiv* Archiv::get() {
+    if (!g_instance) {
+        g_instance = new Archiv();
+        g_instance->Event_Open();
+    }
+    return g_instance;
+}
+
+Archiv::Archiv() {
+    using masterdata::place;
+    transactions::historyFrame(this, QString::fromUtf8("Prüfmittelarchiv"), 517, 364, false,
+                               transactions::Placement::Centred);
+
+    GroupBox1 = place(this, new QGroupBox(QStringLiteral("Verschrottete Prüfmittel")), 15, 14, 482, 298);
+    ListBox1 =
+        place(this, masterdata::makeList(nullptr, {"-", "Ident-Nr.", "Prüfmitteltyp", "Status"}, "0,200,140"),
+              30, 44, 457, 213);
+    masterdata::stripeRows(ListBox1);
+    PushDeleteArchiv = place(this, new controls::PushButton(QString::fromUtf8("Löschen")), 418, 269, 69, 20);
+    PushDeleteArchiv->setEnabled(false);
+    PushDeleteArchiv->setAutoDefault(false);
+    PushButton1 = place(this, new controls::PushButton(QStringLiteral("Schliessen")), 402, 324, 95, 20);
+    PushButton1->setDefault(true);
+    ListBox1->raise();
+    PushDeleteArchiv->raise();
+
+    connect(ListBox1, &controls::ListBox::change, this, &Archiv::ListBox1_Change);
+    connect(PushDeleteArchiv, &controls::PushButton::action, this, &Archiv::PushDeleteArchiv_Action);
+    connect(PushButton1, &controls::PushButton::action, this, &Archiv::PushButton1_Action);
+}
+
+void Archiv::Event_Open() {
+    LoadArchivListbox();
+}
+
+void Archiv::ListBox1_Change() {
+    const int r = ListBox1->listIndex();
+    if (r < 0) {
+        PushDeleteArchiv->setEnabled(false);
+        return;
+    }
+    archivartikelid = masterdata::intOf(ListBox1->cell(r, 0));
+    PushDeleteArchiv->setEnabled(g_today ? Archivdauer(archivartikelid, g_today())
+                                         : Archivdauer(archivartikelid));
+}
+
+void Archiv::PushDeleteArchiv_Action() {
+    DeleteArchiv(archivartikelid);
+    PushDeleteArchiv->setEnabled(false);
+    LoadArchivListbox();
+}
+
+void Archiv::PushButton1_Action() {
+    close();
+}
+
+void LoadArchivListbox() {
+    masterdata::runLoader(kLoader, [] {
+        controls::ListBox* list = masterdata::require(Archiv::get()->ListBox1, kLoader);
+        list->deleteAllRows();
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select artikel.artikel_id, artikel.ident_nr,"
+                                                       " artikelart.benennung1, status.benennung1"
+                                                       " from artikel, status, artikelart"
+                                                       " where artikel.status_id = status.status_id"
+                                                       " and artikel.artikelart_id = artikelart.artikelart_id"
+                                                       " and artikel.status_id = 3"),
+                                        App.netdb);
+        for (; !c.eof(); c.moveNext()) {
+            list->addRow({c.text(1), c.text(2), c.text(3), c.text(4)});
+            masterdata::giveWay();
+        }
+        c.close();
+    });
+}

@@ -1,0 +1,376 @@
+#include "transactions/WindowLog.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/Log.h"
+#include "certificates/Status0.h"
+#include "controls/CalendarWindow.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "mainwindow/ListLoader.h"
+#include "masterdata/WindowLayout.h"
+#include "output/ExcelWriter.h"
+#include "transactions/HistoryFrame.h"
+#include "transactions/Recorder.h"
+
+#include <QPainter>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+QPointer<WindowLog> g_instance;
+
+struct KindBox {
+    const char* caption;
+    int left, top, width;
+};
+// CheckBox1 to CheckBox10, in the order they are created.
+constexpr KindBox kKindBoxes[10] = {
+    {"Erstellung", 249, 332, 100},
+    {"Löschung", 249, 377, 111},
+    {"Prüfung", 249, 355, 100},
+    {"Intervallprüfung", 410, 355, 165},
+    {"Reparatur", 410, 378, 100},
+    {"Ausgabe/Rücknahme", 410, 333, 165},
+    {"Sperrung/Entsperrung", 587, 333, 182},
+    {"Auslagern/Einlagern", 587, 355, 200},
+    {"KST-Wechsel", 587, 377, 200},
+    {"PZ-Verlängerung", 249, 400, 200},
+};
+
+QPixmap calendarIcon() {
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setPen(QColor(40, 40, 40));
+    g.setBrush(Qt::white);
+    g.drawRect(1, 2, 12, 11);
+    g.fillRect(1, 2, 13, 3, QColor(200, 40, 40));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            g.fillRect(3 + c * 3, 6 + r * 2, 1, 1, QColor(40, 40, 40));
+    return pm;
+}
+
+QString today() {
+    return transactions::dateText(transactions::now().date());
+}
+
+// A log-book load from its start to its end. Loads count themselves in with
+// the other fills that show the progress window, so it closes only when the
+// last of them has ended, on every road out of a run.
+class LoadRun {
+  public:
+    LoadRun() {
+        listload::enterProgressRun();
+        Status0::showIt();
+    }
+    ~LoadRun() {
+        if (listload::leaveProgressRun(std::numeric_limits<quint64>::max())) Status0::closeIt();
+    }
+    LoadRun(const LoadRun&) = delete;
+    LoadRun& operator=(const LoadRun&) = delete;
+};
+
+// Fills the list of the open window from the query; a newer load or the
+// window's closing stops it. A missing object shows the job's message.
+void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&, trvdb::Params&)>& build,
+             const std::function<void()>& yield) {
+    LoadRun run;
+    QPointer<WindowLog> w = WindowLog::current();
+    if (!w) return;
+    const quint64 ticket = w->claimLoad();
+    const auto superseded = [&] { return !w || !w->isNewestLoad(ticket); };
+    try {
+        QString sql;
+        trvdb::Params params;
+        const bool query = build(w, sql, params);
+        controls::ListBox* list = w->Listbox1;
+        list->deleteAllRows();
+        if (!query) return;
+        trvdb::Cursor c = App.SQLSELEKT(sql, App.netdb, params);
+        c.eof(); // a nil cursor is the missing-object failure
+        for (; !c.eof(); c.moveNext()) {
+            QStringList cells;
+            for (int f = 1; f <= 7; ++f)
+                cells << c.text(f);
+            list->addRow(cells);
+            yield();
+            if (superseded()) return;
+        }
+        c.close();
+        if (list->listCount() > 0) list->setListIndex(0);
+        list->pressHeader(6);
+        list->setSortedColumn(1);
+        list->sort();
+    } catch (const trvdb::NilObjectException&) {
+        if (superseded()) return;
+        Status0::closeIt();
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:%1").arg(QLatin1String(jobName)));
+    } catch (const std::exception& e) {
+        logLine(
+            QStringLiteral("%1 stopped: %2").arg(QLatin1String(jobName), QString::fromLocal8Bit(e.what())));
+    }
+}
+
+const char* const kFrom = "select vorgang.vorgangdatum, artikel.ident_nr, kostenstelle.benennung1,"
+                          " artikelart.benennung1, vorgangart.benennung1, vorgang.notes, vorgang.vorgang_id"
+                          " from vorgang"
+                          " inner join artikel on vorgang.artikel_id = artikel.artikel_id"
+                          " inner join artikelart on artikel.artikelart_id = artikelart.artikelart_id"
+                          " inner join kostenstelle on artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
+                          " inner join vorgangart on vorgang.vorgangart_id = vorgangart.vorgangart_id";
+
+QString kindsIn(const QList<int>& kinds) {
+    QStringList ids;
+    for (int k : kinds)
+        ids << QString::number(k);
+    return QStringLiteral(" and vorgang.vorgangart_id in (%1)").arg(ids.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+namespace logbook {
+
+QString rangeQuery(const QList<int>& kinds) {
+    return QLatin1String(kFrom) +
+           QStringLiteral(" where substr(vorgang.vorgangdatum, 1, 10) >= ?"
+                          " and substr(vorgang.vorgangdatum, 1, 10) <= ?") +
+           kindsIn(kinds);
+}
+
+QString dayQuery() {
+    return QLatin1String(kFrom) + QStringLiteral(" where vorgang.vorgangdatum like ?") +
+           kindsIn({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+}
+
+} // namespace logbook
+
+WindowLog* WindowLog::get() {
+    if (!g_instance) {
+        g_instance = new WindowLog();
+        g_instance->Event_Open();
+    }
+    return g_instance;
+}
+
+WindowLog* WindowLog::current() {
+    return g_instance;
+}
+
+WindowLog::WindowLog() {
+    Layout();
+    CreateControls();
+}
+
+void WindowLog::Layout() {
+    transactions::historyFrame(this, QString::fromUtf8("Logbuch (Vorgänge)"), 816, 470, true,
+                               transactions::Placement::Centred);
+}
+
+void WindowLog::CreateControls() {
+    using masterdata::place;
+    Listbox1 = place(this, new controls::ListBox, 20, 14, 776, 305);
+    Listbox1->setColumnCount(7);
+    Listbox1->setHasHeading(true);
+    const char* const headings[] = {"Datum", "Ident.-Nr.", "KSt.", "PM-Typ", "Vorgang", "Notiz", ""};
+    for (int i = 0; i < 7; ++i)
+        Listbox1->setHeading(i, QString::fromUtf8(headings[i]));
+    // The given widths add up to 104 %; the transaction id column is kept but not shown.
+    Listbox1->setColumnWidths(QStringLiteral("11%,18%,11%,22%,15%,27%,0"));
+    Listbox1->setTextSize(11);
+    masterdata::stripeRows(Listbox1);
+
+    PushButton1 = place(this, new controls::PushButton(QStringLiteral("Schliessen")), 696, 430, 100, 20);
+    TextField1 = place(this, new controls::EditField, 62, 330, 94, 22);
+    BevelButton1 = place(this, new controls::BevelButton, 157, 330, 19, 22);
+    BevelButton2 = place(this, new controls::BevelButton, 157, 364, 19, 22);
+    TextField2 = place(this, new controls::EditField, 62, 364, 94, 22);
+    for (controls::EditField* f : {TextField1, TextField2})
+        f->setReadOnly(true);
+    for (controls::BevelButton* b : {BevelButton1, BevelButton2}) {
+        b->setIcon(calendarIcon());
+    }
+    Label1 = place(this, new controls::StaticText(QStringLiteral("Vom:")), 20, 332, 56, 20);
+    Label2 = place(this, new controls::StaticText(QStringLiteral("Bis:")), 20, 366, 40, 20);
+    for (int i = 0; i < 10; ++i) {
+        const KindBox& k = kKindBoxes[i];
+        CheckBox[size_t(i)] =
+            place(this, new controls::CheckBox(QString::fromUtf8(k.caption)), k.left, k.top, k.width, 20);
+        CheckBox[size_t(i)]->setValue(true);
+    }
+    PushButton2 = place(this, new controls::PushButton(QStringLiteral("Export in xls")), 20, 431, 97, 20);
+    for (controls::PushButton* b : {PushButton1, PushButton2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(PushButton1, &controls::PushButton::action, this, &WindowLog::PushButton1_Action);
+    connect(PushButton2, &controls::PushButton::action, this, &WindowLog::PushButton2_Action);
+    connect(BevelButton1, &controls::BevelButton::action, this, &WindowLog::BevelButton1_Action);
+    connect(BevelButton2, &controls::BevelButton::action, this, &WindowLog::BevelButton2_Action);
+    for (int i = 0; i < 10; ++i)
+        connect(CheckBox[size_t(i)], &controls::CheckBox::action, this,
+                [this, i] { CheckBox_Action(i + 1); });
+}
+
+void WindowLog::Event_Open() {
+    auto* load = new ClassLoadHistorieLog0;
+    const QString d = today();
+    TextField1->setText(d);
+    TextField2->setText(d);
+    dateselected1 = d;
+    dateselected2 = d;
+    checkcheck = checkcheckout = checkcreated = checkintervallcheck = checklocked = true;
+    checkrepair = checkscrapped = checkstore = checklocation = true;
+    // Interval extensions are listed like every other kind: their box is
+    // shown, checked, like the nine others.
+    checkpzv = true;
+    load->Run();
+}
+
+void WindowLog::PushButton1_Action() {
+    close();
+}
+
+void WindowLog::BevelButton1_Action() {
+    dateButton(TextField1, dateselected1);
+}
+
+void WindowLog::BevelButton2_Action() {
+    dateButton(TextField2, dateselected2);
+}
+
+void WindowLog::dateButton(controls::EditField* field, QString& property) {
+    const QString d = today();
+    auto* load = new ClassLoadHistorieLog;
+    if (const std::optional<QDate> date = controls::CalendarWindow::pickDate()) {
+        const QString picked = transactions::dateText(*date);
+        field->setText(picked);
+        property = picked;
+    }
+    if (TextField1->text() <= TextField2->text()) {
+        load->Run();
+        return;
+    }
+    delete load;
+    if (App.sprachversion == 0) {
+        App.titlestop = QStringLiteral("Alle Vorgänge anzeigen");
+        App.stopmeldung = QStringLiteral("Das Startdatum darf nicht später sein als das Enddatum");
+    } else {
+        App.titlestop = QStringLiteral("Show all tasks");
+        App.stopmeldung = QStringLiteral("The start date is later then the end date.");
+    }
+    ShowMeldungStop();
+    TextField1->setText(d);
+    TextField2->setText(d);
+    dateselected1 = d;
+    dateselected2 = d;
+}
+
+bool& WindowLog::flag(int n) {
+    switch (n) {
+    case 1:
+        return checkcreated;
+    case 2:
+        return checkscrapped;
+    case 3:
+        return checkcheck;
+    case 4:
+        return checkintervallcheck;
+    case 5:
+        return checkrepair;
+    case 6:
+        return checkcheckout;
+    case 7:
+        return checklocked;
+    case 8:
+        return checkstore;
+    case 9:
+        return checklocation;
+    default:
+        return checkpzv;
+    }
+}
+
+void WindowLog::CheckBox_Action(int n) {
+    controls::CheckBox* box = CheckBox[size_t(n - 1)];
+    if (box->value()) {
+        flag(n) = true;
+        (new ClassLoadHistorieLog)->Run();
+        return;
+    }
+    bool another = false;
+    for (int k = 1; k <= 10; ++k)
+        if (k != n && flag(k)) another = true;
+    if (another) {
+        flag(n) = false;
+        (new ClassLoadHistorieLog)->Run();
+        return;
+    }
+    controls::msgBox(QStringLiteral("Es muss minestens eine Option ausgewählt werden"));
+    // The kind stays in the filter, so its box shows it again; setting the
+    // value runs this handler once more, which starts the load of a checked box.
+    const QSignalBlocker quiet(box);
+    box->setValue(true);
+}
+
+void WindowLog::PushButton2_Action() {
+    exportasxls();
+}
+
+void WindowLog::exportasxls() {
+    emailfitem = controls::chooseSaveFile(this, QString(), QStringLiteral("loglist.xls"),
+                                          QStringLiteral("exce (*.xls *.xl)"));
+    if (emailfitem.isEmpty()) return;
+    QString error;
+    if (!output::saveAsExcelFile(*Listbox1, emailfitem, 0, 5, &error)) {
+        App.titlestop =
+            App.sprachversion == 0 ? QStringLiteral("Export in xls") : QStringLiteral("Export to xls");
+        App.stopmeldung =
+            (App.sprachversion == 0 ? QStringLiteral("Die Datei konnte nicht geschrieben werden: ")
+                                    : QStringLiteral("The file could not be written: ")) +
+            error;
+        ShowMeldungStop();
+    }
+}
+
+QList<int> WindowLog::kindList() const {
+    QList<int> kinds;
+    const std::pair<bool, QList<int>> groups[] = {
+        {checkcheck, {9}},     {checkcheckout, {1, 4}}, {checkcreated, {10}}, {checkintervallcheck, {8}},
+        {checklocked, {5, 7}}, {checkrepair, {3}},      {checkscrapped, {2}}, {checkstore, {11, 12}},
+        {checklocation, {6}},  {checkpzv, {13}},
+    };
+    for (const auto& [on, ids] : groups)
+        if (on) kinds += ids;
+    return kinds;
+}
+
+void ClassLoadHistorieLog::Event_Run() {
+    fillLog(
+        "ClassLoadHistorieLog",
+        [](WindowLog* w, QString& sql, trvdb::Params& params) {
+            const QList<int> kinds = w->kindList();
+            // No kind chosen: nothing to list, and no query a back-end may refuse.
+            if (kinds.isEmpty()) return false;
+            sql = logbook::rangeQuery(kinds);
+            params = {w->dateselected1, w->dateselected2};
+            return true;
+        },
+        [this] { giveWay(); });
+}
+
+void ClassLoadHistorieLog0::Event_Run() {
+    const QString d = today();
+    fillLog(
+        "ClassLoadHistorieLog0",
+        [d](WindowLog*, QString& sql, trvdb::Params& params) {
+            sql = logbook::dayQuery();
+            params = {d + QLatin1Char('%')};
+            return true;
+        },
+        [this] { giveWay(); });
+}

@@ -1,0 +1,59 @@
+#include "controls/ListBox.h"
+#include "output/ExcelWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TEST(ExcelWriter, CellsKeepTheirLineAndTextsAreWindows1252) {
+    struct Case {
+        const char* cell;
+        QByteArray line; // the cell as written, with its tab and the line end
+    };
+    const Case cases[] = {
+        {"plain", "plain\t\r"},
+        {"", "\t\r"},
+        {"zwei\tTeile", "zwei Teile\t\r"},
+        {"Zeile 1\r\nZeile 2\nZeile 3\r", "Zeile 1  Zeile 2 Zeile 3 \t\r"},
+        {"Prüfung ß €", "Pr\xFC" "fung \xDF \x80\t\r"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = output::excelText({u("H")}, {{u(c.cell)}});
+        EXPECT_EQ(text, QByteArray("H\t\r") + c.line) << c.cell;
+    }
+    EXPECT_EQ(output::excelText({u("A"), u("B")}, {}), QByteArray("A\tB\t\r"));
+}
+
+TEST(ExcelWriter, WritesTheChosenColumnsOfAListInItsOrder) {
+    controls::ListBox list;
+    list.setColumnCount(3);
+    list.setHasHeading(true);
+    list.setHeading(0, u("Eins"));
+    list.setHeading(1, u("Zwei"));
+    list.addRow({u("b"), u("1"), u("id 7")});
+    list.addRow({u("a"), u("2"), u("id 8")});
+    list.setSortedColumn(0);
+    list.sort();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("out.xls"));
+    ASSERT_TRUE(output::saveAsExcelFile(list, path, 0, 1));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Eins\tZwei\t\ra\t2\t\rb\t1\t\r"));
+
+    // A folder that is not there: a reason, and no file.
+    QString error;
+    const QString missing = dir.filePath(u("nicht da/out.xls"));
+    EXPECT_FALSE(output::saveAsExcelFile(list, missing, 0, 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
