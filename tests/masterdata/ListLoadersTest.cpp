@@ -273,6 +273,7 @@ TEST_P(ListLoaders, NoCursorShowsTheMessageAndLeavesTheListEmpty) {
     // tables are still there.
     WindowPref::get();
     WindowPref1::get();
+    WindowKataloge::get();
     for (const char* t : {"user", "hersteller", "kostenstelle", "artikelart", "pruefer", "pruefpos",
                           "pruefkatalog", "pruefkatalogpos", "vendrix"})
         dropTable(t);
