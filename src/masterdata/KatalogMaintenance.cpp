@@ -164,8 +164,8 @@ void DeleteKatalogPos() {
     });
 }
 
-void InsertTestposartInEditfield(const QString& stepName) {
-    runLoader("InsertTestposartInEditfield", [&stepName] {
+void InsertTestposartInEditfield(const QString& stepName, int stepId) {
+    runLoader("InsertTestposartInEditfield", [&stepName, stepId] {
         WindowKataloge* w = WindowKataloge::get();
         if (stepName.isEmpty()) {
             w->EditField3->setText(QStringLiteral("-"));
@@ -174,6 +174,7 @@ void InsertTestposartInEditfield(const QString& stepName) {
         // The popup offers the own steps only; an external step of the same
         // name must not lend its kind.
         w->EditField3->setText(
-            queryText("select pruefposart from pruefpos where benennung1 = ? and intern = 1", {stepName}));
+            stepId > 0 ? queryText("select pruefposart from pruefpos where pruefpos_id = ?", {stepId})
+                       : queryText("select pruefposart from pruefpos where benennung1 = ? and intern = 1", {stepName}));
     });
 }

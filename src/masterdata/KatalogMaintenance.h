@@ -22,6 +22,7 @@ void AddKatalogPos();
 void EditKatalogPos();
 void DeleteKatalogPos();
 
-// Writes the kind ("-" or "X") of the own step of that name into the kind
-// field; "-" for the empty name.
-void InsertTestposartInEditfield(const QString& stepName);
+// Writes the kind ("-" or "X") of the step into the kind field; "-" for the
+// empty name. The step is the one of that id when one is given (the popup
+// entry's tag: names may be shared), else the own step of that name.
+void InsertTestposartInEditfield(const QString& stepName, int stepId = 0);

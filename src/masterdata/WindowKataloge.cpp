@@ -55,8 +55,9 @@ WindowKataloge::WindowKataloge() : QDialog(nullptr) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(575, 580);
+    // Sizes are the layout's points, one pixel each; the controls inherit it.
     QFont f = font();
-    f.setPointSize(12);
+    f.setPixelSize(12);
     setFont(f);
     createControls();
     connectHandlers();
@@ -101,7 +102,9 @@ void WindowKataloge::createControls() {
     PopupMenuPruefPos = place(this, new controls::PopupMenu, 105, 375, 269, 21);
     EditFieldHints = place(this, new controls::TextArea, 102, 429, 438, 83);
     EditFieldHints->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EditFieldHints->setTextSize(10);
+    QFont small = font();
+    small.setPixelSize(10);
+    EditFieldHints->setFont(small);
     EditFieldHints->setToolTip(QString::fromUtf8("Hinweise für den Prüfschritt können hier eingegeben werden"));
     Canvas1 = place(this, new controls::Canvas, 32, 439, 64, 64);
     Canvas1->setBackdrop(controls::picture(QStringLiteral("Hint.pict")));
@@ -232,7 +235,8 @@ void WindowKataloge::ListBoxKatalogpos_Change() {
 }
 
 void WindowKataloge::PopupMenuPruefPos_Change() {
-    InsertTestposartInEditfield(PopupMenuPruefPos->text());
+    const QVariant tag = PopupMenuPruefPos->rowTag(PopupMenuPruefPos->listIndex());
+    InsertTestposartInEditfield(PopupMenuPruefPos->text(), tag.isValid() ? intOf(tag.toString()) : 0);
 }
 
 void WindowKataloge::PushAddKatalogpos_Action() {

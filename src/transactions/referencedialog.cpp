@@ -46,8 +46,9 @@ referencedialog::referencedialog() : QDialog(nullptr) {
 }
 
 void referencedialog::createControls() {
+    // Sizes are the layout's points, one pixel each.
     QFont twelve = font();
-    twelve.setPointSize(12);
+    twelve.setPixelSize(12);
     ListBox1 = at(new controls::ListBox(this), 20, 14, 322, 146);
     ListBox1->setColumnCount(1);
     ListBox1->setHasHeading(false);
