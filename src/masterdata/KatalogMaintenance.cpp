@@ -45,9 +45,10 @@ void AddKatalog() {
             queryInt("select count(*) from pruefkatalog where benennung1 = ? and intern = 1", {name});
         // Ids run over own and external catalogues alike.
         App.newmaxkatalog = queryInt("select max(pruefkatalog_id) from pruefkatalog");
-        const AddStep step = decideAdd(count, name, {"Prüfkatalog hinzufügen", "Add Calibration Catalogs"},
-                                       kKatalogName, QStringLiteral("Katalog <") + name + "> bereits vorhanden.",
-                                       QStringLiteral("Calibration catalog <") + name + ">already exists.");
+        const AddStep step =
+            decideAdd(count, name, {"Prüfkatalog hinzufügen", "Add Calibration Catalogs"}, kKatalogName,
+                      QStringLiteral("Katalog <") + name + "> bereits vorhanden.",
+                      QStringLiteral("Calibration catalog <") + name + ">already exists.");
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert) {
             ++App.newmaxkatalog;
@@ -69,14 +70,16 @@ void EditKatalog() {
         const QString name = w->EditField1Katalogname->text();
         if (refuseEdit("select benennung1 from pruefkatalog where benennung1 = ? and pruefkatalog_id <> ?"
                        " and intern = 1",
-                       name, App.pruefkatalog_id, {"Prüfkatalogdaten ändern", "Modify calibration catalog data"},
+                       name, App.pruefkatalog_id,
+                       {"Prüfkatalogdaten ändern", "Modify calibration catalog data"},
                        {"Prüfkatalog mit diesem Namen bereits vorhanden",
                         "Calibration catalog with that name already exists"},
                        kKatalogName))
             return;
-        App.SQLEXE(App.netdb,
-                   QStringLiteral("update pruefkatalog set benennung1 = ?, notes = ? where pruefkatalog_id = ?"),
-                   1, {name, w->EditField1KatalogNotes->text(), App.pruefkatalog_id});
+        App.SQLEXE(
+            App.netdb,
+            QStringLiteral("update pruefkatalog set benennung1 = ?, notes = ? where pruefkatalog_id = ?"), 1,
+            {name, w->EditField1KatalogNotes->text(), App.pruefkatalog_id});
         LoadKatalogListbox();
         LoadKatalogPopup(App.testintern);
     });
@@ -89,7 +92,8 @@ void DeleteKatalog() {
         if (refuseInUse(InUsePruefkatalog(id))) return;
         // Catalogue and steps go together or not at all.
         App.SQLEXE(App.netdb, QStringLiteral("delete from pruefkatalog where pruefkatalog_id = ?"), 0, {id});
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ?"), 1, {id});
+        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ?"), 1,
+                   {id});
         LoadKatalogListbox();
         w->EditField1Katalogname->setText(QString());
         w->EditField1KatalogNotes->setText(QString());
@@ -111,12 +115,14 @@ void AddKatalogPos() {
         // The chosen entry's tag is the step: names may be shared.
         const QVariant tag = w->PopupMenuPruefPos->rowTag(w->PopupMenuPruefPos->listIndex());
         if (!tag.isValid()) {
-            stopBox(kAddStepTitle, {"Bitte wählen Sie einen Prüfschritt aus.", "Please choose a calibration step."});
+            stopBox(kAddStepTitle,
+                    {"Bitte wählen Sie einen Prüfschritt aus.", "Please choose a calibration step."});
             return;
         }
         const int stepId = intOf(tag.toString());
-        if (!queryText("select pruefkatalog_id from pruefkatalogpos where pruefkatalog_id = ? and pruefpos_id = ?",
-                       {w->pruefkatalog_id, stepId})
+        if (!queryText(
+                 "select pruefkatalog_id from pruefkatalogpos where pruefkatalog_id = ? and pruefpos_id = ?",
+                 {w->pruefkatalog_id, stepId})
                  .isEmpty()) {
             stopBox(kAddStepTitle, {"Kalibrierschritt mit diesem Namen existiert bereits",
                                     "Calibration step with this name already exists"});
@@ -157,8 +163,9 @@ void DeleteKatalogPos() {
     runLoader("DeleteKatalogPos", [] {
         WindowKataloge* w = WindowKataloge::get();
         const int pos = intOf(chosenCell(w->ListBoxKatalogpos, 0));
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ? and pos = ?"),
-                   1, {w->pruefkatalog_id, pos});
+        App.SQLEXE(App.netdb,
+                   QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ? and pos = ?"), 1,
+                   {w->pruefkatalog_id, pos});
         LoadKatalogListbox();
         LoadKatalogPosListbox(w->pruefkatalog_id);
     });
@@ -175,6 +182,7 @@ void InsertTestposartInEditfield(const QString& stepName, int stepId) {
         // name must not lend its kind.
         w->EditField3->setText(
             stepId > 0 ? queryText("select pruefposart from pruefpos where pruefpos_id = ?", {stepId})
-                       : queryText("select pruefposart from pruefpos where benennung1 = ? and intern = 1", {stepName}));
+                       : queryText("select pruefposart from pruefpos where benennung1 = ? and intern = 1",
+                                   {stepName}));
     });
 }

@@ -105,7 +105,8 @@ void WindowKataloge::createControls() {
     QFont small = font();
     small.setPixelSize(10);
     EditFieldHints->setFont(small);
-    EditFieldHints->setToolTip(QString::fromUtf8("Hinweise für den Prüfschritt können hier eingegeben werden"));
+    EditFieldHints->setToolTip(
+        QString::fromUtf8("Hinweise für den Prüfschritt können hier eingegeben werden"));
     Canvas1 = place(this, new controls::Canvas, 32, 439, 64, 64);
     Canvas1->setBackdrop(controls::picture(QStringLiteral("Hint.pict")));
     StaticKatalogPos = place(this, label("Pos"), 470, 343, 40, 20);

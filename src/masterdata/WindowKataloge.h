@@ -25,8 +25,8 @@ class WindowKataloge : public QDialog {
     // the catalogue list loses its selection, 0 after a catalogue delete.
     int pruefkatalog_id = 0;
 
-    QWidget* Rectangle1 = nullptr;                  // white ground of the hint icon
-    controls::ListBox* ListBoxKatalog = nullptr;    // id, name; notes and flag kept, not shown
+    QWidget* Rectangle1 = nullptr;               // white ground of the hint icon
+    controls::ListBox* ListBoxKatalog = nullptr; // id, name; notes and flag kept, not shown
     controls::PushButton* PushAddKatalog = nullptr;
     controls::PushButton* PushDeleteKatalog = nullptr;
     controls::PushButton* PushEditKatalog = nullptr;

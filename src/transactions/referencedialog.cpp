@@ -62,7 +62,8 @@ void referencedialog::createControls() {
     PopupMenu1->addRow(QString::fromUtf8("Rückführung:"));
     PopupMenu1->setListIndex(0);
     StaticText1 = at(new controls::StaticText(QStringLiteral("Textzusatz:"), this), 20, 172, 100, 20);
-    for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, PushButtonOK, PushButton2, PopupMenu1, StaticText1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ListBox1, PushButtonOK, PushButton2, PopupMenu1, StaticText1})
         w->setFont(twelve);
     CheckBox1 = at(new controls::CheckBox(QStringLiteral("Alle zeigen"), this), 20, 210, 100, 20);
     masterdata::stripeRows(ListBox1);
@@ -125,7 +126,8 @@ void referencedialog::writeRemark() {
         const QString ident = ListBox1->cell(row, 0);
         QString prefix;
         if (PopupMenu1->listIndex() == 1)
-            prefix = App.sprachversion == 0 ? QString::fromUtf8("Rückführung: ") : QStringLiteral("Reference: ");
+            prefix =
+                App.sprachversion == 0 ? QString::fromUtf8("Rückführung: ") : QStringLiteral("Reference: ");
         target->setText(prefix + ident);
     }
     close();

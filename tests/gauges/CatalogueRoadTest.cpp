@@ -67,12 +67,13 @@ TEST_P(CatalogueRoad, ANewGaugeTakesItsDefaultValuesFromTheNewCatalogue) {
     w->PushButtonAdd_Action();
     const QString gauge = column("select artikel_id from artikel where ident_nr = 'GL-1'").value(0);
     ASSERT_FALSE(gauge.isEmpty()) << shownTexts().join("; ").toStdString();
-    EXPECT_EQ(rows("select artikel.pruefkatalog_id, vorgabewerte.pruefkatalog_id, hinweistext from artikel,"
-                   " vorgabewerte where artikel.artikel_id = ? and vorgabewerte.artikel_id = artikel.artikel_id"
-                   " order by hinweistext",
-                   {gauge.toInt()}),
-              (QStringList{QStringLiteral("%1|%1|").arg(katalog),
-                           QStringLiteral("%1|%1|Gut- und Ausschussseite").arg(katalog)}));
+    EXPECT_EQ(
+        rows("select artikel.pruefkatalog_id, vorgabewerte.pruefkatalog_id, hinweistext from artikel,"
+             " vorgabewerte where artikel.artikel_id = ? and vorgabewerte.artikel_id = artikel.artikel_id"
+             " order by hinweistext",
+             {gauge.toInt()}),
+        (QStringList{QStringLiteral("%1|%1|").arg(katalog),
+                     QStringLiteral("%1|%1|Gut- und Ausschussseite").arg(katalog)}));
 
     // A later change of the step reaches the gauge's default values.
     showWindowKataloge();
@@ -84,10 +85,11 @@ TEST_P(CatalogueRoad, ANewGaugeTakesItsDefaultValuesFromTheNewCatalogue) {
     k->EditFieldHints->setText(u("nur Gutseite"));
     k->EditFieldref->setText(QStringLiteral("GL-2"));
     k->PushEditKatalogpos->click();
-    EXPECT_EQ(rows("select hinweistext, pmtypref from vorgabewerte where artikel_id = ? and pruefkatalog_id = ?"
-                   " order by hinweistext",
-                   {gauge.toInt(), katalog}),
-              (QStringList{u("|"), u("nur Gutseite|GL-2")}));
+    EXPECT_EQ(
+        rows("select hinweistext, pmtypref from vorgabewerte where artikel_id = ? and pruefkatalog_id = ?"
+             " order by hinweistext",
+             {gauge.toInt(), katalog}),
+        (QStringList{u("|"), u("nur Gutseite|GL-2")}));
 }
 
 } // namespace

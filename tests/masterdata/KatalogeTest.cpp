@@ -10,8 +10,8 @@
 #include "masterdata/WindowKataloge.h"
 
 #include <QApplication>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 
 using namespace mdtest;
 
@@ -52,9 +52,10 @@ class CatalogueWindow : public MaintenanceDb {
     // pos|step|mark|hint|reference of a catalogue's steps, by position.
     QStringList steps(int katalog) {
         QStringList out;
-        trvdb::Cursor c = conn->query(QStringLiteral("select pos, pruefpos_id, mark, hinweistext, pmtypref, intern"
-                                                     " from pruefkatalogpos where pruefkatalog_id = ? order by pos"),
-                                      {katalog});
+        trvdb::Cursor c =
+            conn->query(QStringLiteral("select pos, pruefpos_id, mark, hinweistext, pmtypref, intern"
+                                       " from pruefkatalogpos where pruefkatalog_id = ? order by pos"),
+                        {katalog});
         for (; !c.isNil() && !c.eof(); c.moveNext())
             out << QStringList{c.text(1), c.text(2), c.text(3), c.text(4), c.text(5), c.text(6)}.join('|');
         return out;
@@ -79,9 +80,9 @@ TEST_P(CatalogueWindow, OpensWithOwnCataloguesAndStepsAndNothingChosen) {
     EXPECT_FALSE(w->PopupMenuPruefPos->rowTag(0).isValid());
     EXPECT_EQ(w->PopupMenuPruefPos->listIndex(), -1);
     EXPECT_TRUE(w->PushAddKatalog->isEnabled());
-    for (QWidget* off : std::initializer_list<QWidget*>{w->PushEditKatalog, w->PushDeleteKatalog, w->PushAddKatalogpos,
-                                                        w->PushEditKatalogpos, w->PushDeleteKatalogpos,
-                                                        w->EditFieldHints})
+    for (QWidget* off :
+         std::initializer_list<QWidget*>{w->PushEditKatalog, w->PushDeleteKatalog, w->PushAddKatalogpos,
+                                         w->PushEditKatalogpos, w->PushDeleteKatalogpos, w->EditFieldHints})
         EXPECT_FALSE(off->isEnabled()) << off->metaObject()->className();
     EXPECT_TRUE(w->PushButton7->isEnabled());
     EXPECT_EQ(w->ListBoxKatalogpos->listCount(), 0);
@@ -116,8 +117,8 @@ TEST_P(CatalogueWindow, EnablingFollowsTheChosenCatalogueAndStep) {
     WindowKataloge* w = window();
     struct Case {
         const char* what;
-        int row;           // -1: no catalogue chosen
-        const char* flag;  // the catalogue row's intern text, when set by hand
+        int row;          // -1: no catalogue chosen
+        const char* flag; // the catalogue row's intern text, when set by hand
         bool edit, del, addStep;
     };
     // Rows in name order: 0 Bügel (in use by gauge 3), 1 Katalog Ä.
@@ -165,8 +166,8 @@ TEST_P(CatalogueWindow, EnablingFollowsTheChosenCatalogueAndStep) {
               (std::vector<QStringList>{{"10", "Bohrung", "N", "2", "", ""},
                                         {"2", "Zylinder", "J", "1", u("Hinweis ä"), "R1"}}));
     w->ListBoxKatalogpos->setListIndex(1);
-    for (QWidget* on : std::initializer_list<QWidget*>{w->PushEditKatalogpos, w->PushDeleteKatalogpos, w->EditField3,
-                                                       w->EditFieldHints, w->EditFieldref})
+    for (QWidget* on : std::initializer_list<QWidget*>{w->PushEditKatalogpos, w->PushDeleteKatalogpos,
+                                                       w->EditField3, w->EditFieldHints, w->EditFieldref})
         EXPECT_TRUE(on->isEnabled());
     EXPECT_EQ(w->StaticKatalogPos->text(), "2");
     EXPECT_EQ(w->PopupMenuPruefPos->text(), "Zylinder");
@@ -177,8 +178,8 @@ TEST_P(CatalogueWindow, EnablingFollowsTheChosenCatalogueAndStep) {
     QTest::mouseClick(w->EditField3, Qt::LeftButton);
     EXPECT_EQ(w->EditField3->text(), "-");
     w->ListBoxKatalogpos->setListIndex(-1);
-    for (QWidget* off : std::initializer_list<QWidget*>{w->PushEditKatalogpos, w->PushDeleteKatalogpos, w->EditField3,
-                                                        w->EditFieldHints, w->EditFieldref})
+    for (QWidget* off : std::initializer_list<QWidget*>{w->PushEditKatalogpos, w->PushDeleteKatalogpos,
+                                                        w->EditField3, w->EditFieldHints, w->EditFieldref})
         EXPECT_FALSE(off->isEnabled());
     EXPECT_EQ(w->EditFieldref->text(), "");
     EXPECT_EQ(w->EditFieldHints->text(), u("Hinweis ä")) << "the hint stays";
@@ -195,17 +196,21 @@ TEST_P(CatalogueWindow, AddingACatalogue) {
         bool inserted, cleared;
     };
     const std::vector<Case> cases{
-        {"empty name", 0, "", Box{controls::DialogKind::Stop, u("Prüfkatalog hinzufügen"),
-                                   u("Bitte geben Sie dem Katalog eine Bezeichnung")},
+        {"empty name", 0, "",
+         Box{controls::DialogKind::Stop, u("Prüfkatalog hinzufügen"),
+             u("Bitte geben Sie dem Katalog eine Bezeichnung")},
          false, false},
-        {"empty name, English", 1, "", Box{controls::DialogKind::Stop, u("Add Calibration Catalogs"),
-                                            u("Please enter a name for the calibration catalog")},
+        {"empty name, English", 1, "",
+         Box{controls::DialogKind::Stop, u("Add Calibration Catalogs"),
+             u("Please enter a name for the calibration catalog")},
          false, false},
         {"name of an own catalogue", 0, "Bügel",
-         Box{controls::DialogKind::Stop, u("Prüfkatalog hinzufügen"), u("Katalog <Bügel> bereits vorhanden.")}, false,
-         true},
+         Box{controls::DialogKind::Stop, u("Prüfkatalog hinzufügen"),
+             u("Katalog <Bügel> bereits vorhanden.")},
+         false, true},
         {"name of an own catalogue, English", 1, "Bügel",
-         Box{controls::DialogKind::Stop, u("Add Calibration Catalogs"), u("Calibration catalog <Bügel>already exists.")},
+         Box{controls::DialogKind::Stop, u("Add Calibration Catalogs"),
+             u("Calibration catalog <Bügel>already exists.")},
          false, true},
         {"name of an external catalogue only", 0, "Decabase Kat", std::nullopt, true, true},
         {"new name of blanks", 0, "  ", std::nullopt, true, true},
@@ -222,7 +227,8 @@ TEST_P(CatalogueWindow, AddingACatalogue) {
         w->ListBoxKatalog->addRow(QStringList{"99", "left over"});
         w->PushAddKatalog->click();
         EXPECT_EQ(boxes(), c.box ? std::vector<Box>{*c.box} : std::vector<Box>{});
-        EXPECT_EQ(queryInt(QStringLiteral("select count(*) from pruefkatalog")), before + (c.inserted ? 1 : 0));
+        EXPECT_EQ(queryInt(QStringLiteral("select count(*) from pruefkatalog")),
+                  before + (c.inserted ? 1 : 0));
         EXPECT_EQ(w->EditField1Katalogname->text(), c.cleared ? QString() : u(c.name));
         EXPECT_EQ(w->EditField1KatalogNotes->text(), c.cleared ? QString() : QStringLiteral("Notiz"));
         // A reload drops the row added by hand.
@@ -244,7 +250,8 @@ TEST_P(CatalogueWindow, AddingACatalogue) {
     exec(QStringLiteral("delete from pruefkatalog where pruefkatalog_id = ?"), {expectedId});
     w->EditField1Katalogname->setText(QStringLiteral("Neu"));
     w->PushAddKatalog->click();
-    EXPECT_EQ(queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"), {expectedId}),
+    EXPECT_EQ(queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"),
+                        {expectedId}),
               "Neu");
 }
 
@@ -259,12 +266,14 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
     };
     const std::vector<Case> cases{
         {"name of another own catalogue", 0, "Bügel",
-         Box{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"), u("Prüfkatalog mit diesem Namen bereits vorhanden")}},
+         Box{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"),
+             u("Prüfkatalog mit diesem Namen bereits vorhanden")}},
         {"name of another own catalogue, English", 1, "Bügel",
          Box{controls::DialogKind::Stop, u("Modify calibration catalog data"),
              u("Calibration catalog with that name already exists")}},
         {"empty name", 0, "",
-         Box{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"), u("Bitte geben Sie dem Katalog eine Bezeichnung")}},
+         Box{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"),
+             u("Bitte geben Sie dem Katalog eine Bezeichnung")}},
         {"own name", 0, "Katalog Ä", std::nullopt},
         {"name of an external catalogue", 0, "Prokal Kat", std::nullopt},
     };
@@ -273,7 +282,8 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
         App.sprachversion = c.language;
         responder.shown.clear();
         App.pruefkatalog_id = 1;
-        const QString stored = queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = 1"));
+        const QString stored =
+            queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = 1"));
         w->EditField1Katalogname->setText(u(c.name));
         w->EditField1KatalogNotes->setText(QStringLiteral("neu"));
         w->PushEditKatalog->click();
@@ -282,8 +292,10 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
                   c.box ? stored : u(c.name));
         EXPECT_EQ(w->EditField1Katalogname->text(), u(c.name)) << "the fields keep what was typed";
         if (!c.box) {
-            EXPECT_EQ(queryText(QStringLiteral("select notes from pruefkatalog where pruefkatalog_id = 1")), "neu");
-            EXPECT_EQ(queryText(QStringLiteral("select intern from pruefkatalog where pruefkatalog_id = 1")), "1");
+            EXPECT_EQ(queryText(QStringLiteral("select notes from pruefkatalog where pruefkatalog_id = 1")),
+                      "neu");
+            EXPECT_EQ(queryText(QStringLiteral("select intern from pruefkatalog where pruefkatalog_id = 1")),
+                      "1");
             EXPECT_GE(rowWithName(w->ListBoxKatalog, u(c.name)), 0);
             EXPECT_EQ(w->ListBoxKatalog->listIndex(), -1);
             EXPECT_FALSE(w->PushEditKatalog->isEnabled());
@@ -298,7 +310,8 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
 
 TEST_P(CatalogueWindow, DeletingACatalogueTakesItsStepsAndLeavesTheStepGroupIdle) {
     WindowKataloge* w = window();
-    exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id) values (2, 1, 1)"));
+    exec(QStringLiteral(
+        "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id) values (2, 1, 1)"));
     Window1::get();
     LoadKatalogPopup(1);
     w->ListBoxKatalog->setListIndex(1); // Katalog Ä, no gauge uses it
@@ -314,8 +327,9 @@ TEST_P(CatalogueWindow, DeletingACatalogueTakesItsStepsAndLeavesTheStepGroupIdle
     EXPECT_EQ(w->ListBoxKatalogpos->listCount(), 0);
     EXPECT_EQ(w->EditField1Katalogname->text(), "");
     EXPECT_EQ(w->EditField1KatalogNotes->text(), "");
-    for (QWidget* off : std::initializer_list<QWidget*>{w->PushEditKatalog, w->PushDeleteKatalog, w->PushAddKatalogpos,
-                                                        w->PushEditKatalogpos, w->PushDeleteKatalogpos})
+    for (QWidget* off :
+         std::initializer_list<QWidget*>{w->PushEditKatalog, w->PushDeleteKatalog, w->PushAddKatalogpos,
+                                         w->PushEditKatalogpos, w->PushDeleteKatalogpos})
         EXPECT_FALSE(off->isEnabled());
     // No step can go into the catalogue that is gone.
     EXPECT_EQ(w->pruefkatalog_id, 0);
@@ -335,8 +349,9 @@ TEST_P(CatalogueWindow, ACatalogueInUseByNowIsNotDeleted) {
     // Another desk gives a gauge the catalogue meanwhile.
     exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 1"));
     w->PushDeleteKatalog->click();
-    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
-                                          u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")}}));
+    EXPECT_EQ(boxes(),
+              (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
+                                 u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")}}));
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from pruefkatalogpos where pruefkatalog_id = 1")), 3);
 }
 
@@ -362,11 +377,11 @@ TEST_P(CatalogueWindow, AddingStepsByTheCounterWithTheChosenStepsKind) {
         responder.shown.clear();
         chooseStep(3);
         w->PushAddKatalogpos->click();
-        EXPECT_EQ(boxes(), (std::vector<Box>{language == 0
-                                                 ? Box{controls::DialogKind::Stop, u("Prüfschritt hinzufügen"),
-                                                       u("Kalibrierschritt mit diesem Namen existiert bereits")}
-                                                 : Box{controls::DialogKind::Stop, u("Add calibration step"),
-                                                       u("Calibration step with this name already exists")}}));
+        EXPECT_EQ(boxes(), (std::vector<Box>{
+                               language == 0 ? Box{controls::DialogKind::Stop, u("Prüfschritt hinzufügen"),
+                                                   u("Kalibrierschritt mit diesem Namen existiert bereits")}
+                                             : Box{controls::DialogKind::Stop, u("Add calibration step"),
+                                                   u("Calibration step with this name already exists")}}));
         EXPECT_EQ(w->PopupMenuPruefPos->text(), u("Sichtprüfung")) << "nothing is reloaded";
     }
     // The empty entry is no step: refused, nothing stored.
@@ -375,11 +390,11 @@ TEST_P(CatalogueWindow, AddingStepsByTheCounterWithTheChosenStepsKind) {
         responder.shown.clear();
         w->PopupMenuPruefPos->setListIndex(0);
         w->PushAddKatalogpos->click();
-        EXPECT_EQ(boxes(), (std::vector<Box>{language == 0
-                                                 ? Box{controls::DialogKind::Stop, u("Prüfschritt hinzufügen"),
-                                                       u("Bitte wählen Sie einen Prüfschritt aus.")}
-                                                 : Box{controls::DialogKind::Stop, u("Add calibration step"),
-                                                       u("Please choose a calibration step.")}}));
+        EXPECT_EQ(boxes(), (std::vector<Box>{
+                               language == 0 ? Box{controls::DialogKind::Stop, u("Prüfschritt hinzufügen"),
+                                                   u("Bitte wählen Sie einen Prüfschritt aus.")}
+                                             : Box{controls::DialogKind::Stop, u("Add calibration step"),
+                                                   u("Please choose a calibration step.")}}));
     }
     App.sprachversion = 0;
     responder.shown.clear();
@@ -433,9 +448,10 @@ TEST_P(CatalogueWindow, SharedNamesTakeTheChosenEntrysStep) {
 TEST_P(CatalogueWindow, ChangingAStepWritesTheRowsStepAndEveryGaugesDefaultValues) {
     // Default values: gauges 1 and 2 for catalogue 1 step 1 (Zylinder);
     // gauge 3 for catalogue 1 step 2 (Bohrung); gauge 2 for catalogue 2 step 1.
-    exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, hinweistext, pmtypref)"
-                        " values (1, 1, 1, 'alt', 'a'), (2, 1, 1, 'alt', 'a'), (3, 1, 2, 'alt', 'a'),"
-                        " (2, 2, 1, 'alt', 'a')"));
+    exec(QStringLiteral(
+        "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, hinweistext, pmtypref)"
+        " values (1, 1, 1, 'alt', 'a'), (2, 1, 1, 'alt', 'a'), (3, 1, 2, 'alt', 'a'),"
+        " (2, 2, 1, 'alt', 'a')"));
     WindowKataloge* w = window();
     w->ListBoxKatalog->setListIndex(1);
     chooseRowAtPosition(2); // Zylinder
@@ -448,9 +464,10 @@ TEST_P(CatalogueWindow, ChangingAStepWritesTheRowsStepAndEveryGaugesDefaultValue
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
     EXPECT_EQ(steps(1), (QStringList{u("2|1|J|Messuhr für Ø|R'2|"), u("10|2|N|||"), u("12|99|J|||")}));
     QStringList values;
-    trvdb::Cursor c = conn->query(QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, hinweistext,"
-                                                 " pmtypref from vorgabewerte order by pruefkatalog_id, pruefpos_id,"
-                                                 " artikel_id"));
+    trvdb::Cursor c =
+        conn->query(QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, hinweistext,"
+                                   " pmtypref from vorgabewerte order by pruefkatalog_id, pruefpos_id,"
+                                   " artikel_id"));
     for (; !c.eof(); c.moveNext())
         values << QStringList{c.text(1), c.text(2), c.text(3), c.text(4), c.text(5)}.join('|');
     EXPECT_EQ(values, (QStringList{u("1|1|1|Messuhr für Ø|R'2"), u("2|1|1|Messuhr für Ø|R'2"), "3|1|2|alt|a",
@@ -465,7 +482,8 @@ TEST_P(CatalogueWindow, ChangingAStepWritesTheRowsStepAndEveryGaugesDefaultValue
 }
 
 TEST_P(CatalogueWindow, DeletingAStepLeavesAGap) {
-    exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id) values (1, 1, 1)"));
+    exec(QStringLiteral(
+        "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id) values (1, 1, 1)"));
     WindowKataloge* w = window();
     w->ListBoxKatalog->setListIndex(1);
     chooseRowAtPosition(2);
@@ -486,9 +504,8 @@ TEST_P(CatalogueWindow, TheKindFieldFollowsThePopup) {
                         " (8, 'Extern X', 'X', '0')"));
     WindowKataloge* w = window();
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"Sichtprüfung", "X"}, {"", "-"}, {"Zylinder", "-"},
-        {"Extern X", ""}, // not an own step
-        {"Niemand", ""},  // no step at all
+        {"Sichtprüfung", "X"}, {"", "-"}, {"Zylinder", "-"}, {"Extern X", ""}, // not an own step
+        {"Niemand", ""},                                                       // no step at all
     };
     for (const auto& [name, kindText] : cases) {
         SCOPED_TRACE(name);

@@ -57,9 +57,7 @@ class ReferenceDialog : public testenv::AppDatabaseTest {
             idents << d->ListBox1->cell(r, 0);
         return idents;
     }
-    static int rowOf(const referencedialog* d, const QString& ident) {
-        return int(listed(d).indexOf(ident));
-    }
+    static int rowOf(const referencedialog* d, const QString& ident) { return int(listed(d).indexOf(ident)); }
 };
 
 const QStringList kMatching{"12", "A-120", "O'12", "X12"};
@@ -93,7 +91,7 @@ TEST_P(ReferenceDialog, ListsTheMatchingReferenceGaugesThenAllOfThem) {
 
 TEST_P(ReferenceDialog, TheStepsTextDecidesWhatIsListed) {
     const std::vector<std::pair<QString, QStringList>> cases{
-        {QString(), kAll},               // a step without reference text
+        {QString(), kAll},                // a step without reference text
         {QStringLiteral("'1"), {"O'12"}}, // a quote is looked for like any text
         {QStringLiteral("-7"), {"B-7"}},
         {QStringLiteral("nichts"), {}},
