@@ -67,10 +67,13 @@ void AddKatalog() {
 void EditKatalog() {
     runLoader("EditKatalog", [] {
         WindowKataloge* w = WindowKataloge::get();
+        // The window's own catalogue: the main window's gauge display also
+        // writes App.pruefkatalog_id, and a list job may do so while this
+        // window is open.
         const QString name = w->EditField1Katalogname->text();
         if (refuseEdit("select benennung1 from pruefkatalog where benennung1 = ? and pruefkatalog_id <> ?"
                        " and intern = 1",
-                       name, App.pruefkatalog_id,
+                       name, w->pruefkatalog_id,
                        {"Prüfkatalogdaten ändern", "Modify calibration catalog data"},
                        {"Prüfkatalog mit diesem Namen bereits vorhanden",
                         "Calibration catalog with that name already exists"},
@@ -79,7 +82,7 @@ void EditKatalog() {
         App.SQLEXE(
             App.netdb,
             QStringLiteral("update pruefkatalog set benennung1 = ?, notes = ? where pruefkatalog_id = ?"), 1,
-            {name, w->EditField1KatalogNotes->text(), App.pruefkatalog_id});
+            {name, w->EditField1KatalogNotes->text(), w->pruefkatalog_id});
         LoadKatalogListbox();
         LoadKatalogPopup(App.testintern);
     });
@@ -150,11 +153,11 @@ void EditKatalogPos() {
         App.SQLEXE(App.netdb,
                    QStringLiteral("update pruefkatalogpos set hinweistext = ?, pmtypref = ?"
                                   " where pruefkatalog_id = ? and pos = ?"),
-                   1, {hint, reference, App.pruefkatalog_id, pos});
+                   1, {hint, reference, w->pruefkatalog_id, pos});
         App.SQLEXE(App.netdb,
                    QStringLiteral("update vorgabewerte set hinweistext = ?, pmtypref = ?"
                                   " where pruefkatalog_id = ? and pruefpos_id = ?"),
-                   1, {hint, reference, App.pruefkatalog_id, stepId});
+                   1, {hint, reference, w->pruefkatalog_id, stepId});
         LoadKatalogPosListbox(w->pruefkatalog_id);
     });
 }

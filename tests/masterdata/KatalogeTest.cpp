@@ -281,7 +281,8 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
         SCOPED_TRACE(c.what);
         App.sprachversion = c.language;
         responder.shown.clear();
-        App.pruefkatalog_id = 1;
+        // The main window's gauge display wrote another catalogue meanwhile.
+        App.pruefkatalog_id = 2;
         const QString stored =
             queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = 1"));
         w->EditField1Katalogname->setText(u(c.name));
@@ -306,6 +307,8 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
         }
     }
     App.sprachversion = 0;
+    EXPECT_EQ(queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = 2")),
+              u("Bügel"));
 }
 
 TEST_P(CatalogueWindow, DeletingACatalogueTakesItsStepsAndLeavesTheStepGroupIdle) {
@@ -460,6 +463,7 @@ TEST_P(CatalogueWindow, ChangingAStepWritesTheRowsStepAndEveryGaugesDefaultValue
     chooseStep(2);
     w->EditFieldHints->setText(u("Messuhr für Ø"));
     w->EditFieldref->setText(QStringLiteral("R'2"));
+    App.pruefkatalog_id = 2; // written by the main window's gauge display
     w->PushEditKatalogpos->click();
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
     EXPECT_EQ(steps(1), (QStringList{u("2|1|J|Messuhr für Ø|R'2|"), u("10|2|N|||"), u("12|99|J|||")}));
