@@ -169,6 +169,21 @@ QPixmap builtIn(const QString& name) {
             g.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
         });
     }
+    if (n == "hint.pict") { // hints of a test step: a light bulb, 64 x 64
+        return drawn(64, 64, [](QPainter& g) {
+            g.setPen(QPen(ink, 2));
+            g.setBrush(QColor(255, 220, 90));
+            g.drawEllipse(QRectF(14, 6, 36, 36));
+            g.setBrush(QColor(170, 170, 180));
+            g.drawRoundedRect(QRectF(23, 40, 18, 14), 3, 3);
+            g.drawLine(QPointF(23, 45), QPointF(41, 45));
+            g.drawLine(QPointF(23, 50), QPointF(41, 50));
+            g.setPen(QPen(amber, 2));
+            for (const QLineF& ray : {QLineF(4, 24, 10, 24), QLineF(54, 24, 60, 24), QLineF(32, 0, 32, 3),
+                                      QLineF(9, 5, 13, 9), QLineF(55, 5, 51, 9)})
+                g.drawLine(ray);
+        });
+    }
     return {};
 }
 

@@ -274,6 +274,7 @@ TEST_P(ListLoaders, NoCursorShowsTheMessageAndLeavesTheListEmpty) {
     WindowPref::get();
     WindowPref1::get();
     DlgExtern::get();
+    WindowKataloge::get();
     for (const char* t : {"user", "hersteller", "kostenstelle", "artikelart", "pruefer", "pruefpos",
                           "pruefkatalog", "pruefkatalogpos", "vendrix"})
         dropTable(t);
