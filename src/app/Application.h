@@ -106,6 +106,8 @@ class Application {
     bool katalogchanged = false;
     int editbutton = 0;
     int printlisttype = 0;
+    // The page set-up the user confirmed last, as text; kept for the run only.
+    QString settings;
 
     // Largest ids met by the list loads; the add operations count on from them
     int newmax = 0;

@@ -18,3 +18,39 @@ QString copyksfiletoarchivefolder(int) {
     notBuilt("copyksfiletoarchivefolder");
     return QString();
 }
+void showInfobox() {
+    notBuilt("Infobox");
+}
+void showInfobox1() {
+    notBuilt("Infobox1");
+}
+void showWindowHelp() {
+    notBuilt("WindowHelp");
+}
+void showUpdateDialog() {
+    notBuilt("UpdateDialog");
+}
+void showWindowEmail() {
+    notBuilt("WindowEmail");
+}
+void showVorschau() {
+    notBuilt("Vorschau");
+}
+void showListenausgabe() {
+    notBuilt("Listenausgabe");
+}
+void exportasxls() {
+    notBuilt("App.exportasxls");
+}
+void showWindowKS() {
+    notBuilt("WindowKS");
+}
+void MobileAddItem(int) {
+    notBuilt("App.MobileAddItem");
+}
+void startClassMobileResetAll() {
+    notBuilt("classMobileResetAll");
+}
+void startClassMobileAddList() {
+    notBuilt("classMobileAddList");
+}

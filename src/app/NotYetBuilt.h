@@ -27,3 +27,21 @@ void LoadKostenListbox(int artikelId);
 void LoadHistorieListbox(int artikelId);
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
+
+// Reached from the main window's menus.
+// About boxes and help.
+void showInfobox();
+void showInfobox1();
+void showWindowHelp();
+// Update check and e-mail.
+void showUpdateDialog();
+void showWindowEmail();
+// Preview, list output and the spreadsheet export of the gauge list.
+void showVorschau();
+void showListenausgabe();
+void exportasxls();
+// Certificate files and the mobile status.
+void showWindowKS();
+void MobileAddItem(int artikelId);
+void startClassMobileResetAll();
+void startClassMobileAddList();

@@ -318,6 +318,8 @@ class Window1 : public QMainWindow {
 
     // ---- window events ---------------------------------------------------------
     void AddMenuHandlers();
+    // The menu handlers by bound name; ten names have no item in the menu bar.
+    const QHash<QString, std::function<bool()>>& menuHandlers() const { return menuHandlers_; }
     void Event_EnableMenuItems();
     void Event_Open();
     void Event_Close();
@@ -479,6 +481,7 @@ class Window1 : public QMainWindow {
     QWidget* content_ = nullptr;
     std::vector<Placement> placements_;
     QHash<QString, QWidget*> byName_;
+    QHash<QString, std::function<bool()>> menuHandlers_;
     bool openRan_ = false;
     // A new gauge is being saved: the list reload it starts ends nothing.
     bool savingNew_ = false;

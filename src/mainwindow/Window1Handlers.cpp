@@ -57,40 +57,6 @@ void Window1::ContextualMenu1_Open() {
         ContextualMenu1->addAction(e);
 }
 
-void Window1::ContextualMenu1_Action(const QString&) {
-    // Acts only on a selected gauge.
-    if (!(indextext->text() > QStringLiteral("0"))) return;
-    notBuilt("ContextualMenu1_Action");
-}
-
-void Window1::Toolbar11_Action(controls::ToolItem* item) {
-    if (item == Toolbar11->TBUp || item == Toolbar11->TBDown) {
-        const int last = ListeListBox1->listCount() - 1;
-        if (last < 0) return;
-        int row = ListeListBox1->listIndex();
-        row = item == Toolbar11->TBUp ? std::max(0, row - 1) : std::min(last, row + 1);
-        ListeListBox1->setListIndex(row);
-        liste1zeile = ListeListBox1->listIndex();
-        return;
-    }
-    if (item == Toolbar11->TBCheckout) {
-        if (trvdb::textToInt(indextext->text()) > 0) {
-            openIssueOrReturn();
-        } else {
-            App.titlestop = QStringLiteral("Fehler");
-            App.stopmeldung = QString::fromUtf8("Sie haben kein Prüfmittel für die Ausgabe/Rücknahme ausgewählt");
-            ShowMeldungStop();
-        }
-        return;
-    }
-    if (item == Toolbar11->TBOptions) {
-        WindowPref::get()->show();
-        WindowPref::get()->raise();
-        return;
-    }
-    notBuilt("Toolbar11_Action");
-}
-
 // ---- List page -----------------------------------------------------------------
 
 bool Window1::ListeListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {

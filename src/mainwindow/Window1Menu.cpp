@@ -2,6 +2,9 @@
 // menu handlers by item name, and the handlers.
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/NotYetBuilt.h"
+#include "certificates/ClassLoadKSFiles.h"
+#include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
@@ -11,6 +14,7 @@
 #include "measurement/ClassStartRating.h"
 #include "measurement/Rating.h"
 #include "masterdata/WindowPref1.h"
+#include "prefs/PreferencesWindow.h"
 #include "search/DialogCustomFind.h"
 #include "search/MetaSearch.h"
 #include "search/MetaSearchJob.h"
@@ -21,8 +25,51 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrinter>
 
 using w1::notBuilt;
+
+namespace {
+
+// A confirmation before work on every gauge: caution icon, title (may be
+// empty), message, explanation, the action button and "Abbrechen"/"Cancel".
+// Only the action button goes on.
+struct Confirmation {
+    const char* title;
+    const char* message;
+    const char* explanation;
+    const char* action;
+};
+
+bool confirmed(const Confirmation& de, const Confirmation& en) {
+    const bool german = App.sprachversion == 0;
+    const Confirmation& c = german ? de : en;
+    const QString cancel = german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel");
+    return controls::askCautionTitled(QString::fromUtf8(c.title), QString::fromUtf8(c.message),
+                                      QString::fromUtf8(c.explanation), {QString::fromUtf8(c.action), cancel},
+                                      0, 1) == 0;
+}
+
+const char* const longRunDe = "Dies kann, je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.";
+const char* const longRunEn =
+    "This could be take a few minutes depending on your configuration and number of gages.";
+
+// The page set-up as text: paper, orientation and margins.
+QString pageSetupText(const QPageLayout& layout) {
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    return QStringLiteral("%1;%2;%3,%4,%5,%6 mm")
+        .arg(layout.pageSize().key(),
+             layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                            : QStringLiteral("portrait"))
+        .arg(m.left())
+        .arg(m.top())
+        .arg(m.right())
+        .arg(m.bottom());
+}
+
+} // namespace
 
 namespace {
 
@@ -183,6 +230,8 @@ void Window1::bindMenuItems() {
     // Before a menu is used the window decides which items are usable.
     for (QMenu* m : menuBar()->findChildren<QMenu*>())
         connect(m, &QMenu::aboutToShow, this, &Window1::Event_EnableMenuItems);
+    // And so before a typed shortcut is matched.
+    menuenabling::enableBeforeShortcuts(this);
     for (QAction* a : {sortbysortbyrating, sortbysortbykst, sortierennachsortbyhersteller, sortierennachpmtyp,
                        sortierennachidentnr, menuviewmenuexpensesview, menuviewmenuvaluesview,
                        menuviewmenuhistoryview, menuviewmenupropertyview, menuviewmenueditview,
@@ -194,11 +243,13 @@ void Window1::bindMenuItems() {
 void Window1::AddMenuHandlers() {
     auto* bar = qobject_cast<Menu*>(menuBar());
     for (const HandlerSlot& s : handlerSlots) {
-        // Some bound names have no item in the menu bar; their handlers are never reached.
-        QAction* item = bar ? bar->item(QString::fromLatin1(s.name)) : nullptr;
-        if (!item) continue;
+        const QString name = QString::fromLatin1(s.name);
         auto handler = s.handler;
-        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        menuHandlers_.insert(name, [this, handler] { return (this->*handler)(); });
+        // Some bound names have no item in the menu bar; their handlers are never reached.
+        QAction* item = bar ? bar->item(name) : nullptr;
+        if (!item) continue;
+        connect(item, &QAction::triggered, this, [this, name] { menuHandlers_.value(name)(); });
     }
 }
 
@@ -215,10 +266,6 @@ void Window1::checkViewItem(int page) {
         items[i]->setChecked(i == page);
 }
 
-void Window1::Event_EnableMenuItems() {
-    notBuilt("Event_EnableMenuItems");
-}
-
 bool Window1::_FileNew_Action() {
     return false;
 }
@@ -228,7 +275,11 @@ bool Window1::_FileOpen_Action() {
 }
 
 bool Window1::_info_Action() {
-    notBuilt("_info_Action");
+    // The second about box is for a program variant this build never is.
+    if (App.kestversion)
+        showInfobox1();
+    else
+        showInfobox();
     return false;
 }
 
@@ -238,26 +289,8 @@ bool Window1::_ExtrasVerwaltung_Action() {
     return false;
 }
 
-bool Window1::_PruefmittelBearbeiten_Action() {
-    notBuilt("_PruefmittelBearbeiten_Action");
-    return false;
-}
-
-bool Window1::_PruefmittelAusg_Action() {
-    if (App.index < 1) {
-        const bool de = App.sprachversion == 0;
-        App.titlestop = de ? QString::fromUtf8("Prüfmitte Ausgabe/Rücknahme") : QStringLiteral("Gage check in/out");
-        App.stopmeldung = de ? QString::fromUtf8("Bitte wählen Sie ein Prüfmittel für die Ausgage/Rücknahme aus")
-                             : QStringLiteral("Please choose a gage for check in/out");
-        ShowMeldungStop();
-        return false;
-    }
-    openIssueOrReturn();
-    return false;
-}
-
 bool Window1::_HelpHelp_Action() {
-    notBuilt("_HelpHelp_Action");
+    showWindowHelp();
     return false;
 }
 
@@ -268,26 +301,6 @@ bool Window1::_ExtrasArchiv_Action() {
 
 bool Window1::_ExtrasKataloge_Action() {
     showWindowKataloge();
-    return false;
-}
-
-bool Window1::_PruefmittelSperrung_Action() {
-    notBuilt("_PruefmittelSperrung_Action");
-    return false;
-}
-
-bool Window1::_PruefmittelEntsperrung_Action() {
-    notBuilt("_PruefmittelEntsperrung_Action");
-    return false;
-}
-
-bool Window1::_PruefmittelKSTWechsel_Action() {
-    notBuilt("_PruefmittelKSTWechsel_Action");
-    return false;
-}
-
-bool Window1::_PruefmittelVerschrotten_Action() {
-    notBuilt("_PruefmittelVerschrotten_Action");
     return false;
 }
 
@@ -304,22 +317,22 @@ bool Window1::_ExtrasNeueTRVDBanlegen_Action() {
 }
 
 bool Window1::_ExtrasListen_Action() {
-    notBuilt("_ExtrasListen_Action");
+    showListenausgabe();
     return false;
 }
 
 bool Window1::_DateiPapierformat_Action() {
-    notBuilt("_DateiPapierformat_Action");
+    // Starts from the printing defaults each time; only a confirmed set-up is kept.
+    QPrinter printer;
+    QPageSetupDialog setup(&printer, nullptr);
+    if (controls::runModal(&setup, controls::DialogRequest{controls::DialogKind::PageSetup}) ==
+        QDialog::Accepted)
+        App.settings = pageSetupText(printer.pageLayout());
     return false;
 }
 
 bool Window1::_BearbeitenVoreinstellungen_Action() {
-    notBuilt("_BearbeitenVoreinstellungen_Action");
-    return false;
-}
-
-bool Window1::_PruefmittelExternePruefung_Action() {
-    notBuilt("_PruefmittelExternePruefung_Action");
+    Preferences::get()->raise();
     return false;
 }
 
@@ -334,18 +347,13 @@ bool Window1::_EditUndo_Action() {
 }
 
 bool Window1::_DateiDrucken_Action() {
-    notBuilt("_DateiDrucken_Action");
-    return false;
-}
-
-bool Window1::_PMauslagern_Action() {
-    notBuilt("_PMauslagern_Action");
+    showVorschau();
     return false;
 }
 
 bool Window1::_BearbeitenFinden_Action() {
     showWindow2();
-    return true;
+    return false;
 }
 
 bool Window1::_DebugMetaSearchData_Action() {
@@ -353,30 +361,18 @@ bool Window1::_DebugMetaSearchData_Action() {
     return false;
 }
 
-namespace {
-
-// A pass over every gauge starts only after this question; its title is
-// also the action button's caption.
-bool confirmAllGauges(const char* titleDe, const char* titleEn, const char* questionDe,
-                      const char* questionEn) {
-    const bool de = App.sprachversion == 0;
-    const QString title = QString::fromUtf8(de ? titleDe : titleEn);
-    return controls::askQuestion(title, QString::fromUtf8(de ? questionDe : questionEn),
-                                 {title, de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")}, 0,
-                                 1) == 0;
-}
-
-} // namespace
-
 void Window1::startRatingInMode(int mode) {
     static const char* const titlesDe[] = {"Bewertung neu erstellen (Linear)",
                                            "Bewertung neu erstellen (Progessiv x2)",
                                            "Bewertung neu erstellen (Progessiv x4)"};
     static const char* const titlesEn[] = {"Recreate ratings (Linear)", "Recreate ratings (Progressive x2)",
                                            "Recreate ratings (Progressive x4)"};
-    if (!confirmAllGauges(titlesDe[mode], titlesEn[mode],
-                          "Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?",
-                          "Do you want to recreate the ratings of all gages?"))
+    static const char* const actionsDe[] = {"Bewertung neu erstellen (Linear)", "Bewertung neu erstellen",
+                                            "Bewertung neu erstellen"};
+    static const char* const actionsEn[] = {"Recreate rating", "Recreate ratings", "Recreate ratings"};
+    if (!confirmed({titlesDe[mode], "Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?", longRunDe,
+                    actionsDe[mode]},
+                   {titlesEn[mode], "Do you want to recreate the ratings of all gages?", longRunEn, actionsEn[mode]}))
         return;
     // One run at a time: a second start would mix two modes.
     if (ClassStartRating::busy()) {
@@ -427,39 +423,40 @@ bool Window1::_menuviewmenulistview_Action() {
 }
 
 bool Window1::_menupruefmittelcreatemetadata_Action() {
-    if (confirmAllGauges("Metadaten neu erstellen", "Recreate metadata",
-                         "Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?",
-                         "Do you want to recreate the metadata of all gages?"))
+    if (confirmed({"Metadaten neu erstellen", "Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?",
+                   longRunDe, "Metadaten neu erstellen"},
+                  {"Recreate metadata", "Do you want to recreate the metadata of all gages?", longRunEn,
+                   "Recreate metadata"}))
         startMetaSearchRebuild();
     return false;
 }
 
 bool Window1::_menupruefmittelresetratingchanges_Action() {
-    if (confirmAllGauges("Bewertungsausnahmen zurücksetzen", "Reset rating exceptions",
-                         "Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?",
-                         "Do you want to reset the rating exceptions?"))
+    if (confirmed({"Bewertungsausnahmen zurücksetzen", "Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?",
+                   "Nach dem Zurücksetzen der Bewertungsausnahmen müssen Sie diese für jedes Prüfmittel  neu "
+                   "festlegen. Bitte starten Sie nach dem Zurücksetzen die Bewertung neu.",
+                   "Zurücksetzen"},
+                  {"Reset rating exceptions", "Do you want to reset the rating exceptions?",
+                   "After resetting the rating exceptions you need to set them again  for every specific gage. "
+                   "After resetting please start a new the rating.",
+                   "Reset"}))
         ResetratingExceptions();
     return false;
 }
 
 bool Window1::_MenuHelpcheckforupdates_Action() {
-    notBuilt("_MenuHelpcheckforupdates_Action");
+    showUpdateDialog();
     return false;
 }
 
 bool Window1::_ExtrasKalibrierscheine_Action() {
-    notBuilt("_ExtrasKalibrierscheine_Action");
-    return false;
-}
-
-bool Window1::_MenuAblagelogin_Action() {
-    notBuilt("_MenuAblagelogin_Action");
+    showWindowKS();
     return false;
 }
 
 bool Window1::_menuBearbeitenCFinden_Action() {
     showDialogCustomFind();
-    return true;
+    return false;
 }
 
 bool Window1::_ExtrasVerwaltungX_Action() {
@@ -469,7 +466,7 @@ bool Window1::_ExtrasVerwaltungX_Action() {
 }
 
 bool Window1::_ExtrasNachrichtSenden_Action() {
-    notBuilt("_ExtrasNachrichtSenden_Action");
+    showWindowEmail();
     return false;
 }
 
@@ -478,22 +475,43 @@ bool Window1::_menuviewmenupropertyview_Action() {
 }
 
 bool Window1::_Menu_AblageExport_Action() {
-    notBuilt("_Menu_AblageExport_Action");
+    exportasxls();
     return false;
 }
 
+namespace {
+
+const char* const mobileHintDe = "Sie können alle bereits auf <mobil> gesetzte Prüfmittel zurücksetzen über "
+                                 "Menü>Prüfmittel>Alle mobilen Prüfmittel zurücksetzen.";
+const char* const mobileHintEn = "You can reset all <mobile> gages by choosing Menu>Gages>Reset all mobile gages.";
+
+} // namespace
+
 bool Window1::_menugagemobilereset_Action() {
-    notBuilt("_menugagemobilereset_Action");
+    if (confirmed({"Mobile Prüfmittel zurücksetzen",
+                   "Möchten Sie wirklich den Status aller mobilen Prüfmittel zurücksetzen?",
+                   "Nach dem Zurücksetzen können die Änderungen aus Tarvelo Ranger nicht mehr abgeglichen werden.",
+                   "Zurücksetzen"},
+                  {"Reset mobile gages", "Do you want to reset the status of your mobile gages?",
+                   "This action resets your mobile gages to status <in use> and prevents you from synching any "
+                   "changes you made in Tarvelo Ranger. ",
+                   "Reset"}))
+        startClassMobileResetAll();
     return false;
 }
 
 bool Window1::_pmmobilepm_Action() {
-    notBuilt("_pmmobilepm_Action");
+    if (confirmed({"", "Möchten Sie wirklich das ausgewählte Prüfmittel auf <mobil> setzen?", mobileHintDe,
+                   "Mobil setzen"},
+                  {"", "Do you want to set the selected items to <mobile>?", mobileHintEn, "Set mobile"}))
+        MobileAddItem(App.index);
     return false;
 }
 
 bool Window1::_pmmobilelist_Action() {
-    notBuilt("_pmmobilelist_Action");
+    if (confirmed({"", "Möchten Sie wirklich die angezeigte Liste auf <mobil> setzen?", mobileHintDe, "Mobil setzen"},
+                  {"", "Do you want to set the listed items to <mobile>?", mobileHintEn, "Set mobile"}))
+        startClassMobileAddList();
     return false;
 }
 
@@ -503,6 +521,25 @@ bool Window1::_ExtrasVorgangsLogbuch_Action() {
 }
 
 bool Window1::_menu_pruefmittelKSListeaktualisieren_Action() {
-    notBuilt("_menu_pruefmittelKSListeaktualisieren_Action");
+    const bool de = App.sprachversion == 0;
+    // One scan at a time: a second would empty the list under the first.
+    if (App.bgjrunning) {
+        App.titlestop = de ? QStringLiteral("Aktualisieren...") : QStringLiteral("Update...");
+        App.stopmeldung = de ? QString::fromUtf8("Diese Funktion wird momentan im Hintergrund ausgeführt.")
+                             : QStringLiteral("This function is currently running in the background.");
+        controls::msgBox(App.stopmeldung);
+        return false;
+    }
+    if (!confirmed({"", "Möchten Sie wirklich die Kalibrierscheinlisten in der Datenbank aktualisieren?",
+                    "Diese Funktion beseitigt event. Anzeigefehler in der Auflistung der aktuellen als auch der "
+                    "archivierten Kalibrierscheine.",
+                    "Aktualisieren"},
+                   {"", "Do you want to update the certificate list in the database?",
+                    "This feature updates posible errors with viewing of the up-to-date and archived certificates.",
+                    "Update"}))
+        return false;
+    auto* scan = new ClassLoadKSFiles();
+    scan->setPriority(1);
+    scan->Run(); // the job deletes itself when its run ends
     return false;
 }

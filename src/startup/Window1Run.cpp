@@ -130,3 +130,8 @@ bool Window1::Event_CancelClose(bool) {
 void Window1::Event_Close() {
     QCoreApplication::exit(0);
 }
+
+bool Window1::_MenuAblagelogin_Action() {
+    Window3::get()->showWindow();
+    return false;
+}

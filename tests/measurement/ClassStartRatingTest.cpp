@@ -176,7 +176,7 @@ TEST_P(RatingJob, TheRatingMenuItemsAskThenStartTheirMode) {
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].title, "Bewertung neu erstellen (Progessiv x2)");
     EXPECT_EQ(responder.shown[0].buttons,
-              (QStringList{"Bewertung neu erstellen (Progessiv x2)", "Abbrechen"}));
+              (QStringList{"Bewertung neu erstellen", "Abbrechen"}));
     EXPECT_FALSE(ClassStartRating::busy());
 
     responder.queueAnswer(0);
