@@ -111,7 +111,7 @@ void OneStepDialog::PushButton2_Action() {
         }                                                                                                     \
         return g_##Name;                                                                                      \
     }                                                                                                         \
-    Name::Name() : OneStepDialog(kind) {}
+    Name::Name() : OneStepDialog(kind) { setObjectName(QStringLiteral(#Name)); }
 TARVELO_ONE_STEP_DIALOG(DialogNachExtern, kNachExtern)
 TARVELO_ONE_STEP_DIALOG(DialogSperren, kSperren)
 TARVELO_ONE_STEP_DIALOG(DialogEntsperren, kEntsperren)
