@@ -102,6 +102,11 @@ int askCaution(const QString& message, const QString& explanation, const QString
     return ask(QString(), message, explanation, true, buttons, defaultButton, cancelButton);
 }
 
+int askCautionTitled(const QString& title, const QString& message, const QString& explanation,
+                     const QStringList& buttons, int defaultButton, int cancelButton) {
+    return ask(title, message, explanation, true, buttons, defaultButton, cancelButton);
+}
+
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& directory,
                        const QString& filter) {
     if (g_responder) return askPath({DialogKind::OpenFile, caption, {}, {}, 0, -1, directory, filter});

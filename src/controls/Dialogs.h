@@ -63,6 +63,9 @@ int askQuestion(const QString& title, const QString& text, const QStringList& bu
 // askQuestion with the caution icon and an explanation set apart below the message.
 int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,
                int defaultButton = 0, int cancelButton = -1);
+// The same with a window title.
+int askCautionTitled(const QString& title, const QString& message, const QString& explanation,
+                     const QStringList& buttons, int defaultButton = 0, int cancelButton = -1);
 
 // Empty result = cancelled.
 QString chooseOpenFile(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
