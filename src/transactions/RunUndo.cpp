@@ -114,27 +114,6 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
     group.add(sql, params);
 }
 
-// The restore, the deletions and the gauge's search-index rows stand or fall
-// together; the index rows are read from the restored gauge still pending.
-bool runUndoGroup(StatementGroup& group, int artikelId) {
-    trvdb::DbError error;
-    bool stood = false;
-    if (!App.metasearchtab) {
-        stood = group.tryRun(&error);
-    } else if (group.tryRun(&error, false)) {
-        StatementGroup index(App.netdb);
-        try {
-            addMetasearchRows(index, artikelId);
-        } catch (...) {
-            if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
-            throw;
-        }
-        stood = index.tryRun(&error);
-    }
-    if (!stood) showDatabaseError(error.message);
-    return stood;
-}
-
 void reloadMainList() {
     if (App.selecttype == 0) {
         App.pmtypid = App.pmtypselected;
@@ -187,7 +166,11 @@ bool RunUndoVorgang(int undoId) {
         group.add(QStringLiteral("delete from vendrix where vorgang_id = ? and artikel_id = ?"),
                   {row->neuVorgangId, row->artikelId});
         artikelId = row->artikelId;
-        return runUndoGroup(group, artikelId);
+        // The restore, the deletions and the gauge's index rows stand or fall together.
+        trvdb::DbError error;
+        if (runWithIndexRows(group, artikelId, &error)) return true;
+        showDatabaseError(error.message);
+        return false;
     });
     if (!undone) return false;
     startratingitem(artikelId);
