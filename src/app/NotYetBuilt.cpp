@@ -8,12 +8,6 @@ void notBuilt(const char* name) {
 }
 } // namespace
 
-void LoadKostenListbox(int) {
-    notBuilt("LoadKostenListbox");
-}
-void LoadHistorieListbox(int) {
-    notBuilt("LoadHistorieListbox");
-}
 QString copyksfiletoarchivefolder(int) {
     notBuilt("copyksfiletoarchivefolder");
     return QString();

@@ -22,9 +22,8 @@
 
 
 // Used by the gauge records.
-// Fill the Expenses and History lists of a gauge.
-void LoadKostenListbox(int artikelId);
-void LoadHistorieListbox(int artikelId);
+// The Expenses and History lists of a gauge: transactions/HistoryLists.h.
+#include "transactions/HistoryLists.h"
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
 

@@ -127,16 +127,7 @@ bool identTaken(const QString& ident) {
 // rows are read from the gauge's rows pending on the connection and
 // committed with them, so no gauge is ever stored without its index rows.
 bool storeWithIndexRows(StatementGroup& group, int newId, trvdb::DbError* error) {
-    if (!App.metasearchtab) return group.tryRun(error);
-    if (!group.tryRun(error, false)) return false;
-    StatementGroup index(App.netdb);
-    try {
-        addMetasearchRows(index, newId);
-    } catch (...) {
-        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
-        throw;
-    }
-    return index.tryRun(error);
+    return runWithIndexRows(group, newId, error);
 }
 
 // A short wait of random length before the next attempt, so two desks saving

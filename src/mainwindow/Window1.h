@@ -474,6 +474,11 @@ class Window1 : public QMainWindow {
     void showCurrentPage();
     // One of the stripe painters of the lists.
     bool paintStripe(QPainter& g, int row, const QSize& cell) const;
+    // The History tab's detail panel: the gauge's average, or one row's details.
+    void showHistoryAverage();
+    void showHistoryRow(int row, int kind);
+    // The Standard-values tab's edit group: save, "+/-", and the value fields and popups.
+    void enableStepEditor(bool save, bool plusMinus, bool values);
     // The View menu: shows a page and puts the check mark on its item alone.
     bool showViewPage(int page);
     void checkViewItem(int page);

@@ -257,64 +257,14 @@ void Window1::PushButton8_Action() {
 
 // ---- History page ----------------------------------------------------------------
 
-void Window1::HistorieListBox1_DoubleClick() {
-    notBuilt("HistorieListBox1_DoubleClick (WinMesswerte)");
-}
-
 bool Window1::HistorieListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
     return paintStripe(g, row, cell);
-}
-
-void Window1::HistorieListBox1_Change() {
-    notBuilt("HistorieListBox1_Change");
-}
-
-void Window1::PushButton2_Action() {
-    notBuilt("PushButton2_Action (WinMesswerte)");
-}
-
-bool Window1::ProgressBar1_MouseDown(int, int) {
-    notBuilt("WindowDiagram1");
-    return false;
-}
-
-void Window1::BevelButtonDiagram_Action() {
-    notBuilt("WindowDiagram1");
-}
-
-void Window1::BevelButtonKS_Action() {
-    notBuilt("BevelButtonKS_Action");
 }
 
 // ---- Standard values page ----------------------------------------------------------
 
 bool Window1::VorgabewerteListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
     return paintStripe(g, row, cell);
-}
-
-void Window1::VorgabewerteListBox1_Change() {
-    notBuilt("VorgabewerteListBox1_Change");
-}
-
-void Window1::VorgabePushButton1_Action() {
-    notBuilt("VorgabePushButton1_Action");
-}
-
-void Window1::PushButton3_Action() {
-    VorgabeEditField3->setText(QStringLiteral("-") + VorgabeEditField2->text());
-}
-
-void Window1::VorgabePushButton11_Action() {
-    notBuilt("VorgabePushButton11_Action");
-}
-
-bool Window1::GraphCanvas1_MouseDown(int, int) {
-    if (VorgabeEditField1->isEnabled()) notBuilt("DialogVorgabewert");
-    return false;
-}
-
-void Window1::GraphCanvas1_Paint(QPainter&) {
-    notBuilt("GraphCanvas1_Paint");
 }
 
 // ---- Expenses page -----------------------------------------------------------------

@@ -98,6 +98,19 @@ bool addMetasearchRows(StatementGroup& group, int artikelId) {
     return true;
 }
 
+bool runWithIndexRows(StatementGroup& group, int artikelId, trvdb::DbError* error) {
+    if (!App.metasearchtab) return group.tryRun(error);
+    if (!group.tryRun(error, false)) return false;
+    StatementGroup index(App.netdb);
+    try {
+        addMetasearchRows(index, artikelId);
+    } catch (...) {
+        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+        throw;
+    }
+    return index.tryRun(error);
+}
+
 void CreateMetasearchDataItem(int artikelId) {
     try {
         StatementGroup group(App.netdb);

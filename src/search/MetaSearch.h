@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Cursor.h"
+#include "db/DbError.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,3 +67,8 @@ class StatementGroup;
 // are seen). False when the gauge or one of its master-data rows is not
 // found. A failed query throws trvdb::NilObjectException.
 bool addMetasearchRows(StatementGroup& group, int artikelId);
+
+// Runs a group that changes a gauge together with the rewrite of the gauge's
+// index rows (when the database keeps them), read from the group's rows still
+// pending: both stand or neither does. error gets the back-end's message.
+bool runWithIndexRows(StatementGroup& group, int artikelId, trvdb::DbError* error);

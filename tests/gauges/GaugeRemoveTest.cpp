@@ -171,6 +171,9 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
     w->VorgabeEditField2->setText(QStringLiteral("0.02"));
     w->VorgabeEditField3->setText(QStringLiteral("-0,02"));
     w->EinheitPopupMenu1->setListIndex(2);
+    // Selecting the step filled the popups from its row.
+    w->EvaluationPopupMenu->setListIndex(1);
+    w->EZonePopupMenu->setListIndex(2);
     EditVorgabewerte(0);
     EXPECT_EQ(rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
                    " where artikel_id = 1 and pruefpos_id = 1"),

@@ -1,0 +1,221 @@
+// Undoing a journalled transaction on every back-end, with journal rows
+// written by the transactions themselves.
+#include "TransactionTestSupport.h"
+
+#include "masterdata/PopupLoaders.h"
+#include "search/MetaSearch.h"
+#include "transactions/CheckRecords.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/Everyday.h"
+#include "transactions/RunUndo.h"
+#include "transactions/WindowAusgabe.h"
+#include "transactions/WindowRuecknahme.h"
+#include "transactions/wizzard11.h"
+#include "transactions/wizzard12.h"
+#include "transactions/wizzard13.h"
+#include "transactions/wizzard14.h"
+
+using gtest_transactions::TransactionDb;
+using gtest_transactions::u;
+
+namespace {
+
+constexpr const char* kRestored =
+    "vorgang_id, vorgangart_id, status_id, nextkal, kalib_schein, kalib_vorgangid, kostenstelle_id, score";
+
+class RunUndo : public TransactionDb {
+  protected:
+    void TearDown() override {
+        for (QWidget* wz :
+             std::initializer_list<QWidget*>{wizzard11::get(), wizzard12::get(), wizzard13::get()})
+            wz->close();
+        TransactionDb::TearDown();
+    }
+    // Gauge 1 before each transaction: its issue 4 is its last, no journal.
+    void gaugeState(int state) {
+        exec(QStringLiteral("update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = ?, score = 28,"
+                            " nextkal = '2024-01-31', kalib_schein = 'KS-alt.pdf', kalib_vorgangid = 2,"
+                            " kostenstelle_id = 2 where artikel_id = 1"),
+             {state});
+        exec(QStringLiteral("delete from vorgangundo"));
+        exec(QStringLiteral("delete from vorgangpos where vorgang_id > 5"));
+        exec(QStringLiteral("delete from kosten where kosten_id > 3"));
+        exec(QStringLiteral("delete from vorgang where vorgang_id > 5"));
+        exec(QStringLiteral("delete from vendrix where vorgang_id > 5"));
+    }
+    // Records one transaction of the kind on gauge 1 through its writer.
+    bool record(int kind) {
+        App.index = 1;
+        switch (kind) {
+        case 1: {
+            App.pmapref = 0;
+            WindowAusgabe* w = WindowAusgabe::get();
+            if (!w->PopupMenuUser->setText(u("Zöllner"))) return false;
+            const bool stood = AddVorgangAusgabe(1);
+            w->close();
+            return stood;
+        }
+        case 3:
+            wizzard13::get()->index = 1;
+            return AddVorgangRep(QStringLiteral("2024-05-06"), 1, 1999, 0, u("Dreherei"), QString(), 1,
+                                 false);
+        case 4: {
+            WindowRuecknahme::get();
+            const bool stood = AddVorgangRuecknahme(1, QStringLiteral("x"));
+            WindowRuecknahme::get()->close();
+            return stood;
+        }
+        case 5:
+            return AddVorgangSperre(1, remark);
+        case 6: {
+            DialogKSTWechsel* d = DialogKSTWechsel::get();
+            LoadKSTPopupCH1();
+            d->Statickst->setText(u("Dreherei"));
+            if (!d->PopupMenuKST->setText(u("Lager Süd"))) return false;
+            const bool stood = AddVorgangKSTChange1(1);
+            d->close();
+            return stood;
+        }
+        case 7:
+            return AddVorgangEntsperre(1, remark);
+        case 8:
+        case 9: {
+            CheckWizard* wz = kind == 9 ? static_cast<CheckWizard*>(wizzard12::get()) : wizzard11::get();
+            wz->index = 1;
+            wz->StaticText1->setText(QStringLiteral("1"));
+            return kind == 9 ? AddVorgangCheck(QStringLiteral("2024-05-06"), 1, 1999, 0, u("Dreherei"),
+                                               QString(), 1, QStringLiteral("KS-neu.pdf"), true, 77)
+                             : AddVorgangCheckInt(12, QStringLiteral("2025-05-06"),
+                                                  QStringLiteral("2024-05-06"), 1, 1999, 0, u("Dreherei"),
+                                                  QString(), 1, QStringLiteral("KS-neu.pdf"), true, 77);
+        }
+        case 13: {
+            wizzard14* w = wizzard14::get();
+            w->PopupMenuExtendInterval->deleteAllRows();
+            for (int m = 1; m <= 12; ++m)
+                w->PopupMenuExtendInterval->addRow(QString::number(m));
+            w->PopupMenuExtendInterval->setListIndex(2);
+            const bool stood = AddVorgangExtendInterval(1);
+            w->close();
+            return stood;
+        }
+        }
+        return false;
+    }
+    int undoIdOf(int g) {
+        return one(QStringLiteral("select undo_id from vorgangundo where artikel_id = ?"), {g}).toInt();
+    }
+    QStringList indexRows(int g) {
+        return rows(QStringLiteral("select metadata_id, metadata from metasearch where artikel_id = ?"
+                                   " order by metadata_id"),
+                    {g});
+    }
+};
+TARVELO_ON_ALL_BACKENDS(RunUndo);
+
+} // namespace
+
+TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
+    // scoreZero: the writers of these kinds journal the score 0, which the
+    // undo writes back as it stands.
+    const struct {
+        int kind, state;
+        bool scoreZero;
+    } cases[] = {{1, 1, false}, {3, 1, false}, {4, 4, true},  {5, 1, true}, {6, 1, false},
+                 {7, 2, true},  {8, 1, false}, {9, 5, false}, {13, 4, true}};
+    App.selecttype = 9; // the list keeps what it shows
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.kind);
+        gaugeState(tc.state);
+        if (tc.kind == 4) exec(QStringLiteral("update vorgang set user_id = 3 where vorgang_id = 4"));
+        QString before = gauge(1, kRestored);
+        ASSERT_TRUE(record(tc.kind));
+        const int n = 6;
+        ASSERT_EQ(vorgang(n, "vorgangart_id"), QString::number(tc.kind));
+        // Lab-order rows of the transaction: only the gauge's own goes.
+        exec(QStringLiteral("insert into vendrix (auftrag_id, artikel_id, vendrix_id, vorgang_id) values"
+                            " (901, 1, 50, ?), (902, 2, 51, ?)"),
+             {n, n});
+        exec(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id) values (?, 1)"), {n});
+        exec(QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag) values (90, ?, 5)"), {n});
+        if (tc.kind != 3) {
+            ASSERT_NE(gauge(1, kRestored), before);
+        }
+        responder.shown.clear();
+
+        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
+        if (tc.scoreZero) before.replace(QStringLiteral("|28"), QStringLiteral("|0"));
+        EXPECT_EQ(gauge(1, kRestored), before);
+        EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 0);
+        EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 0);
+        EXPECT_EQ(count("kosten", "vorgang_id = 6"), 0);
+        EXPECT_EQ(count("vorgangundo"), 0);
+        EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where vorgang_id = 6")),
+                  QStringList{"2"});
+        // Every index row follows the gauge, not only the rating rows.
+        const QStringList index = indexRows(1);
+        CreateMetasearchDataItem(1);
+        EXPECT_EQ(index, indexRows(1));
+        EXPECT_EQ(index.size(), 16);
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(',').toStdString();
+    }
+}
+
+TEST_P(RunUndo, ALaterTransactionOrAVanishedRowIsRefusedAndChangesNothing) {
+    gaugeState(1);
+    ASSERT_TRUE(record(5));
+    const int undoId = undoIdOf(1);
+    // Another desk recorded a transaction that kept the row.
+    exec(QStringLiteral("update artikel set vorgang_id = 7, vorgangart_id = 11 where artikel_id = 1"));
+    const QString later = gauge(1, kRestored);
+    EXPECT_FALSE(RunUndoVorgang(undoId));
+    EXPECT_EQ(gauge(1, kRestored), later);
+    EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
+    EXPECT_EQ(count("vorgangundo"), 1);
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{u("Das Prüfmittel hat seit diesem Vorgang weitere Vorgänge; er kann nicht rückgängig "
+                      "gemacht werden.")});
+
+    // The row went in the meantime (undone at another desk).
+    exec(QStringLiteral("delete from vorgangundo"));
+    responder.shown.clear();
+    App.sprachversion = 1;
+    EXPECT_FALSE(RunUndoVorgang(undoId));
+    EXPECT_EQ(shownTexts(),
+              QStringList{"This transaction is no longer in the journal and cannot be undone."});
+    EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
+}
+
+TEST_P(RunUndo, ATransferredRowWithoutScoreKeepsTheGaugesScore) {
+    gaugeState(1);
+    // The transfer program's interval check: no scores in its journal row.
+    exec(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, user_id,"
+                        " pruefer_id) values (6, 1, 8, '2024-05-06', 0, 0)"));
+    exec(QStringLiteral("update artikel set vorgang_id = 6, vorgangart_id = 8, nextkal = '2025-05-06',"
+                        " kalib_schein = 'lab.pdf', kalib_vorgangid = 6, score = 41 where artikel_id = 1"));
+    exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey, alt_vorgang_id,"
+                        " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
+                        " alt_nextkal, alt_kalibschein, alt_kalibvorgangid) values"
+                        " (3, 1, 'st_1', 4, 1, 1, 6, 8, 1, '2024-01-31', 'KS-alt.pdf', 2)"));
+    ASSERT_TRUE(RunUndoVorgang(3));
+    EXPECT_EQ(gauge(1, kRestored), "4|1|1|2024-01-31|KS-alt.pdf|2|2|41");
+}
+
+TEST_P(RunUndo, ARefusedStatementLeavesEverythingAsItWasAndIsReported) {
+    gaugeState(1);
+    ASSERT_TRUE(record(5));
+    const QString locked = gauge(1, kRestored);
+    if (kind == 0)
+        exec(QStringLiteral("create trigger refuse before delete on kosten"
+                            " begin select raise(abort, 'refused by test'); end"));
+    else
+        exec(QStringLiteral("create trigger refuse before delete on kosten for each row"
+                            " signal sqlstate '45000' set message_text = 'refused by test'"));
+    exec(QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag) values (90, 6, 5)"));
+    EXPECT_FALSE(RunUndoVorgang(undoIdOf(1)));
+    EXPECT_EQ(gauge(1, kRestored), locked);
+    EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
+    EXPECT_EQ(count("vorgangundo"), 1);
+    EXPECT_FALSE(shownTexts().isEmpty());
+}
