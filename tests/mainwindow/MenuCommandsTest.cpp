@@ -184,7 +184,13 @@ class CommandsTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     }
     void closeOthers() {
         for (QWidget* t : QApplication::topLevelWidgets())
-            if (t != w && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
+            // Some dialogs refuse their close box: each goes for good, so the
+            // next case starts without it.
+            if (t != w && t->isVisible() && !qobject_cast<QMenu*>(t)) {
+                t->hide();
+                t->deleteLater();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
     void select(const QString& ident) {
