@@ -24,9 +24,12 @@ start_keyring() {
     HOME="$keyring/home" XDG_DATA_HOME="$keyring/home/.local/share" XDG_RUNTIME_DIR="$keyring/run" \
       gnome-keyring-daemon --foreground --unlock --components=secrets >"$keyring/daemon.log" 2>&1 &
   echo $! >"$keyring/daemon.pid"
+  # Asks the bus whether the name has its owner yet: a message to the name
+  # itself would have the bus start a second, locked keyring of its own.
   for _ in $(seq 1 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
-      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && return 0
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+      grep -q "boolean true" && return 0
     sleep 0.1
   done
   echo "gnome-keyring did not start (see $keyring/daemon.log)" >&2

@@ -37,7 +37,8 @@ trvdb::Cursor Application::SQLSELEKT(const QString& statement, int /*kind*/, con
 }
 
 trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::Params& params) {
-    std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : nullptr;
+    std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : db;
+    if (connectionFor(netdb) != c.get()) c = nullptr;
     if (!c || !c->servesAnyThread()) return SQLSELEKT(statement, netdb, params);
 
     // The thread touches only the connection (which serialises its calls)

@@ -163,9 +163,10 @@ class Application {
     // in the log; a missing connection throws trvdb::NilObjectException.
     trvdb::Cursor SQLSELEKT(const QString& statement, int kind, const trvdb::Params& params = {});
 
-    // SQLSELEKT for a long query on a server: the query runs on a thread of
-    // its own while the event loop goes on, so the window is not held while
-    // the server answers. The same as SQLSELEKT on the SQLite file.
+    // SQLSELEKT for a long query: the query runs on a thread of its own
+    // while the event loop goes on, so the window is not held while the
+    // back-end answers. The connection takes its calls one at a time; on a
+    // connection that cannot (ODBC) it is the plain SQLSELEKT.
     trvdb::Cursor SQLSELEKTAway(const QString& statement, const trvdb::Params& params = {});
 
     // Runs one statement on the connection of the given kind and, with

@@ -53,6 +53,7 @@ SqliteConnection::~SqliteConnection() {
 }
 
 bool SqliteConnection::connect(bool create) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     close();
     clearError();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
@@ -79,10 +80,12 @@ bool SqliteConnection::connect(bool create) {
 }
 
 bool SqliteConnection::isOpen() const {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     return d->db != nullptr;
 }
 
 bool SqliteConnection::execute(const QString& sql, const Params& params) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->db) {
         setError(-1, QStringLiteral("database not open"), sql);
@@ -118,6 +121,7 @@ bool SqliteConnection::execute(const QString& sql, const Params& params) {
 }
 
 Cursor SqliteConnection::query(const QString& sql, const Params& params) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->db) {
         setError(-1, QStringLiteral("database not open"), sql);
@@ -154,12 +158,20 @@ Cursor SqliteConnection::query(const QString& sql, const Params& params) {
     return Cursor(std::move(rs));
 }
 
+Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params, DbError& error) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    Cursor c = query(sql, params);
+    error = lastError();
+    return c;
+}
+
 Cursor SqliteConnection::tableList() {
     return query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                 "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
 }
 
 bool SqliteConnection::endTransaction(const char* verb) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->db) return false;
     if (sqlite3_get_autocommit(d->db)) return true; // nothing pending
@@ -181,6 +193,7 @@ bool SqliteConnection::rollback() {
 }
 
 void SqliteConnection::close() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (d && d->db) {
         // Closing without a commit drops what is pending, as on the servers.
         sqlite3_close_v2(d->db);

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <memory>
+#include <mutex>
 
 namespace trvdb {
 
@@ -24,6 +25,8 @@ class SqliteConnection : public Connection {
     bool execute(const QString& sql, const Params& params = {}) override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
+    bool servesAnyThread() const override { return true; }
+    Cursor queryReporting(const QString& sql, const Params& params, DbError& error) override;
     bool commit() override;
     bool rollback() override;
     void close() override;
@@ -31,6 +34,8 @@ class SqliteConnection : public Connection {
   private:
     bool endTransaction(const char* verb);
 
+    // One call at a time on the one handle, from whichever thread.
+    mutable std::recursive_mutex lock_;
     struct Impl;
     std::unique_ptr<Impl> d;
     QString path_;

@@ -297,8 +297,8 @@ void ClassLoadListboxMain::load(const View& view) {
     };
     try {
         list->deleteAllRows();
-        // On a server the answer to a large view takes a while: the window
-        // goes on meanwhile.
+        // The answer to a large view takes a while: the window goes on
+        // meanwhile.
         trvdb::Cursor cursor = App.SQLSELEKTAway(view.statement.sql, view.statement.params);
         if (!isCurrent()) return; // a newer load started while this one waited
         std::vector<controls::ListBox::NewRow> rows;

@@ -90,7 +90,9 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         controls::ListBox* list = w->Listbox1;
         list->deleteAllRows();
         if (!query) return;
-        trvdb::Cursor c = App.SQLSELEKT(sql, App.netdb, params);
+        // A year of transactions takes a while: the window goes on meanwhile.
+        trvdb::Cursor c = App.SQLSELEKTAway(sql, params);
+        if (superseded()) return;
         c.eof(); // a nil cursor is the missing-object failure
         for (; !c.eof(); c.moveNext()) {
             QStringList cells;

@@ -116,12 +116,14 @@ TEST_P(SqlOperations, UmlautReachesTheBackEndInItsOwnBytes) {
         App.SQLSELEKT(QString::fromUtf8("select count(*) from t where name = 'ü'"), App.netdb).integer(1), 1);
 }
 
-// A long query on a server runs beside the event loop: what the window does
-// meanwhile is handled, and its own calls on the connection wait their turn.
+// A long query runs beside the event loop: what the window does meanwhile is
+// handled, and its own calls on the connection wait their turn. The ODBC
+// connection takes no calls from another thread and stays in line.
 TEST_P(SqlOperations, AwayQueryKeepsTheEventLoopTurningAndTheSessionOrderly) {
     ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1,
                            {1, QString::fromUtf8("Prüfer")}));
     const bool server = GetParam() == BackendKind::Mysql;
+    const bool away = GetParam() != BackendKind::Odbc;
     bool turned = false;
     int seenMeanwhile = -1;
     QTimer::singleShot(0, [&] {
@@ -133,7 +135,7 @@ TEST_P(SqlOperations, AwayQueryKeepsTheEventLoopTurningAndTheSessionOrderly) {
     trvdb::Cursor cur = App.SQLSELEKTAway(sql, {1});
     ASSERT_FALSE(cur.isNil());
     EXPECT_EQ(cur.text(1), QString::fromUtf8("Prüfer"));
-    if (server) {
+    if (away) {
         EXPECT_TRUE(turned);
         EXPECT_EQ(seenMeanwhile, 1);
     }
