@@ -56,7 +56,9 @@ bool SqliteConnection::connect(bool create) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     close();
     clearError();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // Every call takes the connection's own lock, so the library need not
+    // take its own on each row and cell.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = path_.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &d->db, flags, nullptr);
