@@ -336,3 +336,24 @@ TEST_P(DetailTabs, TheStandardValuesTabSelectsAndSavesByCatalogueKind) {
     w->VorgabePushButton1_Action();
     EXPECT_EQ(shownTexts(), QStringList{u("Bitte wählen Sie zuerst eine Prüfposition aus.")});
 }
+
+// The four detail tabs with a gauge shown, saved for a look.
+TEST_P(DetailTabs, TheDetailTabsShowTheGauge) {
+    exec(QStringLiteral("update kosten set kostenstelle_id = 2, waehrung = 'EUR'"
+                        " where kosten_id in (1, 2, 3)"));
+    selectGauge(1);
+    LoadVorgabewerteListbox(1);
+    ASSERT_GT(w->HistorieListBox1->listCount(), 0);
+    ASSERT_GT(w->KostenListBox->listCount(), 0);
+    w->HistorieListBox1->setListIndex(0);
+    if (w->VorgabewerteListBox1->listCount() > 0) w->VorgabewerteListBox1->setListIndex(0);
+    const QString out = QStringLiteral(TARVELO_SHOT_DIR);
+    QDir().mkpath(out);
+    w->resize(1000, 700);
+    const std::pair<int, const char*> tabs[] = {
+        {2, "properties"}, {3, "history"}, {4, "standard-values"}, {5, "expenses"}};
+    for (const auto& [tab, name] : tabs) {
+        w->TabPanel1->setValue(tab);
+        EXPECT_TRUE(w->grab().save(out + QStringLiteral("/tab-%1.png").arg(QLatin1String(name)))) << name;
+    }
+}
