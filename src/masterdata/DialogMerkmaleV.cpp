@@ -1,6 +1,7 @@
 #include "masterdata/DialogMerkmaleV.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
 #include "db/Cursor.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Merkmale.h"
@@ -93,8 +94,5 @@ void DialogMerkmaleV::PushButton2_Action() {
 }
 
 void showDialogMerkmaleV() {
-    DialogMerkmaleV* d = DialogMerkmaleV::get();
-    d->show();
-    d->raise();
-    d->activateWindow();
+    controls::bringUp(DialogMerkmaleV::get());
 }

@@ -1,6 +1,7 @@
 #include "masterdata/WindowKataloge.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
 #include "controls/Pictures.h"
 #include "masterdata/KatalogMaintenance.h"
 #include "masterdata/ListLoaders.h"
@@ -42,10 +43,7 @@ WindowKataloge* WindowKataloge::get() {
 }
 
 void showWindowKataloge() {
-    WindowKataloge* w = WindowKataloge::get();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    controls::bringUp(WindowKataloge::get());
 }
 
 WindowKataloge::WindowKataloge() : QDialog(nullptr) {

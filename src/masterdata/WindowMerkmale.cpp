@@ -1,6 +1,7 @@
 #include "masterdata/WindowMerkmale.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "masterdata/Merkmale.h"
@@ -170,8 +171,5 @@ void WindowMerkmale::PushButton2_Action() {
 }
 
 void showWindowMerkmale() {
-    WindowMerkmale* w = WindowMerkmale::get();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    controls::bringUp(WindowMerkmale::get());
 }

@@ -1,17 +1,11 @@
 #include "measurement/MeasurementWindows.h"
 
+#include "controls/BringUp.h"
 #include "measurement/DialogVorgabewert.h"
 #include "measurement/WinMesswerte.h"
 #include "measurement/WindowDiagram.h"
 
-namespace {
-// Shows a window without waiting for it; an open one comes to the front.
-void bringUp(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-} // namespace
+using controls::bringUp;
 
 void showWinMesswerte() {
     bringUp(WinMesswerte::get());

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "app/NotYetBuilt.h"
+#include "controls/BringUp.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 #include "search/CustomFind.h"
@@ -63,10 +64,7 @@ bool DialogCustomFind::exists() {
 }
 
 void showDialogCustomFind() {
-    DialogCustomFind* d = DialogCustomFind::get();
-    d->show();
-    d->raise();
-    d->activateWindow();
+    controls::bringUp(DialogCustomFind::get());
 }
 
 DialogCustomFind::DialogCustomFind() : QDialog(nullptr) {

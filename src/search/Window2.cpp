@@ -1,6 +1,7 @@
 #include "search/Window2.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
 #include "search/GlobalSearch.h"
 
 #include <QKeyEvent>
@@ -30,10 +31,7 @@ bool Window2::exists() {
 }
 
 void showWindow2() {
-    Window2* w = Window2::get();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    controls::bringUp(Window2::get());
 }
 
 Window2::Window2() : QDialog(nullptr) {

@@ -1,31 +1,26 @@
 #include "transactions/ExternWindows.h"
 
+#include "controls/BringUp.h"
 #include "transactions/Archiv.h"
 #include "transactions/DialogVonExtern.h"
 #include "transactions/DlgExtern.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowLog.h"
 
-namespace {
-template <class W> void showAndRaise(W* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-} // namespace
+using controls::bringUp;
 
 void showDialogVonExtern() {
-    showAndRaise(DialogVonExtern::get());
+    bringUp(DialogVonExtern::get());
 }
 void showUndoVorgang() {
-    showAndRaise(UndoVorgang::get());
+    bringUp(UndoVorgang::get());
 }
 void showDlgExtern() {
-    showAndRaise(DlgExtern::get());
+    bringUp(DlgExtern::get());
 }
 void showArchiv() {
-    showAndRaise(Archiv::get());
+    bringUp(Archiv::get());
 }
 void showWindowLog() {
-    showAndRaise(WindowLog::get());
+    bringUp(WindowLog::get());
 }

@@ -1,6 +1,7 @@
 #include "transactions/OneStepDialogs.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/wizzard11.h"
@@ -8,13 +9,7 @@
 #include "transactions/wizzard14.h"
 #include "transactions/wizzardSchrott.h"
 
-namespace {
-void bringUp(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-} // namespace
+using controls::bringUp;
 
 void showDialogSperren() {
     bringUp(DialogSperren::get());

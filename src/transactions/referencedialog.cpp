@@ -1,6 +1,7 @@
 #include "transactions/referencedialog.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
 #include "masterdata/ReferenceList.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/wizzard11.h"
@@ -29,10 +30,7 @@ referencedialog* referencedialog::get() {
 }
 
 void showReferencedialog() {
-    referencedialog* d = referencedialog::get();
-    d->show();
-    d->raise();
-    d->activateWindow();
+    controls::bringUp(referencedialog::get());
 }
 
 referencedialog::referencedialog() : QDialog(nullptr) {

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "controls/BringUp.h"
 #include "mainwindow/Window1.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/OneStepDialogs.h"
@@ -46,10 +47,7 @@ QRadioButton* radio(QWidget* parent, const char* text, QRect r) {
 void showWizzard1() {
     // An open step comes to the front as it is; a new one reads the main
     // window's selection.
-    wizzard1* w = wizzard1::get();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    controls::bringUp(wizzard1::get());
 }
 
 wizzard1* wizzard1::current() {
@@ -183,10 +181,7 @@ void wizzard1::ButtonWeiter_Action() {
         showWizzard11(index, toolid);
         break;
     case 2: {
-        wizzard12* w = wizzard12::openFor(index, toolid);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        controls::bringUp(wizzard12::openFor(index, toolid));
         break;
     }
     case 3:
