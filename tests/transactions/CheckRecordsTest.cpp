@@ -19,15 +19,7 @@ class CalibrationCheck : public TransactionDb {
         TransactionDb::SetUp();
         // Gauge 1: two measured steps with a tolerance, one without (not
         // listed), one attributive step.
-        exec(QStringLiteral("update vorgabewerte set einheiten_id = 1, sollwert = 1250000, ot = 5000,"
-                            " ut = -5000 where artikel_id = 1 and pruefpos_id = 1"));
-        exec(QStringLiteral(
-            "update vorgabewerte set einheiten_id = 1 where artikel_id = 1 and pruefpos_id = 2"));
-        exec(
-            QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
-                           " sollwert, ot, ut, evaluation, mu, ezone) values"
-                           " (1, 1, 4, 1, -2500000, 0, -123456789, 2, 7, 1),"
-                           " (1, 1, 3, 1, 0, 0, 0, 2, 0, 0)"));
+        giveGaugeOneItsCheckSteps();
         exec(QStringLiteral("update vorgang set kalib_schein = 'vorher' where vorgang_id = 4"));
         App.checkpruefer = u("Prüfer Weiß");
         App.checkbefund.clear();

@@ -34,15 +34,7 @@ class CheckWizardDb : public TransactionDb {
   protected:
     void SetUp() override {
         TransactionDb::SetUp();
-        exec(QStringLiteral("update vorgabewerte set einheiten_id = 1, sollwert = 1250000, ot = 5000,"
-                            " ut = -5000 where artikel_id = 1 and pruefpos_id = 1"));
-        exec(QStringLiteral(
-            "update vorgabewerte set einheiten_id = 1 where artikel_id = 1 and pruefpos_id = 2"));
-        exec(
-            QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
-                           " sollwert, ot, ut, evaluation, mu, ezone) values"
-                           " (1, 1, 4, 1, -2500000, 0, -123456789, 2, 7, 1),"
-                           " (1, 1, 3, 1, 0, 0, 0, 2, 0, 0)"));
+        giveGaugeOneItsCheckSteps();
         App.pref_kspath.clear();
         App.sprachversion = 0;
         App.pref_listboxcolor = false;

@@ -62,6 +62,22 @@ class TransactionDb : public gtest_gauges::GaugeDb {
                         .arg(QLatin1String(columns)),
                     {g});
     }
+    // Gauge 1's default values for a check, each in unit 1: "Zylinder" (step
+    // 1) 12.5 +-0.05; "Ebenheit" (step 4) nominal -25, upper 0, lower
+    // -1234.56789, uncertainty 7 (zone code 1, evaluation 2); step 2 without
+    // a tolerance; step 3 attributive.
+    void giveGaugeOneItsCheckSteps() {
+        exec(QStringLiteral("update vorgabewerte set einheiten_id = 1, sollwert = 1250000, ot = 5000,"
+                            " ut = -5000 where artikel_id = 1 and pruefpos_id = 1"));
+        exec(QStringLiteral(
+            "update vorgabewerte set einheiten_id = 1 where artikel_id = 1 and pruefpos_id = 2"));
+        exec(
+            QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                           " sollwert, ot, ut, evaluation, mu, ezone) values"
+                           " (1, 1, 4, 1, -2500000, 0, -123456789, 2, 7, 1),"
+                           " (1, 1, 3, 1, 0, 0, 0, 2, 0, 0)"));
+    }
+
     // Journal rows of another installation for gauges that do not exist.
     void fillJournal(int rowsWanted) {
         for (int i = 0; i < rowsWanted; ++i)
