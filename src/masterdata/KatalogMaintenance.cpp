@@ -15,7 +15,7 @@ using masterdata::intOf;
 using masterdata::queryInt;
 using masterdata::queryText;
 using masterdata::refuseEdit;
-using masterdata::refuseInUse;
+using masterdata::deleteUnlessInUse;
 using masterdata::runLoader;
 using masterdata::stopBox;
 using masterdata::Text2;
@@ -92,11 +92,12 @@ void DeleteKatalog() {
     runLoader("DeleteKatalog", [] {
         WindowKataloge* w = WindowKataloge::get();
         const int id = chosenId(w->ListBoxKatalog);
-        if (refuseInUse(InUsePruefkatalog(id))) return;
         // Catalogue and steps go together or not at all.
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefkatalog where pruefkatalog_id = ?"), 0, {id});
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ?"), 1,
-                   {id});
+        if (!deleteUnlessInUse(InUsePruefkatalog(id),
+                               {"delete from pruefkatalog where pruefkatalog_id = ?",
+                                "delete from pruefkatalogpos where pruefkatalog_id = ?"},
+                               id))
+            return;
         LoadKatalogListbox();
         w->EditField1Katalogname->setText(QString());
         w->EditField1KatalogNotes->setText(QString());

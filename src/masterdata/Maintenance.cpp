@@ -13,7 +13,7 @@ using masterdata::chosenId;
 using masterdata::decideAdd;
 using masterdata::queryInt;
 using masterdata::refuseEdit;
-using masterdata::refuseInUse;
+using masterdata::deleteUnlessInUse;
 using masterdata::runLoader;
 using masterdata::stopBox;
 using masterdata::Text2;
@@ -100,8 +100,8 @@ void EditUser() {
 void DeleteUser() {
     runLoader("DeleteUser", [] {
         WindowPref* w = WindowPref::get();
-        if (refuseInUse(InUseUser(w->user_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from user where user_id = ?"), 1, {w->user_id});
+        if (!deleteUnlessInUse(InUseUser(w->user_id), {"delete from user where user_id = ?"}, w->user_id))
+            return;
         LoadUserListbox();
         w->EditField1User->setText(QString());
         w->EditField2User->setText(QString());
@@ -160,9 +160,9 @@ void EditHersteller() {
 void DeleteHersteller() {
     runLoader("DeleteHersteller", [] {
         WindowPref* w = WindowPref::get();
-        if (refuseInUse(InUseHersteller(w->hersteller_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from hersteller where hersteller_id = ?"), 1,
-                   {w->hersteller_id});
+        if (!deleteUnlessInUse(InUseHersteller(w->hersteller_id),
+                               {"delete from hersteller where hersteller_id = ?"}, w->hersteller_id))
+            return;
         LoadHerstellerListbox();
         w->EditField1Hersteller->setText(QString());
         w->EditField2Hersteller->setText(QString());
@@ -241,9 +241,9 @@ void EditKST() {
 void DeleteKST() {
     runLoader("DeleteKST", [] {
         WindowPref* w = WindowPref::get();
-        if (refuseInUse(InUseKST(w->kst_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from kostenstelle where kostenstelle_id = ?"), 1,
-                   {w->kst_id});
+        if (!deleteUnlessInUse(InUseKST(w->kst_id), {"delete from kostenstelle where kostenstelle_id = ?"},
+                               w->kst_id))
+            return;
         LoadKSTListbox();
         w->EditField1KST->setText(QString());
         w->EditField2Kst->setText(QString());
@@ -327,13 +327,13 @@ void EditPMTyp() {
 void DeletePMTyp() {
     runLoader("DeletePMTyp", [] {
         WindowPref* w = WindowPref::get();
-        if (refuseInUse(InUseArtikelart(w->artikelart_id))) return;
         // The type's characteristics go with it: a later type of the same id
         // must not inherit them.
-        App.SQLEXE(App.netdb, QStringLiteral("delete from artikelartmm where artikelart_id = ?"), 0,
-                   {w->artikelart_id});
-        App.SQLEXE(App.netdb, QStringLiteral("delete from artikelart where artikelart_id = ?"), 1,
-                   {w->artikelart_id});
+        if (!deleteUnlessInUse(InUseArtikelart(w->artikelart_id),
+                               {"delete from artikelartmm where artikelart_id = ?",
+                                "delete from artikelart where artikelart_id = ?"},
+                               w->artikelart_id))
+            return;
         LoadPMTypListbox();
         LoadListePopupMenu1();
         w->EditField1PMTyp->setText(QString());

@@ -14,7 +14,7 @@ using masterdata::chosenId;
 using masterdata::decideAdd;
 using masterdata::queryInt;
 using masterdata::refuseEdit;
-using masterdata::refuseInUse;
+using masterdata::deleteUnlessInUse;
 using masterdata::require;
 using masterdata::runLoader;
 using masterdata::stopBox;
@@ -89,8 +89,9 @@ void EditPruefer() {
 void DeletePruefer() {
     runLoader("DeletePruefer", [] {
         WindowPref1* w = WindowPref1::get();
-        if (refuseInUse(InUsePruefer(w->pruefer_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefer where pruefer_id = ?"), 1, {w->pruefer_id});
+        if (!deleteUnlessInUse(InUsePruefer(w->pruefer_id), {"delete from pruefer where pruefer_id = ?"},
+                               w->pruefer_id))
+            return;
         LoadPrueferListbox();
         w->EditField1Pruefer->setText(QString());
         w->EditField2Pruefer->setText(QString());
@@ -147,9 +148,9 @@ void EditTestpos() {
 void DeleteTestpos() {
     runLoader("DeleteTestpos", [] {
         WindowPref1* w = WindowPref1::get();
-        if (refuseInUse(InUseTestpos(w->testpos_id))) return;
-        App.SQLEXE(App.netdb, QStringLiteral("delete from pruefpos where pruefpos_id = ?"), 1,
-                   {w->testpos_id});
+        if (!deleteUnlessInUse(InUseTestpos(w->testpos_id), {"delete from pruefpos where pruefpos_id = ?"},
+                               w->testpos_id))
+            return;
         LoadTestposListbox();
         resetTestposFields(w);
     });
@@ -224,11 +225,13 @@ void DeleteMerkmal() {
     runLoader("DeleteMerkmal", [] {
         WindowPref* w = WindowPref::get();
         const int id = chosenId(w->MerkmaleListBox1);
-        if (refuseInUse(InUseMerkmale(id))) return;
         // Its assignments to gauge types go with it: a later characteristic
         // of the same id must not inherit them.
-        App.SQLEXE(App.netdb, QStringLiteral("delete from artikelartmm where merkmal_id = ?"), 0, {id});
-        App.SQLEXE(App.netdb, QStringLiteral("delete from merkmale where merkmal_id = ?"), 1, {id});
+        if (!deleteUnlessInUse(InUseMerkmale(id),
+                               {"delete from artikelartmm where merkmal_id = ?",
+                                "delete from merkmale where merkmal_id = ?"},
+                               id))
+            return;
         LoadMerkmaleListbox();
     });
 }

@@ -48,6 +48,14 @@ bool refuseInUse(bool inUse) {
     return inUse;
 }
 
+bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements, int id) {
+    if (refuseInUse(inUse)) return false;
+    std::size_t left = statements.size();
+    for (const char* sql : statements)
+        App.SQLEXE(App.netdb, QString::fromLatin1(sql), --left == 0 ? 1 : 0, {id});
+    return true;
+}
+
 AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,
                   const QString& germanDuplicate, const QString& englishDuplicate) {
     if (name.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <initializer_list>
 
 namespace controls {
 class ListBox;
@@ -38,6 +39,11 @@ int chosenId(const controls::ListBox* list);
 // another desk may have referred to the row since it was chosen. Shows the
 // refusal and answers true when the row must stay.
 bool refuseInUse(bool inUse);
+
+// Deletes an entry and the rows that go with it, unless something refers to
+// it (refuseInUse). The statements run in order on the entry's id as one
+// group, the last one committing it. False when refused.
+bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements, int id);
 
 // What an add does after its duplicate count, by the rules every entity
 // follows: an empty name ends it untouched; a name already taken is refused,
