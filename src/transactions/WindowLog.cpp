@@ -10,6 +10,7 @@
 #include "mainwindow/ListLoader.h"
 #include "masterdata/WindowLayout.h"
 #include "output/ExcelWriter.h"
+#include "transactions/CheckWizardPictures.h"
 #include "transactions/HistoryFrame.h"
 #include "transactions/Recorder.h"
 
@@ -39,20 +40,6 @@ constexpr KindBox kKindBoxes[10] = {
     {"KST-Wechsel", 587, 377, 200},
     {"PZ-Verlängerung", 249, 400, 200},
 };
-
-QPixmap calendarIcon() {
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
-    QPainter g(&pm);
-    g.setPen(QColor(40, 40, 40));
-    g.setBrush(Qt::white);
-    g.drawRect(1, 2, 12, 11);
-    g.fillRect(1, 2, 13, 3, QColor(200, 40, 40));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            g.fillRect(3 + c * 3, 6 + r * 2, 1, 1, QColor(40, 40, 40));
-    return pm;
-}
 
 QString today() {
     return transactions::dateText(transactions::now().date());
@@ -193,7 +180,7 @@ void WindowLog::CreateControls() {
     for (controls::EditField* f : {TextField1, TextField2})
         f->setReadOnly(true);
     for (controls::BevelButton* b : {BevelButton1, BevelButton2}) {
-        b->setIcon(calendarIcon());
+        b->setIcon(checkwizard::picture(QStringLiteral("calendaricon")));
     }
     Label1 = place(this, new controls::StaticText(QStringLiteral("Vom:")), 20, 332, 56, 20);
     Label2 = place(this, new controls::StaticText(QStringLiteral("Bis:")), 20, 366, 40, 20);

@@ -125,8 +125,5 @@ controls::PushButton* button(QWidget* parent, const char* caption, int x, int y,
 controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y);
 void textSize(std::initializer_list<QWidget*> widgets, int points);
 
-QPixmap hintPicture();
-QPixmap calendarIcon();
-QPixmap referenceIcon();
 
 } // namespace wizardparts

@@ -6,6 +6,7 @@
 #include "measurement/GraphCanvas.h"
 #include "transactions/CalcNextCal.h"
 #include "transactions/CheckRecords.h"
+#include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
 #include "transactions/Recorder.h"
 #include "transactions/StepLists.h"
@@ -42,7 +43,7 @@ void hintGroup(QGroupBox* g, QWidget*& rectangle, controls::Canvas*& canvas, con
     rectangle->setPalette(p);
     canvas = new controls::Canvas(rectangle);
     canvas->setGeometry(2, 16, 64, 64);
-    canvas->setBackdrop(wizardparts::hintPicture());
+    canvas->setBackdrop(checkwizard::picture(QStringLiteral("Hint")));
     text = field<controls::TextArea>(g, 88, 22, 522, 110);
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -103,7 +104,7 @@ void wizzard11::buildMeasured(QWidget* page) {
     StaticText8 = label(GroupBox1, "Bemerkung:", 12, y + 32, 80, 22);
     EditField5->setParent(GroupBox1);
     EditField5->setGeometry(94, y + 32, 330, 22);
-    BevelButton2 = iconButton(GroupBox1, wizardparts::referenceIcon(), 428, y + 32);
+    BevelButton2 = iconButton(GroupBox1, checkwizard::picture(QStringLiteral("reference")), 428, y + 32);
     PushButton1 = button(GroupBox1, "Speichern", 513, y + 33);
     PushButton1->setCancel(true);
     textSize({TestIntListBox1, EditField1, StaticText2, EditField3, StaticText6, StaticText23, StaticText22,
@@ -164,7 +165,7 @@ void wizzard11::buildResults(QWidget* page) {
     EditFieldKalibDatum = field<controls::EditField>(GroupBox3, 428, 57, 120);
     EditFieldKalibDatum->setReadOnly(true);
     EditFieldKalibDatum->setFrame(true);
-    BevelButton1 = iconButton(GroupBox3, wizardparts::calendarIcon(), 552, 57);
+    BevelButton1 = iconButton(GroupBox3, checkwizard::picture(QStringLiteral("calendaricon")), 552, 57);
     StaticText10 = label(GroupBox3, "Prüfer:", 330, 94, 95);
     PopupMenu2->setParent(GroupBox3);
     PopupMenu2->setGeometry(428, 92, 186, 22);

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
 #include "transactions/CheckRecords.h"
+#include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
 #include "transactions/Recorder.h"
 #include "transactions/WizardDate.h"
@@ -84,7 +85,7 @@ void wizzard13::CreateControls() {
     CheckBox2->setGeometry(220, 12, 272, 22);
     CheckBox2->setValue(true);
     CheckBox2->hide();
-    BevelButton1 = wizardparts::iconButton(repair, wizardparts::calendarIcon(), 176, 12);
+    BevelButton1 = wizardparts::iconButton(repair, checkwizard::picture(QStringLiteral("calendaricon")), 176, 12);
     EditField2 = new wizardparts::DropField(repair);
     EditField2->setGeometry(82, 216, 300, 22);
     EditField2->setSuffixes({QStringLiteral(".pdf")});
