@@ -9,6 +9,7 @@
 // MariaDB is reached through the TARVELO_TEST_MYSQL_* variables that
 // scripts/test-services.sh writes.
 #include "app/Application.h"
+#include "app/HeapTuning.h"
 #include "app/Schema.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
@@ -367,12 +368,13 @@ long bareRead(const QByteArray& sql) {
 }
 
 void registerSteps() {
-    // Three repetitions of each step: the table takes the quickest time (these
-    // machines are noisy) and the longest hold of all.
+    // Five repetitions of each step, in a shuffled order across the steps, so
+    // that a step and its bare SQL meet the same spells of a noisy machine:
+    // the table takes the quickest time and the longest hold of all.
     const auto reg = [](const std::string& name, int iterations, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)
             ->Iterations(iterations)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->ComputeStatistics(
                 "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
             ->ComputeStatistics(
@@ -502,6 +504,8 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at its start.
+    app::keepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
@@ -511,6 +515,8 @@ int main(int argc, char** argv) {
         else if (a != "--backend=sqlite")
             args.push_back(argv[i]);
     }
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
     QApplication app(count, args.data());
     // The windows log what is not built yet; that is not what is measured here.

@@ -7,6 +7,7 @@
 //   bench_log_book [Google Benchmark options]
 #include "Inventory.h"
 
+#include "app/HeapTuning.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "db/SqliteConnection.h"
@@ -97,6 +98,8 @@ BENCHMARK(LogBookYearRangeLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The log book on the generated inventory; not a test.
 int main(int argc, char** argv) {
+    // As the program does at its start.
+    app::keepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -36,23 +38,35 @@ trvdb::Cursor Application::SQLSELEKT(const QString& statement, int /*kind*/, con
     return cur;
 }
 
-trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::Params& params) {
+trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::Params& params,
+                                         const AwayHooks& hooks) {
     std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : db;
     if (connectionFor(netdb) != c.get()) c = nullptr;
-    if (!c || !c->servesAnyThread()) return SQLSELEKT(statement, netdb, params);
+    if (!c || !c->servesAnyThread()) {
+        if (hooks.meanwhile) hooks.meanwhile();
+        return SQLSELEKT(statement, netdb, params);
+    }
 
     // The thread touches only the connection (which serialises its calls)
-    // and this result; it says it is done through a queued call.
+    // and this result; it says what it has through queued calls, in order.
     struct Result {
+        std::shared_ptr<const trvdb::ResultSet> filling;
         trvdb::Cursor cursor;
         trvdb::DbError error;
         bool done = false;
     };
     auto result = std::make_shared<Result>();
     QObject receiver;
-    std::thread worker([c, statement, params, result, &receiver] {
+    trvdb::Connection::Filling shown;
+    if (hooks.take)
+        shown = [result, &receiver](std::shared_ptr<const trvdb::ResultSet> set) {
+            QMetaObject::invokeMethod(
+                &receiver, [result, set = std::move(set)]() mutable { result->filling = std::move(set); },
+                Qt::QueuedConnection);
+        };
+    std::thread worker([c, statement, params, result, shown, &receiver] {
         trvdb::DbError error;
-        trvdb::Cursor cursor = c->queryReporting(statement, params, error);
+        trvdb::Cursor cursor = c->queryReporting(statement, params, error, shown);
         QMetaObject::invokeMethod(
             &receiver,
             [result, cursor = std::move(cursor), error]() mutable {
@@ -62,14 +76,42 @@ trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::
             },
             Qt::QueuedConnection);
     });
+
+    // The caller's work must not leave the thread unjoined: a failure waits
+    // for the query and is thrown afterwards.
+    std::exception_ptr failure;
+    const auto guarded = [&failure](const auto& work) {
+        if (failure) return;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    if (hooks.meanwhile) guarded(hooks.meanwhile);
+    trvdb::Cursor live;
+    QTimer poll;
+    if (hooks.take) {
+        // Rows are taken a few at a time while the rest arrives.
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (live.isNil() && result->filling) live = trvdb::Cursor(result->filling);
+            if (!live.isNil()) guarded([&] { hooks.take(live); });
+        });
+        poll.start();
+    }
     while (!result->done) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    poll.stop();
     worker.join();
-    if (result->cursor.isNil())
+    if (failure) std::rethrow_exception(failure);
+    if (result->cursor.isNil()) {
         logLine(QStringLiteral("query failed: %1 [%2]").arg(result->error.message, statement));
-    return std::move(result->cursor);
+        return {};
+    }
+    return live.isNil() ? std::move(result->cursor) : std::move(live);
 }
 
 bool Application::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 // Tarvelo's one application object: the program's shared state as public
@@ -163,11 +164,23 @@ class Application {
     // in the log; a missing connection throws trvdb::NilObjectException.
     trvdb::Cursor SQLSELEKT(const QString& statement, int kind, const trvdb::Params& params = {});
 
+    // What the caller of SQLSELEKTAway does while it waits. `meanwhile` runs
+    // once, as soon as the query has left. `take` runs whenever rows have
+    // arrived: it gets one cursor across its calls, over the rows so far (its
+    // eof() means "no more yet"), and moves it past the rows it takes. That
+    // cursor, where take left it, is what SQLSELEKTAway returns.
+    struct AwayHooks {
+        std::function<void()> meanwhile;
+        std::function<void(trvdb::Cursor&)> take;
+    };
+
     // SQLSELEKT for a long query: the query runs on a thread of its own
     // while the event loop goes on, so the window is not held while the
     // back-end answers. The connection takes its calls one at a time; on a
-    // connection that cannot (ODBC) it is the plain SQLSELEKT.
-    trvdb::Cursor SQLSELEKTAway(const QString& statement, const trvdb::Params& params = {});
+    // connection that cannot (ODBC) it is the plain SQLSELEKT, after
+    // `meanwhile`, with no call of `take`.
+    trvdb::Cursor SQLSELEKTAway(const QString& statement, const trvdb::Params& params = {},
+                                const AwayHooks& hooks = {});
 
     // Runs one statement on the connection of the given kind and, with
     // commit 1, commits it. A rejected statement is reported (stop box and

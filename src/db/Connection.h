@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 namespace trvdb {
 
 // Bound values travel beside the statement, one per '?' placeholder, in the
@@ -46,9 +48,16 @@ class Connection {
     // thread: a server back-end whose calls block on the network serialises
     // every call, so the UI thread can wait for a long query without being held.
     virtual bool servesAnyThread() const { return false; }
+    // The set a query fills, shown before its first row, so that another
+    // thread can take the rows while they arrive.
+    using Filling = std::function<void(std::shared_ptr<const ResultSet>)>;
+
     // query() for such a thread: the failure's message is taken under the
-    // same lock, before another call can replace it.
-    virtual Cursor queryReporting(const QString& sql, const Params& params, DbError& error) {
+    // same lock, before another call can replace it. A back-end that fills
+    // its rows one by one shows the set to `filling` first.
+    virtual Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
+                                  const Filling& filling = {}) {
+        (void)filling;
         Cursor c = query(sql, params);
         error = lastError();
         return c;

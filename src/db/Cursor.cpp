@@ -11,13 +11,29 @@
 namespace trvdb {
 
 void ResultSet::reserve(std::size_t rows) {
-    cells_.reserve((rows * static_cast<std::size_t>(std::max(columnCount, 1)) >> kPageBits) + 1);
+    const std::size_t pages = (rows * static_cast<std::size_t>(std::max(columnCount, 1)) >> kPageBits) + 1;
+    pages_.reserve(pages);
+    reserveDirectory(pages);
+}
+
+void ResultSet::reserveDirectory(std::size_t pages) {
+    if (pages <= directorySize_) return;
+    auto grown = std::make_unique<Cell*[]>(pages);
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        grown[i] = pages_[i].get();
+    directorySize_ = pages;
+    pageDirectory_.store(grown.get(), std::memory_order_release);
+    directories_.push_back(std::move(grown));
 }
 
 void ResultSet::pushCell(Cell c) {
-    if ((cellCount_ & kPageMask) == 0 && (cellCount_ >> kPageBits) == cells_.size())
-        cells_.push_back(std::make_unique_for_overwrite<Cell[]>(kPageMask + 1));
-    cells_[cellCount_ >> kPageBits][cellCount_ & kPageMask] = c;
+    const std::size_t page = cellCount_ >> kPageBits;
+    if ((cellCount_ & kPageMask) == 0 && page == pages_.size()) {
+        pages_.push_back(std::make_unique_for_overwrite<Cell[]>(kPageMask + 1));
+        if (page >= directorySize_) reserveDirectory(std::max<std::size_t>(8, 2 * directorySize_));
+        directories_.back()[page] = pages_.back().get();
+    }
+    pages_[page][cellCount_ & kPageMask] = c;
     ++cellCount_;
 }
 
@@ -49,7 +65,8 @@ void ResultSet::endRow() {
         addNull();
     cellCount_ = end; // a row never holds more cells than the set has columns
     rowStart_ = end;
-    ++rows_;
+    // Publishes the row's cells to a reader on another thread.
+    rows_.store(rows_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void ResultSet::addTextRow(const std::vector<std::optional<QString>>& cells) {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,9 @@ namespace trvdb {
 // open while other statements run on the same connection. Cells are kept as
 // the back-end's bytes in one buffer and become text only when a caller reads
 // them: a large list pays for no conversion it does not use.
+//
+// While one thread fills the set, another may read the rows it has finished
+// (rowCount()): a finished row and its cells never move or change.
 class ResultSet {
   public:
     enum class Encoding { Utf8, Cp1252 };
@@ -24,7 +28,7 @@ class ResultSet {
     int columnCount = 0;
 
     Encoding encoding() const { return encoding_; }
-    std::size_t rowCount() const { return rows_; }
+    std::size_t rowCount() const { return rows_.load(std::memory_order_acquire); }
 
     // Filling, row by row: the cells of a row, then endRow(), which fills
     // missing cells with NULL.
@@ -45,23 +49,31 @@ class ResultSet {
         const char* data;
         qsizetype length; // -1 = NULL
     };
-    // Cells in pages that never move either.
+    // Cells in pages that never move either. A reader finds a page through
+    // the newest directory; a directory that grows is copied, and the old
+    // copy stays for a reader that still looks at it.
     static constexpr std::size_t kPageBits = 12;
     static constexpr std::size_t kPageMask = (std::size_t(1) << kPageBits) - 1;
-    const Cell& cellAt(std::size_t i) const { return cells_[i >> kPageBits][i & kPageMask]; }
+    const Cell& cellAt(std::size_t i) const {
+        return pageDirectory_.load(std::memory_order_acquire)[i >> kPageBits][i & kPageMask];
+    }
     const Cell& cell(std::size_t row, int column) const {
         return cellAt(row * static_cast<std::size_t>(columnCount) + static_cast<std::size_t>(column));
     }
     void pushCell(Cell c);
+    void reserveDirectory(std::size_t pages);
 
     Encoding encoding_;
     // The bytes, in blocks that never move, so filling copies each byte once.
     std::vector<std::unique_ptr<char[]>> blocks_;
     qsizetype blockFree_ = 0;
     char* blockEnd_ = nullptr;
-    std::vector<std::unique_ptr<Cell[]>> cells_;
+    std::vector<std::unique_ptr<Cell[]>> pages_;
+    std::vector<std::unique_ptr<Cell*[]>> directories_; // the newest last
+    std::size_t directorySize_ = 0;
+    std::atomic<Cell* const*> pageDirectory_{nullptr};
     std::size_t cellCount_ = 0;
-    std::size_t rows_ = 0;
+    std::atomic<std::size_t> rows_{0};
     std::size_t rowStart_ = 0; // the first cell of the row being filled
 };
 

@@ -58,16 +58,17 @@ bool MysqlConnection::isOpen() const {
     return d->m != nullptr;
 }
 
-bool MysqlConnection::run(const QString& sql, const Params& params, ResultSet* out) {
+bool MysqlConnection::run(const QString& sql, const Params& params, ResultSet* out,
+                          const std::function<void()>& shown) {
     clearError();
     if (!d->m) {
         setError(-1, QStringLiteral("database not open"), sql);
         return false;
     }
-    return params.isEmpty() ? runText(sql, out) : runPrepared(sql, params, out);
+    return params.isEmpty() ? runText(sql, out, shown) : runPrepared(sql, params, out, shown);
 }
 
-bool MysqlConnection::runText(const QString& sql, ResultSet* out) {
+bool MysqlConnection::runText(const QString& sql, ResultSet* out, const std::function<void()>& shown) {
     const QByteArray text = toCp1252(sql);
     if (mysql_real_query(d->m, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
         setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))), sql);
@@ -86,6 +87,7 @@ bool MysqlConnection::runText(const QString& sql, ResultSet* out) {
     if (out) {
         out->columnCount = static_cast<int>(cols);
         out->reserve(mysql_num_rows(res));
+        if (shown) shown();
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
             const unsigned long* lens = mysql_fetch_lengths(res);
             for (unsigned int c = 0; c < cols; ++c) {
@@ -112,7 +114,8 @@ struct StmtCloser {
 
 } // namespace
 
-bool MysqlConnection::runPrepared(const QString& sql, const Params& params, ResultSet* out) {
+bool MysqlConnection::runPrepared(const QString& sql, const Params& params, ResultSet* out,
+                                  const std::function<void()>& shown) {
     MYSQL_STMT* st = mysql_stmt_init(d->m);
     StmtCloser closer{st};
     auto fail = [&](const QString& statement) {
@@ -196,6 +199,7 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     }
     if (mysql_stmt_bind_result(st, rb.data()) != 0) return fail(sql);
     if (out) out->columnCount = static_cast<int>(cols);
+    if (out && shown) shown();
     for (;;) {
         const int rc = mysql_stmt_fetch(st);
         if (rc == MYSQL_NO_DATA) break;
@@ -238,9 +242,14 @@ Cursor MysqlConnection::query(const QString& sql, const Params& params) {
     return Cursor(std::move(rs));
 }
 
-Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params, DbError& error) {
+Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params, DbError& error,
+                                       const Filling& filling) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
-    Cursor c = query(sql, params);
+    auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
+    std::function<void()> shown;
+    if (filling) shown = [&] { filling(rs); };
+    Cursor c;
+    if (run(sql, params, rs.get(), shown)) c = Cursor(std::move(rs));
     error = lastError();
     return c;
 }

@@ -29,15 +29,17 @@ class MysqlConnection : public Connection {
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
-    Cursor queryReporting(const QString& sql, const Params& params, DbError& error) override;
+    Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
+                          const Filling& filling = {}) override;
     bool commit() override;
     bool rollback() override;
     void close() override;
 
   private:
-    bool run(const QString& sql, const Params& params, ResultSet* out);
-    bool runText(const QString& sql, ResultSet* out);
-    bool runPrepared(const QString& sql, const Params& params, ResultSet* out);
+    // `shown` runs once the set knows its columns, before its first row.
+    bool run(const QString& sql, const Params& params, ResultSet* out, const std::function<void()>& shown = {});
+    bool runText(const QString& sql, ResultSet* out, const std::function<void()>& shown);
+    bool runPrepared(const QString& sql, const Params& params, ResultSet* out, const std::function<void()>& shown);
 
     // One call at a time on the one server session, from whichever thread.
     mutable std::recursive_mutex lock_;

@@ -123,6 +123,10 @@ bool SqliteConnection::execute(const QString& sql, const Params& params) {
 }
 
 Cursor SqliteConnection::query(const QString& sql, const Params& params) {
+    return fill(sql, params, {});
+}
+
+Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Filling& filling) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->db) {
@@ -137,6 +141,7 @@ Cursor SqliteConnection::query(const QString& sql, const Params& params) {
     auto rs = std::make_shared<ResultSet>();
     if (rc == SQLITE_OK) {
         rs->columnCount = sqlite3_column_count(st.s);
+        if (filling) filling(rs);
         while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
             for (int c = 0; c < rs->columnCount; ++c) {
                 if (sqlite3_column_type(st.s, c) == SQLITE_NULL) {
@@ -160,9 +165,10 @@ Cursor SqliteConnection::query(const QString& sql, const Params& params) {
     return Cursor(std::move(rs));
 }
 
-Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params, DbError& error) {
+Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params, DbError& error,
+                                        const Filling& filling) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
-    Cursor c = query(sql, params);
+    Cursor c = fill(sql, params, filling);
     error = lastError();
     return c;
 }

@@ -26,13 +26,15 @@ class SqliteConnection : public Connection {
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
-    Cursor queryReporting(const QString& sql, const Params& params, DbError& error) override;
+    Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
+                          const Filling& filling = {}) override;
     bool commit() override;
     bool rollback() override;
     void close() override;
 
   private:
     bool endTransaction(const char* verb);
+    Cursor fill(const QString& sql, const Params& params, const Filling& filling);
 
     // One call at a time on the one handle, from whichever thread.
     mutable std::recursive_mutex lock_;

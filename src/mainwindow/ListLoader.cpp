@@ -11,6 +11,7 @@
 #include "mainwindow/Window1.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -43,20 +44,21 @@ const char* const kFrame = "select "
                            "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
                            "   and  artikel.status_id = status.status_id";
 
+// How long the window is given to the rows that arrived, before it turns again.
+constexpr qint64 kTakeSliceMs = 8;
+
 const char* const kActiveStates = "   and  artikel.status_id in (1,2,4)";
 
 // The texts of a cursor's fields, one shared text per distinct value while
 // the cursor holds its rows (the keys are its bytes).
 class Texts {
   public:
-    explicit Texts(const trvdb::Cursor& cursor) : cursor_(cursor) {}
-
-    QString of(int field, QString (*shape)(const QString&) = nullptr) {
+    QString of(const trvdb::Cursor& cursor, int field, QString (*shape)(const QString&) = nullptr) {
         auto& known = known_[std::size_t(field)];
-        const QByteArrayView b = cursor_.bytes(field);
+        const QByteArrayView b = cursor.bytes(field);
         const std::string_view key(b.data(), std::size_t(b.size()));
         if (const auto it = known.find(key); it != known.end()) return it->second;
-        const QString text = shape ? shape(cursor_.text(field)) : cursor_.text(field);
+        const QString text = shape ? shape(cursor.text(field)) : cursor.text(field);
         // A field whose values hardly repeat is not worth the keeping.
         if (known.size() < kMaxKept) known.emplace(key, text);
         return text;
@@ -64,7 +66,6 @@ class Texts {
 
   private:
     static constexpr std::size_t kMaxKept = 4096;
-    const trvdb::Cursor& cursor_;
     std::array<std::unordered_map<std::string_view, QString>, 10> known_;
 };
 
@@ -296,34 +297,45 @@ void ClassLoadListboxMain::load(const View& view) {
                                                                      : view.reset);
     };
     try {
-        list->deleteAllRows();
-        // The answer to a large view takes a while: the window goes on
-        // meanwhile.
-        trvdb::Cursor cursor = App.SQLSELEKTAway(view.statement.sql, view.statement.params);
-        if (!isCurrent()) return; // a newer load started while this one waited
         std::vector<controls::ListBox::NewRow> rows;
-        {
-            // Type, cost centre, manufacturer, rating, due date and interval
-            // repeat across a large list: each distinct value becomes text once
-            // and its rows share it.
-            Texts texts(cursor);
-            while (!cursor.eof()) {
-                const int state = cursor.integer(7);
-                const bool marked = state != 1 && state != 4 && state != 5 && state != 6;
-                QStringList cells;
-                cells.reserve(9);
-                cells << cursor.text(1) << cursor.text(2) << texts.of(3) << texts.of(4) << texts.of(5)
-                      << texts.of(6, listload::ratingCell) << QString() << texts.of(8) << texts.of(9);
-                rows.push_back({std::move(cells), gaugelist::Ident, gaugelist::Manufacturer, marked && view.bold,
-                                marked && !view.bold});
-                if (view.raisesNewmax) {
-                    const int value = cursor.integer(1);
-                    if (App.newmax < value) App.newmax = value;
-                }
-                cursor.moveNext();
-                yieldTurn();
-                if (!isCurrent()) return; // a newer load owns the list now
+        // Type, cost centre, manufacturer, rating, due date and interval
+        // repeat across a large list: each distinct value becomes text once
+        // and its rows share it.
+        Texts texts;
+        const auto takeRow = [&](trvdb::Cursor& cursor) {
+            const int state = cursor.integer(7);
+            const bool marked = state != 1 && state != 4 && state != 5 && state != 6;
+            QStringList cells;
+            cells.reserve(9);
+            cells << cursor.text(1) << cursor.text(2) << texts.of(cursor, 3) << texts.of(cursor, 4)
+                  << texts.of(cursor, 5) << texts.of(cursor, 6, listload::ratingCell) << QString()
+                  << texts.of(cursor, 8) << texts.of(cursor, 9);
+            rows.push_back({std::move(cells), gaugelist::Ident, gaugelist::Manufacturer, marked && view.bold,
+                            marked && !view.bold});
+            if (view.raisesNewmax) {
+                const int value = cursor.integer(1);
+                if (App.newmax < value) App.newmax = value;
             }
+            cursor.moveNext();
+        };
+        // The answer to a large view takes a while: the window goes on
+        // meanwhile, the old rows go, and the rows that have arrived become
+        // list rows while the rest follows.
+        Application::AwayHooks hooks;
+        hooks.meanwhile = [list] { list->deleteAllRows(); };
+        hooks.take = [&](trvdb::Cursor& cursor) {
+            // A slice at a time: the rows may arrive as fast as they are taken.
+            QElapsedTimer slice;
+            slice.start();
+            while (isCurrent() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
+                takeRow(cursor);
+        };
+        trvdb::Cursor cursor = App.SQLSELEKTAway(view.statement.sql, view.statement.params, hooks);
+        if (!isCurrent()) return; // a newer load started while this one waited
+        while (!cursor.eof()) {
+            takeRow(cursor);
+            yieldTurn();
+            if (!isCurrent()) return; // a newer load owns the list now
         }
         // The rows go in as the list will be sorted at the end of the run, so
         // that sort finds nothing to do on a large list.

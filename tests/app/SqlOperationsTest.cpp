@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
 
 using trvdb::BackendKind;
 
@@ -140,6 +142,56 @@ TEST_P(SqlOperations, AwayQueryKeepsTheEventLoopTurningAndTheSessionOrderly) {
         EXPECT_EQ(seenMeanwhile, 1);
     }
     EXPECT_TRUE(App.SQLSELEKTAway(QStringLiteral("select nosuch from t")).isNil());
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// The caller's hooks: the old work is done while the query runs, and the
+// rows are handed over while they arrive, each exactly once and in order,
+// the returned cursor going on where the hook left off. A failure in the
+// caller's work waits for the query and is thrown afterwards; the session
+// stays usable.
+TEST_P(SqlOperations, AwayQueryHandsItsRowsOverWhileTheyArrive) {
+    // 40,000 rows from a 200 x 200 grid (the server recurses at most 1,000 deep).
+    constexpr int kRows = 40000;
+    const QString sql = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n "
+                                       "where i < 199) select a.i * 200 + b.i + 1 as k, (a.i * 200 + b.i + 1) * 3"
+                                       " from n a, n b order by k");
+    int meanwhile = 0, takesBeforeMeanwhile = 0;
+    std::vector<int> ids;
+    bool thirds = true;
+    const auto takeOne = [&](trvdb::Cursor& c) {
+        ids.push_back(c.integer(1));
+        thirds = thirds && c.integer(2) == 3 * c.integer(1);
+        c.moveNext();
+    };
+    Application::AwayHooks hooks;
+    hooks.meanwhile = [&] { ++meanwhile; };
+    hooks.take = [&](trvdb::Cursor& c) {
+        if (meanwhile == 0) ++takesBeforeMeanwhile;
+        // A few at a time, as the list does.
+        for (int n = 0; n < 500 && !c.eof(); ++n)
+            takeOne(c);
+    };
+    trvdb::Cursor cur = App.SQLSELEKTAway(sql, {}, hooks);
+    ASSERT_FALSE(cur.isNil());
+    while (!cur.eof())
+        takeOne(cur);
+    EXPECT_EQ(meanwhile, 1);
+    EXPECT_EQ(takesBeforeMeanwhile, 0);
+    EXPECT_TRUE(thirds);
+    ASSERT_EQ(ids.size(), std::size_t(kRows));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(ids[std::size_t(i)], i + 1);
+
+    // A failed query: the work meanwhile still ran, the cursor is nil.
+    meanwhile = 0;
+    EXPECT_TRUE(App.SQLSELEKTAway(QStringLiteral("select nosuch from t"), {}, hooks).isNil());
+    EXPECT_EQ(meanwhile, 1);
+
+    Application::AwayHooks failing;
+    failing.meanwhile = [] { throw std::runtime_error("meanwhile failed"); };
+    EXPECT_THROW(App.SQLSELEKTAway(sql, {}, failing), std::runtime_error);
+    EXPECT_EQ(App.SQLSELEKT(QStringLiteral("select count(*) from t"), App.netdb).integer(1), 0);
     EXPECT_TRUE(responder.shown.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "db/NilObject.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using trvdb::Cursor;
 using trvdb::ResultSet;
@@ -89,4 +90,39 @@ TEST(Cursor, ReadsTheBackEndsBytesInItsEncoding) {
     utf8->addTextRow({QString::fromUtf8("Größe €")});
     EXPECT_EQ(utf8->bytes(0, 0).size(), 11) << "UTF-8 as SQLite keeps it";
     EXPECT_EQ(Cursor(utf8).text(1), QString::fromUtf8("Größe €"));
+}
+
+// A reader on another thread takes the rows finished so far while the set
+// goes on filling: through pages and page directories that grow meanwhile,
+// every row it sees is whole and right.
+TEST(ResultSet, RowsCanBeReadWhileTheSetFills) {
+    constexpr int kRows = 60000; // many pages, and a directory that grows several times
+    auto rs = std::make_shared<ResultSet>();
+    rs->columnCount = 3;
+    std::thread filler([rs] {
+        for (int i = 0; i < kRows; ++i) {
+            const QByteArray name = "row " + QByteArray::number(i);
+            rs->addCell(name.constData(), name.size());
+            const QByteArray n = QByteArray::number(i * 7);
+            rs->addCell(n.constData(), n.size());
+            if (i % 5 == 0) rs->addNull(); // and the short row's cell comes from endRow()
+            rs->endRow();
+        }
+    });
+    Cursor c(rs);
+    int seen = 0, wrong = 0;
+    while (seen < kRows) {
+        if (c.eof()) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (c.text(1) != QStringLiteral("row %1").arg(seen) || c.integer(2) != seen * 7 || !c.isNull(3))
+            ++wrong;
+        c.moveNext();
+        ++seen;
+    }
+    filler.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(rs->rowCount(), std::size_t(kRows));
 }
