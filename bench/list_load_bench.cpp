@@ -284,6 +284,10 @@ class HoldMeter {
 
 HoldMeter* g_meter = nullptr;
 
+// The steps in the order they were registered: the table keeps it, whatever
+// order the shuffled repetitions ran in.
+std::vector<std::string> g_stepOrder;
+
 // Runs one measured step under the hold meter and keeps its worst hold.
 template <class F> void measured(benchmark::State& state, const F& step) {
     double hold = 0;
@@ -372,6 +376,9 @@ void registerSteps() {
     // that a step and its bare SQL meet the same spells of a noisy machine:
     // the table takes the quickest time and the longest hold of all.
     const auto reg = [](const std::string& name, int iterations, auto fn) {
+        const std::string step = name.substr(0, name.find('/'));
+        if (std::find(g_stepOrder.begin(), g_stepOrder.end(), step) == g_stepOrder.end())
+            g_stepOrder.push_back(step);
         benchmark::RegisterBenchmark(name.c_str(), fn)
             ->Iterations(iterations)
             ->Repetitions(5)
@@ -465,7 +472,6 @@ class TableReporter : public benchmark::ConsoleReporter {
         double ours = -1, bare = -1, hold = -1;
         double rows = 0;
     };
-    std::vector<std::string> order;
     std::map<std::string, Step> steps;
 
     TableReporter() : ConsoleReporter(OO_Tabular) {}
@@ -480,7 +486,6 @@ class TableReporter : public benchmark::ConsoleReporter {
             const auto slash = name.find('/');
             const std::string step = name.substr(0, slash);
             const bool bare = name.find("/bare") != std::string::npos;
-            if (!steps.count(step)) order.push_back(step);
             Step& s = steps[step];
             if (least) {
                 (bare ? s.bare : s.ours) = r.GetAdjustedRealTime(); // in the run's unit, ms
@@ -549,7 +554,8 @@ int main(int argc, char** argv) {
 
     std::printf("\n%s, %d gauges, %d transactions\n\n", backend, kGauges, kTransactions);
     std::printf("| step | ours | bare SQL | ratio | longest hold |\n|---|---|---|---|---|\n");
-    for (const std::string& name : table.order) {
+    for (const std::string& name : g_stepOrder) {
+        if (!table.steps.count(name)) continue; // filtered out
         const TableReporter::Step& s = table.steps[name];
         std::string label = name;
         if (s.rows > 0) label += ", " + std::to_string(int(s.rows)) + " rows";
