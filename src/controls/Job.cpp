@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QEventLoop>
+
 #include <exception>
+#include <thread>
 
 namespace controls {
 
@@ -66,6 +69,27 @@ void Job::giveWay() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     sinceGiveWay_.start();
+}
+
+void runBeside(const std::function<void()>& work) {
+    // The flag is set through a queued call, which also wakes the loop.
+    QObject receiver;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&receiver, [&done] { done = true; }, Qt::QueuedConnection);
+    });
+    while (!done) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace controls

@@ -3,7 +3,15 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
+
 namespace controls {
+
+// Runs `work` on a thread of its own and turns the event loop until it is
+// done, so a long computation does not hold the window. The work must touch
+// nothing that the event loop may touch meanwhile; what it throws is thrown
+// here.
+void runBeside(const std::function<void()>& work);
 
 // A background job that runs cooperatively on the UI thread, so it may touch
 // widgets and the application object without locks. Run() queues Event_Run on

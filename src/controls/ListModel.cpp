@@ -107,6 +107,8 @@ void ListModel::cellChanged(ListRow* row, int column, const QList<int>& roles) {
 }
 
 void ListModel::sortRows(int column, bool descending) {
+    // A list already in that order keeps it, and the view is told nothing.
+    if (isOrdered(&root, column, descending)) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::pair<ListRow*, int>> held;
@@ -122,14 +124,56 @@ void ListModel::sortRows(int column, bool descending) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+namespace {
+
+// How the folded texts of a and b compare (-1, 0, 1), as their sort keys
+// would; without making the keys while both are plain ASCII up to where
+// they differ.
+int foldedCompare(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = pa[i].unicode(), y = pb[i].unicode();
+        if (x >= 0x80 || y >= 0x80) {
+            const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
+            return fa < fb ? -1 : fb < fa ? 1 : 0;
+        }
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    // Folding never empties a character, so the longer text stays the later.
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+} // namespace
+
+std::vector<QString> ListModel::sortKeys(const ListRow* parent, int column) {
+    // Comparing folded texts is comparing without regard to case.
+    std::vector<QString> keys(parent->children.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = parent->children[i]->cell(column).toCaseFolded();
+    return keys;
+}
+
+bool ListModel::isOrdered(const ListRow* parent, int column, bool descending) {
+    // A stable sort moves no row of a level whose keys never fall (or rise).
+    const auto& rows = parent->children;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const int c = foldedCompare(rows[i - 1]->cell(column), rows[i]->cell(column));
+        if (descending ? c < 0 : c > 0) return false;
+    }
+    for (const auto& r : parent->children)
+        if (!r->children.empty() && !isOrdered(r.get(), column, descending)) return false;
+    return true;
+}
+
 void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
     auto& rows = parent->children;
     if (rows.size() > 1) {
-        // The key is made once per row; comparing folded texts is comparing
-        // without regard to case.
-        std::vector<QString> keys(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            keys[i] = rows[i]->cell(column).toCaseFolded();
+        // The key is made once per row.
+        const std::vector<QString> keys = sortKeys(parent, column);
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         if (descending)

@@ -97,6 +97,8 @@ class ListModel : public QAbstractItemModel {
   private:
     ListRow* parentOf(const QModelIndex& parent) const;
     void sortChildren(ListRow* parent, int column, bool descending);
+    static std::vector<QString> sortKeys(const ListRow* parent, int column);
+    static bool isOrdered(const ListRow* parent, int column, bool descending);
 
     ListBox* owner_;
     int columns_ = 1;

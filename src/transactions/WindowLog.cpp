@@ -6,6 +6,7 @@
 #include "certificates/Status0.h"
 #include "controls/CalendarWindow.h"
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "db/NilObject.h"
 #include "mainwindow/ListLoader.h"
 #include "masterdata/WindowLayout.h"
@@ -14,9 +15,13 @@
 #include "transactions/HistoryFrame.h"
 #include "transactions/Recorder.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <limits>
 
 namespace {
@@ -61,6 +66,40 @@ class LoadRun {
     LoadRun& operator=(const LoadRun&) = delete;
 };
 
+constexpr int kIdentColumn = 1;
+constexpr int kNumberColumn = 6;
+
+// The order of the rows after a stable sort by the transaction number's
+// column and then one by the ident column, each as the list sorts (without
+// regard to case; a column without a sort order leaves the rows as they are).
+std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& rows,
+                                  controls::ListBox::SortDirection byIdent,
+                                  controls::ListBox::SortDirection byNumber) {
+    const auto keys = [&](int column, controls::ListBox::SortDirection d) {
+        std::vector<QString> k;
+        if (d == controls::ListBox::NoSort) return k;
+        k.reserve(rows.size());
+        for (const auto& r : rows)
+            k.push_back(r.cells.value(column).toCaseFolded());
+        return k;
+    };
+    const std::vector<QString> ident = keys(kIdentColumn, byIdent), number = keys(kNumberColumn, byNumber);
+    // -1, 0 or 1 as row a comes before, with or after row b by one column.
+    const auto cmp = [](const std::vector<QString>& k, controls::ListBox::SortDirection d, std::size_t a,
+                        std::size_t b) {
+        if (k.empty()) return 0;
+        const int c = k[a] < k[b] ? -1 : k[b] < k[a] ? 1 : 0;
+        return d == controls::ListBox::Descending ? -c : c;
+    };
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = cmp(ident, byIdent, a, b);
+        return c != 0 ? c < 0 : cmp(number, byNumber, a, b) < 0;
+    });
+    return order;
+}
+
 // Fills the list of the open window from the query; a newer load or the
 // window's closing stops it. A missing object shows the job's message.
 void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&, trvdb::Params&)>& build,
@@ -77,22 +116,70 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         controls::ListBox* list = w->Listbox1;
         list->deleteAllRows();
         if (!query) return;
-        // A year of transactions takes a while: the window goes on meanwhile.
-        trvdb::Cursor c = App.SQLSELEKTAway(sql, params);
-        if (superseded()) return;
-        c.eof(); // a nil cursor is the missing-object failure
-        for (; !c.eof(); c.moveNext()) {
+        std::vector<controls::ListBox::NewRow> rows;
+        const auto takeRow = [&rows](trvdb::Cursor& c) {
             QStringList cells;
+            cells.reserve(7);
             for (int f = 1; f <= 7; ++f)
                 cells << c.text(f);
-            list->addRow(cells);
+            rows.push_back({std::move(cells)});
+            c.moveNext();
+        };
+        // A year of transactions takes a while: the window goes on meanwhile,
+        // and the rows that have arrived become list rows, a slice at a time,
+        // while the rest follows.
+        Application::AwayHooks hooks;
+        hooks.take = [&](trvdb::Cursor& c) {
+            QElapsedTimer slice;
+            slice.start();
+            while (!superseded() && !c.eof() && !slice.hasExpired(8))
+                takeRow(c);
+        };
+        trvdb::Cursor c = App.SQLSELEKTAway(sql, params, hooks);
+        if (superseded()) return;
+        while (!c.eof()) { // a nil cursor throws: the missing-object failure
+            takeRow(c);
+            yield();
+            if (superseded()) return;
+        }
+        // The list shows the rows by ident number, and by transaction number
+        // among one gauge's (the heading of that column pressed first, then
+        // the ident column's order). That order is made beside the window,
+        // before the rows go in, so the list's own sort finds them in it.
+        const bool pressedAgain = list->sortedColumn() == kNumberColumn;
+        controls::ListBox::SortDirection byNumber = list->columnSortDirection(kNumberColumn);
+        if (pressedAgain)
+            byNumber = byNumber == controls::ListBox::Descending ? controls::ListBox::Ascending
+                                                                 : controls::ListBox::Descending;
+        const controls::ListBox::SortDirection byIdent = list->columnSortDirection(kIdentColumn);
+        std::vector<std::size_t> order(rows.size());
+        controls::runBeside([&] { order = logOrder(rows, byIdent, byNumber); });
+        if (superseded()) return;
+        {
+            std::vector<controls::ListBox::NewRow> ordered;
+            ordered.reserve(rows.size());
+            for (std::size_t i : order)
+                ordered.push_back(std::move(rows[i]));
+            rows = std::move(ordered);
+        }
+        // In batches, each told to the view at once, with a turn in between.
+        constexpr std::size_t kBatch = 4096;
+        for (std::size_t from = 0; from < rows.size(); from += kBatch) {
+            const std::size_t to = std::min(rows.size(), from + kBatch);
+            list->addRows({std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
+                           std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))});
             yield();
             if (superseded()) return;
         }
         c.close();
-        if (list->listCount() > 0) list->setListIndex(0);
-        list->pressHeader(6);
-        list->setSortedColumn(1);
+        // The first row the query gave is the one selected, wherever the
+        // order put it.
+        if (list->listCount() > 0)
+            list->setListIndex(int(std::find(order.begin(), order.end(), std::size_t(0)) - order.begin()));
+        // The heading press's marks, without its sort: the rows are in order.
+        list->setColumnSortDirection(kNumberColumn, byNumber);
+        list->setSortedColumn(kNumberColumn);
+        list->setSortedColumn(kIdentColumn);
         list->sort();
     } catch (const trvdb::NilObjectException&) {
         if (superseded()) return;

@@ -204,6 +204,39 @@ TEST(ListBox, SortsByTheSortedColumnInItsDirectionAndKeepsTheSelection) {
     EXPECT_EQ(shownRows(none), (QStringList{"b", "a"}));
 }
 
+// A list already in the column's order (by folded text) is left as it is,
+// and the view is told nothing; one row out of that order, by case, by an
+// umlaut or by length, sorts the list.
+TEST(ListBox, SortingAListAlreadyInOrderMovesNothing) {
+    struct Case {
+        QStringList rows;
+        bool descending;
+        QStringList sorted;
+    };
+    const Case cases[] = {
+        {{"a", "B", "c"}, false, {"a", "B", "c"}},
+        {{"b", "A"}, false, {"A", "b"}},
+        {{"Äb", "aa"}, false, {"aa", "Äb"}},
+        {{"äb", "Ab"}, false, {"Ab", "äb"}},
+        {{"ab", "A"}, false, {"A", "ab"}},
+        {{"Übel", "über", "Ubel"}, false, {"Ubel", "Übel", "über"}},
+        {{"C", "b", "A"}, true, {"C", "b", "A"}},
+        {{"a", "B"}, true, {"B", "a"}},
+        {{"Straße", "STRASSE"}, false, {"STRASSE", "Straße"}},
+    };
+    for (const Case& c : cases) {
+        ListBox lb;
+        for (const QString& r : c.rows)
+            lb.addRow(r);
+        lb.setSortedColumn(0);
+        lb.setColumnSortDirection(0, c.descending ? ListBox::Descending : ListBox::Ascending);
+        QSignalSpy moved(lb.treeWidget()->model(), &QAbstractItemModel::layoutChanged);
+        lb.sort();
+        EXPECT_EQ(shownRows(lb), c.sorted) << c.rows.join(',').toStdString();
+        EXPECT_EQ(moved.count(), c.rows == c.sorted ? 0 : 1) << c.rows.join(',').toStdString();
+    }
+}
+
 TEST(ListBox, PressingAHeaderSortsAndASecondPressTurnsTheDirection) {
     ListBox lb;
     lb.setColumnCount(2);
