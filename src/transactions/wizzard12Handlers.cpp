@@ -15,12 +15,11 @@
 #include "transactions/NumberMask.h"
 #include "transactions/NumberText.h"
 #include "transactions/WizardDate.h"
+#include "transactions/WizardParts.h"
 #include "transactions/referencedialog.h"
 #include "transactions/wizzard1.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -111,24 +110,14 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// Cut, copy and paste of a field's whole text through the system clipboard.
+// Cut, copy and paste of a field's whole text, as in the other wizards.
 void editMenuAction(controls::EditField* field, const QString& item) {
-    const bool de = App.sprachversion == 0;
-    QClipboard* clip = QGuiApplication::clipboard();
-    if (item == (de ? QStringLiteral("Ausschneiden") : QStringLiteral("Cut"))) {
-        clip->setText(field->text());
-        field->setText(QString());
-    } else if (item == (de ? QStringLiteral("Kopieren") : QStringLiteral("Copy"))) {
-        clip->setText(field->text());
-    } else if (item == (de ? QString::fromUtf8("Einfügen") : QStringLiteral("Paste"))) {
-        field->setText(clip->text());
-    }
+    wizardparts::editMenuAction(
+        item, [field] { return field->text(); }, [field](const QString& text) { field->setText(text); });
 }
 
 void fillEditMenu(QMenu* menu) {
-    const QString items = App.sprachversion == 0 ? QString::fromUtf8("Ausschneiden,Kopieren,Einfügen")
-                                                 : QStringLiteral("Cut,Copy,Paste");
-    for (const QString& item : items.split(QLatin1Char(',')))
+    for (const QString& item : wizardparts::editMenuItems())
         menu->addAction(item);
 }
 
