@@ -250,15 +250,8 @@ void sortGaugeList(controls::ListBox* list, int sortby) {
     const int column = sortColumn(sortby);
     if (sortby == 4) list->setColumnSortDirection(column, controls::ListBox::Descending);
     list->setSortedColumn(column);
-    // The list compares the cells' texts as QString::compare does; a stable
-    // sort of rows already in that order would change nothing.
-    const bool descending = sortDescending(list, sortby);
-    bool ordered = true;
-    for (int r = 1, n = list->listCount(); ordered && r < n; ++r) {
-        const int cmp = list->cell(r - 1, column).compare(list->cell(r, column));
-        ordered = descending ? cmp >= 0 : cmp <= 0;
-    }
-    if (!ordered) list->sort();
+    // The list leaves rows that are in its order already as they are.
+    list->sort();
 }
 
 } // namespace listload
@@ -338,7 +331,8 @@ void ClassLoadListboxMain::load(const View& view) {
             if (!isCurrent()) return; // a newer load owns the list now
         }
         // The rows go in as the list will be sorted at the end of the run, so
-        // that sort finds nothing to do on a large list.
+        // that sort most often finds nothing to do on a large list (the list
+        // sorts without regard to case; where case alone decides, it sorts).
         const int column = listload::sortColumn(App.sortby);
         const bool descending = listload::sortDescending(list, App.sortby);
         const auto before = [&](const controls::ListBox::NewRow& a, const controls::ListBox::NewRow& b) {

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/StatementGroup.h"
 #include "controls/ListBox.h"
 #include "db/NilObject.h"
 #include "masterdata/LoaderSupport.h"
@@ -50,10 +51,10 @@ bool refuseInUse(bool inUse) {
 
 bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements, int id) {
     if (refuseInUse(inUse)) return false;
-    std::size_t left = statements.size();
+    StatementGroup group(App.netdb);
     for (const char* sql : statements)
-        App.SQLEXE(App.netdb, QString::fromLatin1(sql), --left == 0 ? 1 : 0, {id});
-    return true;
+        group.add(QString::fromLatin1(sql), {id});
+    return group.run();
 }
 
 AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,

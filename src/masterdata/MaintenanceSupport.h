@@ -42,7 +42,8 @@ bool refuseInUse(bool inUse);
 
 // Deletes an entry and the rows that go with it, unless something refers to
 // it (refuseInUse). The statements run in order on the entry's id as one
-// group, the last one committing it. False when refused.
+// group, the last one committing it. False when refused or when the group
+// did not stand (the entry is still there).
 bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements, int id);
 
 // What an add does after its duplicate count, by the rules every entity

@@ -162,7 +162,8 @@ void WindowMerkmale::PushButton1_Action() {
                                  "gages. "),
                   {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1);
     if (answer != 0) return;
-    AddMerkmaleToPmtyp(WindowPref::get()->artikelart_id);
+    // A failed save has said so; the window stays with the assignment.
+    if (!AddMerkmaleToPmtyp(WindowPref::get()->artikelart_id)) return;
     close();
 }
 

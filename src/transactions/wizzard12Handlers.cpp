@@ -96,10 +96,7 @@ bool boxLanguage(const char* deTitle, const char* enTitle, const QString& de, co
 
 void stopBox(const char* deTitle, const char* enTitle, const QString& de, const QString& en) {
     QString title, text;
-    if (!boxLanguage(deTitle, enTitle, de, en, title, text)) return;
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
+    if (boxLanguage(deTitle, enTitle, de, en, title, text)) showStop(title, text);
 }
 
 void stopBox(const char* deTitle, const char* enTitle, const char* de, const char* en) {
@@ -473,7 +470,8 @@ void wizzard12::ButtonOK_Action() {
     }
     App.nextkal = CalcNextCal(date.day(), date.month(), date.year(), interval);
 
-    if (!EditFieldKalibschein->text().isEmpty()) {
+    const bool withCertificate = !EditFieldKalibschein->text().isEmpty();
+    if (withCertificate) {
         if (!CopyKSFile()) {
             stopBox("Prüfung", "Calibration",
                     "Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert werden. Die "
@@ -482,19 +480,24 @@ void wizzard12::ButtonOK_Action() {
                     "calibration was not saved.");
             return;
         }
-        EditFieldKalibschein->setText(QString());
-        QPalette pal = EditFieldKalibschein->palette();
-        pal.setColor(QPalette::Base, QColor(255, 255, 255));
-        EditFieldKalibschein->setPalette(pal);
     }
 
     const QString dateArg =
         QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
     if (!AddVorgangCheck(dateArg, mode, betrag[0], betrag[1], kst1, kst2, state, ksfilename, resetextern, rating)) {
+        // The entries stay, the certificate among them: the copy would
+        // otherwise block its own name when it is saved again.
+        if (withCertificate) wizardparts::uncopyCertificate();
         stopBox("Prüfung", "Calibration",
                 "Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten.",
                 "The calibration could not be saved. Your entries are kept.");
         return;
+    }
+    if (withCertificate) {
+        EditFieldKalibschein->setText(QString());
+        QPalette pal = EditFieldKalibschein->palette();
+        pal.setColor(QPalette::Base, QColor(255, 255, 255));
+        EditFieldKalibschein->setPalette(pal);
     }
     close();
     QString title, text;

@@ -5,6 +5,7 @@
 #include "email/WindowEmail.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Maintenance.h"
+#include "masterdata/MaintenanceSupport.h"
 #include "masterdata/PopupLoaders.h"
 
 #include <algorithm>
@@ -128,6 +129,20 @@ TEST_P(InUse, DeleteRefusesARowReferencedSinceItWasChosen) {
                                      u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")}}));
         EXPECT_EQ(queryInt(QString::fromUtf8(c.remaining)), 1);
     }
+}
+
+// The delete's statements stand or fall together, and a group that did not
+// stand says so: the entry and its rows are all still there.
+TEST_P(InUse, ADeleteThatFailsKeepsEverythingAndSaysSo) {
+    exec(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (2, 2)"));
+    const int before = queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2"));
+    responder.shown.clear();
+    EXPECT_FALSE(masterdata::deleteUnlessInUse(
+        false, {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"}, 2));
+    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), before);
+    EXPECT_FALSE(responder.shown.empty()); // the refused statement was reported
+    EXPECT_TRUE(masterdata::deleteUnlessInUse(false, {"delete from artikelartmm where artikelart_id = ?"}, 2));
+    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), 0);
 }
 
 // A gauge type or a characteristic takes its type assignments with it, so a

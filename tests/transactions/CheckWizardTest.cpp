@@ -80,19 +80,6 @@ class CheckWizardDb : public TransactionDb {
         return out;
     }
     // Rates both measured steps inside their tolerance and chooses finding and inspector.
-    // A transaction's cost rows: id|amount|cost centre|currency, by id.
-    QString kostenRows(int n) {
-        QStringList out;
-        for (const QString& r :
-             rows(QStringLiteral("select kosten_id, betrag, kostenstelle_id, waehrung from kosten"
-                                 " where vorgang_id = ? order by kosten_id"),
-                  {n})) {
-            QStringList c = r.split(QLatin1Char('|'));
-            c[1] = QString::number(c[1].toDouble());
-            out << c.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char(';'));
-    }
     static void fillValid(wizzard12* s) {
         save(s, 0, QStringLiteral("-25"));
         save(s, 1, QStringLiteral("12,501"), QStringLiteral("Ref. R1"));
@@ -738,6 +725,10 @@ TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {
     EXPECT_TRUE(shownOf(controls::DialogKind::Note).isEmpty());
     EXPECT_EQ(s->TestIntListBox1->cell(1, 22), "1250000");
     EXPECT_EQ(s->EditBetrag->text(), "7");
+    // The certificate stays with the entries and leaves no copy behind that
+    // would refuse its name on the next try.
+    EXPECT_EQ(s->EditFieldKalibschein->text(), "KS-x.pdf");
+    EXPECT_FALSE(QFile::exists(QDir(App.pref_kspath).filePath(QStringLiteral("KS-x.pdf"))));
     EXPECT_EQ(count("vorgang"), 5);
     EXPECT_EQ(count("kosten"), 3);
 }
