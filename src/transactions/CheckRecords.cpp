@@ -43,7 +43,7 @@ struct CalibrationCheck {
     QString description;
 };
 
-// The gauge's row before the transaction (step 3.2).
+// The gauge's row as it stood before the transaction.
 struct Before {
     int vorgangId = 0, vorgangartId = 0, statusId = 0, kalibVorgangid = 0, score = 0;
     QString nextkal, kalibSchein;

@@ -696,7 +696,7 @@ Asked lastQuestion(const controls::RecordingResponder& r) {
     return {};
 }
 
-TEST_P(CommandsTest, ConfirmationsSayWhatThePartsSay) {
+TEST_P(CommandsTest, ConfirmationsExplainAndNameTheirActionInBothLanguages) {
     const QString longDe = u("Dies kann, je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.");
     const QString longEn =
         u("This could be take a few minutes depending on your configuration and number of gages.");

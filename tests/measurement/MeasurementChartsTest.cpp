@@ -1,5 +1,6 @@
 // The rating diagram, the step history chart and the default-value dialog,
 // drawn and driven offscreen against the main window's controls.
+#include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"
@@ -23,10 +24,8 @@ const QColor kWhite(255, 255, 255);
 
 QImage drawn(controls::Canvas* canvas) {
     QImage img = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (qEnvironmentVariableIsSet("P2_DUMP")) {
-        static int n = 0;
-        img.save(QStringLiteral("/tmp/p2chart%1.png").arg(n++));
-    }
+    static int n = 0;
+    ctltest::saveShot(img, QStringLiteral("chart%1.png").arg(n++));
     return img;
 }
 
