@@ -1,5 +1,6 @@
 #include "Inventory.h"
 
+#include "app/Application.h"
 #include "app/Schema.h"
 #include "db/SqliteConnection.h"
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 namespace benchinventory {
@@ -152,6 +154,14 @@ void addCharacteristics(const QString& file) {
          });
     check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
+}
+
+void useAsDatabase(const QString& file) {
+    auto c = std::make_shared<trvdb::SqliteConnection>();
+    c->setDatabaseFile(file);
+    c->connect();
+    App.netdb = 0;
+    App.db = c;
 }
 
 } // namespace benchinventory

@@ -21,4 +21,7 @@ constexpr int kCharacteristics = 30;
 // values and one variable one of its own.
 void addCharacteristics(const QString& file);
 
+// Opens the file as the program's single-user database (App.db, netdb 0).
+void useAsDatabase(const QString& file);
+
 } // namespace benchinventory

@@ -32,11 +32,7 @@ int nextGauge() {
 void openAsApplication() {
     static bool open = false;
     if (open) return;
-    auto c = std::make_shared<trvdb::SqliteConnection>();
-    c->setDatabaseFile(g_file);
-    c->connect();
-    App.netdb = 0;
-    App.db = c;
+    benchinventory::useAsDatabase(g_file);
     App.connected = 0;
     Window1::get();
     open = true;

@@ -26,12 +26,8 @@ const char* const kMost = "messschraube";
 const char* const kFew = "KS-471";
 
 void openAsApplication() {
-    auto c = std::make_shared<trvdb::SqliteConnection>();
-    c->setDatabaseFile(g_file);
-    c->connect();
-    App.netdb = 0;
+    benchinventory::useAsDatabase(g_file);
     App.connected = 0;
-    App.db = c;
     App.findtype = 6; // every state
     Window1::get();
 }

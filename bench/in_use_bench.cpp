@@ -49,11 +49,7 @@ const std::vector<Member>& members() {
 void openAsApplication() {
     static bool open = false;
     if (open) return;
-    auto c = std::make_shared<trvdb::SqliteConnection>();
-    c->setDatabaseFile(g_file);
-    c->connect();
-    App.netdb = 0;
-    App.db = c;
+    benchinventory::useAsDatabase(g_file);
     open = true;
 }
 

@@ -30,11 +30,7 @@ const QList<int> kEveryKind = {9, 1, 4, 10, 8, 5, 7, 3, 2, 11, 12, 6, 13};
 
 void openDatabase() {
     if (App.db) return;
-    auto c = std::make_shared<trvdb::SqliteConnection>();
-    c->setDatabaseFile(g_file);
-    c->connect();
-    App.netdb = 0;
-    App.db = c;
+    benchinventory::useAsDatabase(g_file);
 }
 
 WindowLog* openLog() {

@@ -40,12 +40,8 @@ class Loader : public ClassDCFLoadListboxmain {
 };
 
 void openAsApplication() {
-    auto c = std::make_shared<trvdb::SqliteConnection>();
-    c->setDatabaseFile(g_file);
-    c->connect();
-    App.netdb = 0;
+    benchinventory::useAsDatabase(g_file);
     App.connected = 0;
-    App.db = c;
     App.stationkey = QStringLiteral("BENCH");
     App.pref_viewinuseoption = true;
     const storedsearch::StoredSet s = theSet();

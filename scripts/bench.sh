@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds, starts the private MariaDB of the tests and runs every benchmark on
-# SQLite and on MariaDB. Each back-end prints one table of (step, ours, bare
-# SQL, ratio, longest hold of the event loop). The server listens on
-# TARVELO_TEST_MYSQL_PORT (33306 unless set).
+# Builds, starts the private MariaDB of the tests and runs the list
+# benchmarks on SQLite and on MariaDB, then the cursor and log-book ones on
+# SQLite. Each back-end prints one table of (step, ours, bare SQL, ratio,
+# longest hold of the event loop). The server listens on
+# TARVELO_TEST_MYSQL_PORT (33306 unless set). The other benchmarks in
+# build/bench run on their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}

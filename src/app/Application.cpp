@@ -3,16 +3,15 @@
 #include "app/Boxes.h"
 #include "app/Log.h"
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
 #include <exception>
 #include <memory>
-#include <thread>
 
 Application App;
 
@@ -33,8 +32,11 @@ trvdb::Connection* Application::connectionFor(int kind) const {
 trvdb::Cursor Application::SQLSELEKT(const QString& statement, int /*kind*/, const trvdb::Params& params) {
     trvdb::Connection* c = connectionFor(netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("SQLSELEKT: no connection"));
-    trvdb::Cursor cur = c->query(statement, params);
-    if (cur.isNil()) logLine(QStringLiteral("query failed: %1 [%2]").arg(c->lastError().message, statement));
+    // The failure's message is taken with the query, before a query of
+    // another thread can replace it.
+    trvdb::DbError error;
+    trvdb::Cursor cur = c->queryReporting(statement, params, error);
+    if (cur.isNil()) logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
     return cur;
 }
 
@@ -48,37 +50,21 @@ trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::
     }
 
     // The thread touches only the connection (which serialises its calls)
-    // and this result; it says what it has through queued calls, in order.
-    struct Result {
-        std::shared_ptr<const trvdb::ResultSet> filling;
-        trvdb::Cursor cursor;
-        trvdb::DbError error;
-        bool done = false;
-    };
-    auto result = std::make_shared<Result>();
+    // and what it hands back: the set it fills comes through a queued call,
+    // ahead of the end of the work.
     QObject receiver;
+    std::shared_ptr<const trvdb::ResultSet> filling;
     trvdb::Connection::Filling shown;
     if (hooks.take)
-        shown = [result, &receiver](std::shared_ptr<const trvdb::ResultSet> set) {
+        shown = [&receiver, &filling](std::shared_ptr<const trvdb::ResultSet> set) {
             QMetaObject::invokeMethod(
-                &receiver, [result, set = std::move(set)]() mutable { result->filling = std::move(set); },
+                &receiver, [&filling, set = std::move(set)]() mutable { filling = std::move(set); },
                 Qt::QueuedConnection);
         };
-    std::thread worker([c, statement, params, result, shown, &receiver] {
-        trvdb::DbError error;
-        trvdb::Cursor cursor = c->queryReporting(statement, params, error, shown);
-        QMetaObject::invokeMethod(
-            &receiver,
-            [result, cursor = std::move(cursor), error]() mutable {
-                result->cursor = std::move(cursor);
-                result->error = error;
-                result->done = true;
-            },
-            Qt::QueuedConnection);
-    });
+    trvdb::Cursor cursor;
+    trvdb::DbError error;
 
-    // The caller's work must not leave the thread unjoined: a failure waits
-    // for the query and is thrown afterwards.
+    // A failure of the caller's hooks is thrown once the query has ended.
     std::exception_ptr failure;
     const auto guarded = [&failure](const auto& work) {
         if (failure) return;
@@ -88,30 +74,28 @@ trvdb::Cursor Application::SQLSELEKTAway(const QString& statement, const trvdb::
             failure = std::current_exception();
         }
     };
-    if (hooks.meanwhile) guarded(hooks.meanwhile);
     trvdb::Cursor live;
     QTimer poll;
     if (hooks.take) {
         // Rows are taken a few at a time while the rest arrives.
         poll.setInterval(2);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (live.isNil() && result->filling) live = trvdb::Cursor(result->filling);
+            if (live.isNil() && filling) live = trvdb::Cursor(filling);
             if (!live.isNil()) guarded([&] { hooks.take(live); });
         });
-        poll.start();
     }
-    while (!result->done) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    controls::runBeside([&] { cursor = c->queryReporting(statement, params, error, shown); },
+                        [&] {
+                            if (hooks.meanwhile) guarded(hooks.meanwhile);
+                            if (hooks.take) poll.start();
+                        });
     poll.stop();
-    worker.join();
     if (failure) std::rethrow_exception(failure);
-    if (result->cursor.isNil()) {
-        logLine(QStringLiteral("query failed: %1 [%2]").arg(result->error.message, statement));
+    if (cursor.isNil()) {
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
         return {};
     }
-    return live.isNil() ? std::move(result->cursor) : std::move(live);
+    return live.isNil() ? std::move(cursor) : std::move(live);
 }
 
 bool Application::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {

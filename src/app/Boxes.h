@@ -7,6 +7,12 @@ void ShowMeldungNote();
 // Shows the stop box with App.titlestop / App.stopmeldung.
 void ShowMeldungStop();
 
+// Sets the stop (note) box's title and text in App and shows it.
+void showStop(const QString& title, const QString& text);
+void showNote(const QString& title, const QString& text);
+// The German or the English text by App.sprachversion.
+QString deEn(const char* german, const char* english);
+
 // A stop box with a back-end's message, in the program's language; the
 // title and text left for the next caller's stop box are kept.
 void showDatabaseError(const QString& message);

@@ -71,11 +71,11 @@ void Job::giveWay() {
     sinceGiveWay_.start();
 }
 
-void runBeside(const std::function<void()>& work) {
+void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
     // The flag is set through a queued call, which also wakes the loop.
     QObject receiver;
     bool done = false;
-    std::exception_ptr failure;
+    std::exception_ptr failure, callersFailure;
     std::thread worker([&] {
         try {
             work();
@@ -84,11 +84,20 @@ void runBeside(const std::function<void()>& work) {
         }
         QMetaObject::invokeMethod(&receiver, [&done] { done = true; }, Qt::QueuedConnection);
     });
+    // The thread is joined on every road: a failure here waits for it.
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            callersFailure = std::current_exception();
+        }
+    }
     while (!done) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     worker.join();
+    if (callersFailure) std::rethrow_exception(callersFailure);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -9,9 +9,10 @@ namespace controls {
 
 // Runs `work` on a thread of its own and turns the event loop until it is
 // done, so a long computation does not hold the window. The work must touch
-// nothing that the event loop may touch meanwhile; what it throws is thrown
-// here.
-void runBeside(const std::function<void()>& work);
+// nothing that the event loop may touch meanwhile. `meanwhile` runs here once
+// the work has started. What either throws is thrown here, after the work
+// has ended (meanwhile's first).
+void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile = {});
 
 // A background job that runs cooperatively on the UI thread, so it may touch
 // widgets and the application object without locks. Run() queues Event_Run on

@@ -14,6 +14,7 @@
 #include "mainwindow/Window1.h"
 #include "masterdata/Lookups.h"
 #include "search/MetaSearch.h"
+#include "search/RefreshListbox.h"
 #include "transactions/NumberText.h"
 
 #include <QRandomGenerator>
@@ -103,7 +104,7 @@ bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogI
     const int imptype = intern ? 0 : gauges::importType(katalogId);
     const std::vector<gauges::Position> positions = gauges::catalogPositions(katalogId, intern, imptype);
     if (positions.empty()) {
-        gauges::stop(deEn("Prüfmittel hinzufügen", "Add Gage"), gauges::noPositionsText());
+        showStop(deEn("Prüfmittel hinzufügen", "Add Gage"), gauges::noPositionsText());
         return false;
     }
     for (const gauges::Position& p : positions)
@@ -144,7 +145,7 @@ void waitBeforeRetry(int attempt, const trvdb::DbError& error) {
 void reportRefusedGroup(const trvdb::DbError& error) {
     logLine(QStringLiteral("AddPM: group rolled back: %1 [%2]").arg(error.message, error.statement));
     if (trvdb::isDuplicateKey(backendKind(), error) || trvdb::isLockConflict(backendKind(), error))
-        gauges::stop(deEn("Prüfmittel hinzufügen", "Add Gage"),
+        showStop(deEn("Prüfmittel hinzufügen", "Add Gage"),
                      deEn("Das Prüfmittel wurde nicht gespeichert: Andere Arbeitsplätze haben gleichzeitig "
                           "mehrfach dieselben neuen Nummern vergeben. Bitte speichern Sie noch einmal.",
                           "The gage was not saved: other desks took the same new numbers at the same time, "
@@ -165,11 +166,11 @@ bool AddPM() {
 
         if (w->PopupMenuHersteller->text().isEmpty() || w->PopupMenuKST->text().isEmpty() ||
             w->PopupMenuArtikelart->text().isEmpty()) {
-            gauges::stop(title, gauges::chooseEntriesText());
+            showStop(title, gauges::chooseEntriesText());
             return false;
         }
         if (ident.trimmed().isEmpty()) {
-            gauges::stop(title, gauges::identEmptyText());
+            showStop(title, gauges::identEmptyText());
             return false;
         }
         if (!gauges::editTextsFitTheDatabase(title, w)) return false;
@@ -180,7 +181,7 @@ bool AddPM() {
         count.close();
         if (identCount != 0) {
             App.katalogchanged = false;
-            gauges::stop(title, gauges::identExistsText(ident));
+            showStop(title, gauges::identExistsText(ident));
             return false;
         }
 
@@ -255,7 +256,7 @@ bool AddPM() {
             stored = storeWithIndexRows(group, newId, &error);
             if (stored) break;
             if (identTaken(ident)) {
-                gauges::stop(title, gauges::identExistsText(ident));
+                showStop(title, gauges::identExistsText(ident));
                 return false;
             }
             if (!trvdb::isDuplicateKey(backendKind(), error) && !trvdb::isLockConflict(backendKind(), error))
@@ -293,18 +294,12 @@ void LoadListboxMainAfterSave(bool addForm, int savedId) {
     const int view = App.selecttype;
     if (view >= 0 && view <= 9) w->gaugeToSelectAfterLoad = savedId;
     if (view == 0) {
-        App.pmtypid = App.pmtypselected;
-        App.ident.clear();
-        App.findtype = 0;
-        App.finditem.clear();
-        startMainListLoad();
+        reloadTypeList();
     } else if (view >= 1 && view <= 9) {
         App.pmtypid = 0;
         App.ident.clear();
         startMainListLoad();
     } else if (view >= 11) {
-        const int row = w->ListBox1->listIndex();
-        App.customfinditem = row >= 0 ? w->ListBox1->RowName(row) : QString();
-        startStoredSearchLoad();
+        rerunStoredSearch();
     }
 }

@@ -24,11 +24,11 @@ void editPM(int katalogChanged) {
 
     if (w->PopupMenuHersteller->text().isEmpty() || w->PopupMenuKST->text().isEmpty() ||
         w->PopupMenuArtikelart->text().isEmpty()) {
-        gauges::stop(title, gauges::chooseEntriesText());
+        showStop(title, gauges::chooseEntriesText());
         return;
     }
     if (ident.trimmed().isEmpty()) {
-        gauges::stop(title, gauges::identEmptyText());
+        showStop(title, gauges::identEmptyText());
         return;
     }
     if (!gauges::editTextsFitTheDatabase(title, w)) return;
@@ -39,7 +39,7 @@ void editPM(int katalogChanged) {
     const int others = count.integer(1);
     count.close();
     if (others != 0) {
-        gauges::stop(title, gauges::identExistsText(ident));
+        showStop(title, gauges::identExistsText(ident));
         return;
     }
 
@@ -66,11 +66,11 @@ void editPM(int katalogChanged) {
         try {
             positions = gauges::catalogPositions(katalogId, intern, imptype);
         } catch (const trvdb::NilObjectException&) {
-            gauges::stop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error EditPM1 : Nil cursor"));
+            showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error EditPM1 : Nil cursor"));
             return;
         }
         if (positions.empty()) {
-            gauges::stop(title, gauges::noPositionsText());
+            showStop(title, gauges::noPositionsText());
             return;
         }
     }

@@ -78,7 +78,7 @@ void DeletePM() {
         trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
                                         App.netdb, {g});
         if (c.isNil()) {
-            gauges::stop(QStringLiteral("Error NIL Cursor"),
+            showStop(QStringLiteral("Error NIL Cursor"),
                          QStringLiteral("Error DeleteArchiv1: Nil cursor"));
             return;
         }
@@ -101,7 +101,7 @@ void DeleteArchiv(int artikelId) {
         trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
                                         App.netdb, {artikelId});
         if (c.isNil()) {
-            gauges::stop(QStringLiteral("Error NIL Cursor"),
+            showStop(QStringLiteral("Error NIL Cursor"),
                          QStringLiteral("Error DeleteArchiv: Nil cursor"));
             return;
         }

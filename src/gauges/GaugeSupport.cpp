@@ -15,16 +15,6 @@ QString todayText() {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void stop(const QString& title, const QString& text) {
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
-}
-
-QString deEn(const char* german, const char* english) {
-    return App.sprachversion == 0 ? QString::fromUtf8(german) : QString::fromUtf8(english);
-}
-
 QString chooseEntriesText() {
     return deEn("Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus",
                 "Please choose manufacturer, location and gage type from the popup menu");
@@ -47,7 +37,7 @@ bool editTextsFitTheDatabase(const QString& title, Window1* w) {
     for (const auto& f : fields) {
         // The same limit on every back-end, so a file moved to a server fits.
         if (f.text.size() > schema::TextColumnChars) {
-            stop(title,
+            showStop(title,
                  App.sprachversion == 0
                      ? QString::fromUtf8("Das Feld „%1“ ist mit %2 Zeichen zu lang: Die Datenbank nimmt "
                                          "höchstens %3 Zeichen auf. Es wurde nichts gespeichert.")
@@ -67,7 +57,7 @@ bool editTextsFitTheDatabase(const QString& title, Window1* w) {
         const QString character = QString::fromUcs4(&c, 1);
         const QString code =
             QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
-        stop(title,
+        showStop(title,
              App.sprachversion == 0
                  ? QString::fromUtf8("Das Feld „%1“ enthält das Zeichen „%2“ (%3), das die Datenbank nicht "
                                      "speichern kann. Bitte ersetzen Sie es; es wurde nichts gespeichert.")

@@ -2,6 +2,7 @@
 
 // Helpers shared by the gauge-record operations.
 
+#include "app/Boxes.h"
 #include <QString>
 #include <vector>
 
@@ -12,10 +13,7 @@ namespace gauges {
 // Today as the database keeps dates, year-month-day.
 QString todayText();
 
-// Sets the stop box's title and text and shows it.
-void stop(const QString& title, const QString& text);
-// The German or the English text by App.sprachversion.
-QString deEn(const char* german, const char* english);
+using ::deEn;
 
 // The stop-box texts of the Edit tab's checks.
 QString chooseEntriesText();

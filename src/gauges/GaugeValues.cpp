@@ -85,7 +85,7 @@ int IdentZuId(const QString& identNr) {
     trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select artikel_id from artikel where ident_nr = ?"),
                                     App.netdb, {identNr});
     if (c.isNil()) {
-        gauges::stop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error IdentzuID: Nil cursor"));
+        showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error IdentzuID: Nil cursor"));
         return 0;
     }
     const int id = c.integer(1);
@@ -97,7 +97,7 @@ qint64 AuflaufKosten() {
     try {
         trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select sum(betrag) from kosten"), App.netdb);
         if (c.isNil()) {
-            gauges::stop(QStringLiteral("Error NIL cursor"),
+            showStop(QStringLiteral("Error NIL cursor"),
                          QStringLiteral("Error AuflaufKosten: Nil cursor"));
             controls::msgBox(QStringLiteral("Keine Daten gefunden:AuflaufKosten"));
             return 0;

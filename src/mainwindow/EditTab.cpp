@@ -10,11 +10,6 @@
 #include "masterdata/Lookups.h"
 #include "masterdata/PopupLoaders.h"
 
-namespace {
-QString deEn(const char* de, const char* en) {
-    return App.sprachversion == 0 ? QString::fromUtf8(de) : QString::fromUtf8(en);
-}
-} // namespace
 
 void Window1::PushButtonModify_Action() {
     App.editbutton = 2;

@@ -1,29 +1,25 @@
 // The protocols that every writer of the gauge display follows: the status
 // line, the reset after a list load and the display without a selected gauge.
 #include "app/Application.h"
+#include "app/Boxes.h"
 #include "mainwindow/Window1.h"
 
 #include <QAction>
 
-namespace {
-QString de_en(const char* de, const char* en) {
-    return App.sprachversion == 0 ? QString::fromUtf8(de) : QString::fromUtf8(en);
-}
-} // namespace
 
 void Window1::statusLoading() {
-    StatusText1->setText(de_en("Rufe Datensätze auf ...", "Loading data ..."));
+    StatusText1->setText(deEn("Rufe Datensätze auf ...", "Loading data ..."));
     StatusText1->refresh();
 }
 
 void Window1::statusFetching() {
-    StatusText1->setText(de_en("Fordere die Daten an. Bitte warten...", "Fetching Data. Please wait..."));
+    StatusText1->setText(deEn("Fordere die Daten an. Bitte warten...", "Fetching Data. Please wait..."));
     StatusText1->refresh();
 }
 
 void Window1::statusFound(int count) {
-    StatusText1->setText(count > 0 ? QString::number(count) + de_en(" Prüfmittel gefunden", " gages found")
-                                   : de_en("Keine Prüfmittel gefunden", "No gages found"));
+    StatusText1->setText(count > 0 ? QString::number(count) + deEn(" Prüfmittel gefunden", " gages found")
+                                   : deEn("Keine Prüfmittel gefunden", "No gages found"));
     StatusText1->refresh();
 }
 

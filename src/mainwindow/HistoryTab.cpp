@@ -12,10 +12,6 @@
 
 namespace {
 
-QString de_en(const char* de, const char* en) {
-    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
-}
-
 // What the detail field shows for a kind.
 struct KindRule {
     const char* captionDe;
@@ -65,7 +61,7 @@ void Window1::showHistoryAverage() {
         App.ratingcount > 0 ? QString::number(average) + QLatin1Char('%') : QStringLiteral("0%");
     StaticText31->setText(text);
     StaticText42->setText(text);
-    StaticText30->setText(de_en("Wertungsdurchschnitt:", "Rating avarage:"));
+    StaticText30->setText(deEn("Wertungsdurchschnitt:", "Rating avarage:"));
 }
 
 void Window1::showHistoryRow(int row, int kind) {
@@ -90,14 +86,14 @@ void Window1::showHistoryRow(int row, int kind) {
     EditField11->setText(l->cell(row, 9));
     EditField11->setEnabled(true);
     const KindRule rule = ruleFor(kind);
-    StaticText28->setText(de_en(rule.captionDe, rule.captionEn));
+    StaticText28->setText(deEn(rule.captionDe, rule.captionEn));
     EditField1->setText(rule.column < 0 ? QString() : l->cell(row, rule.column));
     EditField1->setEnabled(rule.enabled);
     const bool noColon = kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 9;
-    StaticText29->setText(de_en(noColon ? "Notizen" : "Notizen:", "Notes:"));
+    StaticText29->setText(deEn(noColon ? "Notizen" : "Notizen:", "Notes:"));
     if (kind == 8 || kind == 9) {
         const int rating = masterdata::intOf(l->cell(row, 8));
-        StaticText30->setText(de_en("Wertung:", "Rating:"));
+        StaticText30->setText(deEn("Wertung:", "Rating:"));
         ProgressBar1->setValue(rating);
         StaticText31->setText(QString::number(rating) + QLatin1Char('%'));
         PushButton2->setEnabled(true);
@@ -141,16 +137,14 @@ void Window1::BevelButtonDiagram_Action() {
 }
 
 void Window1::BevelButtonKS_Action() {
-    auto stop = [](const char* titleDe, const char* titleEn, const QString& text) {
-        App.titlestop = de_en(titleDe, titleEn);
-        App.stopmeldung = text;
-        ShowMeldungStop();
+    const auto stop = [](const char* titleDe, const char* titleEn, const QString& text) {
+        showStop(deEn(titleDe, titleEn), text);
     };
     const int row = HistorieListBox1->listIndex();
     const QString name = row < 0 ? QString() : HistorieListBox1->cell(row, 10);
     if (name.isEmpty()) {
         stop("Datei nicht gefunden", "File not found",
-             de_en("Kein Dokument für diesen Vorgang gefunden.", "No document for this item found"));
+             deEn("Kein Dokument für diesen Vorgang gefunden.", "No document for this item found"));
         return;
     }
     const QString path = App.pref_kspath;

@@ -19,10 +19,6 @@ using navtree::Node;
 
 namespace {
 
-QString de_en(const char* de, const char* en) {
-    return App.sprachversion == 0 ? QString::fromUtf8(de) : QString::fromUtf8(en);
-}
-
 // The loading text: only for the two languages.
 void writeLoadingText(Window1* w) {
     if (App.sprachversion == 0 || App.sprachversion == 1) w->statusLoading();
@@ -203,7 +199,7 @@ void Window1::ListePopupMenu1_Change() {
         const char* const german[] = {"Ident-Nr.", "Prüfmitteltyp", "Kostenstelle", "Hersteller"};
         const char* const english[] = {"Ident-No.", "Gage type", "Location", "Manufacturer"};
         for (int i = 0; i < 4; ++i)
-            ListeListBox1->setHeading(headingsColumn[i], de_en(german[i], english[i]));
+            ListeListBox1->setHeading(headingsColumn[i], deEn(german[i], english[i]));
         loadTypeView(this);
     }
     Toolbar11->TBCheckout->setEnabled(false);
@@ -402,9 +398,9 @@ void LoadStatusItems(int artikelartId) {
         const QString count = c.text(1);
         c.close();
         if (artikelartId != 0 && trvdb::textToNumber(count) == 0)
-            w->StatusText1->setText(de_en("Keine Prüfmittel gefunden", "No gages found"));
+            w->StatusText1->setText(deEn("Keine Prüfmittel gefunden", "No gages found"));
         else
-            w->StatusText1->setText(count + de_en(" Prüfmittel gefunden", " gages found"));
+            w->StatusText1->setText(count + deEn(" Prüfmittel gefunden", " gages found"));
         w->StatusText1->refresh();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadStatusItems"));

@@ -1,6 +1,7 @@
 // The Standard-values tab: the selected step's values, its tolerance graph
 // and saving them.
 #include "app/Application.h"
+#include "app/Boxes.h"
 #include "controls/Dialogs.h"
 #include "gauges/GaugeRecords.h"
 #include "gauges/Vorgabewerte.h"
@@ -36,11 +37,6 @@ QString negated(const QString& text) {
 
 } // namespace standardvalues
 
-namespace {
-QString de_en(const char* de, const char* en) {
-    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
-}
-} // namespace
 
 void Window1::enableStepEditor(bool save, bool plusMinus, bool values) {
     VorgabePushButton1->setEnabled(save);
@@ -96,7 +92,7 @@ void Window1::VorgabewerteListBox1_Change() {
 
 void Window1::VorgabePushButton1_Action() {
     if (VorgabewerteListBox1->listIndex() < 0) {
-        controls::msgBox(de_en("Bitte wählen Sie zuerst eine Prüfposition aus.",
+        controls::msgBox(deEn("Bitte wählen Sie zuerst eine Prüfposition aus.",
                                "Please select a calibration step first."));
         return;
     }
@@ -107,7 +103,7 @@ void Window1::VorgabePushButton1_Action() {
         const qint64 mu = CorrectFloat(EditFieldMU->text()).toLongLong();
         if (!standardvalues::uncertaintyFits(ot, ut, mu)) {
             controls::msgBox(
-                de_en("Die halbe Messunsicherheitsangabe muss keiner als der kleinste Toleranzwert sein.",
+                deEn("Die halbe Messunsicherheitsangabe muss keiner als der kleinste Toleranzwert sein.",
                       "The half uncertainty value must be lower then lowest tolerance value"));
             GraphCanvas1->DrawStdScale();
             return;
@@ -132,12 +128,12 @@ void Window1::PushButton3_Action() {
 }
 
 void Window1::VorgabePushButton11_Action() {
-    const QStringList buttons{QStringLiteral("OK"), de_en("Abbrechen", "Cancel")};
+    const QStringList buttons{QStringLiteral("OK"), deEn("Abbrechen", "Cancel")};
     const int pressed = controls::askCautionTitled(
-        de_en("Prüfpositionen aktualisieren", "Update calibriation steps"),
-        de_en("Möchten Sie wirklich die Aktualisierung durchführen?",
+        deEn("Prüfpositionen aktualisieren", "Update calibriation steps"),
+        deEn("Möchten Sie wirklich die Aktualisierung durchführen?",
               "Do you really want to update the calibrations steps?"),
-        de_en("Bei der Aktualisierung werden die nicht mehr im Prüfkatalog vorhandenen  "
+        deEn("Bei der Aktualisierung werden die nicht mehr im Prüfkatalog vorhandenen  "
               "Prüfpositionen unwiederbringlich gelöscht.",
               "The update process deletes irrentrivably all calibration steps that are not  in "
               "the updated calibration catalog (template)."),

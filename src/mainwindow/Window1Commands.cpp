@@ -21,12 +21,6 @@ bool german() {
     return App.sprachversion == 0;
 }
 
-void stop(const QString& title, const QString& text) {
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
-}
-
 // The unlock dialog for a locked gauge, else the lock dialog; nothing after a
 // failed test, which has said so (a failed test is no answer).
 void openLockOrUnlock() {
@@ -94,7 +88,7 @@ const StopText X3{"Auf <Extern> gesetzte Prüfmittel können nicht die Kostenste
 
 void refuse(const StopText& t) {
     const bool de = german();
-    stop(de ? QStringLiteral("Fehler") : QStringLiteral("Error"), QString::fromUtf8(de ? t.de : t.en));
+    showStop(de ? QStringLiteral("Fehler") : QStringLiteral("Error"), QString::fromUtf8(de ? t.de : t.en));
 }
 
 void issueOrReturnRule() {
@@ -115,13 +109,13 @@ void externalRule() {
 
 // The toolbar's stop box: German whatever the language.
 void toolbarStop(const char* text) {
-    stop(QStringLiteral("Fehler"), QString::fromUtf8(text));
+    showStop(QStringLiteral("Fehler"), QString::fromUtf8(text));
 }
 
 // The gauge menu's stop box for a command without a selected gauge.
 void menuStop(const char* titleDe, const char* textDe, const char* titleEn, const char* textEn) {
     const bool de = german();
-    stop(QString::fromUtf8(de ? titleDe : titleEn), QString::fromUtf8(de ? textDe : textEn));
+    showStop(QString::fromUtf8(de ? titleDe : titleEn), QString::fromUtf8(de ? textDe : textEn));
 }
 
 } // namespace

@@ -136,12 +136,8 @@ void Window1::LittleArrows1_Down() {
 
 void Window1::PushButton4_Action() {
     const bool de = App.sprachversion == 0;
-    auto stop = [de](const QString& titleDe, const QString& textDe, const QString& titleEn,
-                     const QString& textEn) {
-        App.titlestop = de ? titleDe : titleEn;
-        App.stopmeldung = de ? textDe : textEn;
-        ShowMeldungStop();
-    };
+    const auto stop = [de](const QString& titleDe, const QString& textDe, const QString& titleEn,
+                           const QString& textEn) { showStop(de ? titleDe : titleEn, de ? textDe : textEn); };
     const QString path = App.pref_kspath;
     if (path.isEmpty()) {
         stop(QStringLiteral("Pfadfehler:ShowKSFile"),

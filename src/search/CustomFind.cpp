@@ -7,14 +7,8 @@
 
 namespace {
 
-void stop(const QString& title, const QString& text) {
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
-}
-
 void nilCursor(const char* operation) {
-    stop(QStringLiteral("Error NIL Cursor"),
+    showStop(QStringLiteral("Error NIL Cursor"),
          QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(operation)));
 }
 
@@ -56,10 +50,10 @@ bool DCFAddCustomFindItems(int due) {
     bool created = false;
     if (same.integer(1) != 0) {
         if (App.sprachversion == 0)
-            stop(QStringLiteral("Benutzerdefinierte Suche"),
+            showStop(QStringLiteral("Benutzerdefinierte Suche"),
                  QStringLiteral("Set ") + name + QStringLiteral(" bereits vorhanden."));
         else
-            stop(QStringLiteral("Custom findset"),
+            showStop(QStringLiteral("Custom findset"),
                  QStringLiteral("Set ") + name + QStringLiteral(" already exists."));
     } else {
         created = App.SQLEXE(
@@ -155,7 +149,7 @@ void DCFLoadCustomFindListbox() {
             " status_id, customfind_id, due_id from customfind where stationkey = ?"),
         App.netdb, {App.stationkey});
     if (c.isNil()) {
-        stop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DCFLoadCustomFindItems: Nil cursor"));
+        showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DCFLoadCustomFindItems: Nil cursor"));
         return;
     }
     for (; !c.eof(); c.moveNext()) {

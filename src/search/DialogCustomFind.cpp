@@ -33,16 +33,6 @@ template <class W> W* placed(W* w, int left, int top, int width, int height) {
     return w;
 }
 
-void stop(const QString& title, const QString& text) {
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
-}
-
-QString de_en(const char* de, const char* en) {
-    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
-}
-
 int digit(const QString& code, int at) {
     const QChar c = at < code.size() ? code.at(at) : QChar();
     return c.isDigit() ? c.digitValue() : 0;
@@ -222,17 +212,17 @@ void DialogCustomFind::PushButton2_Action() {
     code20 = QString::number(PopupMenu2->listIndex()) + QString::number(PopupMenu6->listIndex());
     code30 = QString::number(PopupMenu3->listIndex()) + QString::number(PopupMenu7->listIndex());
     code40 = QString::number(PopupMenu4->listIndex()) + QString::number(PopupMenu8->listIndex());
-    const QString title = de_en("Benutzerdefinierte Suche", "Custom Find");
+    const QString title = deEn("Benutzerdefinierte Suche", "Custom Find");
     if (status == 0) {
-        stop(title, de_en("Bitte wählen Sie den Status aus", "Please choose a status"));
+        showStop(title, deEn("Bitte wählen Sie den Status aus", "Please choose a status"));
         return;
     }
     static const QStringList refused{QStringLiteral("44"), QStringLiteral("444"), QStringLiteral("4444"),
                                      QStringLiteral("55"), QStringLiteral("555"), QStringLiteral("5555")};
     if (refused.contains(description)) {
         // The entries stay, so the user can change a line and save again.
-        stop(title,
-             de_en("Diese Datenbankkonfiguration unterstützt keine Mehrfachsuche in Feld BENENNUNG",
+        showStop(title,
+             deEn("Diese Datenbankkonfiguration unterstützt keine Mehrfachsuche in Feld BENENNUNG",
                    "This database configuration does not support multiple search criteria for the field "
                    "DESCRIPTION"));
         return;
@@ -309,7 +299,7 @@ void DialogCustomFind::ListBox1_Change() {
         emptyLowerPart();
         for (QWidget* w : std::initializer_list<QWidget*>{PopupMenu1, PopupMenu5, EditField1})
             w->setEnabled(true);
-        stop(QStringLiteral("Error"), QStringLiteral("Fehler in DCFLoadListbox"));
+        showStop(QStringLiteral("Error"), QStringLiteral("Fehler in DCFLoadListbox"));
     } else {
         const QString pattern = code.isEmpty() ? QStringLiteral("1000") : code;
         controls::PopupMenu* fields[] = {PopupMenu1, PopupMenu2, PopupMenu3, PopupMenu4};
@@ -344,7 +334,7 @@ void DialogCustomFind::ListBox1_Change() {
 
 void DialogCustomFind::PushButton3_Action() {
     if (EditField5->text().isEmpty()) {
-        stop(de_en("Fehler", "Error"), de_en("Bitte geben Sie eine Bezeichnung für den Suchset ein",
+        showStop(deEn("Fehler", "Error"), deEn("Bitte geben Sie eine Bezeichnung für den Suchset ein",
                                              "Please enter a name for the search set"));
         return;
     }

@@ -5,8 +5,6 @@
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 
-namespace {
-
 void reloadTypeList() {
     App.pmtypid = App.pmtypselected;
     App.ident.clear();
@@ -21,8 +19,6 @@ void rerunStoredSearch() {
     App.customfinditem = row >= 0 ? w->ListBox1->RowName(row) : QString();
     startStoredSearchLoad();
 }
-
-} // namespace
 
 void RefreshListbox(int kind) {
     if (App.dwsearchfieldmode == 1) {

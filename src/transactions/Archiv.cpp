@@ -5,18 +5,14 @@
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"
+#include "transactions/Recorder.h"
 
 #include <QPointer>
 
 namespace {
 QPointer<Archiv> g_instance;
-std::function<QDate()> g_today;
 constexpr const char* kLoader = "LoadArchivListbox";
 } // namespace
-
-void setArchivToday(std::function<QDate()> today) {
-    g_today = std::move(today);
-}
 
 Archiv* Archiv::get() {
     if (!g_instance) {
@@ -60,8 +56,7 @@ void Archiv::ListBox1_Change() {
         return;
     }
     archivartikelid = masterdata::intOf(ListBox1->cell(r, 0));
-    PushDeleteArchiv->setEnabled(g_today ? Archivdauer(archivartikelid, g_today())
-                                         : Archivdauer(archivartikelid));
+    PushDeleteArchiv->setEnabled(Archivdauer(archivartikelid, transactions::now().date()));
 }
 
 void Archiv::PushDeleteArchiv_Action() {

@@ -36,6 +36,3 @@ class Archiv : public QDialog {
 // Fills the archive's list with the gauges in state 3.
 void LoadArchivListbox();
 
-// The day the archive test takes as today; tests set a fixed one. An empty
-// function is the computer's date.
-void setArchivToday(std::function<QDate()> today);

@@ -3,22 +3,13 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "mainwindow/GaugeList.h"
+#include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/LoaderSupport.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace historylists {
-
-QString centsText(qint64 cents) {
-    const qint64 whole = std::llabs(cents) / 100;
-    const qint64 rest = std::llabs(cents) % 100;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(whole == 0 ? QString() : QString::number(whole))
-        .arg(rest, 2, 10, QLatin1Char('0'));
-}
 
 QString averageText(int sum, int count) {
     const double average = count == 0 ? 0.0 : double(sum) / count;
@@ -37,12 +28,6 @@ std::optional<int> highestVorgangId() {
     const int id = masterdata::intOf(c.text(1));
     c.close();
     return id;
-}
-
-void stopNilCursor(const QString& title, const QString& text) {
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
 }
 
 QString historyQuery(bool creation) {
@@ -101,7 +86,7 @@ void LoadHistorieListbox(int artikelId) {
         list->deleteAllRows();
         const std::optional<int> highest = highestVorgangId();
         if (!highest) {
-            stopNilCursor(QStringLiteral("Error NIL Cursor"),
+            showStop(QStringLiteral("Error NIL Cursor"),
                           QStringLiteral("Error LoadHistorieListbox1: Nil cursor"));
             return;
         }
@@ -139,7 +124,7 @@ void LoadKostenListbox(int artikelId) {
         list->deleteAllRows();
         const std::optional<int> highest = highestVorgangId();
         if (!highest) {
-            stopNilCursor(QStringLiteral("Error NIL cursor"),
+            showStop(QStringLiteral("Error NIL cursor"),
                           QStringLiteral("Error LoadKostenListbox1: Nil cursor"));
             return;
         }
@@ -159,7 +144,7 @@ void LoadKostenListbox(int artikelId) {
         qint64 total = 0;
         for (; !c.eof(); c.moveNext()) {
             const qint64 cents = std::llround(masterdata::numberOf(c.text(4)));
-            list->addRow(QStringList{c.text(1), c.text(2), c.text(3), historylists::centsText(cents),
+            list->addRow(QStringList{c.text(1), c.text(2), c.text(3), selectedgauge::priceText(cents),
                                      c.text(5), c.text(6), gaugelist::idSortKey(masterdata::intOf(c.text(7))),
                                      c.text(8), c.text(9)});
             const int row = list->lastIndex();
@@ -172,7 +157,7 @@ void LoadKostenListbox(int artikelId) {
         list->setSortedColumn(0);
         list->sort();
 
-        const QString t = historylists::centsText(total);
+        const QString t = selectedgauge::priceText(total);
         masterdata::require(w->SummeKosten, name)
             ->setText(App.sprachversion == 0
                           ? QStringLiteral("Gesamtkosten: ") + t + QLatin1Char(' ') + App.pref_waehrung

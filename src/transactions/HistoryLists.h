@@ -18,9 +18,6 @@ void LoadKostenListbox(int artikelId);
 
 namespace historylists {
 
-// Cents in the pattern "#####.00": 1250 is "12.50", 5 is ".05", -5 is "-.05".
-QString centsText(qint64 cents);
-
 // The labels' text of an average rating: "48%", "0%" when there is none.
 QString averageText(int sum, int count);
 

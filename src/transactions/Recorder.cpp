@@ -128,20 +128,4 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     return false;
 }
 
-QString deEn(const char* de, const char* en) {
-    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
-}
-
-void showNote(const QString& title, const QString& text) {
-    App.titlenote = title;
-    App.notemeldung = text;
-    ShowMeldungNote();
-}
-
-void showStop(const QString& title, const QString& text) {
-    App.titlestop = title;
-    App.stopmeldung = text;
-    ShowMeldungStop();
-}
-
 } // namespace transactions

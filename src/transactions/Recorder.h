@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Boxes.h"
 #include "app/StatementGroup.h"
 #include "transactions/Journal.h"
 
@@ -94,9 +95,8 @@ class Recorder {
 // the name; every other failure ends it quietly. False after any failure.
 bool guarded(const QString& name, const std::function<bool()>& body);
 
-// German or English by App.sprachversion.
-QString deEn(const char* de, const char* en);
-void showNote(const QString& title, const QString& text);
-void showStop(const QString& title, const QString& text);
+using ::deEn;
+using ::showNote;
+using ::showStop;
 
 } // namespace transactions

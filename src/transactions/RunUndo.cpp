@@ -8,7 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "measurement/Rating.h"
 #include "search/MetaSearch.h"
-#include "search/StoredSearchLoad.h"
+#include "search/RefreshListbox.h"
 #include "transactions/Recorder.h"
 
 #include <QVariant>
@@ -116,20 +116,13 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
 
 void reloadMainList() {
     if (App.selecttype == 0) {
-        App.pmtypid = App.pmtypselected;
-        App.ident.clear();
-        App.findtype = 0;
-        App.finditem.clear();
-        startMainListLoad();
+        reloadTypeList();
     } else if (App.selecttype >= 1 && App.selecttype <= 8) {
         App.pmtypid = 0;
         App.ident.clear();
         startMainListLoad();
     } else if (App.selecttype >= 10) {
-        auto* tree = Window1::get()->ListBox1;
-        const int row = tree->listIndex();
-        App.customfinditem = row >= 0 ? tree->RowName(row) : QString();
-        startStoredSearchLoad();
+        rerunStoredSearch();
     }
     // 9, the scrapped gauges: the list keeps what it shows.
 }

@@ -27,12 +27,6 @@ class CalibrationCheck : public TransactionDb {
         App.index = 2;
         App.statuspm = 1;
     }
-    void TearDown() override {
-        for (QWidget* wz :
-             std::initializer_list<QWidget*>{wizzard11::get(), wizzard12::get(), wizzard13::get()})
-            wz->close();
-        TransactionDb::TearDown();
-    }
     // Gauge 1 before each transaction.
     void gaugeState(int state) {
         exec(QStringLiteral("update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = ?, score = 28,"
@@ -64,18 +58,6 @@ class CalibrationCheck : public TransactionDb {
         ASSERT_EQ(wz->TestIntListBox2->listCount(), 1);
         wz->TestIntListBox2->setCellCheck(0, 2, true);
         wz->EditField6->setText(remark);
-    }
-    QString kostenRows(int n) {
-        QStringList out;
-        for (const QString& r :
-             rows(QStringLiteral("select kosten_id, betrag, kostenstelle_id, waehrung from kosten"
-                                 " where vorgang_id = ? order by kosten_id"),
-                  {n})) {
-            QStringList c = r.split(QLatin1Char('|'));
-            c[1] = QString::number(c[1].toDouble());
-            out << c.join(QLatin1Char('|'));
-        }
-        return out.join(QLatin1Char(';'));
     }
 };
 TARVELO_ON_ALL_BACKENDS(CalibrationCheck);

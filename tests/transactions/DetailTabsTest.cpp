@@ -2,6 +2,7 @@
 // and Expenses tabs that read them, on every back-end.
 #include "TransactionTestSupport.h"
 
+#include "mainwindow/SelectedGauge.h"
 #include "mainwindow/StandardValues.h"
 #include "measurement/GraphCanvas.h"
 #include "gauges/Vorgabewerte.h"
@@ -128,8 +129,8 @@ TEST_P(DetailTabs, TheExpensesListSumsWholeCentsInSixtyFourBits) {
     selectGauge(3);
     EXPECT_EQ(l->listCount(), 0);
     EXPECT_EQ(w->SummeKosten->text(), "Total expenses: .00EUR");
-    EXPECT_EQ(historylists::centsText(-5), "-.05");
-    EXPECT_EQ(historylists::centsText(123456789), "1234567.89");
+    EXPECT_EQ(selectedgauge::priceText(-5), "-.05");
+    EXPECT_EQ(selectedgauge::priceText(123456789), "1234567.89");
 }
 
 TEST_P(DetailTabs, EachHistoryKindShowsItsDetailsAndButtons) {

@@ -14,7 +14,6 @@ class ExternWindows : public TransactionDb {
         for (QWidget* open : std::initializer_list<QWidget*>{DlgExtern::get(), Archiv::get()})
             open->close();
         if (DialogVonExtern* d = DialogVonExtern::get()) d->PushButton2_Action();
-        setArchivToday({});
         TransactionDb::TearDown();
     }
     static QStringList column(const controls::ListBox* list, int col) {
@@ -177,7 +176,7 @@ TEST_P(ExternWindows, ArchiveDeletesByThePeriodAndLeavesNothingOfTheGauge) {
         {QDate(2025, 3, 1), 1 - rowOf3, true},
     };
     for (const Case& c : cases) {
-        setArchivToday([d = c.today] { return d; });
+        setNow(QDateTime(c.today, QTime(9, 0)));
         w->ListBox1->setListIndex(-1);
         w->ListBox1->setListIndex(c.row);
         EXPECT_EQ(w->PushDeleteArchiv->isEnabled(), c.deletable) << c.today.toString().toStdString();

@@ -18,12 +18,6 @@ namespace {
 
 class KSFilesAndPopups : public TransactionDb {
   protected:
-    void TearDown() override {
-        for (QWidget* wz :
-             std::initializer_list<QWidget*>{wizzard11::get(), wizzard12::get(), wizzard13::get()})
-            wz->close();
-        TransactionDb::TearDown();
-    }
     static void write(const QString& path, const QByteArray& content) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -25,12 +25,6 @@ constexpr const char* kRestored =
 
 class RunUndo : public TransactionDb {
   protected:
-    void TearDown() override {
-        for (QWidget* wz :
-             std::initializer_list<QWidget*>{wizzard11::get(), wizzard12::get(), wizzard13::get()})
-            wz->close();
-        TransactionDb::TearDown();
-    }
     // Gauge 1 before each transaction: its issue 4 is its last, no journal.
     void gaugeState(int state) {
         exec(QStringLiteral("update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = ?, score = 28,"

@@ -7,6 +7,9 @@
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/wizzard11.h"
+#include "transactions/wizzard12.h"
+#include "transactions/wizzard13.h"
 #include "transactions/wizzard14.h"
 
 #include <QCoreApplication>
@@ -31,9 +34,11 @@ class TransactionDb : public gtest_gauges::GaugeDb {
         for (QWidget* open :
              std::initializer_list<QWidget*>{WindowAusgabe::current(), WindowRuecknahme::current()})
             if (open) open->close();
-        DialogKSTWechsel::get()->close();
-        wizzard14::get()->close();
-        UndoVorgang::get()->close();
+        for (QWidget* open : std::initializer_list<QWidget*>{DialogKSTWechsel::get(), wizzard11::get(),
+                                                             wizzard13::get(), wizzard14::get(),
+                                                             UndoVorgang::get()})
+            open->close();
+        if (wizzard12* open = wizzard12::current()) open->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GaugeDb::TearDown();
     }
@@ -76,6 +81,20 @@ class TransactionDb : public gtest_gauges::GaugeDb {
                            " sollwert, ot, ut, evaluation, mu, ezone) values"
                            " (1, 1, 4, 1, -2500000, 0, -123456789, 2, 7, 1),"
                            " (1, 1, 3, 1, 0, 0, 0, 2, 0, 0)"));
+    }
+
+    // A transaction's cost rows: id|amount|cost centre|currency, by id.
+    QString kostenRows(int n) {
+        QStringList out;
+        for (const QString& r :
+             rows(QStringLiteral("select kosten_id, betrag, kostenstelle_id, waehrung from kosten"
+                                 " where vorgang_id = ? order by kosten_id"),
+                  {n})) {
+            QStringList c = r.split(QLatin1Char('|'));
+            c[1] = QString::number(c[1].toDouble());
+            out << c.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char(';'));
     }
 
     // Journal rows of another installation for gauges that do not exist.

@@ -45,13 +45,10 @@ class Wizards : public TransactionDb {
     void SetUp() override {
         TransactionDb::SetUp();
         // Gauge 1: two measured steps with a tolerance (Ebenheit, Zylinder),
-        // one without (not listed), one attributive step.
-        exec(QStringLiteral("update vorgabewerte set einheiten_id = 1, sollwert = 1250000, ot = 5000,"
-                            " ut = -5000, mu = 0, ezone = 0 where artikel_id = 1 and pruefpos_id = 1"));
-        exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
-                            " sollwert, ot, ut, evaluation, mu, ezone) values"
-                            " (1, 1, 4, 1, -2500000, 0, -123456789, 2, 7, 1),"
-                            " (1, 1, 3, 1, 0, 0, 0, 2, 0, 0)"));
+        // one without (not listed), one attributive step; Zylinder without
+        // an uncertainty.
+        giveGaugeOneItsCheckSteps();
+        exec(QStringLiteral("update vorgabewerte set mu = 0, ezone = 0 where artikel_id = 1 and pruefpos_id = 1"));
         App.pref_kspath.clear();
         App.ratingtype = 0;
         App.sprachversion = 0;
@@ -62,9 +59,6 @@ class Wizards : public TransactionDb {
         App.kostenstelle = 4;
     }
     void TearDown() override {
-        for (QWidget* open : std::initializer_list<QWidget*>{wizzard11::get(), wizzard13::get(),
-                                                             wizzard14::get(), DialogKSTWechsel::get()})
-            open->close();
         for (QWidget* open :
              std::initializer_list<QWidget*>{wizzardSchrott::current(), wizzardSchrott2::current()})
             if (open) open->close();
