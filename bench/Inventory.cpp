@@ -26,6 +26,19 @@ void bindText(sqlite3_stmt* st, int i, const QByteArray& text) {
     sqlite3_bind_text(st, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// Runs one insert for the row numbers first .. first + count - 1.
+void fillRows(sqlite3* db, const char* sql, int first, int count,
+              const std::function<void(sqlite3_stmt*, int)>& bind) {
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+    for (int i = first; i < first + count; ++i) {
+        bind(st, i);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 } // namespace
 
 // 50,000 gauges of 20 types, 30 manufacturers and 40 cost centres in every
@@ -47,14 +60,7 @@ QString generate(const QString& dir) {
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
     const auto fill = [&](const char* sql, int count, const std::function<void(sqlite3_stmt*, int)>& bind) {
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
-        for (int i = 1; i <= count; ++i) {
-            bind(st, i);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        fillRows(db, sql, 1, count, bind);
     };
     fill("insert into artikelart (artikelart_id, benennung1, intervall) values (?,?,?)", 20,
          [](sqlite3_stmt* st, int i) {
@@ -118,14 +124,7 @@ void addCharacteristics(const QString& file) {
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
     const auto fill = [&](const char* sql, int count, const std::function<void(sqlite3_stmt*, int)>& bind) {
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
-        for (int i = 0; i < count; ++i) {
-            bind(st, i);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        fillRows(db, sql, 0, count, bind);
     };
     fill("insert into merkmale (merkmal_id, benennung1, art) values (?,?,?)", kCharacteristics,
          [](sqlite3_stmt* st, int i) {
