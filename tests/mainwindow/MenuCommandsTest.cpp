@@ -11,6 +11,7 @@
 #include "measurement/ClassStartRating.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "GaugeListWindowTest.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
 
@@ -124,38 +125,21 @@ TEST(MenuEnablingTest, DecidesEveryItemByTheRules) {
 
 // ---- through the main window ---------------------------------------------------------
 
-class CommandsTest : public ::testing::TestWithParam<trvdb::BackendKind> {
+class CommandsTest : public mwtest::GaugeListWindowTest {
   protected:
     void SetUp() override {
-        if (Window1::exists()) delete Window1::get();
-        App.reset();
-        App.applyStartValues();
-        App.connected = 0;
-        App.pmapref = 1;
-        App.selecttype = 10;
+        open(QStringLiteral("cmd"), {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"15", "B-201"},
+                                     {"16", "B-202"}, {"25", "C-305"}});
+        logStart = logSize();
+    }
+    void prepare() override {
         App.pref_databaseuser = QStringLiteral("tester");
-        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("cmd"));
-        conn = db->conn;
-        fixtures::addListGauges(*conn);
         // The issued gauge's last transaction is its issue.
         exec(QStringLiteral("update artikel set vorgangart_id = 1 where artikel_id = 12"));
-        w = Window1::get();
-        LoadHerstellerPopup();
-        LoadKSTPopup();
-        LoadPMTypPopup();
-        LoadKatalogPopup(1);
-        const QStringList rows[] = {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"15", "B-201"},
-                                    {"16", "B-202"}, {"25", "C-305"}};
-        for (const QStringList& r : rows)
-            w->ListeListBox1->addRow(QStringList{r[0], r[1], "", "", "", ""});
-        logStart = logSize();
     }
     void TearDown() override {
         closeOthers();
-        controls::waitForAllJobs(5000);
-        if (Window1::exists()) delete Window1::get();
-        App.reset();
-        db.reset();
+        GaugeListWindowTest::TearDown();
     }
 
     static qint64 logSize() { return QFile(logFilePath()).size(); }
@@ -193,14 +177,6 @@ class CommandsTest : public ::testing::TestWithParam<trvdb::BackendKind> {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    void select(const QString& ident) {
-        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
-            if (w->ListeListBox1->cell(r, 1) == ident) {
-                w->ListeListBox1->setListIndex(r);
-                return;
-            }
-        FAIL() << "no row " << ident.toStdString();
-    }
     QAction* item(const char* name) const { return Menu::get()->item(QString::fromLatin1(name)); }
     // Chooses a menu item as a user would: enabling first, then the item.
     void choose(const char* name) {
@@ -210,14 +186,6 @@ class CommandsTest : public ::testing::TestWithParam<trvdb::BackendKind> {
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
     }
-    int count(const QString& sql) {
-        trvdb::Cursor c = conn->query(sql, {});
-        return c.integer(1);
-    }
-    void exec(const QString& sql) {
-        ASSERT_TRUE(conn->execute(sql, {})) << sql.toStdString();
-        conn->commit();
-    }
     // The texts of the stop boxes shown so far, as "title|text".
     QStringList stops() const {
         QStringList out;
@@ -226,12 +194,7 @@ class CommandsTest : public ::testing::TestWithParam<trvdb::BackendKind> {
         return out;
     }
 
-    std::unique_ptr<testenv::FixtureDatabase> db;
-    trvdb::Connection* conn = nullptr;
-    Window1* w = nullptr;
     qint64 logStart = 0;
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
 };
 
 TEST_P(CommandsTest, EnablingSetsTheMenuBarAndLeavesTheOtherItems) {

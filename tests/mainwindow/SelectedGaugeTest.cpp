@@ -10,6 +10,7 @@
 #include "masterdata/PopupLoaders.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "GaugeListWindowTest.h"
 
 #include <QAction>
 #include <QSet>
@@ -23,53 +24,13 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class SelectedGaugeTest : public ::testing::TestWithParam<trvdb::BackendKind> {
+class SelectedGaugeTest : public mwtest::GaugeListWindowTest {
   protected:
     void SetUp() override {
-        if (Window1::exists()) delete Window1::get();
-        App.reset();
-        App.applyStartValues();
-        App.connected = 0;
-        App.pmapref = 1;
-        App.selecttype = 10;
-        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("sg"));
-        conn = db->conn;
-        fixtures::addListGauges(*conn);
-        w = Window1::get();
-        LoadHerstellerPopup();
-        LoadKSTPopup();
-        LoadPMTypPopup();
-        LoadKatalogPopup(1);
-        const QStringList rows[] = {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"13", "A-103"},
+        open(QStringLiteral("sg"), {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"13", "A-103"},
                                     {"14", "B-200"}, {"15", "B-201"}, {"16", "B-202"}, {"17", "B-203"},
-                                    {"25", "C-305"}, {"22", "C-303"}};
-        for (const QStringList& r : rows)
-            w->ListeListBox1->addRow(QStringList{r[0], r[1], "", "", "", ""});
+                                    {"25", "C-305"}, {"22", "C-303"}});
     }
-    void TearDown() override {
-        controls::waitForAllJobs(5000);
-        if (Window1::exists()) delete Window1::get();
-        App.reset();
-        db.reset();
-    }
-    void select(const QString& ident) {
-        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
-            if (w->ListeListBox1->cell(r, 1) == ident) {
-                w->ListeListBox1->setListIndex(r);
-                return;
-            }
-        FAIL() << "no row " << ident.toStdString();
-    }
-    int count(const QString& sql, const trvdb::Params& p = {}) {
-        trvdb::Cursor c = conn->query(sql, p);
-        return c.integer(1);
-    }
-
-    std::unique_ptr<testenv::FixtureDatabase> db;
-    trvdb::Connection* conn = nullptr;
-    Window1* w = nullptr;
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
 };
 
 TEST_P(SelectedGaugeTest, SelectionFillsTheEditTabAndTheOtherTabs) {
