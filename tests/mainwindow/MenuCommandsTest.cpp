@@ -177,6 +177,21 @@ class CommandsTest : public mwtest::GaugeListWindowTest {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    // A command's outcome: "" nothing at all, "stop:<text>" that stop box
+    // (and, when asked, nothing opened), else the window of that name.
+    void expectOutcome(const QString& expect, bool nothingOpensOnStop) {
+        if (expect.isEmpty()) {
+            EXPECT_TRUE(responder.shown.empty());
+            EXPECT_FALSE(anythingOpened());
+        } else if (expect.startsWith(QStringLiteral("stop:"))) {
+            EXPECT_EQ(stops(), QStringList{QStringLiteral("Fehler|") + expect.mid(5)});
+            if (nothingOpensOnStop) {
+                EXPECT_FALSE(anythingOpened());
+            }
+        } else {
+            EXPECT_TRUE(opened(expect));
+        }
+    }
     QAction* item(const char* name) const { return Menu::get()->item(QString::fromLatin1(name)); }
     // Chooses a menu item as a user would: enabling first, then the item.
     void choose(const char* name) {
@@ -390,16 +405,7 @@ TEST_P(CommandsTest, ContextMenuFollowsTheStatusRules) {
         App.inwa = c.inwa;
         w->indextext->setText(QString::fromLatin1(c.label));
         w->ContextualMenu1_Action(u(c.command));
-        const QString expect = u(c.expect);
-        if (expect.isEmpty()) {
-            EXPECT_TRUE(responder.shown.empty());
-            EXPECT_FALSE(anythingOpened());
-        } else if (expect.startsWith(QStringLiteral("stop:"))) {
-            EXPECT_EQ(stops(), QStringList{QStringLiteral("Fehler|") + expect.mid(5)});
-            EXPECT_FALSE(anythingOpened());
-        } else {
-            EXPECT_TRUE(opened(expect));
-        }
+        expectOutcome(u(c.expect), true);
         closeOthers();
     }
 }
@@ -466,15 +472,7 @@ TEST_P(CommandsTest, ToolbarOpensTheDialogsAndStopsWithoutAGauge) {
         }
         markLog();
         w->Toolbar11_Action(c.tool);
-        const QString expect = u(c.expect);
-        if (expect.isEmpty()) {
-            EXPECT_TRUE(responder.shown.empty());
-            EXPECT_FALSE(anythingOpened());
-        } else if (expect.startsWith(QStringLiteral("stop:"))) {
-            EXPECT_EQ(stops(), QStringList{QStringLiteral("Fehler|") + expect.mid(5)});
-        } else {
-            EXPECT_TRUE(opened(expect));
-        }
+        expectOutcome(u(c.expect), false);
         closeOthers();
     }
 }
