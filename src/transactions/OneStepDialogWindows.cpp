@@ -2,9 +2,11 @@
 
 #include "app/Application.h"
 #include "transactions/Everyday.h"
+#include "transactions/Recorder.h"
 #include "transactions/WizardParts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -34,6 +36,35 @@ const OneStepDialog::Kind kAuslagern{
     "Do you want to store the selected gage <", "> ?", true, true, 180, 20, 18, 87, 18, 373, 140, 246, 347, 113,
     [](int id, const QString& r) { return AddVorgangAuslagern(id, r); }};
 
+// Whether the gauge still has the external state; true when it cannot be read
+// (the failure has been reported then).
+bool stillExternal(int artikelId) {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select status_id from artikel where artikel_id = ?"),
+                                        App.netdb, {artikelId});
+        const bool external = !c.eof() && c.integer(1) == 5;
+        c.close();
+        return external;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+const OneStepDialog::Kind kVonExtern{
+    "Extern zurücksetzen", "Zurücksetzen", "Soll das ausgewählte Prüfmittel <",
+    "> auf den Status »Im Gebrauch«  zurückgesetzt werden?", "Should the selected gage <",
+    "> be changed to status »In Use« ?", false, false, 120, 20, 19, 87, 19, 376, 82, 249, 350, 113,
+    [](int id, const QString&) {
+        if (!AddVorgangVonExtern(id) && !stillExternal(id))
+            // Taken back or changed on another desk meanwhile: say that nothing was saved.
+            transactions::showStop(
+                transactions::deEn("Extern zurücksetzen", "Reset external"),
+                transactions::deEn("Das Prüfmittel ist nicht mehr extern. Sein Status wurde nicht geändert.",
+                                   "The gage is no longer external. Its status was not changed."));
+        return true;
+    },
+    true, true, true};
+
 } // namespace
 
 OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
@@ -60,6 +91,7 @@ OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
     bold.setPixelSize(12);
     bold.setBold(true);
     StaticText2->setFont(bold);
+    if (kind.blackText) StaticText2->setTextColor(Qt::black);
     if (kind.remarks) {
         TextArea1 = wizardparts::field<controls::TextArea>(this, kind.textX, 66, kind.textWidth, 62);
         TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,11 +125,23 @@ void OneStepDialog::keyPressEvent(QKeyEvent* event) {
 void OneStepDialog::PushButton1_Action() {
     // The gauge named in the question; a transaction that did not stand has
     // said why, and the dialog stays with its remarks.
-    if (kind_.operation(artikelId, TextArea1 ? TextArea1->text() : QString())) close();
+    if (kind_.gaugeAtAction) artikelId = App.index;
+    if (!kind_.operation(artikelId, TextArea1 ? TextArea1->text() : QString())) return;
+    closing_ = true;
+    close();
 }
 
 void OneStepDialog::PushButton2_Action() {
+    closing_ = true;
     close();
+}
+
+void OneStepDialog::closeEvent(QCloseEvent* event) {
+    if (kind_.buttonsOnly && !closing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 #define TARVELO_ONE_STEP_DIALOG(Name, kind)                                                                   \
@@ -105,7 +149,7 @@ void OneStepDialog::PushButton2_Action() {
     QPointer<Name> g_##Name;                                                                                  \
     }                                                                                                         \
     Name* Name::get() {                                                                                       \
-        if (!g_##Name) {                                                                                      \
+        if (!g_##Name || g_##Name->closedForGood()) {                                                         \
             g_##Name = new Name();                                                                            \
             g_##Name->Event_Open();                                                                           \
         }                                                                                                     \
@@ -117,3 +161,4 @@ TARVELO_ONE_STEP_DIALOG(DialogSperren, kSperren)
 TARVELO_ONE_STEP_DIALOG(DialogEntsperren, kEntsperren)
 TARVELO_ONE_STEP_DIALOG(DialogEinlagern, kEinlagern)
 TARVELO_ONE_STEP_DIALOG(DialogAuslagern, kAuslagern)
+TARVELO_ONE_STEP_DIALOG(DialogVonExtern, kVonExtern)

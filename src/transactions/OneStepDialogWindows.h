@@ -9,12 +9,13 @@
 #include <functional>
 
 // The one-step transaction dialogs: a question naming the gauge selected when
-// the dialog opened, remarks (all but DialogNachExtern), "Abbrechen" as the
-// default button and an OK button that records the transaction for that gauge.
+// the dialog opened, remarks (all but DialogNachExtern and DialogVonExtern),
+// "Abbrechen" as the default button and an OK button that records the
+// transaction for that gauge.
 class OneStepDialog : public QDialog {
     Q_OBJECT
   public:
-    // What tells the five apart.
+    // What tells the six apart.
     struct Kind {
         const char* title;
         const char* okCaption;
@@ -25,13 +26,16 @@ class OneStepDialog : public QDialog {
         bool remarks;  // has TextArea1
         bool closeBox; // close box, and Escape cancels
         int height, canvasX, canvasY, textX, textY, textWidth, buttonY, cancelX, okX, okWidth;
-        // The transaction on the gauge with the remarks; true when it stood.
+        // The transaction on the gauge with the remarks; true closes the dialog.
         std::function<bool(int artikelId, const QString& remarks)> operation;
+        bool buttonsOnly = false;   // only its buttons close it, and get() asks anew once it closes
+        bool gaugeAtAction = false; // acts on the gauge selected when OK is pressed
+        bool blackText = false;     // the question in black whatever the palette
     };
 
     controls::Canvas* Canvas1 = nullptr;
     controls::StaticText* StaticText2 = nullptr; // the question
-    controls::TextArea* TextArea1 = nullptr;     // remarks; none in DialogNachExtern
+    controls::TextArea* TextArea1 = nullptr;     // remarks; none in DialogNachExtern, DialogVonExtern
     controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
     controls::PushButton* PushButton1 = nullptr; // OK
 
@@ -45,9 +49,13 @@ class OneStepDialog : public QDialog {
   protected:
     explicit OneStepDialog(const Kind& kind);
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Closed by a button where only buttons close it: the window is going.
+    bool closedForGood() const { return kind_.buttonsOnly && closing_; }
 
   private:
     const Kind& kind_;
+    bool closing_ = false;
 };
 
 // Each class has one open window at a time: get() returns it, or builds a
@@ -65,4 +73,5 @@ TARVELO_ONE_STEP_DIALOG(DialogSperren)
 TARVELO_ONE_STEP_DIALOG(DialogEntsperren)
 TARVELO_ONE_STEP_DIALOG(DialogEinlagern)
 TARVELO_ONE_STEP_DIALOG(DialogAuslagern)
+TARVELO_ONE_STEP_DIALOG(DialogVonExtern)
 #undef TARVELO_ONE_STEP_DIALOG
