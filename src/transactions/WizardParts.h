@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -122,8 +123,10 @@ template <class Field> Field* field(QWidget* parent, int x, int y, int w, int h 
     return f;
 }
 controls::PushButton* button(QWidget* parent, const char* caption, int x, int y, int w = 89);
-controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y);
-void textSize(std::initializer_list<QWidget*> widgets, int points);
+// An icon size of 0 leaves the button's own.
+controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y, QSize size = {24, 22},
+                                  int iconPixels = 0);
+void textSize(std::initializer_list<QWidget*> widgets, int points, bool bold = false);
 
 
 } // namespace wizardparts
