@@ -278,9 +278,9 @@ void wizzard12::connectHandlers() {
             [this](int row, int col) { TestIntListBox2_CellAction(row, col); });
     TestIntListBox2->setCellClickHook(
         [this](int row, int col, int x, int y) { return TestIntListBox2_CellClick(row, col, x, y); });
-    connect(CheckBox1, &controls::CheckBox::action, this, [this] { CheckBox1_Action(); });
-    connect(RBgesamtkosten, &QRadioButton::toggled, this, [this] { RBgesamtkosten_Action(); });
-    connect(RBeinzelkosten, &QRadioButton::toggled, this, [this] { RBeinzelkosten_Action(); });
+    connect(CheckBox1, &controls::CheckBox::action, this, [this] { costs().CheckBox1_Action(); });
+    connect(RBgesamtkosten, &QRadioButton::toggled, this, [this] { costs().RBgesamtkosten_Action(); });
+    connect(RBeinzelkosten, &QRadioButton::toggled, this, [this] { costs().RBeinzelkosten_Action(); });
     connect(BevelButton1, &controls::BevelButton::action, this, [this] { BevelButton1_Action(); });
     connect(BevelButton2, &controls::BevelButton::action, this, [this] { BevelButton2_Action(); });
     connect(CheckBox2, &controls::CheckBox::action, this, [this] { CheckBox2_Action(); });

@@ -302,32 +302,9 @@ bool wizzard12::TestIntListBox2_CellClick(int row, int column, int, int) {
 
 // ---- results and costs ---------------------------------------------------------
 
-void wizzard12::CheckBox1_Action() {
-    RBgesamtkosten->setChecked(true);
-    const bool on = CheckBox1->value();
-    for (QWidget* w : std::initializer_list<QWidget*>{RBeinzelkosten, RBgesamtkosten, EditBetrag, PopupKST})
-        w->setEnabled(on);
-    for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
-        w->setEnabled(false);
-}
-
-void wizzard12::RBgesamtkosten_Action() {
-    const bool on = RBgesamtkosten->isChecked();
-    EditBetrag->setEnabled(on);
-    PopupKST->setEnabled(on);
-    if (on)
-        for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, PopupKST1, EditBetrag2, PopupKST2})
-            w->setEnabled(false);
-}
-
-void wizzard12::RBeinzelkosten_Action() {
-    const bool on = RBeinzelkosten->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
-        w->setEnabled(on);
-    if (on) {
-        EditBetrag->setEnabled(false);
-        PopupKST->setEnabled(false);
-    }
+wizardparts::Costs wizzard12::costs() const {
+    return {CheckBox1, RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
+            EditBetrag2, PopupKST,     PopupKST1,      PopupKST2};
 }
 
 void wizzard12::BevelButton1_Action() {
