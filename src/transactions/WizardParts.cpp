@@ -139,7 +139,7 @@ void DropField::dropEvent(QDropEvent* event) {
     if (dropObject) dropObject(event->mimeData()->urls().first().toLocalFile());
 }
 
-bool acceptCertificate(DropField* field, const QString& path) {
+bool acceptCertificate(controls::EditField* field, const QString& path) {
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!CheckForKSFileNotExists(name)) {

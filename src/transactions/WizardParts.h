@@ -76,7 +76,7 @@ class DropField : public controls::EditField {
 // Tests a dropped certificate's name and, when no gauge uses it, shows it in
 // the field (light orange) and keeps its path in App.ksfilenameandpath.
 // True when it was accepted.
-bool acceptCertificate(DropField* field, const QString& path);
+bool acceptCertificate(controls::EditField* field, const QString& path);
 
 // Copies the accepted certificate into the certificate folder; false after a
 // stop box (title by the wizard) when the copy did not happen.

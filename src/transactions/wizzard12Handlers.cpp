@@ -334,24 +334,9 @@ void wizzard12::EditFieldKalibschein_DropObject(const QMimeData* item) {
     const QString suffix = file.suffix().toLower();
     // The registered types: "application/pdf" (.pdf) and "LList" (.ll).
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("ll")) return;
-    const QString name = file.fileName();
-    if (CheckForKSFileNotExists(name)) {
-        QPalette pal = EditFieldKalibschein->palette();
-        pal.setColor(QPalette::Base, QColor(255, 240, 200));
-        EditFieldKalibschein->setPalette(pal);
-        EditFieldKalibschein->setText(name);
-        App.ksfilename = name;
-        ksfilename = name;
-        App.ksfilenameandpath = file.absoluteFilePath();
-        return;
-    }
-    if (App.sprachversion == 0 || App.sprachversion == 1) {
-        const bool de = App.sprachversion == 0;
-        App.titlestop = de ? QString::fromUtf8("Intervallprüfung") : QStringLiteral("Interval calibration");
-        App.stopmeldung = de ? QStringLiteral("Kalibrierschein mit diesem Namen bereits vorhanden.")
-                             : QStringLiteral("Calibration certificate with this name already exists.");
-        ShowMeldungStop();
-    }
+    if (!wizardparts::acceptCertificate(EditFieldKalibschein, file.absoluteFilePath())) return;
+    App.ksfilename = file.fileName();
+    ksfilename = file.fileName();
 }
 
 void wizzard12::ButtonZurueck_Action() {
