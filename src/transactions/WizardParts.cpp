@@ -139,7 +139,7 @@ void DropField::dropEvent(QDropEvent* event) {
     if (dropObject) dropObject(event->mimeData()->urls().first().toLocalFile());
 }
 
-bool acceptCertificate(DropField* field, const QString& path) {
+bool acceptCertificate(controls::EditField* field, const QString& path) {
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!CheckForKSFileNotExists(name)) {
@@ -282,18 +282,20 @@ controls::PushButton* button(QWidget* parent, const char* caption, int x, int y,
     return b;
 }
 
-controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y) {
+controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y, QSize size, int iconPixels) {
     auto* b = new controls::BevelButton(parent);
     b->setIcon(icon);
-    b->setGeometry(x, y, 24, 22);
+    if (iconPixels > 0) b->setIconSize(QSize(iconPixels, iconPixels));
+    b->setGeometry(QRect(QPoint(x, y), size));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
-void textSize(std::initializer_list<QWidget*> widgets, int points) {
+void textSize(std::initializer_list<QWidget*> widgets, int points, bool bold) {
     for (QWidget* w : widgets) {
         QFont f = w->font();
         f.setPixelSize(points);
+        if (bold) f.setBold(true);
         w->setFont(f);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -75,7 +76,7 @@ class DropField : public controls::EditField {
 // Tests a dropped certificate's name and, when no gauge uses it, shows it in
 // the field (light orange) and keeps its path in App.ksfilenameandpath.
 // True when it was accepted.
-bool acceptCertificate(DropField* field, const QString& path);
+bool acceptCertificate(controls::EditField* field, const QString& path);
 
 // Copies the accepted certificate into the certificate folder; false after a
 // stop box (title by the wizard) when the copy did not happen.
@@ -122,8 +123,10 @@ template <class Field> Field* field(QWidget* parent, int x, int y, int w, int h 
     return f;
 }
 controls::PushButton* button(QWidget* parent, const char* caption, int x, int y, int w = 89);
-controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y);
-void textSize(std::initializer_list<QWidget*> widgets, int points);
+// An icon size of 0 leaves the button's own.
+controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y, QSize size = {24, 22},
+                                  int iconPixels = 0);
+void textSize(std::initializer_list<QWidget*> widgets, int points, bool bold = false);
 
 
 } // namespace wizardparts

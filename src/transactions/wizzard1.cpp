@@ -6,39 +6,25 @@
 #include "mainwindow/Window1.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/OneStepDialogs.h"
+#include "transactions/WizardParts.h"
 #include "transactions/wizzard12.h"
 
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
 QPointer<wizzard1> g_instance;
 
-// Sizes are the layout's points, one pixel each.
-void textSize(QWidget* w, int size, bool bold = false) {
-    QFont f = w->font();
-    f.setPixelSize(size);
-    f.setBold(bold);
-    w->setFont(f);
-}
-
-controls::StaticText* label(QWidget* parent, const char* text, QRect r, int size, bool bold = false) {
-    auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
-    l->setGeometry(r);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    textSize(l, size, bold);
-    return l;
-}
+using wizardparts::button;
+using wizardparts::label;
+using wizardparts::textSize;
 
 QRadioButton* radio(QWidget* parent, const char* text, QRect r) {
     auto* b = new QRadioButton(QString::fromUtf8(text), parent);
     b->setGeometry(r);
     b->setEnabled(false);
-    textSize(b, 12);
     return b;
 }
 
@@ -65,35 +51,30 @@ wizzard1* wizzard1::get() {
 
 wizzard1::wizzard1() {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Wizard - Prüfmittel (1 von 2)"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(560, 310);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(280, 155));
-    textSize(this, 12);
+    wizardparts::wizardFrame(this, QString::fromUtf8("Wizard - Prüfmittel (1 von 2)"), 560, 310);
 
     Canvas1 = new controls::Canvas(this);
     Canvas1->setGeometry(20, 19, 167, 245);
     Canvas1->setBackdrop(checkwizard::picture(QStringLiteral("lane_split_left")));
-    StaticText2 = label(this, "Prüfmittel Wizard", QRect(203, 19, 319, 33), 24, true);
-    StaticText1 =
-        label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", QRect(203, 60, 399, 23), 11);
+    StaticText2 = label(this, "Prüfmittel Wizard", 203, 19, 319, 33);
+    StaticText1 = label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", 203, 60, 399, 23);
     StaticText1->setWordWrap(true);
-    StaticText3 = label(this, "Prüfmittel Ident.-Nr:", QRect(203, 89, 125, 20), 12);
-    StaticToolId = label(this, "", QRect(330, 88, 220, 20), 12, true);
+    StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 203, 89, 125);
+    StaticToolId = label(this, "", 330, 88, 220);
     RadioTestInt = radio(this, "Intervallprüfung", QRect(203, 121, 178, 20));
     RadioTest = radio(this, "Prüfung", QRect(203, 148, 120, 20));
     RadioRep = radio(this, "Reparatur", QRect(203, 175, 120, 20));
     RadioKST = radio(this, "Prüfzeitraum verlängern (vorübergehend)", QRect(203, 203, 300, 20));
-    ButtonAbbruch = new controls::PushButton(QStringLiteral("Abbrechen"), this);
-    ButtonAbbruch->setGeometry(340, 269, 89, 20);
+    ButtonAbbruch = button(this, "Abbrechen", 340, 269);
     ButtonAbbruch->setDefault(true);
-    ButtonWeiter = new controls::PushButton(QStringLiteral("Weiter >"), this);
-    ButtonWeiter->setGeometry(448, 269, 89, 20);
-    ButtonWeiter->setAutoDefault(false);
+    ButtonWeiter = button(this, "Weiter >", 448, 269);
     ButtonWeiter->setEnabled(false);
-    StaticText4 = label(this, "", QRect(110, 283, 100, 20), 8);
+    StaticText4 = label(this, "", 110, 283, 100);
     StaticText4->hide();
+    textSize({StaticText2}, 24, true);
+    textSize({StaticToolId}, 12, true);
+    textSize({StaticText1}, 11);
+    textSize({StaticText4}, 8);
 
     connect(RadioTestInt, &QRadioButton::clicked, this, [this] { RadioTestInt_Action(); });
     connect(RadioTest, &QRadioButton::clicked, this, [this] { RadioTest_Action(); });
@@ -209,11 +190,7 @@ void wizzard1::ButtonAbbruch_Action() {
 
 void wizzard1::keyPressEvent(QKeyEvent* event) {
     // No button is the cancel button: Escape ends nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!wizardparts::swallowsEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void wizzard1::closeEvent(QCloseEvent* event) {

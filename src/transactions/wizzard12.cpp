@@ -8,15 +8,14 @@
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
 #include "transactions/StepLists.h"
+#include "transactions/WizardParts.h"
 #include "transactions/WizardDate.h"
 
 #include <QDragEnterEvent>
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -31,12 +30,8 @@ template <class W> W* sized(W* w, QRect r, int size = 12) {
     return w;
 }
 
-controls::StaticText* label(QWidget* parent, const char* text, QRect r, int size = 12,
-                            Qt::Alignment align = Qt::AlignLeft) {
-    auto* l = sized(new controls::StaticText(QString::fromUtf8(text), parent), r, size);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-}
+using wizardparts::label;
+using wizardparts::textSize;
 
 controls::EditField* field(QWidget* parent, QRect r, bool enabled, bool readOnly,
                            Qt::Alignment align = Qt::AlignLeft) {
@@ -69,12 +64,8 @@ controls::Canvas* hintIcon(QWidget* parent, QFrame*& frame) {
     return c;
 }
 
-controls::BevelButton* iconButton(QWidget* parent, const char* picture, QRect r) {
-    auto* b = new controls::BevelButton(parent);
-    b->setGeometry(r);
-    b->setIcon(QIcon(checkwizard::picture(QString::fromLatin1(picture))));
-    b->setIconSize(QSize(20, 20));
-    return b;
+controls::BevelButton* iconButton(QWidget* parent, const char* picture, int x, int y) {
+    return wizardparts::iconButton(parent, checkwizard::picture(QString::fromLatin1(picture)), x, y, {28, 26}, 20);
 }
 
 void stepList(controls::ListBox* list, QWidget* parent, QRect r, const char* widths) {
@@ -142,14 +133,7 @@ wizzard12* wizzard12::openFor(int artikelId, const QString& toolid) {
 // ---- layout --------------------------------------------------------------------
 
 wizzard12::wizzard12() {
-    setWindowTitle(QString::fromUtf8("Wizard - Prüfung (2 von 2)"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(668, 500);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(334, 250));
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    wizardparts::wizardFrame(this, QString::fromUtf8("Wizard - Prüfung (2 von 2)"), 668, 500);
 
     TabPanel1 = sized(new controls::TabPanel(this), QRect(9, 8, 650, 400));
     buildMeasuredTab(TabPanel1->addPage(QStringLiteral("Messwerte")));
@@ -157,12 +141,12 @@ wizzard12::wizzard12() {
     buildResultsTab(TabPanel1->addPage(QStringLiteral("Ergebnisse und Kosten")));
     TabPanel1->setValue(0);
 
-    StaticText20 = label(this, "Bewertung: 0 %", QRect(440, 414, 210, 20), 11, Qt::AlignRight);
+    StaticText20 = label(this, "Bewertung: 0 %", 440, 414, 210, 20, true);
     CheckBox2 = sized(new controls::CheckBox(QStringLiteral("Status EXTERN zurücksetzen"), this),
                       QRect(14, 414, 250, 20));
     CheckBox2->setValue(true);
     CheckBox2->hide();
-    StaticTextKalibschein = label(this, "Kalibrierschein:", QRect(14, 440, 100, 22));
+    StaticTextKalibschein = label(this, "Kalibrierschein:", 14, 440, 100, 22);
     EditFieldKalibschein = sized(new KalibscheinField(this), QRect(116, 440, 250, 22));
     EditFieldKalibschein->setAlignment(Qt::AlignCenter);
     EditFieldKalibschein->setPlaceholderText(QString::fromUtf8("Kalibrierscheindatei hier per Drag&Drop einfügen"));
@@ -170,8 +154,9 @@ wizzard12::wizzard12() {
     EditFieldKalibschein->setReadOnly(true);
     EditFieldKalibschein->setFocusPolicy(Qt::NoFocus);
     EditFieldKalibschein->setAutoFillBackground(true);
-    StaticText3 = label(this, "Ident-Nr.:", QRect(14, 470, 70, 20), 11);
-    statictoolid = label(this, "statictoolid", QRect(86, 470, 260, 20), 11);
+    StaticText3 = label(this, "Ident-Nr.:", 14, 470, 70);
+    statictoolid = label(this, "statictoolid", 86, 470, 260);
+    textSize({StaticText20, StaticText3, statictoolid}, 11);
     StaticText1->setParent(this);
     StaticText1->setGeometry(350, 470, 60, 20);
     StaticText1->setText(QStringLiteral("Label:"));
@@ -201,22 +186,23 @@ void wizzard12::buildMeasuredTab(QWidget* page) {
     stepList(TestIntListBox1, GroupBox1, QRect(10, 20, 612, 118), "0,180,100,80,80");
     TestIntListBox1->setColumnWidths(QStringLiteral("0,180,100,80,80,*,*"));
     EditField1 = field(GroupBox1, QRect(10, 146, 150, 22), false, true);
-    StaticText2 = label(GroupBox1, "Soll:", QRect(162, 146, 36, 22), 11, Qt::AlignRight);
+    StaticText2 = label(GroupBox1, "Soll:", 162, 146, 36, 22, true);
     EditField3 = field(GroupBox1, QRect(200, 146, 86, 22), false, true, Qt::AlignRight);
-    StaticText6 = label(GroupBox1, "mm", QRect(289, 146, 34, 22), 11);
-    StaticText23 = label(GroupBox1, "-", QRect(322, 146, 10, 22), 11, Qt::AlignRight);
+    StaticText6 = label(GroupBox1, "mm", 289, 146, 34, 22);
+    StaticText23 = label(GroupBox1, "-", 322, 146, 10, 22, true);
     GraphCanvas1 = new GraphCanvas(GroupBox1);
     GraphCanvas1->setGeometry(334, 146, 64, 22);
     GraphCanvas1->setFocusPolicy(Qt::NoFocus);
-    StaticText22 = label(GroupBox1, "+", QRect(400, 146, 10, 22), 11);
-    StaticText4 = label(GroupBox1, "Ist:", QRect(410, 146, 30, 22), 11, Qt::AlignRight);
+    StaticText22 = label(GroupBox1, "+", 400, 146, 10, 22);
+    StaticText4 = label(GroupBox1, "Ist:", 410, 146, 30, 22, true);
     EditField4 = field(GroupBox1, QRect(442, 146, 120, 22), false, false, Qt::AlignRight);
-    StaticText5 = label(GroupBox1, "mm", QRect(566, 146, 56, 22), 11);
-    StaticText8 = label(GroupBox1, "Bemerkung:", QRect(10, 178, 80, 22));
+    StaticText5 = label(GroupBox1, "mm", 566, 146, 56, 22);
+    textSize({StaticText2, StaticText6, StaticText23, StaticText22, StaticText4, StaticText5}, 11);
+    StaticText8 = label(GroupBox1, "Bemerkung:", 10, 178, 80, 22);
     EditField5->setParent(GroupBox1);
     sized(EditField5, QRect(92, 178, 380, 22), 11);
     EditField5->setEnabled(false);
-    BevelButton2 = iconButton(GroupBox1, "reference", QRect(478, 176, 28, 26));
+    BevelButton2 = iconButton(GroupBox1, "reference", 478, 176);
     BevelButton2->setEnabled(false);
     PushButton1 = sized(new controls::PushButton(QStringLiteral("Speichern"), GroupBox1), QRect(512, 178, 110, 22));
     PushButton1->setAutoDefault(false);
@@ -241,14 +227,14 @@ void wizzard12::buildResultsTab(QWidget* page) {
     sized(EditField6, QRect(10, 22, 300, 96), 11);
     EditField6->setMaxLength(255);
     EditField6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText7 = label(GroupBox3, "Prüfergebnis:", QRect(324, 24, 90, 22));
+    StaticText7 = label(GroupBox3, "Prüfergebnis:", 324, 24, 90, 22);
     PopupMenu1->setParent(GroupBox3);
     sized(PopupMenu1, QRect(416, 24, 206, 22));
-    StaticText9 = label(GroupBox3, "Datum:", QRect(324, 58, 90, 22));
+    StaticText9 = label(GroupBox3, "Datum:", 324, 58, 90, 22);
     EditFieldKalibDatum = field(GroupBox3, QRect(416, 58, 110, 22), true, true);
     EditFieldKalibDatum->setFocusPolicy(Qt::NoFocus);
-    BevelButton1 = iconButton(GroupBox3, "calendaricon", QRect(530, 56, 28, 26));
-    StaticText10 = label(GroupBox3, "Prüfer:", QRect(324, 92, 90, 22));
+    BevelButton1 = iconButton(GroupBox3, "calendaricon", 530, 56);
+    StaticText10 = label(GroupBox3, "Prüfer:", 324, 92, 90, 22);
     PopupMenu2->setParent(GroupBox3);
     sized(PopupMenu2, QRect(416, 92, 206, 22));
 
@@ -262,10 +248,10 @@ void wizzard12::buildResultsTab(QWidget* page) {
     auto row = [&](int y, controls::StaticText*& caption, controls::EditField*& amount,
                    controls::StaticText*& currency, controls::StaticText*& kstCaption,
                    controls::PopupMenu* popup) {
-        caption = label(GroupBox4, "Betrag:", QRect(30, y, 60, 22));
+        caption = label(GroupBox4, "Betrag:", 30, y, 60, 22);
         amount = field(GroupBox4, QRect(92, y, 100, 22), false, false, Qt::AlignRight);
-        currency = label(GroupBox4, "EUR", QRect(196, y, 50, 22));
-        kstCaption = label(GroupBox4, "Kostenstelle:", QRect(260, y, 90, 22));
+        currency = label(GroupBox4, "EUR", 196, y, 50, 22);
+        kstCaption = label(GroupBox4, "Kostenstelle:", 260, y, 90, 22);
         popup->setParent(GroupBox4);
         sized(popup, QRect(352, y, 250, 22));
         popup->setEnabled(false);
@@ -292,9 +278,9 @@ void wizzard12::connectHandlers() {
             [this](int row, int col) { TestIntListBox2_CellAction(row, col); });
     TestIntListBox2->setCellClickHook(
         [this](int row, int col, int x, int y) { return TestIntListBox2_CellClick(row, col, x, y); });
-    connect(CheckBox1, &controls::CheckBox::action, this, [this] { CheckBox1_Action(); });
-    connect(RBgesamtkosten, &QRadioButton::toggled, this, [this] { RBgesamtkosten_Action(); });
-    connect(RBeinzelkosten, &QRadioButton::toggled, this, [this] { RBeinzelkosten_Action(); });
+    connect(CheckBox1, &controls::CheckBox::action, this, [this] { costs().CheckBox1_Action(); });
+    connect(RBgesamtkosten, &QRadioButton::toggled, this, [this] { costs().RBgesamtkosten_Action(); });
+    connect(RBeinzelkosten, &QRadioButton::toggled, this, [this] { costs().RBeinzelkosten_Action(); });
     connect(BevelButton1, &controls::BevelButton::action, this, [this] { BevelButton1_Action(); });
     connect(BevelButton2, &controls::BevelButton::action, this, [this] { BevelButton2_Action(); });
     connect(CheckBox2, &controls::CheckBox::action, this, [this] { CheckBox2_Action(); });
@@ -387,11 +373,7 @@ void wizzard12::Event_Open() {
 
 void wizzard12::keyPressEvent(QKeyEvent* event) {
     // No button is the cancel button: Escape ends nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    CheckWizard::keyPressEvent(event);
+    if (!wizardparts::swallowsEscape(event)) CheckWizard::keyPressEvent(event);
 }
 
 void wizzard12::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "transactions/CheckWizardBase.h"
+#include "transactions/WizardParts.h"
 
 #include <QGroupBox>
 #include <QMenu>
@@ -126,9 +127,6 @@ class wizzard12 : public CheckWizard {
     void TestIntListBox2_Change();
     void TestIntListBox2_CellAction(int row, int column);
     bool TestIntListBox2_CellClick(int row, int column, int x, int y);
-    void CheckBox1_Action();
-    void RBgesamtkosten_Action();
-    void RBeinzelkosten_Action();
     void BevelButton1_Action();
     void BevelButton2_Action();
     void CheckBox2_Action();
@@ -157,6 +155,8 @@ class wizzard12 : public CheckWizard {
     void buildAttributiveTab(QWidget* page);
     void buildResultsTab(QWidget* page);
     void connectHandlers();
+    // The cost panel's switch and radio buttons, handled as in the other wizards.
+    wizardparts::Costs costs() const;
     void selectRow(int row);
     bool changing_ = false;
     // The gauge to bind to instead of the main window's selection.

@@ -302,32 +302,9 @@ bool wizzard12::TestIntListBox2_CellClick(int row, int column, int, int) {
 
 // ---- results and costs ---------------------------------------------------------
 
-void wizzard12::CheckBox1_Action() {
-    RBgesamtkosten->setChecked(true);
-    const bool on = CheckBox1->value();
-    for (QWidget* w : std::initializer_list<QWidget*>{RBeinzelkosten, RBgesamtkosten, EditBetrag, PopupKST})
-        w->setEnabled(on);
-    for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
-        w->setEnabled(false);
-}
-
-void wizzard12::RBgesamtkosten_Action() {
-    const bool on = RBgesamtkosten->isChecked();
-    EditBetrag->setEnabled(on);
-    PopupKST->setEnabled(on);
-    if (on)
-        for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, PopupKST1, EditBetrag2, PopupKST2})
-            w->setEnabled(false);
-}
-
-void wizzard12::RBeinzelkosten_Action() {
-    const bool on = RBeinzelkosten->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{EditBetrag1, EditBetrag2, PopupKST1, PopupKST2})
-        w->setEnabled(on);
-    if (on) {
-        EditBetrag->setEnabled(false);
-        PopupKST->setEnabled(false);
-    }
+wizardparts::Costs wizzard12::costs() const {
+    return {CheckBox1, RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
+            EditBetrag2, PopupKST,     PopupKST1,      PopupKST2};
 }
 
 void wizzard12::BevelButton1_Action() {
@@ -357,24 +334,9 @@ void wizzard12::EditFieldKalibschein_DropObject(const QMimeData* item) {
     const QString suffix = file.suffix().toLower();
     // The registered types: "application/pdf" (.pdf) and "LList" (.ll).
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("ll")) return;
-    const QString name = file.fileName();
-    if (CheckForKSFileNotExists(name)) {
-        QPalette pal = EditFieldKalibschein->palette();
-        pal.setColor(QPalette::Base, QColor(255, 240, 200));
-        EditFieldKalibschein->setPalette(pal);
-        EditFieldKalibschein->setText(name);
-        App.ksfilename = name;
-        ksfilename = name;
-        App.ksfilenameandpath = file.absoluteFilePath();
-        return;
-    }
-    if (App.sprachversion == 0 || App.sprachversion == 1) {
-        const bool de = App.sprachversion == 0;
-        App.titlestop = de ? QString::fromUtf8("Intervallprüfung") : QStringLiteral("Interval calibration");
-        App.stopmeldung = de ? QStringLiteral("Kalibrierschein mit diesem Namen bereits vorhanden.")
-                             : QStringLiteral("Calibration certificate with this name already exists.");
-        ShowMeldungStop();
-    }
+    if (!wizardparts::acceptCertificate(EditFieldKalibschein, file.absoluteFilePath())) return;
+    App.ksfilename = file.fileName();
+    ksfilename = file.fileName();
 }
 
 void wizzard12::ButtonZurueck_Action() {
