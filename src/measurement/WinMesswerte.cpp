@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "masterdata/WindowLayout.h"
 #include "measurement/MeasuredValueLists.h"
 #include "measurement/MeasurementWindows.h"
 #include "measurement/Rating.h"
@@ -119,9 +120,7 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     StaticText10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     GraphCanvas1 = placed(new GraphCanvas(this), b[19], 0);
 
-    ListBox1->setCellBackgroundPaintHook([this](QPainter& g, int row, int column, const QSize& cell) {
-        return ListBox1_CellBackgroundPaint(g, row, column, cell);
-    });
+    masterdata::stripeRows(ListBox1);
     ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int column, int x, int y) {
         return ListBox1_CellTextPaint(g, row, column, x, y);
     });
@@ -143,12 +142,6 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
 QList<controls::EditField*> MesswerteWindow::valueFields() const {
     return {MesswerteEditField1, MesswerteEditField2, MesswerteEditField3, MesswerteEditField4,
             MesswerteEditField5, MesswerteEditField6, MesswerteEditField7, MesswerteEditField8};
-}
-
-bool MesswerteWindow::ListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
-    if (App.pref_listboxcolor && row % 2 == 0)
-        g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(App.rgb_r, App.rgb_g, App.rgb_b));
-    return false;
 }
 
 bool MesswerteWindow::ListBox1_CellTextPaint(QPainter& g, int row, int, int, int) {
