@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
 #include "mainwindow/Window1.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/NumberMask.h"
@@ -34,16 +35,13 @@ QString shown(double value) {
 }
 
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h, int points = 0) {
-    auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
-    l->setGeometry(x, y, w, h);
+    auto* l = controls::place(parent, new controls::StaticText(QString::fromUtf8(text)), x, y, w, h);
     if (points > 0) l->setTextSize(points);
     return l;
 }
 
 controls::PushButton* button(QWidget* parent, const char* caption, int x, int y, int w, int h) {
-    auto* b = new controls::PushButton(QString::fromUtf8(caption), parent);
-    b->setGeometry(x, y, w, h);
-    return b;
+    return controls::place(parent, new controls::PushButton(QString::fromUtf8(caption)), x, y, w, h);
 }
 
 } // namespace

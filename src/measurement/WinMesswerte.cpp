@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
 #include "masterdata/WindowLayout.h"
 #include "measurement/MeasuredValueLists.h"
 #include "measurement/MeasurementWindows.h"
@@ -18,27 +19,21 @@ namespace {
 using measuredvalues::leadingInt;
 using MesswerteWindowDesign = MesswerteWindow::Design;
 
-void setPoints(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPixelSize(points);
-    w->setFont(f);
-}
-
-template <class W> W* placed(W* w, const int (&b)[4], int points) {
-    w->setGeometry(b[0], b[1], b[2], b[3]);
-    if (points > 0) setPoints(w, points);
+template <class W> W* placed(QWidget* page, W* w, const int (&b)[4], int points) {
+    controls::place(page, w, b[0], b[1], b[2], b[3]);
+    if (points > 0) controls::setPixelFont(w, points);
     return w;
 }
 
 controls::EditField* valueField(QWidget* parent, const int (&b)[4], Qt::Alignment alignment) {
-    auto* f = placed(new controls::EditField(parent), b, 11);
+    auto* f = placed(parent, new controls::EditField, b, 11);
     f->setReadOnly(true);
     f->setAlignment(alignment);
     return f;
 }
 
 controls::StaticText* caption(QWidget* parent, const char* text, const int (&b)[4]) {
-    return placed(new controls::StaticText(QString::fromUtf8(text), parent), b, 12);
+    return placed(parent, new controls::StaticText(QString::fromUtf8(text)), b, 12);
 }
 
 void centre(QWidget* w) {
@@ -83,7 +78,7 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     setWindowModality(Qt::ApplicationModal);
 
     const auto& b = d.bounds;
-    ListBox1 = placed(new controls::ListBox(this), b[0], 0);
+    ListBox1 = placed(this, new controls::ListBox, b[0], 0);
     ListBox1->setColumnCount(5);
     ListBox1->setHasHeading(true);
     const char* headings[] = {"-", "Prüfschritt", "Sollwert", "Messwert", "Mark"};
@@ -91,7 +86,7 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
         ListBox1->setHeading(k, QString::fromUtf8(headings[k]));
     ListBox1->setColumnWidths(QStringLiteral("0,250,120,120,*"));
     ListBox1->setTextSize(11);
-    PushButton1 = placed(new controls::PushButton(QStringLiteral("Schliessen"), this), b[1], 12);
+    PushButton1 = placed(this, new controls::PushButton(QStringLiteral("Schliessen")), b[1], 12);
     PushButton1->setDefault(true);
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -110,15 +105,15 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     StaticText5 = caption(this, "Abweichung", b[14]);
     StaticText6 = caption(this, "Bemerkung:", b[15]);
     StaticText8 =
-        placed(new controls::StaticText(QString::fromUtf8("Hinweis: Kursive Daten in der Liste liegen "
-                                                          "außerhalb des Toleranzbereichs."),
-                                        this),
+        placed(this,
+               new controls::StaticText(QString::fromUtf8("Hinweis: Kursive Daten in der Liste liegen "
+                                                          "außerhalb des Toleranzbereichs.")),
                b[16], 10);
     StaticText8->setTextColor(QColor(255, 0, 0));
     StaticText9 = caption(this, "+", b[17]);
     StaticText10 = caption(this, "-", b[18]);
     StaticText10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    GraphCanvas1 = placed(new GraphCanvas(this), b[19], 0);
+    GraphCanvas1 = placed(this, new GraphCanvas, b[19], 0);
 
     masterdata::stripeRows(ListBox1);
     ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int column, int x, int y) {
@@ -226,16 +221,16 @@ bool WinMesswerte::exists() {
 WinMesswerte::WinMesswerte() : MesswerteWindow(kDetails) {
     CheckBox1 = new controls::CheckBox(QString::fromUtf8("Prüfergebnis für Bewertung berücksichtigen"), this);
     CheckBox1->setGeometry(20, 323, 300, 20);
-    setPoints(CheckBox1, 12);
+    controls::setPixelFont(CheckBox1, 12);
     CheckBox1->setEnabled(false);
     PushButtonSave = new controls::PushButton(QStringLiteral("Speichern"), this);
     PushButtonSave->setGeometry(391, 323, 80, 20);
-    setPoints(PushButtonSave, 12);
+    controls::setPixelFont(PushButtonSave, 12);
     PushButtonSave->setEnabled(false);
     PushButtonSave->setAutoDefault(false);
     PushButtonReset = new controls::PushButton(QString::fromUtf8("Zurücksetzen"), this);
     PushButtonReset->setGeometry(483, 323, 96, 20);
-    setPoints(PushButtonReset, 12);
+    controls::setPixelFont(PushButtonReset, 12);
     PushButtonReset->setAutoDefault(false);
     BevelButton1 = new controls::BevelButton(QStringLiteral("History"), this);
     BevelButton1->setGeometry(317, 322, 60, 22);

@@ -1,6 +1,7 @@
 #include "measurement/WindowDiagram.h"
 
 #include "app/Application.h"
+#include "controls/Layout.h"
 #include "mainwindow/Window1.h"
 #include "measurement/MeasuredValueLists.h"
 
@@ -23,12 +24,6 @@ using diagram::pixel;
 
 QPointer<WindowDiagram1> gRating;
 QPointer<WindowDiagram2> gHistory;
-
-void setPoints(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPixelSize(points);
-    w->setFont(f);
-}
 
 void chartFont(QPainter& g, int size, bool bold, bool italic) {
     QFont f(QStringLiteral("Helvetica"));
@@ -97,7 +92,7 @@ WindowDiagram1::WindowDiagram1() {
     Canvas1->setPaintHook([this](QPainter& g) { Canvas1_Paint(g); });
     PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
     PushButton1->setGeometry(450, 256, 80, 20);
-    setPoints(PushButton1, 12);
+    controls::setPixelFont(PushButton1, 12);
     PushButton1->setDefault(true);
     connect(PushButton1, &controls::PushButton::action, this, &WindowDiagram1::PushButton1_Action);
 }
@@ -183,11 +178,11 @@ WindowDiagram2::WindowDiagram2() {
     Canvas1->setPaintHook([this](QPainter& g) { Canvas1_Paint(g); });
     PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
     PushButton1->setGeometry(450, 273, 80, 20);
-    setPoints(PushButton1, 12);
+    controls::setPixelFont(PushButton1, 12);
     PushButton1->setAutoDefault(false);
     PopupMenu1 = new controls::PopupMenu(this);
     PopupMenu1->setGeometry(20, 272, 60, 20);
-    setPoints(PopupMenu1, 12);
+    controls::setPixelFont(PopupMenu1, 12);
     PopupMenu1->setToolTip(QStringLiteral("Y-Axis magnification"));
     for (const char* m : {"0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00"})
         PopupMenu1->addRow(QString::fromLatin1(m));
