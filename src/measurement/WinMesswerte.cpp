@@ -1,6 +1,7 @@
 #include "measurement/WinMesswerte.h"
 
 #include "app/Application.h"
+#include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
 #include "masterdata/WindowLayout.h"
@@ -9,10 +10,8 @@
 #include "measurement/Rating.h"
 #include "transactions/NumberMask.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -34,11 +33,6 @@ controls::EditField* valueField(QWidget* parent, const int (&b)[4], Qt::Alignmen
 
 controls::StaticText* caption(QWidget* parent, const char* text, const int (&b)[4]) {
     return placed(parent, new controls::StaticText(QString::fromUtf8(text)), b, 12);
-}
-
-void centre(QWidget* w) {
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
 }
 
 const MesswerteWindowDesign kDetails{
@@ -69,13 +63,11 @@ QPointer<WinMesswerte2> gLastCalibration;
 // ---- the shared part -------------------------------------------------------------
 
 MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
-    setAttribute(Qt::WA_DeleteOnClose);
+    controls::frameDialog(
+        this, QString::fromUtf8(d.title),
+        {.width = 600, .height = d.height, .centring = controls::FrameCentring::RectCentre});
     // However it ends (Escape too), the next opening loads a new instance.
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
-    setWindowTitle(QString::fromUtf8(d.title));
-    setFixedSize(600, d.height);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
 
     const auto& b = d.bounds;
     ListBox1 = placed(this, new controls::ListBox, b[0], 0);
@@ -131,7 +123,6 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     connect(MesswerteEditField6, &controls::EditField::textChange, this,
             &MesswerteWindow::MesswerteEditField6_TextChange);
     GraphCanvas1->setPaintHook([this](QPainter& g) { GraphCanvas1_Paint(g); });
-    centre(this);
 }
 
 QList<controls::EditField*> MesswerteWindow::valueFields() const {

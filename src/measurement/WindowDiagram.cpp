@@ -1,6 +1,7 @@
 #include "measurement/WindowDiagram.h"
 
 #include "app/Application.h"
+#include "controls/DialogFrame.h"
 #include "controls/Layout.h"
 #include "mainwindow/Window1.h"
 #include "measurement/MeasuredValueLists.h"
@@ -60,13 +61,10 @@ void buildPanel(QDialog* w, QFrame*& rectangle, controls::Canvas*& canvas) {
     canvas->setFocusPolicy(Qt::NoFocus);
 }
 
-void movableModal(QDialog* w, int width, int height) {
-    w->setAttribute(Qt::WA_DeleteOnClose);
+void movableModal(QDialog* w, const QString& title, int width, int height) {
+    controls::frameDialog(w, title, {.width = width, .height = height});
     // However it ends (Escape too), the next opening builds a new instance.
     QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
-    w->setFixedSize(width, height);
-    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    w->setWindowModality(Qt::ApplicationModal);
 }
 
 } // namespace
@@ -86,8 +84,7 @@ bool WindowDiagram1::exists() {
 }
 
 WindowDiagram1::WindowDiagram1() {
-    movableModal(this, 550, 294);
-    setWindowTitle(QStringLiteral("Diagramm"));
+    movableModal(this, QStringLiteral("Diagramm"), 550, 294);
     buildPanel(this, Rectangle1, Canvas1);
     Canvas1->setPaintHook([this](QPainter& g) { Canvas1_Paint(g); });
     PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
@@ -172,8 +169,7 @@ bool WindowDiagram2::exists() {
 }
 
 WindowDiagram2::WindowDiagram2() {
-    movableModal(this, 550, 566);
-    setWindowTitle(QStringLiteral("Diagram"));
+    movableModal(this, QStringLiteral("Diagram"), 550, 566);
     buildPanel(this, Rectangle1, Canvas1);
     Canvas1->setPaintHook([this](QPainter& g) { Canvas1_Paint(g); });
     PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
