@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
+#include "controls/DialogFrame.h"
 #include "db/Cursor.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Merkmale.h"
@@ -24,14 +25,8 @@ DialogMerkmaleV* DialogMerkmaleV::get() {
 
 DialogMerkmaleV::DialogMerkmaleV() : QDialog(Window1::get()) {
     using masterdata::place;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Verfügbare Merkmale:"));
-    setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(300, 300);
-    QFont f = font();
-    f.setPointSize(12);
-    setFont(f);
+    controls::frameDialog(this, QString::fromUtf8("Verfügbare Merkmale:"),
+                          {.width = 300, .height = 300, .sheet = true, .font = controls::FrameFont::Points});
 
     ListBox1 = place(this, new controls::ListBox, 20, 14, 260, 231);
     ListBox1->setColumnCount(2);
@@ -56,10 +51,7 @@ DialogMerkmaleV::DialogMerkmaleV() : QDialog(Window1::get()) {
 
 void DialogMerkmaleV::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape.
-    if (event->key() == Qt::Key_Escape)
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void DialogMerkmaleV::Event_Open() {

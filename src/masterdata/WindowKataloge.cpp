@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
+#include "controls/DialogFrame.h"
 #include "controls/Pictures.h"
 #include "masterdata/KatalogMaintenance.h"
 #include "masterdata/ListLoaders.h"
@@ -47,20 +48,16 @@ void showWindowKataloge() {
 }
 
 WindowKataloge::WindowKataloge() : QDialog(nullptr) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Prüfkataloge verwalten"));
-    // Movable and modal; it closes only through "Schliessen".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(575, 580);
-    // Sizes are the layout's points, one pixel each; the controls inherit it.
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    // Movable and modal; it closes only through "Schliessen". Sizes are the
+    // layout's points, one pixel each; the controls inherit it.
+    controls::frameDialog(this, QString::fromUtf8("Prüfkataloge verwalten"),
+                          {.width = 575,
+                           .height = 580,
+                           .closeBox = false,
+                           .font = controls::FrameFont::Pixels,
+                           .centring = controls::FrameCentring::HalfSize});
     createControls();
     connectHandlers();
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void WindowKataloge::createControls() {
@@ -147,10 +144,7 @@ bool WindowKataloge::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowKataloge::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape.
-    if (event->key() == Qt::Key_Escape)
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void WindowKataloge::Event_Open() {

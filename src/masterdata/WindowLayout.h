@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Buttons.h"
+#include "controls/Layout.h"
 #include "controls/ListBox.h"
 
 #include <QGuiApplication>
@@ -29,12 +30,7 @@ inline controls::PushButton* makeAddButton(QWidget* parent) {
     return new controls::PushButton(QString::fromUtf8("Einfügen"), parent);
 }
 
-// Puts a control on a page at a fixed place.
-template <class W> W* place(QWidget* page, W* widget, int left, int top, int width, int height) {
-    widget->setParent(page);
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
+using controls::place;
 
 // Every second row, the first included, in the list colour while the
 // preference asks for coloured rows; read at each paint, so a change of the

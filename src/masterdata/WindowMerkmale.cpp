@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
+#include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "masterdata/Merkmale.h"
@@ -35,14 +36,8 @@ WindowMerkmale* WindowMerkmale::get() {
 
 WindowMerkmale::WindowMerkmale() : QDialog(nullptr) {
     using masterdata::place;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Merkmale"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(486, 250);
-    QFont f = font();
-    f.setPointSize(12);
-    setFont(f);
+    controls::frameDialog(this, QStringLiteral("Merkmale"),
+                          {.width = 486, .height = 250, .font = controls::FrameFont::Points});
 
     StaticText1 =
         place(this, new controls::StaticText(QString::fromUtf8("Verfügbare Merkmale:")), 20, 20, 200, 20);
@@ -74,10 +69,7 @@ WindowMerkmale::WindowMerkmale() : QDialog(nullptr) {
 
 void WindowMerkmale::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape.
-    if (event->key() == Qt::Key_Escape)
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void WindowMerkmale::Event_Open() {

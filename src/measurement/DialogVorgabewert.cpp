@@ -1,16 +1,16 @@
 #include "measurement/DialogVorgabewert.h"
 
 #include "app/Application.h"
+#include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
 #include "mainwindow/Window1.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/NumberMask.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QScreen>
 
 namespace vorgabewert {
 
@@ -34,16 +34,13 @@ QString shown(double value) {
 }
 
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h, int points = 0) {
-    auto* l = new controls::StaticText(QString::fromUtf8(text), parent);
-    l->setGeometry(x, y, w, h);
+    auto* l = controls::place(parent, new controls::StaticText(QString::fromUtf8(text)), x, y, w, h);
     if (points > 0) l->setTextSize(points);
     return l;
 }
 
 controls::PushButton* button(QWidget* parent, const char* caption, int x, int y, int w, int h) {
-    auto* b = new controls::PushButton(QString::fromUtf8(caption), parent);
-    b->setGeometry(x, y, w, h);
-    return b;
+    return controls::place(parent, new controls::PushButton(QString::fromUtf8(caption)), x, y, w, h);
 }
 
 } // namespace
@@ -61,11 +58,9 @@ bool DialogVorgabewert::exists() {
 }
 
 DialogVorgabewert::DialogVorgabewert() {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Vorgabewert (Abmaße)"));
-    setFixedSize(335, 173);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::ApplicationModal);
+    controls::frameDialog(
+        this, QString::fromUtf8("Vorgabewert (Abmaße)"),
+        {.width = 335, .height = 173, .closeBox = false, .centring = controls::FrameCentring::RectCentre});
 
     Rectangle1 = new QFrame(this);
     Rectangle1->setGeometry(0, 25, 335, 24);
@@ -98,18 +93,13 @@ DialogVorgabewert::DialogVorgabewert() {
     setTabOrder(PushButton1, PushButton2);
     connect(PushButton1, &controls::PushButton::action, this, &DialogVorgabewert::PushButton1_Action);
     connect(PushButton2, &controls::PushButton::action, this, &DialogVorgabewert::PushButton2_Action);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 DialogVorgabewert::~DialogVorgabewert() = default;
 
 void DialogVorgabewert::keyPressEvent(QKeyEvent* event) {
     // No control answers the cancel key.
-    if (event->key() == Qt::Key_Escape)
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void DialogVorgabewert::showOuterLimits(double upper, double lower) {

@@ -1,48 +1,38 @@
 #include "measurement/WinMesswerte.h"
 
 #include "app/Application.h"
+#include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
+#include "masterdata/WindowLayout.h"
 #include "measurement/MeasuredValueLists.h"
 #include "measurement/MeasurementWindows.h"
 #include "measurement/Rating.h"
 #include "transactions/NumberMask.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
 using measuredvalues::leadingInt;
 using MesswerteWindowDesign = MesswerteWindow::Design;
 
-void setPoints(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPixelSize(points);
-    w->setFont(f);
-}
-
-template <class W> W* placed(W* w, const int (&b)[4], int points) {
-    w->setGeometry(b[0], b[1], b[2], b[3]);
-    if (points > 0) setPoints(w, points);
+template <class W> W* placed(QWidget* page, W* w, const int (&b)[4], int points) {
+    controls::place(page, w, b[0], b[1], b[2], b[3]);
+    if (points > 0) controls::setPixelFont(w, points);
     return w;
 }
 
 controls::EditField* valueField(QWidget* parent, const int (&b)[4], Qt::Alignment alignment) {
-    auto* f = placed(new controls::EditField(parent), b, 11);
+    auto* f = placed(parent, new controls::EditField, b, 11);
     f->setReadOnly(true);
     f->setAlignment(alignment);
     return f;
 }
 
 controls::StaticText* caption(QWidget* parent, const char* text, const int (&b)[4]) {
-    return placed(new controls::StaticText(QString::fromUtf8(text), parent), b, 12);
-}
-
-void centre(QWidget* w) {
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
+    return placed(parent, new controls::StaticText(QString::fromUtf8(text)), b, 12);
 }
 
 const MesswerteWindowDesign kDetails{
@@ -73,16 +63,14 @@ QPointer<WinMesswerte2> gLastCalibration;
 // ---- the shared part -------------------------------------------------------------
 
 MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
-    setAttribute(Qt::WA_DeleteOnClose);
+    controls::frameDialog(
+        this, QString::fromUtf8(d.title),
+        {.width = 600, .height = d.height, .centring = controls::FrameCentring::RectCentre});
     // However it ends (Escape too), the next opening loads a new instance.
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
-    setWindowTitle(QString::fromUtf8(d.title));
-    setFixedSize(600, d.height);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
 
     const auto& b = d.bounds;
-    ListBox1 = placed(new controls::ListBox(this), b[0], 0);
+    ListBox1 = placed(this, new controls::ListBox, b[0], 0);
     ListBox1->setColumnCount(5);
     ListBox1->setHasHeading(true);
     const char* headings[] = {"-", "Prüfschritt", "Sollwert", "Messwert", "Mark"};
@@ -90,7 +78,7 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
         ListBox1->setHeading(k, QString::fromUtf8(headings[k]));
     ListBox1->setColumnWidths(QStringLiteral("0,250,120,120,*"));
     ListBox1->setTextSize(11);
-    PushButton1 = placed(new controls::PushButton(QStringLiteral("Schliessen"), this), b[1], 12);
+    PushButton1 = placed(this, new controls::PushButton(QStringLiteral("Schliessen")), b[1], 12);
     PushButton1->setDefault(true);
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -109,19 +97,17 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     StaticText5 = caption(this, "Abweichung", b[14]);
     StaticText6 = caption(this, "Bemerkung:", b[15]);
     StaticText8 =
-        placed(new controls::StaticText(QString::fromUtf8("Hinweis: Kursive Daten in der Liste liegen "
-                                                          "außerhalb des Toleranzbereichs."),
-                                        this),
+        placed(this,
+               new controls::StaticText(QString::fromUtf8("Hinweis: Kursive Daten in der Liste liegen "
+                                                          "außerhalb des Toleranzbereichs.")),
                b[16], 10);
     StaticText8->setTextColor(QColor(255, 0, 0));
     StaticText9 = caption(this, "+", b[17]);
     StaticText10 = caption(this, "-", b[18]);
     StaticText10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    GraphCanvas1 = placed(new GraphCanvas(this), b[19], 0);
+    GraphCanvas1 = placed(this, new GraphCanvas, b[19], 0);
 
-    ListBox1->setCellBackgroundPaintHook([this](QPainter& g, int row, int column, const QSize& cell) {
-        return ListBox1_CellBackgroundPaint(g, row, column, cell);
-    });
+    masterdata::stripeRows(ListBox1);
     ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int column, int x, int y) {
         return ListBox1_CellTextPaint(g, row, column, x, y);
     });
@@ -137,18 +123,11 @@ MesswerteWindow::MesswerteWindow(const Design& d) : design_(d) {
     connect(MesswerteEditField6, &controls::EditField::textChange, this,
             &MesswerteWindow::MesswerteEditField6_TextChange);
     GraphCanvas1->setPaintHook([this](QPainter& g) { GraphCanvas1_Paint(g); });
-    centre(this);
 }
 
 QList<controls::EditField*> MesswerteWindow::valueFields() const {
     return {MesswerteEditField1, MesswerteEditField2, MesswerteEditField3, MesswerteEditField4,
             MesswerteEditField5, MesswerteEditField6, MesswerteEditField7, MesswerteEditField8};
-}
-
-bool MesswerteWindow::ListBox1_CellBackgroundPaint(QPainter& g, int row, int, const QSize& cell) {
-    if (App.pref_listboxcolor && row % 2 == 0)
-        g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(App.rgb_r, App.rgb_g, App.rgb_b));
-    return false;
 }
 
 bool MesswerteWindow::ListBox1_CellTextPaint(QPainter& g, int row, int, int, int) {
@@ -233,16 +212,16 @@ bool WinMesswerte::exists() {
 WinMesswerte::WinMesswerte() : MesswerteWindow(kDetails) {
     CheckBox1 = new controls::CheckBox(QString::fromUtf8("Prüfergebnis für Bewertung berücksichtigen"), this);
     CheckBox1->setGeometry(20, 323, 300, 20);
-    setPoints(CheckBox1, 12);
+    controls::setPixelFont(CheckBox1, 12);
     CheckBox1->setEnabled(false);
     PushButtonSave = new controls::PushButton(QStringLiteral("Speichern"), this);
     PushButtonSave->setGeometry(391, 323, 80, 20);
-    setPoints(PushButtonSave, 12);
+    controls::setPixelFont(PushButtonSave, 12);
     PushButtonSave->setEnabled(false);
     PushButtonSave->setAutoDefault(false);
     PushButtonReset = new controls::PushButton(QString::fromUtf8("Zurücksetzen"), this);
     PushButtonReset->setGeometry(483, 323, 96, 20);
-    setPoints(PushButtonReset, 12);
+    controls::setPixelFont(PushButtonReset, 12);
     PushButtonReset->setAutoDefault(false);
     BevelButton1 = new controls::BevelButton(QStringLiteral("History"), this);
     BevelButton1->setGeometry(317, 322, 60, 22);

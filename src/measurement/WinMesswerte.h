@@ -52,7 +52,6 @@ class MesswerteWindow : public QDialog {
     // number written into one of them is shown in the list's mask.
     bool mark = true;
 
-    bool ListBox1_CellBackgroundPaint(QPainter& g, int row, int column, const QSize& cell);
     bool ListBox1_CellTextPaint(QPainter& g, int row, int column, int x, int y);
     void PushButton1_Action();
     void GraphCanvas1_Paint(QPainter& g);

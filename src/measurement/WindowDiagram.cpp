@@ -1,6 +1,8 @@
 #include "measurement/WindowDiagram.h"
 
 #include "app/Application.h"
+#include "controls/DialogFrame.h"
+#include "controls/Layout.h"
 #include "mainwindow/Window1.h"
 #include "measurement/MeasuredValueLists.h"
 
@@ -23,12 +25,6 @@ using diagram::pixel;
 
 QPointer<WindowDiagram1> gRating;
 QPointer<WindowDiagram2> gHistory;
-
-void setPoints(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPixelSize(points);
-    w->setFont(f);
-}
 
 void chartFont(QPainter& g, int size, bool bold, bool italic) {
     QFont f(QStringLiteral("Helvetica"));
@@ -65,13 +61,10 @@ void buildPanel(QDialog* w, QFrame*& rectangle, controls::Canvas*& canvas) {
     canvas->setFocusPolicy(Qt::NoFocus);
 }
 
-void movableModal(QDialog* w, int width, int height) {
-    w->setAttribute(Qt::WA_DeleteOnClose);
+void movableModal(QDialog* w, const QString& title, int width, int height) {
+    controls::frameDialog(w, title, {.width = width, .height = height});
     // However it ends (Escape too), the next opening builds a new instance.
     QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
-    w->setFixedSize(width, height);
-    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    w->setWindowModality(Qt::ApplicationModal);
 }
 
 } // namespace
@@ -91,13 +84,12 @@ bool WindowDiagram1::exists() {
 }
 
 WindowDiagram1::WindowDiagram1() {
-    movableModal(this, 550, 294);
-    setWindowTitle(QStringLiteral("Diagramm"));
+    movableModal(this, QStringLiteral("Diagramm"), 550, 294);
     buildPanel(this, Rectangle1, Canvas1);
     Canvas1->setPaintHook([this](QPainter& g) { Canvas1_Paint(g); });
     PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
     PushButton1->setGeometry(450, 256, 80, 20);
-    setPoints(PushButton1, 12);
+    controls::setPixelFont(PushButton1, 12);
     PushButton1->setDefault(true);
     connect(PushButton1, &controls::PushButton::action, this, &WindowDiagram1::PushButton1_Action);
 }
@@ -177,17 +169,16 @@ bool WindowDiagram2::exists() {
 }
 
 WindowDiagram2::WindowDiagram2() {
-    movableModal(this, 550, 566);
-    setWindowTitle(QStringLiteral("Diagram"));
+    movableModal(this, QStringLiteral("Diagram"), 550, 566);
     buildPanel(this, Rectangle1, Canvas1);
     Canvas1->setPaintHook([this](QPainter& g) { Canvas1_Paint(g); });
     PushButton1 = new controls::PushButton(QStringLiteral("Schliessen"), this);
     PushButton1->setGeometry(450, 273, 80, 20);
-    setPoints(PushButton1, 12);
+    controls::setPixelFont(PushButton1, 12);
     PushButton1->setAutoDefault(false);
     PopupMenu1 = new controls::PopupMenu(this);
     PopupMenu1->setGeometry(20, 272, 60, 20);
-    setPoints(PopupMenu1, 12);
+    controls::setPixelFont(PopupMenu1, 12);
     PopupMenu1->setToolTip(QStringLiteral("Y-Axis magnification"));
     for (const char* m : {"0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00"})
         PopupMenu1->addRow(QString::fromLatin1(m));

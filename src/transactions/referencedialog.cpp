@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
+#include "controls/DialogFrame.h"
 #include "masterdata/ReferenceList.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/wizzard11.h"
@@ -34,11 +35,7 @@ void showReferencedialog() {
 }
 
 referencedialog::referencedialog() : QDialog(nullptr) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromUtf8("Referenzprüfmittel"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(366, 250);
+    controls::frameDialog(this, QString::fromUtf8("Referenzprüfmittel"), {.width = 366, .height = 250});
     createControls();
     connectHandlers();
 }
@@ -77,10 +74,7 @@ void referencedialog::connectHandlers() {
 
 void referencedialog::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape.
-    if (event->key() == Qt::Key_Escape)
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void referencedialog::Event_Open() {
