@@ -80,7 +80,7 @@ void DialogKSTWechsel::Event_Open() {
 
 void DialogKSTWechsel::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape.
-    if (wizardparts::swallowsEscape(event)) return;
+    if (controls::swallowEscape(event)) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 namespace wizardparts {
 
@@ -244,12 +243,6 @@ void displayCostCentre(const QString& key, int kostenstelleId) {
     App.kostenstelle = selected;
 }
 
-bool swallowsEscape(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape) return false;
-    event->accept();
-    return true;
-}
-
 bool speaks() {
     return App.sprachversion == 0 || App.sprachversion == 1;
 }
@@ -262,8 +255,7 @@ void wizardFrame(QWidget* w, const QString& title, int width, int height) {
     QFont f = w->font();
     f.setPixelSize(12);
     w->setFont(f);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - QPoint(width / 2, height / 2));
+    controls::centreOnScreen(w, controls::FrameCentring::HalfSize);
 }
 
 // ---- layout ----------------------------------------------------------------

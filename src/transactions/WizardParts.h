@@ -2,6 +2,7 @@
 
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
+#include "controls/DialogFrame.h"
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
@@ -104,9 +105,6 @@ std::optional<Gauge> readGauge(int artikelId, const QString& operation);
 
 // Chooses the gauge's own cost centre in the total and first-share popups.
 void displayCostCentre(const QString& key, int kostenstelleId);
-
-// Escape presses nothing in the wizards: true (the key taken) for Escape.
-bool swallowsEscape(QKeyEvent* event);
 
 // Whether the language flag has message texts (0 German, 1 English).
 bool speaks();

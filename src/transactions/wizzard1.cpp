@@ -190,7 +190,7 @@ void wizzard1::ButtonAbbruch_Action() {
 
 void wizzard1::keyPressEvent(QKeyEvent* event) {
     // No button is the cancel button: Escape ends nothing.
-    if (!wizardparts::swallowsEscape(event)) QDialog::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) QDialog::keyPressEvent(event);
 }
 
 void wizzard1::closeEvent(QCloseEvent* event) {

@@ -272,7 +272,7 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
 
 void wizzard11::keyPressEvent(QKeyEvent* event) {
     // Escape belongs to "Speichern" alone; it never closes the window.
-    if (wizardparts::swallowsEscape(event)) return;
+    if (controls::swallowEscape(event)) return;
     CheckWizard::keyPressEvent(event);
 }
 

@@ -373,7 +373,7 @@ void wizzard12::Event_Open() {
 
 void wizzard12::keyPressEvent(QKeyEvent* event) {
     // No button is the cancel button: Escape ends nothing.
-    if (!wizardparts::swallowsEscape(event)) CheckWizard::keyPressEvent(event);
+    if (!controls::swallowEscape(event)) CheckWizard::keyPressEvent(event);
 }
 
 void wizzard12::closeEvent(QCloseEvent* event) {

@@ -148,7 +148,7 @@ void wizzard13::Event_Open(int artikelId, const QString& gaugeToolid) {
 
 void wizzard13::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape, and it does not close the window.
-    if (wizardparts::swallowsEscape(event)) return;
+    if (controls::swallowEscape(event)) return;
     CheckWizardBase::keyPressEvent(event);
 }
 

@@ -69,7 +69,7 @@ void wizzard14::Event_Open(int artikelId, const QString& toolid) {
 
 void wizzard14::keyPressEvent(QKeyEvent* event) {
     // No button answers Escape, and it does not close the window.
-    if (wizardparts::swallowsEscape(event)) return;
+    if (controls::swallowEscape(event)) return;
     QDialog::keyPressEvent(event);
 }
 

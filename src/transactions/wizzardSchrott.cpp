@@ -91,7 +91,7 @@ void wizzardSchrott::Event_Open() {
 }
 
 void wizzardSchrott::keyPressEvent(QKeyEvent* event) {
-    if (wizardparts::swallowsEscape(event)) return;
+    if (controls::swallowEscape(event)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (!EditField1->hasFocus()) PushButton1->click();
         return;
@@ -165,7 +165,7 @@ void wizzardSchrott2::Event_Open(int artikelId, const QString& toolid) {
 }
 
 void wizzardSchrott2::keyPressEvent(QKeyEvent* event) {
-    if (wizardparts::swallowsEscape(event)) return;
+    if (controls::swallowEscape(event)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         ButtonWeiter->click();
         return;
