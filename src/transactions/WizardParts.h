@@ -52,6 +52,9 @@ struct Costs {
     std::optional<Choice> choice() const;
 };
 
+// The stop box for an amount typed without its cost centre.
+void showMissingCostCentre();
+
 // A one-line field that takes no typing but a dropped file with one of the
 // given suffixes (".pdf", ".ll"); other drags are refused.
 class DropField : public controls::EditField {
@@ -111,6 +114,10 @@ bool speaks();
 
 // Fixed-size document window without close, minimise and zoom boxes, centred.
 void wizardFrame(QWidget* w, const QString& title, int width, int height);
+
+// Widens a caption to its whole text and starts the value beside it after
+// the gap, its right edge kept: a caption never runs into its field.
+void followCaption(QWidget* caption, QWidget* value, int gap = 4);
 
 // Building blocks of the wizards' layouts.
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h = 20,
