@@ -277,15 +277,21 @@ void wizardFrame(QWidget* w, const QString& title, int width, int height) {
 
 // ---- layout ----------------------------------------------------------------
 
-void followCaption(QWidget* caption, QWidget* value, int gap) {
+void followCaption(QWidget* caption, std::initializer_list<QWidget*> column, int gap) {
     const auto* text = qobject_cast<QLabel*>(caption);
     if (!text) return;
     const int needed = caption->fontMetrics().horizontalAdvance(text->text()) + 2;
     if (needed > caption->width()) caption->resize(needed, caption->height());
     const int left = caption->x() + caption->width() + gap;
-    if (value->x() >= left) return;
-    const int right = value->x() + value->width();
-    value->setGeometry(left, value->y(), std::max(right - left, 0), value->height());
+    for (QWidget* value : column) {
+        if (value->x() >= left) continue;
+        const int right = value->x() + value->width();
+        value->setGeometry(left, value->y(), std::max(right - left, 0), value->height());
+    }
+}
+
+void followCaption(QWidget* caption, QWidget* value, int gap) {
+    followCaption(caption, {value}, gap);
 }
 
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h, bool right) {

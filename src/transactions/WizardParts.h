@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QKeyEvent;
@@ -118,6 +119,8 @@ void wizardFrame(QWidget* w, const QString& title, int width, int height);
 // Widens a caption to its whole text and starts the value beside it after
 // the gap, its right edge kept: a caption never runs into its field.
 void followCaption(QWidget* caption, QWidget* value, int gap = 4);
+// The same for a column of fields that start together under the value.
+void followCaption(QWidget* caption, std::initializer_list<QWidget*> column, int gap = 4);
 
 // Building blocks of the wizards' layouts.
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h = 20,

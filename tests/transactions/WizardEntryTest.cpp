@@ -433,3 +433,28 @@ TEST_P(WizardEntryOnFile, EveryWizardHasATitleOnlyFrameAndItsIdentCaptionBesideT
     scrap2->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_P(WizardEntryOnFile, TheTransactionDialogsShowTheirIdentCaptionBesideTheColumnOfFields) {
+    App.index = 3;
+    App.toolid = u("PM-ÄÖ");
+    App.pmidentnr = u("PM-ÄÖ");
+    WindowAusgabe* issue = WindowAusgabe::get();
+    expectBeside(issue->StaticText3, issue->EditToolId);
+    // The fields below keep starting in one column with the ident.
+    EXPECT_EQ(issue->PopupMenuUser->x(), issue->EditToolId->x());
+    EXPECT_EQ(issue->EditField1Notes->x(), issue->EditToolId->x());
+    ctltest::saveShot(issue->grab(), QStringLiteral("issue.png"));
+    issue->close();
+
+    WindowRuecknahme* back = WindowRuecknahme::get();
+    expectBeside(back->StaticText3, back->EditToolId);
+    EXPECT_EQ(back->EditUser->x(), back->EditToolId->x());
+    back->close();
+
+    DialogKSTWechsel* change = DialogKSTWechsel::get();
+    expectBeside(change->StaticText3, change->StaticToolId);
+    EXPECT_EQ(change->PopupMenuKST->x(), change->StaticToolId->x());
+    ctltest::saveShot(change->grab(), QStringLiteral("kstwechsel.png"));
+    change->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
