@@ -97,7 +97,10 @@ void addResultRow(controls::ListBox* list, const trvdb::Cursor& c, bool withRati
     const int ot = leadingInt(c.text(6));
     const int ut = leadingInt(c.text(7));
     const int mu = own ? leadingInt(c.text(muField)) : 0;
-    const bool outside = OutsideTolerance(ist, soll, ot, ut, mu);
+    // A step the check left without a value was not measured: it is neither
+    // within nor out of tolerance.
+    const bool unmeasured = mark.isEmpty() && c.text(4).trimmed().isEmpty();
+    const bool outside = !unmeasured && OutsideTolerance(ist, soll, ot, ut, mu);
 
     QStringList cells(fields + 1);
     cells[0] = c.text(1);
@@ -108,6 +111,10 @@ void addResultRow(controls::ListBox* list, const trvdb::Cursor& c, bool withRati
         for (int k = 4; k < fields; ++k)
             cells[k] = c.text(k + 1);
         cells[fields] = outside ? QStringLiteral("0") : QStringLiteral("1");
+        if (unmeasured) {
+            cells[3] = App.sprachversion == 0 ? QStringLiteral("nicht gemessen") : QStringLiteral("not measured");
+            cells[fields].clear();
+        }
     } else {
         cells[4] = mark;
         if (withRatingColumns) {
@@ -201,6 +208,7 @@ void LoadListboxHistoryMesswerte(int pruefposId, int artikelId) {
                 " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
                 " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
                 " where vorgangpos.pruefpos_id = ? and vorgang.artikel_id = ? and vorgang.intern = ?"
+                " and vorgangpos.istwert is not null"
                 " order by vorgang.vorgangdatum, vorgang.vorgang_id, vorgangpos.vorgangpos_id")
                 .arg(table),
             App.netdb, {pruefposId, artikelId, external ? QStringLiteral("0") : QStringLiteral("1")});

@@ -142,7 +142,8 @@ void MesswerteWindow::PushButton1_Action() {
 
 void MesswerteWindow::GraphCanvas1_Paint(QPainter&) {
     const int r = ListBox1->listIndex();
-    if (r < 0 || !ListBox1->cell(r, 4).isEmpty()) {
+    // An attributive or an unmeasured step has no value to draw.
+    if (r < 0 || !ListBox1->cell(r, 4).isEmpty() || ListBox1->cell(r, 9).trimmed().isEmpty()) {
         GraphCanvas1->DrawStdScale();
         return;
     }
@@ -193,6 +194,13 @@ void MesswerteWindow::showMeasuredStep(int r) {
     const auto deviation = static_cast<int>(static_cast<unsigned>(leadingInt(ListBox1->cell(r, 9))) -
                                             static_cast<unsigned>(leadingInt(ListBox1->cell(r, 8))));
     setNumber(MesswerteEditField6, QString::number(deviation));
+    if (ListBox1->cell(r, 9).trimmed().isEmpty()) {
+        // Not measured: no actual value and no deviation rather than zeros.
+        converting_ = true;
+        MesswerteEditField3->setText(ListBox1->cell(r, 3));
+        MesswerteEditField6->setText(QString());
+        converting_ = false;
+    }
 }
 
 // ---- WinMesswerte ----------------------------------------------------------------

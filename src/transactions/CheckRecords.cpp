@@ -74,15 +74,20 @@ void addPositions(Recorder& r, const CheckWizard& w) {
     const int attributiveRows = attributive.listCount();
     for (int row = 0; row < measuredRows; ++row) {
         auto cell = [&](int col) { return measured.cell(row, col); };
+        // A step left without a saved value keeps no actual value and no
+        // zone: stored as 0 it would read as measured and out of tolerance.
+        const bool rated = !cell(18).isEmpty();
         r.group().add(
             QStringLiteral(
                 "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
                 " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id)"
                 " values (?,?,?,?,?,?,?,?,1,?,?,?,?)"),
             {CorrectFloat(cell(2)).toLongLong(), CorrectFloat(cell(3)).toLongLong(),
-             CorrectFloat(cell(4)).toLongLong(), CorrectFloat(cell(5)).toLongLong(),
+             CorrectFloat(cell(4)).toLongLong(),
+             rated ? QVariant(CorrectFloat(cell(5)).toLongLong()) : QVariant(),
              trvdb::textToInt(cell(8)), cell(11), trvdb::textToInt(cell(10)), r.newVorgangId(),
-             number(cell(15)), number(cell(16)), number(cell(14)), number(cell(18))});
+             number(cell(15)), number(cell(16)), number(cell(14)),
+             rated ? QVariant(number(cell(18))) : QVariant()});
     }
     for (int row = 0; row < attributiveRows; ++row)
         r.group().add(QStringLiteral("insert into vorgangpos (mark, pruefpos_id, vorgang_id, einheiten_id,"

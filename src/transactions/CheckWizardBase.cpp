@@ -26,7 +26,7 @@ CheckWizard::CheckWizard() {
         TestIntListBox2->setHeading(c++, QString::fromUtf8(h));
     TestIntListBox2->setColumnType(2, controls::ListBox::CellType::CheckBox);
     EditField5 = new controls::EditField(this);
-    EditField6 = new controls::EditField(this);
+    EditField6 = new controls::TextArea(this);
     PopupMenu1 = new controls::PopupMenu(this);
     PopupMenu2 = new controls::PopupMenu(this);
 }

@@ -37,7 +37,7 @@ class CheckWizard : public CheckWizardBase {
     controls::ListBox* TestIntListBox1 = nullptr; // measured steps
     controls::ListBox* TestIntListBox2 = nullptr; // attributive steps
     controls::EditField* EditField5 = nullptr;    // remark on the selected step
-    controls::EditField* EditField6 = nullptr;    // remark
+    controls::TextArea* EditField6 = nullptr;     // remark, several lines
     controls::PopupMenu* PopupMenu1 = nullptr;    // check result
     controls::PopupMenu* PopupMenu2 = nullptr;    // inspector
 

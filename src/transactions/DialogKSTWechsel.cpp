@@ -58,6 +58,8 @@ DialogKSTWechsel::DialogKSTWechsel() {
     EditField1Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (controls::StaticText* plain : {StaticText3, StaticText1, StaticText4, StaticText5, StaticText6})
         plain->setFont(QFont());
+    wizardparts::followCaption(StaticText3,
+                               {StaticToolId, Statickst, PopupMenuKST, EditField1datum, EditField1Notes});
     PushButton2 = wizardparts::button(this, "Abbrechen", 259, 295);
     PushButton2->setDefault(true);
     ButtonOK = wizardparts::button(this, "OK", 367, 295);

@@ -33,12 +33,13 @@ journal::Entry entryFrom(const GaugeState& g, int kind, int newState, int altSco
     return e;
 }
 
-// Return, lock and unlock: a journal row with both scores 0, the transaction
-// row and the gauge's new kind and state.
+// Return, lock and unlock: a journal row, the transaction row and the gauge's
+// new kind and state. The score does not change, and the journal keeps it so
+// that an undo puts it back rather than clearing it.
 bool recordJournalled(Recorder& r, int kind, int state, const QString& notes, int userId) {
     r.readNewVorgangId();
     const GaugeState g = r.readGauge();
-    r.addJournal(entryFrom(g, kind, state, 0, 0));
+    r.addJournal(entryFrom(g, kind, state, g.score, g.score));
     r.addVorgang(kind, notes, userId);
     r.addGaugeUpdate(kind, state);
     return r.commit();
@@ -187,7 +188,8 @@ bool AddVorgangExtendInterval(int artikelId) {
         Recorder r(artikelId, false);
         r.readNewVorgangId();
         const GaugeState g = r.readGauge();
-        journal::Entry e = entryFrom(g, 13, 1, 0, 0);
+        // The extension leaves the score alone; its undo must too.
+        journal::Entry e = entryFrom(g, 13, 1, g.score, g.score);
         e.altNextkal = g.nextkal;
         // The extension keeps the gauge's cost centre.
         e.neuKostenstelleId = g.kostenstelleId;

@@ -5,6 +5,7 @@
 #include "transactions/DialogBuild.h"
 #include "transactions/Everyday.h"
 #include "transactions/Recorder.h"
+#include "transactions/WizardParts.h"
 
 #include <QPointer>
 
@@ -57,6 +58,7 @@ void WindowAusgabe::CreateControls() {
     StaticTextIndex->setVisible(false);
     StaticText5 = b::label(this, "Benutzer:", 36, 161, 100, 20);
     StaticText1 = b::label(this, "Notizen:", 36, 194, 100, 20);
+    wizardparts::followCaption(StaticText3, {EditToolId, PopupMenuUser, EditField1Notes});
 
     connect(PushAusgabe, &QPushButton::clicked, this, &WindowAusgabe::PushAusgabe_Action);
     connect(PushButton2, &QPushButton::clicked, this, &WindowAusgabe::PushButton2_Action);

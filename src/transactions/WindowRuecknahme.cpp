@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "transactions/DialogBuild.h"
+#include "transactions/WizardParts.h"
 #include "transactions/Everyday.h"
 #include "transactions/Recorder.h"
 
@@ -51,6 +52,7 @@ void WindowRuecknahme::CreateControls() {
         b::instruction(this, "Bitte bestätigen Sie die Rücknahme des ausgewählten Prüfmittels.", 319, 43);
     EditField1Notes = new controls::EditField(this);
     EditField1Notes->setGeometry(158, 194, 302, 65);
+    wizardparts::followCaption(StaticText3, {EditToolId, EditUser, EditField1Notes});
     Canvas1 = b::icon(this);
 
     connect(PushRuecknahme, &QPushButton::clicked, this, &WindowRuecknahme::PushRuecknahme_Action);

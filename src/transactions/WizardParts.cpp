@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace wizardparts {
 
@@ -64,30 +66,43 @@ std::optional<double> cents(const controls::EditField* field) {
 }
 } // namespace
 
+void showMissingCostCentre() {
+    transactions::showStop(deEn("Kostenstelle", "Cost centre"),
+                           deEn("Bitte wählen Sie für jeden Betrag eine Kostenstelle aus.",
+                                "Please choose a cost centre for every amount."));
+}
+
 std::optional<Costs::Choice> Costs::choice() const {
     Choice c;
     if (!CheckBox1->value()) return c;
     // A typed amount that is no amount would be booked as 0 or as a part of
     // it ("1.234,56"): refused as the Edit tab refuses such a price.
-    std::vector<controls::EditField*> counted;
+    std::vector<std::pair<controls::EditField*, controls::PopupMenu*>> counted;
     if (RBeinzelkosten->isChecked()) {
         c.mode = 2;
-        counted = {EditBetrag1, EditBetrag2};
+        counted = {{EditBetrag1, PopupKST1}, {EditBetrag2, PopupKST2}};
         c.kst1 = PopupKST1->text();
         c.kst2 = PopupKST2->text();
     } else if (RBgesamtkosten->isChecked()) {
         c.mode = 1;
-        counted = {EditBetrag};
+        counted = {{EditBetrag, PopupKST}};
         c.kst1 = PopupKST->text();
     }
     std::vector<double> amounts;
-    for (controls::EditField* f : counted) {
+    for (const auto& [f, kst] : counted) {
         const std::optional<double> a = cents(f);
         if (!a) {
             if (speaks())
                 transactions::showStop(deEn("Betrag", "Amount"), deEn("Bitte geben Sie einen gültigen Betrag ein.",
                                                                        "Please enter a valid amount."));
             f->setFocus();
+            return std::nullopt;
+        }
+        // Without its cost centre the amount would be booked to none and
+        // vanish from every cost list.
+        if (!f->text().trimmed().isEmpty() && kst->text().isEmpty()) {
+            if (speaks()) showMissingCostCentre();
+            kst->setFocus();
             return std::nullopt;
         }
         amounts.push_back(*a);
@@ -249,7 +264,9 @@ bool speaks() {
 
 void wizardFrame(QWidget* w, const QString& title, int width, int height) {
     w->setWindowTitle(title);
-    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A dialog's frame: window managers give a plain window minimise and
+    // maximise boxes whatever its hints ask for.
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     w->setFixedSize(width, height);
     // Sizes are the layout's points, one pixel each; the controls inherit it.
     QFont f = w->font();
@@ -259,6 +276,23 @@ void wizardFrame(QWidget* w, const QString& title, int width, int height) {
 }
 
 // ---- layout ----------------------------------------------------------------
+
+void followCaption(QWidget* caption, std::initializer_list<QWidget*> column, int gap) {
+    const auto* text = qobject_cast<QLabel*>(caption);
+    if (!text) return;
+    const int needed = caption->fontMetrics().horizontalAdvance(text->text()) + 2;
+    if (needed > caption->width()) caption->resize(needed, caption->height());
+    const int left = caption->x() + caption->width() + gap;
+    for (QWidget* value : column) {
+        if (value->x() >= left) continue;
+        const int right = value->x() + value->width();
+        value->setGeometry(left, value->y(), std::max(right - left, 0), value->height());
+    }
+}
+
+void followCaption(QWidget* caption, QWidget* value, int gap) {
+    followCaption(caption, {value}, gap);
+}
 
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h, bool right) {
     auto* l = new controls::StaticText(QString::fromUtf8(text), parent);

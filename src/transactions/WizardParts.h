@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QKeyEvent;
@@ -51,6 +52,9 @@ struct Costs {
     // after a stop box when a counted amount is no amount.
     std::optional<Choice> choice() const;
 };
+
+// The stop box for an amount typed without its cost centre.
+void showMissingCostCentre();
 
 // A one-line field that takes no typing but a dropped file with one of the
 // given suffixes (".pdf", ".ll"); other drags are refused.
@@ -111,6 +115,12 @@ bool speaks();
 
 // Fixed-size document window without close, minimise and zoom boxes, centred.
 void wizardFrame(QWidget* w, const QString& title, int width, int height);
+
+// Widens a caption to its whole text and starts the value beside it after
+// the gap, its right edge kept: a caption never runs into its field.
+void followCaption(QWidget* caption, QWidget* value, int gap = 4);
+// The same for a column of fields that start together under the value.
+void followCaption(QWidget* caption, std::initializer_list<QWidget*> column, int gap = 4);
 
 // Building blocks of the wizards' layouts.
 controls::StaticText* label(QWidget* parent, const char* text, int x, int y, int w, int h = 20,

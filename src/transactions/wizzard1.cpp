@@ -57,7 +57,9 @@ wizzard1::wizzard1() {
     Canvas1->setGeometry(20, 19, 167, 245);
     Canvas1->setBackdrop(checkwizard::picture(QStringLiteral("lane_split_left")));
     StaticText2 = label(this, "Prüfmittel Wizard", 203, 19, 319, 33);
-    StaticText1 = label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", 203, 60, 399, 23);
+    // Two lines inside the window's right margin: one line of this width
+    // would run past the window's edge.
+    StaticText1 = label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", 203, 56, 345, 32);
     StaticText1->setWordWrap(true);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 203, 89, 125);
     StaticToolId = label(this, "", 330, 88, 220);
@@ -75,6 +77,7 @@ wizzard1::wizzard1() {
     textSize({StaticToolId}, 12, true);
     textSize({StaticText1}, 11);
     textSize({StaticText4}, 8);
+    wizardparts::followCaption(StaticText3, StaticToolId);
 
     connect(RadioTestInt, &QRadioButton::clicked, this, [this] { RadioTestInt_Action(); });
     connect(RadioTest, &QRadioButton::clicked, this, [this] { RadioTest_Action(); });

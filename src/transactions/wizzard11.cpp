@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
+#include "controls/Dialogs.h"
 #include "masterdata/PopupLoaders.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CalcNextCal.h"
@@ -155,8 +156,9 @@ void wizzard11::buildAttributive(QWidget* page) {
 void wizzard11::buildResults(QWidget* page) {
     GroupBox3 = group(page, "Prüfergebnisse", 8, 4, 628, 150);
     EditField6->setParent(GroupBox3);
-    EditField6->setGeometry(12, 22, 300, 22);
-    EditField6->setLimitText(255);
+    // Several lines: Return in the remark starts a new line, never the save.
+    EditField6->setGeometry(12, 22, 300, 116);
+    wizardparts::limitText(EditField6, 255);
     textSize({EditField6}, 11);
     StaticText7 = label(GroupBox3, "Prüfergebnis:", 330, 24, 95);
     PopupMenu1->setParent(GroupBox3);
@@ -304,6 +306,21 @@ void wizzard11::ContextualMenu2_Action(const QString& item) {
         item, [this] { return EditField6->text(); }, [this](const QString& t) { EditField6->setText(t); });
 }
 
+bool wizzard11::confirmUnmeasured() {
+    const int rows = TestIntListBox1->listCount();
+    for (int r = 0; r < rows; ++r)
+        if (!TestIntListBox1->cell(r, 18).isEmpty()) return true;
+    if (rows == 0 || !wizardparts::speaks()) return true;
+    using transactions::deEn;
+    return controls::askQuestion(
+               deEn("Intervallprüfung", "Interval calibration"),
+               deEn("Für keinen Prüfschritt wurde ein Istwert gespeichert. Soll die Intervallprüfung ohne "
+                    "Messwerte gespeichert werden?",
+                    "No actual value has been saved for any test step. Save the interval calibration without "
+                    "measured values?"),
+               {deEn("Speichern", "Save"), deEn("Abbrechen", "Cancel")}, 1, 1) == 0;
+}
+
 void wizzard11::ButtonOK_Action() {
     using transactions::deEn;
     const QString title = deEn("Intervallprüfung", "Interval calibration");
@@ -322,6 +339,7 @@ void wizzard11::ButtonOK_Action() {
     if (!date.isValid()) return refuse("Ungültige Datumsformat", "Invalid date format");
     if (date > today)
         return refuse("Datum darf nicht in der Zukunft liegen.", "Date can not be in the future.");
+    if (!confirmUnmeasured()) return;
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();
     if (!cost) return;
     // Interval and state of the window's gauge: the main list may show another.

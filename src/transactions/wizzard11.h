@@ -128,6 +128,9 @@ class wizzard11 : public CheckWizard {
     void buildAttributive(QWidget* page);
     void buildResults(QWidget* page);
     void buildStrip();
+    // Without one saved value the check is stored unmeasured only when the
+    // user says so.
+    bool confirmUnmeasured();
 
     bool opened_ = false;
 };

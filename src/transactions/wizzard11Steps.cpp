@@ -146,12 +146,20 @@ void wizzard11::updateRating() {
     bewertung = 0;
     const int rows1 = TestIntListBox1->listCount();
     const int rows2 = TestIntListBox2->listCount();
-    for (int r = 0; r < rows1; ++r)
+    // A measured step without a saved value (no zone yet) is left out of the
+    // rating, as the stored check leaves it out when it is rated again.
+    int unmeasured = 0;
+    for (int r = 0; r < rows1; ++r) {
+        if (TestIntListBox1->cell(r, 18).isEmpty()) {
+            ++unmeasured;
+            continue;
+        }
         bewertung = static_cast<int>(bewertung + (11.0 - leading(TestIntListBox1->cell(r, 13))));
+    }
     for (int r = 0; r < rows2; ++r)
         bewertung = static_cast<int>(bewertung + (11.0 - leading(TestIntListBox2->cell(r, 13))));
-    const int p =
-        bewertungstart > 0 ? static_cast<int>(std::lround(double(bewertung) / bewertungstart * 100.0)) : 0;
+    const int most = bewertungstart - 11 * unmeasured;
+    const int p = most > 0 ? static_cast<int>(std::lround(double(bewertung) / most * 100.0)) : 0;
     StaticText20->setText((App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
                           QString::number(p) + QStringLiteral(" %"));
     rating = p;

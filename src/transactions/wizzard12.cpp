@@ -225,8 +225,7 @@ void wizzard12::buildResultsTab(QWidget* page) {
     GroupBox3 = group(page, "Prüfergebnisse", QRect(6, 4, 632, 128));
     EditField6->setParent(GroupBox3);
     sized(EditField6, QRect(10, 22, 300, 96), 11);
-    EditField6->setMaxLength(255);
-    EditField6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    wizardparts::limitText(EditField6, 255);
     StaticText7 = label(GroupBox3, "Prüfergebnis:", 324, 24, 90, 22);
     PopupMenu1->setParent(GroupBox3);
     sized(PopupMenu1, QRect(416, 24, 206, 22));

@@ -108,7 +108,8 @@ QString twoDigits(int n) {
 }
 
 // Cut, copy and paste of a field's whole text, as in the other wizards.
-void editMenuAction(controls::EditField* field, const QString& item) {
+template <class Field>
+void editMenuAction(Field* field, const QString& item) {
     wizardparts::editMenuAction(
         item, [field] { return field->text(); }, [field](const QString& text) { field->setText(text); });
 }
@@ -391,15 +392,18 @@ void wizzard12::ButtonOK_Action() {
     int mode = 0;
     QString kst1, kst2;
     QList<controls::EditField*> amounts;
+    QList<controls::PopupMenu*> centres;
     if (CheckBox1->value()) {
         if (RBeinzelkosten->isChecked()) {
             mode = 2;
             amounts = {EditBetrag1, EditBetrag2};
+            centres = {PopupKST1, PopupKST2};
             kst1 = PopupKST1->text();
             kst2 = PopupKST2->text();
         } else {
             mode = 1;
             amounts = {EditBetrag};
+            centres = {PopupKST};
             kst1 = PopupKST->text();
         }
     }
@@ -407,6 +411,14 @@ void wizzard12::ButtonOK_Action() {
     for (int k = 0; k < amounts.size(); ++k) {
         const QString text = amounts[k]->text().trimmed();
         if (text.isEmpty()) continue;
+        // Without its cost centre the amount would be booked to none and
+        // vanish from every cost list.
+        if (centres[k]->text().isEmpty()) {
+            if (wizardparts::speaks()) wizardparts::showMissingCostCentre();
+            TabPanel1->setValue(2);
+            centres[k]->setFocus();
+            return;
+        }
         // An amount that is no number would be booked as 0.
         if (!decimaltext::wholeCents(text)) {
             stopBox("Prüfung", "Calibration", QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein."),

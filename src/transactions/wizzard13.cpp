@@ -104,6 +104,7 @@ void wizzard13::CreateControls() {
     ButtonZurueck = button(this, "< Zurück", 233, 370);
     StaticToolId = label(this, "statictoolid", 152, 48, 300);
     StaticToolId->setBold(true);
+    wizardparts::followCaption(StaticText3, StaticToolId);
 
     ContextualMenu1 = wizardparts::editMenu(EditField1);
     connect(ContextualMenu1, &QMenu::triggered, this, [this](QAction* a) { ContextualMenu1_Action(a->text()); });

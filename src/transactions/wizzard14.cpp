@@ -39,6 +39,7 @@ wizzard14::wizzard14() {
     StaticText3 = label(this, "Prüfmittel Ident.-Nr.:", 28, 66, 125);
     StaticToolId = label(this, "", 154, 66, 298);
     StaticToolId->setBold(true);
+    wizardparts::followCaption(StaticText3, StaticToolId);
     StaticText4 = label(this, "Verlängern um:", 28, 96, 125);
     PopupMenuExtendInterval = new controls::PopupMenu(this);
     PopupMenuExtendInterval->setGeometry(154, 96, 60, 20);

@@ -70,6 +70,7 @@ wizzardSchrott::wizzardSchrott() {
     QFont bold = EditToolId->font();
     bold.setBold(true);
     EditToolId->setFont(bold);
+    wizardparts::followCaption(StaticText3, EditToolId);
     EditField1 = wizardparts::field<controls::TextArea>(this, 37, 191, 426, 62);
     EditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette red = EditField1->palette();
@@ -147,6 +148,7 @@ wizzardSchrott2::wizzardSchrott2() {
     StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 36, 101, 125);
     StaticToolId = label(this, "", 163, 100, 300);
     StaticToolId->setBold(true);
+    wizardparts::followCaption(StaticText3, StaticToolId);
     ButtonZurueck = button(this, "< Zurück", 148, 142);
     ButtonAbbruch = button(this, "Abbrechen", 252, 142);
     ButtonWeiter = button(this, "Verschrotten", 355, 142, 108);

@@ -163,7 +163,7 @@ TEST_P(CalibrationCheck, EachKindWritesItsRowsForTheWizardsGauge) {
                                           " where vorgang_id = ? order by pruefpos_id"),
                            {n}),
                       (QStringList{"1|1250000|5000|-5000|1250100|1||1|1|3|1|0", "3|||||0|X||1|||",
-                                   "4|-2500000|0|-123456789|0|1||0|1|7|1|2"}));
+                                   "4|-2500000|0|-123456789||1|||1|7|1|2"}));
         } else {
             EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 0);
             EXPECT_EQ(vorgang(4, "kalib_schein"), "vorher");

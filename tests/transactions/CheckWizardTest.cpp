@@ -2,6 +2,8 @@
 // main window, the check step's tabs, its rating and its finish.
 #include "TransactionTestSupport.h"
 
+#include "../controls/Screenshots.h"
+
 #include "controls/CalendarWindow.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
@@ -589,7 +591,7 @@ TEST_P(CheckWizardWindow, ACertificateIsTakenByDroppingARealFile) {
     EXPECT_EQ(s->ksfilename, "KS-100.pdf");
 }
 
-TEST_P(CheckWizardWindow, Screenshots) {
+TEST_P(CheckWizardWindow, TheStepsShowWhatTheUserEnteredAndTheRatingDrawn) {
     App.pref_kspath = testenv::freshDir(QStringLiteral("shot"));
     App.pref_listboxcolor = true;
     App.rgb_r = 210;
@@ -598,12 +600,15 @@ TEST_P(CheckWizardWindow, Screenshots) {
     exec(QStringLiteral("update artikel set status_id = 5 where artikel_id = 1"));
     selectGauge(1);
     w->ButtonBearbeiten->click();
-    ASSERT_NE(wizzard1::current(), nullptr);
-    const QString out = QStringLiteral(TARVELO_SHOT_DIR);
-    QDir().mkpath(out);
-    EXPECT_TRUE(wizzard1::current()->grab().save(out + QStringLiteral("/wizzard1.png")));
-    wizzard1::current()->RadioTest->click();
-    wizzard1::current()->ButtonWeiter->click();
+    wizzard1* first = wizzard1::current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->StaticToolId->text(), "PM-001");
+    EXPECT_EQ(first->StaticText1->text(), u("Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus."));
+    EXPECT_FALSE(first->ButtonWeiter->isEnabled());
+    ctltest::saveShot(first->grab(), QStringLiteral("wizzard1-external.png"));
+    first->RadioTest->click();
+    EXPECT_TRUE(first->ButtonWeiter->isEnabled());
+    first->ButtonWeiter->click();
     wizzard12* s = wizzard12::current();
     ASSERT_NE(s, nullptr);
     save(s, 1, QStringLiteral("12,56"), QStringLiteral("Ref. R1"));
@@ -613,10 +618,43 @@ TEST_P(CheckWizardWindow, Screenshots) {
     s->CheckBox1->setValue(true);
     s->EditBetrag->setText(QStringLiteral("12,50"));
     s->EditField6->setText(QStringLiteral("Alles gut"));
-    for (int tab = 0; tab < 3; ++tab) {
-        s->TabPanel1->setValue(tab);
-        EXPECT_TRUE(s->grab().save(out + QStringLiteral("/wizzard12-%1.png").arg(tab)));
+
+    // Measured values: Zylinder selected, out of tolerance, its value in the
+    // entry row and its bar drawn in red, the colour beyond the limit.
+    s->TabPanel1->setValue(0);
+    EXPECT_EQ(s->TestIntListBox1->cell(1, 1), "Zylinder");
+    EXPECT_EQ(s->EditField1->text(), "Zylinder");
+    EXPECT_EQ(s->EditField5->text(), "Ref. R1");
+    EXPECT_TRUE(s->PushButton1->isEnabled());
+    EXPECT_TRUE(s->TestIntListBox1->cellItalic(1, 5));
+    EXPECT_EQ(s->TestIntListBox1->cell(1, 6), "n.i.O.");
+    const QImage graph = s->GraphCanvas1->grab().toImage();
+    ASSERT_FALSE(graph.isNull());
+    ctltest::saveShot(graph, QStringLiteral("wizzard12-graph.png"));
+    int bar = 0, longest = 0;
+    for (int x = 0; x < graph.width(); ++x) {
+        bar = graph.pixelColor(x, graph.height() * 3 / 4) == QColor(255, 0, 0) ? bar + 1 : 0;
+        longest = std::max(longest, bar);
     }
+    EXPECT_GE(longest, 3);
+    // The rating label shows the whole rating of both lists.
+    EXPECT_EQ(s->StaticText20->text(), QStringLiteral("Bewertung: %1 %").arg(s->rating));
+    EXPECT_LE(s->StaticText20->fontMetrics().horizontalAdvance(s->StaticText20->text()), s->StaticText20->width());
+    ctltest::saveShot(s->grab(), QStringLiteral("wizzard12-0.png"));
+
+    // Attributive: the ticked step; results and costs: what was typed.
+    s->TabPanel1->setValue(1);
+    EXPECT_TRUE(s->TestIntListBox2->cellCheck(0, 2));
+    ctltest::saveShot(s->grab(), QStringLiteral("wizzard12-1.png"));
+    s->TabPanel1->setValue(2);
+    EXPECT_EQ(s->EditField6->text(), "Alles gut");
+    EXPECT_TRUE(s->EditBetrag->isEnabled());
+    EXPECT_FALSE(s->EditBetrag1->isEnabled());
+    EXPECT_EQ(s->PopupKST->text(), "Dreherei");
+    // The gauge is external: the reset box shows, ticked.
+    EXPECT_TRUE(s->CheckBox2->isVisibleTo(s));
+    EXPECT_TRUE(s->CheckBox2->value());
+    ctltest::saveShot(s->grab(), QStringLiteral("wizzard12-2.png"));
 }
 
 // ---- finishing, on every back-end ------------------------------------------------

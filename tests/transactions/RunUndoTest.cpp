@@ -5,6 +5,8 @@
 #include "masterdata/PopupLoaders.h"
 #include "search/MetaSearch.h"
 #include "transactions/CheckRecords.h"
+#include "transactions/OneStepDialogWindows.h"
+#include "transactions/OneStepDialogs.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/Everyday.h"
 #include "transactions/RunUndo.h"
@@ -14,6 +16,10 @@
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard13.h"
 #include "transactions/wizzard14.h"
+
+#include <QTest>
+#include <functional>
+#include <QTreeView>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -110,13 +116,11 @@ TARVELO_ON_ALL_BACKENDS(RunUndo);
 } // namespace
 
 TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
-    // scoreZero: the writers of these kinds journal the score 0, which the
-    // undo writes back as it stands.
+    // Every kind gives back the score the gauge had before, whether or not
+    // the transaction changed it.
     const struct {
         int kind, state;
-        bool scoreZero;
-    } cases[] = {{1, 1, false}, {3, 1, false}, {4, 4, true},  {5, 1, true}, {6, 1, false},
-                 {7, 2, true},  {8, 1, false}, {9, 5, false}, {13, 4, true}};
+    } cases[] = {{1, 1}, {3, 1}, {4, 4}, {5, 1}, {6, 1}, {7, 2}, {8, 1}, {9, 5}, {13, 4}};
     App.selecttype = 9; // the list keeps what it shows
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.kind);
@@ -138,7 +142,6 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         responder.shown.clear();
 
         ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
-        if (tc.scoreZero) before.replace(QStringLiteral("|28"), QStringLiteral("|0"));
         EXPECT_EQ(gauge(1, kRestored), before);
         EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 0);
         EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 0);
@@ -212,4 +215,41 @@ TEST_P(RunUndo, ARefusedStatementLeavesEverythingAsItWasAndIsReported) {
     EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
     EXPECT_EQ(count("vorgangundo"), 1);
     EXPECT_FALSE(shownTexts().isEmpty());
+}
+
+TEST_P(RunUndo, LockAndUnlockUndoneInTheWindowKeepTheGaugesScore) {
+    const struct {
+        const char* name;
+        int state;
+        std::function<OneStepDialog*()> open;
+    } cases[] = {{"lock", 1, [] { showDialogSperren(); return DialogSperren::get(); }},
+                 {"unlock", 2, [] { showDialogEntsperren(); return DialogEntsperren::get(); }}};
+    App.selecttype = 9;
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        gaugeState(tc.state);
+        const QString before = gauge(1, kRestored);
+        App.index = 1;
+        App.pmidentnr = QStringLiteral("PM-001");
+        OneStepDialog* d = tc.open();
+        d->TextArea1->setText(remark);
+        QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(gauge(1, kRestored), before);
+
+        // The user picks the row in the undo window and confirms "Rückgängig".
+        UndoVorgang* w = UndoVorgang::get();
+        w->show();
+        QTreeView* view = w->ListBox1->treeWidget();
+        ASSERT_EQ(w->ListBox1->listCount(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        ASSERT_TRUE(w->PushButton2->isEnabled());
+        responder.shown.clear();
+        responder.queueAnswer(0);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        EXPECT_EQ(gauge(1, kRestored), before);
+        EXPECT_EQ(w->ListBox1->listCount(), 0);
+        w->close();
+    }
 }

@@ -201,19 +201,19 @@ TEST_P(WizardsOnFile, IntervalCheckOpensForItsGaugeAndRatesRowByRow) {
     EXPECT_EQ(w->TestIntListBox1->cell(1, 13), "10");
     w->TestIntListBox1->setCell(1, 16, QStringLiteral("0"));
 
-    // The rating over both lists: Zylinder graded 0, Ebenheit not measured,
-    // the attributive step ticked by a click on its name.
+    // The rating over both lists: Zylinder graded 0, Ebenheit not measured
+    // and left out, the attributive step ticked by a click on its name.
     App.ratingtype = 0;
     w->TestIntListBox1->setCell(1, 14, QStringLiteral("0"));
     w->TestIntListBox1->setCell(1, 15, QStringLiteral("0"));
     enter(w, 1, QStringLiteral("12.5"));
-    EXPECT_EQ(w->StaticText20->text(), "Bewertung: 33 %");
+    EXPECT_EQ(w->StaticText20->text(), "Bewertung: 50 %");
     w->TestIntListBox2_CellClick(0, 1);
     EXPECT_TRUE(w->TestIntListBox2->cellCheck(0, 2));
     EXPECT_EQ(w->TestIntListBox2->cell(0, 13), "0");
     EXPECT_EQ(w->bewertung, 22);
-    EXPECT_EQ(w->rating, 67);
-    EXPECT_EQ(w->StaticText20->text(), "Bewertung: 67 %");
+    EXPECT_EQ(w->rating, 100);
+    EXPECT_EQ(w->StaticText20->text(), "Bewertung: 100 %");
     // Selecting the attributive step locks the entry row.
     w->TestIntListBox2->setListIndex(0);
     EXPECT_FALSE(w->PushButton1->isEnabled());
@@ -222,7 +222,7 @@ TEST_P(WizardsOnFile, IntervalCheckOpensForItsGaugeAndRatesRowByRow) {
     App.sprachversion = 1;
     w->TestIntListBox2->setCellCheck(0, 2, false);
     EXPECT_EQ(w->TestIntListBox2->cell(0, 13), "11");
-    EXPECT_EQ(w->StaticText20->text(), "Rating: 33 %");
+    EXPECT_EQ(w->StaticText20->text(), "Rating: 50 %");
 
     // Rows 0, 2 ... are painted in the row colour.
     QImage cell(20, 10, QImage::Format_RGB32);
@@ -253,7 +253,7 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     enter(w, 1, QStringLiteral("12.5"));
     w->TestIntListBox2_CellClick(0, 1);
     const int rating = w->rating;
-    ASSERT_EQ(rating, 67);
+    ASSERT_EQ(rating, 100);
     w->EditField6->setText(QStringLiteral("O'Brien \"geprüft\""));
 
     const auto refused = [&](const char* text) {
@@ -302,8 +302,8 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     // Kind 8 for gauge 1 with the shown rating, whatever the main list shows;
     // the next date from gauge 1's own interval of 12 months.
     EXPECT_EQ(vorgang(6, "artikel_id, vorgangart_id, vorgangdatum, rating, notes"),
-              QStringLiteral("1|8|2024-05-07|67|") + u("Einsatzfähig. O'Brien \"geprüft\""));
-    EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, nextkal, rating, status_id"), "6|8|2025-05-07|67|1");
+              QStringLiteral("1|8|2024-05-07|100|") + u("Einsatzfähig. O'Brien \"geprüft\""));
+    EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, nextkal, rating, status_id"), "6|8|2025-05-07|100|1");
     EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 3);
     EXPECT_EQ(one(QStringLiteral("select istwert from vorgangpos where vorgang_id = 6 and pruefpos_id = 1")),
               "1250000");
@@ -330,6 +330,7 @@ TEST_P(Wizards, IntervalCheckCostModesAndAFailedSaveKeepTheWindow) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         wizzard11* w = openCheck();
+        enter(w, 1, QStringLiteral("12.5"));
         ASSERT_TRUE(w->PopupMenu1->setText(u("Einsatzfähig")));
         ASSERT_TRUE(w->PopupMenu2->setText(u("Prüfer Weiß")));
         w->EditBetrag->setText(QString::fromLatin1(tc.total));
@@ -352,6 +353,7 @@ TEST_P(Wizards, IntervalCheckCostModesAndAFailedSaveKeepTheWindow) {
 
     // A transaction that does not stand: its box, the wizard stays with its entries.
     wizzard11* w = openCheck();
+    enter(w, 1, QStringLiteral("12.5"));
     ASSERT_TRUE(w->PopupMenu1->setText(u("Einsatzfähig")));
     ASSERT_TRUE(w->PopupMenu2->setText(u("Prüfer Weiß")));
     refuseTransactionRows();
@@ -429,6 +431,7 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
     // the reset takes the gauge out of the external state.
     ASSERT_TRUE(w->PopupMenu1->setText(u("Einsatzfähig")));
     ASSERT_TRUE(w->PopupMenu2->setText(u("Prüfer Weiß")));
+    Wizards::enter(w, 1, QStringLiteral("12.5"));
     responder.shown.clear();
     w->ButtonOK_Action();
     EXPECT_EQ(shownTexts(), QStringList{u("Intervallprüfung erfolgreich durchgeführt")});
@@ -440,6 +443,7 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
 
     // A copy that cannot be made stops the save: the wizard stays.
     w = openCheck();
+    Wizards::enter(w, 1, QStringLiteral("12.5"));
     ASSERT_TRUE(w->PopupMenu1->setText(u("Einsatzfähig")));
     ASSERT_TRUE(w->PopupMenu2->setText(u("Prüfer Weiß")));
     const QString second = dir.filePath(QStringLiteral("zwei.ll"));
