@@ -959,8 +959,10 @@ TEST_P(CommandsTest, EachMarkGroupShowsTheChoiceInForceAfterACancel) {
         EXPECT_EQ(marked(sortItems), QStringList{"sortbysortbyrating"});
 
         // The rating modes, cancelled on another item and on the checked one.
+        // As the login leaves them for the stored linear mode.
         App.ratingtype = 0;
-        w->checkRatingItem(0);
+        for (const char* n : modeItems)
+            item(n)->setChecked(n == std::string("menupruefmittelbewertungLinear"));
         responder.queueAnswer(1);
         choose("menupruefmittelbewertungprogressivx2");
         EXPECT_EQ(marked(modeItems), QStringList{"menupruefmittelbewertungLinear"});

@@ -264,6 +264,14 @@ TEST_P(SelectedGaugeTest, ANewGaugeShowsTheIntervalItIsStoredWith) {
         row.close();
         EXPECT_EQ(stored, QString::fromLatin1(c.stored).replace(QStringLiteral("today"), today));
     }
+    // A copy of a gauge that has an interval but no catalogue says the same.
+    select("A-101");
+    select("A-100");
+    ASSERT_EQ(w->EditierenEditField8->text(), "12");
+    ASSERT_TRUE(w->PopupMenuPruefkatalog->text().isEmpty());
+    QTest::mouseClick(w->PushButtonDuplicate, Qt::LeftButton);
+    ASSERT_EQ(App.editbutton, 1);
+    EXPECT_EQ(w->EditierenEditField8->text(), "0");
 }
 
 TEST_P(SelectedGaugeTest, CatalogueDuringANewGaugeTakesTheChosenTypesInterval) {
