@@ -139,7 +139,8 @@ TEST(Toolbar1, PictureShowsEveryButtonWithCaptionAndPicture) {
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_EQ(b->isEnabled(), item->isEnabled());
         // The picture's zone above the caption holds more than the background.
-        const QRect zone = QRect(b->geometry().center().x() - 12, b->geometry().top() + 4, 24, 24) & img.rect();
+        const QRect zone =
+            QRect(b->geometry().center().x() - 12, b->geometry().top() + 4, 24, 24) & img.rect();
         QSet<QRgb> colours;
         for (int y = zone.top(); y <= zone.bottom(); ++y)
             for (int x = zone.left(); x <= zone.right(); ++x)

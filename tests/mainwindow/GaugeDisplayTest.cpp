@@ -287,9 +287,10 @@ TEST_F(MainWindowTest, IntervalFieldShowsZeroOnlyForNoNumberWhileANewGaugeIsEdit
         bool catalogue;
         const char* text;
         const char* shown;
-    } cases[] = {{2, true, "", "0"},    {1, true, "abc", "0"}, {2, true, "0.0", "0"}, {2, true, "2.5", "2.5"},
-                 {1, true, "-3", "-3"}, {2, true, "12", "12"}, {0, true, "", ""},     {0, true, "2.5", "2.5"},
-                 {2, false, "12", "0"}, {1, false, "2.5", "0"}, {0, false, "12", "12"}};
+    } cases[] = {{2, true, "", "0"},      {1, true, "abc", "0"},   {2, true, "0.0", "0"},
+                 {2, true, "2.5", "2.5"}, {1, true, "-3", "-3"},   {2, true, "12", "12"},
+                 {0, true, "", ""},       {0, true, "2.5", "2.5"}, {2, false, "12", "0"},
+                 {1, false, "2.5", "0"},  {0, false, "12", "12"}};
     for (const auto& c : cases) {
         App.editbutton = 0;
         w->PopupMenuPruefkatalog->setListIndex(c.catalogue ? 1 : 0);

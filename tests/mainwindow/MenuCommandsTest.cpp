@@ -5,6 +5,8 @@
 #include "controls/JobTestHelper.h"
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
+#include "mainwindow/GaugeList.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Window1.h"
@@ -13,8 +15,6 @@
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "GaugeListWindowTest.h"
-#include "mainwindow/GaugeList.h"
-#include "mainwindow/ListLoader.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
@@ -265,9 +265,9 @@ TEST_P(CommandsTest, AltWithAMenusLetterOpensIt) {
         Qt::Key key;
         const char* menu;
         const char* caption;
-    } cases[] = {{Qt::Key_A, "UntitledMenu10", "Ablage"}, {Qt::Key_B, "UntitledMenu6", "Bearbeiten"},
+    } cases[] = {{Qt::Key_A, "UntitledMenu10", "Ablage"},    {Qt::Key_B, "UntitledMenu6", "Bearbeiten"},
                  {Qt::Key_P, "UntitledMenu2", "Prüfmittel"}, {Qt::Key_E, "Extras", "Extras"},
-                 {Qt::Key_N, "anzeigeMenu", "Anzeige"},       {Qt::Key_H, "Help", "Help"}};
+                 {Qt::Key_N, "anzeigeMenu", "Anzeige"},      {Qt::Key_H, "Help", "Help"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);
         auto* menu = Menu::get()->findChild<QMenu*>(QString::fromLatin1(c.menu));
@@ -507,7 +507,8 @@ TEST_P(CommandsTest, RightClickOnARowOffersTheCommandsForThatGauge) {
     const Case cases[] = {
         {0, "C-305", "Ausgabe", "WindowAusgabe"},
         {0, "A-101", "Sperrung", "DialogEntsperren"},
-        {0, "A-102", "Kostenstellenwechsel", "stop:Fehler|Ausgegebene Prüfmittel können nicht die Kostenstelle wechseln"},
+        {0, "A-102", "Kostenstellenwechsel",
+         "stop:Fehler|Ausgegebene Prüfmittel können nicht die Kostenstelle wechseln"},
         {0, "A-100", "Wizard", "wizzard1"},
         {1, "A-102", "Lock", "stop:Error|Chacked out gages can't be locked"},
         {1, "B-201", "External", "DialogVonExtern"},
@@ -523,7 +524,8 @@ TEST_P(CommandsTest, RightClickOnARowOffersTheCommandsForThatGauge) {
         QMenu* menu = rightClick(c.ident);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(App.index, w->ListeListBox1->cell(w->ListeListBox1->listIndex(), gaugelist::Id).toInt());
-        EXPECT_EQ(w->ListeListBox1->cell(w->ListeListBox1->listIndex(), gaugelist::Ident), QLatin1String(c.ident));
+        EXPECT_EQ(w->ListeListBox1->cell(w->ListeListBox1->listIndex(), gaugelist::Ident),
+                  QLatin1String(c.ident));
         QStringList texts;
         QAction* chosen = nullptr;
         for (QAction* a : menu->actions()) {

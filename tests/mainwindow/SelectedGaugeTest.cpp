@@ -1,23 +1,23 @@
 // Selecting a gauge: what it shows, what its state allows, and the Edit tab's
 // buttons and popups that act on it.
 #include "mainwindow/SelectedGauge.h"
+#include "GaugeListWindowTest.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
 #include "gauges/GaugeRecords.h"
+#include "mainwindow/LittleArrows.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Lookups.h"
-#include "mainwindow/LittleArrows.h"
 #include "masterdata/PopupLoaders.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
-#include "GaugeListWindowTest.h"
 
 #include <QAction>
 #include <QDate>
-#include <QTest>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace selectedgauge;
@@ -258,8 +258,9 @@ TEST_P(SelectedGaugeTest, ANewGaugeShowsTheIntervalItIsStoredWith) {
         QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
         ASSERT_EQ(App.editbutton, 0);
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        trvdb::Cursor row = conn->query(
-            QStringLiteral("select intervall, nextkal from artikel where ident_nr = ?"), {QString::fromLatin1(c.ident)});
+        trvdb::Cursor row =
+            conn->query(QStringLiteral("select intervall, nextkal from artikel where ident_nr = ?"),
+                        {QString::fromLatin1(c.ident)});
         QString stored = row.text(1) + QLatin1Char('|') + row.text(2);
         row.close();
         EXPECT_EQ(stored, QString::fromLatin1(c.stored).replace(QStringLiteral("today"), today));
