@@ -124,6 +124,8 @@ void Window1::PushButtonDuplicate_Action() {
         });
     EditierenEditField1->setText(ident);
     PushButtonDuplicate->setEnabled(false);
+    // The copy follows the new gauge's interval rule from the start.
+    EditierenEditField8_TextChange();
 }
 
 void Window1::PopupMenuArtikelart_Change() {

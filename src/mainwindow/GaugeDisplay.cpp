@@ -2,6 +2,7 @@
 // line, the reset after a list load and the display without a selected gauge.
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 
 #include <QAction>
@@ -70,6 +71,21 @@ void Window1::listReset(ResetKind kind) {
     indextext->setText(QStringLiteral("0"));
     App.index = 0;
     if (kind != ResetKind::GlobalSearch && ListeListBox1->listCount() > 0) ListeListBox1->setListIndex(0);
+}
+
+void Window1::selectAfterLoad() {
+    controls::ListBox* list = ListeListBox1;
+    int row = 0;
+    for (int r = 0, n = list->listCount(); gaugeToSelectAfterLoad != 0 && r < n; ++r)
+        if (list->cell(r, gaugelist::Id).toInt() == gaugeToSelectAfterLoad) row = r;
+    gaugeToSelectAfterLoad = 0;
+    if (list->listCount() == 0) return;
+    // The selection handler decides what the shown gauge allows; when the
+    // row is selected already, selecting it again would not run it.
+    if (list->listIndex() == row)
+        ListeListBox1_Change();
+    else
+        list->setListIndex(row);
 }
 
 void Window1::emptyDisplay() {

@@ -490,20 +490,9 @@ void ClassLoadListboxMain::Event_Run() {
         App.statuspm = 0;
         controls::ListBox* list = w->ListeListBox1;
         listload::sortGaugeList(list, App.sortby);
-        // After a save the saved gauge stays the selected one when the view
-        // lists it, so the next command acts on the gauge just typed.
-        int row = 0;
-        for (int r = 0, n = list->listCount(); w->gaugeToSelectAfterLoad != 0 && r < n; ++r)
-            if (list->cell(r, gaugelist::Id).toInt() == w->gaugeToSelectAfterLoad) row = r;
-        w->gaugeToSelectAfterLoad = 0;
-        // The selection handler decides what the shown gauge allows; when
-        // the row is selected already, selecting it again would not run it.
-        if (list->listCount() > 0) {
-            if (list->listIndex() == row)
-                w->ListeListBox1_Change();
-            else
-                list->setListIndex(row);
-        }
+        // After a save or a transaction the gauge acted on stays the
+        // selected one when the view lists it.
+        w->selectAfterLoad();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain"));
     } catch (const std::exception& e) {

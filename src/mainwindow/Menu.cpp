@@ -24,6 +24,7 @@ struct Row {
 struct MenuDef {
     const char* name;
     const char* caption;
+    int key; // position of the caption's letter that Alt opens the menu with
     bool autoEnable;
     std::initializer_list<Row> rows;
 };
@@ -33,6 +34,7 @@ const std::initializer_list<MenuDef>& menus() {
     static const std::initializer_list<MenuDef> defs = {
         {"UntitledMenu10",
          "Ablage",
+         0,
          false,
          {{"MenuAblagelogin", "Verbinden...", nullptr, false, Kind::Item},
           {"UntitledMenu12", "-", nullptr, true, Kind::Separator},
@@ -44,6 +46,7 @@ const std::initializer_list<MenuDef>& menus() {
           {"FileQuit", "Beenden", "Cmd+Q", true, Kind::Quit}}},
         {"UntitledMenu6",
          "Bearbeiten",
+         0,
          false,
          {{"EditUndo", "Rückgängig", "Cmd+Z", false, Kind::Item},
           {"UntitledMenu9", "-", nullptr, false, Kind::Separator},
@@ -58,6 +61,7 @@ const std::initializer_list<MenuDef>& menus() {
           {"BearbeitenVoreinstellungen", "Voreinstellungen", nullptr, false, Kind::Preferences}}},
         {"UntitledMenu2",
          "Prüfmittel",
+         0,
          false,
          {{"PruefmittelBearbeiten", "Wizard...", "Cmd+E", false, Kind::Item},
           {"PruefmittelAusg", "Ausgabe/Rücknahme", "Cmd+O", false, Kind::Item},
@@ -82,6 +86,7 @@ const std::initializer_list<MenuDef>& menus() {
            Kind::Item}}},
         {"Extras",
          "Extras",
+         0,
          false,
          {{"ExtrasVerwaltung", "Optionen", "Cmd+M", false, Kind::Item},
           {"ExtrasVerwaltungX", "Erweiterte Optionen", nullptr, true, Kind::Item},
@@ -96,6 +101,7 @@ const std::initializer_list<MenuDef>& menus() {
           {"ExtrasNachrichtSenden", "Nachricht senden...", nullptr, true, Kind::Item}}},
         {"anzeigeMenu",
          "Anzeige",
+         1, // "A" opens "Ablage"
          true,
          {{"menuviewmenulistview", "Listenansicht", "Cmd+1", true, Kind::Item},
           {"menuviewmenueditview", "Editieren", "Cmd+2", true, Kind::Item},
@@ -112,6 +118,7 @@ const std::initializer_list<MenuDef>& menus() {
           {"", "", nullptr, true, Kind::EndSubmenu}}},
         {"Help",
          "Help",
+         0,
          false,
          {{"HelpHelp", "Tarvelo Hilfe", nullptr, false, Kind::Item},
           {"UntitledSeparator", "-", nullptr, true, Kind::Separator},
@@ -119,6 +126,19 @@ const std::initializer_list<MenuDef>& menus() {
           {"info", "Über Tarvelo 3", nullptr, false, Kind::About}}},
     };
     return defs;
+}
+
+// A caption as the toolkit shows it: a literal "&" is doubled so it is not
+// taken for a mnemonic; with a key position, that letter gets one.
+QString shownText(const char* caption, int key = -1) {
+    const QString text = QString::fromUtf8(caption);
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (i == key) out += QLatin1Char('&');
+        out += text.at(i);
+        if (text.at(i) == QLatin1Char('&')) out += QLatin1Char('&');
+    }
+    return out;
 }
 
 QKeySequence shortcutOf(const char* text) {
@@ -137,7 +157,7 @@ Menu* Menu::get() {
 
 Menu::Menu(QWidget* parent) : QMenuBar(parent) {
     for (const MenuDef& def : menus()) {
-        QMenu* menu = addMenu(QString::fromUtf8(def.caption));
+        QMenu* menu = addMenu(shownText(def.caption, def.key));
         menu->setObjectName(QString::fromLatin1(def.name));
         menu->menuAction()->setObjectName(QString::fromLatin1(def.name));
         QMenu* target = menu;
@@ -148,13 +168,13 @@ Menu::Menu(QWidget* parent) : QMenuBar(parent) {
             }
             QAction* a = nullptr;
             if (r.kind == Kind::Submenu) {
-                target = menu->addMenu(QString::fromUtf8(r.caption));
+                target = menu->addMenu(shownText(r.caption));
                 target->setObjectName(QString::fromLatin1(r.name));
                 a = target->menuAction();
             } else if (r.kind == Kind::Separator) {
                 a = target->addSeparator();
             } else {
-                a = target->addAction(QString::fromUtf8(r.caption));
+                a = target->addAction(shownText(r.caption));
                 if (r.kind == Kind::Quit) a->setMenuRole(QAction::QuitRole);
                 if (r.kind == Kind::Preferences) a->setMenuRole(QAction::PreferencesRole);
                 if (r.kind == Kind::About) a->setMenuRole(QAction::AboutRole);

@@ -250,7 +250,9 @@ void sortByColumn(Window1* w, int sortby, const char* messageDe, const char* mes
             {de ? QStringLiteral("Sortieren") : QStringLiteral("Sort"),
              de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel")},
             0, 1);
-        if (answer != 0) return;
+        // The toolkit moved the mark to the chosen item already; a cancel
+        // puts it back on the order in force.
+        if (answer != 0) return w->checkSortItem(App.sortby);
     }
     w->checkSortItem(sortby);
     listload::sortGaugeList(w->ListeListBox1, sortby);

@@ -355,6 +355,8 @@ class Window1 : public QMainWindow {
     bool _DebugMetaSearchData_Action();
     // Asks, then starts the background rating of every gauge in one mode.
     void startRatingInMode(int mode);
+    // The check mark on the item of that rating mode alone.
+    void checkRatingItem(int mode);
     bool _menupruefmittelbewertungLinear_Action();
     bool _menupruefmittelbewertungprogressivx2_Action();
     bool _menupruefmittelbewertungprogressivx4_Action();
@@ -390,9 +392,12 @@ class Window1 : public QMainWindow {
     // stored-search loader and the global searches.
     enum class ResetKind { MainAllActive, MainByIdent, MainByType, MainOther, StoredSearch, GlobalSearch };
     void listReset(ResetKind kind);
-    // A gauge just saved: the next main-list load selects its row, when the
-    // list has one, in place of the first row.
+    // A gauge just saved or changed by a transaction: the next list load
+    // selects its row, when the list has one, in place of the first row.
     int gaugeToSelectAfterLoad = 0;
+    // After a list load: that gauge's row or the first, shown and its
+    // commands decided; the wish is used up either way.
+    void selectAfterLoad();
     // The display while no gauge of the list is selected.
     void emptyDisplay();
     // The selected gauge on every page, and the commands its state allows.

@@ -119,8 +119,11 @@ void Window1::PushButtonDelete_Action() {
 void Window1::EditierenEditField8_TextChange() {
     if (App.editbutton != 1 && App.editbutton != 2) return;
     const QString t = EditierenEditField8->text();
+    // A new gauge without a test catalogue is stored with interval 0 and so
+    // gets no due date: the field says so rather than showing the type's.
+    const bool withoutCatalogue = PopupMenuPruefkatalog->text().isEmpty();
     // Read as a decimal number: a fractional interval such as 2.5 is kept.
-    if (t != QStringLiteral("0") && trvdb::textToNumber(t) == 0)
+    if (t != QStringLiteral("0") && (withoutCatalogue || trvdb::textToNumber(t) == 0))
         EditierenEditField8->setText(QStringLiteral("0"));
 }
 

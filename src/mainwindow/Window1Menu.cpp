@@ -370,21 +370,28 @@ void Window1::startRatingInMode(int mode) {
     static const char* const actionsDe[] = {"Bewertung neu erstellen (Linear)", "Bewertung neu erstellen",
                                             "Bewertung neu erstellen"};
     static const char* const actionsEn[] = {"Recreate rating", "Recreate ratings", "Recreate ratings"};
+    // The toolkit moved the mark to the chosen item already; every road that
+    // starts nothing puts it back on the mode in force.
     if (!confirmed({titlesDe[mode], "Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?", longRunDe,
                     actionsDe[mode]},
                    {titlesEn[mode], "Do you want to recreate the ratings of all gages?", longRunEn, actionsEn[mode]}))
-        return;
+        return checkRatingItem(App.ratingtype);
     // One run at a time: a second start would mix two modes.
     if (ClassStartRating::busy()) {
         controls::msgBox(App.sprachversion == 0 ? QString::fromUtf8("Die Bewertung läuft bereits.")
                                                 : QStringLiteral("The rating is already running."));
-        return;
+        return checkRatingItem(App.ratingtype);
     }
-    menupruefmittelbewertungLinear->setChecked(mode == 0);
-    menupruefmittelbewertungprogressivx2->setChecked(mode == 1);
-    menupruefmittelbewertungprogressivx4->setChecked(mode == 2);
+    checkRatingItem(mode);
     App.ratingtype = mode;
     ClassStartRating::start();
+}
+
+void Window1::checkRatingItem(int mode) {
+    // A stored mode outside the three counts as linear, as at login.
+    menupruefmittelbewertungLinear->setChecked(mode != 1 && mode != 2);
+    menupruefmittelbewertungprogressivx2->setChecked(mode == 1);
+    menupruefmittelbewertungprogressivx4->setChecked(mode == 2);
 }
 
 bool Window1::_menupruefmittelbewertungLinear_Action() {

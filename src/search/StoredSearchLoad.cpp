@@ -350,13 +350,8 @@ void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
     w->PushButton5->setEnabled(false);
     App.statuspm = 0;
     listload::sortGaugeList(list, App.sortby);
-    // Reset first, then select: the selection handler shows the first gauge.
-    if (list->listCount() > 0) {
-        if (list->listIndex() == 0)
-            w->ListeListBox1_Change();
-        else
-            list->setListIndex(0);
-    }
+    // Reset first, then select: the gauge acted on last when listed, else the first.
+    w->selectAfterLoad();
 }
 
 void ClassDCFLoadListboxmain::Event_Run() {

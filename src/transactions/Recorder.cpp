@@ -4,6 +4,7 @@
 #include "app/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "mainwindow/Window1.h"
 #include "search/MetaSearch.h"
 #include "search/RefreshListbox.h"
 
@@ -106,6 +107,8 @@ void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Colum
 
 void Recorder::refresh() const {
     if (App.metasearchtab) CreateMetasearchDataItem(artikelId_);
+    // The next command must act on the gauge just changed, not on the first row.
+    if (Window1::exists()) Window1::get()->gaugeToSelectAfterLoad = artikelId_;
     RefreshListbox(App.selecttype);
 }
 

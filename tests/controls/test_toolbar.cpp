@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -116,7 +117,9 @@ TEST(Toolbar1, OnlyItemsWithAHelpTagShowATip) {
     EXPECT_EQ(tb.TBOptions->toolTip(), "Benutzer, Kostenstellen, etc. verwalten");
 }
 
-TEST(Toolbar1, Screenshot) {
+// The picture a user sees: every button fits the bar (none pushed into the
+// overflow), under its caption, with its picture drawn, enabled as set.
+TEST(Toolbar1, PictureShowsEveryButtonWithCaptionAndPicture) {
     Toolbar1 tb;
     tb.TBCheckout->setEnabled(true);
     tb.TBLock->setEnabled(true);
@@ -124,6 +127,26 @@ TEST(Toolbar1, Screenshot) {
     tb.show();
     QApplication::processEvents();
     const QImage img = tb.grab().toImage();
-    EXPECT_GT(img.width(), 300);
     ctltest::saveShot(img, "toolbar.png");
+    for (ToolItem* item : tb.items()) {
+        if (item->kind() != ToolItem::Kind::Button) continue;
+        SCOPED_TRACE(item->name().toStdString());
+        auto* b = qobject_cast<QToolButton*>(tb.widgetForAction(item));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(img.rect().contains(b->geometry()));
+        EXPECT_EQ(b->text(), item->caption());
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_EQ(b->isEnabled(), item->isEnabled());
+        // The picture's zone above the caption holds more than the background.
+        const QRect zone =
+            QRect(b->geometry().center().x() - 12, b->geometry().top() + 4, 24, 24) & img.rect();
+        QSet<QRgb> colours;
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x)
+                colours.insert(img.pixel(x, y));
+        EXPECT_GT(colours.size(), 3);
+    }
+    EXPECT_TRUE(tb.TBCheckout->isEnabled());
+    EXPECT_FALSE(tb.TBChange->isEnabled());
 }

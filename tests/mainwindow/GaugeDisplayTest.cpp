@@ -278,17 +278,27 @@ TEST_F(MainWindowTest, SmallHandlersOfThePages) {
 
 TEST_F(MainWindowTest, IntervalFieldShowsZeroOnlyForNoNumberWhileANewGaugeIsEdited) {
     Window1* w = window();
+    // A new gauge is stored with interval 0 unless it has a test catalogue.
+    w->PopupMenuPruefkatalog->deleteAllRows();
+    w->PopupMenuPruefkatalog->addRow(QString());
+    w->PopupMenuPruefkatalog->addRow(QStringLiteral("Katalog"));
     const struct {
         int editbutton;
+        bool catalogue;
         const char* text;
         const char* shown;
-    } cases[] = {{2, "", "0"},     {1, "abc", "0"},   {2, "0.0", "0"}, {2, "2.5", "2.5"},
-                 {1, "-3", "-3"},  {2, "12", "12"},   {0, "", ""},     {0, "2.5", "2.5"}};
+    } cases[] = {{2, true, "", "0"},      {1, true, "abc", "0"},   {2, true, "0.0", "0"},
+                 {2, true, "2.5", "2.5"}, {1, true, "-3", "-3"},   {2, true, "12", "12"},
+                 {0, true, "", ""},       {0, true, "2.5", "2.5"}, {2, false, "12", "0"},
+                 {1, false, "2.5", "0"},  {0, false, "12", "12"}};
     for (const auto& c : cases) {
+        App.editbutton = 0;
+        w->PopupMenuPruefkatalog->setListIndex(c.catalogue ? 1 : 0);
         App.editbutton = c.editbutton;
         w->EditierenEditField8->setText(QStringLiteral("7"));
         w->EditierenEditField8->setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(w->EditierenEditField8->text(), QString::fromLatin1(c.shown)) << c.editbutton << c.text;
+        EXPECT_EQ(w->EditierenEditField8->text(), QString::fromLatin1(c.shown))
+            << c.editbutton << c.catalogue << c.text;
     }
     App.editbutton = 0;
 }

@@ -3,7 +3,10 @@
 #include "app/Application.h"
 #include "app/Log.h"
 #include "controls/JobTestHelper.h"
+#include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
+#include "mainwindow/GaugeList.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Window1.h"
@@ -12,6 +15,7 @@
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "GaugeListWindowTest.h"
+#include "transactions/OneStepDialogWindows.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
 
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -250,6 +255,47 @@ TEST_P(CommandsTest, AShortcutFollowsTheStateOfTheMoment) {
                                      "Ausgage/Rücknahme aus")});
 }
 
+// Alt with a menu's letter opens it from the keyboard; the captions show no
+// stray "&".
+TEST_P(CommandsTest, AltWithAMenusLetterOpensIt) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        Qt::Key key;
+        const char* menu;
+        const char* caption;
+    } cases[] = {{Qt::Key_A, "UntitledMenu10", "Ablage"},    {Qt::Key_B, "UntitledMenu6", "Bearbeiten"},
+                 {Qt::Key_P, "UntitledMenu2", "Prüfmittel"}, {Qt::Key_E, "Extras", "Extras"},
+                 {Qt::Key_N, "anzeigeMenu", "Anzeige"},      {Qt::Key_H, "Help", "Help"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        auto* menu = Menu::get()->findChild<QMenu*>(QString::fromLatin1(c.menu));
+        ASSERT_NE(menu, nullptr);
+        QString shown = menu->title();
+        EXPECT_EQ(shown.remove(QLatin1Char('&')), u(c.caption));
+        QTest::keyClick(w, c.key, Qt::AltModifier);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), menu);
+        if (GetParam() == trvdb::BackendKind::SqliteFile && c.key == Qt::Key_N) {
+            ctltest::saveShot(Menu::get()->grab(), QStringLiteral("menubar.png"));
+            ctltest::saveShot(menu->grab(), QStringLiteral("menu-anzeige.png"));
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(Menu::get(), Qt::Key_Escape);
+        EXPECT_FALSE(menu->isVisible());
+    }
+    // Inside the menus no caption carries a mnemonic marker of its own.
+    QSet<QAction*> menuItems;
+    for (QMenu* m : Menu::get()->findChildren<QMenu*>())
+        menuItems << m->menuAction();
+    for (QAction* a : Menu::get()->findChildren<QAction*>()) {
+        if (a->isSeparator() || menuItems.contains(a)) continue;
+        EXPECT_FALSE(QString(a->text()).remove(QStringLiteral("&&")).contains(QLatin1Char('&')))
+            << a->text().toStdString();
+    }
+}
+
 // ---- gauge menu, toolbar, context menu --------------------------------------------------
 
 TEST_P(CommandsTest, GaugeMenuWithoutAGaugeShowsItsStopBox) {
@@ -434,6 +480,73 @@ TEST_P(CommandsTest, ContextMenuSpeaksEnglish) {
     EXPECT_FALSE(anythingOpened());
 }
 
+// The context menu as a user reaches it: a right click on a row of the list,
+// then a click on one of the menu's own entries.
+TEST_P(CommandsTest, RightClickOnARowOffersTheCommandsForThatGauge) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTreeView* tree = w->ListeListBox1->treeWidget();
+    const auto rightClick = [&](const char* ident) -> QMenu* {
+        int row = -1;
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            if (w->ListeListBox1->cell(r, gaugelist::Ident) == QLatin1String(ident)) row = r;
+        const QPoint at = tree->visualRect(w->ListeListBox1->rowIndex(row)).center();
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        // The right press selects the row; the platform then asks for the menu.
+        if (!w->ContextualMenu1->isVisible()) QApplication::sendEvent(tree->viewport(), &menuEvent);
+        return w->ContextualMenu1->isVisible() ? w->ContextualMenu1 : nullptr;
+    };
+    struct Case {
+        int lang;
+        const char* ident;
+        const char* entry;
+        const char* expect; // a window or "stop:<title>|<text>"
+    };
+    const Case cases[] = {
+        {0, "C-305", "Ausgabe", "WindowAusgabe"},
+        {0, "A-101", "Sperrung", "DialogEntsperren"},
+        {0, "A-102", "Kostenstellenwechsel",
+         "stop:Fehler|Ausgegebene Prüfmittel können nicht die Kostenstelle wechseln"},
+        {0, "A-100", "Wizard", "wizzard1"},
+        {1, "A-102", "Lock", "stop:Error|Chacked out gages can't be locked"},
+        {1, "B-201", "External", "DialogVonExtern"},
+        {1, "A-100", "Change location", "DialogKSTWechsel"},
+    };
+    const QStringList entries[] = {{"Wizard", "Ausgabe", "Sperrung", "Kostenstellenwechsel", "Extern"},
+                                   {"Wizard", "Check out", "Lock", "Change location", "External"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ident) + " " + c.entry);
+        App.sprachversion = c.lang;
+        responder.shown.clear();
+        markLog();
+        QMenu* menu = rightClick(c.ident);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(App.index, w->ListeListBox1->cell(w->ListeListBox1->listIndex(), gaugelist::Id).toInt());
+        EXPECT_EQ(w->ListeListBox1->cell(w->ListeListBox1->listIndex(), gaugelist::Ident),
+                  QLatin1String(c.ident));
+        QStringList texts;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            texts << a->text();
+            if (a->text() == u(c.entry)) chosen = a;
+        }
+        EXPECT_EQ(texts, entries[c.lang]);
+        ASSERT_NE(chosen, nullptr);
+        if (GetParam() == trvdb::BackendKind::SqliteFile)
+            ctltest::saveShot(menu->grab(), QStringLiteral("context-%1.png").arg(c.lang));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        EXPECT_FALSE(menu->isVisible());
+        const QString expect = u(c.expect);
+        if (expect.startsWith(QStringLiteral("stop:")))
+            EXPECT_EQ(stops(), QStringList{expect.mid(5)});
+        else
+            EXPECT_TRUE(opened(expect));
+        closeOthers();
+    }
+}
+
 TEST_P(CommandsTest, ToolbarOpensTheDialogsAndStopsWithoutAGauge) {
     auto* tb = w->Toolbar11;
     struct Case {
@@ -541,6 +654,58 @@ TEST_P(CommandsTest, IssueAndReturnEndToEnd) {
     controls::waitForAllJobs(5000);
     EXPECT_EQ(count(QStringLiteral("select count(*) from vorgang where artikel_id = 25 and vorgangart_id = 4")), 1);
     EXPECT_EQ(count(QStringLiteral("select status_id from artikel where artikel_id = 25")), 1);
+}
+
+// After a transaction the list reloads; the next command must act on the
+// gauge just changed, not on the first row.
+TEST_P(CommandsTest, TheChangedGaugeStaysSelectedAfterTheReload) {
+    // The list as the "Ident-Nr." view loads it.
+    App.selecttype = 1;
+    App.findtype = 1;
+    App.dwsearchfieldmode = 1;
+    startMainListLoad();
+    controls::waitForAllJobs(5000);
+    ASSERT_GT(w->ListeListBox1->listCount(), 3);
+    ASSERT_EQ(w->ListeListBox1->cell(0, gaugelist::Ident), QStringLiteral("A-100"));
+    const auto selectedIdent = [&] {
+        const int row = w->ListeListBox1->listIndex();
+        return row < 0 ? QString() : w->ListeListBox1->cell(row, gaugelist::Ident);
+    };
+
+    // Lock C-306 from the menu.
+    select("C-306");
+    choose("PruefmittelSperrung");
+    ASSERT_NE(DialogSperren::get(), nullptr);
+    DialogSperren::get()->PushButton1->click();
+    controls::waitForAllJobs(5000);
+    ASSERT_EQ(count(QStringLiteral("select status_id from artikel where artikel_id = 26")), 2);
+    EXPECT_EQ(selectedIdent(), QStringLiteral("C-306"));
+    EXPECT_EQ(App.index, 26);
+    EXPECT_EQ(w->EditierenEditField1->text(), QStringLiteral("C-306"));
+    // The same command now unlocks that gauge.
+    closeOthers();
+    markLog();
+    choose("PruefmittelSperrung");
+    EXPECT_TRUE(opened(QStringLiteral("DialogEntsperren")));
+    closeOthers();
+
+    // Issue C-305 from the toolbar.
+    select("C-305");
+    w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+    WindowAusgabe* issue = WindowAusgabe::current();
+    ASSERT_NE(issue, nullptr);
+    issue->PopupMenuUser->setText(u("Müller"));
+    issue->PushAusgabe_Action();
+    controls::waitForAllJobs(5000);
+    ASSERT_EQ(count(QStringLiteral("select status_id from artikel where artikel_id = 25")), 4);
+    EXPECT_EQ(selectedIdent(), QStringLiteral("C-305"));
+    EXPECT_EQ(App.index, 25);
+    EXPECT_EQ(App.statuspm, 4);
+
+    // A later plain load of the view starts at its first row again.
+    startMainListLoad();
+    controls::waitForAllJobs(5000);
+    EXPECT_EQ(selectedIdent(), QStringLiteral("A-100"));
 }
 
 // ---- window-opening items --------------------------------------------------------------
@@ -755,6 +920,69 @@ TEST_P(CommandsTest, AConfirmedModeMovesTheMarkBeforeItsJob) {
     EXPECT_TRUE(ClassStartRating::busy());
     controls::waitForAllJobs(20000);
     EXPECT_EQ(count(QStringLiteral("select count(*) from trv_version where id = 5 and benennung1 = '1'")), 1);
+}
+
+// Qt moves the mark of a checkable item before its handler runs; after a
+// cancel every group still marks exactly the order or mode in force.
+TEST_P(CommandsTest, EachMarkGroupShowsTheChoiceInForceAfterACancel) {
+    const auto marked = [&](std::initializer_list<const char*> names) {
+        QStringList on;
+        for (const char* n : names)
+            if (item(n)->isChecked()) on << QString::fromLatin1(n);
+        return on;
+    };
+    const std::initializer_list<const char*> sortItems = {"sortierennachidentnr", "sortierennachpmtyp",
+                                                          "sortierennachsortbyhersteller", "sortbysortbykst",
+                                                          "sortbysortbyrating"};
+    const std::initializer_list<const char*> modeItems = {"menupruefmittelbewertungLinear",
+                                                          "menupruefmittelbewertungprogressivx2",
+                                                          "menupruefmittelbewertungprogressivx4"};
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        App.sprachversion = lang;
+        // The type view asks before a column sort.
+        App.findtype = 0;
+        App.selecttype = 0;
+        w->checkSortItem(0);
+        responder.queueAnswer(1);
+        choose("sortbysortbyrating");
+        EXPECT_EQ(marked(sortItems), QStringList{"sortierennachidentnr"});
+        EXPECT_EQ(App.sortby, 0);
+        // Confirmed, then the checked item chosen again and cancelled.
+        responder.queueAnswer(0);
+        choose("sortbysortbyrating");
+        EXPECT_EQ(marked(sortItems), QStringList{"sortbysortbyrating"});
+        responder.queueAnswer(1);
+        choose("sortbysortbyrating");
+        EXPECT_EQ(marked(sortItems), QStringList{"sortbysortbyrating"});
+        EXPECT_EQ(App.sortby, 4);
+        responder.queueAnswer(1);
+        choose("sortierennachpmtyp");
+        EXPECT_EQ(marked(sortItems), QStringList{"sortbysortbyrating"});
+
+        // The rating modes, cancelled on another item and on the checked one.
+        // As the login leaves them for the stored linear mode.
+        App.ratingtype = 0;
+        for (const char* n : modeItems)
+            item(n)->setChecked(n == std::string("menupruefmittelbewertungLinear"));
+        responder.queueAnswer(1);
+        choose("menupruefmittelbewertungprogressivx2");
+        EXPECT_EQ(marked(modeItems), QStringList{"menupruefmittelbewertungLinear"});
+        responder.queueAnswer(1);
+        choose("menupruefmittelbewertungLinear");
+        EXPECT_EQ(marked(modeItems), QStringList{"menupruefmittelbewertungLinear"});
+        EXPECT_EQ(App.ratingtype, 0);
+    }
+    // A second start while the rating runs is refused and keeps the running mode's mark.
+    choose("menupruefmittelbewertungprogressivx2");
+    ASSERT_TRUE(ClassStartRating::busy());
+    responder.shown.clear();
+    choose("menupruefmittelbewertungprogressivx4");
+    ASSERT_EQ(responder.shown.size(), 2u);
+    EXPECT_EQ(responder.shown[1].text, QStringLiteral("The rating is already running."));
+    EXPECT_EQ(marked(modeItems), QStringList{"menupruefmittelbewertungprogressivx2"});
+    EXPECT_EQ(App.ratingtype, 1);
+    controls::waitForAllJobs(20000);
 }
 
 TEST_P(CommandsTest, ResetOfTheRatingExceptionsTouchesEveryRow) {

@@ -1,19 +1,23 @@
 // Selecting a gauge: what it shows, what its state allows, and the Edit tab's
 // buttons and popups that act on it.
 #include "mainwindow/SelectedGauge.h"
+#include "GaugeListWindowTest.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
+#include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
 #include "gauges/GaugeRecords.h"
+#include "mainwindow/LittleArrows.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Lookups.h"
 #include "masterdata/PopupLoaders.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
-#include "GaugeListWindowTest.h"
 
 #include <QAction>
+#include <QDate>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace selectedgauge;
@@ -200,7 +204,7 @@ TEST_P(SelectedGaugeTest, NewGaugeIsSavedAndABadPriceIsRefused) {
     ASSERT_TRUE(w->PopupMenuHersteller->setText(QStringLiteral("M1")));
     ASSERT_TRUE(w->PopupMenuKST->setText(QStringLiteral("Dreherei")));
     ASSERT_TRUE(w->PopupMenuArtikelart->setText(QStringLiteral("Lehrring")));
-    EXPECT_EQ(w->EditierenEditField8->text(), "6");
+    EXPECT_EQ(w->EditierenEditField8->text(), "0"); // no catalogue: stored without interval
     for (const char* bad : {"abc", "1.234,56", "12x"}) {
         SCOPED_TRACE(bad);
         responder.shown.clear();
@@ -215,6 +219,60 @@ TEST_P(SelectedGaugeTest, NewGaugeIsSavedAndABadPriceIsRefused) {
     w->PushButtonAdd_Action();
     EXPECT_EQ(App.editbutton, 0);
     EXPECT_EQ(count("select betrag from artikel where ident_nr = ?", {QStringLiteral("N-1")}), 1250);
+}
+
+// What the interval field shows while a new gauge is typed is what "Speichern"
+// stores: without a test catalogue that is 0, and the gauge gets no due date.
+TEST_P(SelectedGaugeTest, ANewGaugeShowsTheIntervalItIsStoredWith) {
+    w->show();
+    select("A-100");
+    w->menuviewmenueditview->trigger();
+    ASSERT_TRUE(w->PushButtonModify->isVisible());
+    struct Case {
+        const char* ident;
+        const char* catalogue; // "" for none
+        const char* shown;
+        const char* stored; // intervall|nextkal
+    };
+    const Case cases[] = {
+        {"N-1", "", "0", "0|"},
+        {"N-2", "Katalog Ä", "6", "6|today"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        QTest::mouseClick(w->PushButtonModify, Qt::LeftButton);
+        ASSERT_EQ(App.editbutton, 2);
+        w->EditierenEditField1->setText(QString::fromLatin1(c.ident));
+        ASSERT_TRUE(w->PopupMenuHersteller->setText(QStringLiteral("M1")));
+        ASSERT_TRUE(w->PopupMenuKST->setText(QStringLiteral("Dreherei")));
+        ASSERT_TRUE(w->PopupMenuArtikelart->setText(QStringLiteral("Lehrring"))); // 6 months
+        if (*c.catalogue) {
+            ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u(c.catalogue)));
+        }
+        // The arrows cannot show an interval the save would drop.
+        QTest::mouseClick(w->LittleArrows1->upButton(), Qt::LeftButton);
+        QTest::mouseClick(w->LittleArrows1->downButton(), Qt::LeftButton);
+        EXPECT_EQ(w->EditierenEditField8->text(), QString::fromLatin1(c.shown));
+        if (GetParam() == trvdb::BackendKind::SqliteFile)
+            ctltest::saveShot(w->grab(), QStringLiteral("new-gauge-%1.png").arg(QLatin1String(c.ident)));
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        ASSERT_EQ(App.editbutton, 0);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        trvdb::Cursor row =
+            conn->query(QStringLiteral("select intervall, nextkal from artikel where ident_nr = ?"),
+                        {QString::fromLatin1(c.ident)});
+        QString stored = row.text(1) + QLatin1Char('|') + row.text(2);
+        row.close();
+        EXPECT_EQ(stored, QString::fromLatin1(c.stored).replace(QStringLiteral("today"), today));
+    }
+    // A copy of a gauge that has an interval but no catalogue says the same.
+    select("A-101");
+    select("A-100");
+    ASSERT_EQ(w->EditierenEditField8->text(), "12");
+    ASSERT_TRUE(w->PopupMenuPruefkatalog->text().isEmpty());
+    QTest::mouseClick(w->PushButtonDuplicate, Qt::LeftButton);
+    ASSERT_EQ(App.editbutton, 1);
+    EXPECT_EQ(w->EditierenEditField8->text(), "0");
 }
 
 TEST_P(SelectedGaugeTest, CatalogueDuringANewGaugeTakesTheChosenTypesInterval) {
