@@ -407,7 +407,12 @@ void WindowPref::PMTypListBox1_Change() {
 }
 
 void WindowPref::EditField3PMTyp_LostFocus() {
-    if (masterdata::numberOf(EditField3PMTyp->text()) < 1) EditField3PMTyp->setText(QStringLiteral("1"));
+    // Only a fraction of a month is rounded up to one month. An empty field,
+    // letters, 0 or a negative number stay as typed, so that "Einfügen" and
+    // "Ändern" refuse them with their message rather than store 1 unasked.
+    bool number = false;
+    const double months = EditField3PMTyp->text().trimmed().replace(u',', u'.').toDouble(&number);
+    if (number && months > 0 && months < 1) EditField3PMTyp->setText(QStringLiteral("1"));
 }
 
 void WindowPref::CheckBox1_Action() {

@@ -9,6 +9,8 @@
 #include "masterdata/Maintenance.h"
 #include "masterdata/PopupLoaders.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTreeView>
 #include <functional>
 #include <optional>
@@ -306,16 +308,81 @@ TEST_P(MasterDataTabs, GaugeTypeIntervalIsWholeMonths) {
     w->PushEditPMTyp->click();
     EXPECT_EQ(shownTexts(), QStringList{intervalBox});
     EXPECT_EQ(queryText(QStringLiteral("select intervall from artikelart where artikelart_id = 2")), u("24"));
+}
 
-    // Leaving the field raises a value below 1 to "1".
-    for (const char* typed : {"", "abc", "0", "0,5", "0.5"}) {
-        w->EditField3PMTyp->setText(u(typed));
-        w->EditField3PMTyp_LostFocus();
-        EXPECT_EQ(w->EditField3PMTyp->text(), u("1")) << typed;
+// The interval as a user enters it: typed into the field, which loses the
+// focus when "Einfügen" is clicked (or Tab is pressed) before the button's own
+// check runs. Only a fraction of a month becomes one month; anything else
+// reaches the check and its message instead of being stored as 1.
+TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
+    auto* w = WindowPref::get();
+    w->TabPanel1->setValue(3);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QString intervalBox = u("Bitte geben Sie ein Prüfinterval an.");
+    struct Case {
+        const char* typed;
+        bool byTab;         // leaves the field with Tab before clicking
+        const char* left;   // the field's text once left
+        const char* stored; // nullptr: refused with the interval message
+    };
+    int n = 0;
+    for (const Case& c : {Case{"abc", false, "abc", nullptr}, Case{"0", false, "0", nullptr},
+                          Case{"-3", true, "-3", nullptr}, Case{"", false, "", nullptr},
+                          Case{"0,5", true, "1", "1"}, Case{"0.5", false, "1", "1"},
+                          Case{"24", true, "24", "24"}}) {
+        SCOPED_TRACE(c.typed);
+        responder.shown.clear();
+        const QString name = QStringLiteral("Getippt %1").arg(++n);
+        w->EditField1PMTyp->setFocus();
+        QTest::keyClicks(w->EditField1PMTyp, name);
+        w->EditField3PMTyp->setFocus();
+        w->EditField3PMTyp->clear();
+        QTest::keyClicks(w->EditField3PMTyp, u(c.typed));
+        if (c.byTab) {
+            QTest::keyClick(w->EditField3PMTyp, Qt::Key_Tab);
+            EXPECT_FALSE(w->EditField3PMTyp->hasFocus());
+            EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
+        }
+        QTest::mouseClick(w->PushAddPMTyp, Qt::LeftButton);
+        if (c.stored) {
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(
+                queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
+                u(c.stored));
+        } else {
+            EXPECT_EQ(shownTexts(), QStringList{intervalBox});
+            EXPECT_EQ(
+                queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
+            EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
+            w->EditField1PMTyp->clear();
+        }
     }
-    w->EditField3PMTyp->setText(QStringLiteral("24"));
-    w->EditField3PMTyp_LostFocus();
-    EXPECT_EQ(w->EditField3PMTyp->text(), u("24"));
+}
+
+// A keyboard user writing a user's notes leaves them with Tab: the notes keep
+// no tab character, and Return still starts a new line.
+TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
+    auto* w = WindowPref::get();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->EditField1User->setFocus();
+    QTest::keyClicks(w->EditField1User, QStringLiteral("Tabea"));
+    QTest::keyClick(w->EditField1User, Qt::Key_Tab);
+    QTest::keyClick(w->EditField3user, Qt::Key_Tab);
+    ASSERT_TRUE(w->EditField2User->hasFocus());
+    QTest::keyClicks(w->EditField2User, QStringLiteral("Werkstatt"));
+    QTest::keyClick(w->EditField2User, Qt::Key_Return);
+    QTest::keyClicks(w->EditField2User, QStringLiteral("Halle 2"));
+    QTest::keyClick(w->EditField2User, Qt::Key_Tab);
+    EXPECT_TRUE(w->CheckBoxUser->hasFocus());
+    QTest::keyClick(w->CheckBoxUser, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(w->EditField2User->hasFocus());
+    QTest::mouseClick(w->PushAddUser, Qt::LeftButton);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+    EXPECT_EQ(queryText(QStringLiteral("select notes from user where name1 = 'Tabea'")), u("Werkstatt\nHalle 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleUser, MasterDataTabs, ::testing::Values(trvdb::BackendKind::SqliteFile),
