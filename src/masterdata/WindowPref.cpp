@@ -121,7 +121,8 @@ void WindowPref::createControls() {
     placeButtons(makers, PushEditHersteller = button("Ändern"), PushDeleteHersteller = button("Löschen"),
                  PushAddHersteller = makeAddButton(nullptr));
 
-    KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,85"), 10, 10, 250, 274);
+    // Wide enough for the heading and its sort mark in the window's text size.
+    KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,105"), 10, 10, 250, 274);
     StaticText1 = place(kst, label("Kostenstelle:"), 266, 10, 116, 22);
     EditField1KST = place(kst, new EditField, 384, 10, 201, 22);
     StaticText2 = place(kst, label("Beschreibung:"), 266, 38, 116, 22);

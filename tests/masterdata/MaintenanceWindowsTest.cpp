@@ -10,6 +10,9 @@
 #include "masterdata/PopupLoaders.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -444,6 +447,42 @@ TEST_P(MasterDataWindows, OpenFromTheMainWindowWithCaptionsByLanguage) {
     EXPECT_FALSE(w1->PushEditPruefer->isEnabled());
     EXPECT_FALSE(w1->PushDeleteTestpos->isEnabled());
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
+// The width a list's heading needs for its whole text and, on the sorted
+// column, the sort mark.
+int headingNeeds(const QHeaderView* header, int section) {
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = section;
+    opt.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
+// Every shown heading of the master-data lists is readable in full, the
+// sort mark included, in the window as it opens from the menu.
+TEST_P(MasterDataWindows, ListHeadingsAreNotClipped) {
+    closeWindows();
+    Window1* main = Window1::get();
+    main->_ExtrasVerwaltung_Action();
+    main->_ExtrasVerwaltungX_Action();
+    WindowPref* w = WindowPref::get();
+    WindowPref1* w1 = WindowPref1::get();
+    for (controls::ListBox* list : {w->UserListBox1, w->HerstellerListBox1, w->KSTListBox1, w->PMTypListBox1,
+                                    w->MerkmaleListBox1, w1->PrueferListBox1, w1->TestposListBox1}) {
+        list->window()->show();
+        const QHeaderView* header = list->treeWidget()->header();
+        // The last column takes the rest of the list's width.
+        for (int c = 0; c + 1 < header->count(); ++c) {
+            if (header->sectionSize(c) == 0) continue;
+            SCOPED_TRACE(header->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(header->sectionSize(c), headingNeeds(header, c));
+        }
+    }
+    w->TabPanel1->setValue(2);
+    ctltest::saveShot(w->grab(), QStringLiteral("optionen-kostenstellen.png"));
 }
 
 // Rows 0, 2, 4 ... in the list colour while the preference is on.
