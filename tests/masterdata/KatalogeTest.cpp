@@ -442,11 +442,11 @@ TEST_P(CatalogueWindow, EachAddedStepStartsWithEmptyFields) {
     ASSERT_TRUE(w->EditFieldref->isEnabled());
     w->EditFieldref->setFocus();
     QTest::keyClicks(w->EditFieldref, QStringLiteral("Lehre 7"));
-    QTest::mouseClick(w->PushAddKatalogpos, Qt::LeftButton);
+    clickButton(w->PushAddKatalogpos);
     EXPECT_EQ(w->EditFieldref->text(), "");
     EXPECT_EQ(w->EditFieldHints->text(), "");
     chooseStep(4);
-    QTest::mouseClick(w->PushAddKatalogpos, Qt::LeftButton);
+    clickButton(w->PushAddKatalogpos);
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
     EXPECT_EQ(steps(2), (QStringList{u("1|3|X||Lehre 7|1"), u("2|4|-|||1")}));
 }

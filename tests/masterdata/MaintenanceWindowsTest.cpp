@@ -318,9 +318,10 @@ TEST_P(MasterDataTabs, GaugeTypeIntervalIsWholeMonths) {
 // check runs. Only a fraction of a month becomes one month; anything else
 // reaches the check and its message instead of being stored as 1.
 TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
+    closeWindows();
+    Window1::get()->_ExtrasVerwaltung_Action();
     auto* w = WindowPref::get();
     w->TabPanel1->setValue(3);
-    w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     const QString intervalBox = u("Bitte geben Sie ein Prüfinterval an.");
@@ -338,6 +339,7 @@ TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
         SCOPED_TRACE(c.typed);
         responder.shown.clear();
         const QString name = QStringLiteral("Getippt %1").arg(++n);
+        w->EditField1PMTyp->clear();
         w->EditField1PMTyp->setFocus();
         QTest::keyClicks(w->EditField1PMTyp, name);
         w->EditField3PMTyp->setFocus();
@@ -348,7 +350,7 @@ TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
             EXPECT_FALSE(w->EditField3PMTyp->hasFocus());
             EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
         }
-        QTest::mouseClick(w->PushAddPMTyp, Qt::LeftButton);
+        clickButton(w->PushAddPMTyp);
         if (c.stored) {
             EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
             EXPECT_EQ(
@@ -359,7 +361,6 @@ TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
             EXPECT_EQ(
                 queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
             EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
-            w->EditField1PMTyp->clear();
         }
     }
 }
@@ -367,8 +368,9 @@ TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
 // A keyboard user writing a user's notes leaves them with Tab: the notes keep
 // no tab character, and Return still starts a new line.
 TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
+    closeWindows();
+    Window1::get()->_ExtrasVerwaltung_Action();
     auto* w = WindowPref::get();
-    w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->EditField1User->setFocus();
@@ -383,7 +385,7 @@ TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
     EXPECT_TRUE(w->CheckBoxUser->hasFocus());
     QTest::keyClick(w->CheckBoxUser, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(w->EditField2User->hasFocus());
-    QTest::mouseClick(w->PushAddUser, Qt::LeftButton);
+    clickButton(w->PushAddUser);
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
     EXPECT_EQ(queryText(QStringLiteral("select notes from user where name1 = 'Tabea'")), u("Werkstatt\nHalle 2"));
 }
