@@ -20,6 +20,10 @@ void EditField::setTextColor(const QColor& color) {
 }
 
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    // Tab and Shift+Tab move to the next and previous control, as in every
+    // other field: no notes field needs a tab character, and a keyboard user
+    // must be able to leave the area.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TextArea::textChange);
 }
 

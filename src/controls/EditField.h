@@ -25,7 +25,7 @@ class EditField : public QLineEdit {
 };
 
 // A multi-line text area. textChange() fires on every change of the text, also
-// when code sets it.
+// when code sets it. Return starts a new line; Tab leaves the area.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
   public:

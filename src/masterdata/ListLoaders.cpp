@@ -188,6 +188,8 @@ void LoadKatalogPosListbox(int pruefkatalogId) {
         list->deleteAllRows();
         require(w->StaticKatalogPos, q.messageName)->setText(QString());
         require(w->EditFieldHints, q.messageName)->setPlainText(QString());
+        // A reference typed for the last step must not ride along on the next.
+        require(w->EditFieldref, q.messageName)->setText(QString());
         require(w->PopupMenuPruefPos, q.messageName)->setListIndex(0);
         addRows(list, q, {pruefkatalogId});
         // The list leaves out positions whose test step is gone, but their

@@ -121,7 +121,8 @@ void WindowPref::createControls() {
     placeButtons(makers, PushEditHersteller = button("Ändern"), PushDeleteHersteller = button("Löschen"),
                  PushAddHersteller = makeAddButton(nullptr));
 
-    KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,85"), 10, 10, 250, 274);
+    // Wide enough for the heading and its sort mark in the window's text size.
+    KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,105"), 10, 10, 250, 274);
     StaticText1 = place(kst, label("Kostenstelle:"), 266, 10, 116, 22);
     EditField1KST = place(kst, new EditField, 384, 10, 201, 22);
     StaticText2 = place(kst, label("Beschreibung:"), 266, 38, 116, 22);
@@ -407,7 +408,12 @@ void WindowPref::PMTypListBox1_Change() {
 }
 
 void WindowPref::EditField3PMTyp_LostFocus() {
-    if (masterdata::numberOf(EditField3PMTyp->text()) < 1) EditField3PMTyp->setText(QStringLiteral("1"));
+    // Only a fraction of a month is rounded up to one month. An empty field,
+    // letters, 0 or a negative number stay as typed, so that "Einfügen" and
+    // "Ändern" refuse them with their message rather than store 1 unasked.
+    bool number = false;
+    const double months = EditField3PMTyp->text().trimmed().replace(u',', u'.').toDouble(&number);
+    if (number && months > 0 && months < 1) EditField3PMTyp->setText(QStringLiteral("1"));
 }
 
 void WindowPref::CheckBox1_Action() {

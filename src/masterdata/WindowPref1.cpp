@@ -70,7 +70,9 @@ void WindowPref1::createControls() {
     placeButtons(inspectors, PushEditPruefer = button("Ändern"), PushDeletePruefer = button("Löschen"),
                  PushAddPruefer = makeAddButton(nullptr));
 
-    TestposListBox1 = place(steps, makeList(nullptr, {"-", "Beschreibung", "Ja/Nein", "Bewert."}, "0,410,60"),
+    // The window's text is larger than the widths were first drawn for: the
+    // kind column takes what its heading needs from the wide name column.
+    TestposListBox1 = place(steps, makeList(nullptr, {"-", "Beschreibung", "Ja/Nein", "Bewert."}, "0,400,70"),
                             10, 10, 575, 180);
     StaticText12 = place(steps, label("Beschreibung:"), 10, 198, 200, 20);
     TestposEditField1 = place(steps, new controls::EditField, 10, 220, 380, 22);

@@ -84,6 +84,32 @@ TEST(TextControls, ChangesFromCodeFireTheirEvents) {
     EXPECT_TRUE(st.bold());
 }
 
+// A keyboard user types notes, leaves the area with Tab and comes back with
+// Shift+Tab; Return still starts a new line.
+TEST(TextControls, TabLeavesATextAreaAndReturnStartsALine) {
+    QWidget window;
+    auto* before = new EditField(&window);
+    auto* notes = new TextArea(&window);
+    auto* after = new EditField(&window);
+    QWidget::setTabOrder(before, notes);
+    QWidget::setTabOrder(notes, after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    notes->setFocus();
+    QTest::keyClicks(notes, "eins");
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, "zwei");
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(notes->hasFocus());
+    QTest::keyClick(notes, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(notes->text(), "eins\nzwei");
+}
+
 TEST(BevelButton, ClickBehaviourByButtonType) {
     struct Case {
         BevelButton::ButtonType type;

@@ -55,8 +55,8 @@ TEST_P(CatalogueRoad, ANewGaugeTakesItsDefaultValuesFromTheNewCatalogue) {
     EXPECT_EQ(rows("select pos, mark, hinweistext, pmtypref from pruefkatalogpos where pruefkatalog_id = ?"
                    " order by pos",
                    {katalog}),
-              (QStringList{u("1|-|Gut- und Ausschussseite|GL-"), u("2|X||GL-")}))
-        << "the reference typed stays as template for the next step";
+              (QStringList{u("1|-|Gut- und Ausschussseite|GL-"), u("2|X||")}))
+        << "the reference typed belongs to its own step only";
     k->PushButton7->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(responder.shown.empty()) << shownTexts().join("; ").toStdString();

@@ -430,6 +430,27 @@ TEST_P(CatalogueWindow, AddingStepsByTheCounterWithTheChosenStepsKind) {
 
 // An external step and a second own step share a name with an own step: the
 // entry chosen is the step stored, with its own kind.
+// Two steps added one after the other as a user adds them: the reference
+// typed for the first is stored with the first only.
+TEST_P(CatalogueWindow, EachAddedStepStartsWithEmptyFields) {
+    WindowKataloge* w = window();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->ListBoxKatalog->setListIndex(rowWithName(w->ListBoxKatalog, u("Bügel")));
+    chooseStep(3);
+    ASSERT_TRUE(w->EditFieldref->isEnabled());
+    w->EditFieldref->setFocus();
+    QTest::keyClicks(w->EditFieldref, QStringLiteral("Lehre 7"));
+    clickButton(w->PushAddKatalogpos);
+    EXPECT_EQ(w->EditFieldref->text(), "");
+    EXPECT_EQ(w->EditFieldHints->text(), "");
+    chooseStep(4);
+    clickButton(w->PushAddKatalogpos);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+    EXPECT_EQ(steps(2), (QStringList{u("1|3|X||Lehre 7|1"), u("2|4|-|||1")}));
+}
+
 TEST_P(CatalogueWindow, SharedNamesTakeTheChosenEntrysStep) {
     exec(QStringLiteral("insert into pruefpos (pruefpos_id, benennung1, pruefposart, intern) values"
                         " (8, 'Ebenheit', 'X', '0'), (9, 'Rundlauf', 'X', '1')"));

@@ -5,6 +5,7 @@
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -19,6 +20,15 @@ struct Box {
 };
 inline void PrintTo(const Box& b, std::ostream* os) {
     *os << int(b.kind) << " \"" << b.title.toStdString() << "\" \"" << b.text.toStdString() << '"';
+}
+
+// A click as the mouse gives it: the button takes the focus from the field
+// being typed in, so the field's lost-focus handling runs first, then the
+// button acts. (Two QTest mouse clicks in quick succession count as a double
+// click, which does not move the focus.)
+inline void clickButton(QAbstractButton* button) {
+    button->setFocus(Qt::MouseFocusReason);
+    button->click();
 }
 
 // Each test opens fresh master-data windows on its fixture database and

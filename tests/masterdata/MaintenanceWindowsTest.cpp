@@ -9,6 +9,11 @@
 #include "masterdata/Maintenance.h"
 #include "masterdata/PopupLoaders.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTest>
 #include <QTreeView>
 #include <functional>
 #include <optional>
@@ -306,16 +311,83 @@ TEST_P(MasterDataTabs, GaugeTypeIntervalIsWholeMonths) {
     w->PushEditPMTyp->click();
     EXPECT_EQ(shownTexts(), QStringList{intervalBox});
     EXPECT_EQ(queryText(QStringLiteral("select intervall from artikelart where artikelart_id = 2")), u("24"));
+}
 
-    // Leaving the field raises a value below 1 to "1".
-    for (const char* typed : {"", "abc", "0", "0,5", "0.5"}) {
-        w->EditField3PMTyp->setText(u(typed));
-        w->EditField3PMTyp_LostFocus();
-        EXPECT_EQ(w->EditField3PMTyp->text(), u("1")) << typed;
+// The interval as a user enters it: typed into the field, which loses the
+// focus when "Einfügen" is clicked (or Tab is pressed) before the button's own
+// check runs. Only a fraction of a month becomes one month; anything else
+// reaches the check and its message instead of being stored as 1.
+TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
+    closeWindows();
+    Window1::get()->_ExtrasVerwaltung_Action();
+    auto* w = WindowPref::get();
+    w->TabPanel1->setValue(3);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QString intervalBox = u("Bitte geben Sie ein Prüfinterval an.");
+    struct Case {
+        const char* typed;
+        bool byTab;         // leaves the field with Tab before clicking
+        const char* left;   // the field's text once left
+        const char* stored; // nullptr: refused with the interval message
+    };
+    int n = 0;
+    for (const Case& c : {Case{"abc", false, "abc", nullptr}, Case{"0", false, "0", nullptr},
+                          Case{"-3", true, "-3", nullptr}, Case{"", false, "", nullptr},
+                          Case{"0,5", true, "1", "1"}, Case{"0.5", false, "1", "1"},
+                          Case{"24", true, "24", "24"}}) {
+        SCOPED_TRACE(c.typed);
+        responder.shown.clear();
+        const QString name = QStringLiteral("Getippt %1").arg(++n);
+        w->EditField1PMTyp->clear();
+        w->EditField1PMTyp->setFocus();
+        QTest::keyClicks(w->EditField1PMTyp, name);
+        w->EditField3PMTyp->setFocus();
+        w->EditField3PMTyp->clear();
+        QTest::keyClicks(w->EditField3PMTyp, u(c.typed));
+        if (c.byTab) {
+            QTest::keyClick(w->EditField3PMTyp, Qt::Key_Tab);
+            EXPECT_FALSE(w->EditField3PMTyp->hasFocus());
+            EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
+        }
+        clickButton(w->PushAddPMTyp);
+        if (c.stored) {
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(
+                queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
+                u(c.stored));
+        } else {
+            EXPECT_EQ(shownTexts(), QStringList{intervalBox});
+            EXPECT_EQ(
+                queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
+            EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
+        }
     }
-    w->EditField3PMTyp->setText(QStringLiteral("24"));
-    w->EditField3PMTyp_LostFocus();
-    EXPECT_EQ(w->EditField3PMTyp->text(), u("24"));
+}
+
+// A keyboard user writing a user's notes leaves them with Tab: the notes keep
+// no tab character, and Return still starts a new line.
+TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
+    closeWindows();
+    Window1::get()->_ExtrasVerwaltung_Action();
+    auto* w = WindowPref::get();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->EditField1User->setFocus();
+    QTest::keyClicks(w->EditField1User, QStringLiteral("Tabea"));
+    QTest::keyClick(w->EditField1User, Qt::Key_Tab);
+    QTest::keyClick(w->EditField3user, Qt::Key_Tab);
+    ASSERT_TRUE(w->EditField2User->hasFocus());
+    QTest::keyClicks(w->EditField2User, QStringLiteral("Werkstatt"));
+    QTest::keyClick(w->EditField2User, Qt::Key_Return);
+    QTest::keyClicks(w->EditField2User, QStringLiteral("Halle 2"));
+    QTest::keyClick(w->EditField2User, Qt::Key_Tab);
+    EXPECT_TRUE(w->CheckBoxUser->hasFocus());
+    QTest::keyClick(w->CheckBoxUser, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(w->EditField2User->hasFocus());
+    clickButton(w->PushAddUser);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+    EXPECT_EQ(queryText(QStringLiteral("select notes from user where name1 = 'Tabea'")), u("Werkstatt\nHalle 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleUser, MasterDataTabs, ::testing::Values(trvdb::BackendKind::SqliteFile),
@@ -377,6 +449,42 @@ TEST_P(MasterDataWindows, OpenFromTheMainWindowWithCaptionsByLanguage) {
     EXPECT_FALSE(w1->PushEditPruefer->isEnabled());
     EXPECT_FALSE(w1->PushDeleteTestpos->isEnabled());
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
+// The width a list's heading needs for its whole text and, on the sorted
+// column, the sort mark.
+int headingNeeds(const QHeaderView* header, int section) {
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = section;
+    opt.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
+// Every shown heading of the master-data lists is readable in full, the
+// sort mark included, in the window as it opens from the menu.
+TEST_P(MasterDataWindows, ListHeadingsAreNotClipped) {
+    closeWindows();
+    Window1* main = Window1::get();
+    main->_ExtrasVerwaltung_Action();
+    main->_ExtrasVerwaltungX_Action();
+    WindowPref* w = WindowPref::get();
+    WindowPref1* w1 = WindowPref1::get();
+    for (controls::ListBox* list : {w->UserListBox1, w->HerstellerListBox1, w->KSTListBox1, w->PMTypListBox1,
+                                    w->MerkmaleListBox1, w1->PrueferListBox1, w1->TestposListBox1}) {
+        list->window()->show();
+        const QHeaderView* header = list->treeWidget()->header();
+        // The last column takes the rest of the list's width.
+        for (int c = 0; c + 1 < header->count(); ++c) {
+            if (header->sectionSize(c) == 0) continue;
+            SCOPED_TRACE(header->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(header->sectionSize(c), headingNeeds(header, c));
+        }
+    }
+    w->TabPanel1->setValue(2);
+    ctltest::saveShot(w->grab(), QStringLiteral("optionen-kostenstellen.png"));
 }
 
 // Rows 0, 2, 4 ... in the list colour while the preference is on.
