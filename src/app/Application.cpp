@@ -15,6 +15,23 @@
 
 Application App;
 
+namespace {
+
+// What the user is told of a refused statement: the back-end's words, except
+// where they name no cause a user can act on.
+QString refusalText(const trvdb::Connection& c, const trvdb::DbError& err) {
+    // An ODBC driver that speaks another character set than the database
+    // takes our Latin-1 umlaut for a broken character and refuses the text.
+    if (c.kind() == trvdb::BackendKind::Odbc && err.code == 1366)
+        return deEn("Nichts gespeichert: Die ODBC-Datenquelle kann Umlaute nicht übertragen. Bitte stellen "
+                    "Sie ihren Zeichensatz auf Latin-1 (CHARSET = latin1).",
+                    "Nothing was saved: the ODBC data source cannot carry accented letters. Please set its "
+                    "character set to Latin-1 (CHARSET = latin1).");
+    return err.message;
+}
+
+} // namespace
+
 trvdb::Connection* Application::connectionFor(int kind) const {
     switch (kind) {
     case 0:
@@ -119,7 +136,7 @@ bool Application::SQLEXE(int kind, const QString& statement, int commit, const t
             if (commit != 1) failed = true;
             logLine(
                 QStringLiteral("statement failed, group rolled back: %1 [%2]").arg(err.message, statement));
-            showDatabaseError(err.message);
+            showDatabaseError(refusalText(*c, err));
             return false;
         }
         if (commit == 1 && !c->commit()) {

@@ -2,13 +2,17 @@
 // set check of an ODBC data source.
 #include "app/Application.h"
 #include "app/Schema.h"
+#include "controls/MeldungBoxes.h"
 #include "controls/TestResponder.h"
+#include "masterdata/WindowPref.h"
 #include "startup/CharsetCheck.h"
 #include "startup/Connect.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using trvdb::BackendKind;
@@ -26,15 +30,19 @@ QString dsnFor(const QString& database) {
 struct CommandRun {
     int exitCode = -1;
     QString errors;
+    QString output;
 };
 
 // Runs the schema command against a back-end's database; the password comes
 // from the environment, or from standard input when stdinPassword is set.
-CommandRun runSchemaCommand(const testenv::Backend& b, const QString& dsn, const QString& stdinPassword = {}) {
+CommandRun runSchemaCommand(const testenv::Backend& b, const QString& dsn, const QString& stdinPassword = {},
+                            const QString& host = {}) {
     const auto s = testenv::server();
     QStringList args;
     if (b.kind() == BackendKind::Mysql)
-        args << "--mysql" << "--host" << s.host << "--port" << QString::number(s.port) << "--database" << b.name();
+        args << "--mysql"
+             << "--host" << (host.isEmpty() ? s.host : host) << "--port" << QString::number(s.port)
+             << "--database" << b.name();
     else
         args << "--odbc" << dsn;
     args << "--user" << s.user;
@@ -49,7 +57,8 @@ CommandRun runSchemaCommand(const testenv::Backend& b, const QString& dsn, const
     if (!stdinPassword.isEmpty()) p.write(stdinPassword.toUtf8() + '\n');
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()),
+            QString::fromLocal8Bit(p.readAllStandardOutput())};
 }
 
 // Opens the database the way the program does, with the settings of the first start.
@@ -90,6 +99,10 @@ TEST_P(SchemaCommand, EmptyServerDatabaseBecomesOneTheProgramOpens) {
 
     const CommandRun run = runSchemaCommand(*backend, dsn);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // It says what it made, naming the database.
+    EXPECT_TRUE(run.output.startsWith("created ")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(GetParam() == BackendKind::Mysql ? backend->name() : dsn))
+        << run.output.toStdString();
     EXPECT_EQ(openAsTheProgram(*backend, dsn), 0);
     EXPECT_TRUE(responder.shown.empty()) << responder.shown.front().text.toStdString();
     auto c = backend->connect();
@@ -117,6 +130,29 @@ TEST_P(SchemaCommand, PasswordIsAskedForWhenTheEnvironmentHasNone) {
     EXPECT_EQ(right.exitCode, 0) << right.errors.toStdString();
 }
 
+// "localhost" with a port is that port's server, not the one behind the
+// client library's default socket (the test server has no such socket).
+TEST(SchemaCommandMysql, LocalhostWithAPortGoesToThatPort) {
+    testenv::Backend backend(BackendKind::Mysql, QStringLiteral("mkdbport"));
+    const CommandRun run = runSchemaCommand(backend, QString(), QString(), QStringLiteral("localhost"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("localhost:%1").arg(testenv::server().port)))
+        << run.output.toStdString();
+    auto c = backend.connect();
+    EXPECT_FALSE(c->query("select count(*) from trv_version").isNil());
+}
+
+TEST(SchemaCommandFile, WritesTheFileAndSaysSo) {
+    const QString file = testenv::freshDir("mkdbfile") + "/new.rsd";
+    QProcess p;
+    p.start(TARVELO_MKDB, {file});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(),
+              "wrote the empty database file " + file);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SchemaCommand, ::testing::Values(BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
 
@@ -134,6 +170,19 @@ QString dsnWithoutCharset(const QString& database) {
     return dsn;
 }
 
+// Records boxes; for a stop box, also whether its label shows the whole text.
+class FitRecorder : public controls::RecordingResponder {
+  public:
+    bool stopTextFits = false;
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Stop) {
+            const QLabel* label = controls::MeldungStop::get(QString(), QString())->StaticText1;
+            stopTextFits = label->heightForWidth(label->width()) <= label->height();
+        }
+        return RecordingResponder::respond(r);
+    }
+};
+
 TEST(OdbcCharset, ADataSourceWithoutLatin1IsReportedAndStillOpens) {
     testenv::Backend backend(BackendKind::Odbc, QStringLiteral("charset"));
     {
@@ -146,16 +195,76 @@ TEST(OdbcCharset, ADataSourceWithoutLatin1IsReportedAndStillOpens) {
         size_t notes;
     } cases[] = {{true, 0}, {false, 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.latin1);
         const QString dsn = c.latin1 ? dsnFor(backend.name()) : dsnWithoutCharset(backend.name());
         controls::RecordingResponder responder;
         controls::ScopedResponder scope(&responder);
-        EXPECT_EQ(openAsTheProgram(backend, dsn), 0) << c.latin1;
-        ASSERT_EQ(responder.shown.size(), c.notes) << c.latin1;
-        if (c.notes) {
-            EXPECT_EQ(responder.shown[0].title, "Verbindung - ODBC");
-            EXPECT_TRUE(responder.shown[0].text.contains("CHARSET = latin1"));
-        }
+        EXPECT_EQ(openAsTheProgram(backend, dsn), 0);
+        ASSERT_EQ(responder.shown.size(), c.notes);
         EXPECT_EQ(umlautRoundTripHolds(*App.db1), c.latin1);
+        if (c.notes) {
+            App.sprachversion = 1;
+            warnWhenUmlautsChange(*App.db1);
+            ASSERT_EQ(responder.shown.size(), 2u);
+            const struct {
+                const char* title;
+                const char* firstWords;
+            } languages[] = {
+                {"Verbindung - ODBC", "Die ODBC-Datenquelle gibt Umlaute verändert zurück: "},
+                {"Connect - ODBC.. ", "The ODBC data source returns accented letters changed: "}};
+            for (int i = 0; i < 2; ++i) {
+                // A box that wraps whatever the length: nothing of it is cut off.
+                const controls::DialogRequest& box = responder.shown[static_cast<size_t>(i)];
+                EXPECT_EQ(box.kind, controls::DialogKind::Question);
+                EXPECT_TRUE(box.caution);
+                EXPECT_EQ(box.buttons, QStringList{"OK"});
+                EXPECT_EQ(box.title, languages[i].title);
+                EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(languages[i].firstWords)))
+                    << box.text.toStdString();
+                EXPECT_TRUE(box.explanation.endsWith("CHARSET = latin1).")) << box.explanation.toStdString();
+            }
+        }
+        CloseDB();
+        App.reset();
+    }
+}
+
+// A name with an umlaut typed into the manufacturers' tab and added: the
+// driver refuses it, and the user reads the cause in the program's words.
+TEST(OdbcCharset, ASaveRefusedForAnUmlautSaysWhy) {
+    testenv::Backend backend(BackendKind::Odbc, QStringLiteral("charsave"));
+    {
+        auto c = backend.connect();
+        QString error;
+        ASSERT_TRUE(schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error)) << error.toStdString();
+    }
+    const QString dsn = dsnWithoutCharset(backend.name());
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {{0,
+                  "Nichts gespeichert: Die ODBC-Datenquelle kann Umlaute nicht übertragen. Bitte stellen Sie "
+                  "ihren Zeichensatz auf Latin-1 (CHARSET = latin1)."},
+                 {1, "Nothing was saved: the ODBC data source cannot carry accented letters. Please set its "
+                     "character set to Latin-1 (CHARSET = latin1)."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        FitRecorder responder;
+        controls::ScopedResponder scope(&responder);
+        ASSERT_EQ(openAsTheProgram(backend, dsn), 0);
+        App.sprachversion = c.language;
+        responder.shown.clear();
+        WindowPref* w = WindowPref::get();
+        QTest::keyClicks(w->EditField1Hersteller, QString::fromUtf8("Müller"));
+        w->PushAddHersteller->click();
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(responder.shown[0].text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(responder.stopTextFits);
+        auto check = backend.connect();
+        EXPECT_EQ(check->query("select count(*) from hersteller where benennung1 like 'M%ller'").integer(1),
+                  0);
+        delete w;
         CloseDB();
         App.reset();
     }
