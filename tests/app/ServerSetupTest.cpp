@@ -242,11 +242,10 @@ TEST(OdbcCharset, ASaveRefusedForAnUmlautSaysWhy) {
     const struct {
         int language;
         const char* text;
-    } cases[] = {{0,
-                  "Nichts gespeichert: Die ODBC-Datenquelle kann Umlaute nicht übertragen. Bitte stellen Sie "
-                  "ihren Zeichensatz auf Latin-1 (CHARSET = latin1)."},
-                 {1, "Nothing was saved: the ODBC data source cannot carry accented letters. Please set its "
-                     "character set to Latin-1 (CHARSET = latin1)."}};
+    } cases[] = {{0, "Die ODBC-Datenquelle kann Umlaute nicht übertragen; der Text wurde nicht verarbeitet. "
+                     "Bitte stellen Sie ihren Zeichensatz auf Latin-1 (CHARSET = latin1)."},
+                 {1, "The ODBC data source cannot carry accented letters; the text was not processed. Please "
+                     "set its character set to Latin-1 (CHARSET = latin1)."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         FitRecorder responder;
@@ -255,9 +254,14 @@ TEST(OdbcCharset, ASaveRefusedForAnUmlautSaysWhy) {
         App.sprachversion = c.language;
         responder.shown.clear();
         WindowPref* w = WindowPref::get();
-        QTest::keyClicks(w->EditField1Hersteller, QString::fromUtf8("Müller"));
+        // Typed key by key; the test library spells only ASCII keys itself.
+        for (const QChar ch : QString::fromUtf8("Müller"))
+            QTest::sendKeyEvent(QTest::Click, w->EditField1Hersteller, Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+        ASSERT_EQ(w->EditField1Hersteller->text(), QString::fromUtf8("Müller"));
         w->PushAddHersteller->click();
-        ASSERT_EQ(responder.shown.size(), 1u);
+        // The cause first; the window's own report of the failed step may follow.
+        ASSERT_FALSE(responder.shown.empty());
         EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
         EXPECT_EQ(responder.shown[0].text, QString::fromUtf8(c.text));
         EXPECT_TRUE(responder.stopTextFits);

@@ -114,6 +114,7 @@ TEST_F(MainWindowTest, APasswordTheStoreDidNotKeepIsAskedForAtTheNextStart) {
     Window1::open();
     EXPECT_FALSE(user.loginSeen);
     EXPECT_EQ(App.connected, 0);
+    restart(); // the server database goes only once no session holds it
 }
 
 namespace {
