@@ -1,5 +1,6 @@
 // Setting up a server database with the schema command, and the character
 // set check of an ODBC data source.
+#include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "app/Schema.h"
 #include "controls/MeldungBoxes.h"
@@ -9,10 +10,12 @@
 #include "startup/Connect.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using trvdb::BackendKind;
@@ -178,6 +181,8 @@ class FitRecorder : public controls::RecordingResponder {
         if (r.kind == controls::DialogKind::Stop) {
             const QLabel* label = controls::MeldungStop::get(QString(), QString())->StaticText1;
             stopTextFits = label->heightForWidth(label->width()) <= label->height();
+            ctltest::saveShot(label->window()->grab(),
+                              QStringLiteral("odbc-umlaut-refused-%1.png").arg(App.sprachversion));
         }
         return RecordingResponder::respond(r);
     }
@@ -222,6 +227,17 @@ TEST(OdbcCharset, ADataSourceWithoutLatin1IsReportedAndStillOpens) {
                 EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(languages[i].firstWords)))
                     << box.text.toStdString();
                 EXPECT_TRUE(box.explanation.endsWith("CHARSET = latin1).")) << box.explanation.toStdString();
+            }
+            if (qEnvironmentVariableIsSet("TARVELO_SHOTS")) {
+                // The real box, for a person to look at.
+                controls::ScopedResponder none(nullptr);
+                QTimer::singleShot(300, [] {
+                    if (QWidget* box = QApplication::activeModalWidget()) {
+                        ctltest::saveShot(box->grab(), QStringLiteral("odbc-charset-warning.png"));
+                        box->close();
+                    }
+                });
+                warnWhenUmlautsChange(*App.db1);
             }
         }
         CloseDB();

@@ -2,6 +2,8 @@
 // credential store did not keep, and the language of the toolkit's dialogs.
 #include "MainWindowTestSupport.h"
 
+#include "../controls/Screenshots.h"
+
 #include "app/Application.h"
 #include "app/Schema.h"
 #include "controls/EditField.h"
@@ -49,6 +51,7 @@ class ServerUser : public controls::RecordingResponder {
             Window3* w = Window3::get();
             loginSeen = true;
             loginReason = w->StaticTextStore->isVisibleTo(w) ? w->StaticTextStore->text() : QString();
+            ctltest::saveShot(w->grab(), QStringLiteral("login-password-not-kept.png"));
             w->EditField2->setText(testenv::server().password);
             w->PushButton1->click();
         }

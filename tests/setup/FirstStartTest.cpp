@@ -1,4 +1,5 @@
 #include "setup/FirstStart.h"
+#include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "app/Backup.h"
 #include "startup/Connect.h"
@@ -148,6 +149,7 @@ void typeDataSource(DlgFirstStartODBC* d, const QString& dsn) {
     const auto s = testenv::server();
     d->EditField5->setText(s.user);
     d->EditField1->setText(s.password);
+    ctltest::saveShot(d->grab(), QStringLiteral("firststart-odbc-%1.png").arg(dsn));
     d->PushButton1->click();
 }
 
