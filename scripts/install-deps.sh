@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qtkeychain-qt6-dev
+  qt6-base-dev qtkeychain-qt6-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libmariadb-dev unixodbc-dev unixodbc odbc-mariadb
   mariadb-server mariadb-client

@@ -15,6 +15,30 @@
 
 Application App;
 
+namespace {
+
+// An ODBC driver that speaks another character set than the database takes
+// our Latin-1 umlaut for a broken character: it refuses the text (1366) or
+// cannot compare it with a column (1267), in words that name no cause.
+bool refusedForCharset(const trvdb::Connection& c, const trvdb::DbError& err) {
+    return c.kind() == trvdb::BackendKind::Odbc && (err.code == 1366 || err.code == 1267);
+}
+
+QString charsetRefusalText() {
+    return deEn("Die ODBC-Datenquelle kann Umlaute nicht übertragen; der Text wurde nicht verarbeitet. Bitte "
+                "stellen Sie ihren Zeichensatz auf Latin-1 (CHARSET = latin1).",
+                "The ODBC data source cannot carry accented letters; the text was not processed. Please set "
+                "its character set to Latin-1 (CHARSET = latin1).");
+}
+
+// What the user is told of a refused statement: the back-end's words, except
+// where they name no cause a user can act on.
+QString refusalText(const trvdb::Connection& c, const trvdb::DbError& err) {
+    return refusedForCharset(c, err) ? charsetRefusalText() : err.message;
+}
+
+} // namespace
+
 trvdb::Connection* Application::connectionFor(int kind) const {
     switch (kind) {
     case 0:
@@ -36,7 +60,11 @@ trvdb::Cursor Application::SQLSELEKT(const QString& statement, int /*kind*/, con
     // another thread can replace it.
     trvdb::DbError error;
     trvdb::Cursor cur = c->queryReporting(statement, params, error);
-    if (cur.isNil()) logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
+    if (cur.isNil()) {
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
+        // A look-up for a typed text is the first to meet it.
+        if (refusedForCharset(*c, error)) showDatabaseError(charsetRefusalText());
+    }
     return cur;
 }
 
@@ -119,7 +147,7 @@ bool Application::SQLEXE(int kind, const QString& statement, int commit, const t
             if (commit != 1) failed = true;
             logLine(
                 QStringLiteral("statement failed, group rolled back: %1 [%2]").arg(err.message, statement));
-            showDatabaseError(err.message);
+            showDatabaseError(refusalText(*c, err));
             return false;
         }
         if (commit == 1 && !c->commit()) {

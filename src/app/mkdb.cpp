@@ -42,6 +42,7 @@ int writeFile(const QString& out) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }
+    std::printf("wrote the empty database file %s\n", qPrintable(out));
     return 0;
 }
 
@@ -86,6 +87,10 @@ int fillServerDatabase(trvdb::Connection& c, const QString& target) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    int tables = 0;
+    for (trvdb::Cursor made = c.tableList(); !made.isNil() && !made.eof(); made.moveNext())
+        ++tables;
+    std::printf("created %d tables with their starting rows in %s\n", tables, qPrintable(target));
     return 0;
 }
 
@@ -104,8 +109,10 @@ int main(int argc, char** argv) {
                                   QStringLiteral("DSN"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host (localhost)."),
                                   QStringLiteral("HOST"), QStringLiteral("localhost"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port (3306)."),
-                                  QStringLiteral("PORT"), QStringLiteral("3306"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Server port (3306). When given, the server is reached over TCP, also on localhost."),
+        QStringLiteral("PORT"), QStringLiteral("3306"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name."),
                                       QStringLiteral("NAME"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name."), QStringLiteral("USER"));
@@ -127,6 +134,8 @@ int main(int argc, char** argv) {
         trvdb::MysqlConnection c;
         c.setHost(parser.value(host));
         c.setPort(portNumber);
+        // A port given means that server, also on "localhost".
+        c.setTcp(parser.isSet(port));
         c.setDatabaseName(parser.value(database));
         c.setUserName(parser.value(user));
         c.setPassword(password());
@@ -134,7 +143,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot connect: %s\n", qPrintable(c.lastError().message));
             return 1;
         }
-        return fillServerDatabase(c, parser.value(database));
+        return fillServerDatabase(
+            c, QStringLiteral("%1 on %2%3")
+                   .arg(parser.value(database), parser.value(host),
+                        parser.isSet(port) ? QLatin1Char(':') + parser.value(port) : QString()));
     }
     if (parser.isSet(odbc)) {
         if (!parser.isSet(user) || !parser.positionalArguments().isEmpty()) {
@@ -148,7 +160,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot connect: %s\n", qPrintable(error.message));
             return 1;
         }
-        return fillServerDatabase(*c, parser.value(odbc));
+        return fillServerDatabase(*c, QStringLiteral("the data source %1").arg(parser.value(odbc)));
     }
     if (parser.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));

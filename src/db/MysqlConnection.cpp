@@ -31,6 +31,10 @@ bool MysqlConnection::connect() {
     mysql_options(d->m, MYSQL_SET_CHARSET_NAME, "latin1");
     const unsigned int timeout = 10;
     mysql_options(d->m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (tcp_) {
+        const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+        mysql_options(d->m, MYSQL_OPT_PROTOCOL, &protocol);
+    }
     const QByteArray host = toCp1252(host_), user = toCp1252(user_), pw = toCp1252(password_),
                      db = toCp1252(dbName_);
     if (!mysql_real_connect(d->m, host.isEmpty() ? nullptr : host.constData(), user.constData(),

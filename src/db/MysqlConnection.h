@@ -20,6 +20,9 @@ class MysqlConnection : public Connection {
     void setDatabaseName(const QString& n) { dbName_ = n; }
     void setUserName(const QString& u) { user_ = u; }
     void setPassword(const QString& p) { password_ = p; }
+    // Over TCP even to "localhost", which the client library otherwise
+    // reaches through its local socket, ignoring the port.
+    void setTcp(bool on) { tcp_ = on; }
 
     bool connect();
 
@@ -47,6 +50,7 @@ class MysqlConnection : public Connection {
     std::unique_ptr<Impl> d;
     QString host_, dbName_, user_, password_;
     int port_ = 3306;
+    bool tcp_ = false;
 };
 
 } // namespace trvdb

@@ -126,6 +126,31 @@ bool& dbPasswordStoreFailed() {
     return failed;
 }
 
+// Set with it when the store answered but the last save could not put the
+// password there.
+bool& dbPasswordWasNotKept() {
+    static bool notKept = false;
+    return notKept;
+}
+
+// Beside the preferences file while the server password is in neither the
+// file nor the store: the next start must ask for it, not log in without one.
+QString passwordNotKeptMark() {
+    const QString folder = preferencesFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tarvelo.password-not-kept");
+}
+
+void markPasswordNotKept(bool notKept) {
+    const QString mark = passwordNotKeptMark();
+    if (mark.isEmpty()) return;
+    if (!notKept) {
+        QFile::remove(mark);
+        return;
+    }
+    QFile f(mark);
+    if (!f.open(QIODevice::WriteOnly)) logLine(QStringLiteral("preferences: cannot write %1").arg(mark));
+}
+
 struct ReadState {
     int netdbRead = 0;
     bool dbPasswdFromStore = true; // the key was absent or held "NA"
@@ -199,7 +224,9 @@ void readStoredPasswords(const ReadState& st) {
         const CredentialRead stored = readCredentialEntry(QString::fromLatin1(DbPasswordEntry));
         if (stored.status == CredentialStatus::Found)
             App.pref_databasepasswd = stored.text == NA ? QString() : stored.text;
-        dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable;
+        dbPasswordWasNotKept() =
+            stored.status == CredentialStatus::NoEntry && QFile::exists(passwordNotKeptMark());
+        dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable || dbPasswordWasNotKept();
     }
     if (st.smtpPasswdFromStore) {
         if (const auto stored = readCredential(QString::fromLatin1(SmtpPasswordEntry)))
@@ -426,7 +453,7 @@ PreferencesDocument defaultDocument(int startMode, int sprachversion, const QStr
 using namespace prefs;
 
 void LoadPreferences(int startMode) {
-    dbPasswordStoreFailed() = false;
+    dbPasswordStoreFailed() = dbPasswordWasNotKept() = false;
     try {
         const QString ksPath = defaultKSPath();
         const QString path = preferencesFilePath();
@@ -446,11 +473,15 @@ void LoadPreferences(int startMode) {
     // single-user road, which keeps its backup copy and lock.
     App.singleuser = App.netdb == 0;
     // Only a server connection needs the password.
-    if (!isNetworkKind(App.netdb)) dbPasswordStoreFailed() = false;
+    if (!isNetworkKind(App.netdb)) dbPasswordStoreFailed() = dbPasswordWasNotKept() = false;
 }
 
 bool prefs::dbPasswordUnavailable() {
     return dbPasswordStoreFailed();
+}
+
+bool prefs::dbPasswordNotKept() {
+    return dbPasswordWasNotKept();
 }
 
 void SavePreferences() {
@@ -460,8 +491,10 @@ void SavePreferences() {
         if (App.connected == 0) SavePreferencesDB();
         if (!writeFile(doc)) return;
         const bool net = isNetworkKind(App.pref_netdbneu);
-        if (!keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString()))
-            reportPasswordNotKept();
+        const bool kept =
+            keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString());
+        markPasswordNotKept(!kept);
+        if (!kept) reportPasswordNotKept();
         keepPassword(QString::fromLatin1(SmtpPasswordEntry), App.pref_emailpasswd);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));

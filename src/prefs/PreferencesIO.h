@@ -44,6 +44,9 @@ QString posixFolderPath(const QString& stored);
 // from the credential store and the store could not give it (the login
 // window then asks for it).
 bool dbPasswordUnavailable();
+// Of those: the store answered, but the last save could not put the password
+// there (it said the password would be asked for at each start).
+bool dbPasswordNotKept();
 
 // The document SavePreferences writes for the current App values.
 PreferencesDocument documentFromApp();

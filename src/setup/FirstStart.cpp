@@ -293,9 +293,8 @@ void DlgFirstStartLogin::_CreateControls0(bool mysql) {
         return e;
     };
     StaticText5 = label(QStringLiteral("Datenbank:"), 14);
+    // ODBC: the data source's name, as the installation's ODBC set-up gives it.
     EditField4 = field(QStringLiteral("trvdb30"), 14);
-    // The data source is named by the installation's ODBC set-up.
-    EditField4->setReadOnly(!mysql);
     StaticText6 = label(QStringLiteral("Benutzer:"), 38);
     EditField5 = field(QString(), 38);
     StaticText1 = label(QStringLiteral("Kennwort:"), 63);
@@ -332,7 +331,7 @@ void DlgFirstStartLogin::storeCommon(int kind) {
 }
 
 void DlgFirstStartLogin::showTypedValues() {
-    if (!EditField4->isReadOnly()) EditField4->setText(App.pref_databasename);
+    EditField4->setText(App.pref_databasename);
     EditField5->setText(App.pref_databaseuser);
     EditField1->setText(App.pref_databasepasswd);
     if (EditField2) EditField2->setText(App.pref_hostip);

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "app/Log.h"
+#include "controls/Dialogs.h"
 #include "db/Connection.h"
 
 namespace {
@@ -32,16 +33,16 @@ bool umlautRoundTripHolds(trvdb::Connection& c) {
 
 void warnWhenUmlautsChange(trvdb::Connection& c) {
     if (umlautRoundTripHolds(c)) return;
-    const bool de = App.sprachversion == 0;
-    App.titlenote = de ? QStringLiteral("Verbindung - ODBC") : QStringLiteral("Connect - ODBC.. ");
-    App.notemeldung =
-        de ? QString::fromUtf8(
-                 "Die ODBC-Datenquelle gibt Umlaute verändert zurück: Namen wie „Müller“ würden falsch "
-                 "angezeigt und gespeichert. Bitte stellen Sie den Zeichensatz der Datenquelle auf Latin-1 "
-                 "(beim MariaDB-Treiber: CHARSET = latin1).")
-           : QString::fromUtf8(
-                 "The ODBC data source returns accented letters changed: names such as \"Müller\" would be "
-                 "shown and stored wrongly. Please set the data source's character set to Latin-1 (for the "
-                 "MariaDB driver: CHARSET = latin1).");
-    ShowMeldungNote();
+    // Too long for the fixed note box: a box that wraps the whole text.
+    controls::askCautionTitled(
+        deEn("Verbindung - ODBC", "Connect - ODBC.. "),
+        deEn("Die ODBC-Datenquelle gibt Umlaute verändert zurück: Namen wie „Müller“ würden falsch angezeigt "
+             "und gespeichert, und das Speichern eines Textes mit Umlaut kann fehlschlagen.",
+             "The ODBC data source returns accented letters changed: names such as \"Müller\" would be shown "
+             "and stored wrongly, and saving a text with an accented letter may fail."),
+        deEn("Bitte stellen Sie den Zeichensatz der Datenquelle auf Latin-1 (beim MariaDB-Treiber: CHARSET = "
+             "latin1).",
+             "Please set the data source's character set to Latin-1 (for the MariaDB driver: CHARSET = "
+             "latin1)."),
+        {QStringLiteral("OK")}, 0, 0);
 }

@@ -241,7 +241,13 @@ int ConnectToODBC() {
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
-        report(odbcTexts, "Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
+        QString text = tr("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
+        // The driver manager's state for a name that no data source has.
+        if (err.message.contains(QLatin1String("IM002:")))
+            text += QLatin1Char('\n') + tr("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
+                                           "The ODBC data source \"%1\" is not set up.")
+                                            .arg(App.pref_databasename);
+        report(tr(odbcTexts.titleDe, odbcTexts.titleEn), text);
         return 1;
     }
     warnWhenUmlautsChange(*conn);

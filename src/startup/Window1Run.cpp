@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
+#include "startup/ToolkitLanguage.h"
 #include "app/StationKey.h"
 #include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
@@ -20,6 +21,7 @@ void Window1::Event_Open() {
     // Started further down only when the scan is due; otherwise dropped here.
     auto scan = std::make_unique<ClassLoadKSFiles>();
     App.applyStartValues();
+    useToolkitLanguage(App.sprachversion);
     LoadStationKey();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     App.connected = -1;

@@ -141,11 +141,17 @@ void Window3::Event_Open() {
         // The password could not be read, so it is typed here; the window
         // stands in for a login that was to run without it.
         EditField2->clear();
-        StaticTextStore->setText(App.sprachversion == 0
-                                     ? QString::fromUtf8("Der Kennwortspeicher des Systems ist nicht "
-                                                         "erreichbar. Bitte geben Sie das Kennwort ein.")
-                                     : QStringLiteral("The system's password store cannot be reached. "
-                                                      "Please enter the password."));
+        const bool de = App.sprachversion == 0;
+        if (prefs::dbPasswordNotKept())
+            StaticTextStore->setText(de ? QString::fromUtf8("Das Kennwort ist nicht im Kennwortspeicher des "
+                                                            "Systems abgelegt. Bitte geben Sie es ein.")
+                                        : QStringLiteral("The password is not kept in the system's password "
+                                                         "store. Please enter it."));
+        else
+            StaticTextStore->setText(de ? QString::fromUtf8("Der Kennwortspeicher des Systems ist nicht "
+                                                            "erreichbar. Bitte geben Sie das Kennwort ein.")
+                                        : QStringLiteral("The system's password store cannot be reached. "
+                                                         "Please enter the password."));
         StaticTextStore->show();
         setFixedSize(360, 190);
         PushButton1->move(PushButton1->x(), 152);

@@ -1,4 +1,5 @@
 #include "setup/FirstStart.h"
+#include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "app/Backup.h"
 #include "startup/Connect.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -138,24 +140,68 @@ TEST_F(FirstStartOnServer, MySQLWithTheTypedLoginData) {
     EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
 }
 
-TEST_F(FirstStartOnServer, OdbcDataSourceNamedByTheInstallation) {
-    makeDatabase(trvdb::BackendKind::Odbc);
-    testenv::odbcDsnFor(backend->name(), QStringLiteral("trvdb30"));
+// The user types the data source's name over the suggested one, as the
+// installation's ODBC set-up names it.
+void typeDataSource(DlgFirstStartODBC* d, const QString& dsn) {
+    d->EditField4->setFocus();
+    QTest::keyClick(d->EditField4, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->EditField4, dsn);
     const auto s = testenv::server();
+    d->EditField5->setText(s.user);
+    d->EditField1->setText(s.password);
+    ctltest::saveShot(d->grab(), QStringLiteral("firststart-odbc-%1.png").arg(dsn));
+    d->PushButton1->click();
+}
+
+TEST_F(FirstStartOnServer, OdbcDataSourceOfAnyNameIsTakenAsTyped) {
+    makeDatabase(trvdb::BackendKind::Odbc);
+    const QString dsn = testenv::odbcDsnFor(backend->name(), QStringLiteral("Werkstatt Lager"));
     user.fill = [&] {
         DlgFirstStartODBC* d = DlgFirstStartODBC::get();
-        EXPECT_TRUE(d->EditField4->isReadOnly());
         EXPECT_EQ(d->size(), QSize(385, 146));
-        d->EditField5->setText(s.user);
-        d->EditField1->setText(s.password);
-        d->PushButton1_Action();
+        EXPECT_EQ(d->EditField4->text(), "trvdb30");
+        typeDataSource(d, dsn);
     };
     WindowFirstStart* w = WindowFirstStart::get();
     w->PopupMenu1->setListIndex(1);
     w->PushButton1->click();
-    EXPECT_EQ(App.pref_databasename, "trvdb30");
+    EXPECT_EQ(App.pref_databasename, dsn);
     EXPECT_EQ(App.connected, 0);
     EXPECT_EQ(App.netdb, 1);
+    EXPECT_TRUE(user.shown.empty()) << user.shown.front().text.toStdString();
+    QFile prefs(prefs::preferencesFilePath());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("<DBNAME>Werkstatt Lager</DBNAME>"));
+}
+
+TEST_F(FirstStartOnServer, AMissingDataSourceIsNamedAndTheNextTryShowsIt) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        App.sprachversion = language;
+        user.shown.clear();
+        user.fill = [] { typeDataSource(DlgFirstStartODBC::get(), QStringLiteral("nirgendwo")); };
+        WindowFirstStart* w = WindowFirstStart::get();
+        w->PopupMenu1->setListIndex(1);
+        w->PushButton1->click();
+        EXPECT_NE(App.connected, 0);
+        EXPECT_TRUE(WindowFirstStart::isOpen());
+        ASSERT_FALSE(user.shown.empty());
+        EXPECT_EQ(user.shown[0].text,
+                  language == 0
+                      ? QString::fromUtf8("Fehler 1: Kann die Datenbank nicht öffnen\n"
+                                          "Die ODBC-Datenquelle „nirgendwo“ ist nicht eingerichtet.")
+                      : QStringLiteral("Error 1: Can't connect to database\n"
+                                       "The ODBC data source \"nirgendwo\" is not set up."));
+        // The next OK opens the dialog with the name to correct.
+        QString shownAgain;
+        user.fill = [&] {
+            shownAgain = DlgFirstStartODBC::get()->EditField4->text();
+            DlgFirstStartODBC::get()->PushButton2_Action();
+        };
+        w->PushButton1->click();
+        EXPECT_EQ(shownAgain, "nirgendwo");
+        delete w;
+    }
 }
 
 TEST_F(FirstStart, ServerWithoutDatabaseNameIsRefusedAndTheWizardStays) {
