@@ -52,10 +52,13 @@ void DWSearchField::clearSelection() {
 }
 
 void DWSearchField::startSearch() {
-    // A blank text starts no search; the search gets the text without the
-    // blanks around it.
+    // A blank text starts no search but asks for the list without one; the
+    // search gets the text without the blanks around it.
     const QString t = text().trimmed();
-    if (t.isEmpty()) return;
+    if (t.isEmpty()) {
+        emit BeginEmptySearch();
+        return;
+    }
     if (hasMenu_) {
         recent_.removeAll(t);
         recent_.prepend(t);

@@ -7,8 +7,8 @@ class QMenu;
 
 // The search field of the main window: a line with an optional cancel button
 // and an optional menu of recent searches. Return starts a search
-// (BeginSearch) with the text trimmed of blanks, unless that is empty;
-// choosing a menu entry raises Action with its text.
+// (BeginSearch) with the text trimmed of blanks; on a blank text it raises
+// BeginEmptySearch instead. Choosing a menu entry raises Action with its text.
 class DWSearchField : public QLineEdit {
     Q_OBJECT
   public:
@@ -35,6 +35,7 @@ class DWSearchField : public QLineEdit {
   signals:
     // The search text; the receiver's result is not needed by the field.
     void BeginSearch(const QString& text);
+    void BeginEmptySearch();
     void Action(const QString& menuText);
 
   private:

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
+#include "db/Like.h"
 #include "db/NilObject.h"
 #include "mainwindow/DueDates.h"
 #include "mainwindow/GaugeList.h"
@@ -70,7 +71,7 @@ class Texts {
 };
 
 QString contains(const QString& text) {
-    return QStringLiteral("%") + text + QStringLiteral("%");
+    return QStringLiteral("%") + trvdb::likeText(text) + QStringLiteral("%");
 }
 
 QString twoDigits(int n) {
@@ -173,12 +174,12 @@ Statement viewStatement(int view, int pmtypid, const QString& finditem, const QD
         s.sql += QLatin1String(kActiveStates);
         break;
     case 4:
-        s.sql += QStringLiteral("   and  artikel.ident_nr like ?");
+        s.sql += QStringLiteral("   and  artikel.ident_nr like ?") + QLatin1String(trvdb::kLikeEscape);
         s.params << contains(finditem);
         s.sql += QLatin1String(kActiveStates);
         break;
     case 5:
-        s.sql += QStringLiteral("   and  kostenstelle.benennung1 like ?");
+        s.sql += QStringLiteral("   and  kostenstelle.benennung1 like ?") + QLatin1String(trvdb::kLikeEscape);
         s.params << contains(finditem);
         s.sql += QLatin1String(kActiveStates);
         break;
@@ -194,7 +195,7 @@ Statement viewStatement(int view, int pmtypid, const QString& finditem, const QD
         s.sql += QStringLiteral("   and  artikel.status_id = 5");
         break;
     case 9:
-        s.sql += QStringLiteral("   and  artikel.kalib_schein like ?");
+        s.sql += QStringLiteral("   and  artikel.kalib_schein like ?") + QLatin1String(trvdb::kLikeEscape);
         s.params << contains(finditem);
         s.sql += QStringLiteral("   and  artikel.status_id in (1,2,4,6)");
         break;

@@ -108,6 +108,9 @@ void Window1::ListBox1_Change() {
     DWSearchField1->setEnabled(v.searchEnabled);
     App.dwsearchfieldmode = v.searchMode;
     DWSearchField1->setText(QString());
+    // The emptied field's text is the one a refresh repeats, not the last search's.
+    App.dwsearchfieldstring.clear();
+    if (v.searchMode == 1) App.finditem.clear();
     ListePopupMenu1->setEnabled(v.popupEnabled);
     App.findtype = v.kind;
     App.selecttype = v.kind;
@@ -174,6 +177,19 @@ bool Window1::DWSearchField1_BeginSearch(const QString& text) {
             DCFMetaSearchGlobal(term, type, QString());
     }
     return false;
+}
+
+// Return in the emptied field: the chosen category's list without a search
+// text, so the user gets back from a search that found nothing.
+void Window1::DWSearchField1_BeginEmptySearch() {
+    if (App.connected != 0) return;
+    if (App.dwsearchfieldmode == 1) {
+        DWSearchField1_BeginSearch(QString());
+    } else if (App.dwsearchfieldmode == 0) {
+        App.dwsearchfieldstring.clear();
+        checkSortItem(0);
+        loadTypeView(this);
+    }
 }
 
 // ---- gauge-type filter --------------------------------------------------------------

@@ -12,15 +12,17 @@ struct Row {
     View view;
 };
 
-// kind, period, search field enabled, search mode, filter enabled, loads
+// kind, period, search field enabled, search mode, filter enabled, loads.
+// The three search categories list their view for the empty search text, so
+// the list never shows another category's rows under them.
 const Row kRows[] = {
     {Node::Type, "PM-Typ", "Gage-Type", false, {0, 0, true, 0, true, true}},
-    {Node::Ident, "Ident-Nr.", "Ident-No.", false, {1, 0, true, 1, false, false}},
-    {Node::CostCentre, "Kostenstelle", "Location", false, {2, 0, true, 1, false, false}},
+    {Node::Ident, "Ident-Nr.", "Ident-No.", false, {1, 0, true, 1, false, true}},
+    {Node::CostCentre, "Kostenstelle", "Location", false, {2, 0, true, 1, false, true}},
     {Node::Issued, "Ausgegeben", "Checked out", false, {3, 0, false, 0, false, true}},
     {Node::Locked, "Gesperrt", "Locked", false, {4, 0, false, 0, false, true}},
     {Node::External, "Extern", "External", false, {5, 0, false, 0, false, true}},
-    {Node::Certificate, "Kalibrierschein", "Calibr. certificate", false, {6, 0, true, 1, false, false}},
+    {Node::Certificate, "Kalibrierschein", "Calibr. certificate", false, {6, 0, true, 1, false, true}},
     {Node::Due, "Fällig", "Due", false, {7, 0, false, 0, false, true}},
     {Node::DueToday, "Heute", "Today", true, {7, 1, false, 0, false, true}},
     {Node::DueTomorrow, "Morgen", "Tomorrow", true, {7, 2, false, 0, false, true}},

@@ -257,6 +257,7 @@ class Window1 : public QMainWindow {
     // ---- control event handlers ----------------------------------------------
     void DWSearchField1_Action(const QString& text);
     bool DWSearchField1_BeginSearch(const QString& text);
+    void DWSearchField1_BeginEmptySearch();
     bool ListBox1_CellBackgroundPaint(QPainter& g, int row, int column, const QSize& cell);
     void ListBox1_Change();
     void TabPanel1_Change();

@@ -59,6 +59,8 @@ void Window1::createFrameTop() {
     connect(DWSearchField1, &DWSearchField::Action, this, &Window1::DWSearchField1_Action);
     connect(DWSearchField1, &DWSearchField::BeginSearch, this,
             [this](const QString& t) { DWSearchField1_BeginSearch(t); });
+    connect(DWSearchField1, &DWSearchField::BeginEmptySearch, this,
+            &Window1::DWSearchField1_BeginEmptySearch);
 
     ListBox1 = make<NavigationTree>("ListBox1", 0, 14, 35, 150, 486, L | T | B, 11);
     setFocusOrder(ListBox1, 1);

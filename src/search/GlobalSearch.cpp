@@ -4,6 +4,7 @@
 #include "app/Boxes.h"
 #include "app/Log.h"
 #include "controls/Dialogs.h"
+#include "db/Like.h"
 #include "db/NilObject.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
@@ -92,11 +93,11 @@ QString characteristicStates(int findtype) {
 
 // The list query: the gauges that the sub-query (one value, the pattern)
 // finds, narrowed by the listed ids, the interval, the states and the type.
-globalsearch::Statement query(const char* found, const char* idColumn, const QString& text, int artikelartId,
-                              const QString& ids, const QString& states) {
+globalsearch::Statement query(const QString& found, const char* idColumn, const QString& text,
+                              int artikelartId, const QString& ids, const QString& states) {
     globalsearch::Statement s{QString::fromLatin1(kColumns), {}};
-    s.sql += QStringLiteral("   and artikel.artikel_id in (") + QLatin1String(found);
-    s.params << QStringLiteral("%") + text + QStringLiteral("%");
+    s.sql += QStringLiteral("   and artikel.artikel_id in (") + found;
+    s.params << QStringLiteral("%") + trvdb::likeText(text) + QStringLiteral("%");
     addIdList(s, idColumn, ids);
     s.sql += QStringLiteral(")   and artikel.intervall > 0");
     s.sql += states;
@@ -198,14 +199,19 @@ void run(const Search& search) {
 namespace globalsearch {
 
 Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype) {
-    return query("select metasearch.artikel_id from metasearch where metasearch.metadata like ?"
-                 " and metasearch.metadata_id not in ('15','16')",
-                 "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype));
+    return query(
+        QStringLiteral("select metasearch.artikel_id from metasearch where metasearch.metadata like ?") +
+            QLatin1String(trvdb::kLikeEscape) +
+            QStringLiteral(" and metasearch.metadata_id not in ('15','16')"),
+        "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype));
 }
 
 Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype) {
-    return query("select artikelmerkmale.artikel_id from artikelmerkmale where artikelmerkmale.wert like ?",
-                 "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
+    return query(
+        QStringLiteral(
+            "select artikelmerkmale.artikel_id from artikelmerkmale where artikelmerkmale.wert like ?") +
+            QLatin1String(trvdb::kLikeEscape),
+        "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
 }
 
 } // namespace globalsearch

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
+#include "db/Like.h"
 #include "db/NilObject.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
@@ -42,8 +43,9 @@ bool parseCode(const QString& code, int& field, int& op) {
     return field >= 0 && field <= 5 && op >= 0 && op <= 3;
 }
 
-QString pattern(int op, const QString& text) {
+QString pattern(int op, const QString& typed) {
     const QString any = QStringLiteral("%");
+    const QString text = trvdb::likeText(typed);
     switch (op) {
     case 0:
         return text + any;
@@ -65,9 +67,10 @@ Fragment& Fragment::operator+=(const Fragment& other) {
 Fragment lineTerm(const QString& code, const QString& text) {
     int field = 0, op = 0;
     if (!parseCode(code, field, op)) return {};
-    return {QStringLiteral(" %1 %2 ? ")
+    return {QStringLiteral(" %1 %2 ?%3 ")
                 .arg(QLatin1String(kFields[field].bare),
-                     op == 3 ? QStringLiteral("not like") : QStringLiteral("like")),
+                     op == 3 ? QStringLiteral("not like") : QStringLiteral("like"),
+                     QLatin1String(trvdb::kLikeEscape)),
             {pattern(op, text)}};
 }
 
@@ -80,8 +83,9 @@ Fragment singleConditions(const Lines& lines, const QString& mask) {
         const QLatin1String column(kFields[field].column);
         // A gauge without a value contains no text, so it passes a "does
         // not contain"; NOT LIKE alone would drop it.
-        out.sql += op == 3 ? QStringLiteral(" and (%1 is null or %1 not like ?) ").arg(column)
-                           : QStringLiteral(" and %1 like ? ").arg(column);
+        const QLatin1String escape(trvdb::kLikeEscape);
+        out.sql += op == 3 ? QStringLiteral(" and (%1 is null or %1 not like ?%2) ").arg(column, escape)
+                           : QStringLiteral(" and %1 like ?%2 ").arg(column, escape);
         out.params << pattern(op, lines[i].text);
     }
     return out;

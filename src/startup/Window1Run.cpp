@@ -17,6 +17,22 @@
 #include <QFile>
 #include <memory>
 
+namespace {
+
+// The controls that need an open database: the list filter, "+" under the
+// tree and the search field.
+void readyOpenedWindow(Window1* w) {
+    w->ListePopupMenu1->setListIndex(0);
+    w->BevelButton3->setEnabled(true);
+    w->DWSearchField1->setEnabled(true);
+    w->DWSearchField1->setHasMenu(true);
+    w->DWSearchField1->setHasCancelButton(true);
+    w->DWSearchField1->setUseFocusRing(false);
+    w->DWSearchField1->Refresh();
+}
+
+} // namespace
+
 void Window1::Event_Open() {
     // Started further down only when the scan is due; otherwise dropped here.
     auto scan = std::make_unique<ClassLoadKSFiles>();
@@ -46,6 +62,10 @@ void Window1::Event_Open() {
             // No database was opened: the next start is a first start again.
             if (App.prefcreated) QFile::remove(prefs::preferencesFilePath());
             App.requestQuit();
+        } else if (App.connected == 0) {
+            // The wizard opened the database: the window is ready for it now,
+            // not only from the next start on.
+            readyOpenedWindow(this);
         }
         return;
     }
@@ -90,13 +110,7 @@ void Window1::Event_Open() {
         scan->setPriority(1);
         scan.release()->Run(); // the job deletes itself when its run ends
     }
-    ListePopupMenu1->setListIndex(0);
-    BevelButton3->setEnabled(true);
-    DWSearchField1->setEnabled(true);
-    DWSearchField1->setHasMenu(true);
-    DWSearchField1->setHasCancelButton(true);
-    DWSearchField1->setUseFocusRing(false);
-    DWSearchField1->Refresh();
+    readyOpenedWindow(this);
 }
 
 bool Window1::Event_CancelClose(bool) {

@@ -2,6 +2,7 @@
 // field, the gauge-type filter, the sort menu, the tab change, the
 // stored-search buttons and the status-line count, on the three back-ends.
 #include "mainwindow/Navigation.h"
+#include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
@@ -9,11 +10,13 @@
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
 #include "search/HListbox.h"
+#include "search/RefreshListbox.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -142,6 +145,9 @@ class NavigationTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     controls::ScopedResponder scope{&responder};
 };
 
+// The active gauges that name a certificate file, and the stored-away one.
+const QStringList kWithCertificate = {"A-100", "A-101", "A-102", "A-103", "B-202"};
+
 const QList<bool> kIdentMarked{true, false, false, false, false};
 const QList<bool> kListMarked{true, false, false, false, false, false};
 
@@ -163,12 +169,14 @@ TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
         QStringList idents;
     } rows[] = {
         {"PM-Typ", "Gage-Type", 0, 0, 0, true, 0, true, false, Listing::Listed, kActive},
-        {"Ident-Nr.", "Ident-No.", 0, 1, 0, true, 1, false, false, Listing::Kept, {}},
-        {"Kostenstelle", "Location", 0, 2, 0, true, 1, false, false, Listing::Kept, {}},
+        // The search categories list their view for the empty text.
+        {"Ident-Nr.", "Ident-No.", 0, 1, 0, true, 1, false, false, Listing::Listed, kActive},
+        {"Kostenstelle", "Location", 0, 2, 0, true, 1, false, false, Listing::Listed, kActive},
         {"Ausgegeben", "Checked out", 0, 3, 0, false, 0, false, false, Listing::Listed, {"A-102"}},
         {"Gesperrt", "Locked", 0, 4, 0, false, 0, false, false, Listing::Listed, {"A-101"}},
         {"Extern", "External", 0, 5, 0, false, 0, false, false, Listing::Listed, {"B-201"}},
-        {"Kalibrierschein", "Calibr. certificate", 0, 6, 0, true, 1, false, false, Listing::Kept, {}},
+        {"Kalibrierschein", "Calibr. certificate", 0, 6, 0, true, 1, false, false, Listing::Listed,
+         kWithCertificate},
         {"Fällig", "Due", 0, 7, 0, false, 0, false, false, Listing::Listed, due},
         {"Heute", "Today", 1, 7, 1, false, 0, false, false, Listing::Listed, {}},
         {"Morgen", "Tomorrow", 1, 7, 2, false, 0, false, false, Listing::Listed, {}},
@@ -345,6 +353,103 @@ TEST_P(NavigationTest, TheSearchFieldFiltersTheCategoryInModeOne) {
     EXPECT_TRUE(indexCalls.empty());
 }
 
+// Whatever an earlier view or search left in the list, a category lists its
+// own view: after an emptied view, after a search that found nothing, and on
+// Return in the emptied search field.
+TEST_P(NavigationTest, ViewsListTheirGaugesAfterAnEmptyList) {
+    w->indexSearch = nullptr; // the real index search; the index is empty
+    openIn(0);
+    const QString none = u("Keine Prüfmittel gefunden");
+    const auto found = [](const QStringList& idents) {
+        return QString::number(idents.size()) + u(" Prüfmittel gefunden");
+    };
+    DWSearchField* field = w->DWSearchField1;
+    const auto type = [&](const char* text) {
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, u(text));
+        QTest::keyClick(field, Qt::Key_Return);
+        wait();
+    };
+
+    // The issued view emptied by a return, then "Ident-Nr.".
+    choose("Ausgegeben");
+    EXPECT_EQ(idents(), QStringList{"A-102"});
+    exec("update artikel set status_id = 1 where artikel_id = 12");
+    RefreshListbox(3); // as the return transaction ends
+    wait();
+    EXPECT_EQ(w->StatusText1->text(), none);
+    choose("Ident-Nr.");
+    EXPECT_EQ(idents(), kActive);
+    EXPECT_EQ(w->StatusText1->text(), found(kActive));
+    ctltest::saveShot(w->grab(), QStringLiteral("ident-view-after-empty-%1.png").arg(int(GetParam())));
+
+    // A search that found nothing, in both search modes.
+    choose("PM-Typ");
+    type("zzz");
+    EXPECT_TRUE(idents().isEmpty());
+    EXPECT_EQ(w->StatusText1->text(), none);
+    choose("Kostenstelle");
+    EXPECT_EQ(idents(), kActive);
+    type("zzz");
+    EXPECT_TRUE(idents().isEmpty());
+    choose("Kalibrierschein");
+    EXPECT_EQ(idents(), kWithCertificate);
+
+    // Return in the emptied field brings the category's list back.
+    choose("PM-Typ");
+    type("zzz");
+    EXPECT_TRUE(idents().isEmpty());
+    type("");
+    EXPECT_EQ(idents(), kActive);
+    EXPECT_EQ(w->StatusText1->text(), found(kActive));
+    choose("Ident-Nr.");
+    type("zzz");
+    EXPECT_TRUE(idents().isEmpty());
+    type("  ");
+    EXPECT_EQ(idents(), kActive);
+    EXPECT_EQ(App.finditem, QString());
+
+    // The refresh after a change repeats the search of the category shown,
+    // not the one typed under another category.
+    type("A-10");
+    EXPECT_EQ(idents(), (QStringList{"A-100", "A-101", "A-102", "A-103"}));
+    choose("Kostenstelle");
+    RefreshListbox(2);
+    wait();
+    EXPECT_EQ(idents(), kActive);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// The category searches take a typed backslash as itself on every back-end.
+TEST_P(NavigationTest, ABackslashTypedIntoTheCategorySearchIsPlain) {
+    exec("update artikel set ident_nr = ? where artikel_id = 26", {u("C\\306")});
+    exec("update artikel set kalib_schein = ? where artikel_id = 10", {u("Ordner\\KS-100.pdf")});
+    exec("update artikel set kalib_schein = ? where artikel_id = 11", {u("OrdnerKS-101.pdf")});
+    openIn(0);
+    const struct {
+        const char* row;
+        const char* typed;
+        QStringList idents;
+    } cases[] = {
+        {"Ident-Nr.", "C\\3", {u("C\\306")}},
+        {"Ident-Nr.", "C_3", {"C-300", "C-301", "C-302", "C-303", "C-304", "C-305", u("C\\306")}},
+        {"Kalibrierschein", "r\\K", {"A-100"}},
+        {"Kalibrierschein", "rK", {"A-101"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.typed);
+        choose(u(c.row));
+        w->DWSearchField1->setFocus();
+        w->DWSearchField1->clear();
+        QTest::keyClicks(w->DWSearchField1, u(c.typed));
+        QTest::keyClick(w->DWSearchField1, Qt::Key_Return);
+        wait();
+        EXPECT_EQ(idents(), c.idents);
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 TEST_P(NavigationTest, TheSearchFieldRunsTheIndexOrCharacteristicSearchInModeZero) {
     exec("insert into artikelart (artikelart_id, benennung1, intervall) values (?,?,?)",
          {7, u("Lehrring"), 6});
@@ -382,11 +487,14 @@ TEST_P(NavigationTest, TheSearchFieldRunsTheIndexOrCharacteristicSearchInModeZer
         EXPECT_EQ(w->StatusText1->text(), c.typeTag == 0 ? u("before") : u("Rufe Datensätze auf ..."));
         EXPECT_EQ(App.findtype, 0);
     }
-    // A blank text starts nothing.
+    // A blank text searches nothing: it lists the chosen type's gauges.
     indexCalls.clear();
     w->DWSearchField1->setText("   ");
     emit w->DWSearchField1->returnPressed();
+    wait();
     EXPECT_TRUE(indexCalls.empty());
+    EXPECT_EQ(App.pmtypid, 7);
+    EXPECT_EQ(App.findtype, 0);
 
     // No search without a back-end.
     App.netdb = -1;

@@ -1,21 +1,24 @@
 // The start-up sequence against fixture databases, and the end of a run.
+#include "../controls/Screenshots.h"
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
-#include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Job.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
+#include "search/DialogCustomFind.h"
 #include "setup/FirstStart.h"
+#include "startup/Window3.h"
 
+#include "controls/Buttons.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "controls/Buttons.h"
+#include <QTest>
 
 #include "app/Paths.h"
 #include "controls/JobTestHelper.h"
@@ -204,6 +207,24 @@ TEST_F(MainWindowTest, FirstStartOkSavesTheDefaultsWithTheWizardsChoices) {
     const QByteArray saved = file.readAll();
     EXPECT_TRUE(saved.contains("<VIEWOPTION2>1</VIEWOPTION2>")) << saved.constData();
     EXPECT_TRUE(saved.contains("<VIEWOPTION3>1</VIEWOPTION3>")) << saved.constData();
+}
+
+// The database the wizard opened is usable at once: "+" under the tree opens
+// the stored searches, and the search field has its menu and cancel button.
+TEST_F(MainWindowTest, FirstStartOkLeavesTheWindowReadyForTheOpenDatabase) {
+    WizardResponder wizard;
+    controls::ScopedResponder scope(&wizard);
+    Window1* w = Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_TRUE(w->DWSearchField1->isEnabled());
+    EXPECT_TRUE(w->DWSearchField1->HasMenu());
+    EXPECT_TRUE(w->DWSearchField1->HasCancelButton());
+    ASSERT_TRUE(w->BevelButton3->isEnabled());
+    ctltest::saveShot(w->grab(), QStringLiteral("after-first-start.png"));
+    QTest::mouseClick(w->BevelButton3, Qt::LeftButton);
+    ASSERT_TRUE(DialogCustomFind::exists());
+    EXPECT_TRUE(DialogCustomFind::get()->isVisible());
+    delete DialogCustomFind::get();
 }
 
 TEST_F(MainWindowTest, FirstStartQuitLeavesNoPreferencesFile) {

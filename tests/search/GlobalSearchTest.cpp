@@ -5,6 +5,7 @@
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "gauges/GaugeRecords.h"
+#include "mainwindow/DWSearchField.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
@@ -12,8 +13,9 @@
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 
-#include <QTimer>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -142,6 +144,49 @@ TEST_P(GlobalSearch, FindsByCharacteristicValue) {
     EXPECT_TRUE(shownTexts().isEmpty());
 }
 
+// Every view's states, for both searches: a gauge of each state carries the
+// text in its designation and in a characteristic value.
+TEST_P(GlobalSearch, EveryViewSearchesItsOwnStates) {
+    for (int id : {10, 11, 12, 14, 15, 16, 17, 18, 20}) {
+        exec(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"), {u("Lagerort"), id});
+        exec(QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
+                            " values (?, 4, 0, 0, ?)"),
+             {id, u("Lagerort")});
+    }
+    CreateMetasearchData();
+    // C-301 (in use, no interval) is never listed.
+    const QStringList all = {"A-100", "A-101", "A-102", "B-200", "B-201", "B-202", "B-203", "B-204"};
+    const QStringList active = {"A-100", "A-101", "A-102"};
+    const struct {
+        int findtype;
+        QStringList index, characteristic;
+    } cases[] = {
+        {0, {"A-100"}, {"A-100"}}, // PM-Typ: in use
+        {1, active, all},          // Ident-Nr.
+        {2, active, all},          // Kostenstelle
+        {3, {"A-102"}, {"A-102"}}, // Ausgegeben
+        {4, {"A-101"}, {"A-101"}}, // Gesperrt
+        {5, {"B-201"}, {"B-201"}}, // Extern
+        {6, all, all},             // Kalibrierschein
+        {7, {"A-100"}, {"A-100"}}, // Fällig
+        {8, {"B-202"}, {"B-202"}}, // Ausgelagert
+        {9, {"B-200"}, {"B-200"}}, // Verschrottet
+        {10, all, all},            // SmartSearch
+        {11, all, all},            // a stored search
+        {-1, all, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.findtype));
+        App.findtype = c.findtype;
+        DCFMetaSearchGlobal(u("Lagerort"), 0, QString());
+        EXPECT_EQ(idents(), c.index);
+        DCFMetaSearchGlobalPref(u("Lagerort"), 0, QString());
+        EXPECT_EQ(idents(), c.characteristic);
+        EXPECT_EQ(App.findtype, c.findtype);
+    }
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
 TEST_P(GlobalSearch, HitRowsUseTheListLayout) {
     App.findtype = 6;
     DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
@@ -265,4 +310,49 @@ TEST_P(GlobalSearch, SavingAGaugeWhileTheFieldHoldsTextShowsTheSearchAgain) {
     LoadListboxMainAfterSave(false);
     EXPECT_EQ(idents(), (QStringList{"A-100", "A-102", "B-200", "B-202"}));
     EXPECT_EQ(w->StatusText1->text(), u("4 Prüfmittel gefunden"));
+}
+
+// Typed into the search field: a backslash is a plain character on every
+// back-end (the server's LIKE would take it as its escape), while "%" and "_"
+// stay wildcards. No text here puts an umlaut where a backslash is looked
+// for: the server's latin1 collation ranks "Ä" with the backslash.
+TEST_P(GlobalSearch, BackslashInTheSearchFieldIsAPlainCharacter) {
+    const struct {
+        int id;
+        const char* notes;
+    } notes[] = {{19, "C:\\temp\\x"}, {21, "C:temp"}, {22, "x\\y"}, {23, "Rabatt 50% a!b"}, {26, "50 Stück"}};
+    for (const auto& n : notes)
+        exec(QStringLiteral("update artikel set notes = ? where artikel_id = ?"), {u(n.notes), n.id});
+    exec(QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert) values"
+                        " (19, 3, 0, 0, ?), (21, 3, 0, 0, ?)"),
+         {u("D:\\Mess"), u("D:Mess")});
+    CreateMetasearchData();
+    App.connected = 0;
+    App.dwsearchfieldmode = 0;
+    App.findtype = 0;
+    const struct {
+        const char* typed;
+        QStringList idents;
+    } cases[] = {
+        {"C:\\temp", {"C-300"}},
+        {"x\\y", {"C-303"}},
+        {"p\\x", {"C-300"}},
+        {"C:_temp", {"C-300"}},                // "_" stands for the backslash
+        {"50%", {"C-304", "C-306", "PM-001"}}, // PM-001 is a "Messschieber 150"
+        {"a!b", {"C-304"}},
+        {"!", {"C-304"}},
+        {"@D:\\Mess", {"C-300"}},
+        {"@D:%Mess", {"C-300", "C-302"}},
+    };
+    DWSearchField* field = w->DWSearchField1;
+    field->setEnabled(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, u(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(idents(), c.idents);
+    }
+    EXPECT_TRUE(shownTexts().isEmpty());
 }

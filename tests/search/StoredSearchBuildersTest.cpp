@@ -43,8 +43,8 @@ TEST(StoredSearchBuilders, LineTermsOfEveryCode) {
         for (int op = 0; op <= 3; ++op) {
             const QString code = QString::number(field) + QString::number(op);
             SCOPED_TRACE(code.toStdString());
-            const QString sql =
-                QStringLiteral(" %1 %2 ? ").arg(QLatin1String(bare[field]), QLatin1String(compare[op]));
+            const QString sql = QStringLiteral(" %1 %2 ? escape '!' ")
+                                    .arg(QLatin1String(bare[field]), QLatin1String(compare[op]));
             for (const Fragment& f :
                  {b.DCFLoadMetadataCode10(code, u("a'b")), b.DCFLoadMetadataCode20(code, u("a'b")),
                   b.DCFLoadMetadataCode30(code, u("a'b")), b.DCFLoadMetadataCode40(code, u("a'b"))}) {
@@ -64,10 +64,11 @@ TEST(StoredSearchBuilders, LineTermsOfEveryCode) {
 TEST(StoredSearchBuilders, ClauseBuildersRenderTheMarkedLinesOfTheirMasks) {
     Builders b;
     const QString c1 = u("00"), c2 = u("12"), c3 = u("23"), c4 = u("51");
-    const QString ident = u(" and artikel.ident_nr like ? ");
-    const QString type = u(" and artikelart.benennung1 like ? ");
-    const QString kst = u(" and (kostenstelle.benennung1 is null or kostenstelle.benennung1 not like ?) ");
-    const QString ben2 = u(" and artikel.benennung2 like ? ");
+    const QString ident = u(" and artikel.ident_nr like ? escape '!' ");
+    const QString type = u(" and artikelart.benennung1 like ? escape '!' ");
+    const QString kst =
+        u(" and (kostenstelle.benennung1 is null or kostenstelle.benennung1 not like ? escape '!') ");
+    const QString ben2 = u(" and artikel.benennung2 like ? escape '!' ");
     const QString lines[] = {ident, type, kst, ben2};
     const QString vals[] = {u("A%"), u("%B%"), u("%C%"), u("%D")};
     const struct {
@@ -124,16 +125,16 @@ TEST(StoredSearchBuilders, ClauseBuildersRenderTheMarkedLinesOfTheirMasks) {
         b.DCFLoadSub1111(u("02"), u("1"), u("02"), u("2"), u("02"), u("3"), u("02"), u("4"), u("xxxx"));
     EXPECT_EQ(values(equal), (QStringList{u("%1%"), u("%2%"), u("%3%"), u("%4%")}));
     EXPECT_EQ(b.DCFLoadSub1111(u("43"), QString(), c2, u("B"), c3, u("C"), c4, u("D"), u("x111")).sql,
-              u(" and (artikel.benennung1 is null or artikel.benennung1 not like ?) "));
+              u(" and (artikel.benennung1 is null or artikel.benennung1 not like ? escape '!') "));
 }
 
 TEST(StoredSearchBuilders, GrammarGroupsEqualCodesWhereverTheLinesStand) {
     Builders b;
     const QString g = u(" and artikel.ident_nr in (select ident_nr from artikel where");
-    const QString t = u(" ident_nr like ? ");
-    const QString h = u(" and hersteller.benennung1 like ? ");
+    const QString t = u(" ident_nr like ? escape '!' ");
+    const QString h = u(" and hersteller.benennung1 like ? escape '!' ");
     const QString k = u(" and kostenstelle.benennung1 in (select benennung1 from kostenstelle where");
-    const QString kt = u(" benennung1 like ? ");
+    const QString kt = u(" benennung1 like ? escape '!' ");
     const struct {
         const char* pattern;
         const char* codes[4];
@@ -141,17 +142,17 @@ TEST(StoredSearchBuilders, GrammarGroupsEqualCodesWhereverTheLinesStand) {
     } cases[] = {
         {"1000", {"00", "31", "31", "31"}, g + t + u(") ")},
         {"1100", {"00", "00", "", ""}, g + t + u("or") + t + u(") ")},
-        {"1100", {"00", "31", "", ""}, u(" and artikel.ident_nr like ? ") + h},
+        {"1100", {"00", "31", "", ""}, u(" and artikel.ident_nr like ? escape '!' ") + h},
         {"1110", {"00", "31", "00", ""}, h + g + t + u("or") + t + u(") ")},
         {"1111", {"00", "22", "22", "00"}, g + t + u("or") + t + u(") ") + k + kt + u("or") + kt + u(") ")},
         // A line switched off between others: the same rule.
         {"1101", {"00", "31", "99", "00"}, h + g + t + u("or") + t + u(") ")},
         {"1011",
          {"00", "00", "31", "31"},
-         u(" and artikel.ident_nr like ? ") +
+         u(" and artikel.ident_nr like ? escape '!' ") +
              u(" and hersteller.benennung1 in (select benennung1 from hersteller where") + kt + u("or") + kt +
              u(") ")},
-        {"1001", {"31", "00", "00", "00"}, h + u(" and artikel.ident_nr like ? ")},
+        {"1001", {"31", "00", "00", "00"}, h + u(" and artikel.ident_nr like ? escape '!' ")},
         {"0100", {"00", "00", "00", "00"}, QString()},
         // An invalid code adds nothing, the others still filter.
         {"1100", {"60", "31", "", ""}, h},
@@ -167,9 +168,10 @@ TEST(StoredSearchBuilders, GrammarGroupsEqualCodesWhereverTheLinesStand) {
     }
     // "Enthält nicht" lines of one group must all hold; a missing value holds them.
     storedsearch::StoredSet neg{u("1100"), {{{u("33"), u("A")}, {u("33"), u("B")}, {}, {}}}, 1, 0};
-    EXPECT_EQ(b.lineConditions(neg).sql,
-              u(" and (hersteller.benennung1 is null or hersteller.benennung1 in (select benennung1 from"
-                " hersteller where benennung1 not like ? and benennung1 not like ? )) "));
+    EXPECT_EQ(
+        b.lineConditions(neg).sql,
+        u(" and (hersteller.benennung1 is null or hersteller.benennung1 in (select benennung1 from"
+          " hersteller where benennung1 not like ? escape '!' and benennung1 not like ? escape '!' )) "));
 }
 
 TEST(StoredSearchBuilders, StateDueAndClosingConditions) {

@@ -194,6 +194,34 @@ TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u("\n")).toStdString();
 }
 
+// A backslash in a line's text is a plain character on every back-end; "%"
+// and "_" stay wildcards.
+TEST_P(StoredSearchLoad, BackslashInALineIsAPlainCharacter) {
+    exec(u("update artikel set benennung2 = ? where artikel_id = 22"), {u("C:\\temp")});
+    exec(u("update artikel set benennung2 = ? where artikel_id = 23"), {u("C:temp")});
+    exec(u("update artikel set benennung2 = ? where artikel_id = 26"), {u("a!b")});
+    const struct {
+        const char* code;
+        const char* text;
+        QStringList idents;
+    } cases[] = {
+        {"52", "C:\\temp", {"C-303"}},
+        {"50", "C:\\", {"C-303"}},
+        {"51", "\\temp", {"C-303"}},
+        {"52", "C:_temp", {"C-303"}},
+        {"52", "C:%temp", {"C-303", "C-304"}},
+        {"52", "a!b", {"C-306"}},
+        {"53", ":\\", {"A-100", "C-302", "C-304", "C-305", "C-306", "PM-001", u("PM-ÄÖ")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.text);
+        store("1000", {u(c.code)}, {u(c.text)}, 1, 0);
+        load();
+        EXPECT_EQ(idents(), c.idents);
+    }
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u("\n")).toStdString();
+}
+
 TEST_P(StoredSearchLoad, RowsResetSelectionAndOrder) {
     store("1000", {"00"}, {""}, 1, 3);
     App.pref_viewinuseoption = true;

@@ -106,6 +106,27 @@ TEST_P(ReferenceDialog, TheStepsTextDecidesWhatIsListed) {
     EXPECT_TRUE(responder.shown.empty());
 }
 
+// The step's reference text takes a backslash as itself on every back-end.
+TEST_P(ReferenceDialog, ABackslashInTheStepsTextIsPlain) {
+    exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, mastergage, status_id) values"
+                        " (21, ?, '1', 1), (22, 'R7', '1', 1)"),
+         {u("R\\7")});
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {u("R\\7"), {u("R\\7")}},
+        {u("\\"), {u("R\\7")}},
+        {u("R_7"), {u("R\\7")}},
+        {u("R7"), {u("R7")}},
+    };
+    for (const auto& [text, idents] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        App.testpmpref = text;
+        referencedialog::get()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(listed(referencedialog::get()), idents);
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 // OK writes the chosen ident, with the prefix the popup asks for, into the
 // remark of the wizard App.referencedlg names, replacing what it held.
 TEST_P(ReferenceDialog, WritesTheChosenIdentIntoTheWizardThatOpenedIt) {
