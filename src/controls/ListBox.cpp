@@ -203,8 +203,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
         if (width <= 0 || text.isEmpty()) return size;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        opt.rect = QRect(owner_->tree_->header()->sectionViewportPosition(index.column()), 0, width,
-                         size.height());
+        opt.rect =
+            QRect(owner_->tree_->header()->sectionViewportPosition(index.column()), 0, width, size.height());
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         const QRect textRect = textRectOf(opt, style, w);

@@ -208,7 +208,9 @@ TEST(Calendar, ThePictureShowsTheMonthWithItsDayPressed) {
     const QImage img = w->grab().toImage();
     ctltest::saveShot(img, "calendar.png");
     ASSERT_EQ(img.size(), QSize(200, 214));
-    const auto at = [&](QWidget* c, int x, int y) { return img.pixelColor(c->geometry().topLeft() + QPoint(x, y)); };
+    const auto at = [&](QWidget* c, int x, int y) {
+        return img.pixelColor(c->geometry().topLeft() + QPoint(x, y));
+    };
     const auto anyPixel = [&](QWidget* c, const std::function<bool(const QColor&)>& is) {
         const QRect r = c->geometry();
         for (int y = r.top(); y <= r.bottom(); ++y)

@@ -20,9 +20,8 @@ class LocaleNumbers : public TransactionDb {
         exec(QStringLiteral("update artikel set betrag = 24990 where artikel_id = 1"));
         exec(QStringLiteral("update kosten set kostenstelle_id = 2, waehrung = 'EUR'"
                             " where kosten_id in (1, 2, 3)"));
-        exec(QStringLiteral(
-            "update vorgabewerte set sollwert = 1250000, ot = 5000, ut = -1000, mu = 397,"
-            " einheiten_id = 1 where artikel_id = 1 and pruefpos_id = 1"));
+        exec(QStringLiteral("update vorgabewerte set sollwert = 1250000, ot = 5000, ut = -1000, mu = 397,"
+                            " einheiten_id = 1 where artikel_id = 1 and pruefpos_id = 1"));
         LoadEinheitenPopup(); // as the start-up fills it
         w->show();
         QApplication::setActiveWindow(w);
