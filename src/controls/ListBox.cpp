@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -21,6 +23,42 @@ namespace {
 constexpr int BoldFlag = 1;
 constexpr int ItalicFlag = 2;
 constexpr int UnderlineFlag = 4;
+
+// Wrapped cell text: lines break between words, and inside a word that is
+// wider than the cell. Stored texts may break their lines with LF, CR LF or
+// a lone CR.
+QTextOption wrapOption(Qt::Alignment alignment) {
+    QTextOption o(alignment);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
+QString asLines(QString text) {
+    text.replace(QChar::LineSeparator, QLatin1Char('\n')); // the view's display text has them
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+// Lays the text out in lines of the width; gives the height they take.
+qreal layOut(QTextLayout& layout, Qt::Alignment alignment, int width) {
+    layout.setTextOption(wrapOption(alignment & Qt::AlignHorizontal_Mask));
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+int wrappedHeight(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(asLines(text), font);
+    return int(std::ceil(layOut(layout, Qt::AlignLeft, width)));
+}
 
 } // namespace
 
@@ -60,6 +98,20 @@ class ListTree : public QTreeView {
         }
     }
 
+  protected:
+    // The indentation left of a child row's first cell belongs to that cell:
+    // the background hook fills it too.
+    void drawBranches(QPainter* p, const QRect& rect, const QModelIndex& index) const override {
+        if (owner_->backgroundHook_ && rect.width() > 0) {
+            p->save();
+            p->translate(rect.topLeft());
+            p->setClipRect(QRect(QPoint(0, 0), rect.size()));
+            owner_->backgroundHook_(*p, owner_->rowOf(index), 0, rect.size());
+            p->restore();
+        }
+        QTreeView::drawBranches(p, rect, index);
+    }
+
   private:
     ListBox* owner_;
 };
@@ -79,7 +131,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
         opt.font.setItalic(flags & ItalicFlag);
         opt.font.setUnderline(flags & UnderlineFlag);
         const Qt::Alignment align = effectiveAlignment(index);
-        opt.displayAlignment = align | Qt::AlignVCenter;
+        opt.displayAlignment = align | (owner_->wrapsText_ ? Qt::AlignTop : Qt::AlignVCenter);
 
         const QRect cellRect = opt.rect;
         bool backgroundDone = false;
@@ -108,8 +160,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
         QColor color = selected ? opt.palette.color(group, QPalette::HighlightedText)
                                 : opt.palette.color(group, QPalette::Text);
-        const QRect textRect =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(3, 0, -3, 0);
+        const QRect textRect = textRectOf(opt, style, w);
         const QFontMetrics fm(opt.font);
         bool textDone = false;
         if (owner_->textHook_) {
@@ -129,10 +180,40 @@ class ListBoxDelegate : public QStyledItemDelegate {
             p->save();
             p->setFont(opt.font);
             p->setPen(color);
-            p->drawText(textRect, int(opt.displayAlignment),
-                        fm.elidedText(text, opt.textElideMode, textRect.width()));
+            if (owner_->wrapsText_) {
+                QTextLayout layout(asLines(text), opt.font);
+                layOut(layout, opt.displayAlignment, std::max(1, textRect.width()));
+                p->setClipRect(textRect, Qt::IntersectClip);
+                layout.draw(p, textRect.topLeft());
+            } else {
+                p->drawText(textRect, int(opt.displayAlignment),
+                            fm.elidedText(text, opt.textElideMode, textRect.width()));
+            }
             p->restore();
         }
+    }
+
+    // Rows of a wrapping list are as tall as their tallest cell's text,
+    // wrapped at the width the cell shows.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!owner_->wrapsText_) return size;
+        const int width = owner_->columnWidth(index.column());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (width <= 0 || text.isEmpty()) return size;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.rect =
+            QRect(owner_->tree_->header()->sectionViewportPosition(index.column()), 0, width, size.height());
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QRect textRect = textRectOf(opt, style, w);
+        const int needed = wrappedHeight(text, opt.font, std::max(1, textRect.width()));
+        // The style's height of one line gives the margins around the text.
+        opt.text = QStringLiteral("X");
+        const int oneLine = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w).height();
+        size.setHeight(std::max(oneLine, needed + oneLine - QFontMetrics(opt.font).height()));
+        return size;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
@@ -142,6 +223,14 @@ class ListBoxDelegate : public QStyledItemDelegate {
     }
 
   private:
+    // Where a cell's text goes: inside the style's margins, and in a wrapping
+    // list no further right than the list shows (its columns may be wider).
+    QRect textRectOf(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(3, 0, -3, 0);
+        if (owner_->wrapsText_) r.setRight(std::min(r.right(), owner_->tree_->viewport()->width() - 4));
+        return r;
+    }
+
     Qt::Alignment effectiveAlignment(const QModelIndex& index) const {
         const QVariant cellAlign = index.data(ListModel::AlignmentRole);
         if (cellAlign.isValid() && cellAlign.toInt() != 0) return Qt::Alignment(cellAlign.toInt());
@@ -238,6 +327,8 @@ void ListBox::applyColumnWidths() {
         double w = fixed[c] >= 0 ? fixed[c] : (starTotal > 0 ? rest * stars[c] / starTotal : 0.0);
         tree_->header()->resizeSection(c, int(std::floor(w)));
     }
+    // Wrapped rows take their heights from the new widths.
+    if (wrapsText_) tree_->doItemsLayout();
 }
 
 int ListBox::columnWidth(int column) const {
@@ -850,6 +941,12 @@ void ListBox::setTextSize(int points) {
     QFont f = tree_->font();
     f.setPointSize(points);
     tree_->setFont(f);
+}
+
+void ListBox::setWrapsText(bool on) {
+    wrapsText_ = on;
+    tree_->setUniformRowHeights(!on);
+    tree_->doItemsLayout();
 }
 
 void ListBox::setGridLines(bool on) {

@@ -16,6 +16,7 @@ namespace controls {
 
 class ListBoxDelegate;
 class ListModel;
+class ListTree;
 struct ListRow;
 
 // A multi-column list box over a model of its own, shown by a QTreeView. A
@@ -153,6 +154,10 @@ class ListBox : public QWidget {
     int textSize() const; // points
     void setTextSize(int points);
     void setGridLines(bool on);
+    // Cell texts wrap at word boundaries within what their column shows and
+    // keep their line breaks; each row is as tall as its tallest cell.
+    bool wrapsText() const { return wrapsText_; }
+    void setWrapsText(bool on);
 
     // ---- hooks --------------------------------------------------------------
     void setCellBackgroundPaintHook(CellBackgroundPaintHook hook);
@@ -180,6 +185,7 @@ class ListBox : public QWidget {
   private:
     friend class ListBoxDelegate;
     friend class ListModel;
+    friend class ListTree;
 
     ListRow* rowAt(int row) const;
     int shownRowOf(const ListRow* r) const;
@@ -211,6 +217,7 @@ class ListBox : public QWidget {
     int sortedColumn_ = -1;
     SelectionType selectionType_ = SelectionType::Single;
     bool hierarchical_ = false;
+    bool wrapsText_ = false;
     bool hasChildRows_ = false; // any row below the top level: row indexes need the walk
     ListRow* lastRow_ = nullptr;
     std::vector<ListRow*> expandTargets_; // folders whose expandRow() is running

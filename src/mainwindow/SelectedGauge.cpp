@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/NotYetBuilt.h"
 #include "controls/Dialogs.h"
+#include "controls/NumberDisplay.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/GaugeList.h"
@@ -65,10 +66,7 @@ QColor dueColour(const QString& due, const QString& today) {
 }
 
 QString priceText(qint64 cents) {
-    const qint64 whole = cents < 0 ? -cents : cents;
-    QString t = cents < 0 ? QStringLiteral("-") : QString();
-    if (whole / 100 > 0) t += QString::number(whole / 100);
-    return t + QLatin1Char('.') + QStringLiteral("%1").arg(whole % 100, 2, 10, QLatin1Char('0'));
+    return controls::shownScaled(cents, QStringLiteral("#.00"));
 }
 
 std::optional<qint64> priceCents(const QString& text) {

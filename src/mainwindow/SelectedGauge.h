@@ -25,7 +25,8 @@ std::optional<QColor> stateColour(int statusId);
 QColor dueColour(const QString& due, const QString& today);
 
 // Whole cents as the price field shows them: no leading zero before the
-// point, always two decimals (1234 gives "12.34", 0 gives ".00").
+// decimal mark, always two decimals (1234 gives "12.34", or "12,34" where the
+// comma is the user's mark; 0 gives ".00").
 QString priceText(qint64 cents);
 // The typed price in whole cents: empty text is 0; nothing for a text that
 // is no amount (letters, thousands marks).

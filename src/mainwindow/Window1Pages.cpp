@@ -67,6 +67,8 @@ void Window1::createFrameTop() {
     ListBox1->setColumnCount(1);
     ListBox1->setHasHeading(false);
     ListBox1->setHierarchical(true);
+    // A stored search's name may be longer than the tree is wide: shown whole.
+    ListBox1->setWrapsText(true);
     ListBox1->treeWidget()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBox1->treeWidget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setCellBackgroundPaintHook([this](QPainter& g, int row, int column, const QSize& cell) {

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "controls/Dialogs.h"
+#include "controls/NumberDisplay.h"
 #include "masterdata/ListLoaders.h"
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
@@ -61,7 +62,7 @@ void placeButtons(QWidget* page, PushButton* edit, PushButton* del, PushButton* 
 }
 
 QString factorText(int value) {
-    return QString::number(value / 10.0, 'f', 1);
+    return controls::shownScaled(value, QStringLiteral("#.0"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -256,7 +257,13 @@ void WindowLog::CreateControls() {
         Listbox1->setHeading(i, QString::fromUtf8(headings[i]));
     // The given widths add up to 104 %; the transaction id column is kept but not shown.
     Listbox1->setColumnWidths(QStringLiteral("11%,18%,11%,22%,15%,27%,0"));
-    Listbox1->setTextSize(11);
+    // 11 on the layout's pixel grid, as the main window's lists: the date
+    // fits its narrow column.
+    QFont listFont = Listbox1->treeWidget()->font();
+    listFont.setPixelSize(11);
+    Listbox1->treeWidget()->setFont(listFont);
+    // Rows grow to show a note's every line, and the date over its time.
+    Listbox1->setWrapsText(true);
     masterdata::stripeRows(Listbox1);
 
     PushButton1 = place(this, new controls::PushButton(QStringLiteral("Schliessen")), 696, 430, 100, 20);

@@ -3,8 +3,10 @@
 #include "controls/CalendarWindow.h"
 #include "controls/TestResponder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using controls::CalendarWindow;
@@ -196,12 +198,55 @@ TEST(Calendar, WithAResponderTheRoundIsAnsweredWithoutAWindow) {
     EXPECT_EQ(responder.shown[0].title, "Kalender");
 }
 
-TEST(Calendar, Screenshot) {
+// The picture of a month: the chosen day and month shown pressed, the weekend
+// headings in their colours, empty slots of the grid left blank, and every
+// caption inside its button.
+TEST(Calendar, ThePictureShowsTheMonthWithItsDayPressed) {
     CalendarWindow* w = openOn(QDate(2024, 12, 24));
     w->show();
     QApplication::processEvents();
     const QImage img = w->grab().toImage();
-    EXPECT_EQ(img.size(), QSize(200, 214));
     ctltest::saveShot(img, "calendar.png");
+    ASSERT_EQ(img.size(), QSize(200, 214));
+    const auto at = [&](QWidget* c, int x, int y) {
+        return img.pixelColor(c->geometry().topLeft() + QPoint(x, y));
+    };
+    const auto anyPixel = [&](QWidget* c, const std::function<bool(const QColor&)>& is) {
+        const QRect r = c->geometry();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (is(img.pixelColor(x, y))) return true;
+        return false;
+    };
+
+    // 24 December is button 30 (the month begins at button 7): pressed, so
+    // drawn unlike its neighbours; December likewise unlike November.
+    QWidget* day24 = w->DayButton[24 + w->offset - 2];
+    EXPECT_EQ(w->DayButton[30], day24);
+    EXPECT_NE(at(day24, 3, 3), at(w->DayButton[29], 3, 3));
+    EXPECT_EQ(at(w->DayButton[29], 3, 3), at(w->DayButton[31], 3, 3));
+    EXPECT_NE(at(w->MonthButton[11], 3, 3), at(w->MonthButton[10], 3, 3));
+    // Sunday's heading is red, Saturday's orange, Monday's neither.
+    const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 70 && c.blue() < 70; };
+    const auto orange = [](const QColor& c) {
+        return c.red() > 200 && c.green() > 80 && c.green() < 170 && c.blue() < 70;
+    };
+    EXPECT_TRUE(anyPixel(w->Header[0], red));
+    EXPECT_TRUE(anyPixel(w->Header[6], orange));
+    EXPECT_FALSE(anyPixel(w->Header[1], red) || anyPixel(w->Header[1], orange));
+    // The slots before the 1st and after the 31st are blank.
+    const QColor blank = w->palette().color(w->backgroundRole());
+    for (int i : {0, 6, 38, 41}) {
+        EXPECT_FALSE(w->DayButton[i]->isVisible()) << i;
+        EXPECT_EQ(img.pixelColor(w->DayButton[i]->geometry().center()), blank) << i;
+    }
+    // Every shown control lies inside the window, and its caption fits it.
+    for (auto* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(QRect(QPoint(), img.size()).contains(b->geometry()));
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width());
+    }
+    EXPECT_EQ(w->YearStatic->text(), "2024");
     w->done(QDialog::Rejected);
 }

@@ -16,7 +16,9 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -274,6 +276,54 @@ TEST_P(NavigationTest, TheTreeHoldsTheFixedRowsAndThisInstallationsSearches) {
     EXPECT_EQ(responder.shown[0].title, "Error NIL Cursor");
     EXPECT_EQ(responder.shown[0].text, "Error DCFAddCustomMenuItems: Nil cursor");
     EXPECT_EQ(treeRows(), rows);
+}
+
+// The tree as the user sees it: every row in the list colour from the left
+// edge (a child row's indentation too), and a stored search's whole name,
+// wrapped where the tree is too narrow for it.
+TEST_P(NavigationTest, TheTreeIsFilledWithTheListColourAndShowsWholeNames) {
+    exec("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)",
+         {4, u("station-A"), u("Messschieber der Dreherei fällig")});
+    App.rgb_r = 200;
+    App.rgb_g = 230;
+    App.rgb_b = 170;
+    const QColor listColour(200, 230, 170);
+    w->show();
+    openIn(0);
+    NavigationTree* tree = w->ListBox1;
+    QTreeView* view = tree->treeWidget();
+    // The user opens "SmartSearch" with the arrow key.
+    const int folder = rowOf(u("SmartSearch"));
+    view->setFocus();
+    view->setCurrentIndex(tree->rowIndex(folder));
+    wait();
+    QTest::keyClick(view, Qt::Key_Right);
+    ASSERT_TRUE(tree->expanded(folder));
+    QApplication::processEvents();
+    const int longName = rowOf(u("Messschieber der Dreherei fällig"), u("SmartSearch"));
+    const int shortName = rowOf(u("Meine Suche"), u("SmartSearch"));
+    const int topLevel = rowOf(u("Extern"));
+    tree->setListIndex(-1);
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    ctltest::saveShot(w->grab(QRect(0, 0, 200, 560)), QStringLiteral("navigation-tree.png"));
+
+    const auto rect = [&](int r) { return view->visualRect(tree->rowIndex(r)); };
+    for (int r : {longName, shortName, topLevel}) {
+        SCOPED_TRACE(r);
+        for (int x : {1, 10, 30, shot.width() - 2})
+            EXPECT_EQ(shot.pixelColor(x, rect(r).top() + 1), listColour) << x;
+    }
+    const int line = QFontMetrics(view->font()).lineSpacing();
+    EXPECT_GE(rect(longName).height(), 2 * line);
+    EXPECT_LT(rect(shortName).height(), 2 * line);
+    EXPECT_LT(rect(topLevel).height(), 2 * line);
+    // The name's second line is drawn: dark pixels below its first line.
+    bool ink = false;
+    for (int y = rect(longName).top() + line + 1; y < rect(longName).bottom(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ink = ink || shot.pixelColor(x, y).lightness() < 110;
+    EXPECT_TRUE(ink);
 }
 
 TEST_P(NavigationTest, WithoutADatabaseTheTreeOnlyResetsTheSort) {

@@ -160,13 +160,46 @@ TEST_F(Graph, DegenerateInputsDrawWithoutFailing) {
     // No tolerance and no uncertainty: every size is 0, the marker stands at 0.
     expectPixels(paint(0, 0, 0, 0), background(), {{0, 5, 'G'}, {150, 5, 'G'}});
     expectPixels(paint(0, 0, 0, 7), background(), {{150, 5, 'G'}});
-    paint(-5000, 5000, -1000, 100);
-    paint(INT_MAX, INT_MIN, INT_MAX, INT_MIN);
+    // Limits the wrong way round and a negative uncertainty: no uncertainty
+    // bands, the scale's lines where their sizes put them (the green ticks
+    // over the red ones), and the deviation counts as outside: a red bar.
+    expectPixels(paint(-5000, 5000, -1000, 100), background(),
+                 {{3, 5, 'B'},
+                  {147, 5, 'B'},
+                  {0, 21, 'K'},
+                  {150, 21, 'K'},
+                  {62, 5, 'K'},
+                  {27, 16, 'G'},
+                  {44, 16, 'G'},
+                  {62, 15, 'R'},
+                  {63, 15, 'B'}});
+    // The largest values stay on the canvas: bands of a third each, the
+    // nominal line in the middle, and a deviation as long as the lower
+    // tolerance, purple from the nominal line to the band.
+    const QImage extreme = paint(INT_MAX, INT_MIN, INT_MAX, INT_MIN);
+    expectPixels(extreme, background(),
+                 {{3, 5, 'V'},
+                  {49, 5, 'V'},
+                  {148, 5, 'V'},
+                  {75, 5, 'K'},
+                  {24, 15, 'V'},
+                  {25, 15, 'P'},
+                  {74, 15, 'P'},
+                  {100, 15, 'G'},
+                  {90, 15, 'B'}});
+    // A canvas without width draws nothing and fails nowhere: given its width
+    // back, it shows nothing of those drawings, and its owner's next paint
+    // shows the step again.
     g.resize(0, 22);
     g.DrawMU(0, 5000, -5000, 1000);
     g.DrawScale(0, 4800, 5000, -5000, 1000, true, 0, 1);
     g.DrawStdScale();
-    EXPECT_TRUE(g.grab().isNull() || g.grab().width() == 0);
+    EXPECT_EQ(g.grab().width(), 0);
+    g.resize(151, 22);
+    QImage blank(151, 22, QImage::Format_RGB32);
+    blank.fill(background());
+    EXPECT_EQ(g.grab().toImage().convertToFormat(QImage::Format_RGB32), blank);
+    EXPECT_EQ(g.grab().toImage(), extreme);
 }
 
 TEST_F(Graph, WhatIsDrawnOutsideAPaintStaysUntilTheNextPaint) {

@@ -4,6 +4,7 @@
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -21,6 +22,19 @@ namespace testenv {
 // Points HOME and the XDG folders at a private temporary folder, so no test
 // touches the real user's files. Call before QApplication exists.
 void isolateUserFolders();
+
+// The user's number and date settings for a test's span; the previous ones
+// come back at its end.
+class ScopedLocale {
+  public:
+    explicit ScopedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedLocale() { QLocale::setDefault(before_); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+  private:
+    QLocale before_;
+};
 
 // A fresh, empty folder below the private temporary folder.
 QString freshDir(const QString& name);

@@ -5,8 +5,13 @@
 #include "controls/Job.h"
 #include "transactions/WindowLog.h"
 
+#include "../controls/Screenshots.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace gtest_transactions {
 namespace {
@@ -216,6 +221,52 @@ TEST_P(LogBook, ExportWritesTheGoldenFile) {
     responder.queueAnswer(QString());
     log->PushButton2_Action();
     EXPECT_TRUE(log->emailfitem.isEmpty());
+}
+
+// Opened from the menu, each row is as tall as its text: the date stands over
+// its time in the narrow first column, and a note shows its every line.
+TEST_P(LogBook, RowsShowTheWholeDateAndEveryLineOfTheNote) {
+    exec(QStringLiteral("update vorgang set notes = ? where vorgang_id = 107"),
+         {u("Ausgelagert wegen Umbau der Messraumklimatisierung im zweiten Stock")});
+    w->show();
+    w->ExtrasVorgangsLogbuch->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    WindowLog* log = WindowLog::current();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->isVisible());
+    controls::ListBox* list = log->Listbox1;
+    ASSERT_EQ(ids(log), (QStringList{u("101"), u("103"), u("107"), u("102")}));
+    list->setListIndex(-1);
+    QApplication::processEvents();
+    QTreeView* view = list->treeWidget();
+    const QImage shot = view->viewport()->grab().toImage();
+    ctltest::saveShot(log->grab(), QStringLiteral("logbook.png"));
+    const int line = QFontMetrics(view->font()).lineSpacing();
+    const auto rowRect = [&](int r) { return view->visualRect(list->rowIndex(r)); };
+    // Dark pixels (text) in the part of a cell below its first line.
+    const auto inkBelowFirstLine = [&](int r, int column) {
+        const QRect row = view->visualRect(list->rowIndex(r));
+        const int left = view->header()->sectionViewportPosition(column);
+        const int right = std::min(left + list->columnWidth(column), shot.width());
+        for (int y = row.top() + line + 1; y <= row.bottom(); ++y)
+            for (int x = left; x < right; ++x)
+                if (shot.pixelColor(x, y).lightness() < 110) return true;
+        return false;
+    };
+    // 101 and 103 have a time of day: under the date, whole.
+    for (int r : {0, 1}) {
+        SCOPED_TRACE(r);
+        EXPECT_GE(rowRect(r).height(), 2 * line);
+        EXPECT_TRUE(inkBelowFirstLine(r, 0));
+        EXPECT_LT(QFontMetrics(view->font()).horizontalAdvance(u("2024-05-07")), list->columnWidth(0) - 6);
+    }
+    // A note's line break is one: "zweite Zeile" is its second line.
+    EXPECT_LT(rowRect(0).height(), 3 * line);
+    EXPECT_TRUE(inkBelowFirstLine(0, 5));
+    EXPECT_TRUE(inkBelowFirstLine(2, 5)); // the long note, wrapped
+    // A date without a time and a short note keep one line.
+    EXPECT_FALSE(inkBelowFirstLine(3, 0));
+    EXPECT_FALSE(inkBelowFirstLine(3, 5));
 }
 
 TARVELO_ON_ALL_BACKENDS(LogBook);

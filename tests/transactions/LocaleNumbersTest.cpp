@@ -1,0 +1,114 @@
+// Prices, amounts and measured values on the gauge's tabs in the notation of
+// the user's number settings, and saved back into the same stored values.
+#include "TransactionTestSupport.h"
+
+#include <QLocale>
+#include <QTest>
+#include <QTreeView>
+
+using gtest_transactions::TransactionDb;
+
+namespace {
+
+class LocaleNumbers : public TransactionDb {
+  protected:
+    void SetUp() override {
+        TransactionDb::SetUp();
+        App.connected = 0;
+        // Gauge 1: a price, one expense on a cost centre, and its first
+        // step 12.5 +0.05 / -0.01 with uncertainty 0.00397.
+        exec(QStringLiteral("update artikel set betrag = 24990 where artikel_id = 1"));
+        exec(QStringLiteral("update kosten set kostenstelle_id = 2, waehrung = 'EUR'"
+                            " where kosten_id in (1, 2, 3)"));
+        exec(QStringLiteral("update vorgabewerte set sollwert = 1250000, ot = 5000, ut = -1000, mu = 397,"
+                            " einheiten_id = 1 where artikel_id = 1 and pruefpos_id = 1"));
+        LoadEinheitenPopup(); // as the start-up fills it
+        w->show();
+        QApplication::setActiveWindow(w);
+    }
+    // A click on the row of the list, as the user picks it.
+    void clickRow(controls::ListBox* list, int row) {
+        ASSERT_GE(row, 0);
+        QTreeView* view = list->treeWidget();
+        view->scrollTo(list->rowIndex(row));
+        const QRect r = view->visualRect(list->rowIndex(row));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(list->listIndex(), row);
+    }
+    int rowWith(controls::ListBox* list, int column, const QString& text) {
+        for (int r = 0; r < list->listCount(); ++r)
+            if (list->cell(r, column) == text) return r;
+        return -1;
+    }
+};
+TARVELO_ON_ALL_BACKENDS(LocaleNumbers);
+
+TEST_P(LocaleNumbers, TheGaugesTabsShowTheLocalesMarkAndSaveTheSameValues) {
+    const struct {
+        QLocale locale;
+        const char* mark;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), ","},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "."},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.mark);
+        testenv::ScopedLocale locale(tc.locale);
+        const auto m = [&](const char* text) { return QString::fromLatin1(text).replace('.', tc.mark); };
+        // Another gauge first: the list's load selected gauge 1 before the
+        // values above were set.
+        w->TabPanel1->setValue(0);
+        clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("2")));
+        clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("1")));
+        EXPECT_EQ(w->EditFieldKosten->text(), m("249.90"));
+
+        controls::ListBox* costs = w->KostenListBox;
+        ASSERT_GT(costs->listCount(), 0);
+        EXPECT_EQ(costs->cell(rowWith(costs, 0, QStringLiteral("1")), 3), m("10.00"));
+        EXPECT_TRUE(w->SummeKosten->text().contains(m("15.00"))) << w->SummeKosten->text().toStdString();
+
+        // The standard values: the list, the fields the row fills, and its
+        // "Speichern" keep the stored values exactly.
+        w->TabPanel1->setValue(4);
+        controls::ListBox* steps = w->VorgabewerteListBox1;
+        const int step = rowWith(steps, 8, QStringLiteral("1"));
+        clickRow(steps, step);
+        EXPECT_EQ(steps->cell(step, 2), m("12.50000"));
+        EXPECT_EQ(w->VorgabeEditField1->text(), m("12.50000"));
+        EXPECT_EQ(w->VorgabeEditField2->text(), m(".05000"));
+        EXPECT_EQ(w->VorgabeEditField3->text(), m("-.01000"));
+        EXPECT_EQ(w->EditFieldMU->text(), m(".00397"));
+        QTest::mouseClick(w->VorgabePushButton1, Qt::LeftButton);
+        EXPECT_EQ(rows(QStringLiteral("select sollwert, ot, ut, mu from vorgabewerte"
+                                      " where artikel_id = 1 and pruefpos_id = 1")),
+                  QStringList{"1250000|5000|-1000|397"});
+        EXPECT_EQ(gauge(1, "betrag"), "24990");
+    }
+}
+
+// A new gauge's price typed with either mark is shown back in the user's
+// notation and stored in whole cents.
+TEST_P(LocaleNumbers, ANewGaugesPriceTakesEitherMarkAndShowsTheLocales) {
+    testenv::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char *ident, *typed, *shown;
+        int cents;
+    } cases[] = {{"N-1", "249.9", "249,90", 24990}, {"N-2", "0,5", ",50", 50}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.ident);
+        w->TabPanel1->setValue(1);
+        QTest::mouseClick(w->PushButtonModify, Qt::LeftButton);
+        fillTab(QString::fromLatin1(tc.ident), QStringLiteral("M1"), QStringLiteral("Dreherei"),
+                QStringLiteral("Lehrring"), QString(), true);
+        w->EditFieldKosten->setFocus();
+        w->EditFieldKosten->selectAll();
+        QTest::keyClicks(w->EditFieldKosten, QString::fromLatin1(tc.typed));
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        EXPECT_EQ(w->EditFieldKosten->text(), tc.shown);
+        EXPECT_EQ(one(QStringLiteral("select betrag from artikel where ident_nr = ?"),
+                      {QString::fromLatin1(tc.ident)}),
+                  QString::number(tc.cents));
+    }
+}
+
+} // namespace
