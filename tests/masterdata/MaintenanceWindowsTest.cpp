@@ -42,6 +42,20 @@ class MasterDataTabs : public MaintenanceDb {
                             " (1, 3, 1, 0, '60')"));
         closeWindows();
     }
+    // "Einfügen" stored the gauge type with this interval, or (stored is
+    // nullptr) refused it with the interval message and stored nothing.
+    void expectTypeAdded(const QString& name, const char* stored, const QString& intervalBox) {
+        if (stored) {
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(
+                queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
+                u(stored));
+        } else {
+            EXPECT_EQ(shownTexts(), QStringList{intervalBox});
+            EXPECT_EQ(
+                queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
+        }
+    }
 };
 
 // One chosen row and what its tab then enables.
@@ -284,15 +298,8 @@ TEST_P(MasterDataTabs, GaugeTypeIntervalIsWholeMonths) {
         w->EditField1PMTyp->setText(name);
         if (!c.none) w->EditField3PMTyp->setText(u(c.typed));
         w->PushAddPMTyp->click();
-        if (c.stored) {
-            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
-            EXPECT_EQ(
-                queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
-                u(c.stored));
-        } else {
-            EXPECT_EQ(shownTexts(), QStringList{intervalBox});
-            EXPECT_EQ(
-                queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
+        expectTypeAdded(name, c.stored, intervalBox);
+        if (!c.stored) {
             EXPECT_EQ(w->EditField1PMTyp->text(), name) << "the fields keep what was typed";
         }
     }
@@ -351,15 +358,8 @@ TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
             EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
         }
         clickButton(w->PushAddPMTyp);
-        if (c.stored) {
-            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
-            EXPECT_EQ(
-                queryText(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name}),
-                u(c.stored));
-        } else {
-            EXPECT_EQ(shownTexts(), QStringList{intervalBox});
-            EXPECT_EQ(
-                queryInt(QStringLiteral("select count(*) from artikelart where benennung1 = ?"), {name}), 0);
+        expectTypeAdded(name, c.stored, intervalBox);
+        if (!c.stored) {
             EXPECT_EQ(w->EditField3PMTyp->text(), u(c.left));
         }
     }

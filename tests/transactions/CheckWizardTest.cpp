@@ -48,15 +48,9 @@ class CheckWizardDb : public TransactionDb {
         App.sprachversion = 0;
         TransactionDb::TearDown();
     }
-    // Selects the gauge in the main list, as a click does.
     void selectGauge(int id) {
-        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
-            if (w->ListeListBox1->cell(r, gaugelist::Id) == QString::number(id)) {
-                w->ListeListBox1->setListIndex(r);
-                ASSERT_EQ(App.index, id);
-                return;
-            }
-        FAIL() << "gauge " << id << " is not in the main list";
+        selectInMainList(id);
+        ASSERT_EQ(App.index, id);
     }
     // "Wizard...", "Prüfung", "Weiter >" for the selected gauge.
     wizzard12* openCheck(int gauge) {

@@ -58,6 +58,16 @@ class ReferenceDialog : public testenv::AppDatabaseTest {
         return idents;
     }
     static int rowOf(const referencedialog* d, const QString& ident) { return int(listed(d).indexOf(ident)); }
+    // For each step's text, a freshly opened dialog lists these idents.
+    static void expectListedFor(const std::vector<std::pair<QString, QStringList>>& cases) {
+        for (const auto& [text, idents] : cases) {
+            SCOPED_TRACE(text.toStdString());
+            App.testpmpref = text;
+            referencedialog::get()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(listed(referencedialog::get()), idents);
+        }
+    }
 };
 
 const QStringList kMatching{"12", "A-120", "O'12", "X12"};
@@ -96,13 +106,7 @@ TEST_P(ReferenceDialog, TheStepsTextDecidesWhatIsListed) {
         {QStringLiteral("-7"), {"B-7"}},
         {QStringLiteral("nichts"), {}},
     };
-    for (const auto& [text, idents] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        App.testpmpref = text;
-        referencedialog::get()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(listed(referencedialog::get()), idents);
-    }
+    expectListedFor(cases);
     EXPECT_TRUE(responder.shown.empty());
 }
 
@@ -117,13 +121,7 @@ TEST_P(ReferenceDialog, ABackslashInTheStepsTextIsPlain) {
         {u("R_7"), {u("R\\7")}},
         {u("R7"), {u("R7")}},
     };
-    for (const auto& [text, idents] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        App.testpmpref = text;
-        referencedialog::get()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(listed(referencedialog::get()), idents);
-    }
+    expectListedFor(cases);
     EXPECT_TRUE(responder.shown.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include "../gauges/GaugeTestSupport.h"
 
+#include "mainwindow/GaugeList.h"
+
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/Recorder.h"
 #include "transactions/UndoVorgang.h"
@@ -44,6 +46,15 @@ class TransactionDb : public gtest_gauges::GaugeDb {
     }
     static void setNow(const QDateTime& t) {
         transactions::setClock([t] { return t; });
+    }
+    // Selects the gauge in the main list, as a click does.
+    void selectInMainList(int id) {
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            if (w->ListeListBox1->cell(r, gaugelist::Id) == QString::number(id)) {
+                w->ListeListBox1->setListIndex(r);
+                return;
+            }
+        FAIL() << "gauge " << id << " is not in the main list";
     }
 
     // The text of the first field of a query's first row.

@@ -45,18 +45,9 @@ class WizardEntry : public TransactionDb {
         App.sprachversion = 0;
         TransactionDb::TearDown();
     }
-    // Selects the gauge in the main list, as a click does.
-    void selectGauge(int id) {
-        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
-            if (w->ListeListBox1->cell(r, gaugelist::Id) == QString::number(id)) {
-                w->ListeListBox1->setListIndex(r);
-                return;
-            }
-        FAIL() << "gauge " << id << " is not in the main list";
-    }
     // "Wizard...", the action's radio button, "Weiter >".
     void openStep(int gauge, QRadioButton* wizzard1::*action) {
-        selectGauge(gauge);
+        selectInMainList(gauge);
         w->ButtonBearbeiten->click();
         wizzard1* first = wizzard1::current();
         ASSERT_NE(first, nullptr);
@@ -375,7 +366,7 @@ void expectBeside(const QLabel* caption, const QWidget* value) {
 } // namespace
 
 TEST_P(WizardEntryOnFile, EveryWizardHasATitleOnlyFrameAndItsIdentCaptionBesideTheValue) {
-    selectGauge(1);
+    selectInMainList(1);
     w->ButtonBearbeiten->click();
     wizzard1* first = wizzard1::current();
     ASSERT_NE(first, nullptr);
