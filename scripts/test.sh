@@ -4,9 +4,27 @@
 # through CTest and stops the services again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+# --sanitize (or TARVELO_SANITIZE=1): the suite built with AddressSanitizer and
+# UBSan, in a build folder of its own so the ordinary build stays as it is.
+sanitize=${TARVELO_SANITIZE:-0}
+if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=1
+  shift
+fi
+if [ "$sanitize" = 1 ]; then
+  build=${BUILD_DIR:-$root/build-asan}
+  export BUILD_DIR=$build
+  # Leaks are left out: the Qt and font libraries keep theirs until exit.
+  # Any other finding ends the test that made it, so CTest counts it as failed.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  build_args=(-DTARVELO_SANITIZE=ON -DTARVELO_BUILD_BENCH=OFF)
+else
+  build=${BUILD_DIR:-$root/build}
+  build_args=()
+fi
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" "${build_args[@]}"
 
 services="$build/test-services"
 keyring="$build/test-keyring"

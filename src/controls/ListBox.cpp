@@ -279,7 +279,14 @@ ListBox::ListBox(QWidget* parent) : QWidget(parent) {
     connect(tree_->header(), &QHeaderView::sectionClicked, this, &ListBox::pressHeader);
 }
 
-ListBox::~ListBox() = default;
+ListBox::~ListBox() {
+    // The view asks the model, and the model this list box, while it goes:
+    // it goes first, while this is still a list box, and tells no one.
+    ++muteSelection_;
+    tree_->viewport()->removeEventFilter(this);
+    delete tree_;
+    tree_ = nullptr;
+}
 
 // ---- columns and heading ----------------------------------------------------
 

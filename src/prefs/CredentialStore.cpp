@@ -3,7 +3,10 @@
 #include "app/Log.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <qt6keychain/keychain.h>
+
+#include <memory>
 
 namespace prefs {
 
@@ -19,17 +22,36 @@ bool& unreachable() {
     return on;
 }
 
-// Runs a keychain job to its end. User input waits meanwhile, so no handler
-// runs half-way through a save.
-void runToEnd(QKeychain::Job& job) {
-    QEventLoop loop;
+// What a job answered, kept apart from the job: a store may answer after the
+// one who asked has stopped waiting.
+struct Answer {
     bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString;
+    QString text;
+};
+
+// Runs a keychain job to its end. User input waits meanwhile, so no handler
+// runs half-way through a save. The job lives on the heap and deletes itself
+// once it has answered: the wait can end without an answer (the program is
+// quitting, or the store is slow), and the store must then not reach a job
+// that is gone. Without an answer the store counts as unreachable.
+Answer runToEnd(QKeychain::Job* job) {
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer, waiting](QKeychain::Job* j) {
+        answer->done = true;
+        answer->error = j->error();
+        answer->errorString = j->errorString();
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j)) answer->text = read->textData();
+        if (waiting) waiting->quit();
     });
-    job.start();
-    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    job->start();
+    if (!answer->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!answer->done) answer->errorString = QStringLiteral("no answer from the store");
+    return *answer;
 }
 
 } // namespace
@@ -51,14 +73,13 @@ CredentialRead readCredentialEntry(const QString& entry) {
         logLine(QStringLiteral("credential store: cannot read %1: no store reachable").arg(entry));
         return {CredentialStatus::Unreachable, {}};
     }
-    QKeychain::ReadPasswordJob job(service());
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(entry);
-    runToEnd(job);
-    if (job.error() == QKeychain::NoError) return {CredentialStatus::Found, job.textData()};
-    if (job.error() == QKeychain::EntryNotFound) return {CredentialStatus::NoEntry, {}};
-    logLine(QStringLiteral("credential store: cannot read %1: %2").arg(entry, job.errorString()));
+    auto* job = new QKeychain::ReadPasswordJob(service());
+    job->setInsecureFallback(false);
+    job->setKey(entry);
+    Answer a = runToEnd(job);
+    if (a.done && a.error == QKeychain::NoError) return {CredentialStatus::Found, std::move(a.text)};
+    if (a.done && a.error == QKeychain::EntryNotFound) return {CredentialStatus::NoEntry, {}};
+    logLine(QStringLiteral("credential store: cannot read %1: %2").arg(entry, a.errorString));
     return {CredentialStatus::Unreachable, {}};
 }
 
@@ -73,14 +94,13 @@ bool writeCredential(const QString& entry, const QString& text) {
         logLine(QStringLiteral("credential store: cannot store %1: no store reachable").arg(entry));
         return false;
     }
-    QKeychain::WritePasswordJob job(service());
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(entry);
-    job.setTextData(text);
-    runToEnd(job);
-    if (job.error() == QKeychain::NoError) return true;
-    logLine(QStringLiteral("credential store: cannot store %1: %2").arg(entry, job.errorString()));
+    auto* job = new QKeychain::WritePasswordJob(service());
+    job->setInsecureFallback(false);
+    job->setKey(entry);
+    job->setTextData(text);
+    const Answer a = runToEnd(job);
+    if (a.done && a.error == QKeychain::NoError) return true;
+    logLine(QStringLiteral("credential store: cannot store %1: %2").arg(entry, a.errorString));
     return false;
 }
 

@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, ListResetFollowsTheKindOfLoad) {
         SetUp();
         Window1* w = window();
         // Without a database the catalogue popup cannot be refilled.
-        const QSignalBlocker quietIntern(w->CheckBoxIntern);
+        QSignalBlocker quietIntern(w->CheckBoxIntern);
         fillDisplay(w);
         w->listReset(c.kind);
         const int k = static_cast<int>(c.kind);
@@ -99,6 +99,8 @@ TEST_F(MainWindowTest, ListResetFollowsTheKindOfLoad) {
         EXPECT_EQ(w->StaticText24->text().isEmpty(), c.identLabelsEmptied) << k;
         EXPECT_EQ(!w->Toolbar11->TBLock->isEnabled(), c.toolItemsOff) << k;
         EXPECT_EQ(w->ListePopupMenu1->isEnabled(), c.filterEnabled) << k;
+        // The box goes with the window: the blocker must not touch it afterwards.
+        quietIntern.unblock();
         TearDown();
     }
 }

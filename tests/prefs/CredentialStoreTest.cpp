@@ -5,6 +5,7 @@
 #include "prefs/PreferencesIO.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -128,6 +129,36 @@ TEST_F(CredentialStore, AnUnreachableStoreIsToldApartFromAMissingEntry) {
         EXPECT_FALSE(prefs::writeCredential("DBPASSWD", "x"));
     }
     EXPECT_EQ(prefs::readCredentialEntry("DBPASSWD").status, prefs::CredentialStatus::NoEntry);
+}
+
+// The program is ending: every wait returns at once, before the store has
+// answered, until the main loop has run again.
+struct ProgramEnding {
+    ProgramEnding() { QCoreApplication::exit(0); }
+    ~ProgramEnding() {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::exec();
+    }
+};
+
+TEST_F(CredentialStore, AnAnswerAfterTheWaitEndedIsNeitherTakenNorFatal) {
+    const bool stored = prefs::writeCredential("DBPASSWD", "s3cr3t");
+    {
+        ProgramEnding ending;
+        // No answer is no password, never an empty one, and no stored one.
+        EXPECT_EQ(prefs::readCredentialEntry("DBPASSWD").status, prefs::CredentialStatus::Unreachable);
+        EXPECT_FALSE(prefs::writeCredential("EMAILSMTPPASSWD", "x"));
+    }
+    // The store works its jobs in turn: the late answers to the two above
+    // come in before this one's.
+    const prefs::CredentialRead again = prefs::readCredentialEntry("DBPASSWD");
+    if (stored) {
+        EXPECT_EQ(again.status, prefs::CredentialStatus::Found);
+        EXPECT_EQ(again.text, "s3cr3t");
+    } else {
+        EXPECT_EQ(again.status, prefs::CredentialStatus::Unreachable);
+    }
 }
 
 TEST_F(CredentialStore, ThePasswordIsUnavailableOnlyWhenAServerNeedsItFromAnUnreachableStore) {
