@@ -80,16 +80,10 @@ bool AddVorgangAusgabe(int artikelId) {
         // The chosen row's own id, so that two users of one name stay apart.
         const int userId = ReadPopupUser(*w->PopupMenuUser);
         const QString notes = w->EditField1Notes->text();
-        const QString title = deEn("Prüfmittelausgabe", "Gage check out");
         // A gauge issued to a user who is gone could never be taken back.
         if (!transactions::stillThere(r.queries(), "user", "user_id", userId)) {
-            transactions::showStop(title, deEn("Den gewählten Benutzer gibt es nicht mehr",
+            transactions::showStop(deEn("Prüfmittelausgabe", "Gage check out"), deEn("Den gewählten Benutzer gibt es nicht mehr",
                                                "The chosen user no longer exists"));
-            return false;
-        }
-        if (App.pmapref != 0 && !transactions::stillThere(r.queries(), "kostenstelle", "kostenstelle_id", App.pmapref)) {
-            transactions::showStop(title, deEn("Die Ausgabestelle der Einstellungen gibt es nicht mehr",
-                                               "The check out location of the preferences no longer exists"));
             return false;
         }
         r.readNewVorgangId(1);

@@ -116,45 +116,31 @@ TEST_P(IssueDialogs, ReturnThroughItsDialogShowsTheHolder) {
     EXPECT_EQ(gauge(3, "status_id, vorgangart_id"), "1|4");
 }
 
-// Rows the issue names, deleted by another desk while its dialog is open,
-// refuse the issue; a holder deleted after the issue does not keep the gauge
-// out for good.
-TEST_P(IssueDialogs, RowsDeletedByAnotherDeskRefuseTheIssueButNotTheReturn) {
+// A user deleted by another desk while the issue dialog is open refuses the
+// issue; a holder deleted after the issue does not keep the gauge out for
+// good.
+TEST_P(IssueDialogs, AUserDeletedByAnotherDeskRefusesTheIssueButNotTheReturn) {
     select(3, "PM-ÄÖ");
     const QString before = gauge(3, "vorgang_id, status_id, vorgangart_id");
     w->Toolbar11_Action(w->Toolbar11->TBCheckout);
     WindowAusgabe* d = WindowAusgabe::current();
     ASSERT_NE(d, nullptr);
     d->EditField1Notes->setText(QStringLiteral("bleibt"));
-    const struct {
-        const char* user;
-        int issuePoint;
-        const char* otherDesk;
-        const char* refusal;
-    } cases[] = {
-        {"Müller", 0, "delete from user where user_id = 1", "Den gewählten Benutzer gibt es nicht mehr"},
-        {"Zöllner", 3, "delete from kostenstelle where kostenstelle_id = 3",
-         "Die Ausgabestelle der Einstellungen gibt es nicht mehr"},
-    };
-    for (const auto& tc : cases) {
-        SCOPED_TRACE(tc.user);
-        ASSERT_TRUE(d->PopupMenuUser->setText(u(tc.user)));
-        App.pmapref = tc.issuePoint;
-        atAnotherDesk(QString::fromLatin1(tc.otherDesk));
-        responder.shown.clear();
-        d->PushAusgabe->click();
-        EXPECT_EQ(shownTexts(), QStringList{u(tc.refusal)});
-        ASSERT_FALSE(responder.shown.empty());
-        EXPECT_EQ(responder.shown[0].title, u("Prüfmittelausgabe"));
-        EXPECT_EQ(WindowAusgabe::current(), d);
-        EXPECT_EQ(d->EditField1Notes->text(), "bleibt");
-        EXPECT_EQ(count("vorgang"), 5);
-        EXPECT_EQ(gauge(3, "vorgang_id, status_id, vorgangart_id"), before);
-        EXPECT_EQ(count("vorgangundo", "artikel_id = 3"), 0);
-    }
+    ASSERT_TRUE(d->PopupMenuUser->setText(u("Müller")));
+    atAnotherDesk(QStringLiteral("delete from user where user_id = 1"));
+    responder.shown.clear();
+    d->PushAusgabe->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Den gewählten Benutzer gibt es nicht mehr")});
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown[0].title, u("Prüfmittelausgabe"));
+    EXPECT_EQ(WindowAusgabe::current(), d);
+    EXPECT_EQ(d->EditField1Notes->text(), "bleibt");
+    EXPECT_EQ(count("vorgang"), 5);
+    EXPECT_EQ(gauge(3, "vorgang_id, status_id, vorgangart_id"), before);
+    EXPECT_EQ(count("vorgangundo", "artikel_id = 3"), 0);
 
     // Issued to Zöllner, who is then deleted at the other desk.
-    App.pmapref = 0;
+    ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
     responder.shown.clear();
     d->PushAusgabe->click();
     ASSERT_EQ(WindowAusgabe::current(), nullptr);
