@@ -30,8 +30,9 @@ void LoadListboxMainAfterSave(bool addForm, int savedId = 0);
 // when that cannot be read, so that deletion is not offered on a guess.
 bool InUseArtikel(int artikelId);
 // Deletes the gauge App.index with every row that belongs to it, empties
-// the Edit tab, reloads the main list and confirms with a note box.
-void DeletePM();
+// the Edit tab, reloads the main list and confirms with a note box. Refuses
+// (false, after a stop box) a gauge that has gained transactions since.
+bool DeletePM();
 // Deletes an archived gauge with every row that belongs to it.
 void DeleteArchiv(int artikelId);
 

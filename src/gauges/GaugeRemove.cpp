@@ -36,6 +36,13 @@ void addGaugeDeletes(StatementGroup& group, int g, const std::vector<int>& vorga
         group.add(QStringLiteral("delete from %1 where artikel_id = ?").arg(QLatin1String(table)), {g});
 }
 
+// Ends the reads of a delete that does not go ahead, so that no lock it
+// took stays held.
+void releaseLocks() {
+    if (App.netdb != 1 && App.netdb != 2) return;
+    if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+}
+
 void note(const QString& title, const QString& text) {
     App.titlenote = title;
     App.notemeldung = text;
@@ -72,27 +79,61 @@ bool InUseArtikel(int artikelId) {
     }
 }
 
-void DeletePM() {
+bool DeletePM() {
     try {
         const int g = App.index;
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
-                                        App.netdb, {g});
+        // The offer was made when the gauge was selected; another desk may
+        // have used it since. The test is repeated in the delete's own group:
+        // on a server the reads lock the gauge and its transactions until the
+        // commit, so a transaction of another desk is either seen here or
+        // waits. The file is never shared.
+        const bool server = App.netdb == 1 || App.netdb == 2;
+        const QString lock = server ? QStringLiteral(" for update") : QString();
+        trvdb::Cursor gauge =
+            App.SQLSELEKT(QStringLiteral("select artikel_id from artikel where artikel_id = ?") + lock,
+                          App.netdb, {g});
+        trvdb::Cursor used = gauge.isNil()
+                                 ? trvdb::Cursor()
+                                 : App.SQLSELEKT(QStringLiteral("select count(*) from vorgang where"
+                                                                " artikel_id = ? and vorgangart_id <> 10") +
+                                                     lock,
+                                                 App.netdb, {g});
+        trvdb::Cursor c =
+            used.isNil() ? trvdb::Cursor()
+                         : App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?") +
+                                             lock,
+                                         App.netdb, {g});
         if (c.isNil()) {
+            releaseLocks();
             showStop(QStringLiteral("Error NIL Cursor"),
                          QStringLiteral("Error DeleteArchiv1: Nil cursor"));
-            return;
+            return false;
+        }
+        gauge.close();
+        const int history = used.integer(1);
+        used.close();
+        if (history != 0) {
+            c.close();
+            releaseLocks();
+            showStop(deEn("Prüfmittel löschen", "Delete gage"),
+                     deEn("Das Prüfmittel wurde inzwischen benutzt und kann nicht mehr gelöscht werden.",
+                          "The gage has been used meanwhile and can no longer be deleted."));
+            return false;
         }
         StatementGroup group(App.netdb);
         addGaugeDeletes(group, g, transactionIds(c));
-        if (!group.run()) return;
+        if (!group.run()) return false;
 
         Window1* w = Window1::get();
         emptyEditTab(w);
         if (!gauges::reloadBySearch(w)) RefreshListbox(App.selecttype);
         note(deEn("Prüfmittel löschen", "Delete gage"),
              deEn("Das Prüfmittel wurde gelöscht.", "Selected gage completely removed from database."));
+        return true;
     } catch (const trvdb::NilObjectException&) {
+        releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DeletePM"));
+        return false;
     }
 }
 

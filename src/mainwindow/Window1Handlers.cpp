@@ -108,7 +108,13 @@ void Window1::PushButtonDelete_Action() {
     if (answer != 0) return;
     EditierenEditField1->setReadOnly(false);
     const int deleted = App.index;
-    DeletePM();
+    if (!DeletePM()) {
+        // Still shown and, when another desk used it meanwhile, no longer
+        // one to delete.
+        EditierenEditField1->setReadOnly(true);
+        PushButtonDelete->setEnabled(!InUseArtikel(deleted));
+        return;
+    }
     // The reload may have selected another gauge already (the note box runs
     // the event loop); its idents stay. The deleted gauge's never do.
     if (ListeListBox1->listIndex() >= 0 && App.index != 0 && App.index != deleted) return;

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 using transactions::Recorder;
 
@@ -96,7 +97,22 @@ void addPositions(Recorder& r, const CheckWizard& w) {
                        trvdb::textToInt(attributive.cell(row, 4)), r.newVorgangId()});
 }
 
-void addCosts(Recorder& r, const CalibrationCheck& in) {
+// False (after a stop box) when a cost centre the costs are booked to was
+// deleted by another desk meanwhile: the cost row would name none.
+bool addCosts(Recorder& r, const CalibrationCheck& in) {
+    std::vector<QString> named;
+    if (in.kostenmodus == 1 || in.kostenmodus == 2) named.push_back(in.kst1);
+    if (in.kostenmodus == 2) named.push_back(in.kst2);
+    for (const QString& name : named) {
+        // An amount left empty names no cost centre.
+        if (name.isEmpty()) continue;
+        if (!transactions::stillThere(r.queries(), "kostenstelle", "benennung1", name)) {
+            transactions::showStop(transactions::deEn("Kostenstelle", "Cost centre"),
+                                   transactions::deEn("Die gewählte Kostenstelle gibt es nicht mehr",
+                                                      "The chosen location/cost centre no longer exists"));
+            return false;
+        }
+    }
     const QString byName =
         QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?");
     const int kst1 = r.queries().selectInt(byName, {in.kst1});
@@ -114,6 +130,7 @@ void addCosts(Recorder& r, const CalibrationCheck& in) {
         add(in.betrag1, kst1, largest + 1);
         add(in.betrag2, kst2, largest + 2);
     }
+    return true;
 }
 
 // The notes prefix of a calibration check of an external gauge.
@@ -160,10 +177,20 @@ bool record(int artikelId, const CalibrationCheck& in) {
         int findingId = 0;
         if (check) {
             int prueferId = 0;
-            if (!App.checkpruefer.isEmpty())
+            if (!App.checkpruefer.isEmpty()) {
+                // Another desk may have deleted the chosen inspector since the
+                // wizard was filled: the check would name nobody.
+                if (!transactions::stillThere(r.queries(), "pruefer", "name1", App.checkpruefer)) {
+                    transactions::showStop(
+                        transactions::deEn("Prüfung", "Check"),
+                        transactions::deEn("Den gewählten Prüfer gibt es nicht mehr",
+                                           "The chosen inspector no longer exists"));
+                    return false;
+                }
                 prueferId = r.queries().selectInt(
                     QStringLiteral("select pruefer_id, name1 from pruefer where name1 = ?"),
                     {App.checkpruefer});
+            }
             QString findingName;
             if (!in.finding.isEmpty()) {
                 trvdb::Cursor c = r.queries().select(
@@ -221,8 +248,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
                 {kStateInUse, today.date, App.pref_databaseuser, artikelId});
         }
 
-        addCosts(r, in);
-        if (!r.commit()) return false;
+        if (!addCosts(r, in) || !r.commit()) return false;
         if (!in.ksfilename.isEmpty()) {
             App.ksfileadded = in.ksfilename;
             (new ClassUpdateKSFiles())->Run();

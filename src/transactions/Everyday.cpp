@@ -80,6 +80,12 @@ bool AddVorgangAusgabe(int artikelId) {
         // The chosen row's own id, so that two users of one name stay apart.
         const int userId = ReadPopupUser(*w->PopupMenuUser);
         const QString notes = w->EditField1Notes->text();
+        // A gauge issued to a user who is gone could never be taken back.
+        if (!transactions::stillThere(r.queries(), "user", "user_id", userId)) {
+            transactions::showStop(deEn("Prüfmittelausgabe", "Gage check out"), deEn("Den gewählten Benutzer gibt es nicht mehr",
+                                               "The chosen user no longer exists"));
+            return false;
+        }
         r.readNewVorgangId(1);
         const GaugeState g = r.readGauge(4);
         // A gauge without a score counts as 10.
@@ -99,8 +105,10 @@ bool AddVorgangRuecknahme(int artikelId, const QString&) {
         if (!w) throw trvdb::NilObjectException(QStringLiteral("WindowRuecknahme"));
         Recorder r(artikelId, false);
         trvdb::Cursor c = r.queries().select(
-            QStringLiteral("select vorgang.user_id from artikel, vorgang, user where artikel.artikel_id = ?"
-                           " and vorgang.vorgang_id = artikel.vorgang_id and user.user_id = vorgang.user_id"),
+            // The holder's id as the issue stored it: a holder deleted since
+            // must not keep the gauge out for good.
+            QStringLiteral("select vorgang.user_id from artikel, vorgang where artikel.artikel_id = ?"
+                           " and vorgang.vorgang_id = artikel.vorgang_id and vorgang.user_id is not null"),
             {artikelId});
         if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no holder"));
         const int userId = c.integer(1);

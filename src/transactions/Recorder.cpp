@@ -118,6 +118,18 @@ bool Recorder::commit() {
     return true;
 }
 
+bool stillThere(const Queries& q, const char* table, const char* column, const QVariant& key) {
+    const bool server = App.netdb == 1 || App.netdb == 2;
+    // Table and column names come from the callers' fixed texts.
+    const bool there = q.selectInt(QStringLiteral("select count(*) from %1 where %2 = ?%3")
+                                       .arg(QLatin1String(table), QLatin1String(column),
+                                            server ? QStringLiteral(" lock in share mode") : QString()),
+                                   {key}) > 0;
+    if (!there && server)
+        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+    return there;
+}
+
 bool guarded(const QString& name, const std::function<bool()>& body) {
     try {
         return body();

@@ -95,6 +95,12 @@ class Recorder {
 // the name; every other failure ends it quietly. False after any failure.
 bool guarded(const QString& name, const std::function<bool()>& body);
 
+// Whether a master-data row the transaction names (a user, an inspector, a
+// cost centre) is still there; another desk may have deleted it since the
+// dialog was filled. On a server the read holds the row until the group's
+// commit (a delete waits); when the row is gone the reads are ended, so no lock stays.
+bool stillThere(const Queries& q, const char* table, const char* column, const QVariant& key);
+
 using ::deEn;
 using ::showNote;
 using ::showStop;

@@ -311,6 +311,60 @@ TEST_P(SelectedGaugeTest, AfterDeleteTheShownGaugeKeepsItsIdentOnEveryTab) {
         EXPECT_EQ(s->text(), "A-100");
 }
 
+// Delete was offered for a gauge with nothing but its creation; another desk
+// then issued, returned and checked it. The confirmed delete finds that
+// history and keeps the gauge with all of it.
+TEST_P(SelectedGaugeTest, DeleteRefusesAGaugeAnotherDeskUsedMeanwhile) {
+    exec(QStringLiteral("delete from vorgang where artikel_id = 11 and vorgangart_id <> 10"));
+    select("A-101");
+    ASSERT_TRUE(w->PushButtonDelete->isEnabled());
+    {
+        auto otherDesk = db->backend->connect();
+        for (const char* sql :
+             {"insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, user_id) values"
+              " (901, '2024-05-07  09:00', 1, 11, 1), (902, '2024-05-07  10:00', 4, 11, 1),"
+              " (903, '2024-05-07', 8, 11, 0)",
+              "insert into kosten (kosten_id, vorgang_id, betrag) values (901, 903, 950)",
+              "update artikel set vorgang_id = 903, vorgangart_id = 8 where artikel_id = 11"})
+            ASSERT_TRUE(otherDesk->execute(QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(otherDesk->commit());
+    }
+    const int history = count(QStringLiteral("select count(*) from vorgang where artikel_id = 11"));
+
+    w->PushButtonDelete->click(); // the question is answered "Löschen"
+
+    // Read as a third desk sees the database.
+    auto check = db->backend->connect();
+    auto number = [&](const char* sql) { return check->query(QString::fromLatin1(sql)).integer(1); };
+    EXPECT_EQ(number("select count(*) from artikel where artikel_id = 11"), 1);
+    EXPECT_EQ(number("select count(*) from vorgang where artikel_id = 11"), history);
+    EXPECT_EQ(number("select count(*) from kosten where kosten_id = 901"), 1);
+    ASSERT_EQ(responder.shown.size(), 2u);
+    EXPECT_EQ(responder.shown[0].text, u("Möchten Sie das Prüfmittel wirklich löschen?"));
+    EXPECT_EQ(responder.shown[1].kind, controls::DialogKind::Stop);
+    EXPECT_EQ(responder.shown[1].title, u("Prüfmittel löschen"));
+    EXPECT_EQ(responder.shown[1].text,
+              u("Das Prüfmittel wurde inzwischen benutzt und kann nicht mehr gelöscht werden."));
+    // Still shown, and no longer offered for deletion.
+    EXPECT_FALSE(w->PushButtonDelete->isEnabled());
+    EXPECT_EQ(w->EditierenEditField1->text(), "A-101");
+    EXPECT_TRUE(w->EditierenEditField1->isReadOnly());
+    EXPECT_EQ(w->StaticText17->text(), "A-101");
+    if (GetParam() == trvdb::BackendKind::SqliteFile)
+        ctltest::saveShot(w->grab(), QStringLiteral("delete-refused.png"));
+
+    // Once the other desk's history is gone again, the delete goes ahead.
+    exec(QStringLiteral("delete from vorgang where vorgang_id > 900"));
+    exec(QStringLiteral("delete from kosten where kosten_id = 901"));
+    select("A-100");
+    select("A-101");
+    ASSERT_TRUE(w->PushButtonDelete->isEnabled());
+    responder.shown.clear();
+    w->PushButtonDelete->click();
+    EXPECT_EQ(number("select count(*) from artikel where artikel_id = 11"), 0);
+    EXPECT_EQ(responder.shown.back().text, u("Das Prüfmittel wurde gelöscht."));
+}
+
 TEST_P(SelectedGaugeTest, DuplicateProposesTheNextFreeIdent) {
     App.pref_num1 = 3;
     select("A-100");

@@ -116,6 +116,49 @@ TEST_P(IssueDialogs, ReturnThroughItsDialogShowsTheHolder) {
     EXPECT_EQ(gauge(3, "status_id, vorgangart_id"), "1|4");
 }
 
+// A user deleted by another desk while the issue dialog is open refuses the
+// issue; a holder deleted after the issue does not keep the gauge out for
+// good.
+TEST_P(IssueDialogs, AUserDeletedByAnotherDeskRefusesTheIssueButNotTheReturn) {
+    select(3, "PM-ÄÖ");
+    const QString before = gauge(3, "vorgang_id, status_id, vorgangart_id");
+    w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+    WindowAusgabe* d = WindowAusgabe::current();
+    ASSERT_NE(d, nullptr);
+    d->EditField1Notes->setText(QStringLiteral("bleibt"));
+    ASSERT_TRUE(d->PopupMenuUser->setText(u("Müller")));
+    atAnotherDesk(QStringLiteral("delete from user where user_id = 1"));
+    responder.shown.clear();
+    d->PushAusgabe->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Den gewählten Benutzer gibt es nicht mehr")});
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown[0].title, u("Prüfmittelausgabe"));
+    EXPECT_EQ(WindowAusgabe::current(), d);
+    EXPECT_EQ(d->EditField1Notes->text(), "bleibt");
+    EXPECT_EQ(count("vorgang"), 5);
+    EXPECT_EQ(gauge(3, "vorgang_id, status_id, vorgangart_id"), before);
+    EXPECT_EQ(count("vorgangundo", "artikel_id = 3"), 0);
+
+    // Issued to Zöllner, who is then deleted at the other desk.
+    ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
+    responder.shown.clear();
+    d->PushAusgabe->click();
+    ASSERT_EQ(WindowAusgabe::current(), nullptr);
+    ASSERT_EQ(vorgang(6, "vorgangart_id, user_id"), "1|3");
+    atAnotherDesk(QStringLiteral("delete from user where user_id = 3"));
+
+    responder.shown.clear();
+    w->_PruefmittelAusg_Action();
+    WindowRuecknahme* r = WindowRuecknahme::current();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->EditUser->text(), "");
+    r->PushRuecknahme->click();
+    EXPECT_EQ(WindowRuecknahme::current(), nullptr);
+    EXPECT_EQ(shownTexts(), QStringList{u("Prüfmittelrücknahme erfolgreich durchgeführt")});
+    EXPECT_EQ(vorgang(7, "vorgangart_id, user_id, artikel_id"), "4|3|3");
+    EXPECT_EQ(gauge(3, "vorgang_id, status_id, vorgangart_id"), "7|1|4");
+}
+
 TEST_P(IssueDialogs, EnglishMessagesAndAFailedIssueKeepsTheDialog) {
     App.sprachversion = 1;
     select(2, "PM-002");

@@ -123,6 +123,12 @@ class TransactionDb : public gtest_gauges::GaugeDb {
             exec(QStringLiteral("create trigger refuse before insert on vorgang for each row"
                                 " signal sqlstate '45000' set message_text = 'refused by test'"));
     }
+    // A statement run and committed by another desk on the same database.
+    void atAnotherDesk(const QString& sql) {
+        auto other = db->backend->connect();
+        ASSERT_TRUE(other->execute(sql)) << other->lastError().message.toStdString();
+        ASSERT_TRUE(other->commit());
+    }
     bool noteShown() const {
         for (const auto& r : responder.shown)
             if (r.kind == controls::DialogKind::Note) return true;

@@ -315,6 +315,56 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     EXPECT_EQ(App.index, 1);
 }
 
+// Another desk deletes the chosen inspector or cost centre while the wizard
+// is open: the check would name nobody, so it is refused and the wizard
+// keeps its entries.
+TEST_P(Wizards, IntervalCheckRefusesRowsDeletedMeanwhile) {
+    wizzard11* w = openCheck();
+    enter(w, 1, QStringLiteral("12.5"));
+    w->TestIntListBox2_CellClick(0, 1);
+    ASSERT_TRUE(w->PopupMenu1->setText(u("Einsatzfähig")));
+    w->EditField6->setText(QStringLiteral("bleibt"));
+    const QString before = gauge(1, "vorgang_id, vorgangart_id, nextkal, status_id");
+    const struct {
+        const char* inspector;
+        bool costs;
+        const char* otherDesk;
+        const char* refusal;
+    } cases[] = {
+        {"Bähr", false, "delete from pruefer where pruefer_id = 4", "Den gewählten Prüfer gibt es nicht mehr"},
+        {"Prüfer Weiß", true, "delete from kostenstelle where kostenstelle_id = 2",
+         "Die gewählte Kostenstelle gibt es nicht mehr"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.otherDesk);
+        ASSERT_TRUE(w->PopupMenu2->setText(u(tc.inspector)));
+        if (tc.costs) {
+            w->CheckBox1->click();
+            w->EditBetrag->setText(QStringLiteral("9,50"));
+            ASSERT_TRUE(w->PopupKST->setText(QStringLiteral("Dreherei")));
+        }
+        atAnotherDesk(QString::fromLatin1(tc.otherDesk));
+        responder.shown.clear();
+        w->ButtonOK->click();
+        EXPECT_EQ(shownTexts(), QStringList{u(tc.refusal)});
+        EXPECT_EQ(count("vorgang"), 5);
+        EXPECT_EQ(count("vorgangpos"), 2);
+        EXPECT_EQ(count("kosten"), 3);
+        EXPECT_EQ(count("vorgangundo"), 1);
+        EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, nextkal, status_id"), before);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->EditField6->text(), "bleibt");
+    }
+
+    // Without the vanished rows the check stands.
+    w->CheckBox1->click();
+    responder.shown.clear();
+    w->ButtonOK->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Intervallprüfung erfolgreich durchgeführt")});
+    EXPECT_EQ(vorgang(6, "pruefer_id, vorgangart_id, artikel_id"), "1|8|1");
+    EXPECT_EQ(count("kosten", "vorgang_id = 6"), 0);
+}
+
 TEST_P(Wizards, IntervalCheckCostModesAndAFailedSaveKeepTheWindow) {
     const struct Case {
         const char* name;
