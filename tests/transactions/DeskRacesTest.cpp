@@ -2,6 +2,7 @@
 // meanwhile, and the gauge's search-index rows going in with the transaction.
 #include "TransactionTestSupport.h"
 
+#include "search/MetaSearch.h"
 #include "transactions/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 
@@ -83,9 +84,11 @@ TEST_P(ServerDeskRaces, AnIssueTakesTheIdsAfterAnotherDesksTransactionInFlight) 
         QStringLiteral("insert into vorgangundo (undo_id, artikel_id, neu_vorgang_id) values (2, 2, 6)")));
 
     // The other desk commits once this desk waits for its rows.
+    // The server is watched over ODBC, which answers from any thread.
+    std::unique_ptr<trvdb::Connection> watch = testenv::odbcTo(db->backend->name());
+    ASSERT_TRUE(watch);
     std::atomic<bool> sawWait{false};
     std::thread desk([&] {
-        std::unique_ptr<trvdb::Connection> watch = db->backend->connect();
         const QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
             trvdb::Cursor c = watch->query(
