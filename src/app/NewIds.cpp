@@ -22,8 +22,9 @@ int& depth() {
 }
 
 trvdb::BackendKind backendOf(int kind) {
-    return kind == 1 ? trvdb::BackendKind::Odbc
-                     : kind == 2 ? trvdb::BackendKind::Mysql : trvdb::BackendKind::SqliteFile;
+    return kind == 1   ? trvdb::BackendKind::Odbc
+           : kind == 2 ? trvdb::BackendKind::Mysql
+                       : trvdb::BackendKind::SqliteFile;
 }
 
 struct Attempt {
@@ -113,11 +114,12 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt) {
 }
 
 QString clashText() {
-    return deEn("Es wurde nichts gespeichert: Andere Arbeitsplätze haben gleichzeitig dieselben neuen Nummern "
-                "vergeben oder dieselben Daten bearbeitet. Ihre Eingaben sind erhalten geblieben; bitte "
-                "versuchen Sie es noch einmal.",
-                "Nothing was saved: other desks took the same new numbers or worked on the same data at "
-                "the same time. Your entries are kept; please try once more.");
+    return deEn(
+        "Es wurde nichts gespeichert: Andere Arbeitsplätze haben gleichzeitig dieselben neuen Nummern "
+        "vergeben oder dieselben Daten bearbeitet. Ihre Eingaben sind erhalten geblieben; bitte "
+        "versuchen Sie es noch einmal.",
+        "Nothing was saved: other desks took the same new numbers or worked on the same data at "
+        "the same time. Your entries are kept; please try once more.");
 }
 
 } // namespace newids

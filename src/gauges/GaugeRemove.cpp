@@ -148,11 +148,13 @@ bool ArchiviereArtikel(int artikelId, const QString& remark) {
                 QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, user_id, pruefer_id, notes,"
                                " artikel_id, vorgang_id, user_erstellt, datum_erstellt)"
                                " values (?,2,0,0,?,?,?,?,?)"),
-                {d, deEn("Das Prüfmittel wurde entgültig gelöscht. ", "Gage removed from database. ") + remark,
+                {d,
+                 deEn("Das Prüfmittel wurde entgültig gelöscht. ", "Gage removed from database. ") + remark,
                  artikelId, n, App.pref_databaseuser, d});
-            group.add(QStringLiteral("update artikel set status_id = 3, datum_geaendert = ?, user_geaendert = ?,"
-                                     " vorgang_id = ?, vorgangart_id = 2 where artikel_id = ?"),
-                      {d, App.pref_databaseuser, n, artikelId});
+            group.add(
+                QStringLiteral("update artikel set status_id = 3, datum_geaendert = ?, user_geaendert = ?,"
+                               " vorgang_id = ?, vorgangart_id = 2 where artikel_id = ?"),
+                {d, App.pref_databaseuser, n, artikelId});
             group.add(QStringLiteral("delete from vorgangundo where artikel_id = ?"), {artikelId});
             // The index rows go with the same commit.
             return group.runWith([&](StatementGroup& index) {

@@ -11,10 +11,10 @@
 using masterdata::AddStep;
 using masterdata::chosenId;
 using masterdata::decideAdd;
+using masterdata::deleteUnlessInUse;
 using masterdata::insertNew;
 using masterdata::queryInt;
 using masterdata::refuseEdit;
-using masterdata::deleteUnlessInUse;
 using masterdata::runLoader;
 using masterdata::stopBox;
 using masterdata::Text2;
@@ -125,16 +125,15 @@ void AddHersteller() {
                       QStringLiteral("Manufacturer ") + name + " already exists.");
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert &&
-            !insertNew({"Hersteller hinzufügen", "Hersteller hinzufügen"}, App.newmaxhersteller,
-                       "select max(hersteller_id) from hersteller", [&](int id) {
-                           return App.SQLEXE(
-                               App.netdb,
-                               QStringLiteral("insert into hersteller (benennung1, notes, status_id,"
-                                              " hersteller_id) values (?, ?, ?, ?)"),
-                               1,
-                               {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller),
-                                id});
-                       }))
+            !insertNew(
+                {"Hersteller hinzufügen", "Hersteller hinzufügen"}, App.newmaxhersteller,
+                "select max(hersteller_id) from hersteller", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into hersteller (benennung1, notes, status_id,"
+                                       " hersteller_id) values (?, ?, ?, ?)"),
+                        1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
+                }))
             return;
         w->EditField1Hersteller->setText(QString());
         w->EditField2Hersteller->setText(QString());
@@ -190,16 +189,16 @@ void AddKST() {
         if (step == AddStep::Stop) return;
         // A new cost centre is always active, whatever the status popup shows.
         if (step == AddStep::Insert &&
-            !insertNew({"Kostenstelle hinzufügen", "Add location/cost centre"}, App.newmaxkst,
-                       "select max(kostenstelle_id) from kostenstelle", [&](int id) {
-                           return App.SQLEXE(
-                               App.netdb,
-                               QStringLiteral("insert into kostenstelle (benennung1, benennung2, notes,"
-                                              " status_id, kostenstelle_id, score) values (?, ?, ?, 1, ?, ?)"),
-                               1,
-                               {name, w->EditField2Kst->text(), w->EditField3Kst->text(), id,
-                                w->Slider2->value()});
-                       }))
+            !insertNew(
+                {"Kostenstelle hinzufügen", "Add location/cost centre"}, App.newmaxkst,
+                "select max(kostenstelle_id) from kostenstelle", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into kostenstelle (benennung1, benennung2, notes,"
+                                       " status_id, kostenstelle_id, score) values (?, ?, ?, 1, ?, ?)"),
+                        1,
+                        {name, w->EditField2Kst->text(), w->EditField3Kst->text(), id, w->Slider2->value()});
+                }))
             return;
         w->EditField1KST->setText(QString());
         w->EditField2Kst->setText(QString());

@@ -51,14 +51,13 @@ void AddPruefer() {
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert &&
             !masterdata::insertNew(
-                {"Prüfer hinzufügen", "Add Inspector"}, App.newmaxpruefer, "select max(pruefer_id) from pruefer",
-                [&](int id) {
-                    return App.SQLEXE(App.netdb,
-                                      QStringLiteral("insert into pruefer (name1, notes, intern, status_id,"
-                                                     " pruefer_id) values (?, ?, 1, ?, ?)"),
-                                      1,
-                                      {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1,
-                                       id});
+                {"Prüfer hinzufügen", "Add Inspector"}, App.newmaxpruefer,
+                "select max(pruefer_id) from pruefer", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into pruefer (name1, notes, intern, status_id,"
+                                       " pruefer_id) values (?, ?, 1, ?, ?)"),
+                        1, {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, id});
                 }))
             return;
         w->EditField1Pruefer->setText(QString());
@@ -115,16 +114,15 @@ void AddTestpos() {
                                        QStringLiteral("Calibration step already exists."));
         if (step == AddStep::Stop) return;
         if (step == AddStep::Insert &&
-            !masterdata::insertNew({"Prüfposition hinzufügen", "Add calibration step"}, App.newmaxtestpos,
-                                   "select max(pruefpos_id) from pruefpos", [&](int id) {
-                                       return App.SQLEXE(
-                                           App.netdb,
-                                           QStringLiteral("insert into pruefpos (intern, benennung1, pruefposart,"
-                                                          " pruefpos_id, evaluation) values (1, ?, ?, ?, ?)"),
-                                           1,
-                                           {name, w->TestposEditField2->text(), id,
-                                            w->PopupMenu1->listIndex()});
-                                   }))
+            !masterdata::insertNew(
+                {"Prüfposition hinzufügen", "Add calibration step"}, App.newmaxtestpos,
+                "select max(pruefpos_id) from pruefpos", [&](int id) {
+                    return App.SQLEXE(App.netdb,
+                                      QStringLiteral("insert into pruefpos (intern, benennung1, pruefposart,"
+                                                     " pruefpos_id, evaluation) values (1, ?, ?, ?, ?)"),
+                                      1,
+                                      {name, w->TestposEditField2->text(), id, w->PopupMenu1->listIndex()});
+                }))
             return;
         resetTestposFields(w);
         LoadTestposListbox();
@@ -201,11 +199,11 @@ void AddMerkmal() {
             // The largest id + 1 as the table holds it at the insert (1 for an empty table).
             int largest = 0;
             if (!masterdata::insertNew(title, largest, "select max(merkmal_id) from merkmale", [&](int id) {
-                    return App.SQLEXE(App.netdb,
-                                      QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes)"
-                                                     " values (?, ?, ?, ?)"),
-                                      1, {id, name, w->PopupMenuMerkmale->listIndex(),
-                                          w->EditField2Merkmale->text()});
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes)"
+                                       " values (?, ?, ?, ?)"),
+                        1, {id, name, w->PopupMenuMerkmale->listIndex(), w->EditField2Merkmale->text()});
                 }))
                 return;
         }

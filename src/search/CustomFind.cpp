@@ -61,17 +61,19 @@ bool DCFAddCustomFindItems(int due) {
     } else {
         // The id read at the insert: another desk may have added a set since.
         created = newids::retryClashes(
-            App.sprachversion == 0 ? QStringLiteral("Benutzerdefinierte Suche") : QStringLiteral("Custom findset"),
+            App.sprachversion == 0 ? QStringLiteral("Benutzerdefinierte Suche")
+                                   : QStringLiteral("Custom findset"),
             [&] {
-                const int fresh = std::max(id, newids::largestPlusOne("select max(customfind_id) from customfind"));
+                const int fresh =
+                    std::max(id, newids::largestPlusOne("select max(customfind_id) from customfind"));
                 return App.SQLEXE(
                     App.netdb,
-                    QStringLiteral(
-                        "insert into customfind (customfind_id, stationkey, code, code10, code20, code30, code40,"
-                        " status_id, benennung1, due_id) values (?,?,?,?,?,?,?,?,?,?)"),
+                    QStringLiteral("insert into customfind (customfind_id, stationkey, code, code10, code20, "
+                                   "code30, code40,"
+                                   " status_id, benennung1, due_id) values (?,?,?,?,?,?,?,?,?,?)"),
                     1,
-                    {fresh, App.stationkey, QStringLiteral("1000"), QStringLiteral("00"), QStringLiteral("00"),
-                     QStringLiteral("00"), QStringLiteral("00"), 1, name, due});
+                    {fresh, App.stationkey, QStringLiteral("1000"), QStringLiteral("00"),
+                     QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00"), 1, name, due});
             });
         // A rejected insert keeps what the user typed.
         if (!created) return false;

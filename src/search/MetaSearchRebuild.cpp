@@ -124,11 +124,12 @@ void CreateMetasearchData() {
         for (; !gauge.eof(); gauge.moveNext())
             order.push_back(gauge.integer(1));
         gauge.close();
-        const QString title = App.sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
+        const QString title =
+            App.sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
-            const std::vector<int> ids(order.begin() + static_cast<std::ptrdiff_t>(first),
-                                       order.begin() + static_cast<std::ptrdiff_t>(
-                                                           std::min(order.size(), first + kGaugesPerGroup)));
+            const std::vector<int> ids(
+                order.begin() + static_cast<std::ptrdiff_t>(first),
+                order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
             if (!newids::retryClashes(title, [&] { return rewriteChunk(ids); })) return;
             masterdata::giveWay();
         }

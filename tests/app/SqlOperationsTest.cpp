@@ -79,8 +79,9 @@ TEST_P(SqlOperations, AClashRunsTheAttemptAgainAndIsNeverShownRaw) {
     EXPECT_EQ(attempts, 2);
     EXPECT_TRUE(responder.shown.empty());
     EXPECT_EQ(committedRows(), 3);
-    EXPECT_EQ(App.SQLSELEKT(QStringLiteral("select count(*) from t where id in (1, 2, 5)"), App.netdb).integer(1),
-              3);
+    EXPECT_EQ(
+        App.SQLSELEKT(QStringLiteral("select count(*) from t where id in (1, 2, 5)"), App.netdb).integer(1),
+        3);
     EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {7}));
 
     EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {7}));

@@ -282,9 +282,9 @@ TEST_P(MaintenanceRules, AnAddAfterAnotherDeskAddedTakesTheNextFreeId) {
     for (const Entity& e : entities()) {
         SCOPED_TRACE(e.what);
         const int top = e.counter ? std::max(maxId(e), *e.counter) : maxId(e);
-        const QString sql = QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
-                                .arg(QLatin1String(e.table), QLatin1String(e.idColumn),
-                                     QLatin1String(e.nameColumn));
+        const QString sql =
+            QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                .arg(QLatin1String(e.table), QLatin1String(e.idColumn), QLatin1String(e.nameColumn));
         const trvdb::Params row{top + 1, u("Vom anderen Platz")};
         if (other) {
             ASSERT_TRUE(other->execute(sql, row)) << other->lastError().message.toStdString();
@@ -318,8 +318,8 @@ TEST_P(MaintenanceRules, AClashThatPersistsKeepsTheEntries) {
         wp()->EditField1User->setText(u("Neu hier"));
         wp()->EditField2User->setText(u("Notiz"));
         clickButton(wp()->PushAddUser);
-        EXPECT_EQ(boxes(), (std::vector<Box>{stop(language ? "Add user" : "Benutzer hinzufügen",
-                                                   newids::clashText())}));
+        EXPECT_EQ(boxes(), (std::vector<Box>{
+                               stop(language ? "Add user" : "Benutzer hinzufügen", newids::clashText())}));
         EXPECT_TRUE(newids::clashText().startsWith(language ? "Nothing was saved" : "Es wurde nichts"));
         EXPECT_EQ(wp()->EditField1User->text(), u("Neu hier"));
         EXPECT_EQ(wp()->EditField2User->text(), u("Notiz"));

@@ -49,8 +49,9 @@ TEST_P(DeskRaces, IndexRowsStandOrFallWithTheirTransaction) {
     issueThroughTheDialog();
     EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, status_id"), before);
     EXPECT_EQ(count("vorgang"), 5);
-    EXPECT_EQ(one(QStringLiteral("select metadata from metasearch where artikel_id = 1 and metadata_id = '10'")),
-              "1");
+    EXPECT_EQ(
+        one(QStringLiteral("select metadata from metasearch where artikel_id = 1 and metadata_id = '10'")),
+        "1");
     ASSERT_NE(WindowAusgabe::current(), nullptr);
     EXPECT_EQ(WindowAusgabe::current()->EditField1Notes->text(), remark);
     ASSERT_EQ(responder.shown.size(), 1u);
@@ -61,8 +62,9 @@ TEST_P(DeskRaces, IndexRowsStandOrFallWithTheirTransaction) {
     WindowAusgabe::current()->PushAusgabe->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Prüfmittel erfolgreich ausgegeben")});
     EXPECT_EQ(gauge(1, "vorgang_id, status_id"), "6|4");
-    EXPECT_EQ(one(QStringLiteral("select metadata from metasearch where artikel_id = 1 and metadata_id = '10'")),
-              "4");
+    EXPECT_EQ(
+        one(QStringLiteral("select metadata from metasearch where artikel_id = 1 and metadata_id = '10'")),
+        "4");
     EXPECT_EQ(count("metasearch", "artikel_id = 1"), 16);
 }
 
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerDeskRaces,
 TEST_P(ServerDeskRaces, AnIssueTakesTheIdsAfterAnotherDesksTransactionInFlight) {
     std::unique_ptr<trvdb::Connection> other = db->backend->connect();
     ASSERT_TRUE(other->execute(
-        QStringLiteral("insert into vorgang (vorgang_id, vorgangart_id, artikel_id, notes) values (6, 5, 2, ?)"),
+        QStringLiteral(
+            "insert into vorgang (vorgang_id, vorgangart_id, artikel_id, notes) values (6, 5, 2, ?)"),
         {u("anderer Platz")}));
     ASSERT_TRUE(other->execute(
         QStringLiteral("insert into vorgangundo (undo_id, artikel_id, neu_vorgang_id) values (2, 2, 6)")));
@@ -90,8 +93,8 @@ TEST_P(ServerDeskRaces, AnIssueTakesTheIdsAfterAnotherDesksTransactionInFlight) 
     std::thread desk([&] {
         const QDeadlineTimer deadline(1500);
         while (!deadline.hasExpired()) {
-            trvdb::Cursor c = watch->query(
-                QStringLiteral("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"));
+            trvdb::Cursor c = watch->query(QStringLiteral(
+                "select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"));
             const int waiting = c.isNil() ? 0 : c.integer(1);
             c.close();
             watch->commit();
