@@ -2,6 +2,7 @@
 
 #include "app/Boxes.h"
 #include "app/Log.h"
+#include "app/NewIds.h"
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "db/NilObject.h"
@@ -33,8 +34,10 @@ QString charsetRefusalText() {
 
 // What the user is told of a refused statement: the back-end's words, except
 // where they name no cause a user can act on.
-QString refusalText(const trvdb::Connection& c, const trvdb::DbError& err) {
-    return refusedForCharset(c, err) ? charsetRefusalText() : err.message;
+QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (refusedForCharset(c, err)) return charsetRefusalText();
+    if (newids::isClash(kind, err)) return newids::clashText();
+    return err.message;
 }
 
 } // namespace
@@ -144,20 +147,25 @@ bool Application::SQLEXE(int kind, const QString& statement, int commit, const t
         if (!c->execute(statement, params)) {
             const trvdb::DbError err = c->lastError();
             c->rollback();
-            if (commit != 1) failed = true;
             logLine(
                 QStringLiteral("statement failed, group rolled back: %1 [%2]").arg(err.message, statement));
-            showDatabaseError(refusalText(*c, err));
+            // The attempt runs again with fresh ids; its group is gone.
+            newids::throwIfRetrying(kind, err);
+            if (commit != 1) failed = true;
+            showDatabaseError(refusalText(kind, *c, err));
             return false;
         }
         if (commit == 1 && !c->commit()) {
             const trvdb::DbError err = c->lastError();
             c->rollback();
             logLine(QStringLiteral("commit failed, group rolled back: %1").arg(err.message));
-            showDatabaseError(err.message);
+            newids::throwIfRetrying(kind, err);
+            showDatabaseError(refusalText(kind, *c, err));
             return false;
         }
         return true;
+    } catch (const newids::Clash&) {
+        throw;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("SQLEXE: %1").arg(QString::fromUtf8(e.what())));
         return false;
@@ -165,6 +173,16 @@ bool Application::SQLEXE(int kind, const QString& statement, int commit, const t
         logLine(QStringLiteral("SQLEXE: unknown failure"));
         return false;
     }
+}
+
+bool newids::reportRefused(int kind, const trvdb::DbError& err) {
+    logLine(QStringLiteral("group rolled back: %1 [%2]").arg(err.message, err.statement));
+    throwIfRetrying(kind, err);
+    if (trvdb::Connection* c = App.connectionFor(kind))
+        showDatabaseError(refusalText(kind, *c, err));
+    else
+        showDatabaseError(err.message);
+    return false;
 }
 
 void Application::applyStartValues() {

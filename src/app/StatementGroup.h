@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/NewIds.h"
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,24 @@ class StatementGroup {
             if (!c->execute(sql, params)) return fail(c->lastError());
         if (commit && !c->commit()) return fail(c->lastError());
         statements_.clear();
+        return true;
+    }
+
+    // Runs the statements without their commit, then the ones `more` adds
+    // (its queries see the rows still pending on the connection), and
+    // commits all of it at once: everything stands or nothing does. A refusal
+    // is told as SQLEXE tells it.
+    bool runWith(const std::function<void(StatementGroup&)>& more) {
+        trvdb::DbError error;
+        if (!tryRun(&error, false)) return newids::reportRefused(kind_, error);
+        StatementGroup tail(kind_);
+        try {
+            more(tail);
+        } catch (...) {
+            if (trvdb::Connection* c = App.connectionFor(kind_)) c->rollback();
+            throw;
+        }
+        if (!tail.tryRun(&error)) return newids::reportRefused(kind_, error);
         return true;
     }
 

@@ -1,12 +1,11 @@
 // Adding a gauge and reloading the main list after a save.
 #include "app/Application.h"
 #include "app/Boxes.h"
-#include "app/Log.h"
+#include "app/NewIds.h"
 #include "app/NotYetBuilt.h"
 #include "app/Schema.h"
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
-#include "db/KeyClash.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"
 #include "gauges/GaugeSupport.h"
@@ -17,8 +16,6 @@
 #include "search/RefreshListbox.h"
 #include "transactions/NumberText.h"
 
-#include <QRandomGenerator>
-#include <QThread>
 #include <cmath>
 
 using gauges::deEn;
@@ -38,36 +35,6 @@ int scoreFor(int kstScore) {
     else if (kstScore > 0)
         s = b * (k + 1.0);
     return static_cast<int>(std::trunc(s));
-}
-
-trvdb::BackendKind backendKind() {
-    return static_cast<trvdb::BackendKind>(App.netdb == 3 ? 0 : App.netdb);
-}
-
-// Thrown when a read of the ids gave way to another desk's lock; the attempt
-// is run again.
-struct LockConflict {
-    trvdb::DbError error;
-};
-
-int maxPlusOne(const char* statement) {
-    // On a server a locking read: it sees what other desks have committed and
-    // waits for the new rows they have in flight, so two desks saving at once
-    // mostly take their ids one after the other instead of clashing.
-    const bool server = App.netdb == 1 || App.netdb == 2;
-    trvdb::Cursor c = App.SQLSELEKT(
-        QString::fromLatin1(statement) + (server ? QStringLiteral(" for update") : QString()), App.netdb);
-    if (c.isNil()) {
-        trvdb::Connection* conn = App.connectionFor(App.netdb);
-        if (conn && trvdb::isLockConflict(backendKind(), conn->lastError())) {
-            const trvdb::DbError e = conn->lastError();
-            conn->rollback();
-            throw LockConflict{e};
-        }
-    }
-    const int id = c.integer(1) + 1;
-    c.close();
-    return id;
 }
 
 // The default-value rows of the new gauge, added to the group. False (after
@@ -131,29 +98,6 @@ bool storeWithIndexRows(StatementGroup& group, int newId, trvdb::DbError* error)
     return runWithIndexRows(group, newId, error);
 }
 
-// A short wait of random length before the next attempt, so two desks saving
-// at full speed fall out of step instead of clashing again.
-void waitBeforeRetry(int attempt, const trvdb::DbError& error) {
-    logLine(QStringLiteral("AddPM: new ids taken by another desk, attempt %1: %2")
-                .arg(attempt)
-                .arg(error.message));
-    QThread::msleep(QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(attempt));
-}
-
-// A group that stays refused: new ids that other desks kept taking are
-// reported in our words, anything else with the back-end's.
-void reportRefusedGroup(const trvdb::DbError& error) {
-    logLine(QStringLiteral("AddPM: group rolled back: %1 [%2]").arg(error.message, error.statement));
-    if (trvdb::isDuplicateKey(backendKind(), error) || trvdb::isLockConflict(backendKind(), error))
-        showStop(deEn("Prüfmittel hinzufügen", "Add Gage"),
-                     deEn("Das Prüfmittel wurde nicht gespeichert: Andere Arbeitsplätze haben gleichzeitig "
-                          "mehrfach dieselben neuen Nummern vergeben. Bitte speichern Sie noch einmal.",
-                          "The gage was not saved: other desks took the same new numbers at the same time, "
-                          "again and again. Please save once more."));
-    else
-        showDatabaseError(error.message);
-}
-
 } // namespace
 
 bool AddPM() {
@@ -199,23 +143,12 @@ bool AddPM() {
         // Everything the rows need is read before the first row is written.
         // The ids are the largest + 1: when another desk took one of them
         // first, the group is rolled back and built again with fresh ids.
-        constexpr int kAttempts = 12;
-        trvdb::DbError error;
-        bool stored = false;
         int vorgangId = 0;
         int newId = 0;
-        for (int attempt = 1; attempt <= kAttempts && !stored; ++attempt) {
-            newId = 0;
-            int kostenId = 0;
-            try {
-                newId = maxPlusOne("select max(artikel_id) from artikel");
-                vorgangId = maxPlusOne("select max(vorgang_id) from vorgang");
-                kostenId = maxPlusOne("select max(kosten_id) from kosten");
-            } catch (const LockConflict& conflict) {
-                error = conflict.error;
-                waitBeforeRetry(attempt, error);
-                continue;
-            }
+        const bool stored = newids::retryClashes(title, [&] {
+            newId = newids::largestPlusOne("select max(artikel_id) from artikel");
+            vorgangId = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+            const int kostenId = newids::largestPlusOne("select max(kosten_id) from kosten");
 
             StatementGroup group(App.netdb);
             group.add(QStringLiteral(
@@ -253,20 +186,16 @@ bool AddPM() {
             if (!addDefaultValues(group, w, newId, katalogId)) return false;
 
             App.katalogchanged = true;
-            stored = storeWithIndexRows(group, newId, &error);
-            if (stored) break;
+            trvdb::DbError error;
+            if (storeWithIndexRows(group, newId, &error)) return true;
+            // Another desk may just have stored the same ident.
             if (identTaken(ident)) {
                 showStop(title, gauges::identExistsText(ident));
                 return false;
             }
-            if (!trvdb::isDuplicateKey(backendKind(), error) && !trvdb::isLockConflict(backendKind(), error))
-                break;
-            waitBeforeRetry(attempt, error);
-        }
-        if (!stored) {
-            reportRefusedGroup(error);
-            return false;
-        }
+            return newids::reportRefused(App.netdb, error);
+        });
+        if (!stored) return false;
         App.newmaxhistorie = vorgangId;
         savedId = newId;
     } catch (const trvdb::NilObjectException&) {

@@ -111,11 +111,14 @@ void editPM(int katalogChanged) {
                                " values (?,?,?,0,0,0,?,?,?,0)"),
                 {g, katalogId, p.pruefposId, p.hinweistext, p.evaluation, p.pmtypref});
     }
-    if (!group.run()) return;
+    // The index rows go with the same commit.
+    if (!group.runWith([g](StatementGroup& index) {
+            if (App.metasearchtab) addMetasearchRows(index, g);
+        }))
+        return;
 
     w->EditierenEditField6->setText(today);
     w->EditierenEditUser->setText(App.pref_databaseuser);
-    if (App.metasearchtab) CreateMetasearchDataItem(g);
     if (rebuild && withKatalog) LoadVorgabewerteListbox(g);
     LoadListboxMainAfterSave(false);
 }

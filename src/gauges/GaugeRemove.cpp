@@ -1,6 +1,7 @@
 // Deleting, scrapping and archiving gauges.
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/NewIds.h"
 #include "app/NotYetBuilt.h"
 #include "app/StatementGroup.h"
 #include "controls/Dialogs.h"
@@ -179,27 +180,32 @@ bool ArchiviereArtikel(int artikelId, const QString& remark) {
         if (!found) return false;
 
         const QString d = gauges::todayText();
-        // The largest id as the table holds it now, not as a list load last saw it.
-        trvdb::Cursor max = App.SQLSELEKT(QStringLiteral("select max(vorgang_id) from vorgang"), App.netdb);
-        const int n = max.integer(1) + 1;
-        max.close();
-
-        StatementGroup group(App.netdb);
-        group.add(
-            QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, user_id, pruefer_id, notes,"
-                           " artikel_id, vorgang_id, user_erstellt, datum_erstellt)"
-                           " values (?,2,0,0,?,?,?,?,?)"),
-            {d, deEn("Das Prüfmittel wurde entgültig gelöscht. ", "Gage removed from database. ") + remark,
-             artikelId, n, App.pref_databaseuser, d});
-        group.add(QStringLiteral("update artikel set status_id = 3, datum_geaendert = ?, user_geaendert = ?,"
-                                 " vorgang_id = ?, vorgangart_id = 2 where artikel_id = ?"),
-                  {d, App.pref_databaseuser, n, artikelId});
-        group.add(QStringLiteral("delete from vorgangundo where artikel_id = ?"), {artikelId});
-        if (!group.run()) return false;
+        int n = 0;
+        const bool stood = newids::retryClashes(deEn("Prüfmittel archivieren", "Archive gage"), [&] {
+            // The largest id as the table holds it now, not as a list load last saw it.
+            n = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+            StatementGroup group(App.netdb);
+            group.add(
+                QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, user_id, pruefer_id, notes,"
+                               " artikel_id, vorgang_id, user_erstellt, datum_erstellt)"
+                               " values (?,2,0,0,?,?,?,?,?)"),
+                {d,
+                 deEn("Das Prüfmittel wurde entgültig gelöscht. ", "Gage removed from database. ") + remark,
+                 artikelId, n, App.pref_databaseuser, d});
+            group.add(
+                QStringLiteral("update artikel set status_id = 3, datum_geaendert = ?, user_geaendert = ?,"
+                               " vorgang_id = ?, vorgangart_id = 2 where artikel_id = ?"),
+                {d, App.pref_databaseuser, n, artikelId});
+            group.add(QStringLiteral("delete from vorgangundo where artikel_id = ?"), {artikelId});
+            // The index rows go with the same commit.
+            return group.runWith([&](StatementGroup& index) {
+                if (App.metasearchtab) addMetasearchRows(index, artikelId);
+            });
+        });
+        if (!stood) return false;
         App.newmaxhistorie = n;
 
         copyksfiletoarchivefolder(artikelId);
-        if (App.metasearchtab) CreateMetasearchDataItem(artikelId);
         RefreshListbox(App.selecttype);
         LoadHistorieListbox(App.index);
         return true;

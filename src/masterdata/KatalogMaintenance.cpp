@@ -50,13 +50,16 @@ void AddKatalog() {
                       QStringLiteral("Katalog <") + name + "> bereits vorhanden.",
                       QStringLiteral("Calibration catalog <") + name + ">already exists.");
         if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            ++App.newmaxkatalog;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into pruefkatalog (benennung1, notes, intern, pruefkatalog_id)"
-                                      " values (?, ?, 1, ?)"),
-                       1, {name, w->EditField1KatalogNotes->text(), App.newmaxkatalog});
-        }
+        if (step == AddStep::Insert &&
+            !masterdata::insertNew(
+                {"Prüfkatalog hinzufügen", "Add Calibration Catalogs"}, App.newmaxkatalog,
+                "select max(pruefkatalog_id) from pruefkatalog", [&](int id) {
+                    return App.SQLEXE(App.netdb,
+                                      QStringLiteral("insert into pruefkatalog (benennung1, notes, intern,"
+                                                     " pruefkatalog_id) values (?, ?, 1, ?)"),
+                                      1, {name, w->EditField1KatalogNotes->text(), id});
+                }))
+            return;
         w->EditField1Katalogname->setText(QString());
         w->EditField1KatalogNotes->setText(QString());
         LoadKatalogListbox();

@@ -11,9 +11,10 @@
 using masterdata::AddStep;
 using masterdata::chosenId;
 using masterdata::decideAdd;
+using masterdata::deleteUnlessInUse;
+using masterdata::insertNew;
 using masterdata::queryInt;
 using masterdata::refuseEdit;
-using masterdata::deleteUnlessInUse;
 using masterdata::runLoader;
 using masterdata::stopBox;
 using masterdata::Text2;
@@ -55,16 +56,19 @@ void AddUser() {
                                        QStringLiteral("Benutzer ") + name + " bereits vorhanden.",
                                        QStringLiteral("User ") + name + " already exists.");
         if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            ++App.newmaxuser;
-            App.SQLEXE(
-                App.netdb,
-                QStringLiteral("insert into user (name1, notes, status_id, user_id, emailaddress, score)"
-                               " values (?, ?, ?, ?, ?, ?)"),
-                1,
-                {name, w->EditField2User->text(), hiddenStatus(w->CheckBoxUser), App.newmaxuser,
-                 w->EditField3user->text(), w->Slider1->value()});
-        }
+        // A row that did not go in keeps what the user typed.
+        if (step == AddStep::Insert &&
+            !insertNew({"Benutzer hinzufügen", "Add user"}, App.newmaxuser, "select max(user_id) from user",
+                       [&](int id) {
+                           return App.SQLEXE(
+                               App.netdb,
+                               QStringLiteral("insert into user (name1, notes, status_id, user_id,"
+                                              " emailaddress, score) values (?, ?, ?, ?, ?, ?)"),
+                               1,
+                               {name, w->EditField2User->text(), hiddenStatus(w->CheckBoxUser), id,
+                                w->EditField3user->text(), w->Slider1->value()});
+                       }))
+            return;
         w->EditField1User->setText(QString());
         w->EditField2User->setText(QString());
         w->EditField3user->setText(QString());
@@ -120,15 +124,17 @@ void AddHersteller() {
                       QStringLiteral("Hersteller ") + name + " bereits vorhanden.",
                       QStringLiteral("Manufacturer ") + name + " already exists.");
         if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            ++App.newmaxhersteller;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into hersteller (benennung1, notes, status_id, hersteller_id) "
-                                      "values (?, ?, ?, ?)"),
-                       1,
-                       {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller),
-                        App.newmaxhersteller});
-        }
+        if (step == AddStep::Insert &&
+            !insertNew(
+                {"Hersteller hinzufügen", "Hersteller hinzufügen"}, App.newmaxhersteller,
+                "select max(hersteller_id) from hersteller", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into hersteller (benennung1, notes, status_id,"
+                                       " hersteller_id) values (?, ?, ?, ?)"),
+                        1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
+                }))
+            return;
         w->EditField1Hersteller->setText(QString());
         w->EditField2Hersteller->setText(QString());
         LoadHerstellerListbox();
@@ -181,16 +187,19 @@ void AddKST() {
                       QStringLiteral("Kostenstelle ") + name + " bereits vorhanden.",
                       QStringLiteral("Location/Cost centre ") + name + " already exists.");
         if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            // A new cost centre is always active, whatever the status popup shows.
-            ++App.newmaxkst;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral("insert into kostenstelle (benennung1, benennung2, notes, status_id,"
-                                      " kostenstelle_id, score) values (?, ?, ?, 1, ?, ?)"),
-                       1,
-                       {name, w->EditField2Kst->text(), w->EditField3Kst->text(), App.newmaxkst,
-                        w->Slider2->value()});
-        }
+        // A new cost centre is always active, whatever the status popup shows.
+        if (step == AddStep::Insert &&
+            !insertNew(
+                {"Kostenstelle hinzufügen", "Add location/cost centre"}, App.newmaxkst,
+                "select max(kostenstelle_id) from kostenstelle", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into kostenstelle (benennung1, benennung2, notes,"
+                                       " status_id, kostenstelle_id, score) values (?, ?, ?, 1, ?, ?)"),
+                        1,
+                        {name, w->EditField2Kst->text(), w->EditField3Kst->text(), id, w->Slider2->value()});
+                }))
+            return;
         w->EditField1KST->setText(QString());
         w->EditField2Kst->setText(QString());
         w->EditField3Kst->setText(QString());
@@ -278,14 +287,17 @@ void AddPMTyp(int useinterval) {
                 intervalMessage();
                 return;
             }
-            ++App.newmaxpmtyp;
-            App.SQLEXE(
-                App.netdb,
-                QStringLiteral("insert into artikelart (benennung1, benennung2, intervall, artikelart_id)"
-                               " values (?, ?, ?, ?)"),
-                1,
-                {name, w->EditField2PMTyp->text(), useinterval == 1 ? interval.trimmed().toInt() : 0,
-                 App.newmaxpmtyp});
+            if (!insertNew({"Prüfmitteltyp hinzufügen", "Add gage type"}, App.newmaxpmtyp,
+                           "select max(artikelart_id) from artikelart", [&](int id) {
+                               return App.SQLEXE(
+                                   App.netdb,
+                                   QStringLiteral("insert into artikelart (benennung1, benennung2, intervall,"
+                                                  " artikelart_id) values (?, ?, ?, ?)"),
+                                   1,
+                                   {name, w->EditField2PMTyp->text(),
+                                    useinterval == 1 ? interval.trimmed().toInt() : 0, id});
+                           }))
+                return;
         }
         w->EditField1PMTyp->setText(QString());
         w->EditField2PMTyp->setText(QString());

@@ -49,15 +49,17 @@ void AddPruefer() {
                                        QString::fromUtf8("Prüfer ") + name + " bereits vorhanden.",
                                        QStringLiteral("Inspector ") + name + " already exists.");
         if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            ++App.newmaxpruefer;
-            App.SQLEXE(
-                App.netdb,
-                QStringLiteral("insert into pruefer (name1, notes, intern, status_id, pruefer_id)"
-                               " values (?, ?, 1, ?, ?)"),
-                1,
-                {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, App.newmaxpruefer});
-        }
+        if (step == AddStep::Insert &&
+            !masterdata::insertNew(
+                {"Prüfer hinzufügen", "Add Inspector"}, App.newmaxpruefer,
+                "select max(pruefer_id) from pruefer", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into pruefer (name1, notes, intern, status_id,"
+                                       " pruefer_id) values (?, ?, 1, ?, ?)"),
+                        1, {name, w->EditField2Pruefer->text(), w->CheckBoxPruefer->value() ? 2 : 1, id});
+                }))
+            return;
         w->EditField1Pruefer->setText(QString());
         w->EditField2Pruefer->setText(QString());
         w->CheckBoxPruefer->setValue(false);
@@ -111,15 +113,17 @@ void AddTestpos() {
                                        kStepName, QString::fromUtf8("Prüfposition bereits vorhanden."),
                                        QStringLiteral("Calibration step already exists."));
         if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            ++App.newmaxtestpos;
-            App.SQLEXE(App.netdb,
-                       QStringLiteral(
-                           "insert into pruefpos (intern, benennung1, pruefposart, pruefpos_id, evaluation)"
-                           " values (1, ?, ?, ?, ?)"),
-                       1,
-                       {name, w->TestposEditField2->text(), App.newmaxtestpos, w->PopupMenu1->listIndex()});
-        }
+        if (step == AddStep::Insert &&
+            !masterdata::insertNew(
+                {"Prüfposition hinzufügen", "Add calibration step"}, App.newmaxtestpos,
+                "select max(pruefpos_id) from pruefpos", [&](int id) {
+                    return App.SQLEXE(App.netdb,
+                                      QStringLiteral("insert into pruefpos (intern, benennung1, pruefposart,"
+                                                     " pruefpos_id, evaluation) values (1, ?, ?, ?, ?)"),
+                                      1,
+                                      {name, w->TestposEditField2->text(), id, w->PopupMenu1->listIndex()});
+                }))
+            return;
         resetTestposFields(w);
         LoadTestposListbox();
     });
@@ -183,8 +187,6 @@ void LoadMerkmaleListbox() {
 void AddMerkmal() {
     runLoader("AddMerkmal", [] {
         WindowPref* w = WindowPref::get();
-        const int rows = queryInt("select count(*) from merkmale");
-        const int id = rows < 1 ? 1 : queryInt("select max(merkmal_id) from merkmale") + 1;
         const QString name = w->EditField1Merkmale->text();
         const int count = queryInt("select count(*) from merkmale where benennung1 = ?", {name});
         const Text2 title{"Merkmale hinzufügen", "Merkmale hinzufügen"};
@@ -194,10 +196,16 @@ void AddMerkmal() {
         } else if (name.isEmpty()) {
             stopBox(title, kPropertyName);
         } else {
-            App.SQLEXE(App.netdb,
-                       QStringLiteral(
-                           "insert into merkmale (merkmal_id, benennung1, art, notes) values (?, ?, ?, ?)"),
-                       1, {id, name, w->PopupMenuMerkmale->listIndex(), w->EditField2Merkmale->text()});
+            // The largest id + 1 as the table holds it at the insert (1 for an empty table).
+            int largest = 0;
+            if (!masterdata::insertNew(title, largest, "select max(merkmal_id) from merkmale", [&](int id) {
+                    return App.SQLEXE(
+                        App.netdb,
+                        QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes)"
+                                       " values (?, ?, ?, ?)"),
+                        1, {id, name, w->PopupMenuMerkmale->listIndex(), w->EditField2Merkmale->text()});
+                }))
+                return;
         }
         LoadMerkmaleListbox();
     });

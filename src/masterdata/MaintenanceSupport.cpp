@@ -2,12 +2,14 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/NewIds.h"
 #include "app/StatementGroup.h"
 #include "controls/ListBox.h"
 #include "db/NilObject.h"
 #include "masterdata/LoaderSupport.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace masterdata {
 
@@ -68,6 +70,14 @@ AddStep decideAdd(int count, const QString& name, const Text2& title, const Text
         return AddStep::Refresh;
     }
     return AddStep::Insert;
+}
+
+bool insertNew(const Text2& title, int& counter, const char* largestQuery,
+               const std::function<bool(int id)>& insert) {
+    return newids::retryClashes(title.pick(), [&] {
+        counter = std::max(counter + 1, newids::largestPlusOne(largestQuery));
+        return insert(counter);
+    });
 }
 
 bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 namespace controls {
@@ -52,6 +53,14 @@ bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements
 enum class AddStep { Stop, Refresh, Insert };
 AddStep decideAdd(int count, const QString& name, const Text2& title, const Text2& emptyText,
                   const QString& germanDuplicate, const QString& englishDuplicate);
+
+// Inserts a new row under a fresh id: one above both the entity's counter
+// and the largest id the table holds now (another desk may have added rows
+// since the list was loaded); the counter keeps it. A clash with another
+// desk runs the insert again with a fresh id; one that persists is told in
+// our words. False when the row did not go in: the caller keeps the entries.
+bool insertNew(const Text2& title, int& counter, const char* largestQuery,
+               const std::function<bool(int id)>& insert);
 
 // The checks of an edit: another row (other id) with the typed name, then an
 // empty name, which Edit refuses with the entity's name text so that no

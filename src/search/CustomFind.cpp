@@ -2,8 +2,11 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/NewIds.h"
 #include "masterdata/LoaderSupport.h"
 #include "search/DialogCustomFind.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -56,14 +59,22 @@ bool DCFAddCustomFindItems(int due) {
             showStop(QStringLiteral("Custom findset"),
                  QStringLiteral("Set ") + name + QStringLiteral(" already exists."));
     } else {
-        created = App.SQLEXE(
-            App.netdb,
-            QStringLiteral(
-                "insert into customfind (customfind_id, stationkey, code, code10, code20, code30, code40,"
-                " status_id, benennung1, due_id) values (?,?,?,?,?,?,?,?,?,?)"),
-            1,
-            {id, App.stationkey, QStringLiteral("1000"), QStringLiteral("00"), QStringLiteral("00"),
-             QStringLiteral("00"), QStringLiteral("00"), 1, name, due});
+        // The id read at the insert: another desk may have added a set since.
+        created = newids::retryClashes(
+            App.sprachversion == 0 ? QStringLiteral("Benutzerdefinierte Suche")
+                                   : QStringLiteral("Custom findset"),
+            [&] {
+                const int fresh =
+                    std::max(id, newids::largestPlusOne("select max(customfind_id) from customfind"));
+                return App.SQLEXE(
+                    App.netdb,
+                    QStringLiteral("insert into customfind (customfind_id, stationkey, code, code10, code20, "
+                                   "code30, code40,"
+                                   " status_id, benennung1, due_id) values (?,?,?,?,?,?,?,?,?,?)"),
+                    1,
+                    {fresh, App.stationkey, QStringLiteral("1000"), QStringLiteral("00"),
+                     QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00"), 1, name, due});
+            });
         // A rejected insert keeps what the user typed.
         if (!created) return false;
     }

@@ -1,6 +1,7 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
 #include "app/Application.h"
+#include "app/NewIds.h"
 #include "app/StatementGroup.h"
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
@@ -11,18 +12,23 @@
 #include "search/MetaSearchWrite.h"
 
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 // Gauges per commit. A gauge's statements never straddle two groups, so its
-// rows stand or fall together; fewer commits keep the pass quick.
-constexpr int kGaugesPerGroup = 500;
+// rows stand or fall together; fewer commits keep the pass quick, short ones
+// hold other desks' saves only briefly.
+constexpr std::size_t kGaugesPerGroup = 200;
 
 // The checks of every gauge with one query, as readChecks finds them for one.
-QHash<int, metasearch::Checks> readAllChecks() {
+QHash<int, metasearch::Checks> readAllChecks(const QString& narrower = QString(),
+                                             const trvdb::Params& params = {}) {
     trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
-                                                   " from vorgang where vorgangart_id in (8,9)"),
-                                    App.netdb);
+                                                   " from vorgang where vorgangart_id in (8,9)") +
+                                        narrower,
+                                    App.netdb, params);
     QHash<int, metasearch::Checks> all;
     QHash<int, int> latestId;
     for (; !c.eof(); c.moveNext()) {
@@ -52,7 +58,7 @@ struct Status1Shown {
 // reported it). Between two gauges queued jobs and painting get a turn.
 template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
     StatementGroup group(App.netdb);
-    int inGroup = 0;
+    std::size_t inGroup = 0;
     for (; !gauge.eof(); gauge.moveNext()) {
         add(group, gauge.integer(1));
         if (++inGroup == kGaugesPerGroup) {
@@ -62,6 +68,41 @@ template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
         masterdata::giveWay();
     }
     if (!group.empty()) group.run();
+}
+
+} // namespace
+
+namespace {
+
+// The gauges of one chunk with their checks, read at the moment they are
+// written: on a server the gauge rows stay locked up to the chunk's commit,
+// so a save another desk makes meanwhile either comes before the read (and
+// is seen) or waits for the commit (and writes its rows after ours).
+bool rewriteChunk(const std::vector<int>& ids) {
+    QString in;
+    trvdb::Params params;
+    for (int id : ids) {
+        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        params << id;
+    }
+    const QString gaugeSql = metasearch::gaugeQuery(false).replace(
+        QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in));
+    trvdb::Cursor gauge = App.SQLSELEKT(newids::lockingRead(gaugeSql), App.netdb, params);
+    if (gauge.isNil()) newids::throwIfQueryClashed();
+    gauge.eof(); // a failed query stops the pass here
+    const QHash<int, metasearch::Checks> checks =
+        readAllChecks(QStringLiteral(" and artikel_id in (%1)").arg(in), params);
+    StatementGroup group(App.netdb);
+    for (; !gauge.eof(); gauge.moveNext()) {
+        const int id = gauge.integer(1);
+        metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
+    }
+    // A chunk whose gauges all went meanwhile still ends the locking read.
+    if (group.empty()) {
+        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->commit();
+        return true;
+    }
+    return group.run();
 }
 
 } // namespace
@@ -76,12 +117,22 @@ void CreateMetasearchData() {
             App.SQLEXE(App.netdb, QStringLiteral("delete from metasearch"), 1);
             return;
         }
+        // Only the order is taken from here; each chunk reads its gauges
+        // afresh when it writes them.
         trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
-        gauge.eof(); // a failed query stops the pass before the checks are read
-        const QHash<int, metasearch::Checks> checks = readAllChecks();
-        forEachGauge(gauge, [&](StatementGroup& group, int id) {
-            metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
-        });
+        std::vector<int> order;
+        for (; !gauge.eof(); gauge.moveNext())
+            order.push_back(gauge.integer(1));
+        gauge.close();
+        const QString title =
+            App.sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
+        for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
+            const std::vector<int> ids(
+                order.begin() + static_cast<std::ptrdiff_t>(first),
+                order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
+            if (!newids::retryClashes(title, [&] { return rewriteChunk(ids); })) return;
+            masterdata::giveWay();
+        }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
     } catch (const std::exception&) {

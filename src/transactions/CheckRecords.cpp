@@ -1,6 +1,7 @@
 #include "transactions/CheckRecords.h"
 
 #include "app/Application.h"
+#include "app/NewIds.h"
 #include "certificates/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
 #include "transactions/NumberText.h"
@@ -117,7 +118,7 @@ bool addCosts(Recorder& r, const CalibrationCheck& in) {
         QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?");
     const int kst1 = r.queries().selectInt(byName, {in.kst1});
     const int kst2 = r.queries().selectInt(byName, {in.kst2});
-    const int largest = r.queries().selectInt(QStringLiteral("select max(kosten_id) from kosten"));
+    const int largest = r.queries().selectInt(newids::lockingRead("select max(kosten_id) from kosten"));
     auto add = [&](double amount, int kst, int id) {
         r.group().add(
             QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"

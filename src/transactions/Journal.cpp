@@ -1,6 +1,7 @@
 #include "transactions/Journal.h"
 
 #include "app/Application.h"
+#include "app/NewIds.h"
 #include "app/StatementGroup.h"
 
 #include <QVariant>
@@ -9,6 +10,7 @@ namespace transactions {
 
 trvdb::Cursor Queries::select(const QString& sql, const trvdb::Params& params, int number) const {
     trvdb::Cursor c = App.SQLSELEKT(sql, App.netdb, params);
+    if (c.isNil()) newids::throwIfQueryClashed();
     if (c.isNil() && tests_ && number > 0) throw NilCursor{number};
     return c;
 }
@@ -42,7 +44,8 @@ void addEntry(StatementGroup& group, const Entry& e, const transactions::Queries
     if (q.selectInt(QStringLiteral("select count(*) from vorgangundo where artikel_id = ?"), {e.artikelId},
                     n.gaugeRows) > 0)
         addDropGauge(group, e.artikelId);
-    const int undoId = q.selectInt(QStringLiteral("select max(undo_id) from vorgangundo"), {}, n.largest) + 1;
+    const int undoId =
+        q.selectInt(newids::lockingRead("select max(undo_id) from vorgangundo"), {}, n.largest) + 1;
     group.add(
         QStringLiteral("insert into vorgangundo (artikel_id, alt_vorgang_id, alt_vorgangart_id,"
                        " alt_status_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid,"

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/Boxes.h"
+#include "app/NewIds.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"
@@ -48,7 +49,7 @@ Recorder::Recorder(int artikelId, bool testsCursors)
     : artikelId_(artikelId), stamp_(stampNow()), queries_(testsCursors), group_(App.netdb) {}
 
 int Recorder::readNewVorgangId(int queryNumber) {
-    n_ = queries_.selectInt(QStringLiteral("select max(vorgang_id) from vorgang"), {}, queryNumber) + 1;
+    n_ = queries_.selectInt(newids::lockingRead("select max(vorgang_id) from vorgang"), {}, queryNumber) + 1;
     return n_;
 }
 
@@ -105,8 +106,15 @@ void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Colum
     group_.add(sql, params);
 }
 
+bool Recorder::run() {
+    // The gauge's index rows are read from its rows still pending and go in
+    // with the same commit, so no gauge ever stands with stale index rows.
+    return group_.runWith([this](StatementGroup& index) {
+        if (App.metasearchtab) addMetasearchRows(index, artikelId_);
+    });
+}
+
 void Recorder::refresh() const {
-    if (App.metasearchtab) CreateMetasearchDataItem(artikelId_);
     // The next command must act on the gauge just changed, not on the first row.
     if (Window1::exists()) Window1::get()->gaugeToSelectAfterLoad = artikelId_;
     RefreshListbox(App.selecttype);
@@ -132,7 +140,9 @@ bool stillThere(const Queries& q, const char* table, const char* column, const Q
 
 bool guarded(const QString& name, const std::function<bool()>& body) {
     try {
-        return body();
+        // New ids another desk took meanwhile: the whole transaction, its
+        // reads included, runs again.
+        return newids::retryClashes(deEn("Vorgang nicht gespeichert", "Transaction not saved"), body);
     } catch (const NilCursor& nil) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));

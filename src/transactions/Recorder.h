@@ -73,10 +73,10 @@ class Recorder {
     using Columns = std::vector<std::pair<QString, QVariant>>;
     void addGaugeUpdate(int kind, std::optional<int> statusId, const Columns& more = {});
 
-    // Runs the group; true when it stood.
-    bool run() { return group_.run(); }
-    // Rewrites the gauge's search-index rows (when the database keeps them)
-    // and starts the reload of the main list.
+    // Runs the group with the gauge's search-index rows (when the database
+    // keeps them); true when it stood.
+    bool run();
+    // Starts the reload of the main list.
     void refresh() const;
     // run(), and refresh() when the group stood.
     bool commit();

@@ -1,6 +1,7 @@
 // App.SQLSELEKT and App.SQLEXE on the three back-ends.
 #include "app/Application.h"
 #include "app/Log.h"
+#include "app/NewIds.h"
 #include "controls/TestResponder.h"
 #include "db/NilObject.h"
 #include "support/AppDatabase.h"
@@ -59,6 +60,34 @@ TEST_P(SqlOperations, GroupBecomesPermanentWithItsCommit) {
     auto cur = App.SQLSELEKT(QStringLiteral("select name from t where id = ?"), App.netdb, {1});
     EXPECT_EQ(cur.text(1), QString::fromUtf8("Prüfer"));
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// A key clash inside an attempt rolls the group back and runs the attempt
+// again with a fresh id; no state of the sunk group is left for the next.
+// Outside an attempt the user reads our words, not the server's.
+TEST_P(SqlOperations, AClashRunsTheAttemptAgainAndIsNeverShownRaw) {
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {1}));
+    int attempts = 0;
+    const bool stood = newids::retryClashes(QStringLiteral("T"), [&] {
+        ++attempts;
+        // The first attempt takes the id another desk already holds.
+        const int id = attempts == 1 ? 1 : newids::largestPlusOne("select max(id) from t");
+        return App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {5}) &&
+               App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {id});
+    });
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(committedRows(), 3);
+    EXPECT_EQ(
+        App.SQLSELEKT(QStringLiteral("select count(*) from t where id in (1, 2, 5)"), App.netdb).integer(1),
+        3);
+    EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {7}));
+
+    EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {7}));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text, newids::clashText());
+    EXPECT_EQ(committedRows(), 4);
 }
 
 TEST_P(SqlOperations, RejectedStatementRollsBackItsGroupAndSkipsTheRest) {

@@ -2,6 +2,7 @@
 // the windows' buttons, on the three back-ends and in both languages.
 #include "MaintenanceTest.h"
 
+#include "app/NewIds.h"
 #include "masterdata/Maintenance.h"
 
 #include <algorithm>
@@ -271,6 +272,60 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
             e.del()->click();
         }
     }
+}
+
+// Another desk added a row after this desk loaded its lists: the add takes
+// the next free id instead of the one its list load counted on.
+TEST_P(MaintenanceRules, AnAddAfterAnotherDeskAddedTakesTheNextFreeId) {
+    std::unique_ptr<trvdb::Connection> other;
+    if (db->backend->isServer()) other = db->backend->connect();
+    for (const Entity& e : entities()) {
+        SCOPED_TRACE(e.what);
+        const int top = e.counter ? std::max(maxId(e), *e.counter) : maxId(e);
+        const QString sql =
+            QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                .arg(QLatin1String(e.table), QLatin1String(e.idColumn), QLatin1String(e.nameColumn));
+        const trvdb::Params row{top + 1, u("Vom anderen Platz")};
+        if (other) {
+            ASSERT_TRUE(other->execute(sql, row)) << other->lastError().message.toStdString();
+            ASSERT_TRUE(other->commit());
+        } else {
+            exec(sql, row);
+        }
+        typeName(e, u("Neu hier"));
+        responder.shown.clear();
+        clickButton(e.add());
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+        EXPECT_EQ(idOf(e, u("Neu hier")), top + 2);
+        EXPECT_EQ(idOf(e, u("Vom anderen Platz")), top + 1);
+        EXPECT_EQ(e.name()->text(), QString());
+        EXPECT_GE(rowWithName(e.list(), u("Neu hier")), 0);
+    }
+}
+
+// A clash that does not go away: our words, not the server's, and the
+// entries stay for the next try.
+TEST_P(MaintenanceRules, AClashThatPersistsKeepsTheEntries) {
+    if (kind == 0)
+        exec(QStringLiteral("create trigger refuse before insert on user"
+                            " begin select raise(abort, 'UNIQUE constraint failed: user.user_id'); end"));
+    else
+        exec(QStringLiteral("create trigger refuse before insert on user for each row signal sqlstate"
+                            " '23000' set message_text = 'Duplicate entry', mysql_errno = 1062"));
+    for (int language : {0, 1}) {
+        App.sprachversion = language;
+        responder.shown.clear();
+        wp()->EditField1User->setText(u("Neu hier"));
+        wp()->EditField2User->setText(u("Notiz"));
+        clickButton(wp()->PushAddUser);
+        EXPECT_EQ(boxes(), (std::vector<Box>{
+                               stop(language ? "Add user" : "Benutzer hinzufügen", newids::clashText())}));
+        EXPECT_TRUE(newids::clashText().startsWith(language ? "Nothing was saved" : "Es wurde nichts"));
+        EXPECT_EQ(wp()->EditField1User->text(), u("Neu hier"));
+        EXPECT_EQ(wp()->EditField2User->text(), u("Notiz"));
+        EXPECT_EQ(rowWithName(wp()->UserListBox1, u("Neu hier")), -1);
+    }
+    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from user where name1 = ?"), {u("Neu hier")}), 0);
 }
 
 TARVELO_ON_ALL_BACKENDS(MaintenanceRules);

@@ -8,6 +8,7 @@
 #include "search/MetaSearch.h"
 #include "search/MetaSearchJob.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -123,6 +124,34 @@ TEST_P(MetaSearchAll, RebuildWritesWhatTheOneGaugeRewriteWrites) {
     EXPECT_EQ(texts(3)[7], u("Größe 'A'"));
     EXPECT_EQ(texts(1).mid(13), (QStringList{"2", "075", "83"}));
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// Another desk renames a gauge and writes its index rows while the pass
+// runs: the pass must not put the old name back.
+TEST_P(MetaSearchAll, ASaveMadeDuringThePassIsNotUndone) {
+    std::unique_ptr<trvdb::Connection> other;
+    if (db->backend->isServer()) other = db->backend->connect();
+    auto save = [&] {
+        const QString rename = QStringLiteral("update artikel set benennung1 = ? where artikel_id = 3");
+        const QString row =
+            QStringLiteral("update metasearch set metadata = ? where artikel_id = 3 and metadata_id = '5'");
+        if (other) {
+            ASSERT_TRUE(other->execute(rename, {u("Vom anderen Platz")}));
+            ASSERT_TRUE(other->execute(row, {u("Vom anderen Platz")}));
+            ASSERT_TRUE(other->commit());
+        } else {
+            exec(rename, {u("Vom anderen Platz")});
+            exec(row, {u("Vom anderen Platz")});
+        }
+    };
+    CreateMetasearchDataItem(3);
+    // Runs at the pass's first turn between two gauges.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), save, Qt::QueuedConnection);
+    QThread::msleep(6);
+    CreateMetasearchData();
+    EXPECT_EQ(texts(3)[4], u("Vom anderen Platz"));
+    EXPECT_EQ(count("metasearch", "artikel_id = 3"), 16);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
 }
 
 TEST_P(MetaSearchAll, WithoutGaugesTheIndexIsEmptied) {

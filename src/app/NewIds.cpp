@@ -1,0 +1,125 @@
+#include "app/NewIds.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/Log.h"
+#include "db/KeyClash.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace newids {
+
+namespace {
+
+// Attempts, the first included.
+constexpr int kAttempts = 12;
+
+// Attempts running now (an attempt may hold a nested one).
+int& depth() {
+    static int d = 0;
+    return d;
+}
+
+trvdb::BackendKind backendOf(int kind) {
+    return kind == 1   ? trvdb::BackendKind::Odbc
+           : kind == 2 ? trvdb::BackendKind::Mysql
+                       : trvdb::BackendKind::SqliteFile;
+}
+
+struct Attempt {
+    Attempt() { ++depth(); }
+    ~Attempt() { --depth(); }
+    Attempt(const Attempt&) = delete;
+    Attempt& operator=(const Attempt&) = delete;
+};
+
+} // namespace
+
+bool isClash(int kind, const trvdb::DbError& e) {
+    const trvdb::BackendKind k = backendOf(kind);
+    return trvdb::isDuplicateKey(k, e) || trvdb::isLockConflict(k, e);
+}
+
+bool retrying() {
+    return depth() > 0;
+}
+
+void throwIfRetrying(int kind, const trvdb::DbError& error) {
+    if (retrying() && isClash(kind, error)) throw Clash{error};
+}
+
+QString lockingRead(const QString& statement) {
+    const bool server = App.netdb == 1 || App.netdb == 2;
+    return statement + (server ? QStringLiteral(" for update") : QString());
+}
+
+void throwIfQueryClashed() {
+    if (!retrying()) return;
+    trvdb::Connection* conn = App.connectionFor(App.netdb);
+    if (!conn) return;
+    const trvdb::DbError e = conn->lastError();
+    if (!isClash(App.netdb, e)) return;
+    conn->rollback();
+    throw Clash{e};
+}
+
+int largestPlusOne(const char* statement) {
+    trvdb::Cursor c = App.SQLSELEKT(lockingRead(statement), App.netdb);
+    if (c.isNil()) throwIfQueryClashed();
+    const int id = c.integer(1) + 1;
+    c.close();
+    return id;
+}
+
+namespace {
+
+// An attempt that ended without its group leaves nothing pending, and on a
+// server no row locked by its reads.
+void releaseReads() {
+    if (App.netdb != 1 && App.netdb != 2) return;
+    if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+}
+
+} // namespace
+
+bool retryClashes(const QString& title, const std::function<bool()>& attempt) {
+    trvdb::DbError last;
+    for (int n = 1; n <= kAttempts; ++n) {
+        try {
+            Attempt running;
+            const bool stood = attempt();
+            if (!stood) releaseReads();
+            return stood;
+        } catch (const Clash& clash) {
+            last = clash.error;
+            logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")
+                        .arg(title)
+                        .arg(n)
+                        .arg(last.message));
+        } catch (...) {
+            releaseReads();
+            throw;
+        }
+        // Two desks saving at full speed fall out of step instead of
+        // clashing again.
+        QThread::msleep(QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n));
+    }
+    logLine(QStringLiteral("%1: given up after %2 clashes: %3 [%4]")
+                .arg(title)
+                .arg(kAttempts)
+                .arg(last.message, last.statement));
+    showStop(title, clashText());
+    return false;
+}
+
+QString clashText() {
+    return deEn(
+        "Es wurde nichts gespeichert: Andere Arbeitsplätze haben gleichzeitig dieselben neuen Nummern "
+        "vergeben oder dieselben Daten bearbeitet. Ihre Eingaben sind erhalten geblieben; bitte "
+        "versuchen Sie es noch einmal.",
+        "Nothing was saved: other desks took the same new numbers or worked on the same data at "
+        "the same time. Your entries are kept; please try once more.");
+}
+
+} // namespace newids

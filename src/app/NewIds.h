@@ -1,0 +1,60 @@
+#pragma once
+
+#include "db/DbError.h"
+
+#include <QString>
+#include <functional>
+
+// New row ids are the largest id + 1, so two desks saving at the same moment
+// can take the same one, or wait on each other's rows until the server gives
+// one side up. Such a clash is not a fault of the user's input: the attempt
+// runs again with fresh ids.
+namespace newids {
+
+// Thrown (inside retryClashes only) when a statement was refused for a key
+// clash or a lock conflict; the group is already rolled back.
+struct Clash {
+    trvdb::DbError error;
+};
+
+// A refusal that another desk's work at the same moment caused.
+bool isClash(int kind, const trvdb::DbError& error);
+
+// True while an attempt of retryClashes runs.
+bool retrying();
+
+// Throws Clash when the refusal is a clash and an attempt can run again.
+void throwIfRetrying(int kind, const trvdb::DbError& error);
+
+// The query as a locking read on a server: it sees what other desks
+// committed and waits for the rows they have in flight.
+QString lockingRead(const QString& statement);
+inline QString lockingRead(const char* statement) {
+    return lockingRead(QString::fromLatin1(statement));
+}
+
+// After a query gave no cursor: inside an attempt, a lock conflict rolls
+// back and throws Clash.
+void throwIfQueryClashed();
+
+// The largest value the query ("select max(...) from ...") finds, plus 1.
+// On a server it is a locking read: it sees what other desks committed and
+// waits for the rows they have in flight. A lock conflict rolls back and
+// throws Clash inside an attempt.
+int largestPlusOne(const char* statement);
+
+// Runs attempt (reads and group together) until it stands or fails for a
+// reason of its own; after a clash the attempt runs again, after a short
+// random wait, a bounded number of times. When it keeps clashing, the stop
+// box says so with our text under the title and the answer is false.
+bool retryClashes(const QString& title, const std::function<bool()>& attempt);
+
+// Tells of a group that a statement of it sank (already rolled back) as
+// SQLEXE tells of it; inside an attempt a clash is thrown for it to run
+// again. Always false.
+bool reportRefused(int kind, const trvdb::DbError& error);
+
+// What the user reads of a clash that did not go away.
+QString clashText();
+
+} // namespace newids
