@@ -38,6 +38,9 @@ journal::Entry entryFrom(const GaugeState& g, int kind, int newState, int altSco
 // tests it again on the row it read for its own group.
 using Allowed = bool (*)(const GaugeState&);
 bool inUse(const GaugeState& g) {
+    return g.statusId == 1;
+}
+bool issuable(const GaugeState& g) {
     return g.statusId == 1 && g.vorgangartId != 1;
 }
 bool issued(const GaugeState& g) {
@@ -100,7 +103,7 @@ bool AddVorgangAusgabe(int artikelId) {
         const QString notes = w->EditField1Notes->text();
         r.readNewVorgangId(1);
         const GaugeState g = r.readGauge(4);
-        if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
+        if (!issuable(g)) return r.refuseState(g.ident, g.statusId);
         // A gauge without a score counts as 10.
         const int gaugeScore = g.score == 0 ? 10 : g.score;
         if (artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
