@@ -48,18 +48,21 @@ struct CalibrationCheck {
 // The gauge's row as it stood before the transaction.
 struct Before {
     int vorgangId = 0, vorgangartId = 0, statusId = 0, kalibVorgangid = 0, score = 0;
-    QString nextkal, kalibSchein;
+    QString nextkal, kalibSchein, ident;
     bool externalCatalogue = false;
 };
 
-Before readBefore(const Recorder& r) {
+// Locked on the servers until the group ends (see Recorder::readGauge).
+Before readBefore(Recorder& r) {
     trvdb::Cursor c = r.queries().select(
         QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal, kalib_vorgangid, kalib_schein,"
-                       " score, intern from artikel where artikel_id = ?"),
+                       " score, intern, ident_nr from artikel where artikel_id = ?") +
+            r.lockRow(),
         {r.artikelId()});
     if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(r.artikelId()));
-    Before b{c.integer(1), c.integer(2), c.integer(3), c.integer(5),
-             c.integer(7), c.text(4),    c.text(6),    c.text(8).trimmed() == QLatin1String("0")};
+    Before b{c.integer(1), c.integer(2), c.integer(3),
+             c.integer(5), c.integer(7), c.text(4),
+             c.text(6),    c.text(9),    c.text(8).trimmed() == QLatin1String("0")};
     c.close();
     return b;
 }
@@ -142,13 +145,22 @@ QString externalPrefix(int kind) {
     return transactions::deEn("Externe Reparatur. ", "External repair. ");
 }
 
+// The states the check wizard offers each kind for: no check of an issued
+// gauge, no interval check of a locked one.
+bool mayRecord(int kind, int statusId) {
+    if (kind == kIntervalCheck) return statusId == kStateInUse || statusId == kStateExternal;
+    return statusId == kStateInUse || statusId == 2 || statusId == kStateExternal;
+}
+
 // The steps every calibration check shares: timestamp, new id, journal, transaction
 // row, positions, gauge update, costs, follow-up.
 bool record(int artikelId, const CalibrationCheck& in) {
     return transactions::guarded(in.name, [&] {
         Recorder r(artikelId, false);
-        r.readNewVorgangId();
+        // The lock first: the new id is read once the row is ours.
         const Before b = readBefore(r);
+        if (!mayRecord(in.kind, b.statusId)) return r.refuseState(b.ident, b.statusId);
+        r.readNewVorgangId();
         const bool external = b.statusId == kStateExternal;
         const bool reset = external && in.resetextern;
         const bool check = in.kind != kRepair;

@@ -33,12 +33,33 @@ journal::Entry entryFrom(const GaugeState& g, int kind, int newState, int altSco
     return e;
 }
 
+// Which gauges a transaction may act on. The dialog tested this when it
+// opened; another desk may have changed the gauge since, so the transaction
+// tests it again on the row it read for its own group.
+using Allowed = bool (*)(const GaugeState&);
+bool inUse(const GaugeState& g) {
+    return g.statusId == 1;
+}
+bool issuable(const GaugeState& g) {
+    return g.statusId == 1 && g.vorgangartId != 1;
+}
+bool issued(const GaugeState& g) {
+    return g.vorgangartId == 1;
+}
+bool locked(const GaugeState& g) {
+    return g.statusId == 2;
+}
+bool storedAway(const GaugeState& g) {
+    return g.statusId == 6;
+}
+
 // Return, lock and unlock: a journal row, the transaction row and the gauge's
 // new kind and state. The score does not change, and the journal keeps it so
 // that an undo puts it back rather than clearing it.
-bool recordJournalled(Recorder& r, int kind, int state, const QString& notes, int userId) {
+bool recordJournalled(Recorder& r, Allowed allowed, int kind, int state, const QString& notes, int userId) {
     r.readNewVorgangId();
     const GaugeState g = r.readGauge();
+    if (!allowed(g)) return r.refuseState(g.ident, g.statusId);
     r.addJournal(entryFrom(g, kind, state, g.score, g.score));
     r.addVorgang(kind, notes, userId);
     r.addGaugeUpdate(kind, state);
@@ -88,6 +109,7 @@ bool AddVorgangAusgabe(int artikelId) {
         }
         r.readNewVorgangId(1);
         const GaugeState g = r.readGauge(4);
+        if (!issuable(g)) return r.refuseState(g.ident, g.statusId);
         // A gauge without a score counts as 10.
         const int gaugeScore = g.score == 0 ? 10 : g.score;
         if (artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
@@ -113,16 +135,17 @@ bool AddVorgangRuecknahme(int artikelId, const QString&) {
         if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no holder"));
         const int userId = c.integer(1);
         c.close();
-        return recordJournalled(r, 4, 1, w->EditField1Notes->text(), userId);
+        return recordJournalled(r, issued, 4, 1, w->EditField1Notes->text(), userId);
     });
 }
 
 namespace {
 // Lock and unlock, which leave the selection's state to the next selection.
-bool recordLockState(const char* name, int artikelId, int kind, int state, const QString& remark) {
+bool recordLockState(const char* name, Allowed allowed, int artikelId, int kind, int state,
+                     const QString& remark) {
     const bool stood = guarded(QString::fromLatin1(name), [&] {
         Recorder r(artikelId, false);
-        return recordJournalled(r, kind, state, remark, 0);
+        return recordJournalled(r, allowed, kind, state, remark, 0);
     });
     if (stood) App.statuspm = 0;
     return stood;
@@ -130,18 +153,19 @@ bool recordLockState(const char* name, int artikelId, int kind, int state, const
 } // namespace
 
 bool AddVorgangSperre(int artikelId, const QString& reason) {
-    return recordLockState("AddVorgangSperre", artikelId, 5, 2, reason);
+    return recordLockState("AddVorgangSperre", inUse, artikelId, 5, 2, reason);
 }
 
 bool AddVorgangEntsperre(int artikelId, const QString& remark) {
-    return recordLockState("AddVorgangEntsperre", artikelId, 7, 1, remark);
+    return recordLockState("AddVorgangEntsperre", locked, artikelId, 7, 1, remark);
 }
 
 bool AddVorgangAuslagern(int artikelId, const QString& remark) {
     const bool stood = guarded(QStringLiteral("AddVorgangAuslagern"), [&] {
         Recorder r(artikelId, false);
         r.readNewVorgangId();
-        r.readGauge();
+        const GaugeState g = r.readGauge();
+        if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
         r.addVorgang(11, remark, 0, {}, true);
         r.addGaugeUpdate(11, 6);
         // The earlier transaction can no longer be undone: its undo would
@@ -167,6 +191,7 @@ bool AddVorgangEinlagern(int artikelId, const QString& remark) {
         const QDate storedOn = storedDate(c.text(1));
         c.close();
         const GaugeState g = r.readGauge();
+        if (!storedAway(g)) return r.refuseState(g.ident, g.statusId);
         const QDate due = storedDate(g.nextkal);
         Recorder::Columns more;
         // Without a storing date or a due date there is nothing to move: the
@@ -245,6 +270,7 @@ bool AddVorgangKSTChange1(int artikelId) {
         r.readNewVorgangId();
         const int kstScore = getkstscore(targetId);
         const GaugeState g = r.readGauge();
+        if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
         // Computed from the gauge's stored score: the selection's score may
         // belong to another gauge by now.
         const int score = kstChangeScore(g.score, kstScore);

@@ -45,23 +45,71 @@ Stamp stampNow() {
     return s;
 }
 
+QString stateName(int statusId) {
+    switch (statusId) {
+    case 1:
+        return deEn("Im Gebrauch", "In use");
+    case 2:
+        return deEn("Gesperrt", "Locked");
+    case 3:
+        return deEn("Verschrottet", "Scrapped");
+    case 4:
+        return deEn("Ausgegeben", "Checked out");
+    case 5:
+        return deEn("Extern", "External");
+    case 6:
+        return deEn("Ausgelagert", "Stored away");
+    case 7:
+        return deEn("Mobil", "Mobile");
+    case 8:
+        return deEn("Mobil Sync", "Mobile sync");
+    default:
+        return QString::number(statusId);
+    }
+}
+
 Recorder::Recorder(int artikelId, bool testsCursors)
     : artikelId_(artikelId), stamp_(stampNow()), queries_(testsCursors), group_(App.netdb) {}
 
+Recorder::~Recorder() {
+    // A refused or failed transaction must not keep other desks waiting on the row.
+    if (locked_ && !ran_)
+        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+}
+
 int Recorder::readNewVorgangId(int queryNumber) {
+    idQuery_ = queryNumber;
     n_ = queries_.selectInt(newids::lockingRead("select max(vorgang_id) from vorgang"), {}, queryNumber) + 1;
     return n_;
 }
 
-GaugeState Recorder::readGauge(int queryNumber) const {
+QString Recorder::lockRow() {
+    if (App.netdb == static_cast<int>(trvdb::BackendKind::SqliteFile)) return QString();
+    locked_ = true;
+    return QStringLiteral(" for update");
+}
+
+GaugeState Recorder::readGauge(int queryNumber) {
     trvdb::Cursor c = queries_.select(QStringLiteral("select vorgang_id, vorgangart_id, status_id,"
-                                                     " kostenstelle_id, score, nextkal"
-                                                     " from artikel where artikel_id = ?"),
+                                                     " kostenstelle_id, score, nextkal, ident_nr"
+                                                     " from artikel where artikel_id = ?") +
+                                          lockRow(),
                                       {artikelId_}, queryNumber);
     if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId_));
-    GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6)};
+    GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6), c.text(7)};
     c.close();
+    // The lock may have waited for another desk's transaction, which took the
+    // id read before it.
+    if (locked_ && n_ > 0) readNewVorgangId(idQuery_);
     return g;
+}
+
+bool Recorder::refuseState(const QString& ident, int statusId) {
+    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
+             deEn("Das Prüfmittel %1 hat inzwischen den Status \"%2\". Der Vorgang wurde nicht gespeichert.",
+                  "The gage %1 is now in the state \"%2\". The transaction was not saved.")
+                 .arg(ident, stateName(statusId)));
+    return false;
 }
 
 void Recorder::addJournal(journal::Entry e, const journal::QueryNumbers& numbers) {
@@ -107,6 +155,7 @@ void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Colum
 }
 
 bool Recorder::run() {
+    ran_ = true;
     // The gauge's index rows are read from its rows still pending and go in
     // with the same commit, so no gauge ever stands with stale index rows.
     return group_.runWith([this](StatementGroup& index) {

@@ -39,7 +39,11 @@ struct GaugeState {
     int kostenstelleId = 0;
     int score = 0;
     QString nextkal;
+    QString ident;
 };
+
+// The name of a gauge state as the user knows it.
+QString stateName(int statusId);
 
 // The common steps of one transaction on one gauge: everything is read
 // first, then the journal row, the transaction row and the gauge change go
@@ -47,6 +51,10 @@ struct GaugeState {
 class Recorder {
   public:
     Recorder(int artikelId, bool testsCursors);
+    // Releases the gauge's row when the group never ran.
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
     int artikelId() const { return artikelId_; }
     const Stamp& stamp() const { return stamp_; }
@@ -57,8 +65,16 @@ class Recorder {
     int readNewVorgangId(int queryNumber = 0);
     int newVorgangId() const { return n_; }
 
-    // The gauge's row; a gauge that is gone is a missing object.
-    GaugeState readGauge(int queryNumber = 0) const;
+    // The gauge's row; a gauge that is gone is a missing object. On the
+    // servers the row stays locked until the group ends, so another desk's
+    // transaction on the gauge waits and then reads this one's result; the
+    // file is held by one program alone.
+    GaugeState readGauge(int queryNumber = 0);
+    // The clause that locks a row read for this group (empty on the file).
+    QString lockRow();
+    // The gauge's present state forbids the transaction: a stop box naming
+    // the gauge and its state, nothing written. Always false.
+    bool refuseState(const QString& ident, int statusId);
 
     // The journal row for this transaction (gauge and new id filled in).
     void addJournal(journal::Entry entry, const journal::QueryNumbers& numbers = {});
@@ -87,6 +103,9 @@ class Recorder {
     Queries queries_;
     StatementGroup group_;
     int n_ = 0;
+    int idQuery_ = 0;
+    bool locked_ = false;
+    bool ran_ = false;
 };
 
 // Runs a transaction under its failure handling: a tested query without a

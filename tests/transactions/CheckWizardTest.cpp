@@ -765,6 +765,26 @@ TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {
     EXPECT_EQ(count("kosten"), 3);
 }
 
+TEST_P(CheckWizardDb, OkRefusesAGaugeIssuedAtAnotherDeskWhileTheWizardWasOpen) {
+    exec(QStringLiteral("update artikel set status_id = 1, vorgangart_id = 9 where artikel_id = 1"));
+    wizzard12* s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    fillValid(s);
+    s->EditFieldKalibDatum->setText(wizarddate::text(QDate(2024, 5, 7)));
+    exec(QStringLiteral("update artikel set status_id = 4, vorgangart_id = 1 where artikel_id = 1"));
+    responder.shown.clear();
+    s->ButtonOK->click();
+    EXPECT_EQ(
+        shownOf(controls::DialogKind::Stop),
+        (QStringList{
+            u("Vorgang nicht möglich|Das Prüfmittel PM-001 hat inzwischen den Status \"Ausgegeben\"."
+              " Der Vorgang wurde nicht gespeichert."),
+            u("Prüfung|Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten.")}));
+    EXPECT_EQ(wizzard12::current(), s);
+    EXPECT_EQ(count("vorgang"), 5);
+    EXPECT_EQ(gauge(1, "status_id, vorgangart_id"), "4|1");
+}
+
 TEST_P(CheckWizardWindow, TheStepTakesStateAndCostCentreFromItsOwnGauge) {
     exec(QStringLiteral("update artikel set status_id = 5 where artikel_id = 1"));
     // The choice step was opened for PM-001; the main list has moved on since.

@@ -90,6 +90,9 @@ TEST_P(Journal, LevelsOffAt51RowsWithOneRowPerGauge) {
     ASSERT_TRUE(AddVorgangEntsperre(3, QString()));
     EXPECT_EQ(count("vorgangundo"), 50);
     for (int i = 0; i < 5; ++i) {
+        // Each from the state it may start from.
+        exec(QStringLiteral("update artikel set status_id = 1 where artikel_id = 2"));
+        exec(QStringLiteral("update artikel set status_id = 2 where artikel_id = 1"));
         ASSERT_TRUE(AddVorgangSperre(2, QString()));
         ASSERT_TRUE(AddVorgangEntsperre(1, QString()));
     }
@@ -112,9 +115,11 @@ TEST_P(Journal, EmptyTablesStartAtOne) {
 
 TEST_P(Journal, MissingJournalTableEndsTheTransactionBeforeAnyWrite) {
     exec(QStringLiteral("drop table vorgangundo"));
+    exec(QStringLiteral("update artikel set status_id = 2 where artikel_id = 1"));
     EXPECT_FALSE(AddVorgangEntsperre(1, QString()));
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:AddVorgangEntsperre"});
     // The issue tests its queries and names the one that failed.
+    exec(QStringLiteral("update artikel set status_id = 1 where artikel_id = 1"));
     App.index = 1;
     WindowAusgabe* w = WindowAusgabe::get();
     ASSERT_TRUE(w->PopupMenuUser->setText(u("Müller")));

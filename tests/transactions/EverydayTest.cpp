@@ -157,6 +157,8 @@ TEST_P(Everyday, StoreAndRestoreMoveTheDueDateByTheDaysInStore) {
 TEST_P(Everyday, StoringDropsTheGaugesEarlierUndoRow) {
     ASSERT_TRUE(AddVorgangSperre(3, QString()));
     ASSERT_EQ(undoRows(3, "neu_vorgangart_id"), QStringList{"5"});
+    // Only a gauge in use is stored away.
+    ASSERT_TRUE(AddVorgangEntsperre(3, QString()));
     ASSERT_TRUE(AddVorgangAuslagern(3, QString()));
     EXPECT_TRUE(undoRows(3, "undo_id").isEmpty());
     EXPECT_EQ(undoRows(1, "undo_id"), QStringList{"1"}); // other gauges keep theirs
@@ -312,6 +314,7 @@ TEST_P(Everyday, StateTestsTellAFailedQueryFromNo) {
         EXPECT_EQ(ArtikelGesperrt(tc.gauge), tc.locked);
         EXPECT_EQ(ArtikelAusgelagert(tc.gauge), tc.stored);
     }
+    exec(QStringLiteral("update artikel set vorgangart_id = 7, status_id = 1 where artikel_id = 3"));
     ASSERT_TRUE(AddVorgangAuslagern(3, QString()));
     EXPECT_TRUE(ArtikelAusgelagert(3));
     ASSERT_TRUE(AddVorgangEinlagern(3, QString()));
@@ -329,7 +332,7 @@ TEST_P(Everyday, StateTestsTellAFailedQueryFromNo) {
 
 TEST_P(Everyday, ARefusedStatementLeavesEverythingAsItWas) {
     exec(QStringLiteral(
-        "update artikel set vorgang_id = 4, vorgangart_id = 1, status_id = 4 where artikel_id = 1"));
+        "update artikel set vorgang_id = 4, vorgangart_id = 4, status_id = 1 where artikel_id = 1"));
     fillJournal(50); // 51 rows with the gauge's own: the bound would trim one
     refuseTransactionRows();
     const QStringList journal = column(QStringLiteral("select undo_id from vorgangundo order by undo_id"));

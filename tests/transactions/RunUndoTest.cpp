@@ -126,6 +126,8 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         SCOPED_TRACE(tc.kind);
         gaugeState(tc.state);
         if (tc.kind == 4) exec(QStringLiteral("update vorgang set user_id = 3 where vorgang_id = 4"));
+        // Only a gauge not issued is issued.
+        if (tc.kind == 1) exec(QStringLiteral("update artikel set vorgangart_id = 4 where artikel_id = 1"));
         QString before = gauge(1, kRestored);
         ASSERT_TRUE(record(tc.kind));
         const int n = 6;

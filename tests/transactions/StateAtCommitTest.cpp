@@ -1,0 +1,229 @@
+// A transaction dialog left open while another desk changes the gauge: OK
+// tests the gauge's state again and refuses what that state forbids, naming
+// the gauge and its present state and writing nothing.
+#include "TransactionTestSupport.h"
+
+#include "mainwindow/Menu.h"
+#include "transactions/CheckRecords.h"
+#include "transactions/OneStepDialogWindows.h"
+#include "transactions/StepLists.h"
+
+#include <QApplication>
+
+using gtest_transactions::TransactionDb;
+using gtest_transactions::u;
+
+namespace {
+
+OneStepDialog* openOneStep() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+class StateAtCommit : public TransactionDb {
+  protected:
+    void TearDown() override {
+        if (OneStepDialog* d = openOneStep()) d->close();
+        other.reset();
+        TransactionDb::TearDown();
+    }
+    // Gauge 3 (PM-ÄÖ) as its last transaction left it; an issued gauge is
+    // issued to Zöllner through its dialog.
+    void gaugeIs(int status, int kind) {
+        const bool issue = kind == 1;
+        exec(QStringLiteral("update artikel set status_id = ?, vorgangart_id = ?, nextkal = '2025-01-01'"
+                            " where artikel_id = 3"),
+             {issue ? 1 : status, issue ? 10 : kind});
+        select(status);
+        if (!issue) return;
+        w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+        WindowAusgabe* d = WindowAusgabe::current();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
+        d->PushAusgabe->click();
+        ASSERT_EQ(gauge(3, "status_id, vorgangart_id"), "4|1");
+        select(4);
+    }
+    void select(int status) {
+        App.index = 3;
+        App.toolid = u("PM-ÄÖ");
+        App.statuspm = status;
+        App.nextkal = QStringLiteral("2025-01-01");
+        w->indextext->setText(QStringLiteral("3"));
+    }
+    // Another desk's committed change, on a connection of its own where the
+    // back-end allows one beside the program's.
+    void otherDesk(const QString& sql, const trvdb::Params& params = {}) {
+        if (kind == 0) return exec(sql, params);
+        if (!other) other = db->backend->connect();
+        ASSERT_TRUE(other->execute(sql, params)) << other->lastError().message.toStdString();
+        ASSERT_TRUE(other->commit());
+    }
+    QString refusal(const char* state) const {
+        return u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"%1\". Der Vorgang wurde nicht "
+                 "gespeichert.")
+            .arg(u(state));
+    }
+    // On the servers the refused transaction has let go of the gauge's row:
+    // another desk changes it at once.
+    void rowIsFree() {
+        if (kind == 0) return;
+        otherDesk(QStringLiteral("set session innodb_lock_wait_timeout = 2"));
+        otherDesk(QStringLiteral("update artikel set notes = 'frei' where artikel_id = 3"));
+    }
+    std::unique_ptr<trvdb::Connection> other;
+};
+TARVELO_ON_ALL_BACKENDS(StateAtCommit);
+
+} // namespace
+
+TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
+    enum Opener { CheckoutTool, LockTool, StoreMenu };
+    const struct Case {
+        const char* name;
+        Opener opener;
+        int status, kind;       // when the dialog opens
+        int nowStatus, nowKind; // after the other desk
+        const char* stateShown;
+    } cases[] = {
+        {"issue of a gauge locked meanwhile", CheckoutTool, 1, 10, 2, 5, "Gesperrt"},
+        {"issue of a gauge issued meanwhile", CheckoutTool, 1, 10, 4, 1, "Ausgegeben"},
+        {"return of a gauge returned meanwhile", CheckoutTool, 4, 1, 1, 4, "Im Gebrauch"},
+        {"lock of a gauge issued meanwhile", LockTool, 1, 10, 4, 1, "Ausgegeben"},
+        {"unlock of a gauge unlocked meanwhile", LockTool, 2, 5, 1, 7, "Im Gebrauch"},
+        {"store of a gauge locked meanwhile", StoreMenu, 1, 10, 2, 5, "Gesperrt"},
+        {"restore of a gauge restored meanwhile", StoreMenu, 6, 11, 1, 12, "Im Gebrauch"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        gaugeIs(tc.status, tc.kind);
+        if (tc.opener == CheckoutTool)
+            w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+        else if (tc.opener == LockTool)
+            w->Toolbar11_Action(w->Toolbar11->TBLock);
+        else {
+            // As a user chooses it: the menu is enabled for the gauge first.
+            w->Event_EnableMenuItems();
+            QAction* item = Menu::get()->item(QStringLiteral("PMauslagern"));
+            ASSERT_TRUE(item && item->isEnabled());
+            item->trigger();
+        }
+
+        otherDesk(QStringLiteral("update artikel set status_id = ?, vorgangart_id = ? where artikel_id = 3"),
+                  {tc.nowStatus, tc.nowKind});
+        const int transactions = count(QStringLiteral("vorgang"));
+        const QStringList journal = undoRows(3, "undo_id, neu_vorgang_id");
+        const QString before = gauge(3, "vorgang_id, status_id, vorgangart_id, datum_geaendert");
+        responder.shown.clear();
+
+        if (WindowAusgabe* d = WindowAusgabe::current()) {
+            ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
+            d->PushAusgabe->click();
+            d->close();
+        } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
+            d->PushRuecknahme->click();
+            d->close();
+        } else {
+            OneStepDialog* one = openOneStep();
+            ASSERT_NE(one, nullptr);
+            one->PushButton1->click();
+            one->close();
+        }
+
+        ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(responder.shown[0].title, "Vorgang nicht möglich");
+        EXPECT_EQ(responder.shown[0].text, refusal(tc.stateShown));
+        EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+        EXPECT_EQ(undoRows(3, "undo_id, neu_vorgang_id"), journal);
+        EXPECT_EQ(gauge(3, "vorgang_id, status_id, vorgangart_id, datum_geaendert"), before);
+        rowIsFree();
+    }
+}
+
+TEST_P(StateAtCommit, AGaugeStillInTheStateTheDialogSawIsRecorded) {
+    gaugeIs(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    // A change that leaves the state alone does not stop the lock.
+    otherDesk(QStringLiteral("update artikel set notes = 'anderer Platz' where artikel_id = 3"));
+    OneStepDialog* d = openOneStep();
+    ASSERT_NE(d, nullptr);
+    d->PushButton1->click();
+    EXPECT_EQ(gauge(3, "status_id, vorgangart_id"), "2|5");
+    EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3 and vorgangart_id = 5")), 1);
+    rowIsFree();
+}
+
+TEST_P(StateAtCommit, EnglishRefusalNamesTheState) {
+    App.sprachversion = 1;
+    gaugeIs(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+    otherDesk(QStringLiteral("update artikel set status_id = 4, vorgangart_id = 1 where artikel_id = 3"));
+    WindowAusgabe* d = WindowAusgabe::current();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
+    d->EditField1Notes->setText(remark);
+    responder.shown.clear();
+    d->PushAusgabe->click();
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{u("The gage PM-ÄÖ is now in the state \"Checked out\". The transaction was not saved.")});
+    EXPECT_EQ(responder.shown[0].title, "Transaction not possible");
+    // The dialog stays with what was typed.
+    EXPECT_EQ(WindowAusgabe::current(), d);
+    EXPECT_EQ(d->EditField1Notes->text(), remark);
+}
+
+// The check wizard's gauge, issued or locked at another desk while the wizard
+// was open: the check, interval check and repair refuse as the wizard would
+// have when it opened.
+TEST_P(StateAtCommit, ChecksRefuseAGaugeIssuedOrLockedMeanwhile) {
+    const struct Case {
+        const char* name;
+        int kind; // 9 check, 8 interval check, 3 repair
+        int nowStatus, nowKind;
+        const char* stateShown; // empty: it stands
+    } cases[] = {
+        {"check of a gauge issued meanwhile", 9, 4, 1, "Ausgegeben"},
+        {"interval check of a gauge locked meanwhile", 8, 2, 5, "Gesperrt"},
+        {"repair of a gauge issued meanwhile", 3, 4, 1, "Ausgegeben"},
+        {"check of a gauge locked meanwhile", 9, 2, 5, ""},
+        {"repair of a gauge sent out meanwhile", 3, 5, 13, ""},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        gaugeIs(1, 10);
+        otherDesk(QStringLiteral("update artikel set status_id = ?, vorgangart_id = ? where artikel_id = 3"),
+                  {tc.nowStatus, tc.nowKind});
+        const int transactions = count(QStringLiteral("vorgang"));
+        responder.shown.clear();
+        bool stood = false;
+        if (tc.kind == 3) {
+            wizzard13* wz = wizzard13::get();
+            wz->index = 3;
+            wz->EditField1->setText(QStringLiteral("Feder"));
+            stood = AddVorgangRep(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, false,
+                                  QString());
+        } else if (tc.kind == 8) {
+            wizzard11* wz = wizzard11::get();
+            wz->index = 3;
+            stood = AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"), 0, 0,
+                                       0, QString(), QString(), 1, QString(), false, 0);
+        } else {
+            wizzard12* wz = wizzard12::get();
+            wz->index = 3;
+            stood = AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, QString(),
+                                    false, 0);
+        }
+        if (*tc.stateShown) {
+            EXPECT_FALSE(stood);
+            EXPECT_EQ(shownTexts(), QStringList{refusal(tc.stateShown)});
+            EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+        } else {
+            EXPECT_TRUE(stood) << shownTexts().join('\n').toStdString();
+            EXPECT_EQ(count(QStringLiteral("vorgang")), transactions + 1);
+        }
+        rowIsFree();
+    }
+}
