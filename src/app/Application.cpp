@@ -3,8 +3,10 @@
 #include "app/Boxes.h"
 #include "app/Log.h"
 #include "app/NewIds.h"
+#include "app/TextFit.h"
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "controls/MeldungBoxes.h"
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
@@ -142,6 +144,16 @@ bool Application::SQLEXE(int kind, const QString& statement, int commit, const t
             // the rest of the group must not become permanent on its own.
             logLine(QStringLiteral("statement skipped after a failure in its group: %1").arg(statement));
             if (commit == 1) failed = false;
+            return false;
+        }
+        // A text the column would cut or the server would change is refused
+        // like a failed statement, in our words.
+        if (const auto misfit = textfit::firstMisfitWritten(statement, params, kind == 1 || kind == 2)) {
+            c->rollback();
+            if (commit != 1) failed = true;
+            logLine(QStringLiteral("text refused, group rolled back: %1 [%2]").arg(misfit->field, statement));
+            controls::MeldungStop::get(deEn("Eingabefehler", "Input Error"), textfit::refusalText(*misfit))
+                ->showModal();
             return false;
         }
         if (!c->execute(statement, params)) {

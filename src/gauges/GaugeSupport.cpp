@@ -3,8 +3,7 @@
 #include "app/Application.h"
 #include "app/Boxes.h"
 #include "app/NotYetBuilt.h"
-#include "app/Schema.h"
-#include "db/Encoding.h"
+#include "app/TextFit.h"
 #include "mainwindow/Window1.h"
 
 #include <QDate>
@@ -27,48 +26,14 @@ QString identExistsText(const QString& ident) {
 }
 
 bool editTextsFitTheDatabase(const QString& title, Window1* w) {
-    const struct {
-        const char* caption;
-        QString text;
-    } fields[] = {{"Ident-Nr.", w->EditierenEditField1->text()},
-                  {"Benennung1", w->EditierenEditField2->text()},
-                  {"Benennung2", w->EditierenEditField3->text()},
-                  {"Notizen", w->EditierenEditField4->text()}};
-    for (const auto& f : fields) {
-        // The same limit on every back-end, so a file moved to a server fits.
-        if (f.text.size() > schema::TextColumnChars) {
-            showStop(title,
-                 App.sprachversion == 0
-                     ? QString::fromUtf8("Das Feld „%1“ ist mit %2 Zeichen zu lang: Die Datenbank nimmt "
-                                         "höchstens %3 Zeichen auf. Es wurde nichts gespeichert.")
-                           .arg(QLatin1String(f.caption))
-                           .arg(f.text.size())
-                           .arg(schema::TextColumnChars)
-                     : QStringLiteral("The field \"%1\" is too long with %2 characters: the database "
-                                      "holds at most %3. Nothing was saved.")
-                           .arg(QLatin1String(f.caption))
-                           .arg(f.text.size())
-                           .arg(schema::TextColumnChars));
-            return false;
-        }
-        if (App.netdb != 1 && App.netdb != 2) continue;
-        const char32_t c = trvdb::firstNotInCp1252(f.text);
-        if (c == 0) continue;
-        const QString character = QString::fromUcs4(&c, 1);
-        const QString code =
-            QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
-        showStop(title,
-             App.sprachversion == 0
-                 ? QString::fromUtf8("Das Feld „%1“ enthält das Zeichen „%2“ (%3), das die Datenbank nicht "
-                                     "speichern kann. Bitte ersetzen Sie es; es wurde nichts gespeichert.")
-                       .arg(QLatin1String(f.caption), character, code)
-                 : QStringLiteral(
-                       "The field \"%1\" holds the character \"%2\" (%3), which the database cannot "
-                       "store. Please replace it; nothing was saved.")
-                       .arg(QLatin1String(f.caption), character, code));
-        return false;
-    }
-    return true;
+    const auto misfit = textfit::firstMisfit({{QStringLiteral("Ident-Nr."), w->EditierenEditField1->text()},
+                                              {QStringLiteral("Benennung1"), w->EditierenEditField2->text()},
+                                              {QStringLiteral("Benennung2"), w->EditierenEditField3->text()},
+                                              {QStringLiteral("Notizen"), w->EditierenEditField4->text()}},
+                                             App.netdb == 1 || App.netdb == 2);
+    if (!misfit) return true;
+    showStop(title, textfit::refusalText(*misfit));
+    return false;
 }
 
 QString identEmptyText() {

@@ -1,5 +1,6 @@
 #include "mainwindow/GaugeList.h"
 
+#include <QStringList>
 #include <limits>
 
 namespace gaugelist {
@@ -16,8 +17,48 @@ QString idSortKey(qint64 id) {
 
 namespace decimaltext {
 
+namespace {
+
+// The text without its thousands marks, with a point as the decimal mark.
+// Both notations are taken ("1.234,56" and "1,234.56"): where both marks
+// appear, the last is the decimal mark; a mark that appears more than once
+// groups thousands; a single mark alone is the decimal mark. Grouping counts
+// only in whole groups of three digits; anything else is no number.
+std::optional<QString> ungrouped(const QString& text) {
+    const int commas = static_cast<int>(text.count(QLatin1Char(',')));
+    const int points = static_cast<int>(text.count(QLatin1Char('.')));
+    QChar group;
+    if (commas > 0 && points > 0)
+        group = text.lastIndexOf(QLatin1Char(',')) > text.lastIndexOf(QLatin1Char('.')) ? QLatin1Char('.')
+                                                                                        : QLatin1Char(',');
+    else if (commas > 1)
+        group = QLatin1Char(',');
+    else if (points > 1)
+        group = QLatin1Char('.');
+    else
+        return QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
+    const QChar decimal = group == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    if (text.count(decimal) > 1) return std::nullopt;
+    const qsizetype end = text.contains(decimal) ? text.indexOf(decimal) : text.size();
+    qsizetype start = 0;
+    if (start < end && (text[start] == QLatin1Char('-') || text[start] == QLatin1Char('+'))) ++start;
+    const QStringList groups = text.mid(start, end - start).split(group);
+    for (qsizetype k = 0; k < groups.size(); ++k) {
+        const qsizetype n = groups[k].size();
+        if (k == 0 ? (n < 1 || n > 3) : n != 3) return std::nullopt;
+    }
+    if (text.indexOf(group, end) >= 0) return std::nullopt;
+    QString out = text;
+    out.remove(group);
+    return out.replace(decimal, QLatin1Char('.'));
+}
+
+} // namespace
+
 std::optional<qint64> scaled(const QString& input, int decimals) {
-    const QString text = input.trimmed();
+    const std::optional<QString> plain = ungrouped(input.trimmed());
+    if (!plain) return std::nullopt;
+    const QString& text = *plain;
     int i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
@@ -32,7 +73,7 @@ std::optional<qint64> scaled(const QString& input, int decimals) {
         if (whole > limit) return std::nullopt;
     }
     QString fraction;
-    if (i < text.size() && (text[i] == QLatin1Char(',') || text[i] == QLatin1Char('.'))) {
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
         for (++i; i < text.size() && text[i].isDigit(); ++i)
             fraction += text[i];
     }

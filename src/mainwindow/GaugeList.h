@@ -35,8 +35,9 @@ QString idSortKey(qint64 id);
 
 } // namespace gaugelist
 
-// Decimal texts as the windows take them: a comma or a point is the decimal
-// mark, an optional leading minus, no thousands marks.
+// Decimal texts as the windows take them: the whole text (blanks around it
+// aside), an optional leading sign, a comma or a point as the decimal mark,
+// thousands marked in either notation ("1.234,56", "1,234.56") or not.
 namespace decimaltext {
 
 // The value times 10^decimals, rounded half away from zero; computed on the

@@ -96,6 +96,15 @@ void Window1::VorgabePushButton1_Action() {
                                "Please select a calibration step first."));
         return;
     }
+    // A value that is no number would be stored as 0 or as a part of it.
+    for (controls::EditField* f : {VorgabeEditField1, VorgabeEditField2, VorgabeEditField3, EditFieldMU}) {
+        if (f->text().trimmed().isEmpty() || decimaltext::fixedPoint5(f->text())) continue;
+        App.titlestop = deEn("Eingabefehler", "Input Error");
+        App.stopmeldung = deEn("Bitte geben Sie nur Zahlenwerte ein", "Please enter numerical data only");
+        ShowMeldungStop();
+        f->setFocus();
+        return;
+    }
     const bool intern = CheckBoxIntern->value();
     if (intern) {
         const qint64 ot = CorrectFloat(VorgabeEditField2->text()).toLongLong();

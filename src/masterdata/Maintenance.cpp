@@ -18,6 +18,7 @@ using masterdata::refuseEdit;
 using masterdata::runLoader;
 using masterdata::stopBox;
 using masterdata::Text2;
+using masterdata::textsFit;
 
 namespace {
 
@@ -50,6 +51,10 @@ void intervalMessage() {
 void AddUser() {
     runLoader("AddUser", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1User->text()},
+                       {QStringLiteral("E-Mail"), w->EditField3user->text()},
+                       {QStringLiteral("Notizen"), w->EditField2User->text()}}))
+            return;
         const QString name = w->EditField1User->text();
         const int count = queryInt("select count(*) from user where name1 = ?", {name});
         const AddStep step = decideAdd(count, name, {"Benutzer hinzufügen", "Add user"}, kFillName,
@@ -81,6 +86,10 @@ void AddUser() {
 void EditUser() {
     runLoader("EditUser", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1User->text()},
+                       {QStringLiteral("E-Mail"), w->EditField3user->text()},
+                       {QStringLiteral("Notizen"), w->EditField2User->text()}}))
+            return;
         const int id = chosenId(w->UserListBox1);
         const QString name = w->EditField1User->text();
         if (refuseEdit("select name1 from user where name1 = ? and user_id <> ?", name, id, kUserEditTitle,
@@ -117,6 +126,9 @@ void DeleteUser() {
 void AddHersteller() {
     runLoader("AddHersteller", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1Hersteller->text()},
+                       {QStringLiteral("Notizen"), w->EditField2Hersteller->text()}}))
+            return;
         const QString name = w->EditField1Hersteller->text();
         const int count = queryInt("select count(*) from hersteller where benennung1 = ?", {name});
         const AddStep step =
@@ -145,6 +157,9 @@ void AddHersteller() {
 void EditHersteller() {
     runLoader("EditHersteller", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1Hersteller->text()},
+                       {QStringLiteral("Notizen"), w->EditField2Hersteller->text()}}))
+            return;
         const int id = chosenId(w->HerstellerListBox1);
         const QString name = w->EditField1Hersteller->text();
         if (refuseEdit("select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?", name,
@@ -180,6 +195,10 @@ void DeleteHersteller() {
 void AddKST() {
     runLoader("AddKST", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Kostenstelle"), w->EditField1KST->text()},
+                       {QStringLiteral("Beschreibung"), w->EditField2Kst->text()},
+                       {QStringLiteral("Notizen"), w->EditField3Kst->text()}}))
+            return;
         const QString name = w->EditField1KST->text();
         const int count = queryInt("select count(*) from kostenstelle where benennung1 = ?", {name});
         const AddStep step =
@@ -213,6 +232,10 @@ void AddKST() {
 void EditKST() {
     runLoader("EditKST", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Kostenstelle"), w->EditField1KST->text()},
+                       {QStringLiteral("Beschreibung"), w->EditField2Kst->text()},
+                       {QStringLiteral("Notizen"), w->EditField3Kst->text()}}))
+            return;
         const int id = chosenId(w->KSTListBox1);
         const QString name = w->EditField1KST->text();
         if (refuseEdit("select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
@@ -274,6 +297,9 @@ bool CheckCustomPMAValid(int kostenstelleId) {
 void AddPMTyp(int useinterval) {
     runLoader("AddPMTyp", [useinterval] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Benennung1"), w->EditField1PMTyp->text()},
+                       {QStringLiteral("Benennung2"), w->EditField2PMTyp->text()}}))
+            return;
         const QString name = w->EditField1PMTyp->text();
         const int count = queryInt("select count(*) from artikelart where benennung1 = ?", {name});
         const AddStep step = decideAdd(count, name, {"Prüfmitteltyp hinzufügen", "Add gage type"}, kTypeName,
@@ -311,6 +337,9 @@ void AddPMTyp(int useinterval) {
 void EditPMTyp() {
     runLoader("EditPMTyp", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Benennung1"), w->EditField1PMTyp->text()},
+                       {QStringLiteral("Benennung2"), w->EditField2PMTyp->text()}}))
+            return;
         const int id = chosenId(w->PMTypListBox1);
         const QString name = w->EditField1PMTyp->text();
         if (refuseEdit("select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?", name,

@@ -19,6 +19,7 @@ using masterdata::require;
 using masterdata::runLoader;
 using masterdata::stopBox;
 using masterdata::Text2;
+using masterdata::textsFit;
 
 namespace {
 
@@ -43,6 +44,9 @@ void resetTestposFields(WindowPref1* w) {
 void AddPruefer() {
     runLoader("AddPruefer", [] {
         WindowPref1* w = WindowPref1::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1Pruefer->text()},
+                       {QStringLiteral("Notizen"), w->EditField2Pruefer->text()}}))
+            return;
         const QString name = w->EditField1Pruefer->text();
         const int count = queryInt("select count(*) from pruefer where name1 = ?", {name});
         const AddStep step = decideAdd(count, name, {"Prüfer hinzufügen", "Add Inspector"}, kInspectorName,
@@ -70,6 +74,9 @@ void AddPruefer() {
 void EditPruefer() {
     runLoader("EditPruefer", [] {
         WindowPref1* w = WindowPref1::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1Pruefer->text()},
+                       {QStringLiteral("Notizen"), w->EditField2Pruefer->text()}}))
+            return;
         const int id = chosenId(w->PrueferListBox1);
         const QString name = w->EditField1Pruefer->text();
         if (refuseEdit(
@@ -105,6 +112,7 @@ void DeletePruefer() {
 void AddTestpos() {
     runLoader("AddTestPos", [] {
         WindowPref1* w = WindowPref1::get();
+        if (!textsFit({{QStringLiteral("Beschreibung"), w->TestposEditField1->text()}})) return;
         const QString name = w->TestposEditField1->text();
         const int count =
             queryInt("select count(*) from pruefpos where benennung1 = ? and intern = 1", {name});
@@ -132,6 +140,7 @@ void AddTestpos() {
 void EditTestpos() {
     runLoader("EditTestpos", [] {
         WindowPref1* w = WindowPref1::get();
+        if (!textsFit({{QStringLiteral("Beschreibung"), w->TestposEditField1->text()}})) return;
         const int id = chosenId(w->TestposListBox1);
         const QString name = w->TestposEditField1->text();
         if (refuseEdit("select benennung1 from pruefpos where benennung1 = ? and pruefpos_id <> ?", name, id,
@@ -187,6 +196,9 @@ void LoadMerkmaleListbox() {
 void AddMerkmal() {
     runLoader("AddMerkmal", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1Merkmale->text()},
+                       {QStringLiteral("Notizen"), w->EditField2Merkmale->text()}}))
+            return;
         const QString name = w->EditField1Merkmale->text();
         const int count = queryInt("select count(*) from merkmale where benennung1 = ?", {name});
         const Text2 title{"Merkmale hinzufügen", "Merkmale hinzufügen"};
@@ -214,6 +226,9 @@ void AddMerkmal() {
 void EditMerkmal() {
     runLoader("EditMerkmal", [] {
         WindowPref* w = WindowPref::get();
+        if (!textsFit({{QStringLiteral("Name"), w->EditField1Merkmale->text()},
+                       {QStringLiteral("Notizen"), w->EditField2Merkmale->text()}}))
+            return;
         const int id = chosenId(w->MerkmaleListBox1);
         const QString name = w->EditField1Merkmale->text();
         if (refuseEdit("select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?", name, id,

@@ -4,6 +4,7 @@
 #include "app/Boxes.h"
 #include "app/NewIds.h"
 #include "app/StatementGroup.h"
+#include "app/TextFit.h"
 #include "controls/ListBox.h"
 #include "db/NilObject.h"
 #include "masterdata/LoaderSupport.h"
@@ -25,6 +26,10 @@ void stopBox(const Text2& title, const QString& german, const QString& english) 
 
 void stopBox(const Text2& title, const Text2& text) {
     stopBox(title, QString::fromUtf8(text.german), QString::fromUtf8(text.english));
+}
+
+bool textsFit(const std::vector<std::pair<QString, QString>>& fields) {
+    return textfit::fieldsFit(deEn("Eingabefehler", "Input Error"), fields);
 }
 
 int queryInt(const char* statement, const trvdb::Params& params) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace controls {
 class ListBox;
@@ -71,5 +73,10 @@ bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const T
 
 // A whole number of months, at least 1: the interval of a gauge type.
 bool validInterval(const QString& text);
+
+// Shows the stop box naming the first field (caption, text) whose text the
+// database would cut or change, and answers false; nothing is written then
+// and the fields keep what the user typed.
+bool textsFit(const std::vector<std::pair<QString, QString>>& fields);
 
 } // namespace masterdata

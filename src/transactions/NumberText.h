@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Typed decimal numbers into the whole numbers the database stores. A comma
-// counts as the decimal point; only the number a text begins with is read,
-// and a text that begins with none reads as 0.
+// Typed decimal numbers into the whole numbers the database stores, read
+// whole as decimaltext reads them. A text that is no number (or one too
+// large) gives 0: the windows refuse such a text before they get here.
 
 // A measured, nominal, tolerance or uncertainty value in 1/100000 of its
 // unit, as decimal text ("0,005" gives "500").

@@ -224,6 +224,60 @@ TEST_P(SqlOperations, AwayQueryHandsItsRowsOverWhileTheyArrive) {
     EXPECT_TRUE(responder.shown.empty());
 }
 
+// A written text that the server would change (a character outside
+// Windows-1252) or any back-end would cut (longer than a text column) is
+// refused before it is sent, naming the column, and its group is undone.
+TEST_P(SqlOperations, TextsTheDatabaseWouldChangeAreRefusedWithTheirGroup) {
+    const bool server = GetParam() != BackendKind::SqliteFile;
+    const struct {
+        const char* what;
+        QString text;
+        bool refusedOnServer, refusedOnFile;
+        const char* named; // in the box: the character or the limit
+    } cases[] = {
+        {"letters of another code page", QString::fromUtf8("Łódź"), true, false, "Ł"},
+        {"emoji", QString::fromUtf8("ok \xF0\x9F\x91\x8D"), true, false, "\xF0\x9F\x91\x8D"},
+        {"zero-width space", QStringLiteral("a") + QChar(0x200B) + QStringLiteral("b"), true, false,
+         "U+200B"},
+        {"longer than the column", QString(65536, QLatin1Char('x')), true, true, "65535"},
+        {"the code page's own", QString::fromUtf8("Prüfer € „ß“ …"), false, false, ""},
+        {"as long as the column", QString(65535, QLatin1Char('y')), false, false, ""},
+    };
+    int id = 10;
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        responder.shown.clear();
+        const bool refused = server ? tc.refusedOnServer : tc.refusedOnFile;
+        const int before = committedRows();
+        ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 0,
+                               {++id, QStringLiteral("first of the group")}));
+        const bool inserted =
+            App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1, {++id, tc.text});
+        ASSERT_EQ(inserted, !refused);
+        if (refused) {
+            EXPECT_EQ(committedRows(), before) << "the whole group is undone";
+            ASSERT_EQ(responder.shown.size(), 1u);
+            const QString box = responder.shown.front().text;
+            EXPECT_TRUE(box.contains(QLatin1String("name")) && box.contains(QString::fromUtf8(tc.named)))
+                << box.left(300).toStdString();
+            // An update of the same column is refused alike.
+            responder.shown.clear();
+            EXPECT_FALSE(
+                App.SQLEXE(kind, QStringLiteral("update t set name = ? where id = ?"), 1, {tc.text, id - 1}));
+            EXPECT_EQ(responder.shown.size(), 1u);
+        } else {
+            EXPECT_TRUE(responder.shown.empty());
+            auto other = backend->connect();
+            EXPECT_EQ(other->query(QStringLiteral("select name from t where id = ?"), {id}).text(1), tc.text);
+        }
+    }
+    // A text compared, not written, is never refused for its characters.
+    responder.shown.clear();
+    EXPECT_TRUE(
+        App.SQLEXE(kind, QStringLiteral("delete from t where name = ?"), 1, {QString::fromUtf8("Łódź")}));
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBackends, SqlOperations,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });

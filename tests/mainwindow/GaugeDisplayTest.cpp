@@ -352,6 +352,20 @@ TEST(DecimalText, ScalesExactlyAndRounds) {
         {"1.2.3", 2, std::nullopt},
         {"-", 2, std::nullopt},
         {"99999999999999999999", 2, std::nullopt},
+        // Thousands marks in either notation; the last mark of two kinds is
+        // the decimal mark, a repeated one groups, a single one is decimal.
+        {"1.234,56", 2, 123456},
+        {"1,234.56", 2, 123456},
+        {"-1.234,5", 5, -123450000},
+        {"1.234.567", 2, 123456700},
+        {"1,234,567.5", 2, 123456750},
+        {"1.234", 2, 123},
+        {"12.34,5", 2, std::nullopt},
+        {"1.234,5,6", 2, std::nullopt},
+        {"1,234,5", 2, std::nullopt},
+        {"1.234,5.6", 2, std::nullopt},
+        {".234,5", 2, std::nullopt},
+        {"5 mm", 5, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decimaltext::scaled(QString::fromUtf8(c.text), c.decimals), c.expected) << c.text;

@@ -205,7 +205,7 @@ TEST_P(SelectedGaugeTest, NewGaugeIsSavedAndABadPriceIsRefused) {
     ASSERT_TRUE(w->PopupMenuKST->setText(QStringLiteral("Dreherei")));
     ASSERT_TRUE(w->PopupMenuArtikelart->setText(QStringLiteral("Lehrring")));
     EXPECT_EQ(w->EditierenEditField8->text(), "0"); // no catalogue: stored without interval
-    for (const char* bad : {"abc", "1.234,56", "12x"}) {
+    for (const char* bad : {"abc", "1.23,56", "12x"}) {
         SCOPED_TRACE(bad);
         responder.shown.clear();
         w->EditFieldKosten->setText(QString::fromUtf8(bad));
@@ -488,7 +488,8 @@ TEST(SelectedGaugeRules, PriceTextAndCents) {
     EXPECT_EQ(priceCents(""), 0);
     EXPECT_EQ(priceCents("12,5"), 1250);
     EXPECT_FALSE(priceCents("abc"));
-    EXPECT_FALSE(priceCents("1.234,56"));
+    EXPECT_EQ(priceCents("1.234,56"), 123456);
+    EXPECT_FALSE(priceCents("1.23,56"));
 }
 
 } // namespace

@@ -93,7 +93,10 @@ TEST_P(LocaleNumbers, ANewGaugesPriceTakesEitherMarkAndShowsTheLocales) {
     const struct {
         const char *ident, *typed, *shown;
         int cents;
-    } cases[] = {{"N-1", "249.9", "249,90", 24990}, {"N-2", "0,5", ",50", 50}};
+    } cases[] = {{"N-1", "249.9", "249,90", 24990},
+                 {"N-2", "0,5", ",50", 50},
+                 {"N-3", "1.234,56", "1234,56", 123456},
+                 {"N-4", "  5", "5,00", 500}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.ident);
         w->TabPanel1->setValue(1);
@@ -108,6 +111,53 @@ TEST_P(LocaleNumbers, ANewGaugesPriceTakesEitherMarkAndShowsTheLocales) {
         EXPECT_EQ(one(QStringLiteral("select betrag from artikel where ident_nr = ?"),
                       {QString::fromLatin1(tc.ident)}),
                   QString::number(tc.cents));
+    }
+}
+
+// The standard values are read whole, thousands marks and surrounding
+// blanks included; a text that is no number is refused and nothing saved.
+TEST_P(LocaleNumbers, StandardValuesAreReadWholeOrRefused) {
+    testenv::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    w->TabPanel1->setValue(0);
+    clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("2")));
+    clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("1")));
+    w->TabPanel1->setValue(4);
+    const auto stored = [this] {
+        return rows(QStringLiteral("select sollwert, ot, ut, mu from vorgabewerte"
+                                   " where artikel_id = 1 and pruefpos_id = 1"));
+    };
+    const auto type = [](controls::EditField* f, const char* text) {
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Delete);
+        QTest::keyClicks(f, QString::fromUtf8(text));
+    };
+    const struct {
+        const char *nominal, *upper;
+        const char* expected; // empty: refused
+    } cases[] = {
+        {"1.234,5", "  0,05", "123450000|5000|-1000|397"},
+        {"12 mm", "0,05", ""},
+        {"12,5", "99999999999999999999", ""},
+        {"12,5", "0,05.1", ""},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.nominal);
+        responder.shown.clear();
+        const QStringList before = stored();
+        controls::ListBox* steps = w->VorgabewerteListBox1;
+        clickRow(steps, rowWith(steps, 8, QStringLiteral("1")));
+        type(w->VorgabeEditField1, tc.nominal);
+        type(w->VorgabeEditField2, tc.upper);
+        QTest::mouseClick(w->VorgabePushButton1, Qt::LeftButton);
+        if (*tc.expected) {
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(stored(), QStringList{QString::fromLatin1(tc.expected)});
+        } else {
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(responder.shown.front().text, QStringLiteral("Bitte geben Sie nur Zahlenwerte ein"));
+            EXPECT_EQ(stored(), before);
+        }
     }
 }
 

@@ -282,7 +282,7 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     w->EditFieldKalibDatum->setText(wizarddate::text(QDate(2024, 5, 7)));
     w->EditBetrag1->setText(QStringLiteral("abc"));
     w->CheckBox1->click();
-    for (const char* bad : {"abc", "1.234,56", "9,5x"}) {
+    for (const char* bad : {"abc", "1.23,56", "9,5x"}) {
         w->EditBetrag->setText(QString::fromLatin1(bad));
         w->ButtonOK->click();
         refused("Bitte geben Sie einen gültigen Betrag ein.");

@@ -1,0 +1,167 @@
+#include "app/TextFit.h"
+
+#include "app/Application.h"
+#include "app/Boxes.h"
+#include "app/Schema.h"
+#include "db/Encoding.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace textfit {
+
+namespace {
+
+std::optional<Misfit> misfit(const QString& field, const QString& text, bool serverCharset) {
+    // The same limit on every back-end, so a file moved to a server fits.
+    if (text.size() > schema::TextColumnChars) return Misfit{field, text.size(), 0};
+    if (!serverCharset) return std::nullopt;
+    const char32_t c = trvdb::firstNotInCp1252(text);
+    if (c == 0) return std::nullopt;
+    return Misfit{field, 0, c};
+}
+
+// The parts of a list split at commas outside parentheses and quotes.
+QStringList topLevelParts(const QString& list) {
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : list) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            parts << part.trimmed();
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    parts << part.trimmed();
+    return parts;
+}
+
+qsizetype placeholders(const QString& s) {
+    qsizetype n = 0;
+    QChar quote;
+    for (const QChar c : s) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Column name by parameter position for the columns the statement writes
+// with a bare placeholder; empty names elsewhere.
+QStringList writtenColumns(const QString& statement, qsizetype paramCount) {
+    QStringList byParam(paramCount);
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*insert\s+into\s+\w+\s*\(([^)]*)\)\s*values\s*\((.*)\)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(
+        QStringLiteral(R"(^\s*update\s+\w+\s+set\s+(.*?)(\s+where\s+.*)?;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = insert.match(statement); m.hasMatch()) {
+        const QStringList columns = topLevelParts(m.captured(1));
+        const QStringList values = topLevelParts(m.captured(2));
+        qsizetype ordinal = 0;
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            if (values[k] == QLatin1String("?") && k < columns.size() && ordinal < paramCount)
+                byParam[ordinal] = columns[k];
+            ordinal += placeholders(values[k]);
+        }
+    } else if (const auto u = update.match(statement); u.hasMatch()) {
+        qsizetype ordinal = 0;
+        for (const QString& assignment : topLevelParts(u.captured(1))) {
+            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+            if (eq > 0 && assignment.mid(eq + 1).trimmed() == QLatin1String("?") && ordinal < paramCount)
+                byParam[ordinal] = assignment.left(eq).trimmed();
+            ordinal += placeholders(assignment);
+        }
+    }
+    return byParam;
+}
+
+// The caption a user knows a written column by; its name where none is set.
+QString captionOf(const QString& column) {
+    static const struct {
+        const char *column, *german, *english;
+    } captions[] = {
+        {"notes", "Notizen", "Notes"},
+        {"name1", "Name", "Name"},
+        {"benennung1", "Benennung1", "Description1"},
+        {"benennung2", "Benennung2", "Description2"},
+        {"ident_nr", "Ident-Nr.", "Ident no."},
+        {"hinweistext", "Hinweistext", "Hint text"},
+        {"kalib_schein", "Kalibrierschein", "Certificate"},
+        {"emailaddress", "E-Mail", "E-mail"},
+    };
+    for (const auto& c : captions)
+        if (column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+            return deEn(c.german, c.english);
+    return column;
+}
+
+} // namespace
+
+std::optional<Misfit> firstMisfit(const std::vector<std::pair<QString, QString>>& fields,
+                                  bool serverCharset) {
+    for (const auto& [field, text] : fields)
+        if (auto m = misfit(field, text, serverCharset)) return m;
+    return std::nullopt;
+}
+
+std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::Params& params,
+                                         bool serverCharset) {
+    const QStringList columns = writtenColumns(statement, params.size());
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (columns[i].isEmpty() || params[i].typeId() != QMetaType::QString) continue;
+        if (auto m = misfit(captionOf(columns[i]), params[i].toString(), serverCharset)) return m;
+    }
+    return std::nullopt;
+}
+
+QString refusalText(const Misfit& m) {
+    if (m.length > 0)
+        return App.sprachversion == 0
+                   ? QString::fromUtf8("Das Feld „%1“ ist mit %2 Zeichen zu lang: Die Datenbank nimmt "
+                                       "höchstens %3 Zeichen auf. Es wurde nichts gespeichert.")
+                         .arg(m.field)
+                         .arg(m.length)
+                         .arg(schema::TextColumnChars)
+                   : QStringLiteral("The field \"%1\" is too long with %2 characters: the database "
+                                    "holds at most %3. Nothing was saved.")
+                         .arg(m.field)
+                         .arg(m.length)
+                         .arg(schema::TextColumnChars);
+    const QString character = QString::fromUcs4(&m.character, 1);
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(m.character), 4, 16, QLatin1Char('0')).toUpper();
+    return App.sprachversion == 0
+               ? QString::fromUtf8("Das Feld „%1“ enthält das Zeichen „%2“ (%3), das die Datenbank nicht "
+                                   "speichern kann. Bitte ersetzen Sie es; es wurde nichts gespeichert.")
+                     .arg(m.field, character, code)
+               : QStringLiteral("The field \"%1\" holds the character \"%2\" (%3), which the database cannot "
+                                "store. Please replace it; nothing was saved.")
+                     .arg(m.field, character, code);
+}
+
+bool fieldsFit(const QString& title, const std::vector<std::pair<QString, QString>>& fields) {
+    const auto m = firstMisfit(fields, App.netdb == 1 || App.netdb == 2);
+    if (!m) return true;
+    showStop(title, refusalText(*m));
+    return false;
+}
+
+} // namespace textfit
