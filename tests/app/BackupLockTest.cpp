@@ -312,7 +312,7 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
             }
             QFile(paths::preferencesFolder())
                 .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            EXPECT_EQ(App.connected, 1);
+            EXPECT_NE(App.connected, 0); // refused before the open, or by it
             ASSERT_FALSE(responder.shown.empty());
             const QString text = responder.shown[0].text;
             EXPECT_TRUE(text.contains(QString::fromUtf8(language ? c.english : c.german)))

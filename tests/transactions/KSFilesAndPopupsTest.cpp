@@ -116,7 +116,9 @@ TEST_P(KSFilesAndPopups, TheCopyIsTheUsersAloneUnlessTheChosenFolderIsShared) {
         const auto copy = QFile::permissions(QDir(c.path).filePath(QStringLiteral("KS 7.pdf")));
         EXPECT_EQ((copy & 0x00ff) == 0, c.alone);
         EXPECT_TRUE(copy & QFileDevice::WriteOwner);
-        if (!c.existing) EXPECT_EQ(QFile::permissions(c.path) & 0x00ff, 0);
+        if (!c.existing) {
+            EXPECT_EQ(QFile::permissions(c.path) & 0x00ff, 0);
+        }
         QDir(c.path).removeRecursively();
     }
 }
