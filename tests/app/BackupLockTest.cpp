@@ -11,6 +11,7 @@
 #include "startup/Login.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -319,6 +320,8 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
                 << text.toStdString();
             EXPECT_TRUE(text.contains(dbFile())) << text.toStdString();
             QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+            box.show(); // laid out as the user sees it
+            QCoreApplication::processEvents();
             ctltest::saveShot(box.grab(), QStringLiteral("bad-file-%1-%2.png")
                                               .arg(QString::fromLatin1(c.problem).replace(' ', '-'))
                                               .arg(language));
