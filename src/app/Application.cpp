@@ -8,8 +8,10 @@
 #include "controls/Job.h"
 #include "controls/MeldungBoxes.h"
 #include "db/NilObject.h"
+#include "db/SqliteConnection.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QObject>
 #include <QTimer>
 
@@ -34,15 +36,40 @@ QString charsetRefusalText() {
                 "its character set to Latin-1 (CHARSET = latin1).");
 }
 
+// SQLite's "full" (the disk, or the file's page limit); the server's disk or table full.
+bool diskFull(const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (c.kind() == trvdb::BackendKind::SqliteFile) return (err.code & 0xff) == 13;
+    return err.code == 1021 || err.code == 1114;
+}
+
+QString diskFullText(const trvdb::Connection& c) {
+    if (const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(&c))
+        return deEn("Der Datenträger der Datenbankdatei %1 ist voll; nichts von dieser Eingabe wurde "
+                    "gespeichert. Schaffen Sie dort Platz und wiederholen Sie die Eingabe.",
+                    "The disk of the database file %1 is full; nothing of this entry was saved. Make room "
+                    "there and repeat the entry.")
+            .arg(QDir::toNativeSeparators(file->databaseFile()));
+    return deEn("Der Datenbankserver hat keinen Platz mehr; nichts von dieser Eingabe wurde gespeichert. "
+                "Bitten Sie die Verwaltung des Servers, Platz zu schaffen, und wiederholen Sie die Eingabe.",
+                "The database server has no room left; nothing of this entry was saved. Ask the server's "
+                "administrator to make room, and repeat the entry.");
+}
+
 // What the user is told of a refused statement: the back-end's words, except
 // where they name no cause a user can act on.
 QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (diskFull(c, err)) return diskFullText(c);
     if (refusedForCharset(c, err)) return charsetRefusalText();
     if (newids::isClash(kind, err)) return newids::clashText();
     return err.message;
 }
 
 } // namespace
+
+void showDatabaseError(const trvdb::DbError& error) {
+    const trvdb::Connection* c = App.connectionFor(App.netdb);
+    showDatabaseError(c ? refusalText(App.netdb, *c, error) : error.message);
+}
 
 trvdb::Connection* Application::connectionFor(int kind) const {
     switch (kind) {

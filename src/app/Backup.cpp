@@ -89,11 +89,16 @@ bool removeSideFiles(const QString& databaseFile) {
     return ok;
 }
 
-bool DatabaseLock::acquire(int location) {
+bool DatabaseLock::acquire(int location, bool* heldElsewhere) {
     release();
     auto lock = std::make_unique<QLockFile>(ownLockName(location));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return false;
+    if (!lock->tryLock(0)) {
+        if (heldElsewhere) *heldElsewhere = lock->error() == QLockFile::LockFailedError;
+        return false;
+    }
+    // It names this process and host, like the files beside it that are the user's alone.
+    paths::forUserAlone(lock->fileName());
     heldLock() = std::move(lock);
     return true;
 }

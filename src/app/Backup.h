@@ -27,8 +27,9 @@ bool removeSideFiles(const QString& databaseFile);
 class DatabaseLock {
   public:
     // Takes this program's lock for the database file of the location. False
-    // when another running instance of this program holds it.
-    static bool acquire(int location);
+    // when another running instance of this program holds it, or when the
+    // lock file cannot be made at all (heldElsewhere then says which).
+    static bool acquire(int location, bool* heldElsewhere = nullptr);
     static void release();
     // Whether this program holds the lock of the location's database.
     static bool holds(int location);

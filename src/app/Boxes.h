@@ -16,3 +16,9 @@ QString deEn(const char* german, const char* english);
 // A stop box with a back-end's message, in the program's language; the
 // title and text left for the next caller's stop box are kept.
 void showDatabaseError(const QString& message);
+// The same for a statement the current back-end refused: in our words where
+// the back-end's name no cause a user can act on.
+namespace trvdb {
+struct DbError;
+}
+void showDatabaseError(const trvdb::DbError& error);

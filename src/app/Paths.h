@@ -10,6 +10,11 @@ QString preferencesFolder();
 // Makes a file the program created readable and writable by the user alone:
 // it may hold gauges, costs, passwords' placeholders and the log.
 void forUserAlone(const QString& file);
+// Makes a folder with the folders above it that are missing; those it makes
+// are the user's alone. False when the folder is not there afterwards.
+bool makeFolderForUserAlone(const QString& folder);
+// Whether the folder lets its group or others in: a folder the user shares.
+bool sharedFolder(const QString& folder);
 // The folder that holds the program and the empty database file.
 QString programFolder();
 // Tests point the program folder at a fixture folder.

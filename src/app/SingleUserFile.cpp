@@ -71,7 +71,12 @@ bool fileUsable(int location) {
         return false;
     }
     const QFileInfo folder(info.absolutePath());
-    if (!info.isWritable() || !folder.isWritable()) {
+    // An open for writing, not the permission bits: they do not tell what a
+    // process with more or fewer rights than its user may do.
+    QFile probe(file);
+    const bool fileWritable = probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    probe.close();
+    if (!fileWritable || !folder.isWritable()) {
         reportFileProblem(
             QString::fromUtf8(
                 "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
@@ -183,8 +188,25 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
 }
 
 bool lockOrReport(int location) {
-    if (DatabaseLock::holds(location) || DatabaseLock::acquire(location)) return true;
+    bool heldElsewhere = false;
+    if (DatabaseLock::holds(location) || DatabaseLock::acquire(location, &heldElsewhere)) return true;
     const QString file = QDir::toNativeSeparators(databaseFile(location));
+    if (!heldElsewhere) {
+        // No other Tarvelo: the lock file beside the database cannot be made.
+        const QString folder = QDir::toNativeSeparators(paths::locationFolder(location));
+        reportFileProblem(
+            QString::fromUtf8(
+                "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist "
+                "schreibgeschützt. Tarvelo braucht Schreibrechte auf die Datei und ihren "
+                "Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
+                .arg(folder, file),
+            QStringLiteral(
+                "Tarvelo cannot write in the folder %1 of the database file %2; the folder is "
+                "read-only. Tarvelo needs to write to the file and its folder; give your user that "
+                "right and start Tarvelo again.")
+                .arg(folder, file));
+        return false;
+    }
     logLine(QStringLiteral("%1 is in use by another running Tarvelo; not opened").arg(file));
     App.titlestop =
         german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");

@@ -56,6 +56,23 @@ void setSearchField(Window1* w, bool enabled, bool clear) {
     if (clear) w->DWSearchField1->setText(QString());
 }
 
+// No searched column holds a text this long, and a longer pattern would go
+// beyond what the back-ends compare with LIKE.
+constexpr int MaxSearchLength = 1000;
+
+// Refuses a search text longer than any column it is compared with; the
+// field keeps what was typed.
+bool searchTooLong(const QString& text) {
+    if (text.size() <= MaxSearchLength) return false;
+    controls::msgBox(deEn("Der Suchbegriff ist %1 Zeichen lang; gesucht wird nach höchstens %2 Zeichen. "
+                          "Kürzen Sie ihn und suchen Sie erneut.",
+                          "The search text is %1 characters long; a search takes at most %2 characters. "
+                          "Shorten it and search again.")
+                         .arg(text.size())
+                         .arg(MaxSearchLength));
+    return true;
+}
+
 bool isStateView(Node n) {
     switch (n) {
     case Node::Issued:
@@ -133,6 +150,7 @@ void Window1::ListBox1_Change() {
 
 bool Window1::DWSearchField1_BeginSearch(const QString& text) {
     if (App.connected != 0) return false;
+    if (searchTooLong(text)) return false;
     App.dwsearchfieldstring = text;
     if (App.dwsearchfieldmode == 1) {
         // The filter of the category chosen in the tree.
@@ -200,6 +218,7 @@ void Window1::ListePopupMenu1_Change() {
     const int type = chosenGaugeType();
     const QString searchText = DWSearchField1->text();
     if (!searchText.isEmpty()) {
+        if (searchTooLong(searchText)) return;
         // The search shown is repeated within the new choice.
         if (ListePopupMenu1->listIndex() > 0) {
             App.pmtypselected = type;

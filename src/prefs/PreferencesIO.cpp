@@ -335,7 +335,8 @@ void writeDefaultFile(int startMode, const QString& ksPath) {
     App.pref_listboxcvalue = 5;
     if (firstStart) {
         App.pref_kspath = ksPath;
-        if (!QDir().mkpath(ksPath)) logLine(QStringLiteral("cannot create the certificate folder ") + ksPath);
+        if (!paths::makeFolderForUserAlone(ksPath))
+            logLine(QStringLiteral("cannot create the certificate folder ") + ksPath);
     }
     App.pref_cmshow = false;
     App.pref_viewinuseoption = false;

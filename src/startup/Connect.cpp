@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -92,13 +93,92 @@ QString tr(const char* de, const char* en) {
 
 // Sets the stop texts and shows the text in a plain box.
 void report(const QString& title, const QString& text) {
+    logLine(title + QStringLiteral(": ") + text);
     App.titlestop = title;
     App.stopmeldung = text;
     controls::msgBox(App.stopmeldung);
 }
 
-void report(const Texts& t, const char* de, const char* en) {
-    report(tr(t.titleDe, t.titleEn), tr(de, en));
+void report(const Texts& t, const char* de, const char* en, const QString& more = QString()) {
+    report(tr(t.titleDe, t.titleEn), more.isEmpty() ? tr(de, en) : tr(de, en) + QLatin1Char('\n') + more);
+}
+
+bool isFileKind(int kind) {
+    return kind == 0 || kind == 3;
+}
+
+QString fileOf(int kind) {
+    return QDir::toNativeSeparators(
+        QDir(paths::locationFolder(kind == 3 ? 1 : 0)).filePath(QLatin1String(paths::DatabaseFileName)));
+}
+
+// The database a message is about, as the user set it up.
+QString whichDatabase(int kind) {
+    switch (kind) {
+    case 1:
+        return tr("ODBC-Datenquelle „%1“", "ODBC data source \"%1\"").arg(App.pref_databasename);
+    case 2:
+        return tr("„%1“ auf %2", "\"%1\" on %2").arg(App.pref_databasename, App.pref_hostip);
+    default:
+        return fileOf(kind);
+    }
+}
+
+// What to do about a file that holds no usable Tarvelo database.
+QString replaceFileAdvice() {
+    return tr("Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+              "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+              "anlegt.",
+              "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
+              "file so that Tarvelo makes an empty database at the next start.");
+}
+
+// Why a file cannot be opened, by SQLite's primary result code.
+QString openFailureCause(int kind, const trvdb::DbError& error) {
+    const QString file = fileOf(kind);
+    switch (error.code & 0xff) {
+    case 26: // not a database
+        return tr("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
+                  "The file %1 is no Tarvelo database, or its beginning is damaged.")
+                   .arg(file) +
+               QLatin1Char(' ') + replaceFileAdvice();
+    case 11: // corrupt
+        return tr("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
+               replaceFileAdvice();
+    case 13: // full
+        return tr("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
+                  "erneut.",
+                  "The disk of the file %1 is full. Make room there and start Tarvelo again.")
+            .arg(file);
+    default:
+        return tr("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
+                  "dürfen, und starten Sie Tarvelo erneut.",
+                  "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
+                  "again.")
+            .arg(file);
+    }
+}
+
+// A level this program does not know: a newer program's, or none of ours.
+void reportUnknownLevel(const Texts& t, int kind, const QString& level) {
+    bool number = false;
+    const bool newer = level.toInt(&number) > 390 && number;
+    const QString which = whichDatabase(kind);
+    const QString text =
+        newer ? tr("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
+                   "Tarvelo hat nichts an ihr geändert. Arbeiten Sie mit der neueren Tarvelo-Version, oder "
+                   "installieren Sie sie hier.",
+                   "The database %1 is at level \"%2\", which only a newer version of Tarvelo knows. "
+                   "Tarvelo changed nothing in it. Work with the newer version of Tarvelo, or install it "
+                   "here.")
+                    .arg(which, level)
+              : tr("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts an ihr "
+                   "geändert. Öffnen Sie eine Sicherung der Datenbank.",
+                   "The database %1 is at level \"%2\", which Tarvelo does not know. Tarvelo changed nothing "
+                   "in it. Open a backup of the database.")
+                    .arg(which, level);
+    logLine(QStringLiteral("%1: unknown schema level \"%2\"").arg(which, level));
+    report(tr(t.titleDe, t.titleEn), text);
 }
 
 // First field of a one-row query on the connection being opened.
@@ -129,13 +209,27 @@ bool addMissingStatus(trvdb::Connection& c, int kind, int id, const char* name) 
 
 // The table test, the language test and one step of the schema levels.
 int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
+    const bool file = isFileKind(kind);
     const trvdb::Cursor list = c.tableList();
     if (list.isNil()) {
-        report(t, t.listDe, t.listEn);
+        report(t, t.listDe, t.listEn,
+               file ? tr("Die Datei %1 kann nicht als Datenbank gelesen werden.",
+                         "The file %1 cannot be read as a database.")
+                              .arg(fileOf(kind)) +
+                          QLatin1Char(' ') + replaceFileAdvice()
+                    : QString());
         return t.listCode;
     }
     if (!listHasTable(list, "trv_version")) {
-        report(t, t.missingDe, t.missingEn);
+        QString more;
+        if (file)
+            more =
+                (QFileInfo(fileOf(kind)).size() == 0 ? tr("Die Datei %1 ist leer.", "The file %1 is empty.")
+                                                     : tr("Die Datei %1 enthält keine Tarvelo-Datenbank.",
+                                                          "The file %1 holds no Tarvelo database."))
+                    .arg(fileOf(kind)) +
+                QLatin1Char(' ') + replaceFileAdvice();
+        report(t, t.missingDe, t.missingEn, more);
         return 1;
     }
     App.metasearchtab = listHasTable(c.tableList(), "metasearch");
@@ -149,14 +243,18 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
         expected = "English";
     if (expected && language != QLatin1String(expected)) {
         report(t, "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
-               "Error 4: Invalid database language. Please contact the support.");
+               "Error 4: Invalid database language. Please contact the support.",
+               tr("Datenbank: %1", "Database: %1").arg(whichDatabase(kind)));
         return t.languageCode;
     }
 
     const QString level =
         firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {3});
     static const QStringList known = {"3.0.0", "350", "310", "360", "380", "390"};
-    if (!known.contains(level)) return 5;
+    if (!known.contains(level)) {
+        reportUnknownLevel(t, kind, level);
+        return 5;
+    }
     App.ratingtype = trvdb::textToInt(
         firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {5}));
 
@@ -212,7 +310,8 @@ int connectSingleUser(int location, const Texts& t) {
     if (!conn->connect()) {
         logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
         if (!singleuser::reportLockedFile(location, conn->lastError()))
-            report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file");
+            report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file",
+                   openFailureCause(location == 1 ? 3 : 0, conn->lastError()));
         return 1;
     }
     if (!singleuser::soundOrReport(*conn, location)) {

@@ -1,6 +1,8 @@
 #include "transactions/KSFiles.h"
 
 #include "app/Application.h"
+#include "app/Paths.h"
+#include "prefs/PreferencesIO.h"
 #include "transactions/Recorder.h"
 
 #include <QDir>
@@ -42,7 +44,13 @@ bool CopyKSFile() {
     const QFileInfo source(App.ksfilenameandpath);
     const QString folder = App.pref_kspath;
     if (folder.isEmpty() || !source.isFile()) return false;
-    if (!QDir().mkpath(folder)) return false;
+    if (!paths::makeFolderForUserAlone(folder)) return false;
+    const QString copy = QDir(folder).filePath(source.fileName());
     // QFile::copy never overwrites: a file of that name makes it fail.
-    return QFile::copy(source.absoluteFilePath(), QDir(folder).filePath(source.fileName()));
+    if (!QFile::copy(source.absoluteFilePath(), copy)) return false;
+    // A certificate names gauges and customers: the user's alone, unless the
+    // user keeps certificates in a folder of their own choice that others share.
+    const bool chosenAndShared = QDir(folder) != QDir(prefs::defaultKSPath()) && paths::sharedFolder(folder);
+    if (!chosenAndShared) paths::forUserAlone(copy);
+    return true;
 }

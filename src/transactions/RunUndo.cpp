@@ -162,7 +162,7 @@ bool RunUndoVorgang(int undoId) {
         // The restore, the deletions and the gauge's index rows stand or fall together.
         trvdb::DbError error;
         if (runWithIndexRows(group, artikelId, &error)) return true;
-        showDatabaseError(error.message);
+        showDatabaseError(error);
         return false;
     });
     if (!undone) return false;

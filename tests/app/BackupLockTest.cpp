@@ -1,20 +1,25 @@
 // The backup copy and lock of the single-user file: a reset that leaves no
 // journal behind, a second run refused, and the choice after a crash.
+#include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "app/Backup.h"
-#include "startup/Connect.h"
 #include "app/Log.h"
-#include "startup/Login.h"
 #include "app/Paths.h"
 #include "app/SingleUserFile.h"
 #include "controls/TestResponder.h"
+#include "startup/Connect.h"
+#include "startup/Login.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QMessageBox>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +50,33 @@ void markFile(const QString& file, const QString& mark) {
     ASSERT_TRUE(c->execute("update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
     ASSERT_TRUE(c->commit());
 }
+
+// The superuser passes every permission test; without these capabilities
+// (for this thread, until the end of the scope) it meets the modes as the
+// files' owner does, so a read-only file or folder is read-only for it too.
+class AsOwner {
+  public:
+    AsOwner() {
+        if (geteuid() != 0) return;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            less[cap / 32].effective &= ~(1u << (cap % 32));
+        active_ = syscall(SYS_capset, &header_, less) == 0;
+    }
+    ~AsOwner() {
+        if (active_) syscall(SYS_capset, &header_, saved_);
+    }
+    AsOwner(const AsOwner&) = delete;
+    AsOwner& operator=(const AsOwner&) = delete;
+    // False when the superuser could not give up its capabilities.
+    bool effective() const { return geteuid() != 0 || active_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
 
 class BackupLock : public ::testing::Test {
   public:
@@ -225,28 +257,80 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
              QFile(dbFile()).setPermissions(QFileDevice::ReadOwner);
          },
          "ist schreibgeschützt", "is read-only", ""},
+        // The lock file beside the database is the first thing that cannot be made.
+        {"read-only folder",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             logLine(QStringLiteral("before")); // the log file exists and stays writable
+             QFile(paths::preferencesFolder()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         "der Ordner ist schreibgeschützt", "the folder is read-only", ""},
+        {"newer schema level",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             auto c = testenv::sqliteAt(dbFile(), false);
+             ASSERT_TRUE(c->execute("update trv_version set benennung1 = '400' where id = 3"));
+             ASSERT_TRUE(c->execute("update trv_version set benennung1 = ? where id = 2",
+                                    {App.sprachversion == 0 ? "Deutsch" : "English"}));
+             ASSERT_TRUE(c->commit());
+         },
+         "„400“, den erst eine neuere Tarvelo-Version kennt",
+         "\"400\", which only a newer version of Tarvelo", "unknown schema level"},
+        {"empty file",
+         [](BackupLock&) {
+             QFile f(dbFile());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "ist leer", "is empty", ""},
+        {"foreign file",
+         [](BackupLock&) {
+             QFile f(dbFile());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("Inventar 2024;Messschieber;Dreherei\n").repeated(200));
+         },
+         "ist keine Tarvelo-Datenbank", "is no Tarvelo database", "not a database"},
+        {"database of another program",
+         [](BackupLock&) {
+             auto c = testenv::sqliteAt(dbFile(), true);
+             ASSERT_TRUE(c->execute("create table kunden (id integer, name varchar)"));
+             ASSERT_TRUE(c->commit());
+         },
+         "enthält keine Tarvelo-Datenbank", "holds no Tarvelo database", ""},
     };
     for (const auto& c : cases) {
-        // The superuser may write a read-only file: for it there is nothing to refuse.
-        if (QByteArray(c.problem) == "read-only file" && geteuid() == 0) continue;
         for (int language : {0, 1}) {
             SCOPED_TRACE(std::string(c.problem) + (language ? " en" : " de"));
             TearDown();
             SetUp();
-            c.prepare(*this);
-            responder.shown.clear();
             App.sprachversion = language;
-            Login();
-            EXPECT_EQ(App.connected, 1);
+            c.prepare(*this);
+            const QByteArray before = bytes(dbFile());
+            responder.shown.clear();
+            {
+                AsOwner owner;
+                ASSERT_TRUE(owner.effective());
+                Login();
+            }
+            QFile(paths::preferencesFolder())
+                .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            EXPECT_NE(App.connected, 0); // refused before the open, or by it
             ASSERT_FALSE(responder.shown.empty());
             const QString text = responder.shown[0].text;
             EXPECT_TRUE(text.contains(QString::fromUtf8(language ? c.english : c.german)))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(dbFile())) << text.toStdString();
+            QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+            box.show(); // laid out as the user sees it
+            QCoreApplication::processEvents();
+            ctltest::saveShot(box.grab(), QStringLiteral("bad-file-%1-%2.png")
+                                              .arg(QString::fromLatin1(c.problem).replace(' ', '-'))
+                                              .arg(language));
             // The log names the file, with the back-end's words where it had some.
             EXPECT_TRUE(logTail().contains(dbFile().toUtf8())) << logTail().toStdString();
             EXPECT_TRUE(logTail().contains(c.logged)) << logTail().toStdString();
             EXPECT_FALSE(QFile::exists(copyFile()));
+            // Nothing was changed in the file.
+            EXPECT_EQ(bytes(dbFile()), before);
             QFile(dbFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }

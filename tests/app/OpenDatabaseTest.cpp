@@ -207,7 +207,8 @@ TEST_P(SchemaLevels, ConnectAddsMissingIndexesAndKeepsTheRows) {
     EXPECT_TRUE(responder.shown.empty());
 }
 
-TEST_P(SchemaLevels, UnknownLevelIsRefusedWithoutAWord) {
+// A newer program's level: refused, saying which database and what to do.
+TEST_P(SchemaLevels, UnknownLevelIsRefusedAndExplained) {
     OpenFixture f(GetParam());
     {
         auto c = f.direct();
@@ -215,7 +216,12 @@ TEST_P(SchemaLevels, UnknownLevelIsRefusedWithoutAWord) {
     }
     App.ratingtype = 9;
     EXPECT_EQ(f.connect(), 5);
-    EXPECT_TRUE(responder.shown.empty());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    const QString text = responder.shown[0].text;
+    EXPECT_TRUE(
+        text.contains(QString::fromUtf8("hat den Stand „400“, den erst eine neuere Tarvelo-Version kennt")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(f.server() ? App.pref_databasename : prefsFile())) << text.toStdString();
     EXPECT_EQ(App.ratingtype, 9);
     auto c = f.direct();
     EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "400");
@@ -231,9 +237,11 @@ TEST_P(SchemaLevels, OtherLanguageIsRefused) {
     }
     EXPECT_EQ(f.connect(), GetParam() == BackendKind::Mysql ? 4 : 1);
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(
-        responder.shown[0].text,
-        QString::fromUtf8("Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."));
+    // The message, then the database it is about.
+    EXPECT_TRUE(responder.shown[0].text.startsWith(
+        QString::fromUtf8("Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..\n"
+                          "Datenbank: ")))
+        << responder.shown[0].text.toStdString();
     const char* titles[] = {"Verbindung - Einzelbenutzer", "Verbindung - ODBC", "Verbindung zu MySQL"};
     EXPECT_EQ(App.titlestop, titles[static_cast<int>(GetParam())]);
     auto c = f.direct();
@@ -435,7 +443,10 @@ TEST_F(SingleUserLogin, FailedOpenLeavesNoCopyBehind) {
     Login();
     EXPECT_EQ(App.connected, 1);
     ASSERT_EQ(responder.shown.size(), 2u);
-    EXPECT_EQ(responder.shown[0].text, QString::fromUtf8("Fehler 1: Kann die Datenbankdatei nicht öffnen"));
+    EXPECT_TRUE(responder.shown[0].text.startsWith(
+        QString::fromUtf8("Fehler 1: Kann die Datenbankdatei nicht öffnen\n")));
+    EXPECT_TRUE(
+        responder.shown[0].text.contains(prefsFile() + QString::fromUtf8(" ist keine Tarvelo-Datenbank")));
     EXPECT_EQ(responder.shown[1].text, "Es konnte keine Verbindung zur Datenbankdatei hergestellt werden");
     EXPECT_FALSE(CheckForBackupFile(0));
 }

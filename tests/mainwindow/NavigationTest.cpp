@@ -751,3 +751,54 @@ TEST_P(NavigationTest, TheStatusLineCountsGauges) {
 TARVELO_ON_ALL_BACKENDS(NavigationTest);
 
 } // namespace
+
+// A search text longer than any searched column is refused with the limit
+// in both search modes; the field keeps it, the list stays as it was, and a
+// search of the longest allowed text runs.
+TEST_P(NavigationTest, AnOverlongSearchTextIsRefusedWithItsLimit) {
+    w->indexSearch = nullptr;
+    w->characteristicSearch = nullptr;
+    const QString overlong(100000, QLatin1Char('x'));
+    const QString longest(1000, QLatin1Char('x'));
+    for (int mode : {1, 0}) {
+        for (const QString& typed : {overlong, QLatin1Char('@') + overlong}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + (typed.startsWith('@') ? " @" : ""));
+            openIn(0);
+            choose(mode == 1 ? "Ident-Nr." : "PM-Typ");
+            App.dwsearchfieldmode = mode;
+            const QStringList before = idents();
+            ASSERT_FALSE(before.isEmpty());
+            w->DWSearchField1->setFocus();
+            w->DWSearchField1->setText(typed);
+            // What the field holds of it (it takes 32,767 characters).
+            const QString held = w->DWSearchField1->text();
+            ASSERT_GT(held.size(), 1000);
+            QTest::keyClick(w->DWSearchField1, Qt::Key_Return);
+            wait();
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(responder.shown[0].text,
+                      App.sprachversion == 0 ? u("Der Suchbegriff ist %1 Zeichen lang; gesucht wird nach höchstens 1000 "
+                                    "Zeichen. Kürzen Sie ihn und suchen Sie erneut.")
+                                      .arg(held.size())
+                                : u("The search text is %1 characters long; a search takes at most 1000 "
+                                    "characters. Shorten it and search again.")
+                                      .arg(held.size()));
+            EXPECT_TRUE(w->DWSearchField1->text() == held);
+            EXPECT_EQ(idents(), before);
+            // The type filter repeats the field's search: refused the same way.
+            responder.shown.clear();
+            w->ListePopupMenu1->setListIndex(w->ListePopupMenu1->listCount() - 1);
+            wait();
+            EXPECT_EQ(responder.shown.size(), 1u);
+            w->ListePopupMenu1->setListIndex(0);
+            wait();
+            responder.shown.clear();
+            w->DWSearchField1->setText(longest);
+            QTest::keyClick(w->DWSearchField1, Qt::Key_Return);
+            wait();
+            EXPECT_TRUE(responder.shown.empty()) << responder.shown[0].text.toStdString();
+            EXPECT_TRUE(idents().isEmpty());
+            w->DWSearchField1->clear();
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 using mwtest::MainWindowTest;
@@ -114,6 +115,7 @@ TEST_F(MainWindowTest, QuitAtTheLeftoverCopyFromTheWizardEndsTheProgram) {
 
 TEST_F(MainWindowTest, FilesTheProgramMakesAreForTheUserAlone) {
     QDir(prefs::preferencesFolder()).removeRecursively();
+    QDir(prefs::defaultKSPath()).removeRecursively();
     const QString folder = paths::preferencesFolder(); // made again here
     // Nothing for the group and the others.
     EXPECT_EQ(QFile::permissions(folder) & 0x00ff, 0);
@@ -123,11 +125,19 @@ TEST_F(MainWindowTest, FilesTheProgramMakesAreForTheUserAlone) {
     Window1::open();
     ASSERT_EQ(App.connected, 0);
     logLine(QStringLiteral("a line"));
-    for (const QString& file : {QDir(folder).filePath("tarvelo30.rsd"), backupCopy(),
-                                prefs::preferencesFilePath(), logFilePath()}) {
+    for (const QString& file :
+         {QDir(folder).filePath("tarvelo30.rsd"), backupCopy(),
+          QDir(folder).filePath("tarvelo30.rsd.Tarvelo.lock"), prefs::preferencesFilePath(), logFilePath()}) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(QFile::exists(file));
         EXPECT_EQ(QFile::permissions(file) & 0x00ff, 0);
         EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
     }
+    // The certificate folder the first start makes, with the Documents folder
+    // that was there before left as it was.
+    const QString ks = prefs::defaultKSPath();
+    ASSERT_TRUE(QFileInfo(ks).isDir());
+    EXPECT_EQ(QFile::permissions(ks) & 0x00ff, 0);
+    EXPECT_TRUE(QFile::permissions(ks) & QFileDevice::ExeOwner);
+    EXPECT_TRUE(QFile::permissions(QFileInfo(QDir::cleanPath(ks)).absolutePath()) & QFileDevice::ReadOther);
 }

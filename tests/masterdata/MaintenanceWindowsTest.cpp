@@ -3,6 +3,8 @@
 // cost-centre and gauge-type tabs.
 #include "MaintenanceTest.h"
 
+#include "db/SqliteConnection.h"
+
 #include "../controls/Screenshots.h"
 
 #include "mainwindow/Window1.h"
@@ -388,6 +390,43 @@ TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
     clickButton(w->PushAddUser);
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
     EXPECT_EQ(queryText(QStringLiteral("select notes from user where name1 = 'Tabea'")), u("Werkstatt\nHalle 2"));
+}
+
+// A full disk: the add is refused in the user's language, naming the file and
+// what to do, and nothing of it stays.
+TEST_P(MasterDataTabs, AFullDiskRefusesTheAddInOurWords) {
+    closeWindows();
+    const int users = queryInt(QStringLiteral("select count(*) from user"));
+    // The file may not grow: its page limit is the pages it has now.
+    const int pages = queryInt(QStringLiteral("PRAGMA page_count"));
+    ASSERT_GT(pages, 0);
+    ASSERT_EQ(queryInt(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)), pages);
+    const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(App.db.get());
+    ASSERT_NE(file, nullptr);
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        App.sprachversion = language;
+        Window1::get()->_ExtrasVerwaltung_Action();
+        auto* w = WindowPref::get();
+        QApplication::setActiveWindow(w);
+        w->EditField1User->setFocus();
+        QTest::keyClicks(w->EditField1User, QStringLiteral("Voll"));
+        // Notes that need pages of their own.
+        w->EditField2User->setText(QString(20000, QLatin1Char('n')));
+        responder.shown.clear();
+        clickButton(w->PushAddUser);
+        const QString expected =
+            language == 0
+                ? u("Der Datenträger der Datenbankdatei %1 ist voll; nichts von dieser Eingabe wurde "
+                    "gespeichert. Schaffen Sie dort Platz und wiederholen Sie die Eingabe.")
+                : u("The disk of the database file %1 is full; nothing of this entry was saved. Make "
+                    "room there and repeat the entry.");
+        EXPECT_TRUE(shownTexts().contains(expected.arg(file->databaseFile())))
+            << shownTexts().join("|").toStdString();
+        EXPECT_FALSE(shownTexts().join("|").contains(QStringLiteral("disk is full")));
+        EXPECT_EQ(queryInt(QStringLiteral("select count(*) from user")), users);
+        closeWindows();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleUser, MasterDataTabs, ::testing::Values(trvdb::BackendKind::SqliteFile),

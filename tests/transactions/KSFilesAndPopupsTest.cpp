@@ -2,6 +2,7 @@
 // cost-centre popups.
 #include "TransactionTestSupport.h"
 
+#include "prefs/PreferencesIO.h"
 #include "transactions/CostCentrePopups.h"
 #include "transactions/KSFiles.h"
 #include "transactions/wizzard11.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -75,6 +77,50 @@ TEST_P(KSFilesAndPopups, TheCopyCreatesTheFolderAndNeverReplacesAFile) {
     App.ksfilenameandpath = source;
     App.pref_kspath.clear();
     EXPECT_FALSE(CopyKSFile());
+}
+
+// A copied certificate is the user's alone unless it goes into a folder the
+// user chose and shares; the source's own mode does not count.
+TEST_P(KSFilesAndPopups, TheCopyIsTheUsersAloneUnlessTheChosenFolderIsShared) {
+    const QString source = tmp.filePath(QStringLiteral("KS 7.pdf"));
+    write(source, "%PDF");
+    QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther);
+    App.ksfilenameandpath = source;
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString home = prefs::defaultKSPath();
+    const struct {
+        const char* folder;
+        QString path;
+        std::optional<QFileDevice::Permissions> existing; // none: the copy makes it
+        bool alone;
+    } cases[] = {
+        {"default, made by the copy", home, std::nullopt, true},
+        {"default, shared by an older run", home, open, true},
+        {"chosen, shared", tmp.filePath(QStringLiteral("geteilt")), open, false},
+        {"chosen, private", tmp.filePath(QStringLiteral("privat")), own, true},
+        {"chosen, made by the copy", tmp.filePath(QStringLiteral("neu/KS")), std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QDir(c.path).removeRecursively();
+        if (c.existing) {
+            ASSERT_TRUE(QDir().mkpath(c.path));
+            ASSERT_TRUE(QFile::setPermissions(c.path, *c.existing));
+        }
+        App.pref_kspath = c.path;
+        ASSERT_TRUE(CopyKSFile());
+        const auto copy = QFile::permissions(QDir(c.path).filePath(QStringLiteral("KS 7.pdf")));
+        EXPECT_EQ((copy & 0x00ff) == 0, c.alone);
+        EXPECT_TRUE(copy & QFileDevice::WriteOwner);
+        if (!c.existing) {
+            EXPECT_EQ(QFile::permissions(c.path) & 0x00ff, 0);
+        }
+        QDir(c.path).removeRecursively();
+    }
 }
 
 TEST_P(KSFilesAndPopups, EachWizardOffersTheCostCentresAndChoosesTheGauges) {

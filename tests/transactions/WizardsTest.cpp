@@ -486,6 +486,9 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
     w->ButtonOK_Action();
     EXPECT_EQ(shownTexts(), QStringList{u("Intervallprüfung erfolgreich durchgeführt")});
     EXPECT_TRUE(QFile::exists(QDir(App.pref_kspath).filePath(QStringLiteral("KS O'neu.pdf"))));
+    // The folder the wizard made, and the copy in it, are the user's alone.
+    EXPECT_EQ(QFile::permissions(App.pref_kspath) & 0x00ff, 0);
+    EXPECT_EQ(QFile::permissions(QDir(App.pref_kspath).filePath(QStringLiteral("KS O'neu.pdf"))) & 0x00ff, 0);
     EXPECT_EQ(vorgang(6, "vorgangdatum, kalib_schein, notes"),
               u("2024-04-30|KS O'neu.pdf|Einsatzfähig. Externe Intervallprüfung. "));
     EXPECT_EQ(gauge(1, "kalib_schein, status_id, nextkal"), u("KS O'neu.pdf|1|2025-04-30"));
