@@ -6,6 +6,7 @@
 #include "masterdata/WindowPref1.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -27,6 +28,8 @@ inline void PrintTo(const Box& b, std::ostream* os) {
 // button acts. (Two QTest mouse clicks in quick succession count as a double
 // click, which does not move the focus.)
 inline void clickButton(QAbstractButton* button) {
+    // Focus moves (and the field's lost-focus handler runs) only in the active window.
+    QApplication::setActiveWindow(button->window());
     button->setFocus(Qt::MouseFocusReason);
     button->click();
 }
