@@ -1,7 +1,7 @@
 #include "Inventory.h"
 
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "db/SqliteConnection.h"
 
 #include <QDate>

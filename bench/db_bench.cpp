@@ -1,6 +1,6 @@
 // The cost of reading a large gauge list through our buffered cursor, next
 // to the bare SQLite time of the same query.
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "db/SqliteConnection.h"
 
 #include <QCoreApplication>

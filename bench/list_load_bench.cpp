@@ -9,8 +9,8 @@
 // MariaDB is reached through the TARVELO_TEST_MYSQL_* variables that
 // scripts/test-services.sh writes.
 #include "app/Application.h"
-#include "app/HeapTuning.h"
-#include "app/Schema.h"
+#include "core/HeapTuning.h"
+#include "core/Schema.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "db/MysqlConnection.h"

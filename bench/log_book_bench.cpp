@@ -7,7 +7,7 @@
 //   bench_log_book [Google Benchmark options]
 #include "Inventory.h"
 
-#include "app/HeapTuning.h"
+#include "core/HeapTuning.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "db/SqliteConnection.h"

@@ -1,6 +1,6 @@
 #include "app/NotYetBuilt.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 namespace {
 void notBuilt(const char* name) {

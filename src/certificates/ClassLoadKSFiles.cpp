@@ -1,6 +1,6 @@
 #include "certificates/ClassLoadKSFiles.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 namespace {
 bool g_abandoned = false;

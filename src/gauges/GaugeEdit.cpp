@@ -1,8 +1,8 @@
 // Editing a gauge and rebuilding its default values.
 #include "app/Application.h"
 #include "app/NotYetBuilt.h"
-#include "app/Schema.h"
-#include "app/StatementGroup.h"
+#include "core/Schema.h"
+#include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"

@@ -1,9 +1,9 @@
 // Deleting, scrapping and archiving gauges.
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/NewIds.h"
+#include "core/Boxes.h"
+#include "core/NewIds.h"
 #include "app/NotYetBuilt.h"
-#include "app/StatementGroup.h"
+#include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"

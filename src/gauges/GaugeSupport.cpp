@@ -1,9 +1,9 @@
 #include "gauges/GaugeSupport.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "app/NotYetBuilt.h"
-#include "app/TextFit.h"
+#include "core/TextFit.h"
 #include "mainwindow/Window1.h"
 
 #include <QDate>

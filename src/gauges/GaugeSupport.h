@@ -2,7 +2,7 @@
 
 // Helpers shared by the gauge-record operations.
 
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include <QString>
 #include <vector>
 

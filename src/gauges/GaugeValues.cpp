@@ -1,7 +1,7 @@
 // Default values and cost amounts of a gauge, and small look-ups.
 #include "app/Application.h"
 #include "app/NotYetBuilt.h"
-#include "app/StatementGroup.h"
+#include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"

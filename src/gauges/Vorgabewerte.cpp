@@ -1,7 +1,7 @@
 #include "gauges/Vorgabewerte.h"
 
 #include "app/Application.h"
-#include "app/StatementGroup.h"
+#include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
 #include "transactions/NumberMask.h"
 #include "transactions/Recorder.h"

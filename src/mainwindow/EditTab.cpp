@@ -1,8 +1,8 @@
 // The Edit tab's own buttons and popups: a new gauge, a copy of the selected
 // one, saving, and what the type, cost-centre, catalogue and price fields do.
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Schema.h"
+#include "core/Boxes.h"
+#include "core/Schema.h"
 #include "controls/Dialogs.h"
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/SelectedGauge.h"

@@ -1,7 +1,7 @@
 // The protocols that every writer of the gauge display follows: the status
 // line, the reset after a list load and the display without a selected gauge.
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 

@@ -1,7 +1,7 @@
 // The History tab: the selected transaction's details, the measured values,
 // the certificate and the rating diagram.
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/LoaderSupport.h"

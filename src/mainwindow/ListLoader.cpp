@@ -1,8 +1,8 @@
 #include "mainwindow/ListLoader.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Log.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
 #include "db/Like.h"

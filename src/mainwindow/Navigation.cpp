@@ -4,8 +4,8 @@
 #include "mainwindow/Navigation.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Log.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "app/NotYetBuilt.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"

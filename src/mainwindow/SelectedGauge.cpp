@@ -3,7 +3,7 @@
 #include "mainwindow/SelectedGauge.h"
 
 #include "app/Application.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "app/NotYetBuilt.h"
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"

@@ -1,7 +1,7 @@
 // The Standard-values tab: the selected step's values, its tolerance graph
 // and saving them.
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "gauges/GaugeRecords.h"
 #include "gauges/Vorgabewerte.h"

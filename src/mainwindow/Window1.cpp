@@ -1,6 +1,6 @@
 #include "mainwindow/Window1.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1Build.h"
 

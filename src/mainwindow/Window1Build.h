@@ -48,7 +48,7 @@ T* Window1::make(const char* name, int page, int x, int y, int w, int h, int anc
     return c;
 }
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 // toolbar and the gauge menu. Each opens the dialog that fits the gauge;
 // the dialog records the transaction.
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "app/NotYetBuilt.h"
 #include "db/Cursor.h"
 #include "mainwindow/Window1.h"

@@ -1,7 +1,7 @@
 // The control event handlers of the main window. Handlers whose work belongs
 // to a subsystem not built yet only say so in the log.
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "gauges/GaugeRecords.h"

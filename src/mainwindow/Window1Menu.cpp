@@ -1,7 +1,7 @@
 // The menu bar as the main window sees it: its items, the binding of the
 // menu handlers by item name, and the handlers.
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "app/NotYetBuilt.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "mainwindow/MenuEnabling.h"

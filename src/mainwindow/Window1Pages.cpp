@@ -5,7 +5,7 @@
 #include "mainwindow/Window1Build.h"
 
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,7 +2,7 @@
 #include "masterdata/PopupLoaders.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/PopupMenu.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/LoaderSupport.h"

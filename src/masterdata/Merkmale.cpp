@@ -1,7 +1,7 @@
 #include "masterdata/Merkmale.h"
 
 #include "app/Application.h"
-#include "app/StatementGroup.h"
+#include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "gauges/Vorgabewerte.h"
 #include "mainwindow/Window1.h"

@@ -1,7 +1,7 @@
 #include "masterdata/WindowPref.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"
 #include "masterdata/ListLoaders.h"

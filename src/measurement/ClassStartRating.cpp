@@ -1,7 +1,7 @@
 #include "measurement/ClassStartRating.h"
 
 #include "app/Application.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"

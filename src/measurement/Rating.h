@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StatementGroup.h"
+#include "core/StatementGroup.h"
 #include "db/Cursor.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "prefs/CredentialStore.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <QEventLoop>
 #include <QPointer>

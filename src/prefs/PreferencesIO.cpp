@@ -1,9 +1,9 @@
 #include "prefs/PreferencesIO.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 
 #include "app/Application.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"

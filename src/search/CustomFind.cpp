@@ -1,8 +1,8 @@
 #include "search/CustomFind.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/NewIds.h"
+#include "core/Boxes.h"
+#include "core/NewIds.h"
 #include "masterdata/LoaderSupport.h"
 #include "search/DialogCustomFind.h"
 

@@ -1,7 +1,7 @@
 #include "search/DialogCustomFind.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "app/NotYetBuilt.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"

@@ -1,8 +1,8 @@
 #include "search/GlobalSearch.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Log.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "controls/Dialogs.h"
 #include "db/Like.h"
 #include "db/NilObject.h"

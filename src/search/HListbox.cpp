@@ -1,7 +1,7 @@
 #include "search/HListbox.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"

@@ -1,8 +1,8 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
 #include "app/Application.h"
-#include "app/NewIds.h"
-#include "app/StatementGroup.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "search/MetaSearchRows.h"
 
 #include "app/Application.h"
-#include "app/StatementGroup.h"
+#include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 

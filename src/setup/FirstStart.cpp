@@ -1,7 +1,7 @@
 #include "setup/FirstStart.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "startup/Login.h"
 #include "controls/Buttons.h"
 #include "controls/Canvas.h"

@@ -1,8 +1,8 @@
 #include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Log.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "controls/Dialogs.h"
 #include "db/Connection.h"
 

@@ -1,12 +1,12 @@
 #include "startup/Login.h"
 
 #include "app/Application.h"
-#include "app/Backup.h"
+#include "core/Backup.h"
 #include "startup/Connect.h"
 #include "app/NotYetBuilt.h"
-#include "app/Paths.h"
-#include "app/SingleUserFile.h"
-#include "app/Upgrade.h"
+#include "core/Paths.h"
+#include "core/SingleUserFile.h"
+#include "core/Upgrade.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 

@@ -1,6 +1,6 @@
 #include "startup/ToolkitLanguage.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

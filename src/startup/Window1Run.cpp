@@ -3,7 +3,7 @@
 #include "startup/Connect.h"
 #include "startup/Login.h"
 #include "startup/ToolkitLanguage.h"
-#include "app/StationKey.h"
+#include "core/StationKey.h"
 #include "startup/Window3.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"

@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/HeapTuning.h"
+#include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "transactions/CheckRecords.h"
 
 #include "app/Application.h"
-#include "app/NewIds.h"
+#include "core/NewIds.h"
 #include "certificates/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
 #include "transactions/NumberText.h"

@@ -1,7 +1,7 @@
 #include "transactions/HistoryLists.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"

@@ -1,8 +1,8 @@
 #include "transactions/Journal.h"
 
 #include "app/Application.h"
-#include "app/NewIds.h"
-#include "app/StatementGroup.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
 #include "transactions/KSFiles.h"
 
 #include "app/Application.h"
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "prefs/PreferencesIO.h"
 #include "transactions/Recorder.h"
 

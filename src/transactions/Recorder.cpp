@@ -1,8 +1,8 @@
 #include "transactions/Recorder.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/NewIds.h"
+#include "core/Boxes.h"
+#include "core/NewIds.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"

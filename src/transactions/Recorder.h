@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Boxes.h"
-#include "app/StatementGroup.h"
+#include "core/Boxes.h"
+#include "core/StatementGroup.h"
 #include "transactions/Journal.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "transactions/RunUndo.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/StatementGroup.h"
+#include "core/Boxes.h"
+#include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"

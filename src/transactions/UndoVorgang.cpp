@@ -1,7 +1,7 @@
 #include "transactions/UndoVorgang.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"

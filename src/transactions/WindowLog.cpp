@@ -1,8 +1,8 @@
 #include "transactions/WindowLog.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Log.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "certificates/Status0.h"
 #include "controls/CalendarWindow.h"
 #include "controls/Dialogs.h"

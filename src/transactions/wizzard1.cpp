@@ -1,7 +1,7 @@
 #include "transactions/wizzard1.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/BringUp.h"
 #include "mainwindow/Window1.h"
 #include "transactions/CheckWizardPictures.h"

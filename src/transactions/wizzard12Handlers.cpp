@@ -4,7 +4,7 @@
 #include "transactions/wizzard12.h"
 
 #include "app/Application.h"
-#include "app/Boxes.h"
+#include "core/Boxes.h"
 #include "controls/CalendarWindow.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"

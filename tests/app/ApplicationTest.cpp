@@ -1,6 +1,6 @@
 #include "app/Application.h"
-#include "app/Paths.h"
-#include "app/StationKey.h"
+#include "core/Paths.h"
+#include "core/StationKey.h"
 
 #include <QDir>
 #include <QFile>

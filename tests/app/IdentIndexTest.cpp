@@ -1,8 +1,8 @@
 // The unique key on the gauge's ident: in every database we create, and added
 // by the connect to older ones where their data allows.
 #include "app/Application.h"
-#include "app/Schema.h"
-#include "app/Upgrade.h"
+#include "core/Schema.h"
+#include "core/Upgrade.h"
 #include "db/KeyClash.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"

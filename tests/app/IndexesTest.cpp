@@ -1,7 +1,7 @@
 // The secondary indexes: made with every new database, added to one that
 // lacks them, on every back-end.
-#include "app/Indexes.h"
-#include "app/Log.h"
+#include "core/Indexes.h"
+#include "core/Log.h"
 #include "support/AppDatabase.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // How the login's windows and boxes look and take keys.
 #include "app/Application.h"
-#include "app/Backup.h"
-#include "app/Paths.h"
+#include "core/Backup.h"
+#include "core/Paths.h"
 #include "controls/TestResponder.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"

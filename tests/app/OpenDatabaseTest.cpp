@@ -1,13 +1,13 @@
 // Opening a database: the checks and schema levels on every back-end, the
 // backup copy of the single-user file, the login and its window.
 #include "app/Application.h"
-#include "app/Backup.h"
-#include "app/Indexes.h"
+#include "core/Backup.h"
+#include "core/Indexes.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
-#include "app/Paths.h"
-#include "app/Schema.h"
-#include "app/Upgrade.h"
+#include "core/Paths.h"
+#include "core/Schema.h"
+#include "core/Upgrade.h"
 #include "startup/Window3.h"
 #include "controls/TestResponder.h"
 #include "db/NilObject.h"

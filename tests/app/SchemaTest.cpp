@@ -1,4 +1,4 @@
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "db/NilObject.h"

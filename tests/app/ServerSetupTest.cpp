@@ -2,7 +2,7 @@
 // set check of an ODBC data source.
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "controls/MeldungBoxes.h"
 #include "controls/TestResponder.h"
 #include "masterdata/WindowPref.h"

@@ -1,7 +1,7 @@
 // App.SQLSELEKT and App.SQLEXE on the three back-ends.
 #include "app/Application.h"
-#include "app/Log.h"
-#include "app/NewIds.h"
+#include "core/Log.h"
+#include "core/NewIds.h"
 #include "controls/TestResponder.h"
 #include "db/NilObject.h"
 #include "support/AppDatabase.h"

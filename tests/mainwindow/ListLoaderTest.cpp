@@ -2,7 +2,7 @@
 // writes, the window after a load and after a failure, overlapping loads.
 #include "mainwindow/ListLoader.h"
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"

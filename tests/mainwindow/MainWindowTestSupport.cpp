@@ -1,10 +1,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
-#include "app/Backup.h"
+#include "core/Backup.h"
 #include "startup/Connect.h"
-#include "app/Paths.h"
-#include "app/Schema.h"
+#include "core/Paths.h"
+#include "core/Schema.h"
 #include "controls/JobTestHelper.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"

@@ -1,7 +1,7 @@
 // The main window's commands: menu enabling, the gauge menu, toolbar and
 // context menu, the window-opening menu items and the confirmed passes.
 #include "app/Application.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "controls/JobTestHelper.h"
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "controls/JobTestHelper.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"

@@ -4,10 +4,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
-#include "app/Backup.h"
+#include "core/Backup.h"
 #include "startup/Connect.h"
-#include "app/Log.h"
-#include "app/Paths.h"
+#include "core/Log.h"
+#include "core/Paths.h"
 #include "controls/Buttons.h"
 #include "prefs/PreferencesIO.h"
 #include "setup/FirstStart.h"

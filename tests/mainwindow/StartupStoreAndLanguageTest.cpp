@@ -5,7 +5,7 @@
 #include "../controls/Screenshots.h"
 
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "prefs/CredentialStore.h"

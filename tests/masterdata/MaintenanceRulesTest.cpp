@@ -2,7 +2,7 @@
 // the windows' buttons, on the three back-ends and in both languages.
 #include "MaintenanceTest.h"
 
-#include "app/NewIds.h"
+#include "core/NewIds.h"
 #include "masterdata/Maintenance.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"

@@ -1,7 +1,7 @@
 #include "PrefsTestSupport.h"
 
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "masterdata/PopupLoaders.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/PreferencesWindow.h"

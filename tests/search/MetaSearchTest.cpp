@@ -1,7 +1,7 @@
 // The search-index rows of one gauge, on every back-end.
 #include "../gauges/GaugeTestSupport.h"
 
-#include "app/Indexes.h"
+#include "core/Indexes.h"
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"

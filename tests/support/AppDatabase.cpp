@@ -1,7 +1,7 @@
 #include "support/AppDatabase.h"
 
 #include "app/Application.h"
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "support/Fixtures.h"
 
 #include <stdexcept>

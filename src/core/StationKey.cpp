@@ -1,8 +1,8 @@
-#include "app/StationKey.h"
+#include "core/StationKey.h"
 
-#include "app/Application.h"
-#include "app/Log.h"
-#include "app/Paths.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,5 +34,5 @@ QString loadOrCreateKey() {
 } // namespace station
 
 void LoadStationKey() {
-    if (App.stationkey.isEmpty()) App.stationkey = station::loadOrCreateKey();
+    if (core().stationkey.isEmpty()) core().stationkey = station::loadOrCreateKey();
 }

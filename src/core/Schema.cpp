@@ -1,8 +1,8 @@
-#include "app/Schema.h"
+#include "core/Schema.h"
 
-#include "app/Application.h"
-#include "app/Indexes.h"
-#include "app/Log.h"
+#include "core/Core.h"
+#include "core/Indexes.h"
+#include "core/Log.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
@@ -576,7 +576,7 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
 } // namespace schema
 
 void CreateTables() {
-    trvdb::Connection* c = App.db.get();
+    trvdb::Connection* c = core().db.get();
     if (!c) throw trvdb::NilObjectException(QStringLiteral("CreateTables: no connection"));
     for (const schema::Table& t : schema::tables()) {
         if (!t.created) continue;
@@ -617,7 +617,7 @@ void putBackCodeRows(trvdb::Connection& c, const char* table, const char* idColu
 void RepairDatabase() {
     controls::msgBox(
         QString::fromUtf8("Repariere Datenbankdatei: Füge wichtige Daten in Tabelle VORGANGART ein"));
-    trvdb::Connection* c = App.db.get();
+    trvdb::Connection* c = core().db.get();
     if (!c) throw trvdb::NilObjectException(QStringLiteral("RepairDatabase: no connection"));
     putBackCodeRows(*c, "vorgangart", "vorgangart_id", 1, 13, schema::vorgangartName);
     controls::msgBox(

@@ -2,15 +2,15 @@
 
 #include <QString>
 
-// Shows the note box with App.titlenote / App.notemeldung.
+// Shows the note box with core().titlenote / core().notemeldung.
 void ShowMeldungNote();
-// Shows the stop box with App.titlestop / App.stopmeldung.
+// Shows the stop box with core().titlestop / core().stopmeldung.
 void ShowMeldungStop();
 
-// Sets the stop (note) box's title and text in App and shows it.
+// Sets the stop (note) box's title and text in the core and shows it.
 void showStop(const QString& title, const QString& text);
 void showNote(const QString& title, const QString& text);
-// The German or the English text by App.sprachversion.
+// The German or the English text by core().sprachversion.
 QString deEn(const char* german, const char* english);
 
 // A stop box with a back-end's message, in the program's language; the

@@ -1,8 +1,8 @@
-#include "app/NewIds.h"
+#include "core/NewIds.h"
 
-#include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Log.h"
+#include "core/Core.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "db/KeyClash.h"
 
 #include <QRandomGenerator>
@@ -50,22 +50,22 @@ void throwIfRetrying(int kind, const trvdb::DbError& error) {
 }
 
 QString lockingRead(const QString& statement) {
-    const bool server = App.netdb == 1 || App.netdb == 2;
+    const bool server = core().netdb == 1 || core().netdb == 2;
     return statement + (server ? QStringLiteral(" for update") : QString());
 }
 
 void throwIfQueryClashed() {
     if (!retrying()) return;
-    trvdb::Connection* conn = App.connectionFor(App.netdb);
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
     if (!conn) return;
     const trvdb::DbError e = conn->lastError();
-    if (!isClash(App.netdb, e)) return;
+    if (!isClash(core().netdb, e)) return;
     conn->rollback();
     throw Clash{e};
 }
 
 int largestPlusOne(const char* statement) {
-    trvdb::Cursor c = App.SQLSELEKT(lockingRead(statement), App.netdb);
+    trvdb::Cursor c = core().SQLSELEKT(lockingRead(statement), core().netdb);
     if (c.isNil()) throwIfQueryClashed();
     const int id = c.integer(1) + 1;
     c.close();
@@ -77,8 +77,8 @@ namespace {
 // An attempt that ended without its group leaves nothing pending, and on a
 // server no row locked by its reads.
 void releaseReads() {
-    if (App.netdb != 1 && App.netdb != 2) return;
-    if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+    if (core().netdb != 1 && core().netdb != 2) return;
+    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
 }
 
 } // namespace

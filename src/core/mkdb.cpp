@@ -1,7 +1,7 @@
 // Writes the empty database file that comes with the program, or creates the
 // tables and starting rows of a new database on a MariaDB/MySQL server or an
 // ODBC data source.
-#include "app/Schema.h"
+#include "core/Schema.h"
 #include "db/MysqlConnection.h"
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"

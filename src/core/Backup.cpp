@@ -1,8 +1,8 @@
-#include "app/Backup.h"
+#include "core/Backup.h"
 
-#include "app/Application.h"
-#include "app/Log.h"
-#include "app/Paths.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ QString lockName(int location, const QString& program) {
 }
 
 QString ownLockName(int location) {
-    return lockName(location, App.programmname.isEmpty() ? QStringLiteral("Tarvelo") : App.programmname);
+    return lockName(location, core().programmname.isEmpty() ? QStringLiteral("Tarvelo") : core().programmname);
 }
 
 std::unique_ptr<QLockFile>& heldLock() {

@@ -15,5 +15,5 @@ QString loadOrCreateKey();
 
 } // namespace station
 
-// Sets App.stationkey once at start.
+// Sets core().stationkey once at start.
 void LoadStationKey();

@@ -1,8 +1,8 @@
-#include "app/TextFit.h"
+#include "core/TextFit.h"
 
-#include "app/Application.h"
-#include "app/Boxes.h"
-#include "app/Schema.h"
+#include "core/Core.h"
+#include "core/Boxes.h"
+#include "core/Schema.h"
 #include "db/Encoding.h"
 
 #include <QRegularExpression>
@@ -134,7 +134,7 @@ std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::
 
 QString refusalText(const Misfit& m) {
     if (m.length > 0)
-        return App.sprachversion == 0
+        return core().sprachversion == 0
                    ? QString::fromUtf8("Das Feld „%1“ ist mit %2 Zeichen zu lang: Die Datenbank nimmt "
                                        "höchstens %3 Zeichen auf. Es wurde nichts gespeichert.")
                          .arg(m.field)
@@ -148,7 +148,7 @@ QString refusalText(const Misfit& m) {
     const QString character = QString::fromUcs4(&m.character, 1);
     const QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(m.character), 4, 16, QLatin1Char('0')).toUpper();
-    return App.sprachversion == 0
+    return core().sprachversion == 0
                ? QString::fromUtf8("Das Feld „%1“ enthält das Zeichen „%2“ (%3), das die Datenbank nicht "
                                    "speichern kann. Bitte ersetzen Sie es; es wurde nichts gespeichert.")
                      .arg(m.field, character, code)
@@ -158,7 +158,7 @@ QString refusalText(const Misfit& m) {
 }
 
 bool fieldsFit(const QString& title, const std::vector<std::pair<QString, QString>>& fields) {
-    const auto m = firstMisfit(fields, App.netdb == 1 || App.netdb == 2);
+    const auto m = firstMisfit(fields, core().netdb == 1 || core().netdb == 2);
     if (!m) return true;
     showStop(title, refusalText(*m));
     return false;

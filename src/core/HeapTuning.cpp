@@ -1,4 +1,4 @@
-#include "app/HeapTuning.h"
+#include "core/HeapTuning.h"
 
 #include <cstdlib> // names the C library
 

@@ -78,8 +78,8 @@ QString statusName(int id);
 
 } // namespace schema
 
-// Creates the tables of a new, empty single-user database on App.db.
+// Creates the tables of a new, empty single-user database on core().db.
 void CreateTables();
 
-// Puts back the missing rows of vorgangart and status on App.db.
+// Puts back the missing rows of vorgangart and status on core().db.
 void RepairDatabase();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Application.h"
-#include "app/NewIds.h"
+#include "core/Core.h"
+#include "core/NewIds.h"
 
 #include <QString>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <vector>
 
 // Statements that stand or fall together. They are collected first and then
-// run through App.SQLEXE, the last one with the commit: a rejected statement
+// run through core().SQLEXE, the last one with the commit: a rejected statement
 // rolls the group back and the rest of it is skipped, so nothing of it stays.
 // Callers read everything they need before run(), so no query (and no other
 // job) comes between two statements of the group.
@@ -27,7 +27,7 @@ class StatementGroup {
             const bool last = i + 1 == statements_.size();
             // Every statement goes through SQLEXE even after a failure, so
             // that it skips them and ends the group at its commit.
-            ok = App.SQLEXE(kind_, statements_[i].first, last ? 1 : 0, statements_[i].second) && ok;
+            ok = core().SQLEXE(kind_, statements_[i].first, last ? 1 : 0, statements_[i].second) && ok;
         }
         statements_.clear();
         return ok;
@@ -39,7 +39,7 @@ class StatementGroup {
     // the user sees). With commit false the group stays pending, for a
     // following group to finish with its commit.
     bool tryRun(trvdb::DbError* error, bool commit = true) {
-        trvdb::Connection* c = App.connectionFor(kind_);
+        trvdb::Connection* c = core().connectionFor(kind_);
         auto fail = [&](const trvdb::DbError& e) {
             if (error) *error = e;
             if (c) c->rollback();
@@ -65,7 +65,7 @@ class StatementGroup {
         try {
             more(tail);
         } catch (...) {
-            if (trvdb::Connection* c = App.connectionFor(kind_)) c->rollback();
+            if (trvdb::Connection* c = core().connectionFor(kind_)) c->rollback();
             throw;
         }
         if (!tail.tryRun(&error)) return newids::reportRefused(kind_, error);

@@ -1,8 +1,8 @@
-#include "app/Upgrade.h"
+#include "core/Upgrade.h"
 
-#include "app/Application.h"
-#include "app/Log.h"
-#include "app/Schema.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/Schema.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
@@ -14,15 +14,15 @@ namespace {
 
 // Whether a table has a column; a failed probe only goes to the log.
 bool columnExists(const char* table, const char* column) {
-    return !App.SQLSELEKT(QStringLiteral("select %1 from %2 where 1 = 0")
+    return !core().SQLSELEKT(QStringLiteral("select %1 from %2 where 1 = 0")
                               .arg(QLatin1String(column), QLatin1String(table)),
-                          App.netdb)
+                          core().netdb)
                 .isNil();
 }
 
 bool addColumn(const char* table, const char* column, const char* type) {
     if (columnExists(table, column)) return true;
-    return App.SQLEXE(App.netdb,
+    return core().SQLEXE(core().netdb,
                       QStringLiteral("alter table %1 add %2 %3")
                           .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)),
                       1);
@@ -31,13 +31,13 @@ bool addColumn(const char* table, const char* column, const char* type) {
 // Sets `to` from the number in `from` row by row, keyed by catalogue, step and position.
 bool copyUnitColumn(const char* from, const char* to) {
     bool ok = true;
-    auto cur = App.SQLSELEKT(
+    auto cur = core().SQLSELEKT(
         QStringLiteral("select pruefkatalog_id, pruefpos_id, pos, %1 from pruefkatalogpos_extern")
             .arg(QLatin1String(from)),
-        App.netdb);
+        core().netdb);
     while (!cur.eof()) {
-        ok &= App.SQLEXE(
-            App.netdb,
+        ok &= core().SQLEXE(
+            core().netdb,
             QStringLiteral("update pruefkatalogpos_extern set %1 = ? where pruefkatalog_id = ? and "
                            "pruefpos_id = ? and pos = ?")
                 .arg(QLatin1String(to)),
@@ -65,7 +65,7 @@ template <class Body> bool runStep(const char* messageName, Body body) {
 
 bool UpdateToVersion350() {
     return runStep("UpdateToVersion310", [] {
-        const char* text = textColumnType(App.netdb);
+        const char* text = textColumnType(core().netdb);
         bool ok = true;
         // The unit column becomes an integer by way of a temporary column; a
         // run that stopped after dropping the text column is finished here.
@@ -75,15 +75,15 @@ bool UpdateToVersion350() {
                 ok &= addColumn("pruefkatalogpos_extern", "external_unit_temp", "integer");
                 ok = ok && copyUnitColumn("external_unit", "external_unit_temp");
                 ok = ok &&
-                     App.SQLEXE(
-                         App.netdb,
+                     core().SQLEXE(
+                         core().netdb,
                          QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit"), 1);
             }
             ok = ok && addColumn("pruefkatalogpos_extern", "external_unit", "integer");
             ok = ok && copyUnitColumn("external_unit_temp", "external_unit");
             ok = ok &&
-                 App.SQLEXE(
-                     App.netdb,
+                 core().SQLEXE(
+                     core().netdb,
                      QStringLiteral("alter table pruefkatalogpos_extern drop column external_unit_temp"), 1);
         }
         if (!ok) return false;
@@ -95,8 +95,8 @@ bool UpdateToVersion350() {
         ok &= addColumn("vorgangundo", "alt_score", "integer");
         ok &= addColumn("vorgangundo", "neu_score", "integer");
         if (!columnExists("temp_kslist", "kslist_id"))
-            ok &= App.SQLEXE(
-                App.netdb,
+            ok &= core().SQLEXE(
+                core().netdb,
                 QStringLiteral("create table temp_kslist (kslist_id integer, ksfilename %1, status integer)")
                     .arg(QLatin1String(text)),
                 1);
@@ -108,14 +108,14 @@ bool UpdateToVersion390() {
     static const QString where = QStringLiteral(
         " from artikel where kalib_vorgangid <> '0' and kalib_vorgangid <> '' and kalib_schein <> ''");
     return runStep("UpdateToVersion390", [] {
-        auto count = App.SQLSELEKT(QStringLiteral("select count(*)") + where, App.netdb);
+        auto count = core().SQLSELEKT(QStringLiteral("select count(*)") + where, core().netdb);
         const int n = count.integer(1);
         count.close();
         if (n < 1) return true;
-        auto cur = App.SQLSELEKT(QStringLiteral("select kalib_schein, kalib_vorgangid") + where, App.netdb);
+        auto cur = core().SQLSELEKT(QStringLiteral("select kalib_schein, kalib_vorgangid") + where, core().netdb);
         int processed = 0;
         while (!cur.eof()) {
-            App.SQLEXE(App.netdb, QStringLiteral("update vorgang set kalib_schein = ? where vorgang_id = ?"),
+            core().SQLEXE(core().netdb, QStringLiteral("update vorgang set kalib_schein = ? where vorgang_id = ?"),
                        1, {cur.text(1), cur.integer(2)});
             ++processed;
             cur.moveNext();
@@ -126,16 +126,16 @@ bool UpdateToVersion390() {
 }
 
 void UpdateToVersion3() {
-    const QString& user = App.pref_databaseuser;
-    App.SQLEXE(App.netdb,
+    const QString& user = core().pref_databaseuser;
+    core().SQLEXE(core().netdb,
                QStringLiteral("update artikel set user_erstellt = ? where datum_erstellt <> '' and "
                               "(user_erstellt is null or user_erstellt = '')"),
                1, {user});
-    App.SQLEXE(App.netdb,
+    core().SQLEXE(core().netdb,
                QStringLiteral("update artikel set user_geaendert = ? where datum_geaendert <> '' and "
                               "(user_geaendert is null or user_geaendert = '')"),
                1, {user});
-    App.SQLEXE(App.netdb,
+    core().SQLEXE(core().netdb,
                QStringLiteral("update vorgang set user_erstellt = ? where datum_erstellt <> '' and "
                               "(user_erstellt is null or user_erstellt = '')"),
                1, {user});

@@ -1,9 +1,9 @@
-#include "app/SingleUserFile.h"
+#include "core/SingleUserFile.h"
 
-#include "app/Application.h"
-#include "app/Backup.h"
-#include "app/Log.h"
-#include "app/Paths.h"
+#include "core/Core.h"
+#include "core/Backup.h"
+#include "core/Log.h"
+#include "core/Paths.h"
 #include "controls/Dialogs.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
@@ -17,7 +17,7 @@ namespace singleuser {
 namespace {
 
 bool german() {
-    return App.sprachversion == 0;
+    return core().sprachversion == 0;
 }
 
 QString databaseFile(int location) {
@@ -32,10 +32,10 @@ QString templateFile() {
 void reportFileProblem(const QString& de, const QString& en, const QString& backendWords = QString()) {
     const QString text = german() ? de : en;
     logLine(backendWords.isEmpty() ? text : text + QStringLiteral(" [") + backendWords + QLatin1Char(']'));
-    App.titlestop =
+    core().titlestop =
         german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
-    App.stopmeldung = text;
-    controls::msgBox(App.stopmeldung);
+    core().stopmeldung = text;
+    controls::msgBox(core().stopmeldung);
 }
 
 } // namespace
@@ -208,9 +208,9 @@ bool lockOrReport(int location) {
         return false;
     }
     logLine(QStringLiteral("%1 is in use by another running Tarvelo; not opened").arg(file));
-    App.titlestop =
+    core().titlestop =
         german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
-    App.stopmeldung =
+    core().stopmeldung =
         german()
             ? QString::fromUtf8("Die Datenbankdatei %1 ist bereits in einem anderen laufenden Tarvelo "
                                 "geöffnet. Beenden Sie das andere Tarvelo oder arbeiten Sie dort weiter.")
@@ -218,7 +218,7 @@ bool lockOrReport(int location) {
             : QStringLiteral("The database file %1 is already open in another running Tarvelo. Quit the "
                              "other Tarvelo or go on working there.")
                   .arg(file);
-    controls::msgBox(App.stopmeldung);
+    controls::msgBox(core().stopmeldung);
     return false;
 }
 

@@ -1,6 +1,6 @@
-#include "app/Indexes.h"
+#include "core/Indexes.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,0 +1,244 @@
+#include "core/Core.h"
+
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "core/NewIds.h"
+#include "core/TextFit.h"
+#include "controls/Dialogs.h"
+#include "controls/Job.h"
+#include "controls/MeldungBoxes.h"
+#include "db/NilObject.h"
+#include "db/SqliteConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QObject>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// An ODBC driver that speaks another character set than the database takes
+// our Latin-1 umlaut for a broken character: it refuses the text (1366) or
+// cannot compare it with a column (1267), in words that name no cause.
+bool refusedForCharset(const trvdb::Connection& c, const trvdb::DbError& err) {
+    return c.kind() == trvdb::BackendKind::Odbc && (err.code == 1366 || err.code == 1267);
+}
+
+QString charsetRefusalText() {
+    return deEn("Die ODBC-Datenquelle kann Umlaute nicht übertragen; der Text wurde nicht verarbeitet. Bitte "
+                "stellen Sie ihren Zeichensatz auf Latin-1 (CHARSET = latin1).",
+                "The ODBC data source cannot carry accented letters; the text was not processed. Please set "
+                "its character set to Latin-1 (CHARSET = latin1).");
+}
+
+// SQLite's "full" (the disk, or the file's page limit); the server's disk or table full.
+bool diskFull(const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (c.kind() == trvdb::BackendKind::SqliteFile) return (err.code & 0xff) == 13;
+    return err.code == 1021 || err.code == 1114;
+}
+
+QString diskFullText(const trvdb::Connection& c) {
+    if (const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(&c))
+        return deEn("Der Datenträger der Datenbankdatei %1 ist voll; nichts von dieser Eingabe wurde "
+                    "gespeichert. Schaffen Sie dort Platz und wiederholen Sie die Eingabe.",
+                    "The disk of the database file %1 is full; nothing of this entry was saved. Make room "
+                    "there and repeat the entry.")
+            .arg(QDir::toNativeSeparators(file->databaseFile()));
+    return deEn("Der Datenbankserver hat keinen Platz mehr; nichts von dieser Eingabe wurde gespeichert. "
+                "Bitten Sie die Verwaltung des Servers, Platz zu schaffen, und wiederholen Sie die Eingabe.",
+                "The database server has no room left; nothing of this entry was saved. Ask the server's "
+                "administrator to make room, and repeat the entry.");
+}
+
+// What the user is told of a refused statement: the back-end's words, except
+// where they name no cause a user can act on.
+QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (diskFull(c, err)) return diskFullText(c);
+    if (refusedForCharset(c, err)) return charsetRefusalText();
+    if (newids::isClash(kind, err)) return newids::clashText();
+    return err.message;
+}
+
+} // namespace
+
+void showDatabaseError(const trvdb::DbError& error) {
+    const trvdb::Connection* c = core().connectionFor(core().netdb);
+    showDatabaseError(c ? refusalText(core().netdb, *c, error) : error.message);
+}
+
+trvdb::Connection* Core::connectionFor(int kind) const {
+    switch (kind) {
+    case 0:
+    case 3: // the companion's file: a single-user file in the program's folder
+        return db.get();
+    case 1:
+        return db1.get();
+    case 2:
+        return db2.get();
+    default:
+        return nullptr;
+    }
+}
+
+trvdb::Cursor Core::SQLSELEKT(const QString& statement, int /*kind*/, const trvdb::Params& params) {
+    trvdb::Connection* c = connectionFor(netdb);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("SQLSELEKT: no connection"));
+    // The failure's message is taken with the query, before a query of
+    // another thread can replace it.
+    trvdb::DbError error;
+    trvdb::Cursor cur = c->queryReporting(statement, params, error);
+    if (cur.isNil()) {
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
+        // A look-up for a typed text is the first to meet it.
+        if (refusedForCharset(*c, error)) showDatabaseError(charsetRefusalText());
+    }
+    return cur;
+}
+
+trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params& params,
+                                         const AwayHooks& hooks) {
+    std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : db;
+    if (connectionFor(netdb) != c.get()) c = nullptr;
+    if (!c || !c->servesAnyThread()) {
+        if (hooks.meanwhile) hooks.meanwhile();
+        return SQLSELEKT(statement, netdb, params);
+    }
+
+    // The thread touches only the connection (which serialises its calls)
+    // and what it hands back: the set it fills comes through a queued call,
+    // ahead of the end of the work.
+    QObject receiver;
+    std::shared_ptr<const trvdb::ResultSet> filling;
+    trvdb::Connection::Filling shown;
+    if (hooks.take)
+        shown = [&receiver, &filling](std::shared_ptr<const trvdb::ResultSet> set) {
+            QMetaObject::invokeMethod(
+                &receiver, [&filling, set = std::move(set)]() mutable { filling = std::move(set); },
+                Qt::QueuedConnection);
+        };
+    trvdb::Cursor cursor;
+    trvdb::DbError error;
+
+    // A failure of the caller's hooks is thrown once the query has ended.
+    std::exception_ptr failure;
+    const auto guarded = [&failure](const auto& work) {
+        if (failure) return;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    trvdb::Cursor live;
+    QTimer poll;
+    if (hooks.take) {
+        // Rows are taken a few at a time while the rest arrives.
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (live.isNil() && filling) live = trvdb::Cursor(filling);
+            if (!live.isNil()) guarded([&] { hooks.take(live); });
+        });
+    }
+    controls::runBeside([&] { cursor = c->queryReporting(statement, params, error, shown); },
+                        [&] {
+                            if (hooks.meanwhile) guarded(hooks.meanwhile);
+                            if (hooks.take) poll.start();
+                        });
+    poll.stop();
+    if (failure) std::rethrow_exception(failure);
+    if (cursor.isNil()) {
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
+        return {};
+    }
+    return live.isNil() ? std::move(cursor) : std::move(live);
+}
+
+bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {
+    try {
+        trvdb::Connection* c = connectionFor(kind);
+        if (!c) {
+            controls::msgBox(QStringLiteral("Keine Daten gefunden:SQLEXE"));
+            return false;
+        }
+        bool& failed = groupFailed_[static_cast<std::size_t>(kind)];
+        if (failed) {
+            // An earlier statement of this group failed and was rolled back:
+            // the rest of the group must not become permanent on its own.
+            logLine(QStringLiteral("statement skipped after a failure in its group: %1").arg(statement));
+            if (commit == 1) failed = false;
+            return false;
+        }
+        // A text the column would cut or the server would change is refused
+        // like a failed statement, in our words.
+        if (const auto misfit = textfit::firstMisfitWritten(statement, params, kind == 1 || kind == 2)) {
+            c->rollback();
+            if (commit != 1) failed = true;
+            logLine(QStringLiteral("text refused, group rolled back: %1 [%2]").arg(misfit->field, statement));
+            controls::MeldungStop::get(deEn("Eingabefehler", "Input Error"), textfit::refusalText(*misfit))
+                ->showModal();
+            return false;
+        }
+        if (!c->execute(statement, params)) {
+            const trvdb::DbError err = c->lastError();
+            c->rollback();
+            logLine(
+                QStringLiteral("statement failed, group rolled back: %1 [%2]").arg(err.message, statement));
+            // The attempt runs again with fresh ids; its group is gone.
+            newids::throwIfRetrying(kind, err);
+            if (commit != 1) failed = true;
+            showDatabaseError(refusalText(kind, *c, err));
+            return false;
+        }
+        if (commit == 1 && !c->commit()) {
+            const trvdb::DbError err = c->lastError();
+            c->rollback();
+            logLine(QStringLiteral("commit failed, group rolled back: %1").arg(err.message));
+            newids::throwIfRetrying(kind, err);
+            showDatabaseError(refusalText(kind, *c, err));
+            return false;
+        }
+        return true;
+    } catch (const newids::Clash&) {
+        throw;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("SQLEXE: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    } catch (...) {
+        logLine(QStringLiteral("SQLEXE: unknown failure"));
+        return false;
+    }
+}
+
+bool newids::reportRefused(int kind, const trvdb::DbError& err) {
+    logLine(QStringLiteral("group rolled back: %1 [%2]").arg(err.message, err.statement));
+    throwIfRetrying(kind, err);
+    if (trvdb::Connection* c = core().connectionFor(kind))
+        showDatabaseError(refusalText(kind, *c, err));
+    else
+        showDatabaseError(err.message);
+    return false;
+}
+
+void Core::requestQuit() {
+    quitRequested = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+namespace {
+Core* installedCore = nullptr;
+} // namespace
+
+void Core::install(Core& c) {
+    installedCore = &c;
+}
+
+Core& core() {
+    // A program that installed none (a tool, a test of the operations) gets
+    // one of its own.
+    static Core fallback;
+    return installedCore ? *installedCore : fallback;
+}
