@@ -7,11 +7,9 @@
 #include "search/HListbox.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
-#include "core/Upgrade.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 
-#include "prefs/PreferencesIO.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
