@@ -22,3 +22,7 @@ void logLine(const QString& line) {
     // The log names files and databases: for the user alone.
     if (fresh) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+void logNotBuilt(const char* name) {
+    logLine(QStringLiteral("%1 is not built yet; nothing was done").arg(QLatin1String(name)));
+}

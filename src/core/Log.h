@@ -7,5 +7,9 @@
 // logged for that reason.
 void logLine(const QString& line);
 
+// A command whose window is not built yet: it does nothing visible and says
+// so in the log.
+void logNotBuilt(const char* name);
+
 // Where logLine writes.
 QString logFilePath();

@@ -2,7 +2,6 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "core/NewIds.h"
-#include "app/NotYetBuilt.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"

@@ -1,6 +1,6 @@
 // Editing a gauge and rebuilding its default values.
 #include "app/Application.h"
-#include "app/NotYetBuilt.h"
+#include "gauges/Vorgabewerte.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"

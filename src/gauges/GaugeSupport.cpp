@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "app/NotYetBuilt.h"
+#include "search/GlobalSearch.h"
 #include "core/TextFit.h"
 #include "mainwindow/Window1.h"
 

@@ -1,6 +1,7 @@
 // Default values and cost amounts of a gauge, and small look-ups.
 #include "app/Application.h"
-#include "app/NotYetBuilt.h"
+#include "gauges/Vorgabewerte.h"
+#include "transactions/HistoryLists.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"

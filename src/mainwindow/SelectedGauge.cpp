@@ -4,7 +4,9 @@
 
 #include "app/Application.h"
 #include "core/Log.h"
-#include "app/NotYetBuilt.h"
+#include "gauges/Vorgabewerte.h"
+#include "masterdata/Merkmale.h"
+#include "transactions/HistoryLists.h"
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"
 #include "db/NilObject.h"

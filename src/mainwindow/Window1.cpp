@@ -1,11 +1,16 @@
 #include "mainwindow/Window1.h"
 
+#include "app/Application.h"
+#include "certificates/ClassLoadKSFiles.h"
+#include "controls/Dialogs.h"
 #include "core/Log.h"
+#include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1Build.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -55,9 +60,12 @@ Window1::Window1() {
     resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
     layoutControls();
     showCurrentPage();
+    installMainWindowHooks();
 }
 
-Window1::~Window1() = default;
+Window1::~Window1() {
+    removeMainWindowHooks();
+}
 
 void Window1::Layout() {
     setMenuBar(Menu::get());
@@ -174,4 +182,52 @@ void Window1::selectFirstNavigationRow() {
 void Window1::sortGaugeListByIdent() {
     ListeListBox1->setSortedColumn(1);
     ListeListBox1->sort();
+}
+
+Window1::StartSteps& Window1::startSteps() {
+    static StartSteps steps;
+    return steps;
+}
+
+void Window1::Event_Open() {
+    if (startSteps().open) startSteps().open(*this);
+}
+
+bool Window1::Event_CancelClose(bool) {
+    if (App.bgjrunning) {
+        const bool de = App.sprachversion == 0;
+        const QString message =
+            de ? QString::fromUtf8(
+                     "Tarvelo führt momentan Hintegrundfunktionen aus. Möchten Sie Tarvelo trotzdem "
+                     "beenden?")
+               : QStringLiteral(
+                     "Tarvelo is running a background job. Nevertheless would you realy like to quit?");
+        const QString explanation =
+            de ? QString::fromUtf8("Beim Beenden gehen möglicherweise wichtige Daten verloren.")
+               : QStringLiteral("If you quit you probably loose important data.");
+        const QStringList buttons =
+            de ? QStringList{QStringLiteral("Beenden"), QStringLiteral("Nicht beenden")}
+               : QStringList{QStringLiteral("Quit"), QStringLiteral("Don't quit")};
+        const int answer =
+            controls::askQuestion(QString(), message + QStringLiteral("\n\n") + explanation, buttons, 0, 1);
+        if (answer == 1) return true;
+        // The scan only rebuilds the certificate-file list, which the next
+        // scan rebuilds again: stop it and end the run in order, so that the
+        // backup copy goes and the next start does not restore it over this
+        // run's work.
+        ClassLoadKSFiles::abandon();
+        App.bgjrunning = false;
+        ProgressWheel1->setVisible(false);
+    }
+    if (App.connected == 0 && startSteps().closeDatabase) startSteps().closeDatabase();
+    return false;
+}
+
+void Window1::Event_Close() {
+    QCoreApplication::exit(0);
+}
+
+bool Window1::_MenuAblagelogin_Action() {
+    if (startSteps().showLogin) startSteps().showLogin();
+    return false;
 }

@@ -41,6 +41,17 @@ class Window1 : public QMainWindow {
     static bool exists();
     // The program's start: gets the window and runs Event_Open the first time.
     static Window1* open();
+    // The start-up road's own steps, which the road installs before the window
+    // opens; the window itself knows nothing of the road above it.
+    struct StartSteps {
+        // The open event's work: preferences, first start or login.
+        std::function<void(Window1&)> open;
+        // Ends the work on the open database when the window closes.
+        std::function<void()> closeDatabase;
+        // The login window of the File menu.
+        std::function<void()> showLogin;
+    };
+    static StartSteps& startSteps();
     ~Window1() override;
 
     // Anchored edges of a control.

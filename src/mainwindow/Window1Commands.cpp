@@ -3,7 +3,8 @@
 // the dialog records the transaction.
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "app/NotYetBuilt.h"
+#include "help/HelpWindows.h"
+#include "output/ListOutput.h"
 #include "db/Cursor.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/WindowPref.h"

@@ -2,7 +2,10 @@
 // menu handlers by item name, and the handlers.
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "app/NotYetBuilt.h"
+#include "certificates/NotYetBuiltKS.h"
+#include "email/ShowWindowEmail.h"
+#include "help/HelpWindows.h"
+#include "output/ListOutput.h"
 #include "certificates/ClassLoadKSFiles.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Menu.h"

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "app/NotYetBuilt.h"
+#include "search/HListbox.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"

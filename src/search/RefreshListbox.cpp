@@ -1,7 +1,7 @@
 #include "search/RefreshListbox.h"
 
 #include "app/Application.h"
-#include "app/NotYetBuilt.h"
+#include "search/StoredSearchLoad.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "startup/Login.h"
+#include "core/Upgrade.h"
 #include "controls/Buttons.h"
 #include "controls/Canvas.h"
 #include "controls/Dialogs.h"
@@ -261,6 +261,11 @@ bool WindowFirstStart::quitRequested() {
     return quitRequested_;
 }
 
+std::function<void()>& WindowFirstStart::loginStep() {
+    static std::function<void()> step;
+    return step;
+}
+
 void WindowFirstStart::showWindow() {
     setWindowModality(Qt::ApplicationModal);
     show();
@@ -382,4 +387,21 @@ void DlgFirstStartMySQL::PushButton1_Action() {
     App.pref_hostip = EditField2->text();
     App.pref_portnumber = EditField3->text();
     done(QDialog::Accepted);
+}
+
+void DBFirststart(int mode, int, const QString&, const QString&, const QString&, const QString& currency) {
+    App.pref_listboxcolor = false;
+    App.pref_listboxcvalue = 5;
+    App.pref_kspath = prefs::defaultKSPath();
+    if (mode < 0 || mode > 2) return;
+    // The wizard's choice of currency and back-end are kept for the next start.
+    if (!currency.isEmpty()) App.pref_waehrung = currency;
+    App.pref_netdbneu = App.netdb;
+    App.singleuser = App.netdb == 0;
+    if (WindowFirstStart::loginStep()) WindowFirstStart::loginStep()();
+    // Settings the database refused are not kept: the wizard stays open to
+    // correct them, and the next start does not try them again.
+    if (App.connected != 0) return;
+    SavePreferences();
+    UpdateToVersion3();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 
 class QGroupBox;
 class Menu;
@@ -49,6 +51,9 @@ class WindowFirstStart : public QDialog {
     void showWindow();
     // "Beenden" was chosen: the program ends and nothing may be saved.
     static bool quitRequested();
+    // Opens the database the wizard set up and readies the main window; the
+    // start-up road installs it.
+    static std::function<void()>& loginStep();
 
   protected:
     void reject() override {} // no close box, and Escape is no "Beenden"
@@ -117,3 +122,8 @@ class DlgFirstStartMySQL : public DlgFirstStartLogin {
   private:
     DlgFirstStartMySQL();
 };
+
+// Finishes the first start of an installation: list colours, certificate
+// folder, the first login, the preferences and the older rows' names.
+void DBFirststart(int mode, int backendPosition, const QString& text1, const QString& text2,
+                  const QString& text3, const QString& currency);

@@ -3,14 +3,13 @@
 #include "app/Application.h"
 #include "core/Backup.h"
 #include "startup/Connect.h"
-#include "app/NotYetBuilt.h"
+#include "search/CustomFind.h"
+#include "search/HListbox.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
-#include "core/Upgrade.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 
-#include "prefs/PreferencesIO.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -139,21 +138,4 @@ void Login() {
         if (App.connected == 0) showOpenDatabase();
     }
     if (App.pref_databaseuser.isEmpty()) App.pref_databaseuser = QStringLiteral("admin");
-}
-
-void DBFirststart(int mode, int, const QString&, const QString&, const QString&, const QString& currency) {
-    App.pref_listboxcolor = false;
-    App.pref_listboxcvalue = 5;
-    App.pref_kspath = prefs::defaultKSPath();
-    if (mode < 0 || mode > 2) return;
-    // The wizard's choice of currency and back-end are kept for the next start.
-    if (!currency.isEmpty()) App.pref_waehrung = currency;
-    App.pref_netdbneu = App.netdb;
-    App.singleuser = App.netdb == 0;
-    Login();
-    // Settings the database refused are not kept: the wizard stays open to
-    // correct them, and the next start does not try them again.
-    if (App.connected != 0) return;
-    SavePreferences();
-    UpdateToVersion3();
 }

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
+#include "startup/StartRoad.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // The main window is the first window of the run; opening it runs the start-up.
+    installStartRoad();
     Window1::open();
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/Backup.h"
 #include "startup/Connect.h"
+#include "startup/StartRoad.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "controls/JobTestHelper.h"
@@ -18,6 +19,12 @@
 #include <QUuid>
 
 namespace mwtest {
+
+namespace {
+// The start-up road's steps, as the program installs them before its main
+// window opens; every window test of this program runs with them.
+[[maybe_unused]] const bool startRoadInstalled = (installStartRoad(), true);
+} // namespace
 
 void MainWindowTest::SetUp() {
     if (Window1::exists()) delete Window1::get();

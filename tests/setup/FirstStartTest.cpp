@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/Backup.h"
 #include "startup/Connect.h"
+#include "startup/StartRoad.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "controls/Buttons.h"
@@ -39,6 +40,7 @@ class LoginDialogUser : public controls::RecordingResponder {
 class FirstStart : public ::testing::Test {
   protected:
     void SetUp() override {
+        installStartRoad();
         App.reset();
         App.applyStartValues();
         const QString program = testenv::freshDir("program");

@@ -1,4 +1,7 @@
-// Opening the main window (the program's start-up sequence) and ending the run.
+// The start-up road's steps in the main window: its open event, the end of
+// the database when it closes, and the login window of its menu.
+#include "startup/StartRoad.h"
+
 #include "app/Application.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
@@ -31,9 +34,7 @@ void readyOpenedWindow(Window1* w) {
     w->DWSearchField1->Refresh();
 }
 
-} // namespace
-
-void Window1::Event_Open() {
+void openMainWindow(Window1& w) {
     // Started further down only when the scan is due; otherwise dropped here.
     auto scan = std::make_unique<ClassLoadKSFiles>();
     App.applyStartValues();
@@ -42,8 +43,8 @@ void Window1::Event_Open() {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     App.connected = -1;
     // Options and lists need an open database; the login enables them.
-    Toolbar11->TBOptions->setEnabled(false);
-    Toolbar11->TBLists->setEnabled(false);
+    w.Toolbar11->TBOptions->setEnabled(false);
+    w.Toolbar11->TBLists->setEnabled(false);
 
     // The first start of an installation: no preferences file yet.
     const QString prefsFile = prefs::preferencesFilePath();
@@ -65,7 +66,7 @@ void Window1::Event_Open() {
         } else if (App.connected == 0) {
             // The wizard opened the database: the window is ready for it now,
             // not only from the next start on.
-            readyOpenedWindow(this);
+            readyOpenedWindow(&w);
         }
         return;
     }
@@ -92,16 +93,16 @@ void Window1::Event_Open() {
     static const char* const english[] = {"List view", "Edit view",       "Properties",
                                           "History",   "Standard values", "Expenses"};
     for (int i = 0; i < 6; ++i)
-        TabPanel1->setCaption(i, QString::fromUtf8(de ? german[i] : english[i]));
-    StaticWaehrung->setText(App.pref_waehrung);
-    StaticWaehrung1->setText(App.pref_waehrung);
+        w.TabPanel1->setCaption(i, QString::fromUtf8(de ? german[i] : english[i]));
+    w.StaticWaehrung->setText(App.pref_waehrung);
+    w.StaticWaehrung1->setText(App.pref_waehrung);
     App.selecttype = 0;
-    EditierenEditField1->setReadOnly(true);
+    w.EditierenEditField1->setReadOnly(true);
 
     if (App.connected != 0) {
-        Toolbar11->TBOptions->setEnabled(false);
-        Toolbar11->TBLists->setEnabled(false);
-        BevelButton3->setEnabled(false);
+        w.Toolbar11->TBOptions->setEnabled(false);
+        w.Toolbar11->TBLists->setEnabled(false);
+        w.BevelButton3->setEnabled(false);
         return;
     }
 
@@ -110,44 +111,15 @@ void Window1::Event_Open() {
         scan->setPriority(1);
         scan.release()->Run(); // the job deletes itself when its run ends
     }
-    readyOpenedWindow(this);
+    readyOpenedWindow(&w);
 }
 
-bool Window1::Event_CancelClose(bool) {
-    if (App.bgjrunning) {
-        const bool de = App.sprachversion == 0;
-        const QString message =
-            de ? QString::fromUtf8(
-                     "Tarvelo führt momentan Hintegrundfunktionen aus. Möchten Sie Tarvelo trotzdem "
-                     "beenden?")
-               : QStringLiteral(
-                     "Tarvelo is running a background job. Nevertheless would you realy like to quit?");
-        const QString explanation =
-            de ? QString::fromUtf8("Beim Beenden gehen möglicherweise wichtige Daten verloren.")
-               : QStringLiteral("If you quit you probably loose important data.");
-        const QStringList buttons =
-            de ? QStringList{QStringLiteral("Beenden"), QStringLiteral("Nicht beenden")}
-               : QStringList{QStringLiteral("Quit"), QStringLiteral("Don't quit")};
-        const int answer =
-            controls::askQuestion(QString(), message + QStringLiteral("\n\n") + explanation, buttons, 0, 1);
-        if (answer == 1) return true;
-        // The scan only rebuilds the certificate-file list, which the next
-        // scan rebuilds again: stop it and end the run in order, so that the
-        // backup copy goes and the next start does not restore it over this
-        // run's work.
-        ClassLoadKSFiles::abandon();
-        App.bgjrunning = false;
-        ProgressWheel1->setVisible(false);
-    }
-    if (App.connected == 0) CloseDB();
-    return false;
-}
+} // namespace
 
-void Window1::Event_Close() {
-    QCoreApplication::exit(0);
-}
-
-bool Window1::_MenuAblagelogin_Action() {
-    Window3::get()->showWindow();
-    return false;
+void installStartRoad() {
+    Window1::StartSteps& steps = Window1::startSteps();
+    steps.open = openMainWindow;
+    steps.closeDatabase = CloseDB;
+    steps.showLogin = [] { Window3::get()->showWindow(); };
+    WindowFirstStart::loginStep() = Login;
 }

@@ -1,0 +1,7 @@
+#include "email/ShowWindowEmail.h"
+
+#include "core/Log.h"
+
+void showWindowEmail() {
+    logNotBuilt("WindowEmail");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// "E-Mail erstellen" from the main window's menu.
+void showWindowEmail();
