@@ -64,18 +64,19 @@ class GaugeDb : public testenv::AppDatabaseTest {
         }
     }
 
-    // The first column of every row of a query, in the query's order.
+    // The first column of every row of a query, in the query's order, as
+    // another desk reads it: a row not committed is not there.
     QStringList column(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = conn->query(sql, params);
+        trvdb::Cursor c = otherDesk().query(sql, params);
         EXPECT_FALSE(c.isNil()) << sql.toStdString();
         QStringList values;
         for (; !c.isNil() && !c.eof(); c.moveNext())
             values << c.text(1);
         return values;
     }
-    // Several columns of every row, joined by "|".
+    // Several columns of every row, joined by "|", as another desk reads them.
     QStringList rows(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = conn->query(sql, params);
+        trvdb::Cursor c = otherDesk().query(sql, params);
         EXPECT_FALSE(c.isNil()) << sql.toStdString();
         QStringList values;
         for (; !c.isNil() && !c.eof(); c.moveNext()) {

@@ -53,9 +53,9 @@ class CatalogueWindow : public MaintenanceDb {
     QStringList steps(int katalog) {
         QStringList out;
         trvdb::Cursor c =
-            conn->query(QStringLiteral("select pos, pruefpos_id, mark, hinweistext, pmtypref, intern"
-                                       " from pruefkatalogpos where pruefkatalog_id = ? order by pos"),
-                        {katalog});
+            otherDesk().query(QStringLiteral("select pos, pruefpos_id, mark, hinweistext, pmtypref, intern"
+                                             " from pruefkatalogpos where pruefkatalog_id = ? order by pos"),
+                              {katalog});
         for (; !c.isNil() && !c.eof(); c.moveNext())
             out << QStringList{c.text(1), c.text(2), c.text(3), c.text(4), c.text(5), c.text(6)}.join('|');
         return out;
@@ -490,9 +490,9 @@ TEST_P(CatalogueWindow, ChangingAStepWritesTheRowsStepAndEveryGaugesDefaultValue
     EXPECT_EQ(steps(1), (QStringList{u("2|1|J|Messuhr für Ø|R'2|"), u("10|2|N|||"), u("12|99|J|||")}));
     QStringList values;
     trvdb::Cursor c =
-        conn->query(QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, hinweistext,"
-                                   " pmtypref from vorgabewerte order by pruefkatalog_id, pruefpos_id,"
-                                   " artikel_id"));
+        otherDesk().query(QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, hinweistext,"
+                                         " pmtypref from vorgabewerte order by pruefkatalog_id, pruefpos_id,"
+                                         " artikel_id"));
     for (; !c.eof(); c.moveNext())
         values << QStringList{c.text(1), c.text(2), c.text(3), c.text(4), c.text(5)}.join('|');
     EXPECT_EQ(values, (QStringList{u("1|1|1|Messuhr für Ø|R'2"), u("2|1|1|Messuhr für Ø|R'2"), "3|1|2|alt|a",

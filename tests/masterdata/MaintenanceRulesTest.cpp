@@ -237,6 +237,15 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
             EXPECT_EQ(idOf(e, fresh), id);
             EXPECT_FALSE(e.edit()->isEnabled()) << "the reload leaves no row chosen";
 
+            // A new name stands under the same id; then back to the old one.
+            for (const QString& name : {fresh + u(" 2"), fresh}) {
+                choose(e.list(), id);
+                typeName(e, name);
+                e.edit()->click();
+                EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+                EXPECT_EQ(idOf(e, name), id);
+            }
+
             // Edit to another row's name is refused and keeps what was typed.
             choose(e.list(), id);
             typeName(e, u(e.otherName));

@@ -73,14 +73,15 @@ class MaintenanceDb : public MasterDataDb {
             if (list->cell(r, 1) == name) return r;
         return -1;
     }
+    // Reads as another desk does: what was not committed is not there.
     int queryInt(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = conn->query(sql, params);
+        trvdb::Cursor c = otherDesk().query(sql, params);
         const int v = c.isNil() ? -1 : c.text(1).toInt();
         c.close();
         return v;
     }
     QString queryText(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = conn->query(sql, params);
+        trvdb::Cursor c = otherDesk().query(sql, params);
         const QString v = c.isNil() ? QStringLiteral("<nil>") : c.text(1);
         c.close();
         return v;

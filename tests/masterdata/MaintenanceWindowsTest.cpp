@@ -397,10 +397,15 @@ TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
 TEST_P(MasterDataTabs, AFullDiskRefusesTheAddInOurWords) {
     closeWindows();
     const int users = queryInt(QStringLiteral("select count(*) from user"));
-    // The file may not grow: its page limit is the pages it has now.
-    const int pages = queryInt(QStringLiteral("PRAGMA page_count"));
+    // The file may not grow: its page limit is the pages it has now. The
+    // limit belongs to the program's own connection.
+    const auto pragma = [&](const QString& sql) {
+        trvdb::Cursor c = conn->query(sql);
+        return c.isNil() ? -1 : c.text(1).toInt();
+    };
+    const int pages = pragma(QStringLiteral("PRAGMA page_count"));
     ASSERT_GT(pages, 0);
-    ASSERT_EQ(queryInt(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)), pages);
+    ASSERT_EQ(pragma(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)), pages);
     const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(App.db.get());
     ASSERT_NE(file, nullptr);
     for (int language : {0, 1}) {

@@ -92,16 +92,16 @@ class MerkmaleTest : public mdtest::MasterDataDb {
     std::vector<Prop> propsOf(int artikelId) {
         std::vector<Prop> props;
         trvdb::Cursor c =
-            conn->query("select merkmal_id, status, wert from artikelmerkmale where artikel_id = ?"
-                        " order by merkmal_id",
-                        {artikelId});
+            otherDesk().query("select merkmal_id, status, wert from artikelmerkmale where artikel_id = ?"
+                              " order by merkmal_id",
+                              {artikelId});
         for (; !c.eof(); c.moveNext())
             props.push_back({c.integer(1), c.integer(2), c.text(3)});
         return props;
     }
     std::vector<int> typeRows(int type) {
         std::vector<int> ids;
-        trvdb::Cursor c = conn->query(
+        trvdb::Cursor c = otherDesk().query(
             "select merkmal_id from artikelartmm where artikelart_id = ? order by merkmal_id", {type});
         for (; !c.eof(); c.moveNext())
             ids.push_back(c.integer(1));
@@ -306,7 +306,8 @@ TEST_P(MerkmaleTest, PickerOffersWhatTheGaugeLacksAndAddsToItsOwnGauge) {
     d->PushButton1_Action();
     EXPECT_EQ(openDialog(), nullptr);
     EXPECT_EQ(propsOf(1), (std::vector<Prop>{{1, 0, "x"}, {3, 1, "y"}, {4, 1, ""}}));
-    trvdb::Cursor t = conn->query("select typ from artikelmerkmale where artikel_id = 1 and merkmal_id = 4");
+    trvdb::Cursor t =
+        otherDesk().query("select typ from artikelmerkmale where artikel_id = 1 and merkmal_id = 4");
     EXPECT_EQ(t.integer(1), 1);
     EXPECT_EQ(propsOf(2), (std::vector<Prop>{{4, 1, ""}}));
     EXPECT_EQ(namesOf(w->ListBoxprop2), QStringList{"Anzeige"}) << "the list shows the selected gauge";

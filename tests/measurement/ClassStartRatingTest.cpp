@@ -42,7 +42,7 @@ class RatingJob : public RatingDb {
         ASSERT_TRUE(controls::waitForAllJobs());
     }
     QString names(int id) {
-        trvdb::Cursor c = conn->query(
+        trvdb::Cursor c = otherDesk().query(
             QStringLiteral("select user_erstellt, user_geaendert from artikel where artikel_id = ?"), {id});
         return (c.isNull(1) ? QStringLiteral("<null>") : c.text(1)) + QLatin1Char('|') +
                (c.isNull(2) ? QStringLiteral("<null>") : c.text(2));

@@ -68,7 +68,7 @@ class MeasuredValueWindows : public testenv::AppDatabaseTest {
     }
 
     QString value(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = conn->query(sql, params);
+        trvdb::Cursor c = otherDesk().query(sql, params);
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
     }
 

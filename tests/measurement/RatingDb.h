@@ -57,9 +57,10 @@ class RatingDb : public testenv::AppDatabaseTest {
         }
     }
 
-    // The first field of the first row of a query, as text.
+    // The first field of the first row of a query, as text, as another desk
+    // reads it.
     QString value(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = conn->query(sql, params);
+        trvdb::Cursor c = otherDesk().query(sql, params);
         EXPECT_FALSE(c.isNil()) << sql.toStdString();
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
     }
@@ -68,7 +69,7 @@ class RatingDb : public testenv::AppDatabaseTest {
     }
     // rating|ratingavg|kalib_vorgangid of a gauge.
     QString gauge(int id) {
-        trvdb::Cursor c = conn->query(
+        trvdb::Cursor c = otherDesk().query(
             QStringLiteral("select rating, ratingavg, kalib_vorgangid from artikel where artikel_id = ?"),
             {id});
         return c.isNil() || c.eof() ? QStringLiteral("<none>")

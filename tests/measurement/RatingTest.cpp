@@ -158,7 +158,7 @@ TEST_P(RatingItem, FlagsOfOneStepOneTransactionAndAll) {
     const QString flags = QStringLiteral("select rating_yn from vorgangpos order by vorgang_id, pruefpos_id");
     const auto all = [&] {
         QStringList v;
-        for (trvdb::Cursor c = conn->query(flags); !c.eof(); c.moveNext())
+        for (trvdb::Cursor c = otherDesk().query(flags); !c.eof(); c.moveNext())
             v << c.text(1);
         return v.join(QLatin1Char(','));
     };

@@ -39,6 +39,7 @@ FixtureDatabase::~FixtureDatabase() = default;
 
 void AppDatabaseTest::openDatabase(const QString& tag) {
     App.reset();
+    otherDesk_.reset();
     db = std::make_unique<FixtureDatabase>(GetParam(), tag);
     conn = db->conn;
     kind = db->kind;
@@ -46,7 +47,13 @@ void AppDatabaseTest::openDatabase(const QString& tag) {
 
 void AppDatabaseTest::TearDown() {
     App.reset();
+    otherDesk_.reset();
     db.reset();
+}
+
+OtherDesk& AppDatabaseTest::otherDesk() {
+    if (!otherDesk_) otherDesk_ = std::make_unique<OtherDesk>(*db->backend);
+    return *otherDesk_;
 }
 
 void AppDatabaseTest::exec(const QString& sql, const trvdb::Params& params) {

@@ -36,12 +36,18 @@ class AppDatabaseTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     void exec(const QString& sql, const trvdb::Params& params = {});
     // The texts of the boxes shown so far.
     QStringList shownTexts() const;
+    // The database as another desk sees it: only what the application's
+    // connection has committed. Outcome checks read through it.
+    OtherDesk& otherDesk();
 
     std::unique_ptr<FixtureDatabase> db;
     trvdb::Connection* conn = nullptr;
     int kind = 0;
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
+
+  private:
+    std::unique_ptr<OtherDesk> otherDesk_;
 };
 
 std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info);

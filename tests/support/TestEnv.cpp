@@ -173,6 +173,29 @@ std::unique_ptr<trvdb::Connection> Backend::connect() const {
     return nullptr;
 }
 
+trvdb::Connection& OtherDesk::connection() {
+    if (!c_) c_ = backend_.connect();
+    return *c_;
+}
+
+trvdb::Cursor OtherDesk::query(const QString& sql, const trvdb::Params& params) {
+    trvdb::Connection& c = connection();
+    trvdb::Cursor rows = c.query(sql, params);
+    error_ = c.lastError();
+    // A server keeps a read's table locks until its transaction ends: a table
+    // change on the program's connection would wait for them.
+    c.rollback();
+    return rows;
+}
+
+bool OtherDesk::execute(const QString& sql, const trvdb::Params& params) {
+    trvdb::Connection& c = connection();
+    const bool stood = c.execute(sql, params) && c.commit();
+    error_ = c.lastError();
+    if (!stood) c.rollback();
+    return stood;
+}
+
 const char* kindName(trvdb::BackendKind k) {
     switch (k) {
     case trvdb::BackendKind::SqliteFile:

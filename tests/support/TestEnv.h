@@ -80,6 +80,27 @@ class Backend {
     QString name_; // database name or file path
 };
 
+// A second desk's connection to a back-end's database: it sees what the
+// program's connection has committed and nothing it has not. Each call ends
+// its own transaction, so the desk keeps no snapshot and no table lock
+// between calls. Connects at its first use.
+class OtherDesk {
+  public:
+    explicit OtherDesk(const Backend& backend) : backend_(backend) {}
+    // A query's rows; a nil cursor when the back-end refused it.
+    trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {});
+    // Runs a statement and commits it; false when the back-end refused either.
+    bool execute(const QString& sql, const trvdb::Params& params = {});
+    // Why the last call was refused.
+    const trvdb::DbError& lastError() const { return error_; }
+
+  private:
+    trvdb::Connection& connection();
+    const Backend& backend_;
+    std::unique_ptr<trvdb::Connection> c_;
+    trvdb::DbError error_;
+};
+
 const char* kindName(trvdb::BackendKind k);
 
 } // namespace testenv

@@ -93,6 +93,16 @@ class TransactionDb : public gtest_gauges::GaugeDb {
                            " (1, 1, 4, 1, -2500000, 0, -123456789, 2, 7, 1),"
                            " (1, 1, 3, 1, 0, 0, 0, 2, 0, 0)"));
     }
+    // Gauge 1's check steps as the wizards take them, Zylinder without an
+    // uncertainty; no certificate folder, the plain rating, German texts.
+    void prepareCheckOfGaugeOne() {
+        giveGaugeOneItsCheckSteps();
+        exec(QStringLiteral(
+            "update vorgabewerte set mu = 0, ezone = 0 where artikel_id = 1 and pruefpos_id = 1"));
+        App.pref_kspath.clear();
+        App.ratingtype = 0;
+        App.sprachversion = 0;
+    }
 
     // A transaction's cost rows: id|amount|cost centre|currency, by id.
     QString kostenRows(int n) {
@@ -125,9 +135,7 @@ class TransactionDb : public gtest_gauges::GaugeDb {
     }
     // A statement run and committed by another desk on the same database.
     void atAnotherDesk(const QString& sql) {
-        auto other = db->backend->connect();
-        ASSERT_TRUE(other->execute(sql)) << other->lastError().message.toStdString();
-        ASSERT_TRUE(other->commit());
+        ASSERT_TRUE(otherDesk().execute(sql)) << otherDesk().lastError().message.toStdString();
     }
     bool noteShown() const {
         for (const auto& r : responder.shown)

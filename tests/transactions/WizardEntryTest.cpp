@@ -30,11 +30,7 @@ class WizardEntry : public TransactionDb {
         TransactionDb::SetUp();
         // Gauge 1: measured steps Ebenheit (row 0) and Zylinder (row 1,
         // 12.5 +-0.05), one attributive step.
-        giveGaugeOneItsCheckSteps();
-        exec(QStringLiteral("update vorgabewerte set mu = 0, ezone = 0 where artikel_id = 1 and pruefpos_id = 1"));
-        App.pref_kspath.clear();
-        App.ratingtype = 0;
-        App.sprachversion = 0;
+        prepareCheckOfGaugeOne();
     }
     void TearDown() override {
         for (QWidget* open : std::initializer_list<QWidget*>{wizzard1::current(), wizzard12::current()})

@@ -47,11 +47,7 @@ class Wizards : public TransactionDb {
         // Gauge 1: two measured steps with a tolerance (Ebenheit, Zylinder),
         // one without (not listed), one attributive step; Zylinder without
         // an uncertainty.
-        giveGaugeOneItsCheckSteps();
-        exec(QStringLiteral("update vorgabewerte set mu = 0, ezone = 0 where artikel_id = 1 and pruefpos_id = 1"));
-        App.pref_kspath.clear();
-        App.ratingtype = 0;
-        App.sprachversion = 0;
+        prepareCheckOfGaugeOne();
         // The main list shows another gauge, of another state and interval.
         App.index = 2;
         App.statuspm = 5;
