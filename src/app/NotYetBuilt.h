@@ -14,7 +14,7 @@
 // The stored-search load.
 #include "search/StoredSearchLoad.h"
 // The characteristics of the Properties tab.
-#include "masterdata/Merkmale.h"
+#include "mainwindow/PropertiesTab.h"
 
 // Operations the opening of a database calls whose own subsystems are not
 // built yet. Each does nothing visible and says so in the log; the subsystem

@@ -1,6 +1,7 @@
 #include "mainwindow/Window1.h"
 
 #include "core/Log.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1Build.h"
 
@@ -44,6 +45,7 @@ Window1* Window1::open() {
 
 Window1::Window1() {
     setAttribute(Qt::WA_DeleteOnClose);
+    installMasterDataHooks();
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("Window1Content"));
     content_->setMinimumSize(DesignWidth, DesignHeight);
