@@ -5,6 +5,7 @@
 #include "gauges/Vorgabewerte.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/Merkmale.h"
 
 #include <utility>
 #include <vector>
@@ -19,13 +20,6 @@ template <class Body> void noDataOn(const char* messageName, Body body) {
     } catch (const trvdb::NilObjectException&) {
         masterdata::showNoData(messageName);
     }
-}
-
-int countOf(const char* sql, const trvdb::Params& params) {
-    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(sql), App.netdb, params);
-    const int n = c.integer(1);
-    c.close();
-    return n;
 }
 
 // Each list of the Properties tab may be loaded again, or emptied, while a
@@ -68,28 +62,13 @@ void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn
 }
 
 // Writes column 2 of every row as the value of the characteristic in column 0.
-// The rows are taken first, so a list reloaded while the loop gives way does
+// The rows are taken first, so a list reloaded while the writes give way does
 // not change what is written.
 void saveValues(const controls::ListBox* list, int artikelId) {
     std::vector<std::pair<int, QString>> values;
     for (int r = 0; r < list->listCount(); ++r)
         values.emplace_back(trvdb::textToInt(list->cell(r, 0)), list->cell(r, 2));
-    for (const auto& [merkmalId, wert] : values) {
-        App.SQLEXE(
-            App.netdb,
-            QStringLiteral("update artikelmerkmale set wert = ? where merkmal_id = ? and artikel_id = ?"), 1,
-            {wert, merkmalId, artikelId});
-        masterdata::giveWay();
-    }
-}
-
-std::vector<int> idsOf(const char* sql, const trvdb::Params& params) {
-    std::vector<int> ids;
-    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(sql), App.netdb, params);
-    for (; !c.eof(); c.moveNext())
-        ids.push_back(c.integer(1));
-    c.close();
-    return ids;
+    masterdata::saveMerkmalValues(artikelId, values);
 }
 
 } // namespace
@@ -109,43 +88,7 @@ void LoadArtikelMerkmaleF(int artikelId) {
 
 void UpdateArtikelMerkmaleF(int artikelId) {
     noDataOn("LoadMerkmaleListboxF", [&] {
-        const int type = App.artikelartpm;
-        // What the type has and the gauge carries in neither list.
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select artikelartmm.merkmal_id, merkmale.art from artikelartmm, merkmale"
-                           " where artikelartmm.merkmal_id = merkmale.merkmal_id"
-                           " and artikelartmm.artikelart_id = ?"),
-            App.netdb, {type});
-        for (; !c.eof(); c.moveNext()) {
-            const int merkmalId = c.integer(1);
-            if (countOf("select count(*) from artikelmerkmale where artikel_id = ? and merkmal_id = ?",
-                        {artikelId, merkmalId}) == 0)
-                App.SQLEXE(App.netdb,
-                           QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status)"
-                                          " values (?, ?, ?, 0)"),
-                           1, {artikelId, merkmalId, c.integer(2)});
-            masterdata::giveWay();
-        }
-        c.close();
-
-        // Fixed rows the type lost become variable, variable rows it gained
-        // become fixed; values stay with their rows.
-        const auto typeHas = [&](int merkmalId) {
-            return countOf("select count(*) from artikelartmm where artikelart_id = ? and merkmal_id = ?",
-                           {type, merkmalId}) > 0;
-        };
-        for (const int from : {0, 1}) {
-            for (int merkmalId :
-                 idsOf("select merkmal_id from artikelmerkmale where artikel_id = ? and status = ?",
-                       {artikelId, from})) {
-                if (typeHas(merkmalId) == (from == 1))
-                    App.SQLEXE(App.netdb,
-                               QStringLiteral("update artikelmerkmale set status = ?"
-                                              " where artikel_id = ? and merkmal_id = ? and status = ?"),
-                               1, {1 - from, artikelId, merkmalId, from});
-                masterdata::giveWay();
-            }
-        }
+        masterdata::alignMerkmale(artikelId, App.artikelartpm);
         LoadArtikelMerkmaleF(artikelId);
         LoadArtikelMerkmaleV(artikelId);
     });
@@ -169,19 +112,13 @@ void LoadArtikelMerkmaleV(int artikelId) {
 }
 
 void addMerkmalV(int artikelId, int merkmalId, int typ) {
-    App.SQLEXE(App.netdb,
-               QStringLiteral(
-                   "insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
-               1, {artikelId, merkmalId, typ});
+    masterdata::insertMerkmalV(artikelId, merkmalId, typ);
     // The list shows the selected gauge.
     LoadArtikelMerkmaleV(App.index);
 }
 
 void DeleteMerkmalV(int artikelId, int merkmalId) {
-    App.SQLEXE(
-        App.netdb,
-        QStringLiteral("delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
-        1, {merkmalId, artikelId});
+    masterdata::deleteMerkmalV(artikelId, merkmalId);
     LoadArtikelMerkmaleV(artikelId);
 }
 

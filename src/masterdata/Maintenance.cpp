@@ -1,207 +1,381 @@
-// Users, manufacturers, cost centres and gauge types of the "Optionen" window.
+// The buttons of the master-data tabs of "Optionen" and "Erweiterte
+// Optionen": each tab hands its fields to the one operation of all kinds and
+// then empties its fields and reloads its list in its own way.
 #include "masterdata/Maintenance.h"
 
 #include "app/Application.h"
 #include "masterdata/ListLoaders.h"
 #include "masterdata/PopupFill.h"
 #include "masterdata/WindowPref.h"
+#include "masterdata/WindowPref1.h"
 #include "masterdata/ops/LoaderSupport.h"
-#include "masterdata/ops/MasterData.h"
 
 using masterdata::AddStep;
-using masterdata::addEntry;
-using masterdata::chosenRowId;
-using masterdata::deleteEntry;
-using masterdata::editEntry;
 using masterdata::Entry;
 using masterdata::Kind;
 using masterdata::reloadMainPopup;
-using masterdata::runLoader;
 
 namespace {
+
+WindowPref* pref() {
+    return WindowPref::get();
+}
+WindowPref1* pref1() {
+    return WindowPref1::get();
+}
 
 int hiddenStatus(const controls::CheckBox* box) {
     return box->value() ? 2 : 1;
 }
 
-Entry userEntry(const WindowPref* w) {
-    return {.name = w->EditField1User->text(),
-            .second = w->EditField2User->text(),
-            .third = w->EditField3user->text(),
-            .status = hiddenStatus(w->CheckBoxUser),
-            .number = w->Slider1->value()};
+// One tab's side of the operations.
+struct Tab {
+    Kind kind;
+    const char* addName; // follows "Keine Daten gefunden:"
+    const char* editName;
+    const char* deleteName;
+    Entry (*read)();
+    int* counter;                 // the id counter; nullptr: none
+    controls::ListBox* (*list)(); // the chosen row is the one Edit writes
+    int (*deleteId)();
+    void (*afterAdd)();
+    void (*afterEdit)();
+    void (*afterDelete)();
+};
+
+void add(const Tab& t, const Entry& entry) {
+    masterdata::runLoader(t.addName, [&] {
+        if (masterdata::addEntry(t.kind, entry, t.counter) != AddStep::Stop) t.afterAdd();
+    });
 }
 
-Entry makerEntry(const WindowPref* w) {
-    return {.name = w->EditField1Hersteller->text(),
-            .second = w->EditField2Hersteller->text(),
-            .status = hiddenStatus(w->CheckBoxHersteller)};
+void edit(const Tab& t) {
+    masterdata::runLoader(t.editName, [&] {
+        if (masterdata::editEntry(t.kind, t.read(), masterdata::chosenRowId(t.list()))) t.afterEdit();
+    });
 }
 
-Entry kstEntry(const WindowPref* w) {
-    return {.name = w->EditField1KST->text(),
-            .second = w->EditField2Kst->text(),
-            .third = w->EditField3Kst->text(),
-            .status = w->PopupMenuKST->listIndex(),
-            .number = w->Slider2->value()};
+void remove(const Tab& t) {
+    masterdata::runLoader(t.deleteName, [&] {
+        if (masterdata::deleteEntry(t.kind, t.deleteId())) t.afterDelete();
+    });
 }
 
-Entry typeEntry(const WindowPref* w, bool noInterval) {
+// ---- Users -----------------------------------------------------------------------
+
+void clearUser(bool all) {
+    WindowPref* w = pref();
+    w->EditField1User->setText(QString());
+    w->EditField2User->setText(QString());
+    if (all) {
+        w->EditField3user->setText(QString());
+        w->CheckBoxUser->setValue(false);
+    }
+}
+
+const Tab kUser{Kind::User,
+                "AddUser",
+                "EditUser",
+                "DeleteUser",
+                [] {
+                    const WindowPref* w = pref();
+                    return Entry{.name = w->EditField1User->text(),
+                                 .second = w->EditField2User->text(),
+                                 .third = w->EditField3user->text(),
+                                 .status = hiddenStatus(w->CheckBoxUser),
+                                 .number = w->Slider1->value()};
+                },
+                &App.newmaxuser,
+                [] { return pref()->UserListBox1; },
+                [] { return pref()->user_id; },
+                [] {
+                    clearUser(true);
+                    pref()->Slider1->setValue(0);
+                    LoadUserListbox();
+                },
+                [] {
+                    LoadUserListbox();
+                    clearUser(false);
+                    pref()->Slider1->setValue(0);
+                },
+                [] {
+                    LoadUserListbox();
+                    clearUser(false);
+                }};
+
+// ---- Manufacturers ---------------------------------------------------------------
+
+void clearMaker() {
+    pref()->EditField1Hersteller->setText(QString());
+    pref()->EditField2Hersteller->setText(QString());
+}
+
+const Tab kMaker{Kind::Hersteller,
+                 "AddHersteller",
+                 "EditHersteller",
+                 "DeleteHersteller",
+                 [] {
+                     const WindowPref* w = pref();
+                     return Entry{.name = w->EditField1Hersteller->text(),
+                                  .second = w->EditField2Hersteller->text(),
+                                  .status = hiddenStatus(w->CheckBoxHersteller)};
+                 },
+                 &App.newmaxhersteller,
+                 [] { return pref()->HerstellerListBox1; },
+                 [] { return pref()->hersteller_id; },
+                 [] {
+                     clearMaker();
+                     LoadHerstellerListbox();
+                     reloadMainPopup("LoadHerstellerPopup");
+                 },
+                 [] {
+                     LoadHerstellerListbox();
+                     reloadMainPopup("LoadHerstellerPopup");
+                     clearMaker();
+                 },
+                 [] {
+                     LoadHerstellerListbox();
+                     clearMaker();
+                 }};
+
+// ---- Cost centres ----------------------------------------------------------------
+
+void clearKst() {
+    pref()->EditField1KST->setText(QString());
+    pref()->EditField2Kst->setText(QString());
+    pref()->EditField3Kst->setText(QString());
+}
+
+const Tab kKst{Kind::KST,
+               "AddKST",
+               "EditKST",
+               "DeleteKST",
+               [] {
+                   const WindowPref* w = pref();
+                   return Entry{.name = w->EditField1KST->text(),
+                                .second = w->EditField2Kst->text(),
+                                .third = w->EditField3Kst->text(),
+                                .status = w->PopupMenuKST->listIndex(),
+                                .number = w->Slider2->value()};
+               },
+               &App.newmaxkst,
+               [] { return pref()->KSTListBox1; },
+               [] { return pref()->kst_id; },
+               [] {
+                   clearKst();
+                   pref()->PopupMenuKST->setListIndex(1);
+                   pref()->Slider2->setValue(0);
+                   LoadKSTListbox();
+                   reloadMainPopup("LoadKSTPopup");
+               },
+               [] {
+                   LoadKSTListbox();
+                   reloadMainPopup("LoadKSTPopup");
+                   clearKst();
+                   pref()->Slider2->setValue(0);
+               },
+               [] {
+                   LoadKSTListbox();
+                   clearKst();
+               }};
+
+// ---- Gauge types -----------------------------------------------------------------
+
+void clearType() {
+    pref()->EditField1PMTyp->setText(QString());
+    pref()->EditField2PMTyp->setText(QString());
+    pref()->EditField3PMTyp->setText(QString());
+}
+
+Entry typeEntry(bool noInterval) {
+    const WindowPref* w = pref();
     return {.name = w->EditField1PMTyp->text(),
             .second = w->EditField2PMTyp->text(),
             .third = w->EditField3PMTyp->text(),
             .noInterval = noInterval};
 }
 
+const Tab kType{Kind::PMTyp,
+                "AddPMTyp",
+                "EditPMTyp",
+                "DeletePMTyp",
+                [] { return typeEntry(pref()->CheckBox1->value()); },
+                &App.newmaxpmtyp,
+                [] { return pref()->PMTypListBox1; },
+                [] { return pref()->artikelart_id; },
+                [] {
+                    clearType();
+                    LoadPMTypListbox();
+                    reloadMainPopup("LoadPMTypPopup");
+                    reloadMainPopup("LoadListePopupMenu1");
+                },
+                [] {
+                    LoadPMTypListbox();
+                    reloadMainPopup("LoadListePopupMenu1");
+                    reloadMainPopup("LoadPMTypPopup");
+                    clearType();
+                },
+                [] {
+                    LoadPMTypListbox();
+                    reloadMainPopup("LoadListePopupMenu1");
+                    clearType();
+                }};
+
+// ---- Inspectors ------------------------------------------------------------------
+
+void clearInspector() {
+    pref1()->EditField1Pruefer->setText(QString());
+    pref1()->EditField2Pruefer->setText(QString());
+}
+
+void reloadInspectors() {
+    LoadPrueferListbox();
+    clearInspector();
+}
+
+const Tab kInspector{Kind::Pruefer,
+                     "AddPruefer",
+                     "EditPruefer",
+                     "DeletePruefer",
+                     [] {
+                         const WindowPref1* w = pref1();
+                         return Entry{.name = w->EditField1Pruefer->text(),
+                                      .second = w->EditField2Pruefer->text(),
+                                      .status = w->CheckBoxPruefer->value() ? 2 : 1};
+                     },
+                     &App.newmaxpruefer,
+                     [] { return pref1()->PrueferListBox1; },
+                     [] { return pref1()->pruefer_id; },
+                     [] {
+                         clearInspector();
+                         pref1()->CheckBoxPruefer->setValue(false);
+                         LoadPrueferListbox();
+                     },
+                     reloadInspectors,
+                     reloadInspectors};
+
+// ---- Test steps ------------------------------------------------------------------
+
+void resetTestposFields() {
+    WindowPref1* w = pref1();
+    w->TestposEditField1->setText(QString());
+    w->TestposEditField2->setText(QStringLiteral("-"));
+    w->PopupMenu1->setListIndex(0);
+}
+
+void reloadSteps() {
+    LoadTestposListbox();
+    resetTestposFields();
+}
+
+const Tab kStep{Kind::Testpos,
+                "AddTestPos",
+                "EditTestpos",
+                "DeleteTestpos",
+                [] {
+                    const WindowPref1* w = pref1();
+                    return Entry{.name = w->TestposEditField1->text(),
+                                 .second = w->TestposEditField2->text(),
+                                 .number = w->PopupMenu1->listIndex()};
+                },
+                &App.newmaxtestpos,
+                [] { return pref1()->TestposListBox1; },
+                [] { return pref1()->testpos_id; },
+                [] {
+                    resetTestposFields();
+                    LoadTestposListbox();
+                },
+                reloadSteps,
+                reloadSteps};
+
+// ---- Characteristic definitions --------------------------------------------------
+
+// The property's id is its chosen row's: the tab keeps no id of its own.
+const Tab kProperty{Kind::Merkmal,
+                    "AddMerkmal",
+                    "EditMerkmal",
+                    "DeleteMerkmal",
+                    [] {
+                        const WindowPref* w = pref();
+                        return Entry{.name = w->EditField1Merkmale->text(),
+                                     .second = w->EditField2Merkmale->text(),
+                                     .number = w->PopupMenuMerkmale->listIndex()};
+                    },
+                    nullptr,
+                    [] { return pref()->MerkmaleListBox1; },
+                    [] { return masterdata::chosenId(pref()->MerkmaleListBox1); },
+                    LoadMerkmaleListbox,
+                    LoadMerkmaleListbox,
+                    LoadMerkmaleListbox};
+
 } // namespace
 
-// ---- Users -----------------------------------------------------------------------
-
 void AddUser() {
-    runLoader("AddUser", [] {
-        WindowPref* w = WindowPref::get();
-        if (addEntry(Kind::User, userEntry(w), &App.newmaxuser) == AddStep::Stop) return;
-        w->EditField1User->setText(QString());
-        w->EditField2User->setText(QString());
-        w->EditField3user->setText(QString());
-        w->CheckBoxUser->setValue(false);
-        w->Slider1->setValue(0);
-        LoadUserListbox();
-    });
+    add(kUser, kUser.read());
 }
-
 void EditUser() {
-    runLoader("EditUser", [] {
-        WindowPref* w = WindowPref::get();
-        if (!editEntry(Kind::User, userEntry(w), chosenRowId(w->UserListBox1))) return;
-        LoadUserListbox();
-        w->EditField1User->setText(QString());
-        w->EditField2User->setText(QString());
-        w->Slider1->setValue(0);
-    });
+    edit(kUser);
 }
-
 void DeleteUser() {
-    runLoader("DeleteUser", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteEntry(Kind::User, w->user_id)) return;
-        LoadUserListbox();
-        w->EditField1User->setText(QString());
-        w->EditField2User->setText(QString());
-    });
+    remove(kUser);
 }
-
-// ---- Manufacturers ---------------------------------------------------------------
 
 void AddHersteller() {
-    runLoader("AddHersteller", [] {
-        WindowPref* w = WindowPref::get();
-        if (addEntry(Kind::Hersteller, makerEntry(w), &App.newmaxhersteller) == AddStep::Stop) return;
-        w->EditField1Hersteller->setText(QString());
-        w->EditField2Hersteller->setText(QString());
-        LoadHerstellerListbox();
-        reloadMainPopup("LoadHerstellerPopup");
-    });
+    add(kMaker, kMaker.read());
 }
-
 void EditHersteller() {
-    runLoader("EditHersteller", [] {
-        WindowPref* w = WindowPref::get();
-        if (!editEntry(Kind::Hersteller, makerEntry(w), chosenRowId(w->HerstellerListBox1))) return;
-        LoadHerstellerListbox();
-        reloadMainPopup("LoadHerstellerPopup");
-        w->EditField1Hersteller->setText(QString());
-        w->EditField2Hersteller->setText(QString());
-    });
+    edit(kMaker);
 }
-
 void DeleteHersteller() {
-    runLoader("DeleteHersteller", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteEntry(Kind::Hersteller, w->hersteller_id)) return;
-        LoadHerstellerListbox();
-        w->EditField1Hersteller->setText(QString());
-        w->EditField2Hersteller->setText(QString());
-    });
+    remove(kMaker);
 }
-
-// ---- Cost centres ----------------------------------------------------------------
 
 void AddKST() {
-    runLoader("AddKST", [] {
-        WindowPref* w = WindowPref::get();
-        if (addEntry(Kind::KST, kstEntry(w), &App.newmaxkst) == AddStep::Stop) return;
-        w->EditField1KST->setText(QString());
-        w->EditField2Kst->setText(QString());
-        w->EditField3Kst->setText(QString());
-        w->PopupMenuKST->setListIndex(1);
-        w->Slider2->setValue(0);
-        LoadKSTListbox();
-        reloadMainPopup("LoadKSTPopup");
-    });
+    add(kKst, kKst.read());
 }
-
 void EditKST() {
-    runLoader("EditKST", [] {
-        WindowPref* w = WindowPref::get();
-        if (!editEntry(Kind::KST, kstEntry(w), chosenRowId(w->KSTListBox1))) return;
-        LoadKSTListbox();
-        reloadMainPopup("LoadKSTPopup");
-        w->EditField1KST->setText(QString());
-        w->EditField2Kst->setText(QString());
-        w->EditField3Kst->setText(QString());
-        w->Slider2->setValue(0);
-    });
+    edit(kKst);
 }
-
 void DeleteKST() {
-    runLoader("DeleteKST", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteEntry(Kind::KST, w->kst_id)) return;
-        LoadKSTListbox();
-        w->EditField1KST->setText(QString());
-        w->EditField2Kst->setText(QString());
-        w->EditField3Kst->setText(QString());
-    });
+    remove(kKst);
 }
-
-// ---- Gauge types -----------------------------------------------------------------
 
 void AddPMTyp(int useinterval) {
-    runLoader("AddPMTyp", [useinterval] {
-        WindowPref* w = WindowPref::get();
-        if (addEntry(Kind::PMTyp, typeEntry(w, useinterval != 1), &App.newmaxpmtyp) == AddStep::Stop) return;
-        w->EditField1PMTyp->setText(QString());
-        w->EditField2PMTyp->setText(QString());
-        w->EditField3PMTyp->setText(QString());
-        LoadPMTypListbox();
-        reloadMainPopup("LoadPMTypPopup");
-        reloadMainPopup("LoadListePopupMenu1");
-    });
+    add(kType, typeEntry(useinterval != 1));
 }
-
 void EditPMTyp() {
-    runLoader("EditPMTyp", [] {
-        WindowPref* w = WindowPref::get();
-        if (!editEntry(Kind::PMTyp, typeEntry(w, w->CheckBox1->value()), chosenRowId(w->PMTypListBox1)))
-            return;
-        LoadPMTypListbox();
-        reloadMainPopup("LoadListePopupMenu1");
-        reloadMainPopup("LoadPMTypPopup");
-        w->EditField1PMTyp->setText(QString());
-        w->EditField2PMTyp->setText(QString());
-        w->EditField3PMTyp->setText(QString());
-    });
+    edit(kType);
+}
+void DeletePMTyp() {
+    remove(kType);
 }
 
-void DeletePMTyp() {
-    runLoader("DeletePMTyp", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteEntry(Kind::PMTyp, w->artikelart_id)) return;
-        LoadPMTypListbox();
-        reloadMainPopup("LoadListePopupMenu1");
-        w->EditField1PMTyp->setText(QString());
-        w->EditField2PMTyp->setText(QString());
-        w->EditField3PMTyp->setText(QString());
-    });
+void AddPruefer() {
+    add(kInspector, kInspector.read());
+}
+void EditPruefer() {
+    edit(kInspector);
+}
+void DeletePruefer() {
+    remove(kInspector);
+}
+
+void AddTestpos() {
+    add(kStep, kStep.read());
+}
+void EditTestpos() {
+    edit(kStep);
+}
+void DeleteTestpos() {
+    remove(kStep);
+}
+
+void AddMerkmal() {
+    add(kProperty, kProperty.read());
+}
+void EditMerkmal() {
+    edit(kProperty);
+}
+void DeleteMerkmal() {
+    remove(kProperty);
 }

@@ -1,12 +1,14 @@
 #include "masterdata/Merkmale.h"
 
 #include "app/Application.h"
-#include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "masterdata/DialogMerkmaleV.h"
 #include "masterdata/WindowMerkmale.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/Merkmale.h"
+
+#include <vector>
 
 namespace {
 
@@ -62,12 +64,10 @@ bool AddMerkmaleToPmtyp(int artikelartId) {
     try {
         const controls::ListBox* assigned =
             masterdata::require(WindowMerkmale::get()->ListBox2, "AddMerkmaletoPMtyp");
-        StatementGroup group(App.netdb);
-        group.add(QStringLiteral("delete from artikelartmm where artikelart_id = ?"), {artikelartId});
+        std::vector<int> ids;
         for (int r = 0; r < assigned->listCount(); ++r)
-            group.add(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (?, ?)"),
-                      {artikelartId, trvdb::textToInt(assigned->cell(r, 1))});
-        return group.run();
+            ids.push_back(trvdb::textToInt(assigned->cell(r, 1)));
+        return masterdata::assignMerkmale(artikelartId, ids);
     } catch (const trvdb::NilObjectException&) {
         masterdata::showNoData("AddMerkmaletoPMtyp");
         return false;

@@ -1,9 +1,7 @@
-// In-use tests, popup selection by position and the e-mail recipients.
-#include "app/Application.h"
-#include "email/WindowEmail.h"
-#include "mainwindow/Window1.h"
+#include "masterdata/ops/InUse.h"
+
+#include "core/Core.h"
 #include "masterdata/ops/LoaderSupport.h"
-#include "masterdata/Maintenance.h"
 
 #include <initializer_list>
 

@@ -27,7 +27,7 @@ struct KindSpec {
     const char* editName;
     const char* deleteName;
     std::vector<std::pair<const char*, Field>> fitted; // caption and field, in box order
-    const char* countSql;                               // rows of the typed name
+    const char* countSql;                              // rows of the typed name
     // The counter starts from the table's largest id at every add.
     const char* counterFromTable;
     Text2 addTitle;
@@ -48,7 +48,8 @@ struct KindSpec {
 };
 
 const Text2 kFillName{"Bitte füllen Sie mindestens das Feld Name aus", "Please give the user a name"};
-const Text2 kMakerName{"Bitte füllen Sie mindestens das Feld Name aus", "Please insert data at least in field NAME"};
+const Text2 kMakerName{"Bitte füllen Sie mindestens das Feld Name aus",
+                       "Please insert data at least in field NAME"};
 const Text2 kKstName{"Bitte füllen Sie mindestens das Feld Kostenstelle aus",
                      "Please enter data at least in field LOCATION/COST CENTRE"};
 const Text2 kTypeName{"Bitte füllen Sie mindestens das Feld Benennung1 aus",
@@ -61,7 +62,8 @@ const Text2 kPropertyName{"Bitte füllen Sie mindestens das Feld Name aus",
 // A whole number of months unless the type has no interval.
 bool intervalGiven(const Entry& e) {
     if (e.noInterval || validInterval(e.third)) return true;
-    stopBox({"Fehler", "Error"}, {"Bitte geben Sie ein Prüfinterval an.", "Please set a interval for the gage type."});
+    stopBox({"Fehler", "Error"},
+            {"Bitte geben Sie ein Prüfinterval an.", "Please set a interval for the gage type."});
     return false;
 }
 
@@ -112,8 +114,9 @@ const KindSpec& spec(Kind kind) {
          false,
          "select max(hersteller_id) from hersteller",
          [](const Entry& e, int id) -> Statement {
-             return {"insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?, ?, ?, ?)",
-                     {e.name, e.second, e.status, id}};
+             return {
+                 "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?, ?, ?, ?)",
+                 {e.name, e.second, e.status, id}};
          },
          "select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?",
          {"Herstellerdaten ändern", "Modify manufacturer data"},
@@ -138,9 +141,10 @@ const KindSpec& spec(Kind kind) {
          false,
          "select max(kostenstelle_id) from kostenstelle",
          [](const Entry& e, int id) -> Statement {
-             return {"insert into kostenstelle (benennung1, benennung2, notes, status_id, kostenstelle_id, score)"
-                     " values (?, ?, ?, 1, ?, ?)",
-                     {e.name, e.second, e.third, id, e.number}};
+             return {
+                 "insert into kostenstelle (benennung1, benennung2, notes, status_id, kostenstelle_id, score)"
+                 " values (?, ?, ?, 1, ?, ?)",
+                 {e.name, e.second, e.third, id, e.number}};
          },
          "select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
          {"Kostenstellendaten ändern", "Modify location/cost centre data"},
@@ -172,19 +176,22 @@ const KindSpec& spec(Kind kind) {
          false,
          "select max(artikelart_id) from artikelart",
          [](const Entry& e, int id) -> Statement {
-             return {"insert into artikelart (benennung1, benennung2, intervall, artikelart_id) values (?, ?, ?, ?)",
+             return {"insert into artikelart (benennung1, benennung2, intervall, artikelart_id) values (?, "
+                     "?, ?, ?)",
                      {e.name, e.second, intervalOf(e), id}};
          },
          "select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?",
          {"Prüfmitteltypdatenändern", "Edit gage type data"},
          {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"},
          [](const Entry& e, int id) -> Statement {
-             return {"update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where artikelart_id = ?",
+             return {"update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where "
+                     "artikelart_id = ?",
                      {e.name, e.second, intervalOf(e), id}};
          },
          intervalGiven,
          InUseArtikelart,
-         {"delete from artikelartmm where artikelart_id = ?", "delete from artikelart where artikelart_id = ?"}},
+         {"delete from artikelartmm where artikelart_id = ?",
+          "delete from artikelart where artikelart_id = ?"}},
         // Inspectors
         {"AddPruefer",
          "EditPruefer",
@@ -198,8 +205,9 @@ const KindSpec& spec(Kind kind) {
          false,
          "select max(pruefer_id) from pruefer",
          [](const Entry& e, int id) -> Statement {
-             return {"insert into pruefer (name1, notes, intern, status_id, pruefer_id) values (?, ?, 1, ?, ?)",
-                     {e.name, e.second, e.status, id}};
+             return {
+                 "insert into pruefer (name1, notes, intern, status_id, pruefer_id) values (?, ?, 1, ?, ?)",
+                 {e.name, e.second, e.status, id}};
          },
          "select name1 from pruefer where name1 = ? and pruefer_id <> ?",
          {"Prüferdaten ändern", "Modify inspector data"},
@@ -230,9 +238,11 @@ const KindSpec& spec(Kind kind) {
          },
          "select benennung1 from pruefpos where benennung1 = ? and pruefpos_id <> ?",
          {"Prüfposionsdaten ändern", "Modify calibration step data"},
-         {"Prüfposition mit dieser Bezeichnung bereits vorhanden", "Calibration step with that name already exists"},
+         {"Prüfposition mit dieser Bezeichnung bereits vorhanden",
+          "Calibration step with that name already exists"},
          [](const Entry& e, int id) -> Statement {
-             return {"update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?", {e.name, e.number, id}};
+             return {"update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?",
+                     {e.name, e.number, id}};
          },
          nullptr,
          InUseTestpos,
@@ -327,7 +337,8 @@ AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId) {
         if (first == AddStep::Insert) {
             if (k.valid && !k.valid(entry)) return;
             // A row that did not go in keeps what the user typed.
-            if (!insertNew(k.addTitle, numbering, k.largestSql, [&](int id) { return run(k.insert(entry, id)); }))
+            if (!insertNew(k.addTitle, numbering, k.largestSql,
+                           [&](int id) { return run(k.insert(entry, id)); }))
                 return;
             if (newId) *newId = numbering;
         }
@@ -355,9 +366,7 @@ bool editEntry(Kind kind, const Entry& entry, std::optional<int> id) {
 bool deleteEntry(Kind kind, int id) {
     const KindSpec& k = spec(kind);
     bool deleted = false;
-    runLoader(k.deleteName, [&] {
-        deleted = deleteUnlessInUse(k.inUse(id), k.deletes, id);
-    });
+    runLoader(k.deleteName, [&] { deleted = deleteUnlessInUse(k.inUse(id), k.deletes, id); });
     return deleted;
 }
 
@@ -366,8 +375,9 @@ bool deleteEntry(Kind kind, int id) {
 bool CheckCustomPMAValid(int kostenstelleId) {
     bool valid = false;
     masterdata::runLoader("CheckCustomPMAValid", [&] {
-        valid = masterdata::queryInt("select count(*) from kostenstelle where kostenstelle_id = ? and status_id = 3",
-                                     {kostenstelleId}) != 0;
+        valid = masterdata::queryInt(
+                    "select count(*) from kostenstelle where kostenstelle_id = ? and status_id = 3",
+                    {kostenstelleId}) != 0;
     });
     return valid;
 }
