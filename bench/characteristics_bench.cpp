@@ -9,6 +9,7 @@
 #include "mainwindow/Window1.h"
 #include "masterdata/DialogMerkmaleV.h"
 #include "masterdata/Merkmale.h"
+#include "mainwindow/PropertiesTab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,6 +17,8 @@ struct CoreHooks {
     std::function<void(int gaugeId)> selectGauge;
     // The detail pages of the selected gauge show its stored state again.
     std::function<void()> refreshSelected;
+    // The main window loads one of its master-data popups again, named by its loader.
+    std::function<void(const char* loader)> reloadPopup;
 };
 
 // The core both programs share: the open connections and the two SQL entry

@@ -1,7 +1,8 @@
 #include "email/WindowEmail.h"
 
 #include "app/Application.h"
-#include "masterdata/Maintenance.h"
+#include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/Rows.h"
 
 #include <QPointer>
 
@@ -26,4 +27,13 @@ void WindowEmail::Event_Open() {
     setWindowTitle(App.sprachversion == 0 ? QStringLiteral("E-Mail erstellen")
                                           : QStringLiteral("Compose e-mail message"));
     loademailmenu();
+}
+
+void loademailmenu() {
+    masterdata::runLoader("LoadEmailMenu", [] {
+        controls::PopupMenu* popup = masterdata::require(WindowEmail::get()->PopupMenu1, "LoadEmailMenu");
+        popup->deleteAllRows();
+        for (const QString& name : masterdata::emailRecipients())
+            popup->addRow(name);
+    });
 }

@@ -20,3 +20,7 @@ class WindowEmail : public QWidget {
   private:
     WindowEmail();
 };
+
+// The recipient popup: the names of the users that have an e-mail address,
+// in the database's order.
+void loademailmenu();

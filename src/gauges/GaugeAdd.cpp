@@ -10,7 +10,7 @@
 #include "gauges/GaugeSupport.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/Lookups.h"
+#include "masterdata/PopupLookups.h"
 #include "search/MetaSearch.h"
 #include "search/RefreshListbox.h"
 #include "transactions/NumberText.h"

@@ -8,7 +8,7 @@
 #include "gauges/GaugeRecords.h"
 #include "gauges/GaugeSupport.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/Lookups.h"
+#include "masterdata/PopupLookups.h"
 #include "search/MetaSearch.h"
 
 using gauges::deEn;

@@ -7,9 +7,8 @@
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/Lookups.h"
-#include "masterdata/PopupLoaders.h"
-
+#include "masterdata/PopupLookups.h"
+#include "mainwindow/MasterDataPopups.h"
 
 void Window1::PushButtonModify_Action() {
     App.editbutton = 2;

@@ -4,7 +4,7 @@
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "measurement/MeasurementWindows.h"
 
 #include <QDir>

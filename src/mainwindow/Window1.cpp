@@ -5,6 +5,7 @@
 #include "controls/Dialogs.h"
 #include "core/Log.h"
 #include "mainwindow/MainWindowHooks.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1Build.h"
 
@@ -49,6 +50,7 @@ Window1* Window1::open() {
 
 Window1::Window1() {
     setAttribute(Qt::WA_DeleteOnClose);
+    installMasterDataHooks();
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("Window1Content"));
     content_->setMinimumSize(DesignWidth, DesignHeight);

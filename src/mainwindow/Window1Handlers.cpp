@@ -9,7 +9,7 @@
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
 #include "masterdata/DialogMerkmaleV.h"
-#include "masterdata/Merkmale.h"
+#include "mainwindow/PropertiesTab.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/MeasurementWindows.h"
@@ -249,7 +249,7 @@ void Window1::PushButton6_Action() {
 }
 
 void Window1::PushButton7_Action() {
-    showDialogMerkmaleV();
+    showDialogMerkmaleV(this, addMerkmalV);
 }
 
 void Window1::pushsaveMerkmale_Action() {

@@ -4,7 +4,6 @@
 #include "controls/BringUp.h"
 #include "controls/DialogFrame.h"
 #include "db/Cursor.h"
-#include "mainwindow/Window1.h"
 #include "masterdata/Merkmale.h"
 #include "masterdata/WindowLayout.h"
 
@@ -15,15 +14,15 @@ namespace {
 QPointer<DialogMerkmaleV> g_instance;
 }
 
-DialogMerkmaleV* DialogMerkmaleV::get() {
+DialogMerkmaleV* DialogMerkmaleV::get(QWidget* parent) {
     if (!g_instance) {
-        g_instance = new DialogMerkmaleV();
+        g_instance = new DialogMerkmaleV(parent);
         g_instance->Event_Open();
     }
     return g_instance;
 }
 
-DialogMerkmaleV::DialogMerkmaleV() : QDialog(Window1::get()) {
+DialogMerkmaleV::DialogMerkmaleV(QWidget* parent) : QDialog(parent) {
     using masterdata::place;
     controls::frameDialog(this, QString::fromUtf8("Verfügbare Merkmale:"),
                           {.width = 300, .height = 300, .sheet = true, .font = controls::FrameFont::Points});
@@ -68,8 +67,7 @@ void DialogMerkmaleV::ListBox1_Change() {
 void DialogMerkmaleV::addSelected() {
     const int row = ListBox1->listIndex();
     if (row < 0) return;
-    addMerkmalV(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)),
-                trvdb::textToInt(ListBox1->cell(row, 2)));
+    if (onAdd) onAdd(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)), trvdb::textToInt(ListBox1->cell(row, 2)));
     close();
 }
 
@@ -85,6 +83,8 @@ void DialogMerkmaleV::PushButton2_Action() {
     close();
 }
 
-void showDialogMerkmaleV() {
-    controls::bringUp(DialogMerkmaleV::get());
+void showDialogMerkmaleV(QWidget* parent, DialogMerkmaleV::AddHandler onAdd) {
+    DialogMerkmaleV* d = DialogMerkmaleV::get(parent);
+    d->onAdd = std::move(onAdd);
+    controls::bringUp(d);
 }

@@ -4,6 +4,7 @@
 #include "controls/ListBox.h"
 
 #include <QDialog>
+#include <functional>
 
 // "Verfügbare Merkmale": picks one characteristic that the selected gauge
 // carries in neither list and adds it as a variable one. Modal; closing it
@@ -11,7 +12,13 @@
 class DialogMerkmaleV : public QDialog {
     Q_OBJECT
   public:
-    static DialogMerkmaleV* get();
+    // Adds the chosen characteristic to the gauge (and shows it).
+    using AddHandler = std::function<void(int artikelId, int merkmalId, int typ)>;
+
+    // The open dialog; a new one is built over parent.
+    static DialogMerkmaleV* get(QWidget* parent = nullptr);
+
+    AddHandler onAdd;
 
     // The gauge the dialog was opened for: the one it adds to, even when a
     // background list load selects another gauge meanwhile.
@@ -31,9 +38,9 @@ class DialogMerkmaleV : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    DialogMerkmaleV();
+    explicit DialogMerkmaleV(QWidget* parent);
     void addSelected();
 };
 
-// The Properties tab's "Neu".
-void showDialogMerkmaleV();
+// The Properties tab's "Neu": the dialog over parent, adding through onAdd.
+void showDialogMerkmaleV(QWidget* parent, DialogMerkmaleV::AddHandler onAdd);

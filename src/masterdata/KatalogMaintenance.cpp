@@ -2,10 +2,10 @@
 
 #include "app/Application.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
-#include "masterdata/MaintenanceSupport.h"
-#include "masterdata/PopupLoaders.h"
+#include "masterdata/ops/MaintenanceSupport.h"
+#include "masterdata/PopupFill.h"
 #include "masterdata/WindowKataloge.h"
 
 using masterdata::AddStep;
@@ -63,7 +63,7 @@ void AddKatalog() {
         w->EditField1Katalogname->setText(QString());
         w->EditField1KatalogNotes->setText(QString());
         LoadKatalogListbox();
-        LoadKatalogPopup(App.testintern);
+        masterdata::reloadMainPopup("LoadKatalogPopup");
     });
 }
 
@@ -87,7 +87,7 @@ void EditKatalog() {
             QStringLiteral("update pruefkatalog set benennung1 = ?, notes = ? where pruefkatalog_id = ?"), 1,
             {name, w->EditField1KatalogNotes->text(), w->pruefkatalog_id});
         LoadKatalogListbox();
-        LoadKatalogPopup(App.testintern);
+        masterdata::reloadMainPopup("LoadKatalogPopup");
     });
 }
 
@@ -110,7 +110,7 @@ void DeleteKatalog() {
         w->pruefkatalog_id = 0;
         w->PushAddKatalogpos->setEnabled(false);
         // Nor may a gauge be given it.
-        LoadKatalogPopup(App.testintern);
+        masterdata::reloadMainPopup("LoadKatalogPopup");
     });
 }
 

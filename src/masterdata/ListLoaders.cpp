@@ -3,11 +3,12 @@
 #include "app/Application.h"
 #include "controls/Buttons.h"
 #include "controls/ListBox.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/MaintenanceSupport.h"
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
-#include "transactions/DlgExtern.h"
+#include "masterdata/PopupFill.h"
 
 #include <functional>
 
@@ -30,29 +31,15 @@ struct ListQuery {
     Finish finish;
 };
 
-// Sets the cells of the row just added from the cursor row; the default
-// copies column k+1 into cell k.
-using RowCells = std::function<void(controls::ListBox*, int row, const trvdb::Cursor&)>;
+// Sets the cells of the list's rows from the loaded rows; the default copies
+// column k+1 into cell k.
+using RowCells = std::function<void(controls::ListBox*, const masterdata::ListRows&)>;
 
-void copyColumns(controls::ListBox* list, int row, const trvdb::Cursor& c) {
-    const int n = c.fieldCount();
-    for (int k = 1; k < n; ++k)
-        list->setCell(row, k, c.text(k + 1));
-}
-
-// Runs the query and adds the rows; the caller has emptied the list and set
-// up the window's other controls.
+// Loads the rows and adds them; the caller has emptied the list and set up
+// the window's other controls.
 void addRows(controls::ListBox* list, const ListQuery& q, const trvdb::Params& params = {},
-             const RowCells& cells = copyColumns) {
-    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(q.statement), App.netdb, params);
-    while (!c.eof()) {
-        list->addRow(QStringList{c.text(1)});
-        if (q.counter) masterdata::raiseCounter(*q.counter, c.text(1));
-        cells(list, list->lastIndex(), c);
-        c.moveNext();
-        giveWay();
-    }
-    c.close();
+             const RowCells& cells = masterdata::addListRows) {
+    cells(list, masterdata::listRows(q.statement, params, q.counter));
     switch (q.finish) {
     case Finish::None:
         break;
@@ -69,7 +56,8 @@ void addRows(controls::ListBox* list, const ListQuery& q, const trvdb::Params& p
 // The common load of a master-data list: empty it, enable its add button,
 // add the rows.
 void loadList(const ListQuery& q, const std::function<controls::ListBox*()>& list,
-              const std::function<controls::PushButton*()>& addButton, const RowCells& cells = copyColumns) {
+              const std::function<controls::PushButton*()>& addButton,
+              const RowCells& cells = masterdata::addListRows) {
     masterdata::runLoader(q.messageName, [&] {
         require(list(), q.messageName)->deleteAllRows();
         require(addButton(), q.messageName)->setEnabled(true);
@@ -79,16 +67,20 @@ void loadList(const ListQuery& q, const std::function<controls::ListBox*()>& lis
 
 // Test steps: the stored evaluation 0, 1, 2 shows as "S", "NF", "PF", and
 // only then is the stored text kept in cell 4.
-void testposCells(controls::ListBox* list, int row, const trvdb::Cursor& c) {
-    list->setCell(row, 1, c.text(2));
-    list->setCell(row, 2, c.text(3));
-    const QString evaluation = c.text(4);
-    static const char* const codes[] = {"S", "NF", "PF"};
-    const double code = masterdata::numberOf(evaluation);
-    for (int i = 0; i < 3; ++i) {
-        if (code == i) {
-            list->setCell(row, 3, QString::fromLatin1(codes[i]));
-            list->setCell(row, 4, evaluation);
+void testposCells(controls::ListBox* list, const masterdata::ListRows& rows) {
+    for (const QStringList& r : rows) {
+        list->addRow(QStringList{r.value(0)});
+        const int row = list->lastIndex();
+        list->setCell(row, 1, r.value(1));
+        list->setCell(row, 2, r.value(2));
+        const QString evaluation = r.value(3);
+        static const char* const codes[] = {"S", "NF", "PF"};
+        const double code = masterdata::numberOf(evaluation);
+        for (int i = 0; i < 3; ++i) {
+            if (code == i) {
+                list->setCell(row, 3, QString::fromLatin1(codes[i]));
+                list->setCell(row, 4, evaluation);
+            }
         }
     }
 }
@@ -194,36 +186,8 @@ void LoadKatalogPosListbox(int pruefkatalogId) {
         addRows(list, q, {pruefkatalogId});
         // The list leaves out positions whose test step is gone, but their
         // numbers are taken all the same: the next number must be above them.
-        trvdb::Cursor top =
-            App.SQLSELEKT(QStringLiteral("select max(pos) from pruefkatalogpos where pruefkatalog_id = ?"),
-                          App.netdb, {pruefkatalogId});
-        masterdata::raiseCounter(App.newmaxkatalogpos, top.text(1));
-        top.close();
-    });
-}
-
-void LoadListboxKatalogeExtern(int imptype) {
-    static const ListQuery q{"LoadListboxKatalogeExtern",
-                             "select benennung1, notes from pruefkatalog where intern = 0 and imptype_id = ?"
-                             " order by benennung1",
-                             nullptr, Finish::None};
-    masterdata::runLoader(q.messageName, [imptype] {
-        controls::ListBox* list = require(DlgExtern::get()->ListBoxKataloge, q.messageName);
-        list->deleteAllRows();
-        addRows(list, q, {imptype});
-    });
-}
-
-void LoadListboxTransfers() {
-    static const ListQuery q{
-        "LoadVendrixListbox",
-        "select vendrix.auftrag_id, vendrix.datum, artikel.ident_nr, vendrix.notes, vendrix.artikel_id,"
-        " vendrix.vorgang_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
-        " order by vendrix.datum",
-        nullptr, Finish::None};
-    masterdata::runLoader(q.messageName, [] {
-        controls::ListBox* list = require(DlgExtern::get()->ListBoxVendrix, q.messageName);
-        list->deleteAllRows();
-        addRows(list, q);
+        masterdata::raiseCounter(
+            App.newmaxkatalogpos,
+            masterdata::queryText("select max(pos) from pruefkatalogpos where pruefkatalog_id = ?", {pruefkatalogId}));
     });
 }

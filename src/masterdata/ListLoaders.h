@@ -40,10 +40,3 @@ void LoadKatalogListbox();
 // which also covers positions whose test step is gone, so the next number
 // is always free in that catalogue.
 void LoadKatalogPosListbox(int pruefkatalogId);
-
-// DlgExtern.ListBoxKataloge: the external catalogues of one import type
-// (1 Decabase, 2 Prokal, 3 TRVXML), name and notes.
-void LoadListboxKatalogeExtern(int imptype);
-// DlgExtern.ListBoxVendrix: the lab-transfer orders whose gauge exists
-// (order, date, identity number, notes; gauge and transaction id not shown).
-void LoadListboxTransfers();

@@ -1,384 +1,381 @@
-// Users, manufacturers, cost centres and gauge types of the "Optionen" window.
+// The buttons of the master-data tabs of "Optionen" and "Erweiterte
+// Optionen": each tab hands its fields to the one operation of all kinds and
+// then empties its fields and reloads its list in its own way.
 #include "masterdata/Maintenance.h"
 
 #include "app/Application.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/LoaderSupport.h"
-#include "masterdata/MaintenanceSupport.h"
-#include "masterdata/PopupLoaders.h"
+#include "masterdata/PopupFill.h"
 #include "masterdata/WindowPref.h"
+#include "masterdata/WindowPref1.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 using masterdata::AddStep;
-using masterdata::chosenId;
-using masterdata::decideAdd;
-using masterdata::deleteUnlessInUse;
-using masterdata::insertNew;
-using masterdata::queryInt;
-using masterdata::refuseEdit;
-using masterdata::runLoader;
-using masterdata::stopBox;
-using masterdata::Text2;
-using masterdata::textsFit;
+using masterdata::Entry;
+using masterdata::Kind;
+using masterdata::reloadMainPopup;
 
 namespace {
+
+WindowPref* pref() {
+    return WindowPref::get();
+}
+WindowPref1* pref1() {
+    return WindowPref1::get();
+}
 
 int hiddenStatus(const controls::CheckBox* box) {
     return box->value() ? 2 : 1;
 }
 
-const Text2 kFillName{"Bitte füllen Sie mindestens das Feld Name aus", "Please give the user a name"};
-const Text2 kUserEditTitle{"Benutzerdaten ändern", "Modify user data"};
-const Text2 kMakerName{"Bitte füllen Sie mindestens das Feld Name aus",
-                       "Please insert data at least in field NAME"};
-const Text2 kMakerEditTitle{"Herstellerdaten ändern", "Modify manufacturer data"};
-const Text2 kKstName{"Bitte füllen Sie mindestens das Feld Kostenstelle aus",
-                     "Please enter data at least in field LOCATION/COST CENTRE"};
-const Text2 kKstEditTitle{"Kostenstellendaten ändern", "Modify location/cost centre data"};
-const Text2 kTypeName{"Bitte füllen Sie mindestens das Feld Benennung1 aus",
-                      "Please enter data at least in field DESCRIPTION1"};
-const Text2 kTypeEditTitle{"Prüfmitteltypdatenändern", "Edit gage type data"};
+// One tab's side of the operations.
+struct Tab {
+    Kind kind;
+    const char* addName; // follows "Keine Daten gefunden:"
+    const char* editName;
+    const char* deleteName;
+    Entry (*read)();
+    int* counter;                 // the id counter; nullptr: none
+    controls::ListBox* (*list)(); // the chosen row is the one Edit writes
+    int (*deleteId)();
+    void (*afterAdd)();
+    void (*afterEdit)();
+    void (*afterDelete)();
+};
 
-// The gauge-type tab's own interval refusal.
-void intervalMessage() {
-    stopBox({"Fehler", "Error"},
-            {"Bitte geben Sie ein Prüfinterval an.", "Please set a interval for the gage type."});
+void add(const Tab& t, const Entry& entry) {
+    masterdata::runLoader(t.addName, [&] {
+        if (masterdata::addEntry(t.kind, entry, t.counter) != AddStep::Stop) t.afterAdd();
+    });
 }
 
-} // namespace
+void edit(const Tab& t) {
+    masterdata::runLoader(t.editName, [&] {
+        if (masterdata::editEntry(t.kind, t.read(), masterdata::chosenRowId(t.list()))) t.afterEdit();
+    });
+}
+
+void remove(const Tab& t) {
+    masterdata::runLoader(t.deleteName, [&] {
+        if (masterdata::deleteEntry(t.kind, t.deleteId())) t.afterDelete();
+    });
+}
 
 // ---- Users -----------------------------------------------------------------------
 
-void AddUser() {
-    runLoader("AddUser", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Name"), w->EditField1User->text()},
-                       {QStringLiteral("E-Mail"), w->EditField3user->text()},
-                       {QStringLiteral("Notizen"), w->EditField2User->text()}}))
-            return;
-        const QString name = w->EditField1User->text();
-        const int count = queryInt("select count(*) from user where name1 = ?", {name});
-        const AddStep step = decideAdd(count, name, {"Benutzer hinzufügen", "Add user"}, kFillName,
-                                       QStringLiteral("Benutzer ") + name + " bereits vorhanden.",
-                                       QStringLiteral("User ") + name + " already exists.");
-        if (step == AddStep::Stop) return;
-        // A row that did not go in keeps what the user typed.
-        if (step == AddStep::Insert &&
-            !insertNew({"Benutzer hinzufügen", "Add user"}, App.newmaxuser, "select max(user_id) from user",
-                       [&](int id) {
-                           return App.SQLEXE(
-                               App.netdb,
-                               QStringLiteral("insert into user (name1, notes, status_id, user_id,"
-                                              " emailaddress, score) values (?, ?, ?, ?, ?, ?)"),
-                               1,
-                               {name, w->EditField2User->text(), hiddenStatus(w->CheckBoxUser), id,
-                                w->EditField3user->text(), w->Slider1->value()});
-                       }))
-            return;
-        w->EditField1User->setText(QString());
-        w->EditField2User->setText(QString());
+void clearUser(bool all) {
+    WindowPref* w = pref();
+    w->EditField1User->setText(QString());
+    w->EditField2User->setText(QString());
+    if (all) {
         w->EditField3user->setText(QString());
         w->CheckBoxUser->setValue(false);
-        w->Slider1->setValue(0);
-        LoadUserListbox();
-    });
+    }
 }
 
-void EditUser() {
-    runLoader("EditUser", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Name"), w->EditField1User->text()},
-                       {QStringLiteral("E-Mail"), w->EditField3user->text()},
-                       {QStringLiteral("Notizen"), w->EditField2User->text()}}))
-            return;
-        const int id = chosenId(w->UserListBox1);
-        const QString name = w->EditField1User->text();
-        if (refuseEdit("select name1 from user where name1 = ? and user_id <> ?", name, id, kUserEditTitle,
-                       {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"},
-                       kFillName))
-            return;
-        App.SQLEXE(
-            App.netdb,
-            QStringLiteral("update user set name1 = ?, notes = ?, emailaddress = ?, status_id = ?, score = ?"
-                           " where user_id = ?"),
-            1,
-            {name, w->EditField2User->text(), w->EditField3user->text(), hiddenStatus(w->CheckBoxUser),
-             w->Slider1->value(), id});
-        LoadUserListbox();
-        w->EditField1User->setText(QString());
-        w->EditField2User->setText(QString());
-        w->Slider1->setValue(0);
-    });
-}
-
-void DeleteUser() {
-    runLoader("DeleteUser", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteUnlessInUse(InUseUser(w->user_id), {"delete from user where user_id = ?"}, w->user_id))
-            return;
-        LoadUserListbox();
-        w->EditField1User->setText(QString());
-        w->EditField2User->setText(QString());
-    });
-}
+const Tab kUser{Kind::User,
+                "AddUser",
+                "EditUser",
+                "DeleteUser",
+                [] {
+                    const WindowPref* w = pref();
+                    return Entry{.name = w->EditField1User->text(),
+                                 .second = w->EditField2User->text(),
+                                 .third = w->EditField3user->text(),
+                                 .status = hiddenStatus(w->CheckBoxUser),
+                                 .number = w->Slider1->value()};
+                },
+                &App.newmaxuser,
+                [] { return pref()->UserListBox1; },
+                [] { return pref()->user_id; },
+                [] {
+                    clearUser(true);
+                    pref()->Slider1->setValue(0);
+                    LoadUserListbox();
+                },
+                [] {
+                    LoadUserListbox();
+                    clearUser(false);
+                    pref()->Slider1->setValue(0);
+                },
+                [] {
+                    LoadUserListbox();
+                    clearUser(false);
+                }};
 
 // ---- Manufacturers ---------------------------------------------------------------
 
-void AddHersteller() {
-    runLoader("AddHersteller", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Name"), w->EditField1Hersteller->text()},
-                       {QStringLiteral("Notizen"), w->EditField2Hersteller->text()}}))
-            return;
-        const QString name = w->EditField1Hersteller->text();
-        const int count = queryInt("select count(*) from hersteller where benennung1 = ?", {name});
-        const AddStep step =
-            decideAdd(count, name, {"Hersteller hinzufügen", "Hersteller hinzufügen"}, kMakerName,
-                      QStringLiteral("Hersteller ") + name + " bereits vorhanden.",
-                      QStringLiteral("Manufacturer ") + name + " already exists.");
-        if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert &&
-            !insertNew(
-                {"Hersteller hinzufügen", "Hersteller hinzufügen"}, App.newmaxhersteller,
-                "select max(hersteller_id) from hersteller", [&](int id) {
-                    return App.SQLEXE(
-                        App.netdb,
-                        QStringLiteral("insert into hersteller (benennung1, notes, status_id,"
-                                       " hersteller_id) values (?, ?, ?, ?)"),
-                        1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
-                }))
-            return;
-        w->EditField1Hersteller->setText(QString());
-        w->EditField2Hersteller->setText(QString());
-        LoadHerstellerListbox();
-        LoadHerstellerPopup();
-    });
+void clearMaker() {
+    pref()->EditField1Hersteller->setText(QString());
+    pref()->EditField2Hersteller->setText(QString());
 }
 
-void EditHersteller() {
-    runLoader("EditHersteller", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Name"), w->EditField1Hersteller->text()},
-                       {QStringLiteral("Notizen"), w->EditField2Hersteller->text()}}))
-            return;
-        const int id = chosenId(w->HerstellerListBox1);
-        const QString name = w->EditField1Hersteller->text();
-        if (refuseEdit("select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?", name,
-                       id, kMakerEditTitle, {"Hersteller bereits vorhanden", "Manufacturer already exists"},
-                       kMakerName))
-            return;
-        App.SQLEXE(
-            App.netdb,
-            QStringLiteral(
-                "update hersteller set benennung1 = ?, notes = ?, status_id = ? where hersteller_id = ?"),
-            1, {name, w->EditField2Hersteller->text(), hiddenStatus(w->CheckBoxHersteller), id});
-        LoadHerstellerListbox();
-        LoadHerstellerPopup();
-        w->EditField1Hersteller->setText(QString());
-        w->EditField2Hersteller->setText(QString());
-    });
-}
-
-void DeleteHersteller() {
-    runLoader("DeleteHersteller", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteUnlessInUse(InUseHersteller(w->hersteller_id),
-                               {"delete from hersteller where hersteller_id = ?"}, w->hersteller_id))
-            return;
-        LoadHerstellerListbox();
-        w->EditField1Hersteller->setText(QString());
-        w->EditField2Hersteller->setText(QString());
-    });
-}
+const Tab kMaker{Kind::Hersteller,
+                 "AddHersteller",
+                 "EditHersteller",
+                 "DeleteHersteller",
+                 [] {
+                     const WindowPref* w = pref();
+                     return Entry{.name = w->EditField1Hersteller->text(),
+                                  .second = w->EditField2Hersteller->text(),
+                                  .status = hiddenStatus(w->CheckBoxHersteller)};
+                 },
+                 &App.newmaxhersteller,
+                 [] { return pref()->HerstellerListBox1; },
+                 [] { return pref()->hersteller_id; },
+                 [] {
+                     clearMaker();
+                     LoadHerstellerListbox();
+                     reloadMainPopup("LoadHerstellerPopup");
+                 },
+                 [] {
+                     LoadHerstellerListbox();
+                     reloadMainPopup("LoadHerstellerPopup");
+                     clearMaker();
+                 },
+                 [] {
+                     LoadHerstellerListbox();
+                     clearMaker();
+                 }};
 
 // ---- Cost centres ----------------------------------------------------------------
 
-void AddKST() {
-    runLoader("AddKST", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Kostenstelle"), w->EditField1KST->text()},
-                       {QStringLiteral("Beschreibung"), w->EditField2Kst->text()},
-                       {QStringLiteral("Notizen"), w->EditField3Kst->text()}}))
-            return;
-        const QString name = w->EditField1KST->text();
-        const int count = queryInt("select count(*) from kostenstelle where benennung1 = ?", {name});
-        const AddStep step =
-            decideAdd(count, name, {"Kostenstelle hinzufügen", "Add location/cost centre"}, kKstName,
-                      QStringLiteral("Kostenstelle ") + name + " bereits vorhanden.",
-                      QStringLiteral("Location/Cost centre ") + name + " already exists.");
-        if (step == AddStep::Stop) return;
-        // A new cost centre is always active, whatever the status popup shows.
-        if (step == AddStep::Insert &&
-            !insertNew(
-                {"Kostenstelle hinzufügen", "Add location/cost centre"}, App.newmaxkst,
-                "select max(kostenstelle_id) from kostenstelle", [&](int id) {
-                    return App.SQLEXE(
-                        App.netdb,
-                        QStringLiteral("insert into kostenstelle (benennung1, benennung2, notes,"
-                                       " status_id, kostenstelle_id, score) values (?, ?, ?, 1, ?, ?)"),
-                        1,
-                        {name, w->EditField2Kst->text(), w->EditField3Kst->text(), id, w->Slider2->value()});
-                }))
-            return;
-        w->EditField1KST->setText(QString());
-        w->EditField2Kst->setText(QString());
-        w->EditField3Kst->setText(QString());
-        w->PopupMenuKST->setListIndex(1);
-        w->Slider2->setValue(0);
-        LoadKSTListbox();
-        LoadKSTPopup();
-    });
+void clearKst() {
+    pref()->EditField1KST->setText(QString());
+    pref()->EditField2Kst->setText(QString());
+    pref()->EditField3Kst->setText(QString());
 }
 
-void EditKST() {
-    runLoader("EditKST", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Kostenstelle"), w->EditField1KST->text()},
-                       {QStringLiteral("Beschreibung"), w->EditField2Kst->text()},
-                       {QStringLiteral("Notizen"), w->EditField3Kst->text()}}))
-            return;
-        const int id = chosenId(w->KSTListBox1);
-        const QString name = w->EditField1KST->text();
-        if (refuseEdit("select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
-                       name, id, kKstEditTitle,
-                       {"Kostenstelle mit dieser Bezeichnung bereits vorhanden",
-                        "Location/Cost centre already exists"},
-                       kKstName))
-            return;
-        const trvdb::Params fields{name, w->EditField2Kst->text(), w->EditField3Kst->text(),
-                                   w->Slider2->value()};
-        const int entry = w->PopupMenuKST->listIndex();
-        if (entry >= 0 && entry <= 2) {
-            App.SQLEXE(
-                App.netdb,
-                QStringLiteral("update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?,"
-                               " status_id = ? where kostenstelle_id = ?"),
-                1, fields + trvdb::Params{entry + 1, id});
-        } else {
-            // No entry chosen: the status stays as stored.
-            App.SQLEXE(
-                App.netdb,
-                QStringLiteral("update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?"
-                               " where kostenstelle_id = ?"),
-                1, fields + trvdb::Params{id});
-        }
-        LoadKSTListbox();
-        LoadKSTPopup();
-        w->EditField1KST->setText(QString());
-        w->EditField2Kst->setText(QString());
-        w->EditField3Kst->setText(QString());
-        w->Slider2->setValue(0);
-    });
-}
-
-void DeleteKST() {
-    runLoader("DeleteKST", [] {
-        WindowPref* w = WindowPref::get();
-        if (!deleteUnlessInUse(InUseKST(w->kst_id), {"delete from kostenstelle where kostenstelle_id = ?"},
-                               w->kst_id))
-            return;
-        LoadKSTListbox();
-        w->EditField1KST->setText(QString());
-        w->EditField2Kst->setText(QString());
-        w->EditField3Kst->setText(QString());
-    });
-}
-
-bool CheckCustomPMAValid(int kostenstelleId) {
-    bool valid = false;
-    runLoader("CheckCustomPMAValid", [&] {
-        valid = queryInt("select count(*) from kostenstelle where kostenstelle_id = ? and status_id = 3",
-                         {kostenstelleId}) != 0;
-    });
-    return valid;
-}
+const Tab kKst{Kind::KST,
+               "AddKST",
+               "EditKST",
+               "DeleteKST",
+               [] {
+                   const WindowPref* w = pref();
+                   return Entry{.name = w->EditField1KST->text(),
+                                .second = w->EditField2Kst->text(),
+                                .third = w->EditField3Kst->text(),
+                                .status = w->PopupMenuKST->listIndex(),
+                                .number = w->Slider2->value()};
+               },
+               &App.newmaxkst,
+               [] { return pref()->KSTListBox1; },
+               [] { return pref()->kst_id; },
+               [] {
+                   clearKst();
+                   pref()->PopupMenuKST->setListIndex(1);
+                   pref()->Slider2->setValue(0);
+                   LoadKSTListbox();
+                   reloadMainPopup("LoadKSTPopup");
+               },
+               [] {
+                   LoadKSTListbox();
+                   reloadMainPopup("LoadKSTPopup");
+                   clearKst();
+                   pref()->Slider2->setValue(0);
+               },
+               [] {
+                   LoadKSTListbox();
+                   clearKst();
+               }};
 
 // ---- Gauge types -----------------------------------------------------------------
 
+void clearType() {
+    pref()->EditField1PMTyp->setText(QString());
+    pref()->EditField2PMTyp->setText(QString());
+    pref()->EditField3PMTyp->setText(QString());
+}
+
+Entry typeEntry(bool noInterval) {
+    const WindowPref* w = pref();
+    return {.name = w->EditField1PMTyp->text(),
+            .second = w->EditField2PMTyp->text(),
+            .third = w->EditField3PMTyp->text(),
+            .noInterval = noInterval};
+}
+
+const Tab kType{Kind::PMTyp,
+                "AddPMTyp",
+                "EditPMTyp",
+                "DeletePMTyp",
+                [] { return typeEntry(pref()->CheckBox1->value()); },
+                &App.newmaxpmtyp,
+                [] { return pref()->PMTypListBox1; },
+                [] { return pref()->artikelart_id; },
+                [] {
+                    clearType();
+                    LoadPMTypListbox();
+                    reloadMainPopup("LoadPMTypPopup");
+                    reloadMainPopup("LoadListePopupMenu1");
+                },
+                [] {
+                    LoadPMTypListbox();
+                    reloadMainPopup("LoadListePopupMenu1");
+                    reloadMainPopup("LoadPMTypPopup");
+                    clearType();
+                },
+                [] {
+                    LoadPMTypListbox();
+                    reloadMainPopup("LoadListePopupMenu1");
+                    clearType();
+                }};
+
+// ---- Inspectors ------------------------------------------------------------------
+
+void clearInspector() {
+    pref1()->EditField1Pruefer->setText(QString());
+    pref1()->EditField2Pruefer->setText(QString());
+}
+
+void reloadInspectors() {
+    LoadPrueferListbox();
+    clearInspector();
+}
+
+const Tab kInspector{Kind::Pruefer,
+                     "AddPruefer",
+                     "EditPruefer",
+                     "DeletePruefer",
+                     [] {
+                         const WindowPref1* w = pref1();
+                         return Entry{.name = w->EditField1Pruefer->text(),
+                                      .second = w->EditField2Pruefer->text(),
+                                      .status = w->CheckBoxPruefer->value() ? 2 : 1};
+                     },
+                     &App.newmaxpruefer,
+                     [] { return pref1()->PrueferListBox1; },
+                     [] { return pref1()->pruefer_id; },
+                     [] {
+                         clearInspector();
+                         pref1()->CheckBoxPruefer->setValue(false);
+                         LoadPrueferListbox();
+                     },
+                     reloadInspectors,
+                     reloadInspectors};
+
+// ---- Test steps ------------------------------------------------------------------
+
+void resetTestposFields() {
+    WindowPref1* w = pref1();
+    w->TestposEditField1->setText(QString());
+    w->TestposEditField2->setText(QStringLiteral("-"));
+    w->PopupMenu1->setListIndex(0);
+}
+
+void reloadSteps() {
+    LoadTestposListbox();
+    resetTestposFields();
+}
+
+const Tab kStep{Kind::Testpos,
+                "AddTestPos",
+                "EditTestpos",
+                "DeleteTestpos",
+                [] {
+                    const WindowPref1* w = pref1();
+                    return Entry{.name = w->TestposEditField1->text(),
+                                 .second = w->TestposEditField2->text(),
+                                 .number = w->PopupMenu1->listIndex()};
+                },
+                &App.newmaxtestpos,
+                [] { return pref1()->TestposListBox1; },
+                [] { return pref1()->testpos_id; },
+                [] {
+                    resetTestposFields();
+                    LoadTestposListbox();
+                },
+                reloadSteps,
+                reloadSteps};
+
+// ---- Characteristic definitions --------------------------------------------------
+
+// The property's id is its chosen row's: the tab keeps no id of its own.
+const Tab kProperty{Kind::Merkmal,
+                    "AddMerkmal",
+                    "EditMerkmal",
+                    "DeleteMerkmal",
+                    [] {
+                        const WindowPref* w = pref();
+                        return Entry{.name = w->EditField1Merkmale->text(),
+                                     .second = w->EditField2Merkmale->text(),
+                                     .number = w->PopupMenuMerkmale->listIndex()};
+                    },
+                    nullptr,
+                    [] { return pref()->MerkmaleListBox1; },
+                    [] { return masterdata::chosenId(pref()->MerkmaleListBox1); },
+                    LoadMerkmaleListbox,
+                    LoadMerkmaleListbox,
+                    LoadMerkmaleListbox};
+
+} // namespace
+
+void AddUser() {
+    add(kUser, kUser.read());
+}
+void EditUser() {
+    edit(kUser);
+}
+void DeleteUser() {
+    remove(kUser);
+}
+
+void AddHersteller() {
+    add(kMaker, kMaker.read());
+}
+void EditHersteller() {
+    edit(kMaker);
+}
+void DeleteHersteller() {
+    remove(kMaker);
+}
+
+void AddKST() {
+    add(kKst, kKst.read());
+}
+void EditKST() {
+    edit(kKst);
+}
+void DeleteKST() {
+    remove(kKst);
+}
+
 void AddPMTyp(int useinterval) {
-    runLoader("AddPMTyp", [useinterval] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Benennung1"), w->EditField1PMTyp->text()},
-                       {QStringLiteral("Benennung2"), w->EditField2PMTyp->text()}}))
-            return;
-        const QString name = w->EditField1PMTyp->text();
-        const int count = queryInt("select count(*) from artikelart where benennung1 = ?", {name});
-        const AddStep step = decideAdd(count, name, {"Prüfmitteltyp hinzufügen", "Add gage type"}, kTypeName,
-                                       QString::fromUtf8("Prüfmitteltyp ") + name + " bereits vorhanden.",
-                                       QStringLiteral("Gage type  ") + name + " already exists.");
-        if (step == AddStep::Stop) return;
-        if (step == AddStep::Insert) {
-            const QString interval = w->EditField3PMTyp->text();
-            // The interval is a whole number of months; 0 only through the check box.
-            if (useinterval == 1 && !masterdata::validInterval(interval)) {
-                intervalMessage();
-                return;
-            }
-            if (!insertNew({"Prüfmitteltyp hinzufügen", "Add gage type"}, App.newmaxpmtyp,
-                           "select max(artikelart_id) from artikelart", [&](int id) {
-                               return App.SQLEXE(
-                                   App.netdb,
-                                   QStringLiteral("insert into artikelart (benennung1, benennung2, intervall,"
-                                                  " artikelart_id) values (?, ?, ?, ?)"),
-                                   1,
-                                   {name, w->EditField2PMTyp->text(),
-                                    useinterval == 1 ? interval.trimmed().toInt() : 0, id});
-                           }))
-                return;
-        }
-        w->EditField1PMTyp->setText(QString());
-        w->EditField2PMTyp->setText(QString());
-        w->EditField3PMTyp->setText(QString());
-        LoadPMTypListbox();
-        LoadPMTypPopup();
-        LoadListePopupMenu1();
-    });
+    add(kType, typeEntry(useinterval != 1));
 }
-
 void EditPMTyp() {
-    runLoader("EditPMTyp", [] {
-        WindowPref* w = WindowPref::get();
-        if (!textsFit({{QStringLiteral("Benennung1"), w->EditField1PMTyp->text()},
-                       {QStringLiteral("Benennung2"), w->EditField2PMTyp->text()}}))
-            return;
-        const int id = chosenId(w->PMTypListBox1);
-        const QString name = w->EditField1PMTyp->text();
-        if (refuseEdit("select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?", name,
-                       id, kTypeEditTitle, {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"},
-                       kTypeName))
-            return;
-        const QString interval = w->EditField3PMTyp->text();
-        const bool none = w->CheckBox1->value();
-        if (!none && !masterdata::validInterval(interval)) {
-            intervalMessage();
-            return;
-        }
-        App.SQLEXE(App.netdb,
-                   QStringLiteral("update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where "
-                                  "artikelart_id = ?"),
-                   1, {name, w->EditField2PMTyp->text(), none ? 0 : interval.trimmed().toInt(), id});
-        LoadPMTypListbox();
-        LoadListePopupMenu1();
-        LoadPMTypPopup();
-        w->EditField1PMTyp->setText(QString());
-        w->EditField2PMTyp->setText(QString());
-        w->EditField3PMTyp->setText(QString());
-    });
+    edit(kType);
+}
+void DeletePMTyp() {
+    remove(kType);
 }
 
-void DeletePMTyp() {
-    runLoader("DeletePMTyp", [] {
-        WindowPref* w = WindowPref::get();
-        // The type's characteristics go with it: a later type of the same id
-        // must not inherit them.
-        if (!deleteUnlessInUse(InUseArtikelart(w->artikelart_id),
-                               {"delete from artikelartmm where artikelart_id = ?",
-                                "delete from artikelart where artikelart_id = ?"},
-                               w->artikelart_id))
-            return;
-        LoadPMTypListbox();
-        LoadListePopupMenu1();
-        w->EditField1PMTyp->setText(QString());
-        w->EditField2PMTyp->setText(QString());
-        w->EditField3PMTyp->setText(QString());
-    });
+void AddPruefer() {
+    add(kInspector, kInspector.read());
+}
+void EditPruefer() {
+    edit(kInspector);
+}
+void DeletePruefer() {
+    remove(kInspector);
+}
+
+void AddTestpos() {
+    add(kStep, kStep.read());
+}
+void EditTestpos() {
+    edit(kStep);
+}
+void DeleteTestpos() {
+    remove(kStep);
+}
+
+void AddMerkmal() {
+    add(kProperty, kProperty.read());
+}
+void EditMerkmal() {
+    edit(kProperty);
+}
+void DeleteMerkmal() {
+    remove(kProperty);
 }

@@ -1,33 +1,53 @@
 #include "masterdata/PopupFill.h"
 
-#include "app/Application.h"
+#include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
-#include "masterdata/LoaderSupport.h"
+#include "core/Core.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 namespace masterdata {
 
-trvdb::Cursor startPopup(controls::PopupMenu* target, const PopupQuery& q, const trvdb::Params& params) {
-    require(target, q.messageName)->deleteAllRows();
-    return App.SQLSELEKT(QString::fromLatin1(q.statement), App.netdb, params);
-}
-
-void addPopupRows(controls::PopupMenu* target, trvdb::Cursor& c, bool tagged) {
-    while (!c.eof()) {
-        if (tagged)
-            target->addRow(c.text(1), numberOf(c.text(2)));
+void addPopupRows(controls::PopupMenu* target, const PopupRows& rows) {
+    for (const PopupRow& r : rows) {
+        if (r.tag)
+            target->addRow(r.name, *r.tag);
         else
-            target->addRow(c.text(1));
-        c.moveNext();
-        giveWay();
+            target->addRow(r.name);
     }
-    c.close();
 }
 
 void fillPopup(controls::PopupMenu* target, const PopupQuery& q, const std::optional<QString>& firstRow,
                const trvdb::Params& params) {
-    trvdb::Cursor c = startPopup(target, q, params);
+    require(target, q.messageName)->deleteAllRows();
+    const std::optional<PopupRows> rows = popupRowsOrNone(q, params);
     if (firstRow) target->addRow(*firstRow);
-    addPopupRows(target, c, q.tagged);
+    if (!rows) throw trvdb::NilObjectException(QString::fromLatin1(q.messageName));
+    addPopupRows(target, *rows);
+}
+
+void addListRows(controls::ListBox* list, const ListRows& rows) {
+    for (const QStringList& row : rows) {
+        list->addRow(QStringList{row.value(0)});
+        const int at = list->lastIndex();
+        for (int k = 1; k < row.size(); ++k)
+            list->setCell(at, k, row[k]);
+    }
+}
+
+std::optional<int> chosenRowId(const controls::ListBox* list) {
+    const int row = list ? list->listIndex() : -1;
+    if (row < 0) return std::nullopt;
+    return intOf(list->cell(row, 0));
+}
+
+int chosenId(const controls::ListBox* list) {
+    const std::optional<int> id = chosenRowId(list);
+    if (!id) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
+    return *id;
+}
+
+void reloadMainPopup(const char* loader) {
+    if (core().hooks.reloadPopup) core().hooks.reloadPopup(loader);
 }
 
 } // namespace masterdata

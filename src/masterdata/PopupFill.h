@@ -1,34 +1,39 @@
 #pragma once
 
-#include "db/Connection.h"
+// Filling a window's popups and lists from the rows the loaders of
+// masterdata/ops/Rows.h return, and reading a list's chosen row.
+
+#include "masterdata/ops/Rows.h"
 
 #include <QString>
 #include <optional>
 
 namespace controls {
+class ListBox;
 class PopupMenu;
-}
+} // namespace controls
 
 namespace masterdata {
 
-// One popup loader's fixed query: the shown name in column 1, the id in
-// column 2.
-struct PopupQuery {
-    const char* messageName; // follows "Keine Daten gefunden:"
-    const char* statement;
-    bool tagged; // rows carry their id as a floating-point tag
-};
-
-// Empties the popup and runs the query; the cursor may be nil.
-trvdb::Cursor startPopup(controls::PopupMenu* target, const PopupQuery& q, const trvdb::Params& params = {});
-
-// One row per cursor row (tagged as the query says), then closes the cursor.
-// A nil cursor throws the missing-object failure at its first use.
-void addPopupRows(controls::PopupMenu* target, trvdb::Cursor& c, bool tagged);
+// Adds the rows, tagged where they carry a tag.
+void addPopupRows(controls::PopupMenu* target, const PopupRows& rows);
 
 // The common steps: empty, query, the fixed first row (there even when the
-// query failed), the rows.
+// query failed), the rows. A missing popup or a failed query throws the
+// missing-object failure.
 void fillPopup(controls::PopupMenu* target, const PopupQuery& q, const std::optional<QString>& firstRow,
                const trvdb::Params& params = {});
+
+// Adds one list row a loaded row: cell k holds column k+1.
+void addListRows(controls::ListBox* list, const ListRows& rows);
+
+// The id in cell 0 of the list's chosen row; nullopt when none is chosen.
+std::optional<int> chosenRowId(const controls::ListBox* list);
+// The same, but a list without a chosen row is a missing object.
+int chosenId(const controls::ListBox* list);
+
+// Asks the main window, when there is one, to load one of its master-data
+// popups again (named by its loader, e.g. "LoadHerstellerPopup").
+void reloadMainPopup(const char* loader);
 
 } // namespace masterdata

@@ -6,7 +6,7 @@
 #include "controls/Pictures.h"
 #include "masterdata/KatalogMaintenance.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/PopupLoaders.h"
 #include "masterdata/WindowLayout.h"

@@ -5,7 +5,7 @@
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/WindowLayout.h"
 #include "masterdata/WindowMerkmale.h"

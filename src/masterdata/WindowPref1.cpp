@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/WindowLayout.h"
 

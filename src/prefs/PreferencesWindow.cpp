@@ -4,7 +4,8 @@
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
-#include "masterdata/PopupLoaders.h"
+#include "masterdata/PopupFill.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "prefs/PreferencesIO.h"
 
 #include <QAbstractScrollArea>
@@ -394,4 +395,16 @@ void Preferences::PushButton2_Action() {
     App.rgb_b = w->rgb_b;
     repaintLists();
     close();
+}
+
+void LoadKSTPref() {
+    static const masterdata::PopupQuery q{
+        "LoadKSTPopupPref",
+        "select benennung1, kostenstelle_id from kostenstelle where status_id = 3 order by benennung1",
+        true,
+    };
+    masterdata::runLoader(q.messageName, [] {
+        masterdata::fillPopup(Preferences::get()->popupmenuKST, q,
+                              App.sprachversion == 0 ? QStringLiteral("PMA") : QStringLiteral("GR"));
+    });
 }

@@ -184,3 +184,7 @@ class Preferences : public QDialog {
     };
     std::vector<Placement> placements_;
 };
+
+// The issue-point popup: "PMA" (English "GR"), then the cost centres of
+// status 3 tagged with their ids.
+void LoadKSTPref();

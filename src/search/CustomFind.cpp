@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "core/NewIds.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "search/DialogCustomFind.h"
 
 #include <algorithm>

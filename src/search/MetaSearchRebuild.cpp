@@ -7,7 +7,7 @@
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "search/MetaSearch.h"
 #include "search/MetaSearchWrite.h"
 

@@ -17,7 +17,7 @@
 #include "db/SqliteConnection.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/PopupLoaders.h"
+#include "mainwindow/MasterDataPopups.h"
 
 #include <QAction>
 #include <QComboBox>

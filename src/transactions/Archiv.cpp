@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "gauges/GaugeRecords.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"
 #include "transactions/Recorder.h"

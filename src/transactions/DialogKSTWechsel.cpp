@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/Everyday.h"
 #include "transactions/Recorder.h"
 #include "transactions/WizardDate.h"

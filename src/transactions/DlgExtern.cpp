@@ -1,8 +1,8 @@
 #include "transactions/DlgExtern.h"
 
 #include "app/Application.h"
-#include "masterdata/ListLoaders.h"
-#include "masterdata/LoaderSupport.h"
+#include "transactions/MasterDataFills.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/Everyday.h"
 #include "transactions/HistoryFrame.h"

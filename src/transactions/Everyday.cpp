@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "masterdata/Lookups.h"
+#include "masterdata/PopupLookups.h"
 #include "transactions/CalcNextCal.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OpenDialogs.h"

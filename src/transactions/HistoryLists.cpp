@@ -5,7 +5,7 @@
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <cmath>
 

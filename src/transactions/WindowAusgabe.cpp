@@ -1,7 +1,7 @@
 #include "transactions/WindowAusgabe.h"
 
 #include "app/Application.h"
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/DialogBuild.h"
 #include "transactions/Everyday.h"
 #include "transactions/Recorder.h"

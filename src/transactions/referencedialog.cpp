@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "controls/BringUp.h"
 #include "controls/DialogFrame.h"
-#include "masterdata/ReferenceList.h"
+#include "transactions/ReferenceList.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"

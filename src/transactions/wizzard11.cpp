@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
 #include "controls/Dialogs.h"
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CalcNextCal.h"
 #include "transactions/CheckRecords.h"

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"

@@ -1,7 +1,7 @@
 #include "transactions/wizzard14.h"
 
 #include "app/Application.h"
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/Everyday.h"
 #include "transactions/Recorder.h"
 #include "transactions/WizardParts.h"

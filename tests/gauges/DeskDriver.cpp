@@ -11,7 +11,7 @@
 #include "controls/TestResponder.h"
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/PopupLoaders.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
 #include "transactions/OneStepDialogWindows.h"

@@ -5,7 +5,7 @@
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/PopupLoaders.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"

@@ -10,7 +10,7 @@
 #include "mainwindow/Menu.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/PopupLoaders.h"
+
 #include "measurement/ClassStartRating.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"

@@ -8,7 +8,7 @@
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/PopupLoaders.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "search/HListbox.h"
 #include "search/RefreshListbox.h"
 #include "support/AppDatabase.h"

@@ -9,8 +9,8 @@
 #include "gauges/GaugeRecords.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/Lookups.h"
-#include "masterdata/PopupLoaders.h"
+#include "masterdata/PopupLookups.h"
+
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 

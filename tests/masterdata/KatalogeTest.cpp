@@ -6,7 +6,7 @@
 
 #include "mainwindow/Window1.h"
 #include "masterdata/KatalogMaintenance.h"
-#include "masterdata/PopupLoaders.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "masterdata/WindowKataloge.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 
 #include "controls/Buttons.h"
 #include "masterdata/ListLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"

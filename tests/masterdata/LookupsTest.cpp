@@ -1,7 +1,7 @@
 // Name-to-id look-ups, scores and the e-mail address on the three back-ends.
 #include "MasterDataTest.h"
 
-#include "masterdata/Lookups.h"
+#include "masterdata/PopupLookups.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 #include "email/WindowEmail.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Maintenance.h"
-#include "masterdata/MaintenanceSupport.h"
-#include "masterdata/PopupLoaders.h"
+#include "masterdata/ops/MaintenanceSupport.h"
+#include "mainwindow/MasterDataPopups.h"
 
 #include <algorithm>
 #include <functional>

@@ -9,7 +9,7 @@
 
 #include "mainwindow/Window1.h"
 #include "masterdata/Maintenance.h"
-#include "masterdata/PopupLoaders.h"
+#include "mainwindow/MasterDataPopups.h"
 
 #include <QApplication>
 #include <QHeaderView>

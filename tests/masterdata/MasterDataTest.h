@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Schema.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
@@ -54,7 +55,12 @@ inline QString u(const char* s) {
 // connection, with a responder that records every box.
 class MasterDataDb : public testenv::AppDatabaseTest {
   protected:
-    void SetUp() override { openDatabase(QStringLiteral("md")); }
+    void SetUp() override {
+        openDatabase(QStringLiteral("md"));
+        // As at the program's start: a change in the master-data windows
+        // reloads the main window's popups.
+        installMasterDataHooks();
+    }
     // Makes every query on the table fail, so the loaders get no cursor.
     void dropTable(const char* table) { exec(QStringLiteral("drop table %1").arg(QLatin1String(table))); }
 };

@@ -2,6 +2,8 @@
 #include "MasterDataTest.h"
 
 #include "mainwindow/Window1.h"
+#include "mainwindow/MasterDataPopups.h"
+#include "transactions/MasterDataFills.h"
 #include "masterdata/PopupLoaders.h"
 #include "masterdata/WindowKataloge.h"
 #include "transactions/DialogKSTWechsel.h"

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Schema.h"
-#include "masterdata/PopupLoaders.h"
+
 #include "prefs/PreferencesIO.h"
 #include "prefs/PreferencesWindow.h"
 #include "support/TestEnv.h"

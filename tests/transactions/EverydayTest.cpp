@@ -2,6 +2,7 @@
 #include "TransactionTestSupport.h"
 
 #include "transactions/DialogKSTWechsel.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"

@@ -2,7 +2,7 @@
 // written by the transactions themselves.
 #include "TransactionTestSupport.h"
 
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 #include "search/MetaSearch.h"
 #include "transactions/CheckRecords.h"
 #include "transactions/OneStepDialogWindows.h"

@@ -6,13 +6,8 @@
 
 #include <QString>
 #include <functional>
-#include <initializer_list>
 #include <utility>
 #include <vector>
-
-namespace controls {
-class ListBox;
-}
 
 namespace masterdata {
 
@@ -34,10 +29,6 @@ int queryInt(const char* statement, const trvdb::Params& params = {});
 // queryInt.
 QString queryText(const char* statement, const trvdb::Params& params = {});
 
-// The id in cell 0 of the list's chosen row; a list without one is a missing
-// object, so Edit never writes a row nobody chose.
-int chosenId(const controls::ListBox* list);
-
 // Delete runs the entity's in-use test once more at the moment it deletes:
 // another desk may have referred to the row since it was chosen. Shows the
 // refusal and answers true when the row must stay.
@@ -47,7 +38,7 @@ bool refuseInUse(bool inUse);
 // it (refuseInUse). The statements run in order on the entry's id as one
 // group, the last one committing it. False when refused or when the group
 // did not stand (the entry is still there).
-bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements, int id);
+bool deleteUnlessInUse(bool inUse, const std::vector<const char*>& statements, int id);
 
 // What an add does after its duplicate count, by the rules every entity
 // follows: an empty name ends it untouched; a name already taken is refused,

@@ -1,13 +1,12 @@
-#include "masterdata/MaintenanceSupport.h"
+#include "masterdata/ops/MaintenanceSupport.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/Boxes.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
-#include "controls/ListBox.h"
 #include "db/NilObject.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -15,12 +14,12 @@
 namespace masterdata {
 
 QString Text2::pick() const {
-    return QString::fromUtf8(App.sprachversion == 0 ? german : english);
+    return QString::fromUtf8(core().sprachversion == 0 ? german : english);
 }
 
 void stopBox(const Text2& title, const QString& german, const QString& english) {
-    App.titlestop = title.pick();
-    App.stopmeldung = App.sprachversion == 0 ? german : english;
+    core().titlestop = title.pick();
+    core().stopmeldung = core().sprachversion == 0 ? german : english;
     ShowMeldungStop();
 }
 
@@ -37,16 +36,10 @@ int queryInt(const char* statement, const trvdb::Params& params) {
 }
 
 QString queryText(const char* statement, const trvdb::Params& params) {
-    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(statement), App.netdb, params);
+    trvdb::Cursor c = core().SQLSELEKT(QString::fromLatin1(statement), core().netdb, params);
     const QString value = c.text(1);
     c.close();
     return value;
-}
-
-int chosenId(const controls::ListBox* list) {
-    const int row = list ? list->listIndex() : -1;
-    if (row < 0) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
-    return intOf(list->cell(row, 0));
 }
 
 bool refuseInUse(bool inUse) {
@@ -56,9 +49,9 @@ bool refuseInUse(bool inUse) {
     return inUse;
 }
 
-bool deleteUnlessInUse(bool inUse, std::initializer_list<const char*> statements, int id) {
+bool deleteUnlessInUse(bool inUse, const std::vector<const char*>& statements, int id) {
     if (refuseInUse(inUse)) return false;
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     for (const char* sql : statements)
         group.add(QString::fromLatin1(sql), {id});
     return group.run();

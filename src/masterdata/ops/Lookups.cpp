@@ -1,8 +1,7 @@
-#include "masterdata/Lookups.h"
+#include "masterdata/ops/Lookups.h"
 
-#include "app/Application.h"
-#include "controls/PopupMenu.h"
-#include "masterdata/LoaderSupport.h"
+#include "core/Core.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ namespace {
 QString firstField(const char* messageName, const char* statement, const trvdb::Params& params) {
     QString value;
     masterdata::runLoader(messageName, [&] {
-        trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(statement), App.netdb, params);
+        trvdb::Cursor c = core().SQLSELEKT(QString::fromLatin1(statement), core().netdb, params);
         value = c.text(1);
         c.close();
     });
@@ -20,15 +19,6 @@ QString firstField(const char* messageName, const char* statement, const trvdb::
 
 int firstId(const char* messageName, const char* statement, const trvdb::Params& params) {
     return masterdata::intOf(firstField(messageName, statement, params));
-}
-
-// The chosen row's tag, or -1 when the popup has no chosen row with a tag.
-int chosenTag(const controls::PopupMenu& popup) {
-    const int row = popup.listIndex();
-    if (row < 0) return -1;
-    const QVariant tag = popup.rowTag(row);
-    if (!tag.isValid() || tag.isNull()) return -1;
-    return static_cast<int>(tag.toDouble());
 }
 
 } // namespace
@@ -70,29 +60,24 @@ int ReadPopupUser(const QString& name) {
                    {name});
 }
 
-int ReadPopupHersteller(const controls::PopupMenu& popup) {
-    const int tag = chosenTag(popup);
-    return tag >= 0 ? tag : ReadPopupHersteller(popup.text());
+int ReadPopupHersteller(const PopupChoice& choice) {
+    return choice.tag >= 0 ? choice.tag : ReadPopupHersteller(choice.name);
 }
 
-int ReadPopupKatalog(const controls::PopupMenu& popup, bool intern) {
-    const int tag = chosenTag(popup);
-    return tag >= 0 ? tag : ReadPopupKatalog(popup.text(), intern);
+int ReadPopupKatalog(const PopupChoice& choice, bool intern) {
+    return choice.tag >= 0 ? choice.tag : ReadPopupKatalog(choice.name, intern);
 }
 
-int ReadPopupKST(const controls::PopupMenu& popup) {
-    const int tag = chosenTag(popup);
-    return tag >= 0 ? tag : ReadPopupKST(popup.text());
+int ReadPopupKST(const PopupChoice& choice) {
+    return choice.tag >= 0 ? choice.tag : ReadPopupKST(choice.name);
 }
 
-int ReadPopupPMTyp(const controls::PopupMenu& popup) {
-    const int tag = chosenTag(popup);
-    return tag >= 0 ? tag : ReadPopupPMTyp(popup.text());
+int ReadPopupPMTyp(const PopupChoice& choice) {
+    return choice.tag >= 0 ? choice.tag : ReadPopupPMTyp(choice.name);
 }
 
-int ReadPopupUser(const controls::PopupMenu& popup) {
-    const int tag = chosenTag(popup);
-    return tag >= 0 ? tag : ReadPopupUser(popup.text());
+int ReadPopupUser(const PopupChoice& choice) {
+    return choice.tag >= 0 ? choice.tag : ReadPopupUser(choice.name);
 }
 
 QString AddEMailAddress(const QString& name) {

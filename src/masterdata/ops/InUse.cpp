@@ -1,9 +1,7 @@
-// In-use tests, popup selection by position and the e-mail recipients.
-#include "app/Application.h"
-#include "email/WindowEmail.h"
-#include "mainwindow/Window1.h"
-#include "masterdata/LoaderSupport.h"
-#include "masterdata/Maintenance.h"
+#include "masterdata/ops/InUse.h"
+
+#include "core/Core.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <initializer_list>
 
@@ -21,9 +19,9 @@ bool inUse(const char* messageName, std::initializer_list<Reference> references,
     bool any = false;
     try {
         for (const Reference& r : references) {
-            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from %1 where %2 = ?")
+            trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from %1 where %2 = ?")
                                                 .arg(QLatin1String(r.table), QLatin1String(r.column)),
-                                            App.netdb, {id});
+                                            core().netdb, {id});
             if (masterdata::intOf(c.text(1)) != 0) any = true;
             c.close();
         }
@@ -83,43 +81,4 @@ bool InUseVorgangart(int id) {
 
 bool InUseMerkmale(int id) {
     return inUse("InUseMerkmale", {{"artikelmerkmale", "merkmal_id"}}, id);
-}
-
-// ---- Popup selection by position ---------------------------------------------------
-
-void DisplayArtikelartPopup(int position) {
-    Window1::get()->PopupMenuArtikelart->setListIndex(position);
-}
-
-void DisplayEinheitenPopup(int position) {
-    Window1::get()->EinheitPopupMenu1->setListIndex(position);
-}
-
-void DisplayHerstellerPopup(int position) {
-    Window1::get()->PopupMenuHersteller->setListIndex(position);
-}
-
-void DisplayKSTPopup(int position) {
-    Window1::get()->PopupMenuKST->setListIndex(position);
-}
-
-void DisplayPruefkatalogPopup(int position) {
-    Window1::get()->PopupMenuPruefkatalog->setListIndex(position);
-}
-
-// ---- E-mail recipients -----------------------------------------------------------
-
-void loademailmenu() {
-    masterdata::runLoader("LoadEmailMenu", [] {
-        controls::PopupMenu* popup = masterdata::require(WindowEmail::get()->PopupMenu1, "LoadEmailMenu");
-        popup->deleteAllRows();
-        trvdb::Cursor c =
-            App.SQLSELEKT(QStringLiteral("select name1 from user where emailaddress <> ''"), App.netdb);
-        while (!c.eof()) {
-            popup->addRow(c.text(1));
-            c.moveNext();
-            masterdata::giveWay();
-        }
-        c.close();
-    });
 }

@@ -2,9 +2,12 @@
 
 #include <QString>
 
-namespace controls {
-class PopupMenu;
-}
+// A popup's chosen row as the window hands it over: its text and its tag
+// (-1 when the row carries none or no row is chosen).
+struct PopupChoice {
+    QString name;
+    int tag = -1;
+};
 
 // Turn a popup's chosen name back into the id of its row, and read scores
 // and an e-mail address. 0 (or the empty text) means nothing was found; a
@@ -24,11 +27,11 @@ int ReadPopupUser(const QString& name);
 // The same for a popup whose rows carry their ids as tags: the chosen row's
 // tag is the answer, so a name that several rows share still gives the row
 // the user chose. A chosen row without a tag falls back to its name.
-int ReadPopupHersteller(const controls::PopupMenu& popup);
-int ReadPopupKatalog(const controls::PopupMenu& popup, bool intern);
-int ReadPopupKST(const controls::PopupMenu& popup);
-int ReadPopupPMTyp(const controls::PopupMenu& popup);
-int ReadPopupUser(const controls::PopupMenu& popup);
+int ReadPopupHersteller(const PopupChoice& choice);
+int ReadPopupKatalog(const PopupChoice& choice, bool intern);
+int ReadPopupKST(const PopupChoice& choice);
+int ReadPopupPMTyp(const PopupChoice& choice);
+int ReadPopupUser(const PopupChoice& choice);
 
 // The e-mail address of the user with that name (it adds nothing).
 QString AddEMailAddress(const QString& name);

@@ -1,16 +1,18 @@
-// Popup loaders of the wizards, the dialogs and the test-catalogue window.
-#include "masterdata/PopupLoaders.h"
+#include "transactions/MasterDataFills.h"
 
-#include "app/Application.h"
+#include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
-#include "masterdata/LoaderSupport.h"
 #include "masterdata/PopupFill.h"
-#include "masterdata/WindowKataloge.h"
+#include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/Rows.h"
 #include "transactions/DialogKSTWechsel.h"
+#include "transactions/DlgExtern.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard14.h"
+
+#include <optional>
 
 using masterdata::PopupQuery;
 
@@ -29,9 +31,6 @@ const PopupQuery kKSTCH1{"LoadKSTPopupCH1",
                          true};
 const PopupQuery kPruefer{"LoadPrueferPopup", kPrueferSql, false};
 const PopupQuery kPruefer1{"LoadPrueferPopup1", kPrueferSql, false};
-const PopupQuery kTestpos{"LoadTestposPopup",
-                          "select benennung1, pruefpos_id from pruefpos where intern = 1 order by benennung1",
-                          true};
 const PopupQuery kUser{"LoadUserPopup",
                        "select name1, user_id from user"
                        " where user_id <> 0 and status_id not like '2%' order by name1",
@@ -40,6 +39,15 @@ constexpr const char* kExtendInterval = "LoadExtendIntervalPopup";
 
 template <class Target> void load(const PopupQuery& q, Target target, std::optional<QString> firstRow = {}) {
     masterdata::runLoader(q.messageName, [&] { masterdata::fillPopup(target(), q, firstRow); });
+}
+
+// Empties the list and adds the loaded rows.
+void loadList(const char* messageName, controls::ListBox* list, const char* statement,
+              const trvdb::Params& params = {}) {
+    masterdata::runLoader(messageName, [&] {
+        masterdata::require(list, messageName)->deleteAllRows();
+        masterdata::addListRows(list, masterdata::listRows(statement, params));
+    });
 }
 
 } // namespace
@@ -65,11 +73,6 @@ void LoadPrueferPopup1() {
     load(kPruefer1, [] { return wizzard12::get()->PopupMenu2; });
 }
 
-void LoadTestposPopup() {
-    load(
-        kTestpos, [] { return WindowKataloge::get()->PopupMenuPruefPos; }, QString());
-}
-
 void LoadUserPopup() {
     load(
         kUser, [] { return WindowAusgabe::get()->PopupMenuUser; }, QString());
@@ -80,14 +83,24 @@ void LoadExtendIntervalPopup(int artikelId) {
         controls::PopupMenu* p =
             masterdata::require(wizzard14::get()->PopupMenuExtendInterval, kExtendInterval);
         p->deleteAllRows();
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select intervall from artikel where artikel_id = ?"),
-                                        App.netdb, {artikelId});
-        // No such gauge reads as an empty text, so the popup stays empty.
-        const int months = masterdata::intOf(c.text(1));
-        c.close();
+        const int months = masterdata::extendableMonths(artikelId);
         for (int k = 1; k <= months; ++k) {
             p->addRow(QString::number(k));
             masterdata::giveWay();
         }
     });
+}
+
+void LoadListboxKatalogeExtern(int imptype) {
+    loadList("LoadListboxKatalogeExtern", DlgExtern::get()->ListBoxKataloge,
+             "select benennung1, notes from pruefkatalog where intern = 0 and imptype_id = ?"
+             " order by benennung1",
+             {imptype});
+}
+
+void LoadListboxTransfers() {
+    loadList("LoadVendrixListbox", DlgExtern::get()->ListBoxVendrix,
+             "select vendrix.auftrag_id, vendrix.datum, artikel.ident_nr, vendrix.notes, vendrix.artikel_id,"
+             " vendrix.vorgang_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
+             " order by vendrix.datum");
 }

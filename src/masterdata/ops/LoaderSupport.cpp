@@ -1,4 +1,4 @@
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"

@@ -1,11 +1,10 @@
 // Popup loaders of the main window.
-#include "masterdata/PopupLoaders.h"
 
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/PopupMenu.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/LoaderSupport.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/PopupFill.h"
 
 using masterdata::PopupQuery;
@@ -48,17 +47,19 @@ void LoadHerstellerPopup() {
 
 void LoadKatalogPopup(int intern) {
     masterdata::runLoader(kKatalogIntern.messageName, [intern] {
-        controls::PopupMenu* p = Window1::get()->PopupMenuPruefkatalog;
+        controls::PopupMenu* p = masterdata::require(Window1::get()->PopupMenuPruefkatalog, "LoadKatalogPopup");
         const PopupQuery& q = intern != 0 ? kKatalogIntern : kKatalogExtern;
-        trvdb::Cursor c = masterdata::startPopup(p, q);
-        if (intern == 0 && c.isNil()) {
+        p->deleteAllRows();
+        const std::optional<masterdata::PopupRows> rows = masterdata::popupRowsOrNone(q);
+        if (intern == 0 && !rows) {
             App.titlestop = QStringLiteral("Error NIL Cursor");
             App.stopmeldung = QStringLiteral("Error LoadKatalogPopup1: Nil cursor");
             ShowMeldungStop();
             return;
         }
         p->addRow(QString());
-        masterdata::addPopupRows(p, c, q.tagged);
+        if (!rows) throw trvdb::NilObjectException(QStringLiteral("LoadKatalogPopup"));
+        masterdata::addPopupRows(p, *rows);
         App.katalogchanged = true;
     });
 }
@@ -81,4 +82,45 @@ void LoadPMTypPopup() {
     masterdata::runLoader(kPMTyp.messageName, [] {
         masterdata::fillPopup(Window1::get()->PopupMenuArtikelart, kPMTyp, QString());
     });
+}
+
+// ---- Popup selection by position ---------------------------------------------------
+
+void DisplayArtikelartPopup(int position) {
+    Window1::get()->PopupMenuArtikelart->setListIndex(position);
+}
+
+void DisplayEinheitenPopup(int position) {
+    Window1::get()->EinheitPopupMenu1->setListIndex(position);
+}
+
+void DisplayHerstellerPopup(int position) {
+    Window1::get()->PopupMenuHersteller->setListIndex(position);
+}
+
+void DisplayKSTPopup(int position) {
+    Window1::get()->PopupMenuKST->setListIndex(position);
+}
+
+void DisplayPruefkatalogPopup(int position) {
+    Window1::get()->PopupMenuPruefkatalog->setListIndex(position);
+}
+
+// ---- Hooks ---------------------------------------------------------------------------
+
+void installMasterDataHooks() {
+    core().hooks.reloadPopup = [](const char* loader) {
+        static const struct {
+            const char* name;
+            void (*load)();
+        } loaders[] = {
+            {"LoadHerstellerPopup", LoadHerstellerPopup},
+            {"LoadKSTPopup", LoadKSTPopup},
+            {"LoadPMTypPopup", LoadPMTypPopup},
+            {"LoadListePopupMenu1", LoadListePopupMenu1},
+            {"LoadKatalogPopup", [] { LoadKatalogPopup(App.testintern); }},
+        };
+        for (const auto& l : loaders)
+            if (std::strcmp(l.name, loader) == 0) l.load();
+    };
 }

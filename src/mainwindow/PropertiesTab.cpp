@@ -1,0 +1,128 @@
+#include "mainwindow/PropertiesTab.h"
+
+#include "app/Application.h"
+#include "db/Cursor.h"
+#include "gauges/Vorgabewerte.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/Merkmale.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A missing object (no cursor, no window) ends the operation with its
+// message; every other failure goes on to the caller.
+template <class Body> void noDataOn(const char* messageName, Body body) {
+    try {
+        body();
+    } catch (const trvdb::NilObjectException&) {
+        masterdata::showNoData(messageName);
+    }
+}
+
+// Each list of the Properties tab may be loaded again, or emptied, while a
+// load of it gives way (a background list load selecting its first gauge, or
+// finding none). The older load then leaves the list to the newer state.
+class LoadTurn {
+  public:
+    explicit LoadTurn(quint64& counter) : counter_(counter), mine_(++counter) {}
+    // Lets the other jobs run; false once a newer load of the list has started
+    // or the list no longer holds just the rows this load added.
+    bool giveWay(const controls::ListBox* list, int added) {
+        masterdata::giveWay();
+        return counter_ == mine_ && list->listCount() == added;
+    }
+
+  private:
+    quint64& counter_;
+    quint64 mine_;
+};
+
+quint64 g_fixedLoads = 0;
+quint64 g_variableLoads = 0;
+
+// The gauge's characteristics of one status, by name.
+void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn& turn) {
+    trvdb::Cursor c = App.SQLSELEKT(
+        QStringLiteral(
+            "select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
+            " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
+            " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?"),
+        App.netdb, {artikelId, status});
+    int added = 0;
+    for (; !c.eof(); c.moveNext()) {
+        list->addRow(QStringList{c.text(1), c.text(2), c.text(3)});
+        if (!turn.giveWay(list, ++added)) return;
+    }
+    c.close();
+    list->setSortedColumn(1);
+    list->sort();
+}
+
+// Writes column 2 of every row as the value of the characteristic in column 0.
+// The rows are taken first, so a list reloaded while the writes give way does
+// not change what is written.
+void saveValues(const controls::ListBox* list, int artikelId) {
+    std::vector<std::pair<int, QString>> values;
+    for (int r = 0; r < list->listCount(); ++r)
+        values.emplace_back(trvdb::textToInt(list->cell(r, 0)), list->cell(r, 2));
+    masterdata::saveMerkmalValues(artikelId, values);
+}
+
+} // namespace
+
+// ---- Fixed characteristics of a gauge ---------------------------------------------
+
+void LoadArtikelMerkmaleF(int artikelId) {
+    noDataOn("LoadArtikelMerkmaleF", [&] {
+        Window1* w = Window1::get();
+        LoadTurn turn(g_fixedLoads);
+        w->ListBoxprop1->deleteAllRows();
+        w->pushsaveMerkmale->setEnabled(true);
+        w->PushButton8->setEnabled(!checkpmproperties(App.index, App.artikelartpm));
+        fillProperties(w->ListBoxprop1, artikelId, 0, turn);
+    });
+}
+
+void UpdateArtikelMerkmaleF(int artikelId) {
+    noDataOn("LoadMerkmaleListboxF", [&] {
+        masterdata::alignMerkmale(artikelId, App.artikelartpm);
+        LoadArtikelMerkmaleF(artikelId);
+        LoadArtikelMerkmaleV(artikelId);
+    });
+}
+
+void EditPMMerkmale(int artikelId) {
+    saveValues(Window1::get()->ListBoxprop1, artikelId);
+    LoadArtikelMerkmaleF(artikelId);
+}
+
+// ---- Variable characteristics of a gauge ------------------------------------------
+
+void LoadArtikelMerkmaleV(int artikelId) {
+    noDataOn("LoadArtikelMerkmaleV", [&] {
+        Window1* w = Window1::get();
+        LoadTurn turn(g_variableLoads);
+        w->ListBoxprop2->deleteAllRows();
+        w->PushSaveMerkmale1->setEnabled(true);
+        fillProperties(w->ListBoxprop2, artikelId, 1, turn);
+    });
+}
+
+void addMerkmalV(int artikelId, int merkmalId, int typ) {
+    masterdata::insertMerkmalV(artikelId, merkmalId, typ);
+    // The list shows the selected gauge.
+    LoadArtikelMerkmaleV(App.index);
+}
+
+void DeleteMerkmalV(int artikelId, int merkmalId) {
+    masterdata::deleteMerkmalV(artikelId, merkmalId);
+    LoadArtikelMerkmaleV(artikelId);
+}
+
+void EditPMMerkmaleV(int artikelId) {
+    saveValues(Window1::get()->ListBoxprop2, artikelId);
+    LoadArtikelMerkmaleV(artikelId);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Characteristics of single gauges: the Properties tab's fixed and variable
+// lists. Every loader gives way to the background jobs once per row.
+
+// Fixed list (status 0): load, align with the gauge type App.artikelartpm,
+// save the typed values.
+void LoadArtikelMerkmaleF(int artikelId);
+void UpdateArtikelMerkmaleF(int artikelId);
+void EditPMMerkmale(int artikelId);
+
+// Variable list (status 1).
+void LoadArtikelMerkmaleV(int artikelId);
+void addMerkmalV(int artikelId, int merkmalId, int typ);
+void DeleteMerkmalV(int artikelId, int merkmalId);
+void EditPMMerkmaleV(int artikelId);

@@ -1,0 +1,383 @@
+#include "masterdata/ops/MasterData.h"
+
+#include "core/Core.h"
+#include "db/NilObject.h"
+#include "masterdata/ops/InUse.h"
+#include "masterdata/ops/LoaderSupport.h"
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace masterdata {
+
+namespace {
+
+// Which field of an entry a caption of the text-fit check names.
+enum class Field { Name, Second, Third };
+
+struct Statement {
+    const char* sql;
+    trvdb::Params params;
+};
+
+// One kind's differences from the others.
+struct KindSpec {
+    const char* addName; // follows "Keine Daten gefunden:"
+    const char* editName;
+    const char* deleteName;
+    std::vector<std::pair<const char*, Field>> fitted; // caption and field, in box order
+    const char* countSql;                              // rows of the typed name
+    // The counter starts from the table's largest id at every add.
+    const char* counterFromTable;
+    Text2 addTitle;
+    Text2 emptyText;
+    Text2 duplicateText; // %1: the name
+    // A duplicate is refused before an empty name, and both reload.
+    bool duplicateFirst;
+    const char* largestSql;
+    std::function<Statement(const Entry&, int id)> insert;
+    const char* editDuplicateSql;
+    Text2 editTitle;
+    Text2 editDuplicateText;
+    std::function<Statement(const Entry&, int id)> update;
+    // Refuses before a write: true when the entry may be written.
+    std::function<bool(const Entry&)> valid;
+    bool (*inUse)(int id);
+    std::vector<const char*> deletes;
+};
+
+const Text2 kFillName{"Bitte füllen Sie mindestens das Feld Name aus", "Please give the user a name"};
+const Text2 kMakerName{"Bitte füllen Sie mindestens das Feld Name aus",
+                       "Please insert data at least in field NAME"};
+const Text2 kKstName{"Bitte füllen Sie mindestens das Feld Kostenstelle aus",
+                     "Please enter data at least in field LOCATION/COST CENTRE"};
+const Text2 kTypeName{"Bitte füllen Sie mindestens das Feld Benennung1 aus",
+                      "Please enter data at least in field DESCRIPTION1"};
+const Text2 kInspectorName{"Bitte geben Sie einen Namen ein.", "Please enter a name."};
+const Text2 kStepName{"Bitte geben Sie eine Bezeichnung ein.", "Please give the calibration step a name."};
+const Text2 kPropertyName{"Bitte füllen Sie mindestens das Feld Name aus",
+                          "Please insert data at least in field NAME"};
+
+// A whole number of months unless the type has no interval.
+bool intervalGiven(const Entry& e) {
+    if (e.noInterval || validInterval(e.third)) return true;
+    stopBox({"Fehler", "Error"},
+            {"Bitte geben Sie ein Prüfinterval an.", "Please set a interval for the gage type."});
+    return false;
+}
+
+int intervalOf(const Entry& e) {
+    return e.noInterval ? 0 : e.third.trimmed().toInt();
+}
+
+const KindSpec& spec(Kind kind) {
+    static const KindSpec specs[] = {
+        // Users
+        {"AddUser",
+         "EditUser",
+         "DeleteUser",
+         {{"Name", Field::Name}, {"E-Mail", Field::Third}, {"Notizen", Field::Second}},
+         "select count(*) from user where name1 = ?",
+         nullptr,
+         {"Benutzer hinzufügen", "Add user"},
+         kFillName,
+         {"Benutzer %1 bereits vorhanden.", "User %1 already exists."},
+         false,
+         "select max(user_id) from user",
+         [](const Entry& e, int id) -> Statement {
+             return {"insert into user (name1, notes, status_id, user_id, emailaddress, score)"
+                     " values (?, ?, ?, ?, ?, ?)",
+                     {e.name, e.second, e.status, id, e.third, e.number}};
+         },
+         "select name1 from user where name1 = ? and user_id <> ?",
+         {"Benutzerdaten ändern", "Modify user data"},
+         {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update user set name1 = ?, notes = ?, emailaddress = ?, status_id = ?, score = ?"
+                     " where user_id = ?",
+                     {e.name, e.second, e.third, e.status, e.number, id}};
+         },
+         nullptr,
+         InUseUser,
+         {"delete from user where user_id = ?"}},
+        // Manufacturers
+        {"AddHersteller",
+         "EditHersteller",
+         "DeleteHersteller",
+         {{"Name", Field::Name}, {"Notizen", Field::Second}},
+         "select count(*) from hersteller where benennung1 = ?",
+         nullptr,
+         {"Hersteller hinzufügen", "Hersteller hinzufügen"},
+         kMakerName,
+         {"Hersteller %1 bereits vorhanden.", "Manufacturer %1 already exists."},
+         false,
+         "select max(hersteller_id) from hersteller",
+         [](const Entry& e, int id) -> Statement {
+             return {
+                 "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?, ?, ?, ?)",
+                 {e.name, e.second, e.status, id}};
+         },
+         "select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?",
+         {"Herstellerdaten ändern", "Modify manufacturer data"},
+         {"Hersteller bereits vorhanden", "Manufacturer already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update hersteller set benennung1 = ?, notes = ?, status_id = ? where hersteller_id = ?",
+                     {e.name, e.second, e.status, id}};
+         },
+         nullptr,
+         InUseHersteller,
+         {"delete from hersteller where hersteller_id = ?"}},
+        // Cost centres; a new one is always active, whatever the status popup shows.
+        {"AddKST",
+         "EditKST",
+         "DeleteKST",
+         {{"Kostenstelle", Field::Name}, {"Beschreibung", Field::Second}, {"Notizen", Field::Third}},
+         "select count(*) from kostenstelle where benennung1 = ?",
+         nullptr,
+         {"Kostenstelle hinzufügen", "Add location/cost centre"},
+         kKstName,
+         {"Kostenstelle %1 bereits vorhanden.", "Location/Cost centre %1 already exists."},
+         false,
+         "select max(kostenstelle_id) from kostenstelle",
+         [](const Entry& e, int id) -> Statement {
+             return {
+                 "insert into kostenstelle (benennung1, benennung2, notes, status_id, kostenstelle_id, score)"
+                 " values (?, ?, ?, 1, ?, ?)",
+                 {e.name, e.second, e.third, id, e.number}};
+         },
+         "select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
+         {"Kostenstellendaten ändern", "Modify location/cost centre data"},
+         {"Kostenstelle mit dieser Bezeichnung bereits vorhanden", "Location/Cost centre already exists"},
+         [](const Entry& e, int id) -> Statement {
+             if (e.status >= 0 && e.status <= 2)
+                 return {"update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?,"
+                         " status_id = ? where kostenstelle_id = ?",
+                         {e.name, e.second, e.third, e.number, e.status + 1, id}};
+             // No entry chosen: the status stays as stored.
+             return {"update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?"
+                     " where kostenstelle_id = ?",
+                     {e.name, e.second, e.third, e.number, id}};
+         },
+         nullptr,
+         InUseKST,
+         {"delete from kostenstelle where kostenstelle_id = ?"}},
+        // Gauge types; their characteristics go with them, so that a later
+        // type of the same id does not inherit them.
+        {"AddPMTyp",
+         "EditPMTyp",
+         "DeletePMTyp",
+         {{"Benennung1", Field::Name}, {"Benennung2", Field::Second}},
+         "select count(*) from artikelart where benennung1 = ?",
+         nullptr,
+         {"Prüfmitteltyp hinzufügen", "Add gage type"},
+         kTypeName,
+         {"Prüfmitteltyp %1 bereits vorhanden.", "Gage type  %1 already exists."},
+         false,
+         "select max(artikelart_id) from artikelart",
+         [](const Entry& e, int id) -> Statement {
+             return {"insert into artikelart (benennung1, benennung2, intervall, artikelart_id) values (?, "
+                     "?, ?, ?)",
+                     {e.name, e.second, intervalOf(e), id}};
+         },
+         "select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?",
+         {"Prüfmitteltypdatenändern", "Edit gage type data"},
+         {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where "
+                     "artikelart_id = ?",
+                     {e.name, e.second, intervalOf(e), id}};
+         },
+         intervalGiven,
+         InUseArtikelart,
+         {"delete from artikelartmm where artikelart_id = ?",
+          "delete from artikelart where artikelart_id = ?"}},
+        // Inspectors
+        {"AddPruefer",
+         "EditPruefer",
+         "DeletePruefer",
+         {{"Name", Field::Name}, {"Notizen", Field::Second}},
+         "select count(*) from pruefer where name1 = ?",
+         nullptr,
+         {"Prüfer hinzufügen", "Add Inspector"},
+         kInspectorName,
+         {"Prüfer %1 bereits vorhanden.", "Inspector %1 already exists."},
+         false,
+         "select max(pruefer_id) from pruefer",
+         [](const Entry& e, int id) -> Statement {
+             return {
+                 "insert into pruefer (name1, notes, intern, status_id, pruefer_id) values (?, ?, 1, ?, ?)",
+                 {e.name, e.second, e.status, id}};
+         },
+         "select name1 from pruefer where name1 = ? and pruefer_id <> ?",
+         {"Prüferdaten ändern", "Modify inspector data"},
+         {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update pruefer set name1 = ?, notes = ?, status_id = ? where pruefer_id = ?",
+                     {e.name, e.second, e.status, id}};
+         },
+         nullptr,
+         InUsePruefer,
+         {"delete from pruefer where pruefer_id = ?"}},
+        // Test steps; the kind of an existing step stays as stored.
+        {"AddTestPos",
+         "EditTestpos",
+         "DeleteTestpos",
+         {{"Beschreibung", Field::Name}},
+         "select count(*) from pruefpos where benennung1 = ? and intern = 1",
+         "select max(pruefpos_id) from pruefpos",
+         {"Prüfposition hinzufügen", "Add calibration step"},
+         kStepName,
+         {"Prüfposition bereits vorhanden.", "Calibration step already exists."},
+         false,
+         "select max(pruefpos_id) from pruefpos",
+         [](const Entry& e, int id) -> Statement {
+             return {"insert into pruefpos (intern, benennung1, pruefposart, pruefpos_id, evaluation)"
+                     " values (1, ?, ?, ?, ?)",
+                     {e.name, e.second, id, e.number}};
+         },
+         "select benennung1 from pruefpos where benennung1 = ? and pruefpos_id <> ?",
+         {"Prüfposionsdaten ändern", "Modify calibration step data"},
+         {"Prüfposition mit dieser Bezeichnung bereits vorhanden",
+          "Calibration step with that name already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?",
+                     {e.name, e.number, id}};
+         },
+         nullptr,
+         InUseTestpos,
+         {"delete from pruefpos where pruefpos_id = ?"}},
+        // Characteristic definitions; their assignments to gauge types go with
+        // them, so that a later one of the same id does not inherit them.
+        {"AddMerkmal",
+         "EditMerkmal",
+         "DeleteMerkmal",
+         {{"Name", Field::Name}, {"Notizen", Field::Second}},
+         "select count(*) from merkmale where benennung1 = ?",
+         nullptr,
+         {"Merkmale hinzufügen", "Merkmale hinzufügen"},
+         kPropertyName,
+         {"Merkmal mit diesem Namen bereits vorhanden", "Property with that name already exists"},
+         true,
+         "select max(merkmal_id) from merkmale",
+         [](const Entry& e, int id) -> Statement {
+             return {"insert into merkmale (merkmal_id, benennung1, art, notes) values (?, ?, ?, ?)",
+                     {id, e.name, e.number, e.second}};
+         },
+         "select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?",
+         {"Merkmale ändern", "Modify property name"},
+         {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update merkmale set benennung1 = ?, notes = ?, art = ? where merkmal_id = ?",
+                     {e.name, e.second, e.number, id}};
+         },
+         nullptr,
+         InUseMerkmale,
+         {"delete from artikelartmm where merkmal_id = ?", "delete from merkmale where merkmal_id = ?"}},
+    };
+    return specs[static_cast<int>(kind)];
+}
+
+const QString& fieldOf(const Entry& e, Field f) {
+    switch (f) {
+    case Field::Second:
+        return e.second;
+    case Field::Third:
+        return e.third;
+    case Field::Name:
+        break;
+    }
+    return e.name;
+}
+
+bool fits(const KindSpec& k, const Entry& e) {
+    std::vector<std::pair<QString, QString>> fields;
+    for (const auto& [caption, field] : k.fitted)
+        fields.emplace_back(QString::fromLatin1(caption), fieldOf(e, field));
+    return textsFit(fields);
+}
+
+bool run(const Statement& s) {
+    return core().SQLEXE(core().netdb, QString::fromLatin1(s.sql), 1, s.params);
+}
+
+// The add's answer to the typed name before anything is written.
+AddStep firstStep(const KindSpec& k, const Entry& e) {
+    const int count = queryInt(k.countSql, {e.name});
+    // Some kinds name the entry in the refusal, some do not.
+    const auto named = [&](const char* text) {
+        const QString t = QString::fromUtf8(text);
+        return t.contains(QLatin1String("%1")) ? t.arg(e.name) : t;
+    };
+    const QString german = named(k.duplicateText.german);
+    const QString english = named(k.duplicateText.english);
+    if (!k.duplicateFirst) return decideAdd(count, e.name, k.addTitle, k.emptyText, german, english);
+    if (count != 0) {
+        stopBox(k.addTitle, german, english);
+        return AddStep::Refresh;
+    }
+    if (e.name.isEmpty()) {
+        stopBox(k.addTitle, k.emptyText);
+        return AddStep::Refresh;
+    }
+    return AddStep::Insert;
+}
+
+} // namespace
+
+AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId) {
+    const KindSpec& k = spec(kind);
+    AddStep step = AddStep::Stop;
+    runLoader(k.addName, [&] {
+        if (!fits(k, entry)) return;
+        int ownCounter = 0;
+        int& numbering = counter ? *counter : ownCounter;
+        if (k.counterFromTable) numbering = queryInt(k.counterFromTable);
+        const AddStep first = firstStep(k, entry);
+        if (first == AddStep::Insert) {
+            if (k.valid && !k.valid(entry)) return;
+            // A row that did not go in keeps what the user typed.
+            if (!insertNew(k.addTitle, numbering, k.largestSql,
+                           [&](int id) { return run(k.insert(entry, id)); }))
+                return;
+            if (newId) *newId = numbering;
+        }
+        step = first;
+    });
+    return step;
+}
+
+bool editEntry(Kind kind, const Entry& entry, std::optional<int> id) {
+    const KindSpec& k = spec(kind);
+    bool written = false;
+    runLoader(k.editName, [&] {
+        if (!fits(k, entry)) return;
+        // Edit never writes a row nobody chose.
+        if (!id) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
+        if (refuseEdit(k.editDuplicateSql, entry.name, *id, k.editTitle, k.editDuplicateText, k.emptyText))
+            return;
+        if (k.valid && !k.valid(entry)) return;
+        run(k.update(entry, *id));
+        written = true;
+    });
+    return written;
+}
+
+bool deleteEntry(Kind kind, int id) {
+    const KindSpec& k = spec(kind);
+    bool deleted = false;
+    runLoader(k.deleteName, [&] { deleted = deleteUnlessInUse(k.inUse(id), k.deletes, id); });
+    return deleted;
+}
+
+} // namespace masterdata
+
+bool CheckCustomPMAValid(int kostenstelleId) {
+    bool valid = false;
+    masterdata::runLoader("CheckCustomPMAValid", [&] {
+        valid = masterdata::queryInt(
+                    "select count(*) from kostenstelle where kostenstelle_id = ? and status_id = 3",
+                    {kostenstelleId}) != 0;
+    });
+    return valid;
+}

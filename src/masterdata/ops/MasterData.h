@@ -1,0 +1,57 @@
+#pragma once
+
+// Add, change and delete of the seven kinds of master data: users,
+// manufacturers, cost centres, gauge types, inspectors, test steps and
+// characteristic definitions. One operation serves every kind; what differs
+// (table, statements, texts, in-use test) is the kind's row in one table.
+//
+// The window reads its fields and hands them over; it empties its fields and
+// loads its lists again as the answer says. Refusals go to the stop box in
+// the program's language. A missing object (no cursor, no chosen row) ends an
+// operation with "Keine Daten gefunden:" and its name.
+
+#include "masterdata/ops/MaintenanceSupport.h"
+
+#include <QString>
+#include <optional>
+
+namespace masterdata {
+
+enum class Kind { User, Hersteller, KST, PMTyp, Pruefer, Testpos, Merkmal };
+
+// The fields of one entry as the window shows them. Which field means what
+// depends on the kind; a kind ignores the ones it has not.
+struct Entry {
+    QString name{};
+    // Notes; cost centre: description; gauge type: second name; test step: kind.
+    QString second{};
+    // User: e-mail address; cost centre: notes; gauge type: interval in months.
+    QString third{};
+    // User, manufacturer, inspector: 2 hidden, 1 shown. Cost centre (change
+    // only): the status popup's entry 0 to 2; any other keeps the stored status.
+    int status = 1;
+    // User, cost centre: score; characteristic: its kind; test step: evaluation.
+    int number = 0;
+    // Gauge type: the interval stored is 0 ("nicht im Prüfintervall").
+    bool noInterval = false;
+};
+
+// Adds the entry under a fresh id (see insertNew). counter is the kind's id
+// counter, raised to the new id; nullptr numbers from the table alone.
+// Stop: nothing changed, the window keeps what was typed. Refresh (refused
+// duplicate) and Insert: the window empties its fields and reloads. newId
+// receives the new row's id after Insert.
+AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId = nullptr);
+
+// Writes the entry over the row of that id; no id (no chosen row) is a
+// missing object. True when written: the window empties and reloads.
+bool editEntry(Kind kind, const Entry& entry, std::optional<int> id);
+
+// Deletes the row of that id, with what goes with it, unless something
+// refers to it. True when it is gone.
+bool deleteEntry(Kind kind, int id);
+
+} // namespace masterdata
+
+// True when the cost centre exists with status 3 (an issue point).
+bool CheckCustomPMAValid(int kostenstelleId);
