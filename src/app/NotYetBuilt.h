@@ -22,8 +22,8 @@
 
 
 // Used by the gauge records.
-// The Expenses and History lists of a gauge: transactions/HistoryLists.h.
-#include "transactions/HistoryLists.h"
+// The Expenses and History lists of a gauge: mainwindow/HistoryLists.h.
+#include "mainwindow/HistoryLists.h"
 // Moves a scrapped gauge's certificate file into the archive folder.
 QString copyksfiletoarchivefolder(int artikelId);
 

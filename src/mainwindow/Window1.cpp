@@ -1,4 +1,5 @@
 #include "mainwindow/Window1.h"
+#include "mainwindow/TransactionHooks.h"
 
 #include "core/Log.h"
 #include "mainwindow/Menu.h"
@@ -55,6 +56,7 @@ Window1::Window1() {
     resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
     layoutControls();
     showCurrentPage();
+    installTransactionHooks();
 }
 
 Window1::~Window1() = default;

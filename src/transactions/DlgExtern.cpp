@@ -4,7 +4,7 @@
 #include "masterdata/ListLoaders.h"
 #include "masterdata/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/HistoryFrame.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "TransactionTestSupport.h"
 
 #include "transactions/DialogKSTWechsel.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
 #include "transactions/wizzard14.h"

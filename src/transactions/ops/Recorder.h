@@ -2,7 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/StatementGroup.h"
-#include "transactions/Journal.h"
+#include "transactions/ops/Journal.h"
 
 #include <QDate>
 #include <QDateTime>
