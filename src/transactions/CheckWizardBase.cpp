@@ -36,8 +36,10 @@ CheckWizard::CheckWizard() {
     EditFieldKalibschein->setSuffixes({QStringLiteral(".pdf"), QStringLiteral(".ll")});
     ContextualMenu1 = wizardparts::editMenu(EditField5);
     ContextualMenu2 = wizardparts::editMenu(EditField6);
-    connect(ContextualMenu1, &QMenu::triggered, this, [this](QAction* a) { ContextualMenu1_Action(a->text()); });
-    connect(ContextualMenu2, &QMenu::triggered, this, [this](QAction* a) { ContextualMenu2_Action(a->text()); });
+    connect(ContextualMenu1, &QMenu::triggered, this,
+            [this](QAction* a) { ContextualMenu1_Action(a->text()); });
+    connect(ContextualMenu2, &QMenu::triggered, this,
+            [this](QAction* a) { ContextualMenu2_Action(a->text()); });
 }
 
 void CheckWizard::ContextualMenu1_Action(const QString& item) {

@@ -94,7 +94,8 @@ bool AddVorgangRuecknahme(int artikelId, const QString& user) {
 
 bool AddVorgangExtendInterval(int artikelId) {
     wizzard14* w = wizzard14::get();
-    return AddVorgangExtendInterval(artikelId, w->PopupMenuExtendInterval->text(), w->EditField1Notes->text());
+    return AddVorgangExtendInterval(artikelId, w->PopupMenuExtendInterval->text(),
+                                    w->EditField1Notes->text());
 }
 
 bool AddVorgangKSTChange1(int artikelId) {
@@ -102,7 +103,8 @@ bool AddVorgangKSTChange1(int artikelId) {
     const QString target = d->PopupMenuKST->text();
     // The chosen row's own id.
     const int targetId = target.isEmpty() ? 0 : ReadPopupKST(*d->PopupMenuKST);
-    return AddVorgangKSTChange1(artikelId, targetId, target, d->Statickst->text(), d->EditField1Notes->text());
+    return AddVorgangKSTChange1(artikelId, targetId, target, d->Statickst->text(),
+                                d->EditField1Notes->text());
 }
 
 bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
@@ -136,8 +138,8 @@ bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, dou
                    const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
                    const QString& ksfilename) {
     wizzard13* w = wizzard13::get();
-    CheckValues v = valuesOf(w->index, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename,
-                             resetextern, 0);
+    CheckValues v =
+        valuesOf(w->index, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename, resetextern, 0);
     v.remark = w->EditField1->text();
     return checkStood(AddVorgangRep(v), v);
 }

@@ -77,7 +77,10 @@ TEST_P(Operations, StateChangesTellTheProgramARefusalTellsNothing) {
         {"lock", [] { return AddVorgangSperre(2, QString()); }, true, {"select 2", "reload", "state 2"}},
         {"unlock of a gauge in use", [] { return AddVorgangEntsperre(1, QString()); }, false, {}},
         {"to external", [] { return AddVorgangNachExtern(2); }, true, {"select 2", "reload", "state 2"}},
-        {"back from external", [] { return AddVorgangVonExtern(2); }, true, {"select 2", "reload", "state 2"}},
+        {"back from external",
+         [] { return AddVorgangVonExtern(2); },
+         true,
+         {"select 2", "reload", "state 2"}},
         {"back again", [] { return AddVorgangVonExtern(2); }, false, {}},
     };
     for (const auto& tc : cases) {

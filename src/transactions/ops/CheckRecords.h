@@ -26,15 +26,15 @@ struct CheckValues {
     QString date; // YYYY-MM-DD
     int kostenmodus = 0;
     double betrag1 = 0, betrag2 = 0;
-    QString kst1, kst2;     // cost centres by name
-    QString currency;       // of the cost rows
-    QString ksfilename;     // the certificate, recorded when given
+    QString kst1, kst2; // cost centres by name
+    QString currency;   // of the cost rows
+    QString ksfilename; // the certificate, recorded when given
     bool resetextern = false;
     int rating = 0;
-    QString inspector;      // by name; empty: none
-    QString finding;        // by name (check kinds)
-    QString remark;         // the notes (check kinds) or the description (repair)
-    CheckSteps steps;       // check kinds
+    QString inspector; // by name; empty: none
+    QString finding;   // by name (check kinds)
+    QString remark;    // the notes (check kinds) or the description (repair)
+    CheckSteps steps;  // check kinds
 };
 
 bool AddVorgangCheck(const CheckValues& values);

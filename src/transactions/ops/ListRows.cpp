@@ -7,14 +7,15 @@ namespace listrows {
 
 std::vector<QStringList> undoJournal(const QString& stationkey) {
     trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select artikel.ident_nr, vorgangart.benennung1, vorgangundo.artikel_id, alt_vorgang_id,"
-                       " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
-                       " undo_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id,"
-                       " alt_score, neu_score"
-                       " from vorgangundo"
-                       " inner join artikel on vorgangundo.artikel_id = artikel.artikel_id"
-                       " inner join vorgangart on vorgangundo.neu_vorgangart_id = vorgangart.vorgangart_id"
-                       " where vorgangundo.stationkey = ? order by undo_id desc"),
+        QStringLiteral(
+            "select artikel.ident_nr, vorgangart.benennung1, vorgangundo.artikel_id, alt_vorgang_id,"
+            " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
+            " undo_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id,"
+            " alt_score, neu_score"
+            " from vorgangundo"
+            " inner join artikel on vorgangundo.artikel_id = artikel.artikel_id"
+            " inner join vorgangart on vorgangundo.neu_vorgangart_id = vorgangart.vorgangart_id"
+            " where vorgangundo.stationkey = ? order by undo_id desc"),
         core().netdb, {stationkey});
     std::vector<QStringList> rows;
     for (; !c.eof(); c.moveNext()) {

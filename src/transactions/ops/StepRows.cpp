@@ -11,12 +11,13 @@ namespace {
 trvdb::Cursor stepsQuery(const QString& fields, const char* kind, int artikelId) {
     const QString table = StepTableOf(artikelId);
     // The table name is one of two fixed names.
-    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select %1 from vorgabewerte, %2, einheiten"
-                                                      " where vorgabewerte.pruefpos_id = %2.pruefpos_id"
-                                                      " and vorgabewerte.einheiten_id = einheiten.einheiten_id"
-                                                      " and %2.pruefposart = ? and vorgabewerte.artikel_id = ?")
-                                           .arg(QString(fields).replace(QStringLiteral("$"), table), table),
-                                       core().netdb, {QString::fromLatin1(kind), artikelId});
+    trvdb::Cursor c =
+        core().SQLSELEKT(QStringLiteral("select %1 from vorgabewerte, %2, einheiten"
+                                        " where vorgabewerte.pruefpos_id = %2.pruefpos_id"
+                                        " and vorgabewerte.einheiten_id = einheiten.einheiten_id"
+                                        " and %2.pruefposart = ? and vorgabewerte.artikel_id = ?")
+                             .arg(QString(fields).replace(QStringLiteral("$"), table), table),
+                         core().netdb, {QString::fromLatin1(kind), artikelId});
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("no cursor"));
     return c;
 }
