@@ -11,7 +11,7 @@
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "db/SqliteConnection.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/WindowLog.h"
 
 #include <QApplication>

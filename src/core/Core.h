@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // What an operation may ask of the windows once it has stood. A program fills
 // the hooks it has windows for; an empty hook is skipped, so an operation
@@ -19,6 +20,15 @@ struct CoreHooks {
     std::function<void()> refreshSelected;
     // The main window loads one of its master-data popups again, named by its loader.
     std::function<void(const char* loader)> reloadPopup;
+    // A transaction changed this gauge's state: what the program holds of
+    // the selected gauge's state is read anew at the next selection.
+    std::function<void(int gaugeId)> gaugeStateChanged;
+    // The gauge list is loaded again as the navigation tree shows it, the
+    // scrapped gauges' list excepted (after an undo).
+    std::function<void()> reloadListAsShown;
+    // The ident and the id (as shown) of the gauge the main window shows,
+    // for the windows it opens.
+    std::function<std::pair<QString, QString>()> shownGauge;
 };
 
 // The core both programs share: the open connections and the two SQL entry

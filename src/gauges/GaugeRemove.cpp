@@ -3,7 +3,7 @@
 #include "core/Boxes.h"
 #include "core/NewIds.h"
 #include "certificates/NotYetBuiltKS.h"
-#include "transactions/HistoryLists.h"
+#include "mainwindow/HistoryLists.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"

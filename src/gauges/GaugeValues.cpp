@@ -1,7 +1,7 @@
 // Default values and cost amounts of a gauge, and small look-ups.
 #include "app/Application.h"
 #include "gauges/Vorgabewerte.h"
-#include "transactions/HistoryLists.h"
+#include "mainwindow/HistoryLists.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"

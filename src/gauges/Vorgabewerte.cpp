@@ -4,7 +4,7 @@
 #include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
 #include "transactions/NumberMask.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/StepLists.h"
 
 #include <QColor>

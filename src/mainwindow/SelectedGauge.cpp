@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "gauges/Vorgabewerte.h"
 #include "masterdata/Merkmale.h"
-#include "transactions/HistoryLists.h"
+#include "mainwindow/HistoryLists.h"
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"
 #include "db/NilObject.h"

@@ -1,4 +1,5 @@
 #include "mainwindow/Window1.h"
+#include "mainwindow/TransactionHooks.h"
 
 #include "app/Application.h"
 #include "certificates/ClassLoadKSFiles.h"
@@ -63,6 +64,7 @@ Window1::Window1() {
     layoutControls();
     showCurrentPage();
     installMainWindowHooks();
+    installTransactionHooks();
 }
 
 Window1::~Window1() {

@@ -8,7 +8,7 @@
 #include "db/Cursor.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/WindowPref.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/ExternWindows.h"
 #include "transactions/OneStepDialogs.h"
 #include "transactions/OpenDialogs.h"

@@ -5,7 +5,8 @@
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/ListRows.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QPointer>
 
@@ -73,17 +74,7 @@ void LoadArchivListbox() {
     masterdata::runLoader(kLoader, [] {
         controls::ListBox* list = masterdata::require(Archiv::get()->ListBox1, kLoader);
         list->deleteAllRows();
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select artikel.artikel_id, artikel.ident_nr,"
-                                                       " artikelart.benennung1, status.benennung1"
-                                                       " from artikel, status, artikelart"
-                                                       " where artikel.status_id = status.status_id"
-                                                       " and artikel.artikelart_id = artikelart.artikelart_id"
-                                                       " and artikel.status_id = 3"),
-                                        App.netdb);
-        for (; !c.eof(); c.moveNext()) {
-            list->addRow({c.text(1), c.text(2), c.text(3), c.text(4)});
-            masterdata::giveWay();
-        }
-        c.close();
+        for (const QStringList& cells : listrows::archivedGauges())
+            list->addRow(cells);
     });
 }

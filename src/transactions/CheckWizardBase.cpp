@@ -1,5 +1,7 @@
 #include "transactions/CheckWizardBase.h"
 
+#include <QMenu>
+
 CheckWizardBase::CheckWizardBase() {
     setAttribute(Qt::WA_DeleteOnClose);
     PopupKST = new controls::PopupMenu(this);
@@ -29,4 +31,29 @@ CheckWizard::CheckWizard() {
     EditField6 = new controls::TextArea(this);
     PopupMenu1 = new controls::PopupMenu(this);
     PopupMenu2 = new controls::PopupMenu(this);
+    EditFieldKalibschein = new wizardparts::DropField(this);
+    EditFieldKalibschein->setAlignment(Qt::AlignCenter);
+    EditFieldKalibschein->setSuffixes({QStringLiteral(".pdf"), QStringLiteral(".ll")});
+    ContextualMenu1 = wizardparts::editMenu(EditField5);
+    ContextualMenu2 = wizardparts::editMenu(EditField6);
+    connect(ContextualMenu1, &QMenu::triggered, this,
+            [this](QAction* a) { ContextualMenu1_Action(a->text()); });
+    connect(ContextualMenu2, &QMenu::triggered, this,
+            [this](QAction* a) { ContextualMenu2_Action(a->text()); });
+}
+
+void CheckWizard::ContextualMenu1_Action(const QString& item) {
+    wizardparts::editMenuAction(
+        item, [this] { return EditField5->text(); }, [this](const QString& t) { EditField5->setText(t); });
+}
+
+void CheckWizard::ContextualMenu2_Action(const QString& item) {
+    wizardparts::editMenuAction(
+        item, [this] { return EditField6->text(); }, [this](const QString& t) { EditField6->setText(t); });
+}
+
+bool CheckWizard::takeCertificate(const QString& path) {
+    if (!wizardparts::acceptCertificate(EditFieldKalibschein, path)) return false;
+    ksfilename = EditFieldKalibschein->text();
+    return true;
 }

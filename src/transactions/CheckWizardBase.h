@@ -4,9 +4,12 @@
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
+#include "transactions/WizardParts.h"
 
 #include <QDialog>
 #include <QString>
+
+class QMenu;
 
 // What the three calibration check wizards share with their transactions: the
 // gauge the wizard was opened for, the certificate, the reset of an external
@@ -29,7 +32,8 @@ class CheckWizardBase : public QDialog {
 };
 
 // The check and interval-check wizards: the gauge id label, the measured and
-// attributive step lists, the remark and the finding and inspector popups.
+// attributive step lists, the remark and the finding and inspector popups,
+// the certificate drop field and the remarks' edit menus.
 class CheckWizard : public CheckWizardBase {
     Q_OBJECT
   public:
@@ -40,7 +44,17 @@ class CheckWizard : public CheckWizardBase {
     controls::TextArea* EditField6 = nullptr;     // remark, several lines
     controls::PopupMenu* PopupMenu1 = nullptr;    // check result
     controls::PopupMenu* PopupMenu2 = nullptr;    // inspector
+    // Takes a dropped certificate file (.pdf, .ll) and no typing.
+    wizardparts::DropField* EditFieldKalibschein = nullptr;
+    QMenu* ContextualMenu1 = nullptr; // edit menu of EditField5
+    QMenu* ContextualMenu2 = nullptr; // edit menu of EditField6
+
+    void ContextualMenu1_Action(const QString& item);
+    void ContextualMenu2_Action(const QString& item);
 
   protected:
     CheckWizard();
+    // A dropped certificate the wizard takes (see wizardparts::acceptCertificate):
+    // its name becomes ksfilename. False when it was refused.
+    bool takeCertificate(const QString& path);
 };

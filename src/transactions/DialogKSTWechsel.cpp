@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "transactions/MasterDataFills.h"
-#include "transactions/Everyday.h"
-#include "transactions/Recorder.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/WizardDate.h"
 #include "transactions/WizardParts.h"
 

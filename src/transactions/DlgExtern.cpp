@@ -4,7 +4,7 @@
 #include "transactions/MasterDataFills.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/HistoryFrame.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "transactions/OneStepDialogWindows.h"
 
 #include "app/Application.h"
-#include "transactions/Everyday.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Everyday.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
 
 #include <QApplication>

@@ -1,32 +1,16 @@
 #include "transactions/StepLists.h"
 
 #include "app/Application.h"
-#include "db/NilObject.h"
-#include "transactions/NumberMask.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
+#include "transactions/ops/StepRows.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
-
-#include <cmath>
 
 namespace {
 
 // The gauge id the wizard shows; a list stays empty without one.
 int gaugeOf(const CheckWizard& w) {
     return w.StaticText1->text().trimmed().toInt();
-}
-
-trvdb::Cursor stepsQuery(const QString& fields, const char* kind, int artikelId) {
-    const QString table = StepTableOf(artikelId);
-    // The table name is one of two fixed names.
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select %1 from vorgabewerte, %2, einheiten"
-                                                   " where vorgabewerte.pruefpos_id = %2.pruefpos_id"
-                                                   " and vorgabewerte.einheiten_id = einheiten.einheiten_id"
-                                                   " and %2.pruefposart = ? and vorgabewerte.artikel_id = ?")
-                                        .arg(QString(fields).replace(QStringLiteral("$"), table), table),
-                                    App.netdb, {QString::fromLatin1(kind), artikelId});
-    if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("no cursor"));
-    return c;
 }
 
 void sortByName(controls::ListBox& list) {
@@ -37,51 +21,19 @@ void sortByName(controls::ListBox& list) {
 
 } // namespace
 
-QString StepTableOf(int artikelId) {
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select intern from artikel where artikel_id = ?"),
-                                    App.netdb, {artikelId});
-    const bool external = !c.isNil() && !c.eof() && c.text(1).trimmed() == QLatin1String("0");
-    return external ? QStringLiteral("pruefpos_extern") : QStringLiteral("pruefpos");
-}
-
 namespace steplists {
 
 void loadMeasured(CheckWizard& w, const QString& name) {
     transactions::guarded(name, [&] {
         controls::ListBox& list = *w.TestIntListBox1;
         list.deleteAllRows();
-        trvdb::Cursor c = stepsQuery(
-            QStringLiteral("$.pruefposart, $.benennung1, vorgabewerte.sollwert, vorgabewerte.ot,"
-                           " vorgabewerte.ut, vorgabewerte.istwert, vorgabewerte.mark, einheiten.benennung1,"
-                           " vorgabewerte.einheiten_id, vorgabewerte.artikel_id, vorgabewerte.pruefpos_id,"
-                           " vorgabewerte.notes, vorgabewerte.hinweistext, vorgabewerte.evaluation,"
-                           " vorgabewerte.mu, vorgabewerte.ezone, vorgabewerte.pmtypref"),
-            "-", gaugeOf(w));
-        // The loop does not give way: the wizard's handlers read these rows.
-        for (; !c.eof(); c.moveNext()) {
-            if (std::fabs(trvdb::textToNumber(c.text(4))) == 0 &&
-                std::fabs(trvdb::textToNumber(c.text(5))) == 0)
-                continue;
-            QStringList cells(23);
-            cells[0] = c.text(1);
-            cells[1] = c.text(2);
-            cells[2] = StoredInMask(c.text(3), QStringLiteral("-#####.00000"));
-            cells[3] = StoredInMask(c.text(4), QStringLiteral("+#####.00000"));
-            cells[4] = StoredInMask(c.text(5), QStringLiteral("-#####.00000"));
-            cells[5] = StoredInMask(c.text(6), QStringLiteral("#####.00000"));
-            for (int col = 6; col <= 12; ++col)
-                cells[col] = c.text(col + 1);
-            cells[13] = QStringLiteral("11");
-            for (int col = 14; col <= 17; ++col)
-                cells[col] = c.text(col);
-            for (int col = 19; col <= 22; ++col)
-                cells[col] = c.text(col - 16);
+        // The rows go in without giving way: the wizard's handlers read them.
+        for (const QStringList& cells : steprows::measured(gaugeOf(w))) {
             list.addRow(cells);
             const int row = list.lastIndex();
             for (int col = 2; col <= 5; ++col)
                 list.setCellAlignment(row, col, Qt::AlignRight);
         }
-        c.close();
         sortByName(list);
         return true;
     });
@@ -91,24 +43,10 @@ void loadAttributive(CheckWizard& w, const QString& name) {
     transactions::guarded(name, [&] {
         controls::ListBox& list = *w.TestIntListBox2;
         list.deleteAllRows();
-        trvdb::Cursor c = stepsQuery(QStringLiteral("$.pruefposart, $.benennung1, vorgabewerte.artikel_id,"
-                                                    " vorgabewerte.pruefpos_id, vorgabewerte.hinweistext,"
-                                                    " vorgabewerte.evaluation"),
-                                     "X", gaugeOf(w));
-        for (; !c.eof(); c.moveNext()) {
-            QStringList cells(15);
-            cells[0] = c.text(1);
-            cells[1] = c.text(2);
-            cells[3] = c.text(3);
-            cells[4] = c.text(4);
-            cells[5] = c.text(5);
-            cells[13] = QStringLiteral("11");
-            cells[14] = c.text(6);
+        for (const QStringList& cells : steprows::attributive(gaugeOf(w))) {
             list.addRow(cells);
-            const int row = list.lastIndex();
-            list.setCellAlignment(row, 2, Qt::AlignCenter);
+            list.setCellAlignment(list.lastIndex(), 2, Qt::AlignCenter);
         }
-        c.close();
         sortByName(list);
         return true;
     });

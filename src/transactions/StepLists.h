@@ -13,10 +13,6 @@ void LoadCheckListbox();     // wizzard12, measured
 void LoadCheckIntListbox1(); // wizzard11, attributive
 void LoadCheckListbox1();    // wizzard12, attributive
 
-// The step table of a gauge's default values: pruefpos, or pruefpos_extern
-// for a gauge on an external catalogue (its artikel.intern is 0).
-QString StepTableOf(int artikelId);
-
 namespace steplists {
 void loadMeasured(CheckWizard& w, const QString& name);
 void loadAttributive(CheckWizard& w, const QString& name);

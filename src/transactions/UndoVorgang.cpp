@@ -6,7 +6,8 @@
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"
-#include "transactions/RunUndo.h"
+#include "transactions/ops/ListRows.h"
+#include "transactions/ops/RunUndo.h"
 
 #include <QPointer>
 
@@ -115,26 +116,7 @@ void LoadUndoVorgangListbox() {
         controls::ListBox* list = masterdata::require(w->ListBox1, kLoader);
         list->deleteAllRows();
         masterdata::require(w->PushButton2, kLoader)->setEnabled(false);
-        // The key is compared as it is: "_" or "%" in it must not pick other
-        // installations' rows.
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral(
-                "select artikel.ident_nr, vorgangart.benennung1, vorgangundo.artikel_id, alt_vorgang_id,"
-                " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
-                " undo_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id,"
-                " alt_score, neu_score"
-                " from vorgangundo"
-                " inner join artikel on vorgangundo.artikel_id = artikel.artikel_id"
-                " inner join vorgangart on vorgangundo.neu_vorgangart_id = vorgangart.vorgangart_id"
-                " where vorgangundo.stationkey = ? order by undo_id desc"),
-            App.netdb, {App.stationkey});
-        for (; !c.eof(); c.moveNext()) {
-            QStringList cells;
-            for (int f = 1; f <= 16; ++f)
-                cells << c.text(f);
+        for (const QStringList& cells : listrows::undoJournal(App.stationkey))
             list->addRow(cells);
-            masterdata::giveWay();
-        }
-        c.close();
     });
 }

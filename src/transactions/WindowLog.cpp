@@ -13,7 +13,7 @@
 #include "output/ExcelWriter.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/HistoryFrame.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "transactions/DialogBuild.h"
 #include "transactions/WizardParts.h"
-#include "transactions/Everyday.h"
-#include "transactions/Recorder.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "transactions/WizardDate.h"
 
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -3,9 +3,10 @@
 #include "app/Application.h"
 #include "db/NilObject.h"
 #include "mainwindow/GaugeList.h"
+#include "prefs/PreferencesIO.h"
 #include "transactions/CostCentrePopups.h"
-#include "transactions/KSFiles.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/KSFiles.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -178,7 +179,7 @@ QString copiedPath() {
 } // namespace
 
 bool copyCertificate(const QString& title) {
-    if (CopyKSFile()) return true;
+    if (CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath())) return true;
     transactions::showStop(title, deEn("Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert "
                                        "werden. Es wurde nichts gespeichert.",
                                        "The calibration certificate could not be copied into the certificate "
@@ -260,6 +261,11 @@ void displayCostCentre(const QString& key, int kostenstelleId) {
 
 bool speaks() {
     return App.sprachversion == 0 || App.sprachversion == 1;
+}
+
+std::pair<QString, QString> shownGauge() {
+    const auto& shown = core().hooks.shownGauge;
+    return shown ? shown() : std::pair<QString, QString>{};
 }
 
 void wizardFrame(QWidget* w, const QString& title, int width, int height) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QKeyEvent;
 class QMenu;
@@ -112,6 +113,10 @@ void displayCostCentre(const QString& key, int kostenstelleId);
 
 // Whether the language flag has message texts (0 German, 1 English).
 bool speaks();
+
+// The ident and the id text of the gauge the main window shows; empty
+// without a main window.
+std::pair<QString, QString> shownGauge();
 
 // Fixed-size document window without close, minimise and zoom boxes, centred.
 void wizardFrame(QWidget* w, const QString& title, int width, int height);

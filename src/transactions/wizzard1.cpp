@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/BringUp.h"
-#include "mainwindow/Window1.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/OneStepDialogs.h"
 #include "transactions/WizardParts.h"
@@ -93,9 +92,9 @@ void wizzard1::RadioTestInt_Open() {
 }
 
 void wizzard1::Event_Open() {
-    Window1* main = Window1::get();
-    toolid = main->StaticText17->text();
-    index = main->indextext->text().trimmed().toInt();
+    const auto [shownIdent, shownId] = wizardparts::shownGauge();
+    toolid = shownIdent;
+    index = shownId.trimmed().toInt();
 
     const bool noInterval = App.keinintervall;
     const bool catalogue = App.testintern == 1 && App.pruefkatalog_id > 0;
@@ -133,8 +132,8 @@ void wizzard1::Event_Open() {
         break;
     }
 
-    StaticToolId->setText(main->StaticText17->text());
-    StaticText4->setText(main->indextext->text());
+    StaticToolId->setText(shownIdent);
+    StaticText4->setText(shownId);
     toolid = StaticToolId->text();
     index = StaticText4->text().trimmed().toInt();
 }

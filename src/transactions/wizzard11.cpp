@@ -5,11 +5,11 @@
 #include "controls/Dialogs.h"
 #include "transactions/MasterDataFills.h"
 #include "measurement/GraphCanvas.h"
-#include "transactions/CalcNextCal.h"
-#include "transactions/CheckRecords.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/TransactionHandlers.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/StepLists.h"
 #include "transactions/WizardDate.h"
 #include "transactions/referencedialog.h"
@@ -127,9 +127,6 @@ void wizzard11::buildMeasured(QWidget* page) {
     connect(PushButton1, &QPushButton::clicked, this, &wizzard11::PushButton1_Action);
     connect(BevelButton2, &controls::BevelButton::clicked, this, &wizzard11::BevelButton2_Action);
     GraphCanvas1->setPaintHook([this](QPainter&) { GraphCanvas1_Paint(); });
-    ContextualMenu1 = wizardparts::editMenu(EditField5);
-    connect(ContextualMenu1, &QMenu::triggered, this,
-            [this](QAction* a) { ContextualMenu1_Action(a->text()); });
 }
 
 void wizzard11::buildAttributive(QWidget* page) {
@@ -196,9 +193,6 @@ void wizzard11::buildResults(QWidget* page) {
                                                         EditBetrag2, PopupKST, PopupKST1, PopupKST2})
         off->setEnabled(false);
 
-    ContextualMenu2 = wizardparts::editMenu(EditField6);
-    connect(ContextualMenu2, &QMenu::triggered, this,
-            [this](QAction* a) { ContextualMenu2_Action(a->text()); });
     connect(BevelButton1, &controls::BevelButton::clicked, this, &wizzard11::BevelButton1_Action);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { costs().CheckBox1_Action(); });
     connect(RBgesamtkosten, &QRadioButton::clicked, this, [this] { costs().RBgesamtkosten_Action(); });
@@ -211,11 +205,8 @@ void wizzard11::buildStrip() {
     CheckBox2->setValue(true);
     CheckBox2->hide();
     StaticTextKalibschein = label(this, "Kalibrierschein:", 10, 440, 100, 22);
-    EditFieldKalibschein = new wizardparts::DropField(this);
     EditFieldKalibschein->setGeometry(112, 440, 230, 22);
-    EditFieldKalibschein->setAlignment(Qt::AlignCenter);
     EditFieldKalibschein->setToolTip(QStringLiteral("Kalibrierscheindatei hier per Drag&Drop einfügen"));
-    EditFieldKalibschein->setSuffixes({QStringLiteral(".pdf"), QStringLiteral(".ll")});
     StaticText3 = label(this, "Ident-Nr.:", 10, 472, 70);
     statictoolid = label(this, "statictoolid", 82, 472, 270);
     statictoolid->setBold(true);
@@ -293,17 +284,7 @@ void wizzard11::BevelButton2_Action() {
 }
 
 void wizzard11::EditFieldKalibschein_DropObject(const QString& path) {
-    if (wizardparts::acceptCertificate(EditFieldKalibschein, path)) ksfilename = EditFieldKalibschein->text();
-}
-
-void wizzard11::ContextualMenu1_Action(const QString& item) {
-    wizardparts::editMenuAction(
-        item, [this] { return EditField5->text(); }, [this](const QString& t) { EditField5->setText(t); });
-}
-
-void wizzard11::ContextualMenu2_Action(const QString& item) {
-    wizardparts::editMenuAction(
-        item, [this] { return EditField6->text(); }, [this](const QString& t) { EditField6->setText(t); });
+    takeCertificate(path);
 }
 
 bool wizzard11::confirmUnmeasured() {

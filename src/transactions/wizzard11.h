@@ -76,15 +76,12 @@ class wizzard11 : public CheckWizard {
     // Below the tabs.
     controls::CheckBox* CheckBox2 = nullptr; // "Status EXTERN zurücksetzen"
     controls::StaticText* StaticTextKalibschein = nullptr;
-    wizardparts::DropField* EditFieldKalibschein = nullptr;
     controls::StaticText* StaticText3 = nullptr;
     controls::StaticText* statictoolid = nullptr;
     controls::StaticText* StaticText20 = nullptr; // rating
     controls::PushButton* ButtonZurueck = nullptr;
     controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
     controls::PushButton* ButtonOK = nullptr;
-    QMenu* ContextualMenu1 = nullptr; // edit menu of EditField5
-    QMenu* ContextualMenu2 = nullptr; // edit menu of EditField6
 
     QString toolid;
     QString soll, ot, ut, ist;
@@ -108,8 +105,6 @@ class wizzard11 : public CheckWizard {
     void BevelButton1_Action();
     void BevelButton2_Action();
     void EditFieldKalibschein_DropObject(const QString& path);
-    void ContextualMenu1_Action(const QString& item);
-    void ContextualMenu2_Action(const QString& item);
     void ButtonOK_Action();
     void PushButton2_Action();
     void ButtonZurueck_Action();

@@ -5,7 +5,7 @@
 #include "measurement/GraphCanvas.h"
 #include "measurement/RatingScore.h"
 #include "transactions/NumberMask.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/wizzard11.h"
 
 #include <QPainter>

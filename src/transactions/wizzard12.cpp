@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
-#include "mainwindow/Window1.h"
 #include "transactions/MasterDataFills.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CheckWizardPictures.h"
@@ -79,29 +78,6 @@ void stepList(controls::ListBox* list, QWidget* parent, QRect r, const char* wid
 
 } // namespace
 
-// ---- the certificate field -----------------------------------------------------
-
-KalibscheinField::KalibscheinField(QWidget* parent) : controls::EditField(parent) {}
-
-void KalibscheinField::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void KalibscheinField::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void KalibscheinField::dropEvent(QDropEvent* event) {
-    event->acceptProposedAction();
-    if (dropped) dropped(event->mimeData());
-}
-
 // ---- the single instance -------------------------------------------------------
 
 wizzard12* wizzard12::current() {
@@ -147,12 +123,8 @@ wizzard12::wizzard12() {
     CheckBox2->setValue(true);
     CheckBox2->hide();
     StaticTextKalibschein = label(this, "Kalibrierschein:", 14, 440, 100, 22);
-    EditFieldKalibschein = sized(new KalibscheinField(this), QRect(116, 440, 250, 22));
-    EditFieldKalibschein->setAlignment(Qt::AlignCenter);
+    sized(EditFieldKalibschein, QRect(116, 440, 250, 22));
     EditFieldKalibschein->setPlaceholderText(QString::fromUtf8("Kalibrierscheindatei hier per Drag&Drop einfügen"));
-    // Closed to typing but open to drops: read-only, no focus, looks disabled.
-    EditFieldKalibschein->setReadOnly(true);
-    EditFieldKalibschein->setFocusPolicy(Qt::NoFocus);
     EditFieldKalibschein->setAutoFillBackground(true);
     StaticText3 = label(this, "Ident-Nr.:", 14, 470, 70);
     statictoolid = label(this, "statictoolid", 86, 470, 260);
@@ -173,11 +145,6 @@ wizzard12::wizzard12() {
     PushButton2->setAutoDefault(false);
     ButtonOK->setDefault(true);
 
-    ContextualMenu1 = new QMenu(this);
-    ContextualMenu2 = new QMenu(this);
-    EditFieldKalibschein_Open();
-    ContextualMenu1_Open();
-    ContextualMenu2_Open();
     connectHandlers();
 }
 
@@ -283,20 +250,10 @@ void wizzard12::connectHandlers() {
     connect(BevelButton1, &controls::BevelButton::action, this, [this] { BevelButton1_Action(); });
     connect(BevelButton2, &controls::BevelButton::action, this, [this] { BevelButton2_Action(); });
     connect(CheckBox2, &controls::CheckBox::action, this, [this] { CheckBox2_Action(); });
-    EditFieldKalibschein->dropped = [this](const QMimeData* item) { EditFieldKalibschein_DropObject(item); };
+    EditFieldKalibschein->dropObject = [this](const QString& path) { EditFieldKalibschein_DropObject(path); };
     connect(ButtonZurueck, &controls::PushButton::action, this, [this] { ButtonZurueck_Action(); });
     connect(PushButton2, &controls::PushButton::action, this, [this] { PushButton2_Action(); });
     connect(ButtonOK, &controls::PushButton::action, this, [this] { ButtonOK_Action(); });
-    EditField5->setContextMenuPolicy(Qt::CustomContextMenu);
-    EditField6->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(EditField5, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { EditField5_MouseDown(at); });
-    connect(EditField6, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { EditField6_MouseDown(at); });
-    connect(ContextualMenu1, &QMenu::triggered, this,
-            [this](QAction* a) { ContextualMenu1_Action(a->text()); });
-    connect(ContextualMenu2, &QMenu::triggered, this,
-            [this](QAction* a) { ContextualMenu2_Action(a->text()); });
 }
 
 // ---- opening -------------------------------------------------------------------
@@ -318,9 +275,9 @@ void wizzard12::Event_Open() {
         toolid = handedToolid_;
         index = handedIndex_;
     } else {
-        Window1* main = Window1::get();
-        toolid = main->StaticText17->text();
-        index = main->indextext->text().trimmed().toInt();
+        const auto [shownIdent, shownId] = wizardparts::shownGauge();
+        toolid = shownIdent;
+        index = shownId.trimmed().toInt();
     }
     statictoolid->setText(toolid);
     StaticText1->setText(QString::number(index));

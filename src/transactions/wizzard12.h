@@ -16,20 +16,6 @@
 class GraphCanvas;
 class QMimeData;
 
-// The certificate field: closed to typing, open to file drops.
-class KalibscheinField : public controls::EditField {
-    Q_OBJECT
-  public:
-    explicit KalibscheinField(QWidget* parent);
-    // Called with a drop that reached the field.
-    std::function<void(const QMimeData*)> dropped;
-
-  protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-};
-
 // The check wizard, second step: one check of the gauge it was opened for,
 // rated step by step and recorded on "OK".
 class wizzard12 : public CheckWizard {
@@ -57,14 +43,11 @@ class wizzard12 : public CheckWizard {
     controls::StaticText* StaticText20 = nullptr;
     controls::CheckBox* CheckBox2 = nullptr;
     controls::StaticText* StaticTextKalibschein = nullptr;
-    KalibscheinField* EditFieldKalibschein = nullptr;
     controls::PushButton* ButtonZurueck = nullptr;
     controls::PushButton* PushButton2 = nullptr;
     controls::PushButton* ButtonOK = nullptr;
     controls::StaticText* StaticText3 = nullptr;
     controls::StaticText* statictoolid = nullptr;
-    QMenu* ContextualMenu1 = nullptr;
-    QMenu* ContextualMenu2 = nullptr;
 
     // "Messwerte".
     QGroupBox* GroupBox1 = nullptr;
@@ -130,17 +113,11 @@ class wizzard12 : public CheckWizard {
     void BevelButton1_Action();
     void BevelButton2_Action();
     void CheckBox2_Action();
-    void EditFieldKalibschein_Open();
     void EditFieldKalibschein_DropObject(const QMimeData* item);
+    void EditFieldKalibschein_DropObject(const QString& path);
     void ButtonZurueck_Action();
     void PushButton2_Action();
     void ButtonOK_Action();
-    bool EditField5_MouseDown(const QPoint& at);
-    bool EditField6_MouseDown(const QPoint& at);
-    void ContextualMenu1_Open();
-    void ContextualMenu1_Action(const QString& item);
-    void ContextualMenu2_Open();
-    void ContextualMenu2_Action(const QString& item);
 
     // Sums the kept points of both lists into bewertung and shows rating.
     void computeScore();

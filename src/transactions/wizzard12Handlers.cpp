@@ -7,11 +7,12 @@
 #include "core/Boxes.h"
 #include "controls/CalendarWindow.h"
 #include "mainwindow/GaugeList.h"
+#include "prefs/PreferencesIO.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/RatingScore.h"
-#include "transactions/CalcNextCal.h"
-#include "transactions/CheckRecords.h"
-#include "transactions/KSFiles.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/ops/KSFiles.h"
 #include "transactions/NumberMask.h"
 #include "transactions/NumberText.h"
 #include "transactions/WizardDate.h"
@@ -105,18 +106,6 @@ void stopBox(const char* deTitle, const char* enTitle, const char* de, const cha
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// Cut, copy and paste of a field's whole text, as in the other wizards.
-template <class Field>
-void editMenuAction(Field* field, const QString& item) {
-    wizardparts::editMenuAction(
-        item, [field] { return field->text(); }, [field](const QString& text) { field->setText(text); });
-}
-
-void fillEditMenu(QMenu* menu) {
-    for (const QString& item : wizardparts::editMenuItems())
-        menu->addAction(item);
 }
 
 } // namespace
@@ -323,21 +312,14 @@ void wizzard12::CheckBox2_Action() {
     resetextern = CheckBox2->value();
 }
 
-void wizzard12::EditFieldKalibschein_Open() {
-    EditFieldKalibschein->setAcceptDrops(true);
+void wizzard12::EditFieldKalibschein_DropObject(const QMimeData* item) {
+    // The field's own test of a drag: a local file of a certificate type first.
+    if (!item || !item->hasUrls() || !EditFieldKalibschein->accepts(item->urls())) return;
+    EditFieldKalibschein_DropObject(item->urls().constFirst().toLocalFile());
 }
 
-void wizzard12::EditFieldKalibschein_DropObject(const QMimeData* item) {
-    if (!item || !item->hasUrls() || item->urls().isEmpty()) return;
-    const QUrl first = item->urls().constFirst();
-    if (!first.isLocalFile()) return;
-    const QFileInfo file(first.toLocalFile());
-    const QString suffix = file.suffix().toLower();
-    // The registered types: "application/pdf" (.pdf) and "LList" (.ll).
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("ll")) return;
-    if (!wizardparts::acceptCertificate(EditFieldKalibschein, file.absoluteFilePath())) return;
-    App.ksfilename = file.fileName();
-    ksfilename = file.fileName();
+void wizzard12::EditFieldKalibschein_DropObject(const QString& path) {
+    if (takeCertificate(QFileInfo(path).absoluteFilePath())) App.ksfilename = ksfilename;
 }
 
 void wizzard12::ButtonZurueck_Action() {
@@ -446,7 +428,7 @@ void wizzard12::ButtonOK_Action() {
 
     const bool withCertificate = !EditFieldKalibschein->text().isEmpty();
     if (withCertificate) {
-        if (!CopyKSFile()) {
+        if (!CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath())) {
             stopBox("Prüfung", "Calibration",
                     "Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert werden. Die "
                     "Prüfung wurde nicht gespeichert.",
@@ -481,32 +463,4 @@ void wizzard12::ButtonOK_Action() {
         App.notemeldung = text;
         ShowMeldungNote();
     }
-}
-
-// ---- remark-field edit menus ---------------------------------------------------
-
-bool wizzard12::EditField5_MouseDown(const QPoint& at) {
-    ContextualMenu1->popup(EditField5->mapToGlobal(at));
-    return true;
-}
-
-bool wizzard12::EditField6_MouseDown(const QPoint& at) {
-    ContextualMenu2->popup(EditField6->mapToGlobal(at));
-    return true;
-}
-
-void wizzard12::ContextualMenu1_Open() {
-    fillEditMenu(ContextualMenu1);
-}
-
-void wizzard12::ContextualMenu1_Action(const QString& item) {
-    editMenuAction(EditField5, item);
-}
-
-void wizzard12::ContextualMenu2_Open() {
-    fillEditMenu(ContextualMenu2);
-}
-
-void wizzard12::ContextualMenu2_Action(const QString& item) {
-    editMenuAction(EditField6, item);
 }

@@ -2,10 +2,10 @@
 
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
-#include "transactions/CheckRecords.h"
+#include "transactions/TransactionHandlers.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/WizardDate.h"
 #include "transactions/wizzard1.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "transactions/MasterDataFills.h"
-#include "transactions/Everyday.h"
-#include "transactions/Recorder.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
 #include "transactions/wizzard1.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "gauges/GaugeRecords.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
 
 #include <QCloseEvent>

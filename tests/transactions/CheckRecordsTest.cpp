@@ -2,7 +2,7 @@
 // by the step-list loaders.
 #include "TransactionTestSupport.h"
 
-#include "transactions/CheckRecords.h"
+#include "transactions/ops/CheckRecords.h"
 #include "transactions/StepLists.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"

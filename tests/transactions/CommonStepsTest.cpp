@@ -2,8 +2,8 @@
 // undo journal and its list.
 #include "TransactionTestSupport.h"
 
-#include "transactions/CalcNextCal.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
 

@@ -3,7 +3,7 @@
 #include "TransactionTestSupport.h"
 
 #include "search/MetaSearch.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 
 #include <QDeadlineTimer>

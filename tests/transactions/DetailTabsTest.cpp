@@ -6,7 +6,7 @@
 #include "mainwindow/StandardValues.h"
 #include "measurement/GraphCanvas.h"
 #include "gauges/Vorgabewerte.h"
-#include "transactions/HistoryLists.h"
+#include "mainwindow/HistoryLists.h"
 
 #include <QDir>
 #include <QFile>

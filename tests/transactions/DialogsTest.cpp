@@ -5,7 +5,7 @@
 #include "../controls/Screenshots.h"
 
 #include "controls/Pictures.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
 

@@ -3,7 +3,7 @@
 
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/MasterDataFills.h"
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
 #include "transactions/wizzard14.h"

@@ -4,7 +4,7 @@
 
 #include "prefs/PreferencesIO.h"
 #include "transactions/CostCentrePopups.h"
-#include "transactions/KSFiles.h"
+#include "transactions/ops/KSFiles.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard13.h"
@@ -64,19 +64,19 @@ TEST_P(KSFilesAndPopups, TheCopyCreatesTheFolderAndNeverReplacesAFile) {
     write(source, "neu");
     App.ksfilenameandpath = source;
     App.pref_kspath = tmp.filePath(QStringLiteral("a/b/KS"));
-    ASSERT_TRUE(CopyKSFile());
+    ASSERT_TRUE(CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath()));
     EXPECT_EQ(read(App.pref_kspath + QStringLiteral("/Prüfschein 1.pdf")), "neu");
     EXPECT_EQ(read(source), "neu");
     // The same name again: refused, and the first copy stays.
     write(source, "anders");
-    EXPECT_FALSE(CopyKSFile());
+    EXPECT_FALSE(CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath()));
     EXPECT_EQ(read(App.pref_kspath + QStringLiteral("/Prüfschein 1.pdf")), "neu");
     // No source, no folder setting.
     App.ksfilenameandpath = tmp.filePath(QStringLiteral("fehlt.pdf"));
-    EXPECT_FALSE(CopyKSFile());
+    EXPECT_FALSE(CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath()));
     App.ksfilenameandpath = source;
     App.pref_kspath.clear();
-    EXPECT_FALSE(CopyKSFile());
+    EXPECT_FALSE(CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath()));
 }
 
 // A copied certificate is the user's alone unless it goes into a folder the
@@ -112,7 +112,7 @@ TEST_P(KSFilesAndPopups, TheCopyIsTheUsersAloneUnlessTheChosenFolderIsShared) {
             ASSERT_TRUE(QFile::setPermissions(c.path, *c.existing));
         }
         App.pref_kspath = c.path;
-        ASSERT_TRUE(CopyKSFile());
+        ASSERT_TRUE(CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath()));
         const auto copy = QFile::permissions(QDir(c.path).filePath(QStringLiteral("KS 7.pdf")));
         EXPECT_EQ((copy & 0x00ff) == 0, c.alone);
         EXPECT_TRUE(copy & QFileDevice::WriteOwner);

@@ -1,5 +1,5 @@
 // The number masks of the lists and the next calibration date.
-#include "transactions/CalcNextCal.h"
+#include "transactions/ops/CalcNextCal.h"
 #include "transactions/NumberMask.h"
 #include "transactions/NumberText.h"
 

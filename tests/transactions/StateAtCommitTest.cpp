@@ -4,7 +4,7 @@
 #include "TransactionTestSupport.h"
 
 #include "mainwindow/Menu.h"
-#include "transactions/CheckRecords.h"
+#include "transactions/ops/CheckRecords.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/StepLists.h"
 

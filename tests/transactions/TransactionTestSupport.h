@@ -5,7 +5,8 @@
 #include "mainwindow/GaugeList.h"
 
 #include "transactions/DialogKSTWechsel.h"
-#include "transactions/Recorder.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"

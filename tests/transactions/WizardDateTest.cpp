@@ -1,5 +1,5 @@
 #include "transactions/WizardDate.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
 #include <gtest/gtest.h>
 

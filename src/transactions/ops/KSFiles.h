@@ -3,14 +3,16 @@
 #include <QString>
 
 // Certificate files of the calibration checks, kept by name in the certificate
-// folder App.pref_kspath.
+// folder core().pref_kspath.
 
 // True when no gauge refers to the name and no file of that name lies in the
 // certificate folder or its "ARCHIVE" folder, so that a copy replaces nothing.
 bool CheckForKSFileNotExists(const QString& name);
 // True when at least one gauge refers to the name.
 bool InUseKS(const QString& name);
-// Copies App.ksfilenameandpath into the certificate folder under its own
+// Copies the file sourcePath into the certificate folder under its own
 // name, creating the folder when missing. Never replaces a file; false when
 // the copy did not happen, and then nothing may record the name.
-bool CopyKSFile();
+// defaultFolder: the certificate folder a new installation gets; a copy into
+// it is always the user's alone.
+bool CopyKSFile(const QString& sourcePath, const QString& defaultFolder);

@@ -1,16 +1,10 @@
-#include "transactions/Everyday.h"
+#include "transactions/ops/Everyday.h"
 
-#include "app/Application.h"
-#include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "db/NilObject.h"
-#include "masterdata/PopupLookups.h"
-#include "transactions/CalcNextCal.h"
-#include "transactions/DialogKSTWechsel.h"
-#include "transactions/OpenDialogs.h"
-#include "transactions/Recorder.h"
-#include "transactions/WindowAusgabe.h"
-#include "transactions/WindowRuecknahme.h"
-#include "transactions/wizzard14.h"
+#include "masterdata/ops/Lookups.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Recorder.h"
 
 #include <cmath>
 
@@ -77,6 +71,11 @@ QDate storedDate(const QString& text) {
     return QDate(y, m, d);
 }
 
+// What the program holds of the gauge's state is stale now.
+void stateChanged(int artikelId) {
+    if (core().hooks.gaugeStateChanged) core().hooks.gaugeStateChanged(artikelId);
+}
+
 } // namespace
 
 int issueScore(int gaugeScore, int userScore) {
@@ -93,14 +92,9 @@ int kstChangeScore(int s, int k) {
     return static_cast<int>(score);
 }
 
-bool AddVorgangAusgabe(int artikelId) {
+bool AddVorgangAusgabe(int artikelId, int userId, const QString& notes, int pmapref) {
     return guarded(QStringLiteral("AddVorgangAusgabe"), [&] {
-        WindowAusgabe* w = WindowAusgabe::current();
-        if (!w) throw trvdb::NilObjectException(QStringLiteral("WindowAusgabe"));
         Recorder r(artikelId, true);
-        // The chosen row's own id, so that two users of one name stay apart.
-        const int userId = ReadPopupUser(*w->PopupMenuUser);
-        const QString notes = w->EditField1Notes->text();
         // A gauge issued to a user who is gone could never be taken back.
         if (!transactions::stillThere(r.queries(), "user", "user_id", userId)) {
             transactions::showStop(deEn("Prüfmittelausgabe", "Gage check out"), deEn("Den gewählten Benutzer gibt es nicht mehr",
@@ -112,19 +106,16 @@ bool AddVorgangAusgabe(int artikelId) {
         if (!issuable(g)) return r.refuseState(g.ident, g.statusId);
         // A gauge without a score counts as 10.
         const int gaugeScore = g.score == 0 ? 10 : g.score;
-        if (artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
         const int score = issueScore(gaugeScore, getuserscore(userId));
         r.addJournal(entryFrom(g, 1, 4, gaugeScore, score), {2, 3, 5, 6});
-        r.addVorgang(1, notes, userId, App.pmapref == 0 ? 1 : App.pmapref);
+        r.addVorgang(1, notes, userId, pmapref == 0 ? 1 : pmapref);
         r.addGaugeUpdate(1, 4);
         return r.commit();
     });
 }
 
-bool AddVorgangRuecknahme(int artikelId, const QString&) {
+bool AddVorgangRuecknahme(int artikelId, const QString&, const QString& notes) {
     return guarded(QStringLiteral("AddVorgangRuecknahme"), [&] {
-        WindowRuecknahme* w = WindowRuecknahme::current();
-        if (!w) throw trvdb::NilObjectException(QStringLiteral("WindowRuecknahme"));
         Recorder r(artikelId, false);
         trvdb::Cursor c = r.queries().select(
             // The holder's id as the issue stored it: a holder deleted since
@@ -135,7 +126,7 @@ bool AddVorgangRuecknahme(int artikelId, const QString&) {
         if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no holder"));
         const int userId = c.integer(1);
         c.close();
-        return recordJournalled(r, issued, 4, 1, w->EditField1Notes->text(), userId);
+        return recordJournalled(r, issued, 4, 1, notes, userId);
     });
 }
 
@@ -147,7 +138,7 @@ bool recordLockState(const char* name, Allowed allowed, int artikelId, int kind,
         Recorder r(artikelId, false);
         return recordJournalled(r, allowed, kind, state, remark, 0);
     });
-    if (stood) App.statuspm = 0;
+    if (stood) stateChanged(artikelId);
     return stood;
 }
 } // namespace
@@ -173,7 +164,7 @@ bool AddVorgangAuslagern(int artikelId, const QString& remark) {
         r.addDropJournal();
         return r.commit();
     });
-    if (stood) App.statuspm = 0;
+    if (stood) stateChanged(artikelId);
     return stood;
 }
 
@@ -204,14 +195,12 @@ bool AddVorgangEinlagern(int artikelId, const QString& remark) {
         r.addDropJournal();
         return r.commit();
     });
-    if (stood) App.statuspm = 0;
+    if (stood) stateChanged(artikelId);
     return stood;
 }
 
-bool AddVorgangExtendInterval(int artikelId) {
+bool AddVorgangExtendInterval(int artikelId, const QString& months, const QString& remark) {
     return guarded(QStringLiteral("AddVorgangChange"), [&] {
-        wizzard14* w = wizzard14::get();
-        const QString months = w->PopupMenuExtendInterval->text();
         if (months.isEmpty()) {
             transactions::showStop(
                 deEn("Prüfzeitraumverlängerung", "Extend check interval"),
@@ -228,7 +217,7 @@ bool AddVorgangExtendInterval(int artikelId) {
         e.neuKostenstelleId = g.kostenstelleId;
         r.addJournal(e);
         r.addVorgang(
-            13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + w->EditField1Notes->text(),
+            13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + remark,
             0, {}, true);
         const QDate today = r.stamp().moment.date();
         const QString due = CalcNextCal(today.day(), today.month(), today.year(), months.toInt());
@@ -243,12 +232,9 @@ bool AddVorgangExtendInterval(int artikelId) {
     });
 }
 
-bool AddVorgangKSTChange1(int artikelId) {
+bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& current,
+                          const QString& remark) {
     return guarded(QStringLiteral("AddVorgangChange1"), [&] {
-        DialogKSTWechsel* d = DialogKSTWechsel::get();
-        const QString target = d->PopupMenuKST->text();
-        const QString remark = d->EditField1Notes->text();
-        const QString current = d->Statickst->text();
         const QString title = deEn("Kostenstellenwechsel", "Change location/cost centre");
         if (target.isEmpty()) {
             transactions::showStop(title, deEn("Bitte wählen Sie einene Kostenstelle aus",
@@ -257,9 +243,8 @@ bool AddVorgangKSTChange1(int artikelId) {
         }
         Recorder r(artikelId, false);
         const transactions::Queries& q = r.queries();
-        // The chosen row's own id; a cost centre that another desk renamed or
-        // deleted meanwhile would leave the gauge on none.
-        const int targetId = ReadPopupKST(*d->PopupMenuKST);
+        // A cost centre that another desk renamed or deleted meanwhile would
+        // leave the gauge on none.
         if (targetId <= 0 ||
             q.selectInt(QStringLiteral("select count(*) from kostenstelle where kostenstelle_id = ?"),
                         {targetId}) == 0) {
@@ -296,8 +281,8 @@ QString KSTvonPM(int kostenstelleId) {
     QString name;
     guarded(QStringLiteral("KSTvonPM"), [&] {
         trvdb::Cursor c =
-            App.SQLSELEKT(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
-                          App.netdb, {kostenstelleId});
+            core().SQLSELEKT(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
+                          core().netdb, {kostenstelleId});
         if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no cost centre"));
         name = c.text(1);
         c.close();
@@ -321,12 +306,12 @@ bool changeExternalState(const char* name, int artikelId, int state, bool onlyFr
             QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
                            " where artikel_id = ?%1")
                 .arg(onlyFromExternal ? QStringLiteral(" and status_id = 5") : QString()),
-            {state, r.stamp().date, App.pref_databaseuser, artikelId});
+            {state, r.stamp().date, core().pref_databaseuser, artikelId});
         // The earlier transaction's undo would put the gauge back into use.
         r.addDropJournal();
         return r.commit();
     });
-    if (stood) App.statuspm = 0;
+    if (stood) stateChanged(artikelId);
     return stood;
 }
 
@@ -343,9 +328,9 @@ bool AddVorgangVonExtern(int artikelId) {
 bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
     bool deletable = false;
     guarded(QStringLiteral("VendrixAuftrag"), [&] {
-        trvdb::Cursor c = App.SQLSELEKT(
+        trvdb::Cursor c = core().SQLSELEKT(
             QStringLiteral("select count(*) from vorgangundo where artikel_id = ? and neu_vorgang_id = ?"),
-            App.netdb, {artikelId, vorgangId});
+            core().netdb, {artikelId, vorgangId});
         deletable = c.integer(1) < 1;
         c.close();
         return true;
@@ -354,17 +339,17 @@ bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
 }
 
 bool DeleteVendrixAuftrag(const QString& auftragId, int artikelId) {
-    return App.SQLEXE(App.netdb,
+    return core().SQLEXE(core().netdb,
                       QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
                       {auftragId, artikelId});
 }
 
 QString DisplayAusgabeUser(int artikelId) {
     try {
-        trvdb::Cursor c = App.SQLSELEKT(
+        trvdb::Cursor c = core().SQLSELEKT(
             QStringLiteral("select user.name1 from artikel, vorgang, user where artikel.artikel_id = ?"
                            " and artikel.vorgang_id = vorgang.vorgang_id and vorgang.user_id = user.user_id"),
-            App.netdb, {artikelId});
+            core().netdb, {artikelId});
         const QString name = c.text(1);
         c.close();
         return name;
@@ -381,9 +366,9 @@ bool stateTest(const char* name, const char* condition, int artikelId, bool* fai
     bool answer = false;
     const bool ran = guarded(QString::fromLatin1(name), [&] {
         trvdb::Cursor c =
-            App.SQLSELEKT(QStringLiteral("select artikel_id from artikel where artikel_id = ? and %1")
+            core().SQLSELEKT(QStringLiteral("select artikel_id from artikel where artikel_id = ? and %1")
                               .arg(QLatin1String(condition)),
-                          App.netdb, {artikelId});
+                          core().netdb, {artikelId});
         answer = !c.eof() && !c.text(1).isEmpty();
         c.close();
         return true;
@@ -404,14 +389,4 @@ bool ArtikelGesperrt(int artikelId, bool* failed) {
 
 bool ArtikelAusgelagert(int artikelId, bool* failed) {
     return stateTest("ArtikelAusgelagert", "status_id = 6", artikelId, failed);
-}
-
-void openIssueOrReturn() {
-    bool failed = false;
-    const bool issued = ArtikelAusgegeben(App.index, &failed);
-    if (failed) return;
-    if (issued)
-        WindowRuecknahme::get()->show();
-    else
-        WindowAusgabe::get()->show();
 }

@@ -1,6 +1,6 @@
-#include "transactions/CalcNextCal.h"
+#include "transactions/ops/CalcNextCal.h"
 
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
 QString CalcNextCal(int day, int month, int year, int months) {
     if (year < 1960) {

@@ -1,9 +1,8 @@
-#include "transactions/KSFiles.h"
+#include "transactions/ops/KSFiles.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/Paths.h"
-#include "prefs/PreferencesIO.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +14,8 @@ namespace {
 int gaugesWith(const QString& name, const QString& operation) {
     int n = -1;
     transactions::guarded(operation, [&] {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where kalib_schein = ?"),
-                                        App.netdb, {name});
+        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from artikel where kalib_schein = ?"),
+                                        core().netdb, {name});
         n = c.integer(1);
         c.close();
         return true;
@@ -32,7 +31,7 @@ bool lies(const QString& folder, const QString& name) {
 
 bool CheckForKSFileNotExists(const QString& name) {
     if (gaugesWith(name, QStringLiteral("checkforksfilenotexists")) != 0) return false;
-    const QString folder = App.pref_kspath;
+    const QString folder = core().pref_kspath;
     return !lies(folder, name) && !lies(QDir(folder).filePath(QStringLiteral("ARCHIVE")), name);
 }
 
@@ -40,9 +39,9 @@ bool InUseKS(const QString& name) {
     return gaugesWith(name, QStringLiteral("InUseKS")) > 0;
 }
 
-bool CopyKSFile() {
-    const QFileInfo source(App.ksfilenameandpath);
-    const QString folder = App.pref_kspath;
+bool CopyKSFile(const QString& sourcePath, const QString& defaultFolder) {
+    const QFileInfo source(sourcePath);
+    const QString folder = core().pref_kspath;
     if (folder.isEmpty() || !source.isFile()) return false;
     if (!paths::makeFolderForUserAlone(folder)) return false;
     const QString copy = QDir(folder).filePath(source.fileName());
@@ -50,7 +49,7 @@ bool CopyKSFile() {
     if (!QFile::copy(source.absoluteFilePath(), copy)) return false;
     // A certificate names gauges and customers: the user's alone, unless the
     // user keeps certificates in a folder of their own choice that others share.
-    const bool chosenAndShared = QDir(folder) != QDir(prefs::defaultKSPath()) && paths::sharedFolder(folder);
+    const bool chosenAndShared = QDir(folder) != QDir(defaultFolder) && paths::sharedFolder(folder);
     if (!chosenAndShared) paths::forUserAlone(copy);
     return true;
 }

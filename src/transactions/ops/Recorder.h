@@ -2,7 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/StatementGroup.h"
-#include "transactions/Journal.h"
+#include "transactions/ops/Journal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -92,7 +92,8 @@ class Recorder {
     // Runs the group with the gauge's search-index rows (when the database
     // keeps them); true when it stood.
     bool run();
-    // Starts the reload of the main list.
+    // Asks the windows for the main list again, this gauge selected in it
+    // (the core's selectGauge, then reloadList).
     void refresh() const;
     // run(), and refresh() when the group stood.
     bool commit();

@@ -1,6 +1,6 @@
-#include "transactions/Journal.h"
+#include "transactions/ops/Journal.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 
@@ -9,7 +9,7 @@
 namespace transactions {
 
 trvdb::Cursor Queries::select(const QString& sql, const trvdb::Params& params, int number) const {
-    trvdb::Cursor c = App.SQLSELEKT(sql, App.netdb, params);
+    trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
     if (c.isNil()) newids::throwIfQueryClashed();
     if (c.isNil() && tests_ && number > 0) throw NilCursor{number};
     return c;
@@ -55,7 +55,7 @@ void addEntry(StatementGroup& group, const Entry& e, const transactions::Queries
         {e.artikelId, e.altVorgangId, e.altVorgangartId, e.altStatusId, orNull(e.altNextkal),
          orNull(e.altKalibschein), orNull(e.altKalibvorgangid), orNull(e.altKostenstelleId),
          orNull(e.altScore), e.neuVorgangId, e.neuVorgangartId, e.neuStatusId, orNull(e.neuScore),
-         orNull(e.neuKostenstelleId), App.stationkey, undoId});
+         orNull(e.neuKostenstelleId), core().stationkey, undoId});
 }
 
 void addDropGauge(StatementGroup& group, int artikelId) {

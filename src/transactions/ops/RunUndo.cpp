@@ -1,15 +1,12 @@
-#include "transactions/RunUndo.h"
+#include "transactions/ops/RunUndo.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/Boxes.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
-#include "mainwindow/ListLoader.h"
-#include "mainwindow/Window1.h"
 #include "measurement/Rating.h"
 #include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QVariant>
 
@@ -43,11 +40,11 @@ QVariant numberOrText(const QVariant& v) {
 }
 
 std::optional<JournalRow> readJournalRow(int undoId) {
-    trvdb::Cursor c = App.SQLSELEKT(
+    trvdb::Cursor c = core().SQLSELEKT(
         QStringLiteral("select artikel_id, alt_vorgang_id, alt_vorgangart_id, alt_status_id, alt_nextkal,"
                        " alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id, neu_vorgang_id,"
                        " neu_vorgangart_id, alt_score from vorgangundo where undo_id = ?"),
-        App.netdb, {undoId});
+        core().netdb, {undoId});
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("vorgangundo"));
     if (c.eof()) return std::nullopt;
     JournalRow r;
@@ -68,8 +65,8 @@ std::optional<JournalRow> readJournalRow(int undoId) {
 
 // The gauge's last transaction now; nothing when the gauge is gone.
 std::optional<int> currentVorgangId(int artikelId) {
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from artikel where artikel_id = ?"),
-                                    App.netdb, {artikelId});
+    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select vorgang_id from artikel where artikel_id = ?"),
+                                    core().netdb, {artikelId});
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("artikel"));
     if (c.eof()) return std::nullopt;
     const int id = c.integer(1);
@@ -114,19 +111,6 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
     group.add(sql, params);
 }
 
-void reloadMainList() {
-    if (App.selecttype == 0) {
-        reloadTypeList();
-    } else if (App.selecttype >= 1 && App.selecttype <= 8) {
-        App.pmtypid = 0;
-        App.ident.clear();
-        startMainListLoad();
-    } else if (App.selecttype >= 10) {
-        rerunStoredSearch();
-    }
-    // 9, the scrapped gauges: the list keeps what it shows.
-}
-
 } // namespace
 
 bool RunUndoVorgang(int undoId) {
@@ -149,7 +133,7 @@ bool RunUndoVorgang(int undoId) {
                    "The gauge has had further transactions since this one; it cannot be undone.");
             return false;
         }
-        StatementGroup group(App.netdb);
+        StatementGroup group(core().netdb);
         addRestore(group, *row);
         const trvdb::Params gone{row->neuVorgangId};
         group.add(QStringLiteral("delete from vorgang where vorgang_id = ?"), gone);
@@ -167,6 +151,6 @@ bool RunUndoVorgang(int undoId) {
     });
     if (!undone) return false;
     startratingitem(artikelId);
-    reloadMainList();
+    if (core().hooks.reloadListAsShown) core().hooks.reloadListAsShown();
     return true;
 }

@@ -3,17 +3,21 @@
 #include <QString>
 
 // The everyday transactions on one gauge. Each acts on the gauge its window
-// was opened for, writes its rows as one group (nothing stays unless all of
-// it stood), then rewrites the gauge's search-index rows and reloads the main
-// list. Each reports its own failures and tells the caller whether it stood.
+// was opened for, with the values the window's handler read from its
+// controls, writes its rows as one group (nothing stays unless all of it
+// stood), then rewrites the gauge's search-index rows and asks for the main
+// list again (the core's hooks). Each reports its own failures and tells the
+// caller whether it stood.
 
-// Issue (kind 1, state 4) to the user chosen in the open WindowAusgabe, with
-// its notes; the journal keeps the issue score.
-bool AddVorgangAusgabe(int artikelId);
+// Issue (kind 1, state 4) to the user userId (the chosen row's own id, so
+// that two users of one name stay apart), with its notes; the transaction
+// row names the cost centre pmapref (the preference; 0 stands for 1). The
+// journal keeps the issue score.
+bool AddVorgangAusgabe(int artikelId, int userId, const QString& notes, int pmapref);
 // Return (kind 4, state 1) on behalf of the user of the gauge's current
-// transaction, with the notes of the open WindowRuecknahme. user: the name the
-// dialog shows; nothing written depends on it.
-bool AddVorgangRuecknahme(int artikelId, const QString& user);
+// transaction, with notes. user: the name the dialog shows; nothing written
+// depends on it.
+bool AddVorgangRuecknahme(int artikelId, const QString& user, const QString& notes);
 // Lock (kind 5, state 2) and unlock (kind 7, state 1) with a remark.
 bool AddVorgangSperre(int artikelId, const QString& reason);
 bool AddVorgangEntsperre(int artikelId, const QString& remark);
@@ -21,10 +25,16 @@ bool AddVorgangEntsperre(int artikelId, const QString& remark);
 // moves the due date on by the days the gauge spent in store.
 bool AddVorgangAuslagern(int artikelId, const QString& remark);
 bool AddVorgangEinlagern(int artikelId, const QString& remark);
-// Interval extension (kind 13) by the months and remarks of wizzard14.
-bool AddVorgangExtendInterval(int artikelId);
-// Cost-centre change (kind 6) to the cost centre chosen in DialogKSTWechsel.
-bool AddVorgangKSTChange1(int artikelId);
+// Lock, unlock, store, restore and the external state changes tell the
+// program that the gauge's state changed (the core's gaugeStateChanged).
+
+// Interval extension (kind 13) by months (the chosen text; empty: a stop box,
+// nothing written), with the remark.
+bool AddVorgangExtendInterval(int artikelId, const QString& months, const QString& remark);
+// Cost-centre change (kind 6) to the cost centre targetId, named target (the
+// chosen text; empty: a stop box), from the one named current, with remark.
+bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& current,
+                          const QString& remark);
 // The name of a cost centre by id; empty after a message when there is none.
 QString KSTvonPM(int kostenstelleId);
 

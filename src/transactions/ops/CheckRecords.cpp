@@ -1,14 +1,10 @@
-#include "transactions/CheckRecords.h"
+#include "transactions/ops/CheckRecords.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
-#include "certificates/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
 #include "transactions/NumberText.h"
-#include "transactions/Recorder.h"
-#include "transactions/wizzard11.h"
-#include "transactions/wizzard12.h"
-#include "transactions/wizzard13.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QDate>
 #include <cmath>
@@ -37,8 +33,11 @@ struct CalibrationCheck {
     bool resetextern = false;
     QString ksfilename;
     int rating = 0;
+    QString inspector;
+    QString currency;
     // Check kinds only.
-    CheckWizard* wizard = nullptr;
+    const CheckSteps* steps = nullptr;
+    QString remark;
     QString finding;
     std::optional<QString> nextkal; // interval check
     // Repair only.
@@ -72,13 +71,9 @@ qint64 number(const QString& text) {
     return std::llround(trvdb::textToNumber(text));
 }
 
-void addPositions(Recorder& r, const CheckWizard& w) {
-    const controls::ListBox& measured = *w.TestIntListBox1;
-    const controls::ListBox& attributive = *w.TestIntListBox2;
-    const int measuredRows = measured.listCount();
-    const int attributiveRows = attributive.listCount();
-    for (int row = 0; row < measuredRows; ++row) {
-        auto cell = [&](int col) { return measured.cell(row, col); };
+void addPositions(Recorder& r, const CheckSteps& steps) {
+    for (const QStringList& cells : steps.measured) {
+        auto cell = [&](int col) { return cells.value(col); };
         // A step left without a saved value keeps no actual value and no
         // zone: stored as 0 it would read as measured and out of tolerance.
         const bool rated = !cell(18).isEmpty();
@@ -94,11 +89,11 @@ void addPositions(Recorder& r, const CheckWizard& w) {
              number(cell(15)), number(cell(16)), number(cell(14)),
              rated ? QVariant(number(cell(18))) : QVariant()});
     }
-    for (int row = 0; row < attributiveRows; ++row)
+    for (const CheckSteps::Attributive& step : steps.attributive)
         r.group().add(QStringLiteral("insert into vorgangpos (mark, pruefpos_id, vorgang_id, einheiten_id,"
                                      " rating_yn) values (?,?,?,0,1)"),
-                      {attributive.cellCheck(row, 2) ? QStringLiteral("X") : QStringLiteral("-"),
-                       trvdb::textToInt(attributive.cell(row, 4)), r.newVorgangId()});
+                      {step.met ? QStringLiteral("X") : QStringLiteral("-"), trvdb::textToInt(step.stepId),
+                       r.newVorgangId()});
 }
 
 // False (after a stop box) when a cost centre the costs are booked to was
@@ -126,7 +121,7 @@ bool addCosts(Recorder& r, const CalibrationCheck& in) {
         r.group().add(
             QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
                            " values (?,?,?,?,?)"),
-            {App.pref_waehrung, static_cast<qint64>(std::llround(amount)), kst, r.newVorgangId(), id});
+            {in.currency, static_cast<qint64>(std::llround(amount)), kst, r.newVorgangId(), id});
     };
     if (in.kostenmodus == 1) {
         add(in.betrag1, kst1, largest + 1);
@@ -190,10 +185,10 @@ bool record(int artikelId, const CalibrationCheck& in) {
         int findingId = 0;
         if (check) {
             int prueferId = 0;
-            if (!App.checkpruefer.isEmpty()) {
+            if (!in.inspector.isEmpty()) {
                 // Another desk may have deleted the chosen inspector since the
                 // wizard was filled: the check would name nobody.
-                if (!transactions::stillThere(r.queries(), "pruefer", "name1", App.checkpruefer)) {
+                if (!transactions::stillThere(r.queries(), "pruefer", "name1", in.inspector)) {
                     transactions::showStop(
                         transactions::deEn("Prüfung", "Check"),
                         transactions::deEn("Den gewählten Prüfer gibt es nicht mehr",
@@ -202,7 +197,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
                 }
                 prueferId = r.queries().selectInt(
                     QStringLiteral("select pruefer_id, name1 from pruefer where name1 = ?"),
-                    {App.checkpruefer});
+                    {in.inspector});
             }
             QString findingName;
             if (!in.finding.isEmpty()) {
@@ -214,7 +209,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
                 c.close();
             }
             const QString notes = findingName + (external ? externalPrefix(in.kind) : QStringLiteral(". ")) +
-                                  in.wizard->EditField6->text();
+                                  in.remark;
             // Steps of an external catalogue make an external calibration check.
             r.group().add(
                 QStringLiteral(
@@ -222,8 +217,8 @@ bool record(int artikelId, const CalibrationCheck& in) {
                     " notes, intern, artikel_id, vorgang_id, rating, user_erstellt, datum_erstellt,"
                     " kalib_schein) values (?,?,?,0,?,?,?,?,?,?,?,?,?)"),
                 {in.date, in.kind, prueferId, findingId, notes, b.externalCatalogue ? 0 : 1, artikelId,
-                 r.newVorgangId(), in.rating, App.pref_databaseuser, today.date, in.ksfilename});
-            addPositions(r, *in.wizard);
+                 r.newVorgangId(), in.rating, core().pref_databaseuser, today.date, in.ksfilename});
+            addPositions(r, *in.steps);
         } else {
             const QString notes = (external ? externalPrefix(kRepair) : QString()) + in.description;
             r.group().add(QStringLiteral(
@@ -231,7 +226,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
                               " user_id, artikel_id, vorgang_id, user_erstellt, datum_erstellt, kalib_schein)"
                               " values (?,?,?,?,0,0,?,?,?,?,?)"),
                           {notes, external ? 0 : 1, in.date, kRepair, artikelId, r.newVorgangId(),
-                           App.pref_databaseuser, today.date,
+                           core().pref_databaseuser, today.date,
                            in.ksfilename.isEmpty() ? QVariant() : QVariant(in.ksfilename)});
         }
 
@@ -247,7 +242,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
                 p << *in.nextkal;
             } else {
                 sql += QStringLiteral(", datum_geaendert = ?, user_geaendert = ?");
-                p << today.date << App.pref_databaseuser;
+                p << today.date << core().pref_databaseuser;
             }
             if (reset) {
                 sql += QStringLiteral(", status_id = ?");
@@ -258,80 +253,58 @@ bool record(int artikelId, const CalibrationCheck& in) {
             r.group().add(
                 QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
                                " where artikel_id = ?"),
-                {kStateInUse, today.date, App.pref_databaseuser, artikelId});
+                {kStateInUse, today.date, core().pref_databaseuser, artikelId});
         }
 
-        if (!addCosts(r, in) || !r.commit()) return false;
-        if (!in.ksfilename.isEmpty()) {
-            App.ksfileadded = in.ksfilename;
-            (new ClassUpdateKSFiles())->Run();
-        }
-        App.index = artikelId;
-        return true;
+        return addCosts(r, in) && r.commit();
     });
 }
 
-CalibrationCheck checkOf(CheckWizard* w, const char* name, int kind, const QString& date, int kostenmodus,
-                   double betrag1, double betrag2, const QString& kst1, const QString& kst2,
-                   const QString& ksfilename, bool resetextern, int rating) {
+CalibrationCheck checkOf(const CheckValues& v, const char* name, int kind) {
     CalibrationCheck in;
     in.name = QString::fromLatin1(name);
     in.kind = kind;
-    in.date = date;
-    in.kostenmodus = kostenmodus;
-    in.betrag1 = betrag1;
-    in.betrag2 = betrag2;
-    in.kst1 = kst1;
-    in.kst2 = kst2;
-    in.ksfilename = ksfilename;
-    in.resetextern = resetextern;
-    in.rating = rating;
-    in.wizard = w;
+    in.date = v.date;
+    in.kostenmodus = v.kostenmodus;
+    in.betrag1 = v.betrag1;
+    in.betrag2 = v.betrag2;
+    in.kst1 = v.kst1;
+    in.kst2 = v.kst2;
+    in.ksfilename = v.ksfilename;
+    in.resetextern = v.resetextern;
+    in.rating = v.rating;
+    in.inspector = v.inspector;
+    in.currency = v.currency;
     return in;
 }
 
 } // namespace
 
-bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
-                     const QString& kst1, const QString& kst2, int /*statuspm*/, const QString& ksfilename,
-                     bool resetextern, int rating) {
-    wizzard12* w = wizzard12::get();
-    CalibrationCheck in = checkOf(w, "AddVorgangCheck", kCheck, pruefdatum, kostenmodus, betrag1, betrag2, kst1,
-                            kst2, ksfilename, resetextern, rating);
-    in.finding = w->PopupMenu1->text();
-    return record(w->index, in);
+bool isDateText(const QString& text) {
+    return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
-bool AddVorgangCheckInt(int /*pruefintervall*/, const QString& nextkaldatum, const QString& pruefdatum,
-                        int kostenmodus, double betrag1, double betrag2, const QString& kst1,
-                        const QString& kst2, int /*statuspm*/, const QString& ksfilename, bool resetextern,
-                        int rating) {
+bool AddVorgangCheck(const CheckValues& v) {
+    CalibrationCheck in = checkOf(v, "AddVorgangCheck", kCheck);
+    in.steps = &v.steps;
+    in.remark = v.remark;
+    in.finding = v.finding;
+    return record(v.artikelId, in);
+}
+
+bool AddVorgangCheckInt(const CheckValues& v, const QString& nextkaldatum) {
     // An empty or broken date must never become the gauge's next calibration.
-    if (nextkaldatum.size() != 10 || !QDate::fromString(nextkaldatum, QStringLiteral("yyyy-MM-dd")).isValid())
-        return false;
-    wizzard11* w = wizzard11::get();
-    CalibrationCheck in = checkOf(w, "AddVorgangCheckInt", kIntervalCheck, pruefdatum, kostenmodus, betrag1,
-                            betrag2, kst1, kst2, ksfilename, resetextern, rating);
-    in.finding = App.checkbefund;
+    if (!isDateText(nextkaldatum)) return false;
+    CalibrationCheck in = checkOf(v, "AddVorgangCheckInt", kIntervalCheck);
+    in.steps = &v.steps;
+    in.remark = v.remark;
+    in.finding = v.finding;
     in.nextkal = nextkaldatum;
-    return record(w->index, in);
+    return record(v.artikelId, in);
 }
 
-bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, double betrag2,
-                   const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
-                   const QString& ksfilename) {
-    wizzard13* w = wizzard13::get();
-    CalibrationCheck in;
-    in.name = QStringLiteral("AddVorgangRep");
-    in.kind = kRepair;
-    in.date = repdatum;
-    in.kostenmodus = kostenmodus;
-    in.betrag1 = betrag1;
-    in.betrag2 = betrag2;
-    in.kst1 = kst1;
-    in.kst2 = kst2;
-    in.resetextern = resetextern;
-    in.ksfilename = ksfilename;
-    in.description = w->EditField1->text();
-    return record(w->index, in);
+bool AddVorgangRep(const CheckValues& v) {
+    CalibrationCheck in = checkOf(v, "AddVorgangRep", kRepair);
+    in.description = v.remark;
+    return record(v.artikelId, in);
 }

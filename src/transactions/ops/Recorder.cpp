@@ -1,13 +1,11 @@
-#include "transactions/Recorder.h"
+#include "transactions/ops/Recorder.h"
 
-#include "app/Application.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "mainwindow/Window1.h"
 #include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
 
 namespace transactions {
 
@@ -69,12 +67,12 @@ QString stateName(int statusId) {
 }
 
 Recorder::Recorder(int artikelId, bool testsCursors)
-    : artikelId_(artikelId), stamp_(stampNow()), queries_(testsCursors), group_(App.netdb) {}
+    : artikelId_(artikelId), stamp_(stampNow()), queries_(testsCursors), group_(core().netdb) {}
 
 Recorder::~Recorder() {
     // A refused or failed transaction must not keep other desks waiting on the row.
     if (locked_ && !ran_)
-        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
 }
 
 int Recorder::readNewVorgangId(int queryNumber) {
@@ -84,7 +82,7 @@ int Recorder::readNewVorgangId(int queryNumber) {
 }
 
 QString Recorder::lockRow() {
-    if (App.netdb == static_cast<int>(trvdb::BackendKind::SqliteFile)) return QString();
+    if (core().netdb == static_cast<int>(trvdb::BackendKind::SqliteFile)) return QString();
     locked_ = true;
     return QStringLiteral(" for update");
 }
@@ -126,13 +124,13 @@ void Recorder::addVorgang(int kind, const QString& notes, int userId, std::optio
             QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id,"
                            " notes, user_id, artikel_id, vorgang_id, intern, user_erstellt,"
                            " datum_erstellt) values (?,?,?,0,?,?,?,?,1,?,?)"),
-            {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, App.pref_databaseuser, stamp_.date});
+            {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, core().pref_databaseuser, stamp_.date});
     else
         group_.add(
             QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, notes, user_id,"
                            " artikel_id, vorgang_id, intern, user_erstellt, datum_erstellt)"
                            " values (?,?,0,?,?,?,?,1,?,?)"),
-            {when, kind, notes, userId, artikelId_, n_, App.pref_databaseuser, stamp_.date});
+            {when, kind, notes, userId, artikelId_, n_, core().pref_databaseuser, stamp_.date});
 }
 
 void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Columns& more) {
@@ -140,7 +138,7 @@ void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Colum
     QString sql =
         QStringLiteral("update artikel set vorgangart_id = ?, datum_geaendert = ?, user_geaendert = ?,"
                        " vorgang_id = ?");
-    trvdb::Params params{kind, stamp_.date, App.pref_databaseuser, n_};
+    trvdb::Params params{kind, stamp_.date, core().pref_databaseuser, n_};
     if (statusId) {
         sql += QStringLiteral(", status_id = ?");
         params << *statusId;
@@ -159,14 +157,15 @@ bool Recorder::run() {
     // The gauge's index rows are read from its rows still pending and go in
     // with the same commit, so no gauge ever stands with stale index rows.
     return group_.runWith([this](StatementGroup& index) {
-        if (App.metasearchtab) addMetasearchRows(index, artikelId_);
+        if (core().metasearchtab) addMetasearchRows(index, artikelId_);
     });
 }
 
 void Recorder::refresh() const {
     // The next command must act on the gauge just changed, not on the first row.
-    if (Window1::exists()) Window1::get()->gaugeToSelectAfterLoad = artikelId_;
-    RefreshListbox(App.selecttype);
+    const CoreHooks& hooks = core().hooks;
+    if (hooks.selectGauge) hooks.selectGauge(artikelId_);
+    if (hooks.reloadList) hooks.reloadList();
 }
 
 bool Recorder::commit() {
@@ -176,14 +175,14 @@ bool Recorder::commit() {
 }
 
 bool stillThere(const Queries& q, const char* table, const char* column, const QVariant& key) {
-    const bool server = App.netdb == 1 || App.netdb == 2;
+    const bool server = core().netdb == 1 || core().netdb == 2;
     // Table and column names come from the callers' fixed texts.
     const bool there = q.selectInt(QStringLiteral("select count(*) from %1 where %2 = ?%3")
                                        .arg(QLatin1String(table), QLatin1String(column),
                                             server ? QStringLiteral(" lock in share mode") : QString()),
                                    {key}) > 0;
     if (!there && server)
-        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
     return there;
 }
 

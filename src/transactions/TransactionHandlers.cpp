@@ -1,0 +1,155 @@
+#include "transactions/TransactionHandlers.h"
+
+#include "app/Application.h"
+#include "certificates/ClassUpdateKSFiles.h"
+#include "db/NilObject.h"
+#include "masterdata/ops/Lookups.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/OpenDialogs.h"
+#include "transactions/WindowAusgabe.h"
+#include "transactions/WindowRuecknahme.h"
+#include "transactions/ops/Recorder.h"
+#include "transactions/wizzard11.h"
+#include "transactions/wizzard12.h"
+#include "transactions/wizzard13.h"
+#include "transactions/wizzard14.h"
+
+namespace {
+
+// The message of a transaction whose window is not open.
+bool noWindow(const char* operation, const char* window) {
+    return transactions::guarded(QString::fromLatin1(operation), [&]() -> bool {
+        throw trvdb::NilObjectException(QString::fromLatin1(window));
+    });
+}
+
+// The measured list's cells up to the last one a check stores (its finding),
+// the hidden ones among them.
+constexpr int kMeasuredCells = 19;
+
+CheckSteps stepsOf(const CheckWizard& w) {
+    CheckSteps steps;
+    const controls::ListBox& measured = *w.TestIntListBox1;
+    for (int row = 0; row < measured.listCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < kMeasuredCells; ++col)
+            cells << measured.cell(row, col);
+        steps.measured.push_back(cells);
+    }
+    const controls::ListBox& attributive = *w.TestIntListBox2;
+    for (int row = 0; row < attributive.listCount(); ++row)
+        steps.attributive.push_back({attributive.cellCheck(row, 2), attributive.cell(row, 4)});
+    return steps;
+}
+
+CheckValues valuesOf(int artikelId, const QString& date, int kostenmodus, double betrag1, double betrag2,
+                     const QString& kst1, const QString& kst2, const QString& ksfilename, bool resetextern,
+                     int rating) {
+    CheckValues v;
+    v.artikelId = artikelId;
+    v.date = date;
+    v.kostenmodus = kostenmodus;
+    v.betrag1 = betrag1;
+    v.betrag2 = betrag2;
+    v.kst1 = kst1;
+    v.kst2 = kst2;
+    v.currency = App.pref_waehrung;
+    v.ksfilename = ksfilename;
+    v.resetextern = resetextern;
+    v.rating = rating;
+    v.inspector = App.checkpruefer;
+    return v;
+}
+
+// After a check that stood: its certificate goes into the certificate list,
+// and its gauge is the selected one.
+bool checkStood(bool stood, const CheckValues& v) {
+    if (!stood) return false;
+    if (!v.ksfilename.isEmpty()) {
+        App.ksfileadded = v.ksfilename;
+        (new ClassUpdateKSFiles())->Run();
+    }
+    App.index = v.artikelId;
+    return true;
+}
+
+} // namespace
+
+bool AddVorgangAusgabe(int artikelId) {
+    WindowAusgabe* w = WindowAusgabe::current();
+    if (!w) return noWindow("AddVorgangAusgabe", "WindowAusgabe");
+    // The chosen row's own id, so that two users of one name stay apart.
+    const int userId = ReadPopupUser(*w->PopupMenuUser);
+    if (!AddVorgangAusgabe(artikelId, userId, w->EditField1Notes->text(), App.pmapref)) return false;
+    // A gauge without a score counts as 10.
+    if (artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
+    return true;
+}
+
+bool AddVorgangRuecknahme(int artikelId, const QString& user) {
+    WindowRuecknahme* w = WindowRuecknahme::current();
+    if (!w) return noWindow("AddVorgangRuecknahme", "WindowRuecknahme");
+    return AddVorgangRuecknahme(artikelId, user, w->EditField1Notes->text());
+}
+
+bool AddVorgangExtendInterval(int artikelId) {
+    wizzard14* w = wizzard14::get();
+    return AddVorgangExtendInterval(artikelId, w->PopupMenuExtendInterval->text(),
+                                    w->EditField1Notes->text());
+}
+
+bool AddVorgangKSTChange1(int artikelId) {
+    DialogKSTWechsel* d = DialogKSTWechsel::get();
+    const QString target = d->PopupMenuKST->text();
+    // The chosen row's own id.
+    const int targetId = target.isEmpty() ? 0 : ReadPopupKST(*d->PopupMenuKST);
+    return AddVorgangKSTChange1(artikelId, targetId, target, d->Statickst->text(),
+                                d->EditField1Notes->text());
+}
+
+bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
+                     const QString& kst1, const QString& kst2, int /*statuspm*/, const QString& ksfilename,
+                     bool resetextern, int rating) {
+    wizzard12* w = wizzard12::get();
+    CheckValues v = valuesOf(w->index, pruefdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename,
+                             resetextern, rating);
+    v.finding = w->PopupMenu1->text();
+    v.remark = w->EditField6->text();
+    v.steps = stepsOf(*w);
+    return checkStood(AddVorgangCheck(v), v);
+}
+
+bool AddVorgangCheckInt(int /*pruefintervall*/, const QString& nextkaldatum, const QString& pruefdatum,
+                        int kostenmodus, double betrag1, double betrag2, const QString& kst1,
+                        const QString& kst2, int /*statuspm*/, const QString& ksfilename, bool resetextern,
+                        int rating) {
+    // Nothing is written and no wizard is needed for a broken date.
+    if (!isDateText(nextkaldatum)) return false;
+    wizzard11* w = wizzard11::get();
+    CheckValues v = valuesOf(w->index, pruefdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename,
+                             resetextern, rating);
+    v.finding = App.checkbefund;
+    v.remark = w->EditField6->text();
+    v.steps = stepsOf(*w);
+    return checkStood(AddVorgangCheckInt(v, nextkaldatum), v);
+}
+
+bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, double betrag2,
+                   const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
+                   const QString& ksfilename) {
+    wizzard13* w = wizzard13::get();
+    CheckValues v =
+        valuesOf(w->index, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename, resetextern, 0);
+    v.remark = w->EditField1->text();
+    return checkStood(AddVorgangRep(v), v);
+}
+
+void openIssueOrReturn() {
+    bool failed = false;
+    const bool issued = ArtikelAusgegeben(App.index, &failed);
+    if (failed) return;
+    if (issued)
+        WindowRuecknahme::get()->show();
+    else
+        WindowAusgabe::get()->show();
+}

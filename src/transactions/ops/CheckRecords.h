@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The calibration check transactions: a check (kind 9), an interval check
+// (kind 8) and a repair (kind 3) of one gauge, with the values the wizard's
+// handler read. Every row of one transaction is written in one statement
+// group; true when it stood. The transactions take the gauge's state from its
+// own row, since the main list may have moved on.
+
+// The steps of a check as the wizard lists them.
+struct CheckSteps {
+    // Each measured step's cells, in the columns of the wizard's list.
+    std::vector<QStringList> measured;
+    struct Attributive {
+        bool met = false;
+        QString stepId;
+    };
+    std::vector<Attributive> attributive;
+};
+
+struct CheckValues {
+    int artikelId = 0;
+    QString date; // YYYY-MM-DD
+    int kostenmodus = 0;
+    double betrag1 = 0, betrag2 = 0;
+    QString kst1, kst2; // cost centres by name
+    QString currency;   // of the cost rows
+    QString ksfilename; // the certificate, recorded when given
+    bool resetextern = false;
+    int rating = 0;
+    QString inspector; // by name; empty: none
+    QString finding;   // by name (check kinds)
+    QString remark;    // the notes (check kinds) or the description (repair)
+    CheckSteps steps;  // check kinds
+};
+
+bool AddVorgangCheck(const CheckValues& values);
+
+// A YYYY-MM-DD text that is a real date.
+bool isDateText(const QString& text);
+
+// nextkaldatum must be a valid YYYY-MM-DD date; otherwise nothing is written.
+bool AddVorgangCheckInt(const CheckValues& values, const QString& nextkaldatum);
+
+bool AddVorgangRep(const CheckValues& values);
