@@ -14,7 +14,7 @@
 #include "masterdata/Lookups.h"
 #include "search/MetaSearch.h"
 #include "search/RefreshListbox.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "gauges/GaugeRecords.h"
 #include "gauges/GaugeSupport.h"
 #include "mainwindow/Window1.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 #include "transactions/Recorder.h"
 #include "transactions/StepLists.h"
 

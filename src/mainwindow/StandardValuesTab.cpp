@@ -10,7 +10,7 @@
 #include "mainwindow/Window1.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/MeasurementWindows.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 
 #include <cstdlib>
 

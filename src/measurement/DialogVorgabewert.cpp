@@ -6,7 +6,7 @@
 #include "controls/Layout.h"
 #include "mainwindow/Window1.h"
 #include "measurement/GraphCanvas.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 
 #include <QKeyEvent>
 #include <QPointer>

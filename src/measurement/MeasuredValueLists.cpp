@@ -7,7 +7,7 @@
 #include "measurement/RatingScore.h"
 #include "measurement/WinMesswerte.h"
 #include "measurement/WindowDiagram.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 
 #include <QMessageBox>
 

@@ -4,7 +4,7 @@
 #include "core/NewIds.h"
 #include "certificates/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 #include "transactions/Recorder.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"

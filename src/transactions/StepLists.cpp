@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "db/NilObject.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 #include "transactions/Recorder.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"

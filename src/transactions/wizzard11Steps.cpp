@@ -4,7 +4,7 @@
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/RatingScore.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 #include "transactions/Recorder.h"
 #include "transactions/wizzard11.h"
 

@@ -8,7 +8,7 @@
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/RatingScore.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 #include "transactions/WizardDate.h"
 #include "transactions/wizzard1.h"
 #include "transactions/wizzard12.h"
