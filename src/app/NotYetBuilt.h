@@ -10,7 +10,7 @@
 // The navigation tree's content: search/HListbox.h.
 #include "search/HListbox.h"
 // Built: the Standard-values list and the completeness tests.
-#include "gauges/Vorgabewerte.h"
+#include "mainwindow/GaugeEditTab.h"
 // The stored-search load.
 #include "search/StoredSearchLoad.h"
 // The characteristics of the Properties tab.

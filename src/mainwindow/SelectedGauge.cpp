@@ -8,7 +8,7 @@
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"
 #include "db/NilObject.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 

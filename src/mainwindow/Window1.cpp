@@ -1,6 +1,7 @@
 #include "mainwindow/Window1.h"
 
 #include "core/Log.h"
+#include "mainwindow/GaugeWindowHooks.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1Build.h"
 
@@ -43,6 +44,7 @@ Window1* Window1::open() {
 }
 
 Window1::Window1() {
+    installGaugeWindowHooks();
     setAttribute(Qt::WA_DeleteOnClose);
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("Window1Content"));
@@ -55,6 +57,7 @@ Window1::Window1() {
     resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
     layoutControls();
     showCurrentPage();
+    connectMeasurementWindows(this);
 }
 
 Window1::~Window1() = default;

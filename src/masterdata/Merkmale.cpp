@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
-#include "gauges/Vorgabewerte.h"
+#include "gauges/ops/Vorgabewerte.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/DialogMerkmaleV.h"
 #include "masterdata/LoaderSupport.h"

@@ -4,7 +4,7 @@
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 #include "measurement/WinMesswerte.h"
 #include "measurement/WindowDiagram.h"
 #include "measurement/ops/NumberMask.h"

@@ -7,7 +7,7 @@
 #include "masterdata/WindowLayout.h"
 #include "measurement/MeasuredValueLists.h"
 #include "measurement/MeasurementWindows.h"
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 #include "measurement/ops/NumberMask.h"
 
 #include <QPainter>

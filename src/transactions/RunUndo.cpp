@@ -6,7 +6,7 @@
 #include "db/NilObject.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 #include "search/MetaSearch.h"
 #include "search/RefreshListbox.h"
 #include "transactions/Recorder.h"

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 #include "measurement/ops/NumberMask.h"
 #include "transactions/Recorder.h"
 #include "transactions/wizzard11.h"

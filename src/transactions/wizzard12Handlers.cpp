@@ -8,7 +8,7 @@
 #include "controls/CalendarWindow.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 #include "transactions/CalcNextCal.h"
 #include "transactions/CheckRecords.h"
 #include "transactions/KSFiles.h"

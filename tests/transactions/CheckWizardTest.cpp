@@ -7,7 +7,7 @@
 #include "controls/CalendarWindow.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 #include "measurement/ops/NumberText.h"
 #include "transactions/WizardDate.h"
 #include "transactions/wizzard1.h"

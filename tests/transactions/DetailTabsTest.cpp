@@ -5,7 +5,7 @@
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/StandardValues.h"
 #include "measurement/GraphCanvas.h"
-#include "gauges/Vorgabewerte.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "transactions/HistoryLists.h"
 
 #include <QDir>
