@@ -9,8 +9,7 @@
 // as public properties, spelled as every window reads them.
 class Application : public Core {
   public:
-    // Rating, crash and search state
-    int ratingtype = 0;
+    // Crash and search state
     bool appCrash = false;
     int customfinditems = 0;
     QString kssyncdate;
@@ -26,8 +25,6 @@ class Application : public Core {
     int pref_emailsmtpserverport = 0;
     QString pref_emailuser;
     QString pref_emailpasswd;
-    bool pref_Archive = false;
-    int pref_ArchiveYears = 0;
     QString pref_waehrung;
     bool pref_cmshow = false;
     bool pref_listboxcolor = false;

@@ -29,6 +29,11 @@ struct CoreHooks {
     // The ident and the id (as shown) of the gauge the main window shows,
     // for the windows it opens.
     std::function<std::pair<QString, QString>()> shownGauge;
+    // The rating's progress window opens (true) or closes (false).
+    std::function<void(bool open)> ratingProgress;
+    // A gauge was scrapped by the transaction vorgangId: its certificate file
+    // goes to the archive, and the list and its history show it.
+    std::function<void(int gaugeId, int vorgangId)> gaugeScrapped;
 };
 
 // The core both programs share: the open connections and the two SQL entry
@@ -55,6 +60,14 @@ class Core {
     // The user chose to end the program; start-up steps that come after
     // (the first-start wizard's caller) must not go on.
     bool quitRequested = false;
+
+    // The rating mode the database keeps (trv_version row 5): every program
+    // rates in it.
+    int ratingtype = 0;
+    // Scrapped gauges are kept in the archive for pref_ArchiveYears years
+    // (a setting of the database's own).
+    bool pref_Archive = false;
+    int pref_ArchiveYears = 0;
 
     // Language and program identity
     int sprachversion = 0;

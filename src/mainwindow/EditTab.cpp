@@ -4,7 +4,7 @@
 #include "core/Boxes.h"
 #include "core/Schema.h"
 #include "controls/Dialogs.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "measurement/ops/NumberText.h"
+
 #include <QString>
-#include <optional>
 
 // The row layout of the gauge list ListeListBox1, one for every loader (the
 // list loads and the global searches alike), so that the painter and the
@@ -34,25 +35,3 @@ QString ratingText(int rating);
 QString idSortKey(qint64 id);
 
 } // namespace gaugelist
-
-// Decimal texts as the windows take them: the whole text (blanks around it
-// aside), an optional leading sign, a comma or a point as the decimal mark,
-// thousands marked in either notation ("1.234,56", "1,234.56") or not.
-namespace decimaltext {
-
-// The value times 10^decimals, rounded half away from zero; computed on the
-// digits, so 0.29 at five places is 29000 exactly. Nothing for a text that is
-// not a number or too large.
-std::optional<qint64> scaled(const QString& text, int decimals);
-
-// An amount in whole cents ("12,345" gives 1235).
-inline std::optional<qint64> wholeCents(const QString& text) {
-    return scaled(text, 2);
-}
-
-// A measured value in 1/100000 of its unit.
-inline std::optional<qint64> fixedPoint5(const QString& text) {
-    return scaled(text, 5);
-}
-
-} // namespace decimaltext

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "db/Cursor.h"
-#include "gauges/Vorgabewerte.h"
+#include "gauges/ops/Vorgabewerte.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/ops/Merkmale.h"

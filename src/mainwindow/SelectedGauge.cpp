@@ -4,13 +4,13 @@
 
 #include "app/Application.h"
 #include "core/Log.h"
-#include "gauges/Vorgabewerte.h"
+#include "gauges/ops/Vorgabewerte.h"
 #include "masterdata/Merkmale.h"
 #include "mainwindow/HistoryLists.h"
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"
 #include "db/NilObject.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 

@@ -3,14 +3,13 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
-#include "gauges/GaugeRecords.h"
-#include "gauges/Vorgabewerte.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/StandardValues.h"
 #include "mainwindow/Window1.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/MeasurementWindows.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 
 #include <cstdlib>
 

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MasterDataPopups.h"
+#include "mainwindow/GaugeWindowHooks.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1Build.h"
 
@@ -50,6 +51,7 @@ Window1* Window1::open() {
 }
 
 Window1::Window1() {
+    installGaugeWindowHooks();
     setAttribute(Qt::WA_DeleteOnClose);
     installMasterDataHooks();
     content_ = new QWidget(this);
@@ -65,6 +67,7 @@ Window1::Window1() {
     showCurrentPage();
     installMainWindowHooks();
     installTransactionHooks();
+    connectMeasurementWindows(this);
 }
 
 Window1::~Window1() {

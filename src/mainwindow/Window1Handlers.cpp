@@ -4,7 +4,7 @@
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"

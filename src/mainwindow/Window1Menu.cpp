@@ -15,7 +15,7 @@
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/ClassStartRating.h"
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 #include "masterdata/WindowPref1.h"
 #include "prefs/PreferencesWindow.h"
 #include "search/DialogCustomFind.h"

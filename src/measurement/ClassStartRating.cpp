@@ -5,7 +5,7 @@
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 #include "search/MetaSearchRows.h"
 
 namespace {

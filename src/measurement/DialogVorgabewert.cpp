@@ -4,9 +4,8 @@
 #include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
-#include "mainwindow/Window1.h"
 #include "measurement/GraphCanvas.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -113,13 +112,25 @@ void DialogVorgabewert::showOuterLimits(double upper, double lower) {
     }
 }
 
+DialogVorgabewert::TabFields& DialogVorgabewert::tab() {
+    static TabFields fields;
+    return fields;
+}
+
+namespace {
+QString textOf(const controls::EditField* f) {
+    return f ? f->text() : QString();
+}
+} // namespace
+
 void DialogVorgabewert::Event_Open() {
-    Window1* w = Window1::get();
-    StaticText3->setText(w->EinheitPopupMenu1->text());
-    StaticText4->setText(w->EinheitPopupMenu1->text());
-    StaticText5->setText(w->VorgabeEditField1->text());
-    StaticText6->setText(w->VorgabeEditField2->text());
-    StaticText7->setText(w->VorgabeEditField3->text());
+    const TabFields& t = tab();
+    const QString unit = t.unit ? t.unit->text() : QString();
+    StaticText3->setText(unit);
+    StaticText4->setText(unit);
+    StaticText5->setText(textOf(t.sollwert));
+    StaticText6->setText(textOf(t.ot));
+    StaticText7->setText(textOf(t.ut));
     const double n = App.vorgabesollwertvalue;
     const double upper = (n + App.vorgabeotvalue) / 100000.0;
     const double lower = (n + App.vorgabeutvalue) / 100000.0;
@@ -143,15 +154,14 @@ void DialogVorgabewert::PushButton2_Action() {
     const double n = App.vorgabesollwertvalue;
     const QString ot = shown((a * 100000.0 - n) / 100000.0);
     const QString ut = shown((b * 100000.0 - n) / 100000.0);
-    Window1* w = Window1::get();
-    w->VorgabeEditField2->setText(ot);
-    w->VorgabeEditField3->setText(ut);
+    if (tab().ot) tab().ot->setText(ot);
+    if (tab().ut) tab().ut->setText(ut);
     StaticText6->setText(ot);
     StaticText7->setText(ut);
     showOuterLimits(a, b);
 }
 
 void DialogVorgabewert::PushButton1_Action() {
-    Window1::get()->GraphCanvas1->DrawStdScale();
+    if (tab().graph) tab().graph->DrawStdScale();
     close();
 }

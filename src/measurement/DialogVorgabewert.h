@@ -2,10 +2,14 @@
 
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
+#include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 
 #include <QDialog>
 #include <QFrame>
+#include <QPointer>
+
+class GraphCanvas;
 
 // The limits of the test step selected on the main window's standard-values
 // tab: the user types an upper and a lower limit, and "Ändern" turns them into
@@ -16,6 +20,18 @@ class DialogVorgabewert : public QDialog {
     static DialogVorgabewert* get();
     static bool exists();
     ~DialogVorgabewert() override;
+
+    // The standard-values tab's fields the dialog reads and writes, and the
+    // graph it leaves with the plain scale; the main window names them when
+    // it is built.
+    struct TabFields {
+        QPointer<controls::PopupMenu> unit;
+        QPointer<controls::EditField> sollwert;
+        QPointer<controls::EditField> ot;
+        QPointer<controls::EditField> ut;
+        QPointer<GraphCanvas> graph;
+    };
+    static TabFields& tab();
 
     QFrame* Rectangle1 = nullptr;
     controls::StaticText* StaticText5 = nullptr;

@@ -2,36 +2,14 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
-#include "db/Cursor.h"
 #include "db/NilObject.h"
-#include "measurement/RatingScore.h"
 #include "measurement/WinMesswerte.h"
 #include "measurement/WindowDiagram.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/MeasuredValueRows.h"
 
 #include <QMessageBox>
 
-namespace measuredvalues {
-
-double leadingNumber(const QString& text) {
-    return trvdb::textToNumber(text);
-}
-
-int leadingInt(const QString& text) {
-    return trvdb::textToInt(text);
-}
-
-QString generalForm(double value) {
-    return QString::number(value, 'g', 15);
-}
-
-} // namespace measuredvalues
-
 namespace {
-
-using measuredvalues::leadingInt;
-
-const QString kMask = QStringLiteral("-#####.00000");
 
 // The dialog of a gauge whose results cannot be found.
 void showNoResults() {
@@ -54,97 +32,19 @@ void showNoResults() {
     controls::runModal(&box, request);
 }
 
-// The catalogue kind of a transaction: "1" own, "0" external, anything else
-// neither. Throws trvdb::NilObjectException when the query fails.
-QString catalogueKind(int vorgangId) {
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select intern from vorgang where vorgang_id = ?"),
-                                    App.netdb, {vorgangId});
-    if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("intern"));
-    const QString kind = c.eof() ? QString() : c.text(1).trimmed();
-    c.close();
-    return kind;
-}
-
-// The results of one transaction with its step table: vorgang_id, step
-// name, sollwert, istwert, mark, ot, ut, notes, sollwert, istwert, unit name,
-// befund_id, then (withRatingColumns) rating_yn and pruefpos_id, then mu,
-// ezone, evaluation. A position whose unit row is missing is listed with an
-// empty unit name.
-QString resultsQuery(const QString& stepTable, bool withRatingColumns) {
-    return QStringLiteral(
-               "select vorgangpos.vorgang_id, %1.benennung1, vorgangpos.sollwert, vorgangpos.istwert,"
-               " vorgangpos.mark, vorgangpos.ot, vorgangpos.ut, vorgangpos.notes, vorgangpos.sollwert,"
-               " vorgangpos.istwert, einheiten.benennung1, vorgangpos.befund_id,%2"
-               " vorgangpos.mu, vorgangpos.ezone, vorgangpos.evaluation"
-               " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
-               " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
-               " left join einheiten on einheiten.einheiten_id = vorgangpos.einheiten_id"
-               " where vorgangpos.vorgang_id = ? and vorgang.artikel_id = ?"
-               " order by vorgangpos.vorgangpos_id")
-        .arg(stepTable, withRatingColumns ? QStringLiteral(" vorgangpos.rating_yn, vorgangpos.pruefpos_id,")
-                                          : QString());
-}
-
-// Appends the row the cursor stands on: cells 0 to 4 shown, the rest hidden,
-// the last one the tolerance marker. Own-catalogue results are judged with
-// half their uncertainty, external ones against the plain band.
-void addResultRow(controls::ListBox* list, const trvdb::Cursor& c, bool withRatingColumns, bool own) {
-    const int fields = withRatingColumns ? 17 : 15;
-    const int muField = withRatingColumns ? 15 : 13;
-    const QString mark = c.text(5);
-    const int soll = leadingInt(c.text(9));
-    const int ist = leadingInt(c.text(10));
-    const int ot = leadingInt(c.text(6));
-    const int ut = leadingInt(c.text(7));
-    const int mu = own ? leadingInt(c.text(muField)) : 0;
-    // A step the check left without a value was not measured: it is neither
-    // within nor out of tolerance.
-    const bool unmeasured = mark.isEmpty() && c.text(4).trimmed().isEmpty();
-    const bool outside = !unmeasured && OutsideTolerance(ist, soll, ot, ut, mu);
-
-    QStringList cells(fields + 1);
-    cells[0] = c.text(1);
-    cells[1] = c.text(2);
-    if (mark.isEmpty()) {
-        cells[2] = StoredInMask(c.text(3), kMask);
-        cells[3] = StoredInMask(c.text(4), kMask);
-        for (int k = 4; k < fields; ++k)
-            cells[k] = c.text(k + 1);
-        cells[fields] = outside ? QStringLiteral("0") : QStringLiteral("1");
-        if (unmeasured) {
-            cells[3] = App.sprachversion == 0 ? QStringLiteral("nicht gemessen") : QStringLiteral("not measured");
-            cells[fields].clear();
-        }
-    } else {
-        cells[4] = mark;
-        if (withRatingColumns) {
-            cells[12] = c.text(13);
-            cells[13] = c.text(14);
-        }
-        cells[fields] = mark == QLatin1String("X") ? QStringLiteral("1") : QStringLiteral("0");
+// Appends the rows: cells 2 and 3 to the right, 4 centred, the cells of a
+// result outside its tolerance in italics.
+void addResultRows(controls::ListBox* list, const std::vector<MeasuredValueRow>& rows) {
+    for (const MeasuredValueRow& r : rows) {
+        list->addRow(r.cells);
+        const int row = list->lastIndex();
+        list->setCellAlignment(row, 2, Qt::AlignRight | Qt::AlignVCenter);
+        list->setCellAlignment(row, 3, Qt::AlignRight | Qt::AlignVCenter);
+        list->setCellAlignment(row, 4, Qt::AlignHCenter | Qt::AlignVCenter);
+        if (r.outside)
+            for (int k = 0; k <= r.italicLast; ++k)
+                list->setCellItalic(row, k, true);
     }
-    list->addRow(cells);
-    const int row = list->lastIndex();
-    list->setCellAlignment(row, 2, Qt::AlignRight | Qt::AlignVCenter);
-    list->setCellAlignment(row, 3, Qt::AlignRight | Qt::AlignVCenter);
-    list->setCellAlignment(row, 4, Qt::AlignHCenter | Qt::AlignVCenter);
-    if (outside) {
-        const int last = mark.isEmpty() ? 3 : 1;
-        for (int k = 0; k <= last; ++k)
-            list->setCellItalic(row, k, true);
-    }
-}
-
-// Lists the results of one transaction; false when the query failed.
-bool addResults(controls::ListBox* list, int artikelId, int vorgangId, bool own, bool withRatingColumns) {
-    const QString table = own ? QStringLiteral("pruefpos") : QStringLiteral("pruefpos_extern");
-    trvdb::Cursor c =
-        App.SQLSELEKT(resultsQuery(table, withRatingColumns), App.netdb, {vorgangId, artikelId});
-    if (c.isNil()) return false;
-    for (; !c.eof(); c.moveNext())
-        addResultRow(list, c, withRatingColumns, own);
-    c.close();
-    return true;
 }
 
 } // namespace
@@ -153,13 +53,12 @@ void LoadMesswerteListbox(int artikelId, int vorgangId) {
     controls::ListBox* list = WinMesswerte::get()->ListBox1;
     list->deleteAllRows();
     try {
-        const QString kind = catalogueKind(vorgangId);
-        if (kind != QLatin1String("1") && kind != QLatin1String("0")) {
+        const auto rows = messwerteRows(artikelId, vorgangId);
+        if (!rows) {
             showNoResults();
             return;
         }
-        if (!addResults(list, artikelId, vorgangId, kind == QLatin1String("1"), true))
-            throw trvdb::NilObjectException(QStringLiteral("results"));
+        addResultRows(list, *rows);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadMesswerteListbox"));
     }
@@ -169,24 +68,17 @@ void LoadMesswerteListbox2(int artikelId, int) {
     controls::ListBox* list = WinMesswerte2::get()->ListBox1;
     list->deleteAllRows();
     try {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select max(vorgang_id) from vorgang"
-                                                       " where artikel_id = ? and vorgangart_id in (8, 9)"),
-                                        App.netdb, {App.index});
-        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("latest check"));
-        const QString latest = c.eof() ? QString() : c.text(1).trimmed();
-        c.close();
-        if (latest.isEmpty()) {
+        const std::optional<int> latest = latestCheck(App.index);
+        if (!latest) {
             showNoResults();
             return;
         }
-        const int vorgangId = leadingInt(latest);
-        const QString kind = catalogueKind(vorgangId);
-        if (kind != QLatin1String("1") && kind != QLatin1String("0")) {
+        const auto rows = checkRows(artikelId, *latest);
+        if (!rows) {
             controls::msgBox(QStringLiteral("Error"));
             return;
         }
-        if (!addResults(list, artikelId, vorgangId, kind == QLatin1String("1"), false))
-            throw trvdb::NilObjectException(QStringLiteral("results"));
+        addResultRows(list, *rows);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadMesswerteListbox2"));
     }
@@ -196,35 +88,13 @@ void LoadListboxHistoryMesswerte(int pruefposId, int artikelId) {
     controls::ListBox* list = WindowDiagram2::get()->ListBox1;
     list->deleteAllRows();
     try {
-        // The step ids of the own and the external step table overlap, so
-        // the results come from transactions of the kind the window was
-        // opened from, named by that kind's table.
-        const bool external = catalogueKind(App.vorgangid) == QLatin1String("0");
-        const QString table = external ? QStringLiteral("pruefpos_extern") : QStringLiteral("pruefpos");
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral(
-                "select vorgangpos.vorgang_id, vorgangpos.sollwert, vorgangpos.istwert, vorgangpos.ot,"
-                " vorgangpos.ut, vorgangpos.pruefpos_id"
-                " from vorgangpos inner join vorgang on vorgang.vorgang_id = vorgangpos.vorgang_id"
-                " inner join %1 on %1.pruefpos_id = vorgangpos.pruefpos_id"
-                " where vorgangpos.pruefpos_id = ? and vorgang.artikel_id = ? and vorgang.intern = ?"
-                " and vorgangpos.istwert is not null"
-                " order by vorgang.vorgangdatum, vorgang.vorgang_id, vorgangpos.vorgangpos_id")
-                .arg(table),
-            App.netdb, {pruefposId, artikelId, external ? QStringLiteral("0") : QStringLiteral("1")});
-        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("history"));
-        const auto shown = [](const QString& stored) {
-            return measuredvalues::generalForm(measuredvalues::leadingNumber(stored) / 100000.0);
-        };
-        for (; !c.eof(); c.moveNext()) {
-            list->addRow(QStringList{c.text(1), shown(c.text(2)), shown(c.text(3)), shown(c.text(4)),
-                                     shown(c.text(5)), c.text(6)});
+        for (const QStringList& cells : stepHistoryRows(pruefposId, artikelId, App.vorgangid)) {
+            list->addRow(cells);
             const int row = list->lastIndex();
             list->setCellAlignment(row, 2, Qt::AlignRight | Qt::AlignVCenter);
             list->setCellAlignment(row, 3, Qt::AlignRight | Qt::AlignVCenter);
             list->setCellAlignment(row, 4, Qt::AlignHCenter | Qt::AlignVCenter);
         }
-        c.close();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxHistoryMesswerte"));
     }

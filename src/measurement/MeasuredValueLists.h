@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "measurement/ops/MeasuredValueRows.h"
 
 // The loaders of the measured-value windows' lists. Each first empties its
-// list, runs its queries with bound values and reports a failed query as
-// "Keine Daten gefunden:" and its name.
+// list, fills it with the rows of measurement/ops/MeasuredValueRows.h and
+// reports a failed query as "Keine Daten gefunden:" and its name.
 
 // WinMesswerte.ListBox1: the results of one transaction of one gauge, 18
 // cells a row (rating flag in 12, step id in 13, tolerance marker in 17).
@@ -17,15 +17,3 @@ void LoadMesswerteListbox2(int artikelId, int vorgangId);
 // the order of the transactions' dates, from the transactions of the same
 // catalogue kind as App.vorgangid (own or external step table).
 void LoadListboxHistoryMesswerte(int pruefposId, int artikelId);
-
-namespace measuredvalues {
-
-// The number a text begins with (0 when it begins with none).
-double leadingNumber(const QString& text);
-// The same as a 32-bit whole number (its fraction dropped, held in range).
-int leadingInt(const QString& text);
-// A value in the general decimal form of the history list and its chart
-// (150000 stored shows as 1.5).
-QString generalForm(double value);
-
-} // namespace measuredvalues

@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "controls/DialogFrame.h"
 #include "controls/Layout.h"
-#include "mainwindow/Window1.h"
 #include "measurement/MeasuredValueLists.h"
 
 #include <QPainter>
@@ -104,6 +103,11 @@ void WindowDiagram1::PushButton1_Action() {
     close();
 }
 
+QPointer<controls::ListBox>& WindowDiagram1::history() {
+    static QPointer<controls::ListBox> list;
+    return list;
+}
+
 void WindowDiagram1::Canvas1_Paint(QPainter& g) {
     const int H = Canvas1->height();
     const int W = Canvas1->width();
@@ -132,7 +136,7 @@ void WindowDiagram1::Canvas1_Paint(QPainter& g) {
     setColour(g, QColor(255, 0, 0));
     setPenWidth(g, 2);
     const int step = static_cast<int>(std::floor(double(W - 30) / App.ratingcount));
-    controls::ListBox* history = Window1::exists() ? Window1::get()->HistorieListBox1 : nullptr;
+    controls::ListBox* history = WindowDiagram1::history();
     const int rows = history ? history->listCount() : 0;
     int k = 0;
     int previousY = 0;

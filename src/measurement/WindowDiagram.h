@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QPointer>
 
 // The rating history of the selected gauge as a line chart, drawn at every
 // paint from the main window's history list and the totals App.rating and
@@ -18,6 +19,10 @@ class WindowDiagram1 : public QDialog {
     static WindowDiagram1* get();
     static bool exists();
     ~WindowDiagram1() override;
+
+    // The main window's history list the chart is drawn from; the main
+    // window names it when it is built.
+    static QPointer<controls::ListBox>& history();
 
     QFrame* Rectangle1 = nullptr;
     controls::Canvas* Canvas1 = nullptr;

@@ -1,7 +1,7 @@
 #include "transactions/Archiv.h"
 
 #include "app/Application.h"
-#include "gauges/GaugeRecords.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"

@@ -1,6 +1,8 @@
 #include "transactions/StepLists.h"
 
 #include "app/Application.h"
+#include "db/NilObject.h"
+#include "measurement/ops/NumberMask.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/ops/StepRows.h"
 #include "transactions/wizzard11.h"

@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/RatingScore.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/RatingScore.h"
+#include "measurement/ops/NumberMask.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/wizzard11.h"
 

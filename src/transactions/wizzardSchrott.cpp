@@ -1,7 +1,7 @@
 #include "transactions/wizzardSchrott.h"
 
 #include "app/Application.h"
-#include "gauges/GaugeRecords.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
 

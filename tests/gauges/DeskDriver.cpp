@@ -9,7 +9,7 @@
 // "refused N" (the gauge's state had changed meanwhile) and every other box.
 #include "app/Application.h"
 #include "controls/TestResponder.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "support/AppDatabase.h"

@@ -2,7 +2,7 @@
 #include "GaugeTestSupport.h"
 
 #include "controls/JobTestHelper.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/GaugeList.h"
 

@@ -2,7 +2,7 @@
 // look-ups, on every back-end.
 #include "GaugeTestSupport.h"
 
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 
 #include <QDate>
 

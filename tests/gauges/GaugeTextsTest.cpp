@@ -2,7 +2,7 @@
 #include "GaugeTestSupport.h"
 
 #include "db/Encoding.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 
 #include <QSignalSpy>
 

@@ -3,7 +3,7 @@
 #include "GaugeTestSupport.h"
 
 #include "../controls/Screenshots.h"
-#include "gauges/Vorgabewerte.h"
+#include "mainwindow/GaugeEditTab.h"
 
 using gtest_gauges::GaugeDb;
 using gtest_gauges::u;

@@ -6,7 +6,7 @@
 #include "controls/JobTestHelper.h"
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"

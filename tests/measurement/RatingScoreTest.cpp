@@ -1,5 +1,5 @@
 // The scores of one measured value, the zone and the measured-value text check.
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Rating the checks of one gauge and the gauge, and the rating flags.
 #include "RatingDb.h"
 
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 
 #include <memory>
 

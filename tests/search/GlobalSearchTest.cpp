@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
-#include "gauges/GaugeRecords.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/DWSearchField.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"

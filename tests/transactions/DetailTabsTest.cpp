@@ -5,7 +5,8 @@
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/StandardValues.h"
 #include "measurement/GraphCanvas.h"
-#include "gauges/Vorgabewerte.h"
+#include "gauges/ops/Vorgabewerte.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/HistoryLists.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The number masks of the lists and the next calibration date.
 #include "transactions/ops/CalcNextCal.h"
-#include "transactions/NumberMask.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberMask.h"
+#include "measurement/ops/NumberText.h"
 
 #include "app/Application.h"
 #include "controls/TestResponder.h"

@@ -8,7 +8,7 @@
 
 #include "mainwindow/GaugeList.h"
 #include "measurement/MeasuredValueLists.h"
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 #include "measurement/WinMesswerte.h"
 #include "transactions/WizardDate.h"
 #include "transactions/OneStepDialogs.h"

@@ -6,7 +6,7 @@
 #include "../controls/Screenshots.h"
 
 #include "controls/CalendarWindow.h"
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"

@@ -3,7 +3,7 @@
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "db/NilObject.h"
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "core/Boxes.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 #include "search/MetaSearch.h"
 #include "transactions/ops/Recorder.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Core.h"
 #include "db/NilObject.h"
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 
 #include <cmath>
 

@@ -1,17 +1,13 @@
 // Deleting, scrapping and archiving gauges.
-#include "app/Application.h"
-#include "core/Boxes.h"
-#include "core/NewIds.h"
-#include "certificates/NotYetBuiltKS.h"
-#include "mainwindow/HistoryLists.h"
-#include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
 #include "db/NilObject.h"
-#include "gauges/GaugeRecords.h"
-#include "gauges/GaugeSupport.h"
-#include "mainwindow/Window1.h"
+#include "gauges/ops/GaugeRecords.h"
+#include "gauges/ops/GaugeSupport.h"
 #include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
 
 using gauges::deEn;
 
@@ -41,37 +37,23 @@ void addGaugeDeletes(StatementGroup& group, int g, const std::vector<int>& vorga
 // Ends the reads of a delete that does not go ahead, so that no lock it
 // took stays held.
 void releaseLocks() {
-    if (App.netdb != 1 && App.netdb != 2) return;
-    if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+    if (core().netdb != 1 && core().netdb != 2) return;
+    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
 }
 
 void note(const QString& title, const QString& text) {
-    App.titlenote = title;
-    App.notemeldung = text;
+    core().titlenote = title;
+    core().notemeldung = text;
     ShowMeldungNote();
-}
-
-void emptyEditTab(Window1* w) {
-    for (controls::EditField* f : {w->EditierenEditField1, w->EditierenEditField2, w->EditierenEditField3,
-                                   w->EditierenEditField5, w->EditierenEditField6, w->EditierenEditField8})
-        f->setText(QString());
-    w->EditierenEditField4->setText(QString());
-    w->EditierenEditField7->setText(QString());
-    for (controls::PopupMenu* p :
-         {w->PopupMenuArtikelart, w->PopupMenuHersteller, w->PopupMenuKST, w->PopupMenuPruefkatalog})
-        p->setListIndex(0);
-    w->CheckBoxIntern->setValue(true);
-    w->CheckBoxMasterGage->setValue(false);
-    App.katalogchanged = false;
 }
 
 } // namespace
 
 bool InUseArtikel(int artikelId) {
     try {
-        trvdb::Cursor c = App.SQLSELEKT(
+        trvdb::Cursor c = core().SQLSELEKT(
             QStringLiteral("select count(*) from vorgang where artikel_id = ? and vorgangart_id <> 10"),
-            App.netdb, {artikelId});
+            core().netdb, {artikelId});
         const int count = c.integer(1);
         c.close();
         return count != 0;
@@ -81,34 +63,31 @@ bool InUseArtikel(int artikelId) {
     }
 }
 
-bool DeletePM() {
+bool DeletePM(int g) {
     try {
-        const int g = App.index;
         // The offer was made when the gauge was selected; another desk may
         // have used it since. The test is repeated in the delete's own group:
         // on a server the reads lock the gauge and its transactions until the
         // commit, so a transaction of another desk is either seen here or
         // waits. The file is never shared.
-        const bool server = App.netdb == 1 || App.netdb == 2;
+        const bool server = core().netdb == 1 || core().netdb == 2;
         const QString lock = server ? QStringLiteral(" for update") : QString();
-        trvdb::Cursor gauge =
-            App.SQLSELEKT(QStringLiteral("select artikel_id from artikel where artikel_id = ?") + lock,
-                          App.netdb, {g});
-        trvdb::Cursor used = gauge.isNil()
-                                 ? trvdb::Cursor()
-                                 : App.SQLSELEKT(QStringLiteral("select count(*) from vorgang where"
-                                                                " artikel_id = ? and vorgangart_id <> 10") +
-                                                     lock,
-                                                 App.netdb, {g});
+        trvdb::Cursor gauge = core().SQLSELEKT(
+            QStringLiteral("select artikel_id from artikel where artikel_id = ?") + lock, core().netdb, {g});
+        trvdb::Cursor used =
+            gauge.isNil() ? trvdb::Cursor()
+                          : core().SQLSELEKT(QStringLiteral("select count(*) from vorgang where"
+                                                            " artikel_id = ? and vorgangart_id <> 10") +
+                                                 lock,
+                                             core().netdb, {g});
         trvdb::Cursor c =
             used.isNil() ? trvdb::Cursor()
-                         : App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?") +
-                                             lock,
-                                         App.netdb, {g});
+                         : core().SQLSELEKT(
+                               QStringLiteral("select vorgang_id from vorgang where artikel_id = ?") + lock,
+                               core().netdb, {g});
         if (c.isNil()) {
             releaseLocks();
-            showStop(QStringLiteral("Error NIL Cursor"),
-                         QStringLiteral("Error DeleteArchiv1: Nil cursor"));
+            showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DeleteArchiv1: Nil cursor"));
             return false;
         }
         gauge.close();
@@ -122,16 +101,9 @@ bool DeletePM() {
                           "The gage has been used meanwhile and can no longer be deleted."));
             return false;
         }
-        StatementGroup group(App.netdb);
+        StatementGroup group(core().netdb);
         addGaugeDeletes(group, g, transactionIds(c));
-        if (!group.run()) return false;
-
-        Window1* w = Window1::get();
-        emptyEditTab(w);
-        if (!gauges::reloadBySearch(w)) RefreshListbox(App.selecttype);
-        note(deEn("Prüfmittel löschen", "Delete gage"),
-             deEn("Das Prüfmittel wurde gelöscht.", "Selected gage completely removed from database."));
-        return true;
+        return group.run();
     } catch (const trvdb::NilObjectException&) {
         releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DeletePM"));
@@ -141,14 +113,13 @@ bool DeletePM() {
 
 void DeleteArchiv(int artikelId) {
     try {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
-                                        App.netdb, {artikelId});
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"), core().netdb, {artikelId});
         if (c.isNil()) {
-            showStop(QStringLiteral("Error NIL Cursor"),
-                         QStringLiteral("Error DeleteArchiv: Nil cursor"));
+            showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DeleteArchiv: Nil cursor"));
             return;
         }
-        StatementGroup group(App.netdb);
+        StatementGroup group(core().netdb);
         addGaugeDeletes(group, artikelId, transactionIds(c));
         if (!group.run()) return;
         note(deEn("Lösche Prüfmittel aus dem Archiv", "Delete gage from archive"),
@@ -161,8 +132,8 @@ void DeleteArchiv(int artikelId) {
 
 bool ArtikelVorhanden(const QString& identNr) {
     try {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select ident_nr from artikel where ident_nr = ?"),
-                                        App.netdb, {identNr});
+        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select ident_nr from artikel where ident_nr = ?"),
+                                           core().netdb, {identNr});
         const bool found = !c.eof() && !c.text(1).isEmpty();
         c.close();
         return found;
@@ -174,8 +145,8 @@ bool ArtikelVorhanden(const QString& identNr) {
 
 bool ArchiviereArtikel(int artikelId, const QString& remark) {
     try {
-        trvdb::Cursor exists = App.SQLSELEKT(
-            QStringLiteral("select count(*) from artikel where artikel_id = ?"), App.netdb, {artikelId});
+        trvdb::Cursor exists = core().SQLSELEKT(
+            QStringLiteral("select count(*) from artikel where artikel_id = ?"), core().netdb, {artikelId});
         const bool found = exists.integer(1) > 0;
         exists.close();
         if (!found) return false;
@@ -185,30 +156,26 @@ bool ArchiviereArtikel(int artikelId, const QString& remark) {
         const bool stood = newids::retryClashes(deEn("Prüfmittel archivieren", "Archive gage"), [&] {
             // The largest id as the table holds it now, not as a list load last saw it.
             n = newids::largestPlusOne("select max(vorgang_id) from vorgang");
-            StatementGroup group(App.netdb);
+            StatementGroup group(core().netdb);
             group.add(
                 QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, user_id, pruefer_id, notes,"
                                " artikel_id, vorgang_id, user_erstellt, datum_erstellt)"
                                " values (?,2,0,0,?,?,?,?,?)"),
                 {d,
                  deEn("Das Prüfmittel wurde entgültig gelöscht. ", "Gage removed from database. ") + remark,
-                 artikelId, n, App.pref_databaseuser, d});
+                 artikelId, n, core().pref_databaseuser, d});
             group.add(
                 QStringLiteral("update artikel set status_id = 3, datum_geaendert = ?, user_geaendert = ?,"
                                " vorgang_id = ?, vorgangart_id = 2 where artikel_id = ?"),
-                {d, App.pref_databaseuser, n, artikelId});
+                {d, core().pref_databaseuser, n, artikelId});
             group.add(QStringLiteral("delete from vorgangundo where artikel_id = ?"), {artikelId});
             // The index rows go with the same commit.
             return group.runWith([&](StatementGroup& index) {
-                if (App.metasearchtab) addMetasearchRows(index, artikelId);
+                if (core().metasearchtab) addMetasearchRows(index, artikelId);
             });
         });
         if (!stood) return false;
-        App.newmaxhistorie = n;
-
-        copyksfiletoarchivefolder(artikelId);
-        RefreshListbox(App.selecttype);
-        LoadHistorieListbox(App.index);
+        if (core().hooks.gaugeScrapped) core().hooks.gaugeScrapped(artikelId, n);
         return true;
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:ArchiviereArtikel"));
@@ -221,11 +188,11 @@ bool Archivdauer(int artikelId) {
 }
 
 bool Archivdauer(int artikelId, const QDate& today) {
-    if (!App.pref_Archive) return true;
+    if (!core().pref_Archive) return true;
     try {
-        trvdb::Cursor c = App.SQLSELEKT(
+        trvdb::Cursor c = core().SQLSELEKT(
             QStringLiteral("select vorgangdatum from vorgang where artikel_id = ? and vorgangart_id = 2"),
-            App.netdb, {artikelId});
+            core().netdb, {artikelId});
         if (c.eof()) return false;
         const QString t = c.text(1);
         c.close();
@@ -233,7 +200,7 @@ bool Archivdauer(int artikelId, const QDate& today) {
         if (!deleted.isValid()) return false;
         // The period ends on the same month and day; a 29 February that the
         // end year lacks ends on 1 March.
-        const int endYear = deleted.year() + App.pref_ArchiveYears;
+        const int endYear = deleted.year() + core().pref_ArchiveYears;
         QDate end(endYear, deleted.month(), deleted.day());
         if (!end.isValid()) end = QDate(endYear, 3, 1);
         return today >= end;

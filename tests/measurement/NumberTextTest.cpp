@@ -1,4 +1,4 @@
-#include "transactions/NumberText.h"
+#include "measurement/ops/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag);
 void ResetratingVorgangPos(int vorgangId);
 void ResetratingExceptions();
 
-// Rates one gauge again in the mode App.ratingtype: its checks, its rating
+// Rates one gauge again in the mode core().ratingtype: its checks, its rating
 // and average, the mode in trv_version row 5 and its index rows 15 and 16. A
 // failed query ends it with "Keine Daten gefunden:startratingitem".
 void startratingitem(int artikelId);
@@ -28,9 +28,10 @@ void startratingitem(int artikelId);
 // query throws trvdb::NilObjectException.
 void startratingitem1(int artikelId);
 
-// Rates every check and every gauge in the foreground with the window
-// Status2 open, then stores the mode. A failed query closes the window and
-// throws trvdb::NilObjectException to the caller.
+// Rates every check and every gauge in the foreground with the rating's
+// progress window open (core().hooks.ratingProgress), then stores the mode. A
+// failed query closes the window and throws trvdb::NilObjectException to the
+// caller.
 void StartRating();
 // The gauge rating of every gauge.
 void StartRatingArtikel();

@@ -6,7 +6,8 @@
 #include <QString>
 #include <vector>
 
-class Window1;
+struct GaugeFields;
+struct PopupChoice;
 
 namespace gauges {
 
@@ -26,7 +27,7 @@ QString noPositionsText();
 // Windows-1252 (it would silently become '?'). False after a stop box that
 // names the field and what is wrong. The single-user file keeps every
 // character.
-bool editTextsFitTheDatabase(const QString& title, Window1* w);
+bool editTextsFitTheDatabase(const QString& title, const GaugeFields& f);
 
 // One position of a test catalogue with its test step.
 struct Position {
@@ -43,8 +44,10 @@ int importType(int katalogId);
 // A failed query throws trvdb::NilObjectException.
 std::vector<Position> catalogPositions(int katalogId, bool intern, int imptype);
 
-// While the search field holds a text, runs the global search for it with
-// the type chosen above the list and answers true; false when it is empty.
-bool reloadBySearch(Window1* w);
+// The id of a popup's choice: its row's tag, else the first row of that name.
+int chosenHersteller(const PopupChoice& c);
+int chosenKST(const PopupChoice& c);
+int chosenPMTyp(const PopupChoice& c);
+int chosenKatalog(const PopupChoice& c, bool intern);
 
 } // namespace gauges

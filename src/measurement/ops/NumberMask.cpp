@@ -1,4 +1,4 @@
-#include "transactions/NumberMask.h"
+#include "measurement/ops/NumberMask.h"
 
 #include "controls/NumberDisplay.h"
 

@@ -1,19 +1,16 @@
-// Adding a gauge and reloading the main list after a save.
-#include "app/Application.h"
+// Adding a gauge.
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "gauges/GaugeRecords.h"
-#include "gauges/GaugeSupport.h"
-#include "mainwindow/ListLoader.h"
-#include "mainwindow/Window1.h"
-#include "masterdata/PopupLookups.h"
+#include "gauges/ops/GaugeRecords.h"
+#include "gauges/ops/GaugeSupport.h"
+#include "masterdata/ops/Lookups.h"
+#include "measurement/ops/NumberText.h"
 #include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
-#include "transactions/NumberText.h"
 
 #include <cmath>
 
@@ -38,23 +35,24 @@ int scoreFor(int kstScore) {
 
 // The default-value rows of the new gauge, added to the group. False (after
 // a stop box) when the chosen catalogue has no positions.
-bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogId) {
-    if (w->PopupMenuPruefkatalog->text().isEmpty()) return true;
-    if (App.editbutton != 1 && App.editbutton != 2) return true;
+bool addDefaultValues(StatementGroup& group, const GaugeFields& f, int editbutton, int sourceId, int newId,
+                      int katalogId) {
+    if (f.katalog.text.isEmpty()) return true;
+    if (editbutton != 1 && editbutton != 2) return true;
 
-    if (App.editbutton == 1) {
+    if (editbutton == 1) {
         // A duplicate keeps its source's values only while it keeps its catalogue.
         trvdb::Cursor src =
-            App.SQLSELEKT(QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"),
-                          App.netdb, {App.index});
+            core().SQLSELEKT(QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"),
+                             core().netdb, {sourceId});
         const int sourceKatalog = src.integer(1);
         src.close();
         if (sourceKatalog == katalogId) {
-            trvdb::Cursor c = App.SQLSELEKT(
+            trvdb::Cursor c = core().SQLSELEKT(
                 QStringLiteral(
                     "select pruefkatalog_id, pruefpos_id, sollwert, ot, ut, hinweistext, evaluation,"
                     " einheiten_id, pmtypref, mu, ezone from vorgabewerte where artikel_id = ?"),
-                App.netdb, {App.index});
+                core().netdb, {sourceId});
             for (; !c.eof(); c.moveNext())
                 group.add(
                     QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id,"
@@ -66,7 +64,7 @@ bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogI
         }
     }
 
-    const bool intern = w->CheckBoxIntern->value();
+    const bool intern = f.intern;
     const int imptype = intern ? 0 : gauges::importType(katalogId);
     const std::vector<gauges::Position> positions = gauges::catalogPositions(katalogId, intern, imptype);
     if (positions.empty()) {
@@ -84,9 +82,9 @@ bool addDefaultValues(StatementGroup& group, Window1* w, int newId, int katalogI
 // Whether a gauge with the ident is stored now (another desk may just have
 // saved it).
 bool identTaken(const QString& ident) {
-    trvdb::Cursor c =
-        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb),
-                      App.netdb, {ident});
+    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                                           schema::identEquals(core().netdb),
+                                       core().netdb, {ident});
     return c.integer(1) != 0;
 }
 
@@ -99,45 +97,43 @@ bool storeWithIndexRows(StatementGroup& group, int newId, trvdb::DbError* error)
 
 } // namespace
 
-bool AddPM() {
-    int savedId = 0;
+AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QString& currency) {
+    AddedGauge result;
     try {
-        Window1* w = Window1::get();
         const QString title = deEn("Prüfmittel hinzufügen", "Add Gage");
         const QString today = gauges::todayText();
-        const QString ident = w->EditierenEditField1->text();
+        const QString ident = f.ident;
 
-        if (w->PopupMenuHersteller->text().isEmpty() || w->PopupMenuKST->text().isEmpty() ||
-            w->PopupMenuArtikelart->text().isEmpty()) {
+        if (f.hersteller.text.isEmpty() || f.kostenstelle.text.isEmpty() || f.artikelart.text.isEmpty()) {
             showStop(title, gauges::chooseEntriesText());
-            return false;
+            return result;
         }
         if (ident.trimmed().isEmpty()) {
             showStop(title, gauges::identEmptyText());
-            return false;
+            return result;
         }
-        if (!gauges::editTextsFitTheDatabase(title, w)) return false;
-        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
-                                                schema::identEquals(App.netdb),
-                                            App.netdb, {ident});
+        if (!gauges::editTextsFitTheDatabase(title, f)) return result;
+        trvdb::Cursor count = core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                                                   schema::identEquals(core().netdb),
+                                               core().netdb, {ident});
         const int identCount = count.integer(1);
         count.close();
         if (identCount != 0) {
-            App.katalogchanged = false;
+            result.katalogChanged = false;
             showStop(title, gauges::identExistsText(ident));
-            return false;
+            return result;
         }
 
-        const int herstellerId = ReadPopupHersteller(*w->PopupMenuHersteller);
-        const int kstId = ReadPopupKST(*w->PopupMenuKST);
-        const int typId = ReadPopupPMTyp(*w->PopupMenuArtikelart);
+        const int herstellerId = gauges::chosenHersteller(f.hersteller);
+        const int kstId = gauges::chosenKST(f.kostenstelle);
+        const int typId = gauges::chosenPMTyp(f.artikelart);
         const int score = scoreFor(getkstscore(kstId));
-        const bool withKatalog = !w->PopupMenuPruefkatalog->text().isEmpty();
-        const bool intern = w->CheckBoxIntern->value();
-        const int katalogId = withKatalog ? ReadPopupKatalog(*w->PopupMenuPruefkatalog, intern) : 0;
-        const QString price = w->EditFieldKosten->text();
+        const bool withKatalog = !f.katalog.text.isEmpty();
+        const bool intern = f.intern;
+        const int katalogId = withKatalog ? gauges::chosenKatalog(f.katalog, intern) : 0;
+        const QString price = f.price;
         const qint64 amount = price.isEmpty() ? 0 : CorrectEuro(price).toLongLong();
-        const int intervall = withKatalog ? w->EditierenEditField8->text().trimmed().toInt() : 0;
+        const int intervall = withKatalog ? f.intervall.trimmed().toInt() : 0;
 
         // Everything the rows need is read before the first row is written.
         // The ids are the largest + 1: when another desk took one of them
@@ -149,42 +145,41 @@ bool AddPM() {
             vorgangId = newids::largestPlusOne("select max(vorgang_id) from vorgang");
             const int kostenId = newids::largestPlusOne("select max(kosten_id) from kosten");
 
-            StatementGroup group(App.netdb);
+            StatementGroup group(core().netdb);
             group.add(QStringLiteral(
                           "insert into artikel (benennung1, artikel_id, benennung2, ident_nr, hersteller_id,"
                           " kostenstelle_id, artikelart_id, pruefkatalog_id, datum_erstellt, notes,"
                           " status_id, intervall, betrag, waehrung, intern, mastergage, nextkal,"
                           " user_erstellt, score) values (?,?,?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?,?)"),
-                      {w->EditierenEditField2->text(), newId, w->EditierenEditField3->text(), ident,
-                       herstellerId, kstId, typId, katalogId, today, w->EditierenEditField4->text(),
-                       intervall, amount, App.pref_waehrung, intern ? 1 : 0,
-                       w->CheckBoxMasterGage->value() ? QStringLiteral("1") : QStringLiteral("0"),
-                       withKatalog ? today : QString(), App.pref_databaseuser, score});
+                      {f.benennung1, newId, f.benennung2, ident, herstellerId, kstId, typId, katalogId, today,
+                       f.notes, intervall, amount, currency, intern ? 1 : 0,
+                       f.masterGage ? QStringLiteral("1") : QStringLiteral("0"),
+                       withKatalog ? today : QString(), core().pref_databaseuser, score});
             group.add(QStringLiteral(
                           "insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
                           " artikel_id, vorgang_id, kostenstelle_id, intern, datum_erstellt, user_erstellt)"
                           " values (?,?,10,0,0,?,?,?,'1',?,?)"),
                       {deEn("Prüfmittel neu angelegt", "Item created"), today, newId, vorgangId, kstId, today,
-                       App.pref_databaseuser});
+                       core().pref_databaseuser});
             group.add(
                 QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
                                " values (?,?,?,?,?)"),
-                {App.pref_waehrung, amount, kstId, vorgangId, kostenId});
+                {currency, amount, kstId, vorgangId, kostenId});
 
-            trvdb::Cursor merkmale = App.SQLSELEKT(
+            trvdb::Cursor merkmale = core().SQLSELEKT(
                 QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
                                " where merkmale.merkmal_id = artikelartmm.merkmal_id and"
                                " artikelartmm.artikelart_id = ?"),
-                App.netdb, {typId});
+                core().netdb, {typId});
             for (; !merkmale.eof(); merkmale.moveNext())
                 group.add(QStringLiteral("insert into artikelmerkmale (merkmal_id, artikel_id, typ, status)"
                                          " values (?,?,?,0)"),
                           {merkmale.integer(2), newId, merkmale.integer(1)});
             merkmale.close();
 
-            if (!addDefaultValues(group, w, newId, katalogId)) return false;
+            if (!addDefaultValues(group, f, editbutton, sourceId, newId, katalogId)) return false;
 
-            App.katalogchanged = true;
+            result.katalogChanged = true;
             trvdb::DbError error;
             if (storeWithIndexRows(group, newId, &error)) return true;
             // Another desk may just have stored the same ident.
@@ -192,42 +187,14 @@ bool AddPM() {
                 showStop(title, gauges::identExistsText(ident));
                 return false;
             }
-            return newids::reportRefused(App.netdb, error);
+            return newids::reportRefused(core().netdb, error);
         });
-        if (!stored) return false;
-        App.newmaxhistorie = vorgangId;
-        savedId = newId;
-    } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:AddPM"));
-        return false;
-    }
-
-    // The gauge is stored: a failed reload is reported but does not make
-    // the add look refused, which would leave the tab offering it again.
-    try {
-        LoadListboxMainAfterSave(true, savedId);
+        if (!stored) return result;
+        result.stood = true;
+        result.gaugeId = newId;
+        result.vorgangId = vorgangId;
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:AddPM"));
     }
-    return true;
-}
-
-void LoadListboxMainAfterSave(bool addForm, int savedId) {
-    Window1* w = Window1::get();
-    if (gauges::reloadBySearch(w)) return;
-    if (!addForm) {
-        App.katalogchanged = false;
-        return;
-    }
-    const int view = App.selecttype;
-    if (view >= 0 && view <= 9) w->gaugeToSelectAfterLoad = savedId;
-    if (view == 0) {
-        reloadTypeList();
-    } else if (view >= 1 && view <= 9) {
-        App.pmtypid = 0;
-        App.ident.clear();
-        startMainListLoad();
-    } else if (view >= 11) {
-        rerunStoredSearch();
-    }
+    return result;
 }

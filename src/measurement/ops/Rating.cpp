@@ -1,10 +1,9 @@
-#include "measurement/Rating.h"
+#include "measurement/ops/Rating.h"
 
-#include "app/Application.h"
-#include "certificates/Status2.h"
 #include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "db/NilObject.h"
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 #include "search/MetaSearchRows.h"
 
 #include <QCoreApplication>
@@ -34,10 +33,13 @@ int measuredPoints(const trvdb::Cursor& position, int mode) {
     return rating::roundHalfUp(10.0 * std::pow(share, exponent(mode)));
 }
 
-// Closes Status2 however the foreground run ends.
-struct Status2Guard {
-    Status2Guard() { Status2::showIt(); }
-    ~Status2Guard() { Status2::closeIt(); }
+// Closes the progress window however the foreground run ends.
+struct ProgressGuard {
+    ProgressGuard() { show(true); }
+    ~ProgressGuard() { show(false); }
+    static void show(bool open) {
+        if (core().hooks.ratingProgress) core().hooks.ratingProgress(open);
+    }
 };
 
 } // namespace
@@ -107,10 +109,10 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
                 const std::function<void()>& between) {
-    trvdb::Cursor bounds = App.SQLSELEKT(
+    trvdb::Cursor bounds = core().SQLSELEKT(
         table == Table::Transactions ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
                                      : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
-        App.netdb);
+        core().netdb);
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
@@ -127,10 +129,10 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
 }
 
 int rateTransactions(int first, int last, int mode) {
-    trvdb::Cursor positions = App.SQLSELEKT(
-        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), App.netdb, {first, last});
+    trvdb::Cursor positions = core().SQLSELEKT(
+        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), core().netdb, {first, last});
     int read = 0;
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     // The gauge pass that follows rewrites every gauge's rating, so the
     // gauge is looked up by its id rather than by kalib_vorgangid.
     for (const TransactionRating& t : transactionRatings(positions, mode, &read))
@@ -141,15 +143,15 @@ int rateTransactions(int first, int last, int mode) {
 
 int rateGauges(int first, int last, bool jobFields) {
     const trvdb::Params range{first, last};
-    trvdb::Cursor gauges = App.SQLSELEKT(
+    trvdb::Cursor gauges = core().SQLSELEKT(
         QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
                        " where artikel_id between ? and ?"),
-        App.netdb, range);
-    trvdb::Cursor checkRows = App.SQLSELEKT(metasearch::checksQuery(true), App.netdb, range);
+        core().netdb, range);
+    trvdb::Cursor checkRows = core().SQLSELEKT(metasearch::checksQuery(true), core().netdb, range);
     const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
     const metasearch::CheckSummary none;
     const QString admin = QStringLiteral("admin");
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     int count = 0;
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
@@ -181,31 +183,32 @@ int rateGauges(int first, int last, bool jobFields) {
 }
 
 void storeMode(int mode) {
-    App.SQLEXE(App.netdb, QStringLiteral("update trv_version set benennung1 = ? where id = 5"), 1,
-               {QString::number(mode)});
+    core().SQLEXE(core().netdb, QStringLiteral("update trv_version set benennung1 = ? where id = 5"), 1,
+                  {QString::number(mode)});
 }
 
 int storedMode() {
     trvdb::Cursor c =
-        App.SQLSELEKT(QStringLiteral("select benennung1 from trv_version where id = 5"), App.netdb);
+        core().SQLSELEKT(QStringLiteral("select benennung1 from trv_version where id = 5"), core().netdb);
     return c.integer(1);
 }
 
 } // namespace rating
 
 void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag) {
-    App.SQLEXE(App.netdb,
-               QStringLiteral("update vorgangpos set rating_yn = ? where vorgang_id = ? and pruefpos_id = ?"),
-               1, {flag, vorgangId, pruefposId});
+    core().SQLEXE(
+        core().netdb,
+        QStringLiteral("update vorgangpos set rating_yn = ? where vorgang_id = ? and pruefpos_id = ?"), 1,
+        {flag, vorgangId, pruefposId});
 }
 
 void ResetratingVorgangPos(int vorgangId) {
-    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), 1,
-               {vorgangId});
+    core().SQLEXE(core().netdb, QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), 1,
+                  {vorgangId});
 }
 
 void ResetratingExceptions() {
-    App.SQLEXE(App.netdb, QStringLiteral("update vorgangpos set rating_yn = 1"), 1);
+    core().SQLEXE(core().netdb, QStringLiteral("update vorgangpos set rating_yn = 1"), 1);
 }
 
 void startratingitem1(int artikelId) {
@@ -215,11 +218,11 @@ void startratingitem1(int artikelId) {
 
 void startratingitem(int artikelId) {
     try {
-        const int mode = App.ratingtype;
-        trvdb::Cursor positions = App.SQLSELEKT(
-            rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")), App.netdb, {artikelId});
+        const int mode = core().ratingtype;
+        trvdb::Cursor positions = core().SQLSELEKT(
+            rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")), core().netdb, {artikelId});
         for (const rating::TransactionRating& t : rating::transactionRatings(positions, mode)) {
-            StatementGroup group(App.netdb);
+            StatementGroup group(core().netdb);
             rating::addRatingWrites(group, t, false);
             group.run();
             QCoreApplication::processEvents();
@@ -241,9 +244,9 @@ void StartRatingArtikel() {
 }
 
 void StartRating() {
-    const int mode = App.ratingtype;
+    const int mode = core().ratingtype;
     {
-        Status2Guard status;
+        ProgressGuard status;
         rating::walkRanges(
             rating::Table::Transactions, 1500,
             [mode](int first, int last) { return rating::rateTransactions(first, last, mode); },

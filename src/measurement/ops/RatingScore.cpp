@@ -1,4 +1,4 @@
-#include "measurement/RatingScore.h"
+#include "measurement/ops/RatingScore.h"
 
 #include <climits>
 #include <cmath>

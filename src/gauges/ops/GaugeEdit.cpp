@@ -1,29 +1,23 @@
 // Editing a gauge and rebuilding its default values.
-#include "app/Application.h"
-#include "gauges/Vorgabewerte.h"
+#include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "gauges/GaugeRecords.h"
-#include "gauges/GaugeSupport.h"
-#include "mainwindow/Window1.h"
-#include "masterdata/PopupLookups.h"
+#include "gauges/ops/GaugeRecords.h"
+#include "gauges/ops/GaugeSupport.h"
 #include "search/MetaSearch.h"
 
 using gauges::deEn;
 
 namespace {
 
-void editPM(int katalogChanged) {
-    Window1* w = Window1::get();
+void editPM(const GaugeFields& f, int g, int katalogChanged, EditedGauge& result) {
     const QString title = deEn("Prüfmitteldaten ändern", "Modify gage data");
     const QString today = gauges::todayText();
-    const int g = App.index;
-    const QString ident = w->EditierenEditField1->text();
+    const QString ident = f.ident;
 
-    if (w->PopupMenuHersteller->text().isEmpty() || w->PopupMenuKST->text().isEmpty() ||
-        w->PopupMenuArtikelart->text().isEmpty()) {
+    if (f.hersteller.text.isEmpty() || f.kostenstelle.text.isEmpty() || f.artikelart.text.isEmpty()) {
         showStop(title, gauges::chooseEntriesText());
         return;
     }
@@ -31,11 +25,11 @@ void editPM(int katalogChanged) {
         showStop(title, gauges::identEmptyText());
         return;
     }
-    if (!gauges::editTextsFitTheDatabase(title, w)) return;
+    if (!gauges::editTextsFitTheDatabase(title, f)) return;
     trvdb::Cursor count =
-        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb) +
-                          QStringLiteral(" and artikel_id <> ?"),
-                      App.netdb, {ident, g});
+        core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                             schema::identEquals(core().netdb) + QStringLiteral(" and artikel_id <> ?"),
+                         core().netdb, {ident, g});
     const int others = count.integer(1);
     count.close();
     if (others != 0) {
@@ -43,19 +37,19 @@ void editPM(int katalogChanged) {
         return;
     }
 
-    const int herstellerId = ReadPopupHersteller(*w->PopupMenuHersteller);
-    const int kstId = ReadPopupKST(*w->PopupMenuKST);
-    const int typId = ReadPopupPMTyp(*w->PopupMenuArtikelart);
-    const bool withKatalog = !w->PopupMenuPruefkatalog->text().isEmpty();
-    const bool intern = w->CheckBoxIntern->value();
+    const int herstellerId = gauges::chosenHersteller(f.hersteller);
+    const int kstId = gauges::chosenKST(f.kostenstelle);
+    const int typId = gauges::chosenPMTyp(f.artikelart);
+    const bool withKatalog = !f.katalog.text.isEmpty();
+    const bool intern = f.intern;
     // The catalogue of the kind the tab shows, not any catalogue of that name.
-    const int katalogId = withKatalog ? ReadPopupKatalog(*w->PopupMenuPruefkatalog, intern) : 0;
-    App.pruefkatalog_id = katalogId;
+    const int katalogId = withKatalog ? gauges::chosenKatalog(f.katalog, intern) : 0;
+    result.katalogId = katalogId;
 
     // A tab switch clears the change flag, so the stored catalogue decides too:
     // the default values always belong to the catalogue the gauge row names.
-    trvdb::Cursor stored = App.SQLSELEKT(
-        QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"), App.netdb, {g});
+    trvdb::Cursor stored = core().SQLSELEKT(
+        QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"), core().netdb, {g});
     const int storedKatalog = stored.integer(1);
     stored.close();
     const bool rebuild = katalogChanged == 1 || storedKatalog != katalogId;
@@ -81,26 +75,26 @@ void editPM(int katalogChanged) {
                        " datum_geaendert = ?, user_geaendert = ?, notes = ?, intervall = ?, intern = ?,"
                        " mastergage = ?");
     trvdb::Params params{ident,
-                         w->EditierenEditField2->text(),
-                         w->EditierenEditField3->text(),
+                         f.benennung1,
+                         f.benennung2,
                          herstellerId,
                          kstId,
                          typId,
                          katalogId,
                          today,
-                         App.pref_databaseuser,
-                         w->EditierenEditField4->text(),
-                         w->EditierenEditField8->text().trimmed().toInt(),
+                         core().pref_databaseuser,
+                         f.notes,
+                         f.intervall.trimmed().toInt(),
                          intern ? 1 : 0,
-                         w->CheckBoxMasterGage->value() ? QStringLiteral("1") : QStringLiteral("0")};
-    if (w->EditierenEditField9->text().isEmpty()) {
+                         f.masterGage ? QStringLiteral("1") : QStringLiteral("0")};
+    if (f.nextkal.isEmpty()) {
         sql += QStringLiteral(", nextkal = ?");
         params << (withKatalog ? today : QString());
     }
     sql += QStringLiteral(" where artikel_id = ?");
     params << g;
 
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     group.add(sql, params);
     if (rebuild) {
         group.add(QStringLiteral("delete from vorgabewerte where artikel_id = ?"), {g});
@@ -113,22 +107,21 @@ void editPM(int katalogChanged) {
     }
     // The index rows go with the same commit.
     if (!group.runWith([g](StatementGroup& index) {
-            if (App.metasearchtab) addMetasearchRows(index, g);
+            if (core().metasearchtab) addMetasearchRows(index, g);
         }))
         return;
-
-    w->EditierenEditField6->setText(today);
-    w->EditierenEditUser->setText(App.pref_databaseuser);
-    if (rebuild && withKatalog) LoadVorgabewerteListbox(g);
-    LoadListboxMainAfterSave(false);
+    result.stood = true;
+    result.valuesRebuilt = rebuild && withKatalog;
 }
 
 } // namespace
 
-void EditPM(int katalogChanged) {
+EditedGauge EditPM(const GaugeFields& fields, int artikelId, int katalogChanged) {
+    EditedGauge result;
     try {
-        editPM(katalogChanged);
+        editPM(fields, artikelId, katalogChanged, result);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:EditPM"));
     }
+    return result;
 }

@@ -1,10 +1,10 @@
-#include "gauges/GaugeSupport.h"
+#include "gauges/ops/GaugeSupport.h"
 
-#include "app/Application.h"
 #include "core/Boxes.h"
-#include "search/GlobalSearch.h"
+#include "core/Core.h"
 #include "core/TextFit.h"
-#include "mainwindow/Window1.h"
+#include "gauges/ops/GaugeRecords.h"
+#include "masterdata/ops/Lookups.h"
 
 #include <QDate>
 
@@ -20,17 +20,17 @@ QString chooseEntriesText() {
 }
 
 QString identExistsText(const QString& ident) {
-    return App.sprachversion == 0
+    return core().sprachversion == 0
                ? QString::fromUtf8("Das Prüfmittel ") + ident + QString::fromUtf8(" ist bereits vorhanden.")
                : QStringLiteral("Gage ") + ident + QStringLiteral(" already exists.");
 }
 
-bool editTextsFitTheDatabase(const QString& title, Window1* w) {
-    const auto misfit = textfit::firstMisfit({{QStringLiteral("Ident-Nr."), w->EditierenEditField1->text()},
-                                              {QStringLiteral("Benennung1"), w->EditierenEditField2->text()},
-                                              {QStringLiteral("Benennung2"), w->EditierenEditField3->text()},
-                                              {QStringLiteral("Notizen"), w->EditierenEditField4->text()}},
-                                             App.netdb == 1 || App.netdb == 2);
+bool editTextsFitTheDatabase(const QString& title, const GaugeFields& f) {
+    const auto misfit = textfit::firstMisfit({{QStringLiteral("Ident-Nr."), f.ident},
+                                              {QStringLiteral("Benennung1"), f.benennung1},
+                                              {QStringLiteral("Benennung2"), f.benennung2},
+                                              {QStringLiteral("Notizen"), f.notes}},
+                                             core().netdb == 1 || core().netdb == 2);
     if (!misfit) return true;
     showStop(title, textfit::refusalText(*misfit));
     return false;
@@ -45,9 +45,9 @@ QString noPositionsText() {
 }
 
 int importType(int katalogId) {
-    trvdb::Cursor c = App.SQLSELEKT(
+    trvdb::Cursor c = core().SQLSELEKT(
         QStringLiteral("select pruefkatalog_id, imptype_id from pruefkatalog where pruefkatalog_id = ?"),
-        App.netdb, {katalogId});
+        core().netdb, {katalogId});
     const int type = c.integer(2);
     c.close();
     return type;
@@ -55,38 +55,37 @@ int importType(int katalogId) {
 
 std::vector<Position> catalogPositions(int katalogId, bool intern, int imptype) {
     trvdb::Cursor c =
-        intern ? App.SQLSELEKT(QStringLiteral("select p.pruefpos_id, p.hinweistext, s.evaluation, p.pmtypref"
+        intern
+            ? core().SQLSELEKT(QStringLiteral("select p.pruefpos_id, p.hinweistext, s.evaluation, p.pmtypref"
                                               " from pruefkatalogpos p, pruefpos s"
                                               " where p.pruefpos_id = s.pruefpos_id and p.pruefkatalog_id = ?"
                                               " order by p.pos"),
-                               App.netdb, {katalogId})
-               : App.SQLSELEKT(QStringLiteral("select p.pruefpos_id, p.hinweistext, s.evaluation, p.pmtypref"
+                               core().netdb, {katalogId})
+            : core().SQLSELEKT(QStringLiteral("select p.pruefpos_id, p.hinweistext, s.evaluation, p.pmtypref"
                                               " from pruefkatalogpos_extern p, pruefpos_extern s"
                                               " where p.pruefpos_id = s.pruefpos_id and p.pruefkatalog_id = ?"
                                               " and p.imptype_id = ? order by p.pos"),
-                               App.netdb, {katalogId, imptype});
+                               core().netdb, {katalogId, imptype});
     std::vector<Position> positions;
     for (; !c.eof(); c.moveNext())
         positions.push_back({c.integer(1), c.text(2), c.integer(3), c.text(4)});
     return positions;
 }
 
-bool reloadBySearch(Window1* w) {
-    const QString search = w->DWSearchField1->text();
-    if (search.isEmpty()) return false;
-    if (w->ListePopupMenu1->listIndex() == 0) {
-        DCFMetaSearchGlobal(search, 0, QString());
-        return true;
-    }
-    trvdb::Cursor c =
-        App.SQLSELEKT(QStringLiteral("select artikelart_id, benennung1 from artikelart where benennung1 = ?"),
-                      App.netdb, {w->ListePopupMenu1->text()});
-    const int typeId = c.integer(1);
-    App.pmtypselected = typeId;
-    if (App.sprachversion == 0 || App.sprachversion == 1) w->statusLoading();
-    c.close();
-    DCFMetaSearchGlobal(search, typeId, QString());
-    return true;
+int chosenHersteller(const PopupChoice& c) {
+    return c.tag >= 0 ? c.tag : ReadPopupHersteller(c.text);
+}
+
+int chosenKST(const PopupChoice& c) {
+    return c.tag >= 0 ? c.tag : ReadPopupKST(c.text);
+}
+
+int chosenPMTyp(const PopupChoice& c) {
+    return c.tag >= 0 ? c.tag : ReadPopupPMTyp(c.text);
+}
+
+int chosenKatalog(const PopupChoice& c, bool intern) {
+    return c.tag >= 0 ? c.tag : ReadPopupKatalog(c.text, intern);
 }
 
 } // namespace gauges

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// The gauge records: adding, editing, deleting, scrapping and archiving a
+// gauge with its rows, default values and costs. Each operation writes its
+// rows as one group that stands or falls together.
+
+// A popup's choice: the name shown and the id the chosen row carries as its
+// tag (-1 without one: the name then decides).
+struct PopupChoice {
+    QString text;
+    int tag = -1;
+};
+
+// A gauge's fields as the Edit tab holds them.
+struct GaugeFields {
+    QString ident;
+    QString benennung1;
+    QString benennung2;
+    QString notes;
+    PopupChoice hersteller;
+    PopupChoice kostenstelle;
+    PopupChoice artikelart;
+    PopupChoice katalog;
+    bool intern = true;
+    bool masterGage = false;
+    // The interval in months, as typed.
+    QString intervall;
+    // The purchase price as typed (an add only).
+    QString price;
+    // The due date shown (an edit sets an empty one).
+    QString nextkal;
+};
+
+// What AddPM did: whether the gauge stood, its id and the id of its creation
+// transaction, and the catalogue-change flag where the add set it.
+struct AddedGauge {
+    bool stood = false;
+    int gaugeId = 0;
+    int vorgangId = 0;
+    std::optional<bool> katalogChanged;
+};
+
+// Saves the fields as a new gauge: its row, its creation transaction (kind
+// 10), its cost row, its characteristic rows and, with editbutton 1 or 2, its
+// default values (from the chosen test catalogue, or with editbutton 1 copied
+// from the duplicated gauge sourceId while its catalogue is kept), with its
+// search-index rows. Not stood when the entry was refused (with a stop box)
+// or could not be stored.
+AddedGauge AddPM(const GaugeFields& fields, int editbutton, int sourceId, const QString& currency);
+
+// What EditPM did: whether the save stood, whether the default values were
+// rebuilt from a catalogue, and the chosen catalogue's id once it was read.
+struct EditedGauge {
+    bool stood = false;
+    bool valuesRebuilt = false;
+    std::optional<int> katalogId;
+};
+
+// Saves the fields to the gauge artikelId. Its default values are rebuilt
+// from the chosen catalogue when katalogChanged is 1 or the chosen catalogue
+// differs from the stored one.
+EditedGauge EditPM(const GaugeFields& fields, int artikelId, int katalogChanged);
+
+// True when the gauge has a transaction other than its creation; also true
+// when that cannot be read, so that deletion is not offered on a guess.
+bool InUseArtikel(int artikelId);
+// Deletes the gauge with every row that belongs to it. Refuses (false, after
+// a stop box) a gauge that has gained transactions since.
+bool DeletePM(int artikelId);
+// Deletes an archived gauge with every row that belongs to it.
+void DeleteArchiv(int artikelId);
+
+// True when a gauge with exactly this ident number exists.
+bool ArtikelVorhanden(const QString& identNr);
+// Scraps the gauge: a deletion transaction (kind 2), state 3, its undo rows
+// removed; then core().hooks.gaugeScrapped. True once it is stored.
+bool ArchiviereArtikel(int artikelId, const QString& remark);
+// True when the archived gauge may be deleted for good: archiving is off,
+// or the archive period since its deletion transaction has passed.
+bool Archivdauer(int artikelId);
+bool Archivdauer(int artikelId, const QDate& today);
+
+// The default values of one step of a gauge as typed.
+struct StandardValueFields {
+    QString sollwert;
+    QString ot;
+    QString ut;
+    QString mu;
+    int evaluation = 0;
+    int ezone = 0;
+    // The unit's id (a negative one when no unit is chosen).
+    int einheitId = -1;
+};
+
+// Saves the default values of the gauge's step: all seven values with
+// saveMode 0, else only evaluation, MU and E-zone.
+void EditVorgabewerte(int artikelId, int pruefposId, const StandardValueFields& values, int saveMode);
+// Stores a changed cost amount (whole cents as decimal text) of a cost entry;
+// for the entry of the gauge's creation also the gauge's purchase price. True
+// once it was tried; false for an amount that is no whole number or a failed
+// query (reported).
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId);
+
+// The default interval in months of a gauge type. A failed query throws
+// trvdb::NilObjectException to the caller.
+int FindIntervall(int artikelartId);
+// The id of the gauge with that ident number; 0 when there is none.
+int IdentZuId(const QString& identNr);
+// The total of every cost amount, in cents.
+qint64 AuflaufKosten();

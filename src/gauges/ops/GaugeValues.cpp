@@ -1,0 +1,98 @@
+// Default values and cost amounts of a gauge, and small look-ups.
+#include "controls/Dialogs.h"
+#include "core/Core.h"
+#include "core/StatementGroup.h"
+#include "db/NilObject.h"
+#include "gauges/ops/GaugeRecords.h"
+#include "gauges/ops/GaugeSupport.h"
+#include "measurement/ops/NumberText.h"
+
+#include <cmath>
+
+void EditVorgabewerte(int g, int step, const StandardValueFields& v, int saveMode) {
+    const qint64 mu = CorrectFloat(v.mu).toLongLong();
+    const int evaluation = v.evaluation;
+    const int ezone = v.ezone;
+    const int unit = v.einheitId;
+    if (saveMode == 0)
+        core().SQLEXE(
+            core().netdb,
+            QStringLiteral("update vorgabewerte set sollwert = ?, ot = ?, ut = ?, einheiten_id = ?,"
+                           " evaluation = ?, mu = ?, ezone = ? where artikel_id = ? and pruefpos_id = ?"),
+            1,
+            {CorrectFloat(v.sollwert).toLongLong(), CorrectFloat(v.ot).toLongLong(),
+             CorrectFloat(v.ut).toLongLong(), unit, evaluation, mu, ezone, g, step});
+    else
+        core().SQLEXE(core().netdb,
+                      QStringLiteral("update vorgabewerte set evaluation = ?, mu = ?, ezone = ?"
+                                     " where artikel_id = ? and pruefpos_id = ?"),
+                      1, {evaluation, mu, ezone, g, step});
+}
+
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId) {
+    try {
+        bool whole = false;
+        const qint64 cents = amountCents.trimmed().toLongLong(&whole);
+        if (!whole) return false; // the tab hands whole cents only
+        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from vorgang where vorgang_id = ?"
+                                                          " and artikel_id = ? and vorgangart_id = 10"),
+                                           core().netdb, {vorgangId, artikelId});
+        const int creation = c.integer(1);
+        c.close();
+
+        StatementGroup group(core().netdb);
+        group.add(
+            QStringLiteral("update kosten set betrag = ?, status = 1 where kosten_id = ? and vorgang_id = ?"),
+            {cents, kostenId, vorgangId});
+        // The purchase price is the creation's cost entry: both change together.
+        if (creation == 1)
+            group.add(QStringLiteral("update artikel set betrag = ? where artikel_id = ?"),
+                      {cents, artikelId});
+        group.run();
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain1"));
+        return false;
+    }
+}
+
+int FindIntervall(int artikelartId) {
+    trvdb::Cursor c =
+        core().SQLSELEKT(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
+                         core().netdb, {artikelartId});
+    const int months = c.integer(1);
+    c.close();
+    return months;
+}
+
+int IdentZuId(const QString& identNr) {
+    // The open connection of whichever back-end is in use.
+    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select artikel_id from artikel where ident_nr = ?"),
+                                       core().netdb, {identNr});
+    if (c.isNil()) {
+        showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error IdentzuID: Nil cursor"));
+        return 0;
+    }
+    const int id = c.integer(1);
+    c.close();
+    return id;
+}
+
+qint64 AuflaufKosten() {
+    try {
+        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select sum(betrag) from kosten"), core().netdb);
+        if (c.isNil()) {
+            showStop(QStringLiteral("Error NIL cursor"), QStringLiteral("Error AuflaufKosten: Nil cursor"));
+            controls::msgBox(QStringLiteral("Keine Daten gefunden:AuflaufKosten"));
+            return 0;
+        }
+        // Amounts are whole cents; the back-end's sum is exact far beyond any
+        // total, and is taken whole into 64 bits.
+        const double sum = c.text(1).trimmed().toDouble();
+        c.close();
+        return std::llround(sum);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:AuflaufKosten"));
+        return 0;
+    }
+}

@@ -1,0 +1,260 @@
+// The main window's side of the gauge records: the Edit, Standard-values and
+// Expenses tabs read for the operations, and shown again after them.
+#include "mainwindow/GaugeEditTab.h"
+
+#include "app/Application.h"
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
+#include "db/NilObject.h"
+#include "gauges/ops/GaugeSupport.h"
+#include "mainwindow/ListLoader.h"
+#include "mainwindow/Window1.h"
+#include "measurement/ops/NumberMask.h"
+#include "search/GlobalSearch.h"
+#include "search/RefreshListbox.h"
+#include "mainwindow/HistoryLists.h"
+#include "transactions/ops/Recorder.h"
+
+#include <QColor>
+
+using gauges::deEn;
+
+namespace {
+
+PopupChoice choiceOf(const controls::PopupMenu& popup) {
+    PopupChoice c{popup.text(), -1};
+    const int row = popup.listIndex();
+    if (row < 0) return c;
+    const QVariant tag = popup.rowTag(row);
+    if (tag.isValid() && !tag.isNull()) c.tag = static_cast<int>(tag.toDouble());
+    return c;
+}
+
+// While the search field holds a text, runs the global search for it with
+// the type chosen above the list and answers true; false when it is empty.
+bool reloadBySearch(Window1* w) {
+    const QString search = w->DWSearchField1->text();
+    if (search.isEmpty()) return false;
+    if (w->ListePopupMenu1->listIndex() == 0) {
+        DCFMetaSearchGlobal(search, 0, QString());
+        return true;
+    }
+    trvdb::Cursor c =
+        App.SQLSELEKT(QStringLiteral("select artikelart_id, benennung1 from artikelart where benennung1 = ?"),
+                      App.netdb, {w->ListePopupMenu1->text()});
+    const int typeId = c.integer(1);
+    App.pmtypselected = typeId;
+    if (App.sprachversion == 0 || App.sprachversion == 1) w->statusLoading();
+    c.close();
+    DCFMetaSearchGlobal(search, typeId, QString());
+    return true;
+}
+
+void emptyEditTab(Window1* w) {
+    for (controls::EditField* f : {w->EditierenEditField1, w->EditierenEditField2, w->EditierenEditField3,
+                                   w->EditierenEditField5, w->EditierenEditField6, w->EditierenEditField8})
+        f->setText(QString());
+    w->EditierenEditField4->setText(QString());
+    w->EditierenEditField7->setText(QString());
+    for (controls::PopupMenu* p :
+         {w->PopupMenuArtikelart, w->PopupMenuHersteller, w->PopupMenuKST, w->PopupMenuPruefkatalog})
+        p->setListIndex(0);
+    w->CheckBoxIntern->setValue(true);
+    w->CheckBoxMasterGage->setValue(false);
+    App.katalogchanged = false;
+}
+
+} // namespace
+
+GaugeFields editTabFields(Window1* w) {
+    GaugeFields f;
+    f.ident = w->EditierenEditField1->text();
+    f.benennung1 = w->EditierenEditField2->text();
+    f.benennung2 = w->EditierenEditField3->text();
+    f.notes = w->EditierenEditField4->text();
+    f.hersteller = choiceOf(*w->PopupMenuHersteller);
+    f.kostenstelle = choiceOf(*w->PopupMenuKST);
+    f.artikelart = choiceOf(*w->PopupMenuArtikelart);
+    f.katalog = choiceOf(*w->PopupMenuPruefkatalog);
+    f.intern = w->CheckBoxIntern->value();
+    f.masterGage = w->CheckBoxMasterGage->value();
+    f.intervall = w->EditierenEditField8->text();
+    f.price = w->EditFieldKosten->text();
+    f.nextkal = w->EditierenEditField9->text();
+    return f;
+}
+
+bool AddPM() {
+    const AddedGauge added =
+        AddPM(editTabFields(Window1::get()), App.editbutton, App.index, App.pref_waehrung);
+    if (added.katalogChanged) App.katalogchanged = *added.katalogChanged;
+    if (!added.stood) return false;
+    App.newmaxhistorie = added.vorgangId;
+    // The gauge is stored: a failed reload is reported but does not make
+    // the add look refused, which would leave the tab offering it again.
+    try {
+        LoadListboxMainAfterSave(true, added.gaugeId);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:AddPM"));
+    }
+    return true;
+}
+
+void EditPM(int katalogChanged) {
+    Window1* w = Window1::get();
+    const int g = App.index;
+    const EditedGauge edited = EditPM(editTabFields(w), g, katalogChanged);
+    if (edited.katalogId) App.pruefkatalog_id = *edited.katalogId;
+    if (!edited.stood) return;
+    try {
+        w->EditierenEditField6->setText(gauges::todayText());
+        w->EditierenEditUser->setText(App.pref_databaseuser);
+        if (edited.valuesRebuilt) LoadVorgabewerteListbox(g);
+        LoadListboxMainAfterSave(false);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:EditPM"));
+    }
+}
+
+bool DeletePM() {
+    if (!DeletePM(App.index)) return false;
+    try {
+        Window1* w = Window1::get();
+        emptyEditTab(w);
+        if (!reloadBySearch(w)) RefreshListbox(App.selecttype);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:DeletePM"));
+        return false;
+    }
+    App.titlenote = deEn("Prüfmittel löschen", "Delete gage");
+    App.notemeldung =
+        deEn("Das Prüfmittel wurde gelöscht.", "Selected gage completely removed from database.");
+    ShowMeldungNote();
+    return true;
+}
+
+void LoadListboxMainAfterSave(bool addForm, int savedId) {
+    Window1* w = Window1::get();
+    if (reloadBySearch(w)) return;
+    if (!addForm) {
+        App.katalogchanged = false;
+        return;
+    }
+    const int view = App.selecttype;
+    if (view >= 0 && view <= 9) w->gaugeToSelectAfterLoad = savedId;
+    if (view == 0) {
+        reloadTypeList();
+    } else if (view >= 1 && view <= 9) {
+        App.pmtypid = 0;
+        App.ident.clear();
+        startMainListLoad();
+    } else if (view >= 11) {
+        rerunStoredSearch();
+    }
+}
+
+void EditVorgabewerte(int saveMode) {
+    Window1* w = Window1::get();
+    const int row = w->VorgabewerteListBox1->listIndex();
+    if (row < 0) return; // no step selected: nothing to save
+    const int g = w->VorgabewerteListBox1->cell(row, 7).trimmed().toInt();
+    const int step = w->VorgabewerteListBox1->cell(row, 8).trimmed().toInt();
+    StandardValueFields v;
+    v.sollwert = w->VorgabeEditField1->text();
+    v.ot = w->VorgabeEditField2->text();
+    v.ut = w->VorgabeEditField3->text();
+    v.mu = w->EditFieldMU->text();
+    v.evaluation = w->EvaluationPopupMenu->listIndex();
+    v.ezone = w->EZonePopupMenu->listIndex();
+    // The unit rows carry their ids as tags: the ids may have gaps.
+    const int unitRow = w->EinheitPopupMenu1->listIndex();
+    v.einheitId = unitRow < 0 ? unitRow : w->EinheitPopupMenu1->rowTag(unitRow).toInt();
+    EditVorgabewerte(g, step, v, saveMode);
+    LoadVorgabewerteListbox(g);
+}
+
+void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId) {
+    if (!StoreBetrag(amountCents, kostenId, vorgangId, artikelId)) return;
+    try {
+        LoadKostenListbox(App.index);
+        Window1* w = Window1::get();
+        w->KostenListBox->setSortedColumn(6);
+        w->KostenListBox->sort();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain1"));
+    }
+}
+
+void LoadVorgabewerteListbox(int artikelId) {
+    transactions::guarded(QStringLiteral("LoadVorgabewerteListbox"), [&] {
+        Window1* w = Window1::get();
+        controls::ListBox& list = *w->VorgabewerteListBox1;
+        list.deleteAllRows();
+        const QString table =
+            App.testintern == 1 ? QStringLiteral("pruefpos") : QStringLiteral("pruefpos_extern");
+        // The table name is one of two fixed names.
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select %1.pruefposart, %1.benennung1, vorgabewerte.sollwert, vorgabewerte.ot,"
+                           " vorgabewerte.ut, einheiten.benennung1, vorgabewerte.einheiten_id,"
+                           " vorgabewerte.artikel_id, vorgabewerte.pruefpos_id, vorgabewerte.evaluation,"
+                           " vorgabewerte.mu, vorgabewerte.ezone from vorgabewerte, %1, einheiten"
+                           " where vorgabewerte.pruefpos_id = %1.pruefpos_id"
+                           " and vorgabewerte.einheiten_id = einheiten.einheiten_id"
+                           " and vorgabewerte.artikel_id = ?")
+                .arg(table),
+            App.netdb, {artikelId});
+        for (; !c.eof(); c.moveNext()) {
+            const bool measured = c.text(1) == QLatin1String("-");
+            auto value = [&](int field, const char* mask) {
+                return measured ? StoredInMask(c.text(field), QString::fromLatin1(mask)) : QString();
+            };
+            list.addRow(QStringList{c.text(1), c.text(2), value(3, "-#####.00000"), value(4, "-#.00000"),
+                                    value(5, "-#.00000"), c.text(6), c.text(7), c.text(8), c.text(9),
+                                    c.text(10), value(11, "-#.00000"), c.text(12)});
+            const int row = list.lastIndex();
+            for (int col = 2; col <= 4; ++col)
+                list.setCellAlignment(row, col, Qt::AlignRight);
+            list.setCellAlignment(row, 5, Qt::AlignCenter);
+        }
+        c.close();
+        const bool german = App.sprachversion == 0;
+        const char* const headings[2][5] = {{"Beschreibung", "Sollwert", "OT", "UT", "Einheit"},
+                                            {"Description", "Std. value", "HT", "LT", "Unit"}};
+        for (int col = 1; col <= 5; ++col)
+            list.setHeading(col, QString::fromLatin1(headings[german ? 0 : 1][col - 1]));
+
+        if (App.testintern == 1) {
+            const bool current = checkpmckatalog(App.index, App.pruefkatalog_id);
+            const QString text =
+                current ? transactions::deEn("Prüfkatalog ist aktuell", "Catalog is up-to-date")
+                        : transactions::deEn("Prüfkatalog ist nicht aktuell", "Catalog is not up-to-date");
+            const QColor colour = current ? QColor(0, 175, 0) : QColor(175, 0, 0);
+            for (controls::StaticText* label : {w->StaticText40, w->StaticText45}) {
+                label->setText(text);
+                label->setTextColor(colour);
+            }
+            w->VorgabePushButton11->setEnabled(!current && App.statuspm != 3);
+        } else {
+            w->StaticText40->setText(QString());
+            w->StaticText45->setText(QString());
+            w->VorgabePushButton11->setEnabled(false);
+        }
+
+        w->VorgabeEditField1->setText(QString());
+        w->VorgabeEditField2->setText(QString());
+        w->VorgabeEditField3->setText(QString());
+        w->EinheitPopupMenu1->setListIndex(0);
+        // Measured steps first, on every load alike.
+        list.setSortedColumn(0);
+        list.setColumnSortDirection(0, controls::ListBox::Ascending);
+        list.sort();
+        return true;
+    });
+}
+
+bool UpdateVorgabewerte(int artikelId) {
+    const std::optional<bool> stood = AlignVorgabewerte(artikelId);
+    if (!stood) return false;
+    LoadVorgabewerteListbox(App.index);
+    return *stood;
+}
