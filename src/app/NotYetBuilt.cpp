@@ -8,10 +8,6 @@ void notBuilt(const char* name) {
 }
 } // namespace
 
-QString copyksfiletoarchivefolder(int) {
-    notBuilt("copyksfiletoarchivefolder");
-    return QString();
-}
 void showInfobox() {
     notBuilt("Infobox");
 }
@@ -35,16 +31,4 @@ void showListenausgabe() {
 }
 void exportasxls() {
     notBuilt("App.exportasxls");
-}
-void showWindowKS() {
-    notBuilt("WindowKS");
-}
-void MobileAddItem(int) {
-    notBuilt("App.MobileAddItem");
-}
-void startClassMobileResetAll() {
-    notBuilt("classMobileResetAll");
-}
-void startClassMobileAddList() {
-    notBuilt("classMobileAddList");
 }

@@ -5,14 +5,14 @@
 // reachable here until every caller includes that.
 #include "mainwindow/ListLoader.h"
 // Likewise the global searches and the stored search sets (search/).
-#include "search/CustomFind.h"
-#include "search/GlobalSearch.h"
+#include "search/ops/CustomFind.h"
+#include "mainwindow/GlobalSearch.h"
 // The navigation tree's content: search/HListbox.h.
-#include "search/HListbox.h"
+#include "mainwindow/HListbox.h"
 // Built: the Standard-values list and the completeness tests.
 #include "gauges/Vorgabewerte.h"
 // The stored-search load.
-#include "search/StoredSearchLoad.h"
+#include "mainwindow/StoredSearchLoad.h"
 // The characteristics of the Properties tab.
 #include "masterdata/Merkmale.h"
 
@@ -24,8 +24,6 @@
 // Used by the gauge records.
 // The Expenses and History lists of a gauge: transactions/HistoryLists.h.
 #include "transactions/HistoryLists.h"
-// Moves a scrapped gauge's certificate file into the archive folder.
-QString copyksfiletoarchivefolder(int artikelId);
 
 // Reached from the main window's menus.
 // About boxes and help.
@@ -39,8 +37,3 @@ void showWindowEmail();
 void showVorschau();
 void showListenausgabe();
 void exportasxls();
-// Certificate files and the mobile status.
-void showWindowKS();
-void MobileAddItem(int artikelId);
-void startClassMobileResetAll();
-void startClassMobileAddList();

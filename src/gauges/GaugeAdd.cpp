@@ -12,8 +12,8 @@
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Lookups.h"
-#include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
+#include "search/ops/MetaSearch.h"
+#include "mainwindow/RefreshListbox.h"
 #include "transactions/NumberText.h"
 
 #include <cmath>

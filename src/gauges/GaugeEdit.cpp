@@ -9,7 +9,7 @@
 #include "gauges/GaugeSupport.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Lookups.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 
 using gauges::deEn;
 

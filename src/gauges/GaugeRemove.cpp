@@ -3,14 +3,15 @@
 #include "core/Boxes.h"
 #include "core/NewIds.h"
 #include "app/NotYetBuilt.h"
+#include "certificates/ops/CertificateFiles.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "gauges/GaugeRecords.h"
 #include "gauges/GaugeSupport.h"
 #include "mainwindow/Window1.h"
-#include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
+#include "search/ops/MetaSearch.h"
+#include "mainwindow/RefreshListbox.h"
 
 using gauges::deEn;
 

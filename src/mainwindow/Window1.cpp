@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "mainwindow/Menu.h"
+#include "mainwindow/SearchHooks.h"
 #include "mainwindow/Window1Build.h"
 
 #include <QAction>
@@ -55,9 +56,12 @@ Window1::Window1() {
     resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
     layoutControls();
     showCurrentPage();
+    installSearchHooks();
 }
 
-Window1::~Window1() = default;
+Window1::~Window1() {
+    clearSearchHooks();
+}
 
 void Window1::Layout() {
     setMenuBar(Menu::get());

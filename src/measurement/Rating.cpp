@@ -1,11 +1,11 @@
 #include "measurement/Rating.h"
 
 #include "app/Application.h"
-#include "certificates/Status2.h"
+#include "certificates/ops/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "measurement/RatingScore.h"
-#include "search/MetaSearchRows.h"
+#include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
 #include <cmath>

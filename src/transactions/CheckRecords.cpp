@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "core/NewIds.h"
-#include "certificates/ClassUpdateKSFiles.h"
+#include "certificates/ops/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
 #include "transactions/NumberText.h"
 #include "transactions/Recorder.h"
@@ -264,7 +264,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
         if (!addCosts(r, in) || !r.commit()) return false;
         if (!in.ksfilename.isEmpty()) {
             App.ksfileadded = in.ksfilename;
-            (new ClassUpdateKSFiles())->Run();
+            (new ClassUpdateKSFiles(in.ksfilename))->Run();
         }
         App.index = artikelId;
         return true;

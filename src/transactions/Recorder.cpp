@@ -6,8 +6,8 @@
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"
-#include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
+#include "search/ops/MetaSearch.h"
+#include "mainwindow/RefreshListbox.h"
 
 namespace transactions {
 

@@ -7,8 +7,8 @@
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "measurement/Rating.h"
-#include "search/MetaSearch.h"
-#include "search/RefreshListbox.h"
+#include "search/ops/MetaSearch.h"
+#include "mainwindow/RefreshListbox.h"
 #include "transactions/Recorder.h"
 
 #include <QVariant>

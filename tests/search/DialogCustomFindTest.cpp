@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "mainwindow/Window1.h"
-#include "search/CustomFind.h"
+#include "search/ops/CustomFind.h"
 #include "support/AppDatabase.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "TransactionTestSupport.h"
 
 #include "masterdata/PopupLoaders.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "transactions/CheckRecords.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"

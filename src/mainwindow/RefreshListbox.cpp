@@ -1,4 +1,4 @@
-#include "search/RefreshListbox.h"
+#include "mainwindow/RefreshListbox.h"
 
 #include "app/Application.h"
 #include "app/NotYetBuilt.h"
