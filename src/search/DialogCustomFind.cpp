@@ -4,8 +4,8 @@
 #include "core/Boxes.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
-#include "masterdata/LoaderSupport.h"
 #include "search/ops/CustomFind.h"
+#include "search/ops/GiveWay.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -425,7 +425,7 @@ void DCFLoadStatusPopup() {
     if (!rows) return;
     for (const auto& [id, name] : *rows) {
         popup->addRow(name, id);
-        masterdata::giveWay();
+        searchops::giveWay();
     }
 }
 
@@ -441,6 +441,6 @@ void DCFLoadCustomFindListbox() {
     if (!rows) return;
     for (const QStringList& cells : *rows) {
         d->ListBox1->addRow(cells);
-        masterdata::giveWay();
+        searchops::giveWay();
     }
 }

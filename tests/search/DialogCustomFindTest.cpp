@@ -299,3 +299,17 @@ TEST_P(DialogCustomFindTest, TheCloseBoxRebuildsTheTreeToo) {
         all << w->ListBox1->RowName(r) + u("|") + w->ListBox1->RowParent(r);
     EXPECT_EQ(entries, QStringList{u("Meine")}) << all.join(u(";")).toStdString();
 }
+
+TEST_P(DialogCustomFindTest, WithoutAMainWindowTheCloseTouchesNoTree) {
+    // A main window that went takes its hooks along.
+    Window1::get();
+    delete Window1::get();
+    EXPECT_FALSE(core().hooks.showStoredSearches);
+    EXPECT_FALSE(core().hooks.searchIndex);
+    addSet(2, "Meine", "1000", {"00"}, {""}, 1, 0);
+    d = DialogCustomFind::get();
+    d->show();
+    d->close();
+    EXPECT_FALSE(Window1::exists());
+    EXPECT_TRUE(shownTexts().isEmpty());
+}

@@ -7,11 +7,10 @@
 #include "certificates/ops/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchWrite.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
 #include <vector>
@@ -22,16 +21,6 @@ namespace {
 // rows stand or fall together; fewer commits keep the pass quick, short ones
 // hold other desks' saves only briefly.
 constexpr std::size_t kGaugesPerGroup = 200;
-
-// Lets queued jobs and painting run between two gauges, at most every few
-// milliseconds; user input waits.
-void giveWay() {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 5) return;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since.start();
-}
 
 // The checks of every gauge with one query, as readChecks finds them for one.
 QHash<int, metasearch::Checks> readAllChecks(const QString& narrower = QString(),
@@ -76,7 +65,7 @@ template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
             if (!group.run()) return;
             inGroup = 0;
         }
-        giveWay();
+        searchops::giveWay();
     }
     if (!group.empty()) group.run();
 }
@@ -142,7 +131,7 @@ void CreateMetasearchData() {
                 order.begin() + static_cast<std::ptrdiff_t>(first),
                 order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
             if (!newids::retryClashes(title, [&] { return rewriteChunk(ids); })) return;
-            giveWay();
+            searchops::giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));

@@ -54,7 +54,7 @@ bool validPattern(const QString& pattern);
 
 // The gauge query of a set around its line conditions: the state filter,
 // the lines, the due filter for today's date and the closing conditions.
-// viewInUse is App.pref_viewinuseoption.
+// viewInUse: the preference that lists issued gauges (state 2) too.
 Fragment gaugeQuery(const StoredSet& set, const Fragment& lineConditions, const QDate& today, bool viewInUse);
 
 // The set of this installation with that name (the first by id), with the
