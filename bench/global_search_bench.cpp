@@ -6,8 +6,8 @@
 #include "app/Application.h"
 #include "db/SqliteConnection.h"
 #include "mainwindow/Window1.h"
-#include "search/GlobalSearch.h"
-#include "search/MetaSearch.h"
+#include "mainwindow/GlobalSearch.h"
+#include "search/ops/MetaSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "db/SqliteConnection.h"
 #include "mainwindow/Window1.h"
-#include "search/StoredSearchLoad.h"
+#include "mainwindow/StoredSearchLoad.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -34,6 +35,12 @@ struct CoreHooks {
     // A gauge was scrapped by the transaction vorgangId: its certificate file
     // goes to the archive, and the list and its history show it.
     std::function<void(int gaugeId, int vorgangId)> gaugeScrapped;
+    // The gauge list shows the gauges whose search-index texts contain the
+    // text, in the index fields listed (metadata_id values, comma separated;
+    // empty for all).
+    std::function<void(const QString& text, const QString& fields)> searchIndex;
+    // The navigation tree lists these stored searches under "SmartSearch".
+    std::function<void(const QStringList& names)> showStoredSearches;
 };
 
 // The core both programs share: the open connections and the two SQL entry

@@ -10,8 +10,8 @@
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ops/NumberMask.h"
-#include "search/GlobalSearch.h"
-#include "search/RefreshListbox.h"
+#include "mainwindow/GlobalSearch.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/HistoryLists.h"
 #include "transactions/ops/Recorder.h"
 

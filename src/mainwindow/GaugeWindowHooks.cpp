@@ -1,13 +1,13 @@
 #include "mainwindow/GaugeWindowHooks.h"
 
 #include "app/Application.h"
-#include "certificates/NotYetBuiltKS.h"
-#include "certificates/Status2.h"
+#include "certificates/ops/CertificateFiles.h"
+#include "certificates/ops/Status2.h"
 #include "mainwindow/Window1.h"
 #include "measurement/DialogVorgabewert.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/WindowDiagram.h"
-#include "search/RefreshListbox.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/HistoryLists.h"
 
 void installGaugeWindowHooks() {

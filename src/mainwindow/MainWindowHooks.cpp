@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/Core.h"
 #include "mainwindow/Window1.h"
-#include "search/RefreshListbox.h"
+#include "mainwindow/RefreshListbox.h"
 
 void installMainWindowHooks() {
     CoreHooks& h = core().hooks;

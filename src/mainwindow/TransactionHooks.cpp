@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
-#include "search/RefreshListbox.h"
+#include "mainwindow/RefreshListbox.h"
 
 namespace {
 

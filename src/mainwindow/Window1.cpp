@@ -2,13 +2,14 @@
 #include "mainwindow/TransactionHooks.h"
 
 #include "app/Application.h"
-#include "certificates/ClassLoadKSFiles.h"
+#include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
 #include "core/Log.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/GaugeWindowHooks.h"
 #include "mainwindow/Menu.h"
+#include "mainwindow/SearchHooks.h"
 #include "mainwindow/Window1Build.h"
 
 #include <QAction>
@@ -68,10 +69,12 @@ Window1::Window1() {
     installMainWindowHooks();
     installTransactionHooks();
     connectMeasurementWindows(this);
+    installSearchHooks();
 }
 
 Window1::~Window1() {
     removeMainWindowHooks();
+    clearSearchHooks();
 }
 
 void Window1::Layout() {

@@ -2,11 +2,11 @@
 
 #include "app/Application.h"
 #include "core/Log.h"
-#include "certificates/Status2.h"
+#include "certificates/ops/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
-#include "search/MetaSearchRows.h"
+#include "search/ops/MetaSearchRows.h"
 
 namespace {
 

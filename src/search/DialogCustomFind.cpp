@@ -2,11 +2,10 @@
 
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "search/HListbox.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
-#include "mainwindow/Window1.h"
-#include "search/CustomFind.h"
+#include "search/ops/CustomFind.h"
+#include "search/ops/GiveWay.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -351,14 +350,12 @@ void DialogCustomFind::PushButton5_Action() {
 }
 
 void DialogCustomFind::rebuildTree() {
-    if (!Window1::exists()) return;
-    const int n = ListBox1->listCount();
-    LoadHListbox();
-    Window1* w = Window1::get();
-    for (int r = 0; r < n; ++r) {
-        w->ListBox1->AddSubRowByParent(QStringLiteral("SmartSearch"), 0, ListBox1->cell(r, 0));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    // The main window puts the sets into its tree; without one there is none.
+    if (!core().hooks.showStoredSearches) return;
+    QStringList names;
+    for (int r = 0; r < ListBox1->listCount(); ++r)
+        names << ListBox1->cell(r, 0);
+    core().hooks.showStoredSearches(names);
 }
 
 void DialogCustomFind::PushButton4_Action() {
@@ -378,4 +375,72 @@ void DialogCustomFind::closeEvent(QCloseEvent* event) {
     if (!treeRebuilt_) rebuildTree();
     treeRebuilt_ = true;
     QDialog::closeEvent(event);
+}
+
+namespace {
+
+// The dialog after a set was created or refused.
+void resetDialog(DialogCustomFind* d) {
+    for (controls::EditField* f : {d->EditField5, d->EditField1, d->EditField2, d->EditField3, d->EditField4})
+        f->clear();
+    for (controls::PopupMenu* p : {d->PopupMenu1, d->PopupMenu2, d->PopupMenu3, d->PopupMenu4, d->PopupMenu5,
+                                   d->PopupMenu6, d->PopupMenu7, d->PopupMenu8})
+        if (p->listCount() > 0) p->setListIndex(0);
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             d->EditField2, d->EditField3, d->EditField4, d->PopupMenu2, d->PopupMenu3, d->PopupMenu4,
+             d->PopupMenu6, d->PopupMenu7, d->PopupMenu8, d->PopupMenu10})
+        c->setEnabled(false);
+    for (controls::CheckBox* b : {d->CheckBox2, d->CheckBox3, d->CheckBox4, d->CheckBox1})
+        b->setValue(false);
+}
+
+} // namespace
+
+bool DCFAddCustomFindItems(int due) {
+    DialogCustomFind* d = DialogCustomFind::get();
+    const CustomFindAdded added = customfind::add(d->EditField5->text(), due);
+    // A failed query or insert keeps what the user typed.
+    if (added == CustomFindAdded::Failed) return false;
+    resetDialog(d);
+    DCFLoadCustomFindListbox();
+    return added == CustomFindAdded::Created;
+}
+
+bool DCFDeleteCustomFindItems(int customfindId) {
+    const bool deleted = customfind::remove(customfindId);
+    DCFLoadCustomFindListbox();
+    DialogCustomFind* d = DialogCustomFind::get();
+    d->PushButton5->setEnabled(false);
+    for (controls::EditField* f : {d->EditField5, d->EditField1, d->EditField2, d->EditField3, d->EditField4})
+        f->clear();
+    for (controls::CheckBox* b : {d->CheckBox2, d->CheckBox3, d->CheckBox4})
+        b->setValue(false);
+    return deleted;
+}
+
+void DCFLoadStatusPopup() {
+    controls::PopupMenu* popup = DialogCustomFind::get()->PopupMenu9;
+    popup->deleteAllRows();
+    const auto rows = DCFStatusRows();
+    if (!rows) return;
+    for (const auto& [id, name] : *rows) {
+        popup->addRow(name, id);
+        searchops::giveWay();
+    }
+}
+
+void DCFLoadCustomFindListbox() {
+    DialogCustomFind* d = DialogCustomFind::get();
+    d->PopupMenu1->setEnabled(false);
+    d->PopupMenu5->setEnabled(false);
+    d->EditField1->setEnabled(false);
+    d->ListBox1->deleteAllRows();
+    d->PushButton3->setEnabled(true);
+    d->PushButton2->setEnabled(false);
+    const auto rows = DCFCustomFindRows();
+    if (!rows) return;
+    for (const QStringList& cells : *rows) {
+        d->ListBox1->addRow(cells);
+        searchops::giveWay();
+    }
 }

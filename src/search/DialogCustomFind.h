@@ -86,3 +86,23 @@ class DialogCustomFind : public QDialog {
 
 // Shows the dialog, opening it when it is not open.
 void showDialogCustomFind();
+
+// Creates a set named by the dialog's EditField5 with the defaults and the
+// given due filter; a name this installation already uses is refused with a
+// stop box. The dialog is reset and its list reloaded afterwards, unless a
+// query failed (then the entries stay). True when the set was created.
+bool DCFAddCustomFindItems(int due);
+
+// Deletes the installation's set of that id, reloads the dialog's list and
+// empties its name, texts and line switches.
+bool DCFDeleteCustomFindItems(int customfindId);
+
+// Fills the dialog's state popup with the names of table status in
+// status_id order, each row tagged with its status_id.
+void DCFLoadStatusPopup();
+
+// Fills the dialog's list with this installation's sets: the name shown, the
+// other columns kept with the row (cells 1 to 12: code, code10, code11,
+// code20, code21, code30, code31, code40, code41, status_id, customfind_id,
+// due_id), and sets line 1 and the buttons for a dialog with no set chosen.
+void DCFLoadCustomFindListbox();

@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
-#include "search/GlobalSearch.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -96,7 +95,7 @@ QString Window2::idList() const {
 }
 
 void Window2::PushButton1_Action() {
-    DCFMetaSearchGlobal(EditField1->text(), 0, idList());
+    if (core().hooks.searchIndex) core().hooks.searchIndex(EditField1->text(), idList());
     close();
 }
 

@@ -5,7 +5,7 @@
 #include "core/Backup.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
-#include "search/HListbox.h"
+#include "mainwindow/HListbox.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/SingleUserFile.h"

@@ -8,7 +8,7 @@
 #include "startup/ToolkitLanguage.h"
 #include "core/StationKey.h"
 #include "startup/Window3.h"
-#include "certificates/ClassLoadKSFiles.h"
+#include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"

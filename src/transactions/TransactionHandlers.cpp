@@ -1,7 +1,7 @@
 #include "transactions/TransactionHandlers.h"
 
 #include "app/Application.h"
-#include "certificates/ClassUpdateKSFiles.h"
+#include "certificates/ops/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
 #include "masterdata/ops/Lookups.h"
 #include "transactions/DialogKSTWechsel.h"

@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
-#include "search/RefreshListbox.h"
+#include "mainwindow/RefreshListbox.h"
 
 using mwtest::MainWindowTest;
 

@@ -3,7 +3,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
-#include "certificates/ClassLoadKSFiles.h"
+#include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Job.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"

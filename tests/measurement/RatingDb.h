@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 

@@ -1,5 +1,5 @@
 // The stored search sets, on every back-end.
-#include "search/CustomFind.h"
+#include "search/ops/CustomFind.h"
 
 #include "app/Application.h"
 #include "search/DialogCustomFind.h"

@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "mainwindow/Window1.h"
-#include "search/CustomFind.h"
+#include "search/ops/CustomFind.h"
 #include "support/AppDatabase.h"
 
 #include <QCoreApplication>
@@ -298,4 +298,18 @@ TEST_P(DialogCustomFindTest, TheCloseBoxRebuildsTheTreeToo) {
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         all << w->ListBox1->RowName(r) + u("|") + w->ListBox1->RowParent(r);
     EXPECT_EQ(entries, QStringList{u("Meine")}) << all.join(u(";")).toStdString();
+}
+
+TEST_P(DialogCustomFindTest, WithoutAMainWindowTheCloseTouchesNoTree) {
+    // A main window that went takes its hooks along.
+    Window1::get();
+    delete Window1::get();
+    EXPECT_FALSE(core().hooks.showStoredSearches);
+    EXPECT_FALSE(core().hooks.searchIndex);
+    addSet(2, "Meine", "1000", {"00"}, {""}, 1, 0);
+    d = DialogCustomFind::get();
+    d->show();
+    d->close();
+    EXPECT_FALSE(Window1::exists());
+    EXPECT_TRUE(shownTexts().isEmpty());
 }

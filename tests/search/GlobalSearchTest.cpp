@@ -1,15 +1,15 @@
 // The global searches into the main list, on every back-end.
-#include "search/GlobalSearch.h"
+#include "mainwindow/GlobalSearch.h"
 
 #include "app/Application.h"
-#include "certificates/Status0.h"
+#include "certificates/ops/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/DWSearchField.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 

@@ -2,11 +2,11 @@
 #include "../gauges/GaugeTestSupport.h"
 
 #include "core/Indexes.h"
-#include "certificates/Status1.h"
-#include "certificates/Status2.h"
+#include "certificates/ops/Status1.h"
+#include "certificates/ops/Status2.h"
 #include "controls/JobTestHelper.h"
-#include "search/MetaSearch.h"
-#include "search/MetaSearchJob.h"
+#include "search/ops/MetaSearch.h"
+#include "search/ops/MetaSearchJob.h"
 
 #include <QCoreApplication>
 #include <QThread>

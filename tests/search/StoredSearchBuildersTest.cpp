@@ -1,5 +1,5 @@
-// The condition builders of the stored-search loader, as pure tables.
-#include "search/StoredSearchLoad.h"
+// The condition builders of the stored search, as pure tables.
+#include "search/ops/StoredSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,16 @@ QString u(const char* s) {
 }
 
 // Opens the builders to the tests.
-class Builders : public ClassDCFLoadListboxmain {
+class Builders : public storedsearch::Builder {
   public:
-    using ClassDCFLoadListboxmain::DCFLoadMetadataCode10;
-    using ClassDCFLoadListboxmain::DCFLoadMetadataCode20;
-    using ClassDCFLoadListboxmain::DCFLoadMetadataCode30;
-    using ClassDCFLoadListboxmain::DCFLoadMetadataCode40;
-    using ClassDCFLoadListboxmain::DCFLoadSub1100;
-    using ClassDCFLoadListboxmain::DCFLoadSub1110;
-    using ClassDCFLoadListboxmain::DCFLoadSub1111;
-    using ClassDCFLoadListboxmain::lineConditions;
-    void Event_Run() override {}
+    using storedsearch::Builder::DCFLoadMetadataCode10;
+    using storedsearch::Builder::DCFLoadMetadataCode20;
+    using storedsearch::Builder::DCFLoadMetadataCode30;
+    using storedsearch::Builder::DCFLoadMetadataCode40;
+    using storedsearch::Builder::DCFLoadSub1100;
+    using storedsearch::Builder::DCFLoadSub1110;
+    using storedsearch::Builder::DCFLoadSub1111;
+    using storedsearch::Builder::lineConditions;
 };
 
 QStringList values(const Fragment& f) {

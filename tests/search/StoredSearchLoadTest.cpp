@@ -1,8 +1,8 @@
 // Stored searches run into the main list, on every back-end.
-#include "search/StoredSearchLoad.h"
+#include "mainwindow/StoredSearchLoad.h"
 
 #include "app/Application.h"
-#include "certificates/Status0.h"
+#include "certificates/ops/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"

@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 

@@ -2,7 +2,7 @@
 // meanwhile, and the gauge's search-index rows going in with the transaction.
 #include "TransactionTestSupport.h"
 
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 

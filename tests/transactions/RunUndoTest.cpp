@@ -3,7 +3,7 @@
 #include "TransactionTestSupport.h"
 
 #include "transactions/MasterDataFills.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "transactions/ops/CheckRecords.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"

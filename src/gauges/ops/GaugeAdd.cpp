@@ -10,7 +10,7 @@
 #include "gauges/ops/GaugeSupport.h"
 #include "masterdata/ops/Lookups.h"
 #include "measurement/ops/NumberText.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeRecords.h"
 #include "gauges/ops/GaugeSupport.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 
 using gauges::deEn;
 

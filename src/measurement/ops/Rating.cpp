@@ -4,7 +4,7 @@
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
-#include "search/MetaSearchRows.h"
+#include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "core/NewIds.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 
 namespace transactions {
 

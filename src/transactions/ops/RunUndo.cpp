@@ -5,7 +5,7 @@
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QVariant>

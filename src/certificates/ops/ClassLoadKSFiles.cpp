@@ -1,4 +1,4 @@
-#include "certificates/ClassLoadKSFiles.h"
+#include "certificates/ops/ClassLoadKSFiles.h"
 
 #include "core/Log.h"
 

@@ -1,11 +1,11 @@
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "search/MetaSearchRows.h"
-#include "search/MetaSearchWrite.h"
+#include "search/ops/MetaSearchRows.h"
+#include "search/ops/MetaSearchWrite.h"
 
 #include <cmath>
 
@@ -37,20 +37,20 @@ QString gaugeQuery(bool oneGauge) {
 
 Checks readChecks(int artikelId) {
     Checks checks;
-    trvdb::Cursor latest = App.SQLSELEKT(
+    trvdb::Cursor latest = core().SQLSELEKT(
         QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
-        App.netdb, {artikelId});
+        core().netdb, {artikelId});
     const int latestId = latest.integer(1);
     latest.close();
-    trvdb::Cursor check = App.SQLSELEKT(
+    trvdb::Cursor check = core().SQLSELEKT(
         QStringLiteral("select befund_id, rating from vorgang where artikel_id = ? and vorgang_id = ?"),
-        App.netdb, {artikelId, latestId});
+        core().netdb, {artikelId, latestId});
     checks.latestBefund = check.integer(1);
     checks.latestRating = check.integer(2);
     check.close();
-    trvdb::Cursor ratings = App.SQLSELEKT(
+    trvdb::Cursor ratings = core().SQLSELEKT(
         QStringLiteral("select rating from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
-        App.netdb, {artikelId});
+        core().netdb, {artikelId});
     for (; !ratings.eof(); ratings.moveNext()) {
         checks.ratingSum += ratings.integer(1);
         ++checks.count;
@@ -91,7 +91,7 @@ void addRewrite(StatementGroup& group, int artikelId, const QStringList& texts) 
 } // namespace metasearch
 
 bool addMetasearchRows(StatementGroup& group, int artikelId) {
-    trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(true), App.netdb, {artikelId});
+    trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(true), core().netdb, {artikelId});
     if (gauge.eof()) return false;
     // Every value is read before the first row goes.
     metasearch::addRewrite(group, artikelId, metasearch::rowTexts(gauge, metasearch::readChecks(artikelId)));
@@ -99,13 +99,13 @@ bool addMetasearchRows(StatementGroup& group, int artikelId) {
 }
 
 bool runWithIndexRows(StatementGroup& group, int artikelId, trvdb::DbError* error) {
-    if (!App.metasearchtab) return group.tryRun(error);
+    if (!core().metasearchtab) return group.tryRun(error);
     if (!group.tryRun(error, false)) return false;
-    StatementGroup index(App.netdb);
+    StatementGroup index(core().netdb);
     try {
         addMetasearchRows(index, artikelId);
     } catch (...) {
-        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->rollback();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
         throw;
     }
     return index.tryRun(error);
@@ -113,7 +113,7 @@ bool runWithIndexRows(StatementGroup& group, int artikelId, trvdb::DbError* erro
 
 void CreateMetasearchDataItem(int artikelId) {
     try {
-        StatementGroup group(App.netdb);
+        StatementGroup group(core().netdb);
         if (addMetasearchRows(group, artikelId)) group.run();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchDataItem"));

@@ -1,15 +1,15 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
-#include "certificates/Status1.h"
-#include "certificates/Status2.h"
+#include "certificates/ops/Status1.h"
+#include "certificates/ops/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "masterdata/ops/LoaderSupport.h"
-#include "search/MetaSearch.h"
-#include "search/MetaSearchWrite.h"
+#include "search/ops/GiveWay.h"
+#include "search/ops/MetaSearch.h"
+#include "search/ops/MetaSearchWrite.h"
 
 #include <QHash>
 #include <algorithm>
@@ -25,10 +25,10 @@ constexpr std::size_t kGaugesPerGroup = 200;
 // The checks of every gauge with one query, as readChecks finds them for one.
 QHash<int, metasearch::Checks> readAllChecks(const QString& narrower = QString(),
                                              const trvdb::Params& params = {}) {
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
+    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
                                                    " from vorgang where vorgangart_id in (8,9)") +
                                         narrower,
-                                    App.netdb, params);
+                                    core().netdb, params);
     QHash<int, metasearch::Checks> all;
     QHash<int, int> latestId;
     for (; !c.eof(); c.moveNext()) {
@@ -57,7 +57,7 @@ struct Status1Shown {
 // runs them a group at a time; stops at a rejected group (SQLEXE has
 // reported it). Between two gauges queued jobs and painting get a turn.
 template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     std::size_t inGroup = 0;
     for (; !gauge.eof(); gauge.moveNext()) {
         add(group, gauge.integer(1));
@@ -65,7 +65,7 @@ template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
             if (!group.run()) return;
             inGroup = 0;
         }
-        masterdata::giveWay();
+        searchops::giveWay();
     }
     if (!group.empty()) group.run();
 }
@@ -87,19 +87,19 @@ bool rewriteChunk(const std::vector<int>& ids) {
     }
     const QString gaugeSql = metasearch::gaugeQuery(false).replace(
         QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in));
-    trvdb::Cursor gauge = App.SQLSELEKT(newids::lockingRead(gaugeSql), App.netdb, params);
+    trvdb::Cursor gauge = core().SQLSELEKT(newids::lockingRead(gaugeSql), core().netdb, params);
     if (gauge.isNil()) newids::throwIfQueryClashed();
     gauge.eof(); // a failed query stops the pass here
     const QHash<int, metasearch::Checks> checks =
         readAllChecks(QStringLiteral(" and artikel_id in (%1)").arg(in), params);
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     for (; !gauge.eof(); gauge.moveNext()) {
         const int id = gauge.integer(1);
         metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
     }
     // A chunk whose gauges all went meanwhile still ends the locking read.
     if (group.empty()) {
-        if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->commit();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
         return true;
     }
     return group.run();
@@ -110,28 +110,28 @@ bool rewriteChunk(const std::vector<int>& ids) {
 void CreateMetasearchData() {
     try {
         Status1Shown shown;
-        trvdb::Cursor count = App.SQLSELEKT(QStringLiteral("select count(*) from artikel"), App.netdb);
+        trvdb::Cursor count = core().SQLSELEKT(QStringLiteral("select count(*) from artikel"), core().netdb);
         const int gauges = count.integer(1);
         count.close();
         if (gauges == 0) {
-            App.SQLEXE(App.netdb, QStringLiteral("delete from metasearch"), 1);
+            core().SQLEXE(core().netdb, QStringLiteral("delete from metasearch"), 1);
             return;
         }
         // Only the order is taken from here; each chunk reads its gauges
         // afresh when it writes them.
-        trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
+        trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);
         std::vector<int> order;
         for (; !gauge.eof(); gauge.moveNext())
             order.push_back(gauge.integer(1));
         gauge.close();
         const QString title =
-            App.sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
+            core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
                 order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
             if (!newids::retryClashes(title, [&] { return rewriteChunk(ids); })) return;
-            masterdata::giveWay();
+            searchops::giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
@@ -146,7 +146,7 @@ void UpdateMetasearchdata(int kind) {
         ~Status4Shown() { Status4::closeIt(); }
     } shown;
     try {
-        trvdb::Cursor gauge = App.SQLSELEKT(metasearch::gaugeQuery(false), App.netdb);
+        trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);
         if (gauge.eof() || kind < 1 || kind > 16) return;
         const QHash<int, metasearch::Checks> checks =
             kind >= 14 ? readAllChecks() : QHash<int, metasearch::Checks>();

@@ -1,8 +1,8 @@
-#include "search/MetaSearchJob.h"
+#include "search/ops/MetaSearchJob.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "controls/Dialogs.h"
-#include "search/MetaSearch.h"
+#include "search/ops/MetaSearch.h"
 
 #include <QPointer>
 
@@ -21,7 +21,7 @@ bool metaSearchRebuildRunning() {
 
 bool startMetaSearchRebuild() {
     if (metaSearchRebuildRunning()) {
-        controls::msgBox(App.sprachversion == 0
+        controls::msgBox(core().sprachversion == 0
                              ? QString::fromUtf8("Der Suchindex wird bereits neu aufgebaut.")
                              : QStringLiteral("The search index is already being rebuilt."));
         return false;

@@ -1,10 +1,10 @@
-#include "search/HListbox.h"
+#include "mainwindow/HListbox.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"
+#include "search/ops/CustomFind.h"
 
 using navtree::Node;
 
@@ -31,19 +31,11 @@ void LoadHListbox() {
 
 void DCFAddCustomMenuItems() {
     try {
-        trvdb::Cursor c =
-            App.SQLSELEKT(QStringLiteral("select benennung1 from customfind where stationkey = ?"), App.netdb,
-                          {App.stationkey});
-        if (c.isNil()) {
-            App.titlestop = QStringLiteral("Error NIL Cursor");
-            App.stopmeldung = QStringLiteral("Error DCFAddCustomMenuItems: Nil cursor");
-            ShowMeldungStop();
-            return;
-        }
+        const std::optional<QStringList> names = DCFCustomFindNames();
+        if (!names) return;
         NavigationTree* tree = Window1::get()->ListBox1;
-        for (; !c.eof(); c.moveNext())
-            tree->AddSubRowByParent(navtree::SmartSearchFolder, 0, c.text(1));
-        c.close();
+        for (const QString& name : *names)
+            tree->AddSubRowByParent(navtree::SmartSearchFolder, 0, name);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFAddCustomMenuItems"));
     }

@@ -1,6 +1,6 @@
-#include "search/MetaSearchRows.h"
+#include "search/ops/MetaSearchRows.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
@@ -72,11 +72,11 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 
 int rewriteRows(int kind, int firstId, int lastId) {
     const trvdb::Params range{firstId, lastId};
-    trvdb::Cursor gauges = App.SQLSELEKT(gaugeRangeQuery(true), App.netdb, range);
+    trvdb::Cursor gauges = core().SQLSELEKT(gaugeRangeQuery(true), core().netdb, range);
     if (gauges.eof()) return 0;
     std::map<int, CheckSummary> checks;
     if (kind >= 14 && kind <= 16) {
-        trvdb::Cursor c = App.SQLSELEKT(checksQuery(true), App.netdb, range);
+        trvdb::Cursor c = core().SQLSELEKT(checksQuery(true), core().netdb, range);
         checks = summarizeChecks(c);
     }
     int count = 0;
@@ -85,7 +85,7 @@ int rewriteRows(int kind, int firstId, int lastId) {
             ++count;
         return count;
     }
-    StatementGroup group(App.netdb);
+    StatementGroup group(core().netdb);
     const CheckSummary none;
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);

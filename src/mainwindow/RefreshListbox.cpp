@@ -1,7 +1,7 @@
-#include "search/RefreshListbox.h"
+#include "mainwindow/RefreshListbox.h"
 
 #include "app/Application.h"
-#include "search/StoredSearchLoad.h"
+#include "mainwindow/StoredSearchLoad.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Connection.h"
+#include "search/ops/GlobalSearchQueries.h"
 
 #include <QString>
 
@@ -18,17 +18,3 @@ void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& f
 
 // merkmale: merkmal_id values separated by commas, empty for all.
 void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmale);
-
-namespace globalsearch {
-
-struct Statement {
-    QString sql;
-    trvdb::Params params;
-};
-
-// The list query of each search for the given view (findtype). The found
-// gauges come from a sub-query, so any number of hits costs no more values.
-Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype);
-Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype);
-
-} // namespace globalsearch

@@ -1,19 +1,10 @@
-#include "search/StoredSearchLoad.h"
+#include "search/ops/StoredSearch.h"
 
-#include "app/Application.h"
-#include "core/Boxes.h"
-#include "core/Log.h"
-#include "certificates/Status0.h"
-#include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "db/Like.h"
-#include "db/NilObject.h"
-#include "mainwindow/GaugeList.h"
-#include "mainwindow/ListLoader.h"
-#include "mainwindow/Window1.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace storedsearch {
@@ -168,9 +159,28 @@ Fragment gaugeQuery(const StoredSet& set, const Fragment& lineConditions, const 
     return q;
 }
 
-} // namespace storedsearch
 
-using storedsearch::Fragment;
+std::optional<StoredSet> readSet(const QString& name) {
+    trvdb::Cursor c = core().SQLSELEKT(
+        QStringLiteral("select benennung1, code, code10, code11, code20, code21, code30, code31, code40,"
+                       " code41, status_id, customfind_id, due_id from customfind"
+                       " where benennung1 = ? and stationkey = ? order by customfind_id"),
+        core().netdb, {name, core().stationkey});
+    if (c.isNil() || c.eof()) return std::nullopt;
+    StoredSet set;
+    set.pattern = c.text(2);
+    for (int i = 0; i < 4; ++i)
+        set.lines[i] = {c.text(3 + 2 * i), c.text(4 + 2 * i)};
+    set.status = trvdb::textToInt(c.text(11));
+    set.due = trvdb::textToInt(c.text(13));
+    c.close();
+    if (validPattern(set.pattern))
+        for (int i = 0; i < 4; ++i)
+            if (set.pattern.at(i) == QLatin1Char('1') && set.lines[i].code.isEmpty())
+                set.lines[i].code = QStringLiteral("00");
+    return set;
+}
+
 
 namespace {
 
@@ -188,34 +198,27 @@ storedsearch::Lines linesOf(std::initializer_list<std::pair<QString, QString>> g
 
 } // namespace
 
-ClassDCFLoadListboxmain::ClassDCFLoadListboxmain(Clock today, QObject* parent)
-    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })) {}
-
-bool ClassDCFLoadListboxmain::isCurrent() const {
-    return listload::ownsGaugeList(ticket_);
-}
-
-Fragment ClassDCFLoadListboxmain::DCFLoadMetadataCode10(const QString& code, const QString& text) {
+Fragment Builder::DCFLoadMetadataCode10(const QString& code, const QString& text) {
     return storedsearch::lineTerm(code, text);
 }
-Fragment ClassDCFLoadListboxmain::DCFLoadMetadataCode20(const QString& code, const QString& text) {
+Fragment Builder::DCFLoadMetadataCode20(const QString& code, const QString& text) {
     return storedsearch::lineTerm(code, text);
 }
-Fragment ClassDCFLoadListboxmain::DCFLoadMetadataCode30(const QString& code, const QString& text) {
+Fragment Builder::DCFLoadMetadataCode30(const QString& code, const QString& text) {
     return storedsearch::lineTerm(code, text);
 }
-Fragment ClassDCFLoadListboxmain::DCFLoadMetadataCode40(const QString& code, const QString& text) {
+Fragment Builder::DCFLoadMetadataCode40(const QString& code, const QString& text) {
     return storedsearch::lineTerm(code, text);
 }
 
-Fragment ClassDCFLoadListboxmain::DCFLoadSub1100(const QString& code10, const QString& code11,
+Fragment Builder::DCFLoadSub1100(const QString& code10, const QString& code11,
                                                  const QString& code20, const QString& code21,
                                                  const QString& mask) {
     if (!maskIn(mask, {"xx00"})) return {};
     return storedsearch::singleConditions(linesOf({{code10, code11}, {code20, code21}}), mask);
 }
 
-Fragment ClassDCFLoadListboxmain::DCFLoadSub1110(const QString& code10, const QString& code11,
+Fragment Builder::DCFLoadSub1110(const QString& code10, const QString& code11,
                                                  const QString& code20, const QString& code21,
                                                  const QString& code30, const QString& code31,
                                                  const QString& mask) {
@@ -224,7 +227,7 @@ Fragment ClassDCFLoadListboxmain::DCFLoadSub1110(const QString& code10, const QS
                                           mask);
 }
 
-Fragment ClassDCFLoadListboxmain::DCFLoadSub1111(const QString& code10, const QString& code11,
+Fragment Builder::DCFLoadSub1111(const QString& code10, const QString& code11,
                                                  const QString& code20, const QString& code21,
                                                  const QString& code30, const QString& code31,
                                                  const QString& code40, const QString& code41,
@@ -236,7 +239,7 @@ Fragment ClassDCFLoadListboxmain::DCFLoadSub1111(const QString& code10, const QS
         linesOf({{code10, code11}, {code20, code21}, {code30, code31}, {code40, code41}}), mask);
 }
 
-Fragment ClassDCFLoadListboxmain::lineConditions(const storedsearch::StoredSet& set) {
+Fragment Builder::lineConditions(const storedsearch::StoredSet& set) {
     if (!storedsearch::validPattern(set.pattern)) return {};
     const storedsearch::Lines& l = set.lines;
     std::vector<int> on;
@@ -296,127 +299,4 @@ Fragment ClassDCFLoadListboxmain::lineConditions(const storedsearch::StoredSet& 
     return groups;
 }
 
-void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
-    Window1* w = Window1::get();
-    controls::ListBox* list = w->ListeListBox1;
-    list->deleteAllRows();
-    const Fragment q = storedsearch::gaugeQuery(set, lineConditions(set), today_(), App.pref_viewinuseoption);
-    trvdb::Cursor cursor = App.SQLSELEKT(q.sql, App.netdb, q.params);
-    if (cursor.isNil()) {
-        App.titlestop = QStringLiteral("Error NIL Cursor");
-        App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
-        ShowMeldungStop();
-        // The emptied list must not go on with the gauge shown before.
-        if (isCurrent()) {
-            w->listReset(Window1::ResetKind::StoredSearch);
-            App.statuspm = 0;
-        }
-        return;
-    }
-    struct Row {
-        QStringList cells;
-        bool italic;
-    };
-    std::vector<Row> rows;
-    for (; !cursor.eof(); cursor.moveNext()) {
-        const int state = static_cast<int>(trvdb::textToNumber(cursor.text(7)));
-        const QString id = cursor.text(1);
-        rows.push_back({{id, cursor.text(2), cursor.text(3), cursor.text(4), cursor.text(5),
-                         listload::ratingCell(cursor.text(6)), QString(), cursor.text(8), cursor.text(9)},
-                        state != 1 && state != 4 && state != 5 && state != 6});
-        const int value = static_cast<int>(trvdb::textToNumber(id));
-        if (App.newmax < value) App.newmax = value;
-        yieldTurn();
-        if (!isCurrent()) return; // a newer fill owns the list now
-    }
-    cursor.close();
-    // The rows go in in the list's chosen order, so the closing sort has
-    // nothing left to do on a long list.
-    const int column = listload::sortColumn(App.sortby);
-    const bool descending = listload::sortDescending(list, App.sortby);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return descending ? b.cells[column].compare(a.cells[column]) < 0
-                          : a.cells[column].compare(b.cells[column]) < 0;
-    });
-    for (const Row& r : rows) {
-        list->addRow(r.cells);
-        if (r.italic) {
-            const int row = list->lastIndex();
-            for (int c = gaugelist::Ident; c <= gaugelist::Manufacturer; ++c)
-                list->setCellItalic(row, c, true);
-        }
-        yieldTurn();
-        if (!isCurrent()) return;
-    }
-    w->statusFound(static_cast<int>(rows.size()));
-    w->listReset(Window1::ResetKind::StoredSearch);
-    w->PushButton4->setEnabled(false);
-    w->PushButton5->setEnabled(false);
-    App.statuspm = 0;
-    listload::sortGaugeList(list, App.sortby);
-    // Reset first, then select: the gauge acted on last when listed, else the first.
-    w->selectAfterLoad();
-}
-
-void ClassDCFLoadListboxmain::Event_Run() {
-    ticket_ = listload::claimGaugeList();
-    listload::enterProgressRun();
-    // The progress window closes on every road out of the run; a superseded
-    // load leaves it to the newer one.
-    struct Ending {
-        quint64 ticket;
-        ~Ending() {
-            if (listload::leaveProgressRun(ticket)) Status0::closeIt();
-        }
-    } ending{ticket_};
-
-    Window1* w = nullptr;
-    const auto nothingListed = [&] {
-        w->ListeListBox1->deleteAllRows();
-        w->statusFound(0);
-        w->listReset(Window1::ResetKind::StoredSearch);
-        App.statuspm = 0;
-    };
-    try {
-        Status0::showIt();
-        w = Window1::get();
-        if (App.sprachversion == 0 || App.sprachversion == 1) w->statusFetching();
-
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select benennung1, code, code10, code11, code20, code21, code30, code31, code40,"
-                           " code41, status_id, customfind_id, due_id from customfind"
-                           " where benennung1 = ? and stationkey = ? order by customfind_id"),
-            App.netdb, {App.customfinditem, App.stationkey});
-        if (c.isNil() || c.eof()) {
-            // No set of that name here: nothing is listed, rather than every gauge.
-            if (!isCurrent()) return;
-            controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFLoadListboxMain"));
-            nothingListed();
-            return;
-        }
-        storedsearch::StoredSet set;
-        set.pattern = c.text(2);
-        for (int i = 0; i < 4; ++i)
-            set.lines[i] = {c.text(3 + 2 * i), c.text(4 + 2 * i)};
-        set.status = trvdb::textToInt(c.text(11));
-        set.due = trvdb::textToInt(c.text(13));
-        c.close();
-        if (storedsearch::validPattern(set.pattern))
-            for (int i = 0; i < 4; ++i)
-                if (set.pattern.at(i) == QLatin1Char('1') && set.lines[i].code.isEmpty())
-                    set.lines[i].code = QStringLiteral("00");
-        fill(set);
-    } catch (const trvdb::NilObjectException&) {
-        if (!isCurrent()) return;
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFLoadListboxMain"));
-        if (w) nothingListed();
-    } catch (const std::exception& e) {
-        if (!isCurrent()) return;
-        logLine(QStringLiteral("ClassDCFLoadListboxmain stopped: %1").arg(QString::fromLocal8Bit(e.what())));
-        if (w) nothingListed();
-    }
-}
-
-void startStoredSearchLoad() {
-    (new ClassDCFLoadListboxmain)->Run();
-}
+} // namespace storedsearch

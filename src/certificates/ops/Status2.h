@@ -1,6 +1,6 @@
 #pragma once
 
-#include "certificates/StatusWindow.h"
+#include "certificates/ops/StatusWindow.h"
 
 // "Bewertung der Prüfmittel läuft. Bitte warten...": shown while the ratings
 // are computed.

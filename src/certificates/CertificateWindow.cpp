@@ -1,0 +1,7 @@
+#include "certificates/CertificateWindow.h"
+
+#include "core/Log.h"
+
+void showWindowKS() {
+    logLine(QStringLiteral("WindowKS is not built yet; nothing was done"));
+}

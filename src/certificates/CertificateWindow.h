@@ -1,0 +1,4 @@
+#pragma once
+
+// The certificate-file window.
+void showWindowKS();

@@ -1,0 +1,28 @@
+#include "mainwindow/SearchHooks.h"
+
+#include "core/Core.h"
+#include "mainwindow/GlobalSearch.h"
+#include "mainwindow/HListbox.h"
+#include "mainwindow/Window1.h"
+
+#include <QCoreApplication>
+
+void installSearchHooks() {
+    CoreHooks& h = core().hooks;
+    h.searchIndex = [](const QString& text, const QString& fields) { DCFMetaSearchGlobal(text, 0, fields); };
+    h.showStoredSearches = [](const QStringList& names) {
+        if (!Window1::exists()) return;
+        LoadHListbox();
+        Window1* w = Window1::get();
+        for (const QString& name : names) {
+            w->ListBox1->AddSubRowByParent(QStringLiteral("SmartSearch"), 0, name);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+}
+
+void clearSearchHooks() {
+    CoreHooks& h = core().hooks;
+    h.searchIndex = nullptr;
+    h.showStoredSearches = nullptr;
+}

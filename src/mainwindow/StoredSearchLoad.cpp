@@ -1,0 +1,134 @@
+#include "mainwindow/StoredSearchLoad.h"
+
+#include "app/Application.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "certificates/ops/Status0.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
+#include "mainwindow/GaugeList.h"
+#include "mainwindow/ListLoader.h"
+#include "mainwindow/Window1.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+using storedsearch::Fragment;
+
+ClassDCFLoadListboxmain::ClassDCFLoadListboxmain(Clock today, QObject* parent)
+    : controls::Job(parent), today_(today ? std::move(today) : Clock([] { return QDate::currentDate(); })) {}
+
+bool ClassDCFLoadListboxmain::isCurrent() const {
+    return listload::ownsGaugeList(ticket_);
+}
+
+void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
+    Window1* w = Window1::get();
+    controls::ListBox* list = w->ListeListBox1;
+    list->deleteAllRows();
+    const Fragment q = storedsearch::gaugeQuery(set, lineConditions(set), today_(), App.pref_viewinuseoption);
+    trvdb::Cursor cursor = App.SQLSELEKT(q.sql, App.netdb, q.params);
+    if (cursor.isNil()) {
+        App.titlestop = QStringLiteral("Error NIL Cursor");
+        App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
+        ShowMeldungStop();
+        // The emptied list must not go on with the gauge shown before.
+        if (isCurrent()) {
+            w->listReset(Window1::ResetKind::StoredSearch);
+            App.statuspm = 0;
+        }
+        return;
+    }
+    struct Row {
+        QStringList cells;
+        bool italic;
+    };
+    std::vector<Row> rows;
+    for (; !cursor.eof(); cursor.moveNext()) {
+        const int state = static_cast<int>(trvdb::textToNumber(cursor.text(7)));
+        const QString id = cursor.text(1);
+        rows.push_back({{id, cursor.text(2), cursor.text(3), cursor.text(4), cursor.text(5),
+                         listload::ratingCell(cursor.text(6)), QString(), cursor.text(8), cursor.text(9)},
+                        state != 1 && state != 4 && state != 5 && state != 6});
+        const int value = static_cast<int>(trvdb::textToNumber(id));
+        if (App.newmax < value) App.newmax = value;
+        yieldTurn();
+        if (!isCurrent()) return; // a newer fill owns the list now
+    }
+    cursor.close();
+    // The rows go in in the list's chosen order, so the closing sort has
+    // nothing left to do on a long list.
+    const int column = listload::sortColumn(App.sortby);
+    const bool descending = listload::sortDescending(list, App.sortby);
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        return descending ? b.cells[column].compare(a.cells[column]) < 0
+                          : a.cells[column].compare(b.cells[column]) < 0;
+    });
+    for (const Row& r : rows) {
+        list->addRow(r.cells);
+        if (r.italic) {
+            const int row = list->lastIndex();
+            for (int c = gaugelist::Ident; c <= gaugelist::Manufacturer; ++c)
+                list->setCellItalic(row, c, true);
+        }
+        yieldTurn();
+        if (!isCurrent()) return;
+    }
+    w->statusFound(static_cast<int>(rows.size()));
+    w->listReset(Window1::ResetKind::StoredSearch);
+    w->PushButton4->setEnabled(false);
+    w->PushButton5->setEnabled(false);
+    App.statuspm = 0;
+    listload::sortGaugeList(list, App.sortby);
+    // Reset first, then select: the gauge acted on last when listed, else the first.
+    w->selectAfterLoad();
+}
+
+void ClassDCFLoadListboxmain::Event_Run() {
+    ticket_ = listload::claimGaugeList();
+    listload::enterProgressRun();
+    // The progress window closes on every road out of the run; a superseded
+    // load leaves it to the newer one.
+    struct Ending {
+        quint64 ticket;
+        ~Ending() {
+            if (listload::leaveProgressRun(ticket)) Status0::closeIt();
+        }
+    } ending{ticket_};
+
+    Window1* w = nullptr;
+    const auto nothingListed = [&] {
+        w->ListeListBox1->deleteAllRows();
+        w->statusFound(0);
+        w->listReset(Window1::ResetKind::StoredSearch);
+        App.statuspm = 0;
+    };
+    try {
+        Status0::showIt();
+        w = Window1::get();
+        if (App.sprachversion == 0 || App.sprachversion == 1) w->statusFetching();
+
+        const std::optional<storedsearch::StoredSet> set = storedsearch::readSet(App.customfinditem);
+        if (!set) {
+            // No set of that name here: nothing is listed, rather than every gauge.
+            if (!isCurrent()) return;
+            controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFLoadListboxMain"));
+            nothingListed();
+            return;
+        }
+        fill(*set);
+    } catch (const trvdb::NilObjectException&) {
+        if (!isCurrent()) return;
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFLoadListboxMain"));
+        if (w) nothingListed();
+    } catch (const std::exception& e) {
+        if (!isCurrent()) return;
+        logLine(QStringLiteral("ClassDCFLoadListboxmain stopped: %1").arg(QString::fromLocal8Bit(e.what())));
+        if (w) nothingListed();
+    }
+}
+
+void startStoredSearchLoad() {
+    (new ClassDCFLoadListboxmain)->Run();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+// The statements of the global searches over the search index and the
+// characteristic values.
+namespace globalsearch {
+
+struct Statement {
+    QString sql;
+    trvdb::Params params;
+};
+
+// The list query of each search for the given view (findtype). The found
+// gauges come from a sub-query, so any number of hits costs no more values.
+Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype);
+Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype);
+
+} // namespace globalsearch
