@@ -23,12 +23,6 @@
 
 namespace {
 
-// The newest fill of the gauge list started (a load or a search); older ones
-// compare against it.
-quint64 g_latestGeneration = 0;
-// Loads between the start and the end of their run.
-int g_activeRuns = 0;
-
 const char* const kFrame = "select "
                            "    artikel.artikel_id"
                            "   ,artikel.ident_nr "
@@ -98,23 +92,6 @@ void resetSortAndViewMarks(Window1* w, int view) {
 } // namespace
 
 namespace listload {
-
-quint64 claimGaugeList() {
-    return ++g_latestGeneration;
-}
-
-bool ownsGaugeList(quint64 ticket) {
-    return ticket == g_latestGeneration;
-}
-
-void enterProgressRun() {
-    ++g_activeRuns;
-}
-
-bool leaveProgressRun(quint64 ticket) {
-    --g_activeRuns;
-    return ownsGaugeList(ticket) || g_activeRuns == 0;
-}
 
 QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLocked) {
     const QString year = QString::number(today.year());
@@ -421,14 +398,13 @@ void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, c
 // ---- the run ---------------------------------------------------------------------
 
 void ClassLoadListboxMain::Event_Run() {
-    ++g_activeRuns;
+    listload::enterProgressRun();
     // The progress window closes on every road out of the run; a load that
     // was superseded leaves it to the newer one.
     struct Ending {
         const ClassLoadListboxMain* self;
         ~Ending() {
-            --g_activeRuns;
-            if (self->isCurrent() || g_activeRuns == 0) Status0::closeIt();
+            if (listload::leaveProgressRun(self->generation_)) Status0::closeIt();
         }
     } ending{this};
 
@@ -509,5 +485,5 @@ void startMainListLoad() {
 }
 
 void supersedeMainListLoads() {
-    ++g_latestGeneration;
+    listload::claimGaugeList();
 }

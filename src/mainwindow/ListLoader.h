@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "certificates/ops/ProgressRuns.h"
 #include "db/Connection.h"
 
 #include <QDate>
@@ -61,15 +62,6 @@ void supersedeMainListLoads();
 
 namespace listload {
 
-// Every fill of the gauge list (the loads and the searches) takes a ticket
-// when it starts; only the newest ticket writes rows, status and selection.
-quint64 claimGaugeList();
-bool ownsGaugeList(quint64 ticket);
-
-// Fills that show the progress window count themselves in while they run;
-// leaving says whether to close it: the newest has ended or none is left.
-void enterProgressRun();
-bool leaveProgressRun(quint64 ticket);
 
 // One statement with its bound values.
 struct Statement {

@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "core/Log.h"
 #include "gauges/ops/Vorgabewerte.h"
-#include "masterdata/Merkmale.h"
+#include "mainwindow/PropertiesTab.h"
 #include "mainwindow/HistoryLists.h"
 #include "controls/Dialogs.h"
 #include "controls/NumberDisplay.h"

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "certificates/ops/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
-#include "masterdata/ops/Lookups.h"
+#include "masterdata/PopupLookups.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OpenDialogs.h"
 #include "transactions/WindowAusgabe.h"
@@ -67,7 +67,7 @@ bool checkStood(bool stood, const CheckValues& v) {
     if (!stood) return false;
     if (!v.ksfilename.isEmpty()) {
         App.ksfileadded = v.ksfilename;
-        (new ClassUpdateKSFiles())->Run();
+        (new ClassUpdateKSFiles(v.ksfilename))->Run();
     }
     App.index = v.artikelId;
     return true;

@@ -8,7 +8,7 @@
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "db/NilObject.h"
-#include "mainwindow/ListLoader.h"
+#include "certificates/ops/ProgressRuns.h"
 #include "masterdata/WindowLayout.h"
 #include "output/ExcelWriter.h"
 #include "transactions/CheckWizardPictures.h"

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "db/NilObject.h"
-#include "mainwindow/GaugeList.h"
+#include "measurement/ops/NumberText.h"
 #include "prefs/PreferencesIO.h"
 #include "transactions/CostCentrePopups.h"
 #include "transactions/ops/KSFiles.h"

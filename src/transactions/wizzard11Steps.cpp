@@ -1,7 +1,7 @@
 // The two step tabs of the interval-check wizard: entering and rating a
 // measured value, marking attributive steps, and the rating of the check.
 #include "app/Application.h"
-#include "mainwindow/GaugeList.h"
+#include "measurement/ops/NumberText.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/ops/RatingScore.h"
 #include "measurement/ops/NumberMask.h"

@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/CalendarWindow.h"
-#include "mainwindow/GaugeList.h"
+#include "measurement/ops/NumberText.h"
 #include "prefs/PreferencesIO.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/ops/RatingScore.h"

@@ -37,7 +37,7 @@ int scoreFor(int kstScore) {
 // a stop box) when the chosen catalogue has no positions.
 bool addDefaultValues(StatementGroup& group, const GaugeFields& f, int editbutton, int sourceId, int newId,
                       int katalogId) {
-    if (f.katalog.text.isEmpty()) return true;
+    if (f.katalog.name.isEmpty()) return true;
     if (editbutton != 1 && editbutton != 2) return true;
 
     if (editbutton == 1) {
@@ -104,7 +104,7 @@ AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QStri
         const QString today = gauges::todayText();
         const QString ident = f.ident;
 
-        if (f.hersteller.text.isEmpty() || f.kostenstelle.text.isEmpty() || f.artikelart.text.isEmpty()) {
+        if (f.hersteller.name.isEmpty() || f.kostenstelle.name.isEmpty() || f.artikelart.name.isEmpty()) {
             showStop(title, gauges::chooseEntriesText());
             return result;
         }
@@ -128,7 +128,7 @@ AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QStri
         const int kstId = gauges::chosenKST(f.kostenstelle);
         const int typId = gauges::chosenPMTyp(f.artikelart);
         const int score = scoreFor(getkstscore(kstId));
-        const bool withKatalog = !f.katalog.text.isEmpty();
+        const bool withKatalog = !f.katalog.name.isEmpty();
         const bool intern = f.intern;
         const int katalogId = withKatalog ? gauges::chosenKatalog(f.katalog, intern) : 0;
         const QString price = f.price;

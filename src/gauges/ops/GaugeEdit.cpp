@@ -17,7 +17,7 @@ void editPM(const GaugeFields& f, int g, int katalogChanged, EditedGauge& result
     const QString today = gauges::todayText();
     const QString ident = f.ident;
 
-    if (f.hersteller.text.isEmpty() || f.kostenstelle.text.isEmpty() || f.artikelart.text.isEmpty()) {
+    if (f.hersteller.name.isEmpty() || f.kostenstelle.name.isEmpty() || f.artikelart.name.isEmpty()) {
         showStop(title, gauges::chooseEntriesText());
         return;
     }
@@ -40,7 +40,7 @@ void editPM(const GaugeFields& f, int g, int katalogChanged, EditedGauge& result
     const int herstellerId = gauges::chosenHersteller(f.hersteller);
     const int kstId = gauges::chosenKST(f.kostenstelle);
     const int typId = gauges::chosenPMTyp(f.artikelart);
-    const bool withKatalog = !f.katalog.text.isEmpty();
+    const bool withKatalog = !f.katalog.name.isEmpty();
     const bool intern = f.intern;
     // The catalogue of the kind the tab shows, not any catalogue of that name.
     const int katalogId = withKatalog ? gauges::chosenKatalog(f.katalog, intern) : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/ops/Lookups.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -7,13 +9,6 @@
 // The gauge records: adding, editing, deleting, scrapping and archiving a
 // gauge with its rows, default values and costs. Each operation writes its
 // rows as one group that stands or falls together.
-
-// A popup's choice: the name shown and the id the chosen row carries as its
-// tag (-1 without one: the name then decides).
-struct PopupChoice {
-    QString text;
-    int tag = -1;
-};
 
 // A gauge's fields as the Edit tab holds them.
 struct GaugeFields {

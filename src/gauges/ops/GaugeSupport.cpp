@@ -73,19 +73,19 @@ std::vector<Position> catalogPositions(int katalogId, bool intern, int imptype) 
 }
 
 int chosenHersteller(const PopupChoice& c) {
-    return c.tag >= 0 ? c.tag : ReadPopupHersteller(c.text);
+    return ReadPopupHersteller(c);
 }
 
 int chosenKST(const PopupChoice& c) {
-    return c.tag >= 0 ? c.tag : ReadPopupKST(c.text);
+    return ReadPopupKST(c);
 }
 
 int chosenPMTyp(const PopupChoice& c) {
-    return c.tag >= 0 ? c.tag : ReadPopupPMTyp(c.text);
+    return ReadPopupPMTyp(c);
 }
 
 int chosenKatalog(const PopupChoice& c, bool intern) {
-    return c.tag >= 0 ? c.tag : ReadPopupKatalog(c.text, intern);
+    return ReadPopupKatalog(c, intern);
 }
 
 } // namespace gauges
