@@ -41,6 +41,11 @@ struct CoreHooks {
     std::function<void(const QString& text, const QString& fields)> searchIndex;
     // The navigation tree lists these stored searches under "SmartSearch".
     std::function<void(const QStringList& names)> showStoredSearches;
+    // The progress window of a rebuild of every gauge's search-index rows
+    // opens (true) or closes (false).
+    std::function<void(bool open)> indexRebuildProgress;
+    // Likewise while one kind of index row is rewritten for every gauge.
+    std::function<void(bool open)> indexRewriteProgress;
 };
 
 // The core both programs share: the open connections and the two SQL entry

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "certificates/ops/CertificateFiles.h"
-#include "certificates/ops/Status2.h"
+#include "certificates/Status2.h"
 #include "mainwindow/Window1.h"
 #include "measurement/DialogVorgabewert.h"
 #include "measurement/GraphCanvas.h"

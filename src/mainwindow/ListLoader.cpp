@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 #include "controls/Dialogs.h"
 #include "db/Like.h"
 #include "db/NilObject.h"

@@ -12,16 +12,6 @@
 
 namespace {
 
-// A missing object (no cursor, no window) ends the operation with its
-// message; every other failure goes on to the caller.
-template <class Body> void noDataOn(const char* messageName, Body body) {
-    try {
-        body();
-    } catch (const trvdb::NilObjectException&) {
-        masterdata::showNoData(messageName);
-    }
-}
-
 // Each list of the Properties tab may be loaded again, or emptied, while a
 // load of it gives way (a background list load selecting its first gauge, or
 // finding none). The older load then leaves the list to the newer state.
@@ -76,7 +66,7 @@ void saveValues(const controls::ListBox* list, int artikelId) {
 // ---- Fixed characteristics of a gauge ---------------------------------------------
 
 void LoadArtikelMerkmaleF(int artikelId) {
-    noDataOn("LoadArtikelMerkmaleF", [&] {
+    masterdata::noDataOn("LoadArtikelMerkmaleF", [&] {
         Window1* w = Window1::get();
         LoadTurn turn(g_fixedLoads);
         w->ListBoxprop1->deleteAllRows();
@@ -87,7 +77,7 @@ void LoadArtikelMerkmaleF(int artikelId) {
 }
 
 void UpdateArtikelMerkmaleF(int artikelId) {
-    noDataOn("LoadMerkmaleListboxF", [&] {
+    masterdata::noDataOn("LoadMerkmaleListboxF", [&] {
         masterdata::alignMerkmale(artikelId, App.artikelartpm);
         LoadArtikelMerkmaleF(artikelId);
         LoadArtikelMerkmaleV(artikelId);
@@ -102,7 +92,7 @@ void EditPMMerkmale(int artikelId) {
 // ---- Variable characteristics of a gauge ------------------------------------------
 
 void LoadArtikelMerkmaleV(int artikelId) {
-    noDataOn("LoadArtikelMerkmaleV", [&] {
+    masterdata::noDataOn("LoadArtikelMerkmaleV", [&] {
         Window1* w = Window1::get();
         LoadTurn turn(g_variableLoads);
         w->ListBoxprop2->deleteAllRows();

@@ -1,5 +1,7 @@
 #include "mainwindow/SearchHooks.h"
 
+#include "certificates/Status1.h"
+#include "certificates/Status2.h"
 #include "core/Core.h"
 #include "mainwindow/GlobalSearch.h"
 #include "mainwindow/HListbox.h"
@@ -9,6 +11,8 @@
 
 void installSearchHooks() {
     CoreHooks& h = core().hooks;
+    h.indexRebuildProgress = [](bool open) { open ? Status1::showIt() : Status1::closeIt(); };
+    h.indexRewriteProgress = [](bool open) { open ? Status4::showIt() : Status4::closeIt(); };
     h.searchIndex = [](const QString& text, const QString& fields) { DCFMetaSearchGlobal(text, 0, fields); };
     h.showStoredSearches = [](const QStringList& names) {
         if (!Window1::exists()) return;
@@ -25,4 +29,6 @@ void clearSearchHooks() {
     CoreHooks& h = core().hooks;
     h.searchIndex = nullptr;
     h.showStoredSearches = nullptr;
+    h.indexRebuildProgress = nullptr;
+    h.indexRewriteProgress = nullptr;
 }

@@ -12,16 +12,6 @@
 
 namespace {
 
-// A missing object (no cursor, no window) ends the operation with its
-// message; every other failure goes on to the caller.
-template <class Body> void noDataOn(const char* messageName, Body body) {
-    try {
-        body();
-    } catch (const trvdb::NilObjectException&) {
-        masterdata::showNoData(messageName);
-    }
-}
-
 int countOf(const char* sql, const trvdb::Params& params) {
     trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(sql), App.netdb, params);
     const int n = c.integer(1);
@@ -34,7 +24,7 @@ int countOf(const char* sql, const trvdb::Params& params) {
 // ---- Gauge types ----------------------------------------------------------------
 
 void LoadMerkmaleListbox1() {
-    noDataOn("LoadMerkmaleListbox1", [] {
+    masterdata::noDataOn("LoadMerkmaleListbox1", [] {
         WindowMerkmale* w = WindowMerkmale::get();
         controls::ListBox* available = masterdata::require(w->ListBox1, "LoadMerkmaleListbox1");
         controls::ListBox* assigned = masterdata::require(w->ListBox2, "LoadMerkmaleListbox1");
@@ -77,7 +67,7 @@ bool AddMerkmaleToPmtyp(int artikelartId) {
 // ---- The picker of variable characteristics ---------------------------------------
 
 void LoadMerkmaleDialogV(int artikelId) {
-    noDataOn("LoadMerkmaleListbox1", [&] {
+    masterdata::noDataOn("LoadMerkmaleListbox1", [&] {
         controls::ListBox* list =
             masterdata::require(DialogMerkmaleV::get()->ListBox1, "LoadMerkmaleListbox1");
         list->deleteAllRows();

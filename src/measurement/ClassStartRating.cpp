@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Log.h"
-#include "certificates/ops/Status2.h"
+#include "certificates/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"

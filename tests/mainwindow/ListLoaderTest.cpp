@@ -3,7 +3,7 @@
 #include "mainwindow/ListLoader.h"
 #include "app/Application.h"
 #include "core/Schema.h"
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"

@@ -39,15 +39,7 @@ TEST_F(MainWindowTest, TheHooksAreFilledWhileTheMainWindowExists) {
 }
 
 TEST_F(MainWindowTest, AnOperationsHooksReloadSelectAndShowTheGaugeAgain) {
-    writePrefs({{"VIEWOPTION2", "0"}});
-    writeDatabase();
-    setKsSyncDate(today());
-    {
-        auto c = testenv::sqliteAt(
-            QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName)), false);
-        fixtures::addMasterData(*c);
-        c->close();
-    }
+    writeDatabaseWithGauges();
     Window1* w = Window1::open();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     ASSERT_EQ(w->ListeListBox1->listCount(), 3);

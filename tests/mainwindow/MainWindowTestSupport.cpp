@@ -9,6 +9,7 @@
 #include "controls/JobTestHelper.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
+#include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,16 @@ void MainWindowTest::setKsSyncDate(const QString& date) {
     ASSERT_TRUE(c->execute(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
                            {date, QStringLiteral("last KS sync")}));
     ASSERT_TRUE(c->commit());
+    c->close();
+}
+
+void MainWindowTest::writeDatabaseWithGauges() {
+    writePrefs({{"VIEWOPTION2", "0"}});
+    writeDatabase();
+    setKsSyncDate(today());
+    auto c = testenv::sqliteAt(
+        QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName)), false);
+    fixtures::addMasterData(*c);
     c->close();
 }
 

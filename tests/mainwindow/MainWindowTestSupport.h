@@ -26,6 +26,9 @@ class MainWindowTest : public ::testing::Test {
     static void writeDatabase();
     // Sets the date of the last certificate scan in the database.
     static void setKsSyncDate(const QString& date);
+    // A new single-user database with the master data and three gauges,
+    // scanned today, opened on the first view.
+    static void writeDatabaseWithGauges();
     static QString backupCopy();
     static QString today();
 

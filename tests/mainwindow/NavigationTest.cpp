@@ -4,7 +4,7 @@
 #include "mainwindow/Navigation.h"
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/Window1.h"

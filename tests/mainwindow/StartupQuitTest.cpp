@@ -317,15 +317,7 @@ TEST_F(QuitTest, QuitDuringTheScanAbandonsItAndStillEndsInOrder) {
 }
 
 TEST_F(MainWindowTest, TheListFillsAtLoginThroughTheTreesFirstRow) {
-    writePrefs({{"VIEWOPTION2", "0"}});
-    writeDatabase();
-    setKsSyncDate(today());
-    {
-        auto c = testenv::sqliteAt(
-            QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName)), false);
-        fixtures::addMasterData(*c);
-        c->close();
-    }
+    writeDatabaseWithGauges();
     Window1* w = Window1::open();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     EXPECT_EQ(w->ListBox1->listIndex(), 0);

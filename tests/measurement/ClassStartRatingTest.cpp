@@ -1,7 +1,7 @@
 // The background rating job over the whole database, on every back-end.
 #include "RatingDb.h"
 
-#include "certificates/ops/Status2.h"
+#include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"

@@ -2,7 +2,7 @@
 #include "mainwindow/GlobalSearch.h"
 
 #include "app/Application.h"
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/DWSearchField.h"

@@ -2,8 +2,8 @@
 #include "../gauges/GaugeTestSupport.h"
 
 #include "core/Indexes.h"
-#include "certificates/ops/Status1.h"
-#include "certificates/ops/Status2.h"
+#include "certificates/Status1.h"
+#include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchJob.h"

@@ -2,7 +2,7 @@
 #include "mainwindow/StoredSearchLoad.h"
 
 #include "app/Application.h"
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"

@@ -1,6 +1,6 @@
 #include "TransactionTestSupport.h"
 
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 #include "controls/CalendarWindow.h"
 #include "controls/Job.h"
 #include "transactions/WindowLog.h"

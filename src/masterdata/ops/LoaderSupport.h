@@ -27,6 +27,16 @@ void giveWay();
 // Shows "Keine Daten gefunden:" followed by the operation's message name.
 void showNoData(const char* messageName);
 
+// A missing object (no cursor, no window) ends the operation with its
+// message; every other failure goes on to the caller.
+template <class Body> void noDataOn(const char* messageName, Body body) {
+    try {
+        body();
+    } catch (const trvdb::NilObjectException&) {
+        showNoData(messageName);
+    }
+}
+
 // Runs a loader body inside the missing-object handler: a missing object
 // (nil cursor, missing connection or control) shows the loader's message,
 // any other failure ends it quietly. What the body did so far stays.

@@ -15,7 +15,7 @@
 // failed query shows "Keine Daten gefunden:CreateMetaSearchDataItem".
 void CreateMetasearchDataItem(int artikelId);
 
-// Rebuilds the index rows of every gauge behind the progress window Status1.
+// Rebuilds the index rows of every gauge behind the rebuild's progress window (a hook of the core).
 // Each gauge's rows stand or fall together; a failure stops the pass with
 // "Keine Daten gefunden:CreateMetaSearchData" and the window closes on every
 // road. With no gauge at all the index is emptied.

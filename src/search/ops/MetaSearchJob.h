@@ -3,7 +3,7 @@
 #include "controls/Job.h"
 
 // The rebuild of the whole search index as a background job: the pass over
-// every gauge runs behind Status1 while the windows stay usable. One run at
+// every gauge runs behind its progress window while the windows stay usable. One run at
 // a time.
 class ClassCreateMetaSearchData : public controls::Job {
     Q_OBJECT

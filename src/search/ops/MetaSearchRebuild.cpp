@@ -3,8 +3,6 @@
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
-#include "certificates/ops/Status1.h"
-#include "certificates/ops/Status2.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
@@ -48,9 +46,12 @@ QHash<int, metasearch::Checks> readAllChecks(const QString& narrower = QString()
     return all;
 }
 
-struct Status1Shown {
-    Status1Shown() { Status1::showIt(); }
-    ~Status1Shown() { Status1::closeIt(); }
+struct RebuildShown {
+    RebuildShown() { show(true); }
+    ~RebuildShown() { show(false); }
+    static void show(bool open) {
+        if (core().hooks.indexRebuildProgress) core().hooks.indexRebuildProgress(open);
+    }
 };
 
 // Adds each gauge's statements (add) in the order of the gauge query and
@@ -109,7 +110,7 @@ bool rewriteChunk(const std::vector<int>& ids) {
 
 void CreateMetasearchData() {
     try {
-        Status1Shown shown;
+        RebuildShown shown;
         trvdb::Cursor count = core().SQLSELEKT(QStringLiteral("select count(*) from artikel"), core().netdb);
         const int gauges = count.integer(1);
         count.close();
@@ -141,9 +142,12 @@ void CreateMetasearchData() {
 
 void UpdateMetasearchdata(int kind) {
     // From before the first query to after the last gauge, closed on every road.
-    struct Status4Shown {
-        Status4Shown() { Status4::showIt(); }
-        ~Status4Shown() { Status4::closeIt(); }
+    struct RewriteShown {
+        RewriteShown() { show(true); }
+        ~RewriteShown() { show(false); }
+        static void show(bool open) {
+            if (core().hooks.indexRewriteProgress) core().hooks.indexRewriteProgress(open);
+        }
     } shown;
     try {
         trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);

@@ -1,4 +1,4 @@
-#include "certificates/ops/Status1.h"
+#include "certificates/Status1.h"
 
 namespace {
 Status1* g_open = nullptr;

@@ -1,4 +1,4 @@
-#include "certificates/ops/Status0.h"
+#include "certificates/Status0.h"
 
 namespace {
 Status0* g_open = nullptr;

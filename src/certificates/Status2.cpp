@@ -1,4 +1,4 @@
-#include "certificates/ops/Status2.h"
+#include "certificates/Status2.h"
 
 Status2::Status2()
     : StatusWindow("Status2", QString::fromUtf8("Bewertung der Prüfmittel läuft. Bitte warten...")) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "certificates/ops/StatusWindow.h"
+#include "certificates/StatusWindow.h"
 
 // "Bewertung der Prüfmittel läuft. Bitte warten...": shown while the ratings
 // are computed.
