@@ -22,7 +22,7 @@ struct Statement {
 };
 
 // One kind's differences from the others.
-struct KindSpec {
+struct KindRow {
     const char* addName; // follows "Keine Daten gefunden:"
     const char* editName;
     const char* deleteName;
@@ -71,8 +71,8 @@ int intervalOf(const Entry& e) {
     return e.noInterval ? 0 : e.third.trimmed().toInt();
 }
 
-const KindSpec& spec(Kind kind) {
-    static const KindSpec specs[] = {
+const KindRow& rowOf(Kind kind) {
+    static const KindRow specs[] = {
         // Users
         {"AddUser",
          "EditUser",
@@ -290,7 +290,7 @@ const QString& fieldOf(const Entry& e, Field f) {
     return e.name;
 }
 
-bool fits(const KindSpec& k, const Entry& e) {
+bool fits(const KindRow& k, const Entry& e) {
     std::vector<std::pair<QString, QString>> fields;
     for (const auto& [caption, field] : k.fitted)
         fields.emplace_back(QString::fromLatin1(caption), fieldOf(e, field));
@@ -302,7 +302,7 @@ bool run(const Statement& s) {
 }
 
 // The add's answer to the typed name before anything is written.
-AddStep firstStep(const KindSpec& k, const Entry& e) {
+AddStep firstStep(const KindRow& k, const Entry& e) {
     const int count = queryInt(k.countSql, {e.name});
     // Some kinds name the entry in the refusal, some do not.
     const auto named = [&](const char* text) {
@@ -326,7 +326,7 @@ AddStep firstStep(const KindSpec& k, const Entry& e) {
 } // namespace
 
 AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId) {
-    const KindSpec& k = spec(kind);
+    const KindRow& k = rowOf(kind);
     AddStep step = AddStep::Stop;
     runLoader(k.addName, [&] {
         if (!fits(k, entry)) return;
@@ -348,7 +348,7 @@ AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId) {
 }
 
 bool editEntry(Kind kind, const Entry& entry, std::optional<int> id) {
-    const KindSpec& k = spec(kind);
+    const KindRow& k = rowOf(kind);
     bool written = false;
     runLoader(k.editName, [&] {
         if (!fits(k, entry)) return;
@@ -364,7 +364,7 @@ bool editEntry(Kind kind, const Entry& entry, std::optional<int> id) {
 }
 
 bool deleteEntry(Kind kind, int id) {
-    const KindSpec& k = spec(kind);
+    const KindRow& k = rowOf(kind);
     bool deleted = false;
     runLoader(k.deleteName, [&] { deleted = deleteUnlessInUse(k.inUse(id), k.deletes, id); });
     return deleted;
