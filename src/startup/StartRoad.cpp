@@ -12,7 +12,7 @@
 #include "controls/Dialogs.h"
 #include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
-#include "setup/FirstStart.h"
+#include "startup/FirstStart.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
 #include "search/DialogCustomFind.h"
-#include "setup/FirstStart.h"
+#include "startup/FirstStart.h"
 #include "startup/Window3.h"
 
 #include "controls/Buttons.h"

@@ -10,7 +10,7 @@
 #include "core/Paths.h"
 #include "controls/Buttons.h"
 #include "prefs/PreferencesIO.h"
-#include "setup/FirstStart.h"
+#include "startup/FirstStart.h"
 
 #include <QCoreApplication>
 #include <QDir>

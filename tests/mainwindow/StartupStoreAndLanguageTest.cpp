@@ -10,7 +10,7 @@
 #include "controls/PopupMenu.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
-#include "setup/FirstStart.h"
+#include "startup/FirstStart.h"
 #include "startup/Connect.h"
 #include "startup/ToolkitLanguage.h"
 #include "startup/Window3.h"

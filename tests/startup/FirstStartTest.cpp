@@ -1,4 +1,4 @@
-#include "setup/FirstStart.h"
+#include "startup/FirstStart.h"
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
 #include "core/Backup.h"
