@@ -5,3 +5,7 @@
 void showWindowEmail() {
     logNotBuilt("WindowEmail");
 }
+
+void showWindowEmailWithMessage(const QString&) {
+    logNotBuilt("WindowEmail");
+}

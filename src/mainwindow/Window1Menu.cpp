@@ -8,6 +8,7 @@
 #include "email/ShowWindowEmail.h"
 #include "help/HelpWindows.h"
 #include "output/ListOutput.h"
+#include "output/Vorschau.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"

@@ -2,9 +2,6 @@
 
 #include "core/Log.h"
 
-void showVorschau() {
-    logNotBuilt("Vorschau");
-}
 void showListenausgabe() {
     logNotBuilt("Listenausgabe");
 }

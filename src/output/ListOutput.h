@@ -1,6 +1,5 @@
 #pragma once
 
-// The preview, the list output and the spreadsheet export of the gauge list.
-void showVorschau();
+// The list window and the spreadsheet export of the gauge list.
 void showListenausgabe();
 void exportasxls();

@@ -1,0 +1,7 @@
+#include "output/Vorschau.h"
+
+#include "core/Log.h"
+
+void showVorschau() {
+    logNotBuilt("Vorschau");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The preview of the selected gauge or of the gauge list.
+void showVorschau();
