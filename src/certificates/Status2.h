@@ -1,17 +1,17 @@
 #pragma once
 
-#include "certificates/StatusWindow.h"
+#include "controls/StatusWindow.h"
 
 // "Bewertung der Prüfmittel läuft. Bitte warten...": shown while the ratings
 // are computed.
-class Status2 : public StatusWindow<Status2> {
-    friend class StatusWindow<Status2>;
+class Status2 : public controls::StatusWindow<Status2> {
+    friend class controls::StatusWindow<Status2>;
     Status2();
 };
 
 // "Aktualisiere die Metadaten. Bitte warten...": shown while the rating job
 // rewrites the index rows.
-class Status4 : public StatusWindow<Status4> {
-    friend class StatusWindow<Status4>;
+class Status4 : public controls::StatusWindow<Status4> {
+    friend class controls::StatusWindow<Status4>;
     Status4();
 };

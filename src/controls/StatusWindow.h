@@ -5,7 +5,9 @@
 // A small progress window without a close box, one open instance per class,
 // made on first use and deleted when it closes: W derives from
 // StatusWindow<W> and names its title and message.
-template <class W> class StatusWindow : public controls::ProgressWindow {
+namespace controls {
+
+template <class W> class StatusWindow : public ProgressWindow {
   public:
     // The open window, or a new one when none is open.
     static W* get() {
@@ -25,7 +27,7 @@ template <class W> class StatusWindow : public controls::ProgressWindow {
     }
 
   protected:
-    StatusWindow(const char* objectName, const QString& text) : controls::ProgressWindow(text) {
+    StatusWindow(const char* objectName, const QString& text) : ProgressWindow(text) {
         setObjectName(QLatin1String(objectName));
         setMessage(text);
         setMaximum(0);
@@ -38,3 +40,5 @@ template <class W> class StatusWindow : public controls::ProgressWindow {
   private:
     static inline W* open_ = nullptr;
 };
+
+} // namespace controls
