@@ -2,14 +2,17 @@
 #   -DCHECK=links    -DLINKS_FILE=<file of "target|dep,dep" lines> -DLAYERS=<a,b,...>
 #   -DCHECK=includes -DSOURCE_DIR=<repository root>                -DLAYERS=<a,b,...>
 #                    [-DWIDGETS_DIR=<the include folder of Qt's widgets module>]
+#                    [-DCONTROLS_ALLOWED=<modules of controls, e.g. Dialogs,Job>]
 # LAYERS names the project's libraries bottom to top. The first form fails on
 # a cycle in the link graph, on a library that links one of its own or a
 # higher layer, and on a library that has no place in the order. The second
 # fails on a file of the core or of an operations library that includes a
-# window's header.
+# window's header, or, when CONTROLS_ALLOWED is given, a header of controls
+# other than those modules (the boxes: the rest are widgets).
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "," ";" layers "${LAYERS}")
+string(REPLACE "," ";" controls_allowed "${CONTROLS_ALLOWED}")
 set(faults "")
 
 if(CHECK STREQUAL "links")
@@ -129,6 +132,10 @@ elseif(CHECK STREQUAL "includes")
       if(h MATCHES "^(QtWidgets/)?Q[A-Za-z]*(Widget|Dialog)[A-Za-z]*(\\.h)?$" OR h MATCHES "^QtWidgets"
          OR (WIDGETS_DIR AND h MATCHES "^Q[A-Za-z]*$" AND EXISTS "${WIDGETS_DIR}/${h}"))
         set(why "a widget header")
+      elseif(CONTROLS_ALLOWED AND h MATCHES "^controls/([^/]+)\\.h$")
+        if(NOT CMAKE_MATCH_1 IN_LIST controls_allowed)
+          set(why "a control's header")
+        endif()
       elseif(h MATCHES "^([^/]+)/ops/")
         set(sub ${CMAKE_MATCH_1})
         list(FIND layers tarvelo_${sub}_ops rank)

@@ -46,6 +46,8 @@ struct CoreHooks {
     std::function<void(bool open)> indexRebuildProgress;
     // Likewise while one kind of index row is rewritten for every gauge.
     std::function<void(bool open)> indexRewriteProgress;
+    // A master-data row is gone: the main window's popup of that loader stops offering it.
+    std::function<void(const char* loader, int id)> popupRowGone;
 };
 
 // The core both programs share: the open connections and the two SQL entry

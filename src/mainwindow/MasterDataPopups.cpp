@@ -123,4 +123,23 @@ void installMasterDataHooks() {
         for (const auto& l : loaders)
             if (std::strcmp(l.name, loader) == 0) l.load();
     };
+    core().hooks.popupRowGone = [](const char* loader, int id) {
+        static const struct {
+            const char* name;
+            controls::PopupMenu* Window1::*popup;
+        } popups[] = {
+            {"LoadHerstellerPopup", &Window1::PopupMenuHersteller},
+            {"LoadKSTPopup", &Window1::PopupMenuKST},
+            {"LoadPMTypPopup", &Window1::PopupMenuArtikelart},
+        };
+        for (const auto& p : popups) {
+            if (std::strcmp(p.name, loader) != 0) continue;
+            controls::PopupMenu* popup = Window1::get()->*p.popup;
+            for (int row = popup->listCount() - 1; row >= 0; --row) {
+                const QVariant tag = popup->rowTag(row);
+                if (tag.isValid() && !tag.isNull() && static_cast<int>(tag.toDouble()) == id)
+                    popup->removeRow(row);
+            }
+        }
+    };
 }

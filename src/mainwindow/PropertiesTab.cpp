@@ -1,7 +1,6 @@
 #include "mainwindow/PropertiesTab.h"
 
 #include "app/Application.h"
-#include "db/Cursor.h"
 #include "gauges/ops/Vorgabewerte.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/ops/LoaderSupport.h"
@@ -18,10 +17,9 @@ namespace {
 class LoadTurn {
   public:
     explicit LoadTurn(quint64& counter) : counter_(counter), mine_(++counter) {}
-    // Lets the other jobs run; false once a newer load of the list has started
-    // or the list no longer holds just the rows this load added.
-    bool giveWay(const controls::ListBox* list, int added) {
-        masterdata::giveWay();
+    // False once a newer load of the list has started or the list no longer
+    // holds just the rows this load added.
+    bool stillMine(const controls::ListBox* list, int added) const {
         return counter_ == mine_ && list->listCount() == added;
     }
 
@@ -35,18 +33,16 @@ quint64 g_variableLoads = 0;
 
 // The gauge's characteristics of one status, by name.
 void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn& turn) {
-    trvdb::Cursor c = App.SQLSELEKT(
-        QStringLiteral(
-            "select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
-            " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
-            " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?"),
-        App.netdb, {artikelId, status});
     int added = 0;
-    for (; !c.eof(); c.moveNext()) {
-        list->addRow(QStringList{c.text(1), c.text(2), c.text(3)});
-        if (!turn.giveWay(list, ++added)) return;
-    }
-    c.close();
+    bool mine = true;
+    masterdata::gaugeMerkmale(artikelId, status, [&](const QStringList& row) {
+        mine = turn.stillMine(list, added);
+        if (!mine) return false;
+        list->addRow(row);
+        ++added;
+        return true;
+    });
+    if (!mine || !turn.stillMine(list, added)) return;
     list->setSortedColumn(1);
     list->sort();
 }

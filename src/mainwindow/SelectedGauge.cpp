@@ -8,7 +8,7 @@
 #include "mainwindow/PropertiesTab.h"
 #include "mainwindow/HistoryLists.h"
 #include "controls/Dialogs.h"
-#include "controls/NumberDisplay.h"
+#include "core/NumberDisplay.h"
 #include "db/NilObject.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
@@ -68,7 +68,7 @@ QColor dueColour(const QString& due, const QString& today) {
 }
 
 QString priceText(qint64 cents) {
-    return controls::shownScaled(cents, QStringLiteral("#.00"));
+    return numbers::shownScaled(cents, QStringLiteral("#.00"));
 }
 
 std::optional<qint64> priceCents(const QString& text) {

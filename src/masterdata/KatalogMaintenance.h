@@ -3,9 +3,10 @@
 #include <QString>
 
 // The own test catalogues and their steps, maintained from "Prüfkataloge
-// verwalten" (WindowKataloge). Each operation reads the window's fields,
-// chosen rows and its catalogue id itself, writes, and reloads the window's
-// lists; refusals go to the stop box in the program's language.
+// verwalten" (WindowKataloge). Each handler reads the window's fields, chosen
+// rows and its catalogue id, hands them to the operations (masterdata/ops
+// MasterData.h, KatalogSteps.h) and reloads the window's lists; refusals go to
+// the stop box in the program's language.
 
 // Catalogues. Add and Edit also reload the main window's catalogue popup for
 // the selected gauge's kind (App.testintern); so does Delete, so that no gauge

@@ -41,6 +41,9 @@ struct Tab {
     void (*afterAdd)();
     void (*afterEdit)();
     void (*afterDelete)();
+    // The main window's popup that offers the kind's rows (its loader); a
+    // deleted row leaves it, so no gauge can be given it. nullptr: none.
+    const char* mainPopup;
 };
 
 void add(const Tab& t, const Entry& entry) {
@@ -57,7 +60,10 @@ void edit(const Tab& t) {
 
 void remove(const Tab& t) {
     masterdata::runLoader(t.deleteName, [&] {
-        if (masterdata::deleteEntry(t.kind, t.deleteId())) t.afterDelete();
+        const int id = t.deleteId();
+        if (!masterdata::deleteEntry(t.kind, id)) return;
+        t.afterDelete();
+        if (t.mainPopup) masterdata::dropFromMainPopup(t.mainPopup, id);
     });
 }
 
@@ -101,7 +107,8 @@ const Tab kUser{Kind::User,
                 [] {
                     LoadUserListbox();
                     clearUser(false);
-                }};
+                },
+                nullptr};
 
 // ---- Manufacturers ---------------------------------------------------------------
 
@@ -136,7 +143,8 @@ const Tab kMaker{Kind::Hersteller,
                  [] {
                      LoadHerstellerListbox();
                      clearMaker();
-                 }};
+                 },
+                 "LoadHerstellerPopup"};
 
 // ---- Cost centres ----------------------------------------------------------------
 
@@ -177,7 +185,8 @@ const Tab kKst{Kind::KST,
                [] {
                    LoadKSTListbox();
                    clearKst();
-               }};
+               },
+               "LoadKSTPopup"};
 
 // ---- Gauge types -----------------------------------------------------------------
 
@@ -219,7 +228,8 @@ const Tab kType{Kind::PMTyp,
                     LoadPMTypListbox();
                     reloadMainPopup("LoadListePopupMenu1");
                     clearType();
-                }};
+                },
+                "LoadPMTypPopup"};
 
 // ---- Inspectors ------------------------------------------------------------------
 
@@ -252,7 +262,8 @@ const Tab kInspector{Kind::Pruefer,
                          LoadPrueferListbox();
                      },
                      reloadInspectors,
-                     reloadInspectors};
+                     reloadInspectors,
+                     nullptr};
 
 // ---- Test steps ------------------------------------------------------------------
 
@@ -286,7 +297,8 @@ const Tab kStep{Kind::Testpos,
                     LoadTestposListbox();
                 },
                 reloadSteps,
-                reloadSteps};
+                reloadSteps,
+                nullptr};
 
 // ---- Characteristic definitions --------------------------------------------------
 
@@ -306,7 +318,8 @@ const Tab kProperty{Kind::Merkmal,
                     [] { return masterdata::chosenId(pref()->MerkmaleListBox1); },
                     LoadMerkmaleListbox,
                     LoadMerkmaleListbox,
-                    LoadMerkmaleListbox};
+                    LoadMerkmaleListbox,
+                    nullptr};
 
 } // namespace
 

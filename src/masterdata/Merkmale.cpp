@@ -1,7 +1,5 @@
 #include "masterdata/Merkmale.h"
 
-#include "app/Application.h"
-#include "db/Cursor.h"
 #include "masterdata/DialogMerkmaleV.h"
 #include "masterdata/WindowMerkmale.h"
 #include "masterdata/WindowPref.h"
@@ -9,17 +7,6 @@
 #include "masterdata/ops/Merkmale.h"
 
 #include <vector>
-
-namespace {
-
-int countOf(const char* sql, const trvdb::Params& params) {
-    trvdb::Cursor c = App.SQLSELEKT(QString::fromLatin1(sql), App.netdb, params);
-    const int n = c.integer(1);
-    c.close();
-    return n;
-}
-
-} // namespace
 
 // ---- Gauge types ----------------------------------------------------------------
 
@@ -29,22 +16,11 @@ void LoadMerkmaleListbox1() {
         controls::ListBox* available = masterdata::require(w->ListBox1, "LoadMerkmaleListbox1");
         controls::ListBox* assigned = masterdata::require(w->ListBox2, "LoadMerkmaleListbox1");
         available->deleteAllRows();
-        const int type = WindowPref::get()->artikelart_id;
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select benennung1, merkmal_id, art, notes from merkmale order by benennung1"),
-            App.netdb);
-        for (; !c.eof(); c.moveNext()) {
-            trvdb::Cursor l =
-                App.SQLSELEKT(QStringLiteral("select artikelart_id, merkmal_id from artikelartmm"
-                                             " where artikelart_id = ? and merkmal_id = ?"),
-                              App.netdb, {type, c.integer(2)});
-            const bool isAssigned = !l.text(1).isEmpty();
-            l.close();
-            (isAssigned ? assigned : available)
-                ->addRow(QStringList{c.text(1), c.text(2), c.text(3), c.text(4)});
-            masterdata::giveWay();
-        }
-        c.close();
+        const masterdata::MerkmalSplit split = masterdata::merkmalSplit(WindowPref::get()->artikelart_id);
+        for (const QStringList& row : split.available)
+            available->addRow(row);
+        for (const QStringList& row : split.assigned)
+            assigned->addRow(row);
         available->setSortedColumn(0);
         available->sort();
     });
@@ -71,16 +47,8 @@ void LoadMerkmaleDialogV(int artikelId) {
         controls::ListBox* list =
             masterdata::require(DialogMerkmaleV::get()->ListBox1, "LoadMerkmaleListbox1");
         list->deleteAllRows();
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select merkmal_id, benennung1, art from merkmale order by benennung1"),
-            App.netdb);
-        for (; !c.eof(); c.moveNext()) {
-            if (countOf("select count(*) from artikelmerkmale where merkmal_id = ? and artikel_id = ?",
-                        {c.integer(1), artikelId}) == 0)
-                list->addRow(QStringList{c.text(1), c.text(2), c.text(3)});
-            masterdata::giveWay();
-        }
-        c.close();
+        for (const QStringList& row : masterdata::merkmaleNotOnGauge(artikelId))
+            list->addRow(row);
         list->setSortedColumn(1);
         list->sort();
     });

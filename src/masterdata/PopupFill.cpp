@@ -50,4 +50,8 @@ void reloadMainPopup(const char* loader) {
     if (core().hooks.reloadPopup) core().hooks.reloadPopup(loader);
 }
 
+void dropFromMainPopup(const char* loader, int id) {
+    if (core().hooks.popupRowGone) core().hooks.popupRowGone(loader, id);
+}
+
 } // namespace masterdata

@@ -35,5 +35,7 @@ int chosenId(const controls::ListBox* list);
 // Asks the main window, when there is one, to load one of its master-data
 // popups again (named by its loader, e.g. "LoadHerstellerPopup").
 void reloadMainPopup(const char* loader);
+// Asks it to drop the row of that id from such a popup; its choice stays.
+void dropFromMainPopup(const char* loader, int id);
 
 } // namespace masterdata

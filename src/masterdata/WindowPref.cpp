@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
-#include "controls/NumberDisplay.h"
+#include "core/NumberDisplay.h"
 #include "masterdata/ListLoaders.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
@@ -62,7 +62,7 @@ void placeButtons(QWidget* page, PushButton* edit, PushButton* del, PushButton* 
 }
 
 QString factorText(int value) {
-    return controls::shownScaled(value, QStringLiteral("#.0"));
+    return numbers::shownScaled(value, QStringLiteral("#.0"));
 }
 
 } // namespace

@@ -199,6 +199,55 @@ TEST_P(MasterDataTabs, ChosenRowsFillTheFields) {
     EXPECT_EQ(w1->TestposEditField2->text(), u("-"));
 }
 
+// A deleted manufacturer, cost centre or gauge type is no longer offered by
+// the main window's Edit tab, so no gauge can be given it; what the tab has
+// chosen stays.
+TEST_P(MasterDataTabs, ADeletedEntryLeavesTheMainWindowsPopups) {
+    exec(QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) values"
+                        " (20, 'Weg GmbH', '', '1')"));
+    exec(QStringLiteral("insert into kostenstelle (kostenstelle_id, benennung1, status_id) values"
+                        " (20, 'Weg', 1)"));
+    Window1* main = Window1::get();
+    LoadHerstellerPopup();
+    LoadKSTPopup();
+    LoadPMTypPopup();
+    closeWindows();
+    auto* w = WindowPref::get();
+    w->show();
+    const auto tags = [](const controls::PopupMenu* p) {
+        QList<int> t;
+        for (int r = 0; r < p->listCount(); ++r)
+            if (p->rowTag(r).isValid()) t << static_cast<int>(p->rowTag(r).toDouble());
+        return t;
+    };
+    const struct {
+        const char* what;
+        controls::PopupMenu* popup;
+        int chosen, deleted;
+        controls::ListBox* list;
+        controls::PushButton* button;
+    } cases[] = {
+        {"manufacturer", main->PopupMenuHersteller, 3, 20, w->HerstellerListBox1, w->PushDeleteHersteller},
+        {"cost centre", main->PopupMenuKST, 2, 20, w->KSTListBox1, w->PushDeleteKst},
+        {"gauge type", main->PopupMenuArtikelart, 1, 8, w->PMTypListBox1, w->PushDeletePMTyp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tags(c.popup).contains(c.deleted));
+        ASSERT_TRUE(c.popup->setListIndexByTag(double(c.chosen)));
+        const int rows = c.popup->listCount();
+        choose(c.list, c.deleted);
+        QApplication::setActiveWindow(w);
+        c.button->click();
+        EXPECT_FALSE(tags(c.popup).contains(c.deleted));
+        EXPECT_EQ(c.popup->listCount(), rows - 1);
+        EXPECT_EQ(static_cast<int>(c.popup->rowTag(c.popup->listIndex()).toDouble()), c.chosen);
+    }
+    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from hersteller where hersteller_id = 20")), 0);
+    EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelart where artikelart_id = 8")), 0);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
 // "Einfügen" takes the fields as they stand, a chosen row's hidden values too.
 TEST_P(MasterDataTabs, ChosenRowIsTheTemplateOfAnAdd) {
     auto* w = WindowPref::get();
@@ -569,7 +618,7 @@ bool offers(controls::PopupMenu* p, const QString& text) {
 }
 
 // Add and Edit refill the main window's popups that offer the rows; Delete
-// leaves the edit tab's popups as they are until their next load.
+// takes its row out of them, so no gauge can be given it.
 TEST_P(MainWindowPopups, FollowAddEditAndDelete) {
     WindowPref* w = WindowPref::get();
     Window1* main = Window1::get();
@@ -584,7 +633,7 @@ TEST_P(MainWindowPopups, FollowAddEditAndDelete) {
     choose(w->HerstellerListBox1,
            queryInt(QStringLiteral("select hersteller_id from hersteller where benennung1 = 'Sichtbar'")));
     w->PushDeleteHersteller->click();
-    EXPECT_TRUE(offers(main->PopupMenuHersteller, u("Sichtbar"))) << "until the popup is next loaded";
+    EXPECT_FALSE(offers(main->PopupMenuHersteller, u("Sichtbar")));
 
     w->EditField1PMTyp->setText(QStringLiteral("Neu"));
     w->EditField3PMTyp->setText(QStringLiteral("6"));
@@ -601,8 +650,7 @@ TEST_P(MainWindowPopups, FollowAddEditAndDelete) {
            queryInt(QStringLiteral("select artikelart_id from artikelart where benennung1 = 'Umbenannt'")));
     w->PushDeletePMTyp->click();
     EXPECT_FALSE(offers(main->ListePopupMenu1, u("Umbenannt")));
-    EXPECT_TRUE(offers(main->PopupMenuArtikelart, u("Umbenannt")))
-        << "the edit tab's popup waits for its next load";
+    EXPECT_FALSE(offers(main->PopupMenuArtikelart, u("Umbenannt")));
 
     w->EditField1KST->setText(QStringLiteral("Neue KST"));
     w->PushAddKst->click();

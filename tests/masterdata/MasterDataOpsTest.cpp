@@ -2,6 +2,7 @@
 // windows calls them: add, change and delete of every kind, their refusals,
 // and the loaders that return rows.
 #include "core/Core.h"
+#include "masterdata/ops/KatalogSteps.h"
 #include "masterdata/ops/MasterData.h"
 #include "masterdata/ops/Merkmale.h"
 #include "masterdata/ops/Rows.h"
@@ -29,6 +30,19 @@ class MasterDataOps : public testenv::AppDatabaseTest {
         return v;
     }
     int number(const QString& sql, const trvdb::Params& params = {}) { return text(sql, params).toInt(); }
+    // Every row of a query, its cells joined by "|".
+    QStringList rows(const QString& sql, const trvdb::Params& params = {}) {
+        QStringList out;
+        trvdb::Cursor c = conn->query(sql, params);
+        for (; !c.isNil() && !c.eof(); c.moveNext()) {
+            QStringList cells;
+            for (int k = 1; k <= c.fieldCount(); ++k)
+                cells << c.text(k);
+            out << cells.join(QLatin1Char('|'));
+        }
+        c.close();
+        return out;
+    }
 };
 
 struct KindCase {
@@ -47,6 +61,7 @@ const KindCase kKinds[] = {
     {Kind::Pruefer, "pruefer", "pruefer_id", "name1", "Bähr"},
     {Kind::Testpos, "pruefpos", "pruefpos_id", "benennung1", "Bohrung"},
     {Kind::Merkmal, "merkmale", "merkmal_id", "benennung1", nullptr},
+    {Kind::Katalog, "pruefkatalog", "pruefkatalog_id", "benennung1", "Katalog Ä"},
 };
 
 // Every kind goes the whole road: add under the next free id, refuse the
@@ -196,6 +211,95 @@ TEST_P(MasterDataOps, AGaugeFollowsItsTypesCharacteristics) {
 
     masterdata::deleteMerkmalV(1, 1);
     EXPECT_EQ(statusOf(1), "") << "no such row";
+}
+
+// The steps of a catalogue: the chosen step at the next position, once; hint
+// and reference into the position and the gauges' default values.
+TEST_P(MasterDataOps, CatalogueStepsTakeTheValuesTheyAreGiven) {
+    const auto step = [&](int pos) {
+        return rows(QStringLiteral("select pruefpos_id, mark, hinweistext, pmtypref"
+                                   " from pruefkatalogpos where pruefkatalog_id = 1 and pos = ?"),
+                    {pos})
+            .join(QLatin1Char('/'));
+    };
+    int counter = 12; // as the list of catalogue 1 leaves it
+    EXPECT_FALSE(masterdata::addKatalogPos(1, std::nullopt, {}, counter));
+    EXPECT_FALSE(masterdata::addKatalogPos(1, 1, {}, counter)) << "step 1 is in the catalogue already";
+    EXPECT_EQ(shownTexts(), (QStringList{u("Bitte wählen Sie einen Prüfschritt aus."),
+                                         u("Kalibrierschritt mit diesem Namen existiert bereits")}));
+    EXPECT_EQ(counter, 12);
+
+    responder.shown.clear();
+    ASSERT_TRUE(masterdata::addKatalogPos(1, 3, {"X", u("Hinweis ü"), "R3"}, counter));
+    EXPECT_EQ(counter, 13);
+    EXPECT_EQ(step(13), u("3|X|Hinweis ü|R3"));
+
+    exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, hinweistext)"
+                        " values (1, 1, 3, 'alt'), (2, 2, 3, 'anderer Katalog')"));
+    masterdata::editKatalogPos(1, 13, 3, {"-", u("neu ä"), "R9"});
+    EXPECT_EQ(step(13), u("3|X|neu ä|R9")) << "the mark stays";
+    EXPECT_EQ(rows(QStringLiteral("select hinweistext, pmtypref from vorgabewerte"
+                                  " where pruefpos_id = 3 order by artikel_id")),
+              (QStringList{u("neu ä|R9"), u("anderer Katalog|")}));
+
+    masterdata::deleteKatalogPos(1, 13);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from pruefkatalogpos where pruefkatalog_id = 1")), 3);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(MasterDataOps, AStepsKindIsItsOwnOrTheOneOfItsId) {
+    const struct {
+        const char* name;
+        int id;
+        const char* kind;
+    } cases[] = {
+        {"", 3, "-"},              // nothing chosen
+        {"Sichtprüfung", 0, "X"},  // by name
+        {"Zylinder", 3, "X"},      // the id wins over a shared name
+        {"Extern Schritt", 0, ""}, // only the own steps by name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(masterdata::testposKind(u(c.name), c.id), std::optional<QString>(u(c.kind)));
+    }
+    exec(QStringLiteral("drop table pruefpos"));
+    EXPECT_EQ(masterdata::testposKind(u("Zylinder")), std::nullopt);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Keine Daten gefunden:InsertTestposartInEditfield")});
+}
+
+// The characteristic lists' rows, as their windows show them.
+TEST_P(MasterDataOps, CharacteristicListsReturnTheirRows) {
+    for (const auto& [id, name] :
+         std::initializer_list<std::pair<int, const char*>>{{1, "Länge"}, {2, "Breite"}, {3, "Farbe"}})
+        exec(
+            QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes) values (?, ?, 0, 'n')"),
+            {id, u(name)});
+    EXPECT_EQ(masterdata::merkmalRows(),
+              (masterdata::ListRows{
+                  {"2", "Breite", "0", "n"}, {"3", "Farbe", "0", "n"}, {"1", u("Länge"), "0", "n"}}));
+
+    ASSERT_TRUE(masterdata::assignMerkmale(1, {3}));
+    const masterdata::MerkmalSplit split = masterdata::merkmalSplit(1);
+    EXPECT_EQ(split.available,
+              (masterdata::ListRows{{"Breite", "2", "0", "n"}, {u("Länge"), "1", "0", "n"}}));
+    EXPECT_EQ(split.assigned, (masterdata::ListRows{{"Farbe", "3", "0", "n"}}));
+
+    masterdata::insertMerkmalV(1, 1, 0);
+    masterdata::alignMerkmale(1, 1); // gives gauge 1 the type's Farbe as a fixed row
+    EXPECT_EQ(masterdata::merkmaleNotOnGauge(1), (masterdata::ListRows{{"2", "Breite", "0"}}));
+
+    masterdata::saveMerkmalValues(1, {{3, u("grün")}});
+    masterdata::ListRows fixed;
+    masterdata::gaugeMerkmale(1, 0, [&](const QStringList& r) {
+        fixed.push_back(r);
+        return true;
+    });
+    EXPECT_EQ(fixed, (masterdata::ListRows{{"3", "Farbe", u("grün")}}));
+    exec(QStringLiteral("update artikelmerkmale set status = 1 where artikel_id = 1"));
+    int seen = 0;
+    masterdata::gaugeMerkmale(1, 1, [&](const QStringList&) { return ++seen < 1; });
+    EXPECT_EQ(seen, 1) << "the reading ends when the window says so";
+    EXPECT_TRUE(responder.shown.empty());
 }
 
 TARVELO_ON_ALL_BACKENDS(MasterDataOps);

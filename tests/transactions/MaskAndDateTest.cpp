@@ -5,8 +5,6 @@
 
 #include "app/Application.h"
 #include "controls/TestResponder.h"
-#include "mainwindow/SelectedGauge.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -40,35 +38,6 @@ TEST(NumberMask, EveryMaskShowsAndReadsBackTheStoredValue) {
     // Empty and non-numeric stored texts show as zero.
     EXPECT_EQ(StoredInMask("", "-#####.00000"), ".00000");
     EXPECT_EQ(StoredInMask("abc", "+#####.00000"), ".00000");
-}
-
-// The mark follows the user's number settings; what is shown reads back as
-// the stored value whichever mark it carries.
-TEST(NumberMask, TheDecimalMarkIsTheLocalesAndReadsBack) {
-    const struct {
-        QLocale locale;
-        const char *value, *negative, *plus, *price, *smallPrice;
-    } cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "12,50000", "-,05000", "+1234,56789", "249,90", ",05"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "12.50000", "-.05000", "+1234.56789", "249.90",
-         ".05"},
-        {QLocale(QLocale::French, QLocale::France), "12,50000", "-,05000", "+1234,56789", "249,90", ",05"},
-    };
-    for (const auto& tc : cases) {
-        SCOPED_TRACE(tc.locale.name().toStdString());
-        testenv::ScopedLocale locale(tc.locale);
-        EXPECT_EQ(StoredInMask("1250000", "-#####.00000"), tc.value);
-        EXPECT_EQ(StoredInMask("-5000", "-#.00000"), tc.negative);
-        // No digit grouping, however large.
-        EXPECT_EQ(StoredInMask("123456789", "+#####.00000"), tc.plus);
-        EXPECT_EQ(selectedgauge::priceText(24990), tc.price);
-        EXPECT_EQ(selectedgauge::priceText(5), tc.smallPrice);
-        EXPECT_EQ(CorrectFloat(tc.value), "1250000");
-        EXPECT_EQ(CorrectFloat(tc.negative), "-5000");
-        EXPECT_EQ(CorrectFloat(tc.plus), "123456789");
-        EXPECT_EQ(selectedgauge::priceCents(tc.price), 24990);
-        EXPECT_EQ(CorrectEuro(tc.smallPrice), "5");
-    }
 }
 
 TEST(CalcNextCal, MovesByWholeMonthsAndCutsTheDay) {

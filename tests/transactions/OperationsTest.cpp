@@ -16,6 +16,8 @@ namespace {
 class Operations : public testenv::AppDatabaseTest {
   protected:
     void SetUp() override {
+        // The answered boxes of earlier tests go with their deferred deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         openDatabase(QStringLiteral("ops"));
         fixtures::addGaugeHistory(*conn);
         core().metasearchtab = true;

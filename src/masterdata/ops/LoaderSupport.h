@@ -5,10 +5,6 @@
 #include <QString>
 #include <exception>
 
-namespace controls {
-class PopupMenu;
-}
-
 namespace masterdata {
 
 // The number a text begins with (leading blanks, sign, digits and a

@@ -56,6 +56,8 @@ const Text2 kTypeName{"Bitte füllen Sie mindestens das Feld Benennung1 aus",
                       "Please enter data at least in field DESCRIPTION1"};
 const Text2 kInspectorName{"Bitte geben Sie einen Namen ein.", "Please enter a name."};
 const Text2 kStepName{"Bitte geben Sie eine Bezeichnung ein.", "Please give the calibration step a name."};
+const Text2 kKatalogName{"Bitte geben Sie dem Katalog eine Bezeichnung",
+                         "Please enter a name for the calibration catalog"};
 const Text2 kPropertyName{"Bitte füllen Sie mindestens das Feld Name aus",
                           "Please insert data at least in field NAME"};
 
@@ -274,6 +276,36 @@ const KindRow& rowOf(Kind kind) {
          nullptr,
          InUseMerkmale,
          {"delete from artikelartmm where merkmal_id = ?", "delete from merkmale where merkmal_id = ?"}},
+        // Own test catalogues; their ids run over own and external ones alike.
+        // A catalogue and its steps go together or not at all.
+        {"AddKatalog",
+         "EditKatalog",
+         "DeleteKatalog",
+         {},
+         "select count(*) from pruefkatalog where benennung1 = ? and intern = 1",
+         "select max(pruefkatalog_id) from pruefkatalog",
+         {"Prüfkatalog hinzufügen", "Add Calibration Catalogs"},
+         kKatalogName,
+         {"Katalog <%1> bereits vorhanden.", "Calibration catalog <%1>already exists."},
+         false,
+         "select max(pruefkatalog_id) from pruefkatalog",
+         [](const Entry& e, int id) -> Statement {
+             return {
+                 "insert into pruefkatalog (benennung1, notes, intern, pruefkatalog_id) values (?, ?, 1, ?)",
+                 {e.name, e.second, id}};
+         },
+         "select benennung1 from pruefkatalog where benennung1 = ? and pruefkatalog_id <> ? and intern = 1",
+         {"Prüfkatalogdaten ändern", "Modify calibration catalog data"},
+         {"Prüfkatalog mit diesem Namen bereits vorhanden",
+          "Calibration catalog with that name already exists"},
+         [](const Entry& e, int id) -> Statement {
+             return {"update pruefkatalog set benennung1 = ?, notes = ? where pruefkatalog_id = ?",
+                     {e.name, e.second, id}};
+         },
+         nullptr,
+         InUsePruefkatalog,
+         {"delete from pruefkatalog where pruefkatalog_id = ?",
+          "delete from pruefkatalogpos where pruefkatalog_id = ?"}},
     };
     return specs[static_cast<int>(kind)];
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Add, change and delete of the seven kinds of master data: users,
-// manufacturers, cost centres, gauge types, inspectors, test steps and
-// characteristic definitions. One operation serves every kind; what differs
+// Add, change and delete of the kinds of master data: users, manufacturers,
+// cost centres, gauge types, inspectors, test steps, characteristic
+// definitions and the own test catalogues. One operation serves every kind; what differs
 // (table, statements, texts, in-use test) is the kind's row in one table.
 //
 // The window reads its fields and hands them over; it empties its fields and
@@ -17,13 +17,14 @@
 
 namespace masterdata {
 
-enum class Kind { User, Hersteller, KST, PMTyp, Pruefer, Testpos, Merkmal };
+enum class Kind { User, Hersteller, KST, PMTyp, Pruefer, Testpos, Merkmal, Katalog };
 
 // The fields of one entry as the window shows them. Which field means what
 // depends on the kind; a kind ignores the ones it has not.
 struct Entry {
     QString name{};
     // Notes; cost centre: description; gauge type: second name; test step: kind.
+    // Catalogue: notes.
     QString second{};
     // User: e-mail address; cost centre: notes; gauge type: interval in months.
     QString third{};

@@ -97,4 +97,55 @@ void deleteMerkmalV(int artikelId, int merkmalId) {
         1, {merkmalId, artikelId});
 }
 
+ListRows merkmalRows() {
+    return listRows("select merkmal_id, benennung1, art, notes from merkmale order by benennung1");
+}
+
+MerkmalSplit merkmalSplit(int artikelartId) {
+    MerkmalSplit split;
+    trvdb::Cursor c = core().SQLSELEKT(
+        QStringLiteral("select benennung1, merkmal_id, art, notes from merkmale order by benennung1"),
+        core().netdb);
+    for (; !c.eof(); c.moveNext()) {
+        trvdb::Cursor l = core().SQLSELEKT(QStringLiteral("select artikelart_id, merkmal_id from artikelartmm"
+                                                          " where artikelart_id = ? and merkmal_id = ?"),
+                                           core().netdb, {artikelartId, c.integer(2)});
+        const bool isAssigned = !l.text(1).isEmpty();
+        l.close();
+        (isAssigned ? split.assigned : split.available)
+            .push_back({c.text(1), c.text(2), c.text(3), c.text(4)});
+        giveWay();
+    }
+    c.close();
+    return split;
+}
+
+ListRows merkmaleNotOnGauge(int artikelId) {
+    ListRows rows;
+    trvdb::Cursor c = core().SQLSELEKT(
+        QStringLiteral("select merkmal_id, benennung1, art from merkmale order by benennung1"), core().netdb);
+    for (; !c.eof(); c.moveNext()) {
+        if (countOf("select count(*) from artikelmerkmale where merkmal_id = ? and artikel_id = ?",
+                    {c.integer(1), artikelId}) == 0)
+            rows.push_back({c.text(1), c.text(2), c.text(3)});
+        giveWay();
+    }
+    c.close();
+    return rows;
+}
+
+void gaugeMerkmale(int artikelId, int status, const std::function<bool(const QStringList&)>& row) {
+    trvdb::Cursor c = core().SQLSELEKT(
+        QStringLiteral(
+            "select merkmale.merkmal_id, merkmale.benennung1, artikelmerkmale.wert"
+            " from artikelmerkmale, merkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
+            " and artikelmerkmale.artikel_id = ? and artikelmerkmale.status = ?"),
+        core().netdb, {artikelId, status});
+    for (; !c.eof(); c.moveNext()) {
+        if (!row({c.text(1), c.text(2), c.text(3)})) break;
+        giveWay();
+    }
+    c.close();
+}
+
 } // namespace masterdata

@@ -4,7 +4,10 @@
 // rows. A query without a cursor throws the missing-object failure; each
 // gives way to the background jobs once per row.
 
+#include "masterdata/ops/Rows.h"
+
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,5 +29,25 @@ void saveMerkmalValues(int artikelId, const std::vector<std::pair<int, QString>>
 // A variable characteristic of the gauge: add, delete.
 void insertMerkmalV(int artikelId, int merkmalId, int typ);
 void deleteMerkmalV(int artikelId, int merkmalId);
+
+// The rows of the characteristic lists, every cell as text, ordered by name.
+
+// Every definition: id, name, kind, notes.
+ListRows merkmalRows();
+
+// A gauge type's split of the definitions (cells: name, id, kind, notes).
+struct MerkmalSplit {
+    ListRows available;
+    ListRows assigned;
+};
+MerkmalSplit merkmalSplit(int artikelartId);
+
+// The definitions the gauge carries in neither list: id, name, kind.
+ListRows merkmaleNotOnGauge(int artikelId);
+
+// The gauge's characteristics of one status (0 fixed, 1 variable): id, name,
+// value; in the database's order, handed to row one by one, giving way after
+// each. Ends early when row answers false.
+void gaugeMerkmale(int artikelId, int status, const std::function<bool(const QStringList&)>& row);
 
 } // namespace masterdata

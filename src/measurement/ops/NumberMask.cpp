@@ -1,9 +1,9 @@
 #include "measurement/ops/NumberMask.h"
 
-#include "controls/NumberDisplay.h"
+#include "core/NumberDisplay.h"
 
 QString FormatMask(double value, const QString& mask) {
-    return controls::shownNumber(value, mask);
+    return numbers::shownNumber(value, mask);
 }
 
 QString StoredInMask(const QString& stored, const QString& mask) {

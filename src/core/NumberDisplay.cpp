@@ -1,9 +1,9 @@
-#include "controls/NumberDisplay.h"
+#include "core/NumberDisplay.h"
 
 #include <QLocale>
 #include <cmath>
 
-namespace controls {
+namespace numbers {
 
 namespace {
 
@@ -44,4 +44,4 @@ QString shownScaled(qint64 scaled, const QString& pattern) {
     return shown(magnitude, scaled < 0, pattern);
 }
 
-} // namespace controls
+} // namespace numbers

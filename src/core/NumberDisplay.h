@@ -7,7 +7,7 @@
 // user's number settings (the default locale), as dates already are; digits
 // are never grouped, so a shown number reads back whichever mark the reader
 // takes. Stored and bound values never pass through here.
-namespace controls {
+namespace numbers {
 
 // The decimal mark of the user's number settings.
 QString decimalMark();
@@ -24,4 +24,4 @@ QString shownNumber(double value, const QString& pattern);
 // for "#.00"), exact however large.
 QString shownScaled(qint64 scaled, const QString& pattern);
 
-} // namespace controls
+} // namespace numbers
