@@ -7,6 +7,8 @@
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/PopupFill.h"
 
+#include <QSignalBlocker>
+
 using masterdata::PopupQuery;
 
 namespace {
@@ -108,20 +110,42 @@ void DisplayPruefkatalogPopup(int position) {
 
 // ---- Hooks ---------------------------------------------------------------------------
 
+namespace {
+
+// A reload keeps the row the Edit tab had chosen, silently (the type's change
+// handler would copy its interval): the gauge shown would otherwise be saved
+// without its manufacturer, type, cost centre or catalogue.
+void reloadKeepingChoice(controls::PopupMenu* Window1::*popup, void (*load)()) {
+    if (!popup) {
+        load();
+        return;
+    }
+    controls::PopupMenu* p = Window1::get()->*popup;
+    const int at = p->listIndex();
+    const QVariant tag = at >= 0 ? p->rowTag(at) : QVariant();
+    load();
+    if (!tag.isValid() || tag.isNull()) return;
+    const QSignalBlocker quiet(p);
+    p->setListIndexByTag(tag);
+}
+
+} // namespace
+
 void installMasterDataHooks() {
     core().hooks.reloadPopup = [](const char* loader) {
         static const struct {
             const char* name;
             void (*load)();
+            controls::PopupMenu* Window1::*popup;
         } loaders[] = {
-            {"LoadHerstellerPopup", LoadHerstellerPopup},
-            {"LoadKSTPopup", LoadKSTPopup},
-            {"LoadPMTypPopup", LoadPMTypPopup},
-            {"LoadListePopupMenu1", LoadListePopupMenu1},
-            {"LoadKatalogPopup", [] { LoadKatalogPopup(App.testintern); }},
+            {"LoadHerstellerPopup", LoadHerstellerPopup, &Window1::PopupMenuHersteller},
+            {"LoadKSTPopup", LoadKSTPopup, &Window1::PopupMenuKST},
+            {"LoadPMTypPopup", LoadPMTypPopup, &Window1::PopupMenuArtikelart},
+            {"LoadListePopupMenu1", LoadListePopupMenu1, nullptr},
+            {"LoadKatalogPopup", [] { LoadKatalogPopup(App.testintern); }, &Window1::PopupMenuPruefkatalog},
         };
         for (const auto& l : loaders)
-            if (std::strcmp(l.name, loader) == 0) l.load();
+            if (std::strcmp(l.name, loader) == 0) reloadKeepingChoice(l.popup, l.load);
     };
     core().hooks.popupRowGone = [](const char* loader, int id) {
         static const struct {

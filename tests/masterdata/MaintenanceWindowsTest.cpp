@@ -658,6 +658,32 @@ TEST_P(MainWindowPopups, FollowAddEditAndDelete) {
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
 }
 
+// A refill keeps the row the Edit tab had chosen: the gauge shown is saved
+// with what it showed.
+TEST_P(MainWindowPopups, AnAddOrEditKeepsTheEditTabsChoice) {
+    WindowPref* w = WindowPref::get();
+    Window1* main = Window1::get();
+    LoadHerstellerPopup();
+    LoadKSTPopup();
+    ASSERT_TRUE(main->PopupMenuHersteller->setListIndexByTag(main->PopupMenuHersteller->rowTag(1)));
+    ASSERT_TRUE(main->PopupMenuKST->setListIndexByTag(main->PopupMenuKST->rowTag(1)));
+    const QString chosen[] = {main->PopupMenuHersteller->text(), main->PopupMenuKST->text()};
+
+    w->EditField1Hersteller->setText(QStringLiteral("Aaa Neu"));
+    w->PushAddHersteller->click();
+    w->EditField1KST->setText(QStringLiteral("Aaa KST"));
+    w->PushAddKst->click();
+    choose(w->KSTListBox1, queryInt(QStringLiteral("select kostenstelle_id from kostenstelle where benennung1 = 'Aaa KST'")));
+    w->EditField1KST->setText(QStringLiteral("Aab KST"));
+    w->PushEditKst->click();
+
+    ASSERT_TRUE(offers(main->PopupMenuHersteller, u("Aaa Neu")));
+    ASSERT_TRUE(offers(main->PopupMenuKST, u("Aab KST")));
+    EXPECT_EQ(main->PopupMenuHersteller->text(), chosen[0]);
+    EXPECT_EQ(main->PopupMenuKST->text(), chosen[1]);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(SingleUser, MainWindowPopups, ::testing::Values(trvdb::BackendKind::SqliteFile),
                          testenv::backendName);
 
