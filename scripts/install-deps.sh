@@ -14,6 +14,7 @@ PKGS=(
   gnome-keyring dbus dbus-daemon dbus-bin dbus-x11 libsecret-tools
   poppler-utils xvfb xauth
   fonts-dejavu-core
+  desktop-file-utils
 )
 
 missing=()

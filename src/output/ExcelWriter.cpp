@@ -2,8 +2,6 @@
 
 #include "controls/ListBox.h"
 
-#include "db/Encoding.h"
-
 #include <QSaveFile>
 
 namespace output {
@@ -31,7 +29,7 @@ QByteArray excelText(const QStringList& headings, const std::vector<QStringList>
     appendLine(text, headings);
     for (const QStringList& row : rows)
         appendLine(text, row);
-    return trvdb::toCp1252(text);
+    return text.toUtf8();
 }
 
 bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int firstColumn, int lastColumn,
