@@ -15,6 +15,7 @@ PKGS=(
   poppler-utils xvfb xauth
   fonts-dejavu-core
   desktop-file-utils
+  libxml2-utils
 )
 
 missing=()
