@@ -792,7 +792,15 @@ TEST_P(CommandsTest, GaugeListExportWritesColumnsOneToFour) {
     const QList<QByteArray> lines = bytes.chopped(1).split('\r');
     ASSERT_EQ(lines.size(), w->ListeListBox1->listCount() + 1);
     EXPECT_EQ(lines[0], QByteArray("Ident-Nr.\tPr\xC3\xBC" "fmitteltyp\tKostenstelle\tHersteller\t"));
-    EXPECT_TRUE(lines.contains(QByteArray("A-100\tMessschieber\tDreherei\tM1\t")));
+    // Each row as the list holds it, from column 1 on: the id in column 0 stays out.
+    for (int r = 0; r < w->ListeListBox1->listCount(); ++r) {
+        QString line;
+        for (int c = 1; c <= 4; ++c)
+            line += w->ListeListBox1->cell(r, c) + QLatin1Char('\t');
+        EXPECT_EQ(lines[r + 1], line.toUtf8());
+        EXPECT_FALSE(lines[r + 1].startsWith(w->ListeListBox1->cell(r, 0).toUtf8() + '\t'));
+    }
+    EXPECT_TRUE(lines[1].startsWith("A-100\t"));
     for (const QByteArray& line : lines)
         EXPECT_EQ(line.count('\t'), 4) << line.toStdString();
 }
