@@ -8,6 +8,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+# Benchmarks that print RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms lines.
+benches=(
+  bench_list_reports
+)
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
@@ -30,6 +34,14 @@ echo "== cursor micro-benchmark (SQLite)"
 echo
 echo "== log book, a year's range load (SQLite)"
 "$build/bench/bench_log_book" --benchmark_color=false
+
+echo
+echo "== step, backend, ours ms, bare ms, hold ms"
+for b in "${benches[@]}"; do
+  for backend in sqlite mariadb; do
+    "$build/bench/$b" --backend="$backend" | grep '^RESULT' | cut -f2- || true
+  done
+done
 
 echo
 for t in "${tables[@]}"; do

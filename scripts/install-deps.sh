@@ -14,6 +14,8 @@ PKGS=(
   gnome-keyring dbus dbus-daemon dbus-bin dbus-x11 libsecret-tools
   poppler-utils xvfb xauth
   fonts-dejavu-core
+  desktop-file-utils
+  libxml2-utils
 )
 
 missing=()

@@ -11,6 +11,7 @@ const std::vector<Index>& secondaryIndexes() {
     static const std::vector<Index> all = {
         {"idx_vorgang_artikel", "vorgang", "artikel_id"},
         {"idx_kosten_vorgang", "kosten", "vorgang_id"},
+        {"idx_kosten_kostenstelle", "kosten", "kostenstelle_id"},
         {"idx_vorgabewerte_artikel", "vorgabewerte", "artikel_id"},
         {"idx_vorgangpos_vorgang", "vorgangpos", "vorgang_id"},
         {"idx_metasearch_artikel", "metasearch", "artikel_id"},

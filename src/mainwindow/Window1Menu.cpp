@@ -487,7 +487,7 @@ bool Window1::_menuviewmenupropertyview_Action() {
 }
 
 bool Window1::_Menu_AblageExport_Action() {
-    exportasxls();
+    exportasxls(*ListeListBox1);
     return false;
 }
 

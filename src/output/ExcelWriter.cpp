@@ -2,23 +2,30 @@
 
 #include "controls/ListBox.h"
 
-#include "db/Encoding.h"
-
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace output {
 
 namespace {
 
-QString oneLine(QString cell) {
-    for (QChar& c : cell)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return cell;
+bool breaksLine(QChar c) {
+    return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// A cell as one piece of its line: a tab or line break becomes a blank.
+void appendCell(QString& text, const QString& cell) {
+    const qsizetype start = text.size();
+    text += cell;
+    if (!std::any_of(cell.begin(), cell.end(), breaksLine)) return;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (breaksLine(text[i])) text[i] = QLatin1Char(' ');
 }
 
 void appendLine(QString& text, const QStringList& cells) {
     for (const QString& cell : cells) {
-        text += oneLine(cell);
+        appendCell(text, cell);
         text += QLatin1Char('\t');
     }
     text += QLatin1Char('\r');
@@ -31,28 +38,30 @@ QByteArray excelText(const QStringList& headings, const std::vector<QStringList>
     appendLine(text, headings);
     for (const QStringList& row : rows)
         appendLine(text, row);
-    return trvdb::toCp1252(text);
+    return text.toUtf8();
 }
 
 bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int firstColumn, int lastColumn,
                      QString* error) {
-    QStringList headings;
-    for (int col = firstColumn; col <= lastColumn; ++col)
-        headings << list.heading(col);
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(list.listCount()));
+    QString text;
+    for (int col = firstColumn; col <= lastColumn; ++col) {
+        appendCell(text, list.heading(col));
+        text += QLatin1Char('\t');
+    }
+    text += QLatin1Char('\r');
     for (int row = 0; row < list.listCount(); ++row) {
-        QStringList cells;
-        for (int col = firstColumn; col <= lastColumn; ++col)
-            cells << list.cell(row, col);
-        rows.push_back(cells);
+        for (int col = firstColumn; col <= lastColumn; ++col) {
+            appendCell(text, list.cell(row, col));
+            text += QLatin1Char('\t');
+        }
+        text += QLatin1Char('\r');
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();
         return false;
     }
-    file.write(excelText(headings, rows));
+    file.write(text.toUtf8());
     if (!file.commit()) {
         if (error) *error = file.errorString();
         return false;

@@ -1,5 +1,7 @@
 #include "transactions/CheckWizardBase.h"
 
+#include "core/FileTypes.h"
+
 #include <QMenu>
 
 CheckWizardBase::CheckWizardBase() {
@@ -33,7 +35,7 @@ CheckWizard::CheckWizard() {
     PopupMenu2 = new controls::PopupMenu(this);
     EditFieldKalibschein = new wizardparts::DropField(this);
     EditFieldKalibschein->setAlignment(Qt::AlignCenter);
-    EditFieldKalibschein->setSuffixes({QStringLiteral(".pdf"), QStringLiteral(".ll")});
+    EditFieldKalibschein->setSuffixes(FileTypes::pApplicationPdf.suffixes() + FileTypes::pLList.suffixes());
     ContextualMenu1 = wizardparts::editMenu(EditField5);
     ContextualMenu2 = wizardparts::editMenu(EditField6);
     connect(ContextualMenu1, &QMenu::triggered, this,

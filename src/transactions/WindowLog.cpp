@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Boxes.h"
+#include "core/FileTypes.h"
 #include "core/Log.h"
 #include "certificates/Status0.h"
 #include "controls/CalendarWindow.h"
@@ -406,7 +407,7 @@ void WindowLog::PushButton2_Action() {
 
 void WindowLog::exportasxls() {
     emailfitem = controls::chooseSaveFile(this, QString(), QStringLiteral("loglist.xls"),
-                                          QStringLiteral("exce (*.xls *.xl)"));
+                                          FileTypes::pExcel.dialogFilter(QStringLiteral("exce")));
     if (emailfitem.isEmpty()) return;
     QString error;
     if (!output::saveAsExcelFile(*Listbox1, emailfitem, 0, 5, &error)) {

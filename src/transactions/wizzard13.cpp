@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
+#include "core/FileTypes.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
@@ -88,7 +89,7 @@ void wizzard13::CreateControls() {
     BevelButton1 = wizardparts::iconButton(repair, checkwizard::picture(QStringLiteral("calendaricon")), 176, 12);
     EditField2 = new wizardparts::DropField(repair);
     EditField2->setGeometry(82, 216, 300, 22);
-    EditField2->setSuffixes({QStringLiteral(".pdf")});
+    EditField2->setSuffixes(FileTypes::pApplicationPdf.suffixes());
     EditField2->hide();
     StaticText14 = label(repair, "Anhang:", 10, 216, 70, 22);
     StaticText14->hide();

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -721,7 +722,6 @@ TEST_P(CommandsTest, MenuItemsOpenTheirWindows) {
         {"info", "Infobox"},
         {"HelpHelp", "WindowHelp"},
         {"MenuHelpcheckforupdates", "UpdateDialog"},
-        {"Menu_AblageExport", "App.exportasxls"},
         {"DateiDrucken", "Vorschau"},
         {"EditUndo", "UndoVorgang"},
         {"BearbeitenFinden", "Window2"},
@@ -750,6 +750,12 @@ TEST_P(CommandsTest, MenuItemsOpenTheirWindows) {
         EXPECT_TRUE(opened(QString::fromLatin1(c.window)));
         closeOthers();
     }
+    // The gauge list's export asks where to save it; a cancel writes nothing.
+    responder.shown.clear();
+    choose("Menu_AblageExport");
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::SaveFile);
+    EXPECT_EQ(responder.shown[0].directory, QStringLiteral("list.xls"));
     // The login window, while no database is open.
     App.connected = -1;
     choose("MenuAblagelogin");
@@ -762,6 +768,41 @@ TEST_P(CommandsTest, MenuItemsOpenTheirWindows) {
     choose("info");
     EXPECT_TRUE(opened(QStringLiteral("Infobox1")));
     EXPECT_FALSE(newLog().contains(QStringLiteral("Infobox is not")));
+}
+
+// Ablage > "Export in .xls": the shown list's columns 1 to 4, never the id,
+// in UTF-8 lines ended by a carriage return; an older file is replaced whole.
+TEST_P(CommandsTest, GaugeListExportWritesColumnsOneToFour) {
+    select("A-100");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xls"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(20000, 'x'));
+    }
+    responder.queueAnswer(path);
+    choose("Menu_AblageExport");
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_FALSE(bytes.contains('x'));
+    EXPECT_TRUE(bytes.endsWith("\t\r"));
+    const QList<QByteArray> lines = bytes.chopped(1).split('\r');
+    ASSERT_EQ(lines.size(), w->ListeListBox1->listCount() + 1);
+    EXPECT_EQ(lines[0], QByteArray("Ident-Nr.\tPr\xC3\xBC" "fmitteltyp\tKostenstelle\tHersteller\t"));
+    // Each row as the list holds it, from column 1 on: the id in column 0 stays out.
+    for (int r = 0; r < w->ListeListBox1->listCount(); ++r) {
+        QString line;
+        for (int c = 1; c <= 4; ++c)
+            line += w->ListeListBox1->cell(r, c) + QLatin1Char('\t');
+        EXPECT_EQ(lines[r + 1], line.toUtf8());
+        EXPECT_FALSE(lines[r + 1].startsWith(w->ListeListBox1->cell(r, 0).toUtf8() + '\t'));
+    }
+    EXPECT_TRUE(lines[1].startsWith("A-100\t"));
+    for (const QByteArray& line : lines)
+        EXPECT_EQ(line.count('\t'), 4) << line.toStdString();
 }
 
 TEST_P(CommandsTest, TheBindingTableHoldsFiftyFourNames) {

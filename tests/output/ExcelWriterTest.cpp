@@ -12,7 +12,7 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-TEST(ExcelWriter, CellsKeepTheirLineAndTextsAreWindows1252) {
+TEST(ExcelWriter, CellsKeepTheirLineAndTextsAreUtf8) {
     struct Case {
         const char* cell;
         QByteArray line; // the cell as written, with its tab and the line end
@@ -22,7 +22,7 @@ TEST(ExcelWriter, CellsKeepTheirLineAndTextsAreWindows1252) {
         {"", "\t\r"},
         {"zwei\tTeile", "zwei Teile\t\r"},
         {"Zeile 1\r\nZeile 2\nZeile 3\r", "Zeile 1  Zeile 2 Zeile 3 \t\r"},
-        {"Prüfung ß €", "Pr\xFC" "fung \xDF \x80\t\r"},
+        {"Prüfung ß €", "Pr\xC3\xBC" "fung \xC3\x9F \xE2\x82\xAC\t\r"},
     };
     for (const Case& c : cases) {
         const QByteArray text = output::excelText({u("H")}, {{u(c.cell)}});

@@ -1,0 +1,242 @@
+// The list window on the benchmark inventory (50,000 gauges): the due list
+// over every gauge, the expenses summary of 500 cost centres over 500,000
+// cost rows, and the spreadsheet export of a 50,000-row gauge list, each
+// next to the bare SQLite work (or the bare file write) of the same run and
+// with the longest time the event loop was held.
+//
+//   bench_list_reports --backend=sqlite
+// Prints per step: RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
+#include "Inventory.h"
+
+#include "app/Application.h"
+#include "core/HeapTuning.h"
+#include "output/ExcelWriter.h"
+#include "output/ListOutput.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCentres = 500;
+constexpr int kCosts = 500000;
+
+void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+        sqlite3_free(error);
+        std::exit(1);
+    }
+}
+
+// 500 active cost centres in all, and 500,000 cost rows spread over them.
+void addCosts(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    exec(db, "pragma cache_size = -200000");
+    exec(db, "begin");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "insert or ignore into kostenstelle (kostenstelle_id, benennung1, status_id) values (?,?,1)",
+                       -1, &st, nullptr);
+    for (int i = 1; i <= kCentres; ++i) {
+        const QByteArray name = QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    exec(db, "update kostenstelle set status_id = 1");
+    sqlite3_prepare_v2(db,
+                       "insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status)"
+                       " values (?,?,?,?,?,0)",
+                       -1, &st, nullptr);
+    // In the order of the cost centres, so the index grows at its end.
+    for (int i = 1; i <= kCosts; ++i) {
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_int(st, 2, 1 + (i - 1) / (kCosts / kCentres));
+        sqlite3_bind_int(st, 3, i);
+        sqlite3_bind_double(st, 4, double((i * 37) % 100000));
+        sqlite3_bind_text(st, 5, i % 50 == 0 ? "CHF" : "EUR", -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    exec(db, "commit");
+    sqlite3_close(db);
+}
+
+// Times fn and the longest gap between the ticks of a 5 ms timer on the event loop.
+struct Timing {
+    double ms = 0;
+    double holdMs = 0;
+};
+
+Timing timed(const std::function<void()>& fn) {
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    tick.start(5);
+    QElapsedTimer all;
+    all.start();
+    sinceTick.start();
+    fn();
+    longest = std::max(longest, sinceTick.elapsed());
+    return {double(all.nsecsElapsed()) / 1e6, double(longest)};
+}
+
+double bare(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Runs a query through the C API and reads every cell as text.
+qint64 readAll(sqlite3* db, const QByteArray& sql, const QList<QByteArray>& params = {}) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    for (int i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(st, i + 1, params[i].constData(), int(params[i].size()), SQLITE_STATIC);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+    sqlite3_finalize(st);
+    return bytes;
+}
+
+void result(const char* step, const char* backend, const Timing& ours, double bareMs) {
+    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step, backend, ours.ms, bareMs, ours.holdMs);
+    std::fflush(stdout);
+}
+
+// The best of three runs, as the other benchmarks report it.
+template <class F> Timing best(F fn) {
+    Timing b{1e18, 0};
+    for (int i = 0; i < 3; ++i) {
+        const Timing t = fn();
+        if (t.ms < b.ms) b = t;
+    }
+    return b;
+}
+template <class F> double bestBare(F fn) {
+    double b = 1e18;
+    for (int i = 0; i < 3; ++i)
+        b = std::min(b, fn());
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::keepFreedHeap();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QString backend = QStringLiteral("sqlite");
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--backend=")) backend = QString::fromLatin1(argv[i] + 10);
+    if (backend != QLatin1String("sqlite")) {
+        // The generated inventory is a single-user file so far.
+        std::fprintf(stderr, "bench_list_reports: only --backend=sqlite\n");
+        return 0;
+    }
+    QTemporaryDir dir;
+    const QString file = benchinventory::generate(dir.path());
+    addCosts(file);
+    benchinventory::useAsDatabase(file);
+    App.due = 1;
+    App.pref_viewinuseoption = true;
+    App.pref_waehrung = QStringLiteral("EUR");
+    // Far in the future, so every due gauge is listed.
+    Listenausgabe::clock = [] { return QDate(2099, 12, 1); };
+    Listenausgabe* w = Listenausgabe::get();
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+
+    // The due list of every gauge.
+    const Timing due = best([] {
+        return timed([] { PrintListe(QStringLiteral("2099"), QStringLiteral("12"), QStringLiteral("01"), QString(), 0); });
+    });
+    const QByteArray dueSql =
+        "select    kostenstelle.benennung1    ,artikel.ident_nr    ,artikelart.benennung1    ,hersteller.benennung1"
+        "    ,artikel.nextkal    from artikel, kostenstelle, hersteller, artikelart    where  artikel.artikelart_id ="
+        " artikelart.artikelart_id   and  artikel.hersteller_id = hersteller.hersteller_id   and  artikel.kostenstelle_id"
+        " = kostenstelle.kostenstelle_id   and  artikel.status_id in (1,2,4)   and artikel.intervall > 0   and"
+        " artikelart.intervall > 0   and  artikel.nextkal <= ?";
+    const double dueBare = bestBare([&] { return bare([&] { readAll(db, dueSql, {"2099-12-31"}); }); });
+    std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
+    result("list report 0, 50000 gauges", "sqlite", due, dueBare);
+
+    // The expenses summary: a sum per cost centre.
+    const Timing costs = best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
+    const double costsBare = bestBare([&] {
+        return bare([&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db,
+                               "select  benennung1, kostenstelle_id from kostenstelle where status_id=1 order by "
+                               "benennung1",
+                               -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                readAll(db,
+                        "select sum(betrag), waehrung   from kosten   where kostenstelle_id=? group by waehrung",
+                        {QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
+            sqlite3_finalize(st);
+        });
+    });
+    std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
+    result("list report 5, 500 centres, 500000 costs", "sqlite", costs, costsBare);
+
+    // The export of a 50,000-row gauge list, columns 1 to 4.
+    controls::ListBox list;
+    list.setColumnCount(6);
+    list.setHasHeading(true);
+    for (int c = 0; c < 6; ++c)
+        list.setHeading(c, QStringLiteral("Spalte %1").arg(c));
+    std::vector<controls::ListBox::NewRow> rows;
+    for (int i = 0; i < benchinventory::kGauges; ++i)
+        rows.push_back({{QString::number(i), QStringLiteral("PM-%1").arg(i, 6, 10, QLatin1Char('0')),
+                         QStringLiteral("Bügelmessschraube"), QStringLiteral("Qualitätssicherung"),
+                         QStringLiteral("Größ AG"), QStringLiteral("x")}});
+    list.addRows(std::move(rows));
+    const QString path = dir.filePath(QStringLiteral("list.xls"));
+    const Timing exported = best([&] { return timed([&] { output::saveAsExcelFile(list, path, 1, 4); }); });
+    // Bare: the same cells, held in plain vectors, joined and written.
+    std::vector<QStringList> cells;
+    for (int r = 0; r < list.listCount(); ++r)
+        cells.push_back({list.cell(r, 1), list.cell(r, 2), list.cell(r, 3), list.cell(r, 4)});
+    const double writeBare = bestBare([&] {
+        return bare([&] {
+            QString text;
+            for (const QStringList& row : cells) {
+                for (const QString& cell : row) {
+                    text += cell;
+                    text += QLatin1Char('\t');
+                }
+                text += QLatin1Char('\r');
+            }
+            const QByteArray bytes = text.toUtf8();
+            std::FILE* f = std::fopen(dir.filePath(QStringLiteral("bare.xls")).toUtf8().constData(), "wb");
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fclose(f);
+        });
+    });
+    result("export, 50000-row gauge list", "sqlite", exported, writeBare);
+
+    sqlite3_close(db);
+    delete w;
+    App.reset();
+    return 0;
+}

@@ -1,0 +1,308 @@
+#include "output/ops/ListReports.h"
+
+#include "core/Core.h"
+#include "db/NilObject.h"
+#include "output/ops/NumberPattern.h"
+
+#include <QChar>
+#include <cmath>
+#include <map>
+
+namespace listreports {
+
+namespace {
+
+using trvdb::Cursor;
+
+QString t(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString pick(const Options& o, const char* german, const char* english) {
+    return t(o.sprachversion == 0 ? german : english);
+}
+
+QStringList tabbed(const char* text) {
+    return t(text).split(QLatin1Char('\t'));
+}
+
+void layout(Report& r, int columns, const char* widths, const Options& o, const char* german,
+            const char* english) {
+    r.columnCount = columns;
+    r.columnWidths = t(widths);
+    r.headings = tabbed(o.sprachversion == 0 ? german : english);
+}
+
+const char* const kGaugeHeadingsDe = "KST\tIdent-Nr.\tPM-Typ\tHersteller\tFällig am";
+const char* const kGaugeHeadingsEn = "Location\tIdent-No.\tGage Type\tManufacturer\tDue";
+
+QString gaugeListStatement() {
+    return QStringLiteral("select "
+                          "   kostenstelle.benennung1 "
+                          "   ,artikel.ident_nr "
+                          "   ,artikelart.benennung1 "
+                          "   ,hersteller.benennung1 "
+                          "   ,artikel.nextkal "
+                          "   from artikel, kostenstelle, hersteller, artikelart "
+                          "   where  artikel.artikelart_id = artikelart.artikelart_id"
+                          "   and  artikel.hersteller_id = hersteller.hersteller_id"
+                          "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id");
+}
+
+bool serverBackend(int netdb) {
+    return netdb == 1 || netdb == 2;
+}
+
+// Reports 0, 1, 2 and 7 order by the cost centre's id on the servers and run
+// nothing for a back-end kind the program does not know.
+Cursor runOrdered(QString sql, const trvdb::Params& params, int netdb) {
+    if (serverBackend(netdb))
+        sql += QStringLiteral("   order by artikel.kostenstelle_id");
+    else if (netdb != 0 && netdb != 3)
+        throw trvdb::NilObjectException(QStringLiteral("no back-end %1").arg(netdb));
+    return core().SQLSELEKT(sql, netdb, params);
+}
+
+void gaugeRows(Report& r, Cursor& c, const std::function<void()>& giveWay) {
+    while (!c.eof()) {
+        QStringList cells;
+        for (int col = 1; col <= 5; ++col)
+            cells << c.text(col);
+        r.rows.push_back(cells);
+        c.moveNext();
+        if (giveWay) giveWay();
+    }
+    c.close();
+}
+
+struct GaugeList {
+    int index;
+    const char* titleDe;
+    const char* titleEn;
+};
+
+// The title of a gauge list; in German the window's own name and the list's,
+// as the statistics report names itself.
+void gaugeLayout(Report& r, const Options& o, const GaugeList& g) {
+    layout(r, 5, "80,150,150,150", o, kGaugeHeadingsDe, kGaugeHeadingsEn);
+    r.title = pick(o, g.titleDe, g.titleEn);
+    r.step = g.index;
+}
+
+void dueList(Report& r, const QString& year, const QString& month, const QString& day, const Options& o,
+             const std::function<void()>& giveWay) {
+    gaugeLayout(r, o,
+                {0, "Listenausgabe - Fällige Prüfmittel", "List view - List of expired gages"});
+    QString sql = gaugeListStatement();
+    sql += o.viewinuseoption ? QStringLiteral("   and  artikel.status_id in (1,2,4)")
+                             : QStringLiteral("   and  artikel.status_id in (1,4)");
+    sql += QStringLiteral("   and artikel.intervall > 0");
+    sql += QStringLiteral("   and artikelart.intervall > 0");
+    sql += QStringLiteral("   and  artikel.nextkal <= ?");
+    const QString bound = o.due == 0 ? year + QLatin1Char('-') + month + QLatin1Char('-') + day
+                                     : year + QLatin1Char('-') + month + QStringLiteral("-31");
+    Cursor c = runOrdered(sql, {bound}, o.netdb);
+    gaugeRows(r, c, giveWay);
+}
+
+void monthList(Report& r, int index, const QString& year, const QString& month, const QString& costCentre,
+               const Options& o, const std::function<void()>& giveWay) {
+    if (index == 1)
+        gaugeLayout(r, o,
+                    {1, "Listenausgabe - Fällige Prüfmittel im Monat und Kostenstelle",
+                     "List view - List of expired gages in the seleted month and location/cost centre"});
+    else
+        gaugeLayout(r, o,
+                    {2, "Listenausgabe - Fällige Prüfmittel im Monat",
+                     "List view - List of expired gages in the seleted month"});
+    QString sql = gaugeListStatement();
+    sql += QStringLiteral("   and  artikel.status_id in (1,4)");
+    sql += QStringLiteral("   and artikel.intervall > 0");
+    sql += QStringLiteral("   and artikelart.intervall > 0");
+    trvdb::Params params;
+    if (index == 1) {
+        sql += QStringLiteral("   and  kostenstelle.benennung1 like ?");
+        params.push_back(costCentre);
+    }
+    sql += QStringLiteral("   and  artikel.nextkal like ?");
+    params.push_back(year + QLatin1Char('-') + month + QStringLiteral("-%"));
+    Cursor c = runOrdered(sql, params, o.netdb);
+    gaugeRows(r, c, giveWay);
+}
+
+void stateList(Report& r, int index, const Options& o, const std::function<void()>& giveWay) {
+    if (index == 4)
+        gaugeLayout(r, o, {4, "Listenausgabe - Externe Prüfmittel", "List View - External Gages"});
+    else
+        gaugeLayout(r, o, {7, "Listenausgabe - Ausgelagerte Prüfmittel", "List View: Stored gages"});
+    QString sql = gaugeListStatement();
+    Cursor c;
+    if (index == 4) {
+        // Never ordered, on any back-end.
+        sql += QStringLiteral("   and  artikel.status_id = 5");
+        c = core().SQLSELEKT(sql, o.netdb);
+    } else {
+        sql += QStringLiteral("   and  artikel.status_id = 6");
+        c = runOrdered(sql, {}, o.netdb);
+    }
+    gaugeRows(r, c, giveWay);
+}
+
+int count(const QString& where, int netdb) {
+    Cursor c = core().SQLSELEKT(QStringLiteral("select count(*)   from artikel") + where, netdb);
+    if (c.fieldCount() < 1) throw trvdb::NilObjectException(QStringLiteral("no count"));
+    const int n = int(c.text(1).toDouble());
+    c.close();
+    return n;
+}
+
+// The count with its share of the base. A base of 0 has no share: a dash
+// stands in its place.
+QString share(int n, int base) {
+    const QString pct = base == 0 ? QStringLiteral("-") : numberPattern(double(n) / double(base) * 100.0, 1);
+    return QString::number(n) + QStringLiteral(" (") + pct + QStringLiteral("%)");
+}
+
+void statistics(Report& r, const Options& o) {
+    layout(r, 2, "300", o, "Benennung\tErgebnis", "Description\tResult");
+    r.step = 3;
+    const int all = count(QString(), o.netdb);
+    int state[6] = {};
+    for (int s = 1; s <= 5; ++s)
+        state[s] = count(QStringLiteral("   where  status_id =%1").arg(s), o.netdb);
+    const int inUse = all - state[3];
+    r.title = pick(o, "Listenausgabe - Prüfmittelstatistik (Zusammenfassung)",
+                   "List view - Gage Statistics (Summary)");
+    auto row = [&](const char* de, const char* en, const QString& value) {
+        r.rows.push_back({pick(o, de, en), value});
+    };
+    row("Anzahl aller Prüfmittel:", "Number of all Gages:", QString::number(all));
+    row("davon verschrottet:", "Number of scraped gages:", share(state[3], all));
+    r.rows.push_back({QString(), QString()});
+    row("Anzahl der Prüfmittel im Gebrauch:", "Number of gages in use:", QString::number(inUse));
+    row("Davon im Einsatz:", "in circulation:", share(state[1], inUse));
+    row("Davon gesperrt:", "locked:", share(state[2], state[1]));
+    row("Davon ausgegeben:", "checked out:", share(state[4], state[1]));
+    row("Davon auf EXTERN gesetzte:", "set to status EXTERNAL:", share(state[5], state[1]));
+    r.rows.push_back({});
+}
+
+// An entry's currency: its own, or the program's when it has none.
+QString currencyOf(const QString& stored, const Options& o) {
+    const QString c = stored.trimmed();
+    return c.isEmpty() ? o.waehrung : c;
+}
+
+QString amount(double value) {
+    return numberPattern(value / 100.0, 2);
+}
+
+void costSummary(Report& r, const Options& o, const std::function<void()>& giveWay) {
+    layout(r, 2, "150", o, "Kostenstelle\tGesamtkosten", "Location\tTotal");
+    r.title = pick(o, "Listenausgabe - Kostenaufstellung", "List View - Expreses Summary for Location");
+    r.step = 5;
+    Cursor centres = core().SQLSELEKT(QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle"
+                                                     " where status_id=1 order by benennung1"),
+                                      o.netdb);
+    while (!centres.eof()) {
+        const QString name = centres.text(1);
+        const QString id = centres.text(2);
+        // One sum per currency the entries were booked in.
+        Cursor sums = core().SQLSELEKT(QStringLiteral("select sum(betrag), waehrung   from kosten"
+                                                      "   where kostenstelle_id=? group by waehrung"),
+                                       o.netdb, {id.toLongLong()});
+        r.rows.push_back({name});
+        std::map<QString, double> byCurrency;
+        while (!sums.eof()) {
+            byCurrency[currencyOf(sums.text(2), o)] += sums.text(1).toDouble();
+            sums.moveNext();
+        }
+        sums.close();
+        if (byCurrency.empty()) byCurrency[o.waehrung] = 0;
+        bool first = true;
+        for (const auto& [currency, cents] : byCurrency) {
+            if (!first) r.rows.push_back({name});
+            first = false;
+            r.rows.back() << amount(cents) + QLatin1Char(' ') + currency;
+        }
+        centres.moveNext();
+        if (giveWay) giveWay();
+    }
+    centres.close();
+}
+
+void costsOfCentre(Report& r, const QString& costCentre, const Options& o, const std::function<void()>& giveWay) {
+    layout(r, 4, "100,200,200", o, "Datum\tVorgang\tIdent-Nr.\tBetrag", "Date\tTask\tIdent-No.\tValue");
+    r.step = 6;
+    Cursor c = core().SQLSELEKT(QStringLiteral("select "
+                                               "    kosten.vorgang_id"
+                                               "   ,vorgang.vorgangdatum "
+                                               "   ,vorgangart.benennung1 "
+                                               "   ,kosten.betrag "
+                                               "   ,kosten.waehrung "
+                                               "   ,kostenstelle.benennung1 "
+                                               "   ,kosten.status "
+                                               "   ,kosten.kosten_id"
+                                               "   ,artikel.ident_nr"
+                                               "   from vorgang, vorgangart, kosten, kostenstelle, artikel"
+                                               "   where vorgang.vorgang_id = kosten.vorgang_id"
+                                               "   and kosten.kostenstelle_id = kostenstelle.kostenstelle_id"
+                                               "   and vorgang.vorgangart_id = vorgangart.vorgangart_id"
+                                               "   and vorgang.artikel_id = artikel.artikel_id"
+                                               "   and kostenstelle.benennung1 = ?"),
+                                o.netdb, {costCentre});
+    // Totals in 64-bit cents, one per currency.
+    std::map<QString, qint64> totals;
+    while (!c.eof()) {
+        const double value = c.text(4).toDouble();
+        r.rows.push_back({c.text(2), c.text(3), c.text(9), amount(value)});
+        totals[currencyOf(c.text(5), o)] += qint64(std::llround(value));
+        c.moveNext();
+        if (giveWay) giveWay();
+    }
+    c.close();
+    if (totals.empty()) totals[o.waehrung] = 0;
+    r.rows.push_back({});
+    for (const auto& [currency, cents] : totals)
+        r.rows.push_back({QString(), QString(), t("Gesamtsumme:"), centsPattern(cents) + QLatin1Char(' ') + currency});
+    r.title = t("Listenausgabe - Summe der Kosten für ausgewählte Kostenstelle");
+}
+
+} // namespace
+
+const QStringList& listNames() {
+    static const QStringList names = {
+        t("Fällige Prüfmittel"),
+        t("Fällige Prüfmittel im Monat und Kostenstelle"),
+        t("Fällige Prüfmittel im Monat"),
+        t("Prüfmittelstatistik (Zusammenfassung)"),
+        t("Externe Prüfmittel"),
+        t("Kostenaufstellung"),
+        t("Kostenaufstellung je Kostenstelle"),
+        t("Ausgelagerte Prüfmittel"),
+    };
+    return names;
+}
+
+Report PrintListe(const QString& year, const QString& month, const QString& day, const QString& costCentre,
+                  int index, const Options& options, const std::function<void()>& giveWay) {
+    Report r;
+    try {
+        switch (index) {
+        case 0: dueList(r, year, month, day, options, giveWay); break;
+        case 1:
+        case 2: monthList(r, index, year, month, costCentre, options, giveWay); break;
+        case 3: statistics(r, options); break;
+        case 4:
+        case 7: stateList(r, index, options, giveWay); break;
+        case 5: costSummary(r, options, giveWay); break;
+        case 6: costsOfCentre(r, costCentre, options, giveWay); break;
+        default: r.refused = true; break;
+        }
+    } catch (const trvdb::NilObjectException&) {
+        r.failed = true;
+    }
+    return r;
+}
+
+} // namespace listreports

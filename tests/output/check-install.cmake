@@ -1,0 +1,33 @@
+# Installs the build into a fresh prefix and checks the desktop entry and the
+# file-type description it puts there. Arguments: BUILD_DIR, PREFIX.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+set(desktop ${PREFIX}/share/applications/tarvelo.desktop)
+set(mime ${PREFIX}/share/mime/packages/tarvelo.xml)
+foreach(f ${PREFIX}/bin/Tarvelo ${desktop} ${mime})
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+execute_process(COMMAND desktop-file-validate ${desktop} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate: ${rc} ${out}")
+endif()
+execute_process(COMMAND xmllint --noout ${mime} RESULT_VARIABLE rc ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the file-type description is not well-formed: ${out}")
+endif()
+# The entry names the type the description declares, and the type takes *.ll.
+file(READ ${desktop} entry)
+file(READ ${mime} types)
+string(REGEX MATCH "MimeType=([^;\n]+);" _ "${entry}")
+set(type ${CMAKE_MATCH_1})
+if(type STREQUAL "" OR NOT types MATCHES "<mime-type type=\"${type}\">[^<]*<comment>LList</comment>"
+   OR NOT types MATCHES "<glob pattern=\"\\*\\.ll\"/>")
+  message(FATAL_ERROR "the entry's type '${type}' is not the LList type (*.ll) of the description")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
