@@ -4,12 +4,14 @@
 
 namespace vendrix {
 
-void startClassCheckForErrors1() {
-    logNotBuilt("startClassCheckForErrors1");
+void startClassCheckForErrors1(std::function<void(bool)> done) {
+    logNotBuilt("classCheckForErrors1");
+    if (done) done(false);
 }
 
-void startClassCheckForErrors() {
-    logNotBuilt("startClassCheckForErrors");
+void startClassCheckForErrors(std::function<void(bool)> done) {
+    logNotBuilt("ClassCheckForErrors");
+    if (done) done(false);
 }
 
 } // namespace vendrix

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Decabase-4 transfer files: stand-ins until they are built; each says so in the log.
+// Decabase-4 transfer files:
+// stand-ins until they are built; each says so in the log.
 namespace vendrix {
 
 void OpenDecabaseDAT();

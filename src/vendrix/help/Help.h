@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Help window and about boxes: stand-ins until they are built; each says so in the log.
+// Help window and about boxes:
+// stand-ins until they are built; each says so in the log.
 namespace vendrix {
 
 void LoadHelpText(const QString& title);

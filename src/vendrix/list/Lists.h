@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The transfer list, its row status, popups, details, certificate files and corrections: stand-ins until they are built; each says so in the log.
+// The transfer list, its popups, details, certificate files and corrections:
+// stand-ins until they are built; each says so in the log.
 namespace vendrix {
 
 void LoadListboxMain();
@@ -10,6 +11,7 @@ void LoadListboxDetails(int pmid);
 void LoadListboxMessdaten(int pmid);
 void LoadListboxTransfers(int dataId);
 void loadvorgabewertelistbox(int pmid);
+// The status code 1-8 of one of this installation's staged rows (0 when there is none).
 int outputstatus(int dataId);
 void DeletePM(int dataId);
 void OeffneKSFile();

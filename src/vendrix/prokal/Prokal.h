@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Prokal export files: stand-ins until they are built; each says so in the log.
+// Prokal export files:
+// stand-ins until they are built; each says so in the log.
 namespace vendrix {
 
 void OpenProkalPMV();

@@ -4,9 +4,9 @@
 
 namespace vendrix {
 
-bool startClassTransferData() {
-    logNotBuilt("startClassTransferData");
-    return false;
+void startClassTransferData(std::function<void(bool)> done) {
+    logNotBuilt("classTransferData");
+    if (done) done(false);
 }
 
 } // namespace vendrix

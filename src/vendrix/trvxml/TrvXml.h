@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// TRVXML transfer files: import and export: stand-ins until they are built; each says so in the log.
+// TRVXML transfer files: import and export:
+// stand-ins until they are built; each says so in the log.
 namespace vendrix {
 
 void OpenTRVXML();
