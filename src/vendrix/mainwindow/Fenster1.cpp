@@ -333,8 +333,9 @@ void Fenster1::closeEvent(QCloseEvent* event) {
 
 void Fenster1::guielementstatus(int state) {
     if (state < 0 || state > 4) return;
+    // The certificate field stays read-only but enabled: a disabled field takes no drop.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             EditAuftragNr, EditBearbeiter, EditDatum, EditField1, EditField2, EditField3, EditField4,
+             EditAuftragNr, EditBearbeiter, EditDatum, EditField1, EditField3, EditField4,
              EditKundeNr, EditStueckzahl, BevelButton1, PushButton2, PushButtonKorr, PushButtonPruefen,
              PushButtonTransfer, LittleArrows1})
         w->setEnabled(false);

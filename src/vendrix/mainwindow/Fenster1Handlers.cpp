@@ -260,9 +260,10 @@ void Fenster1::PushButtonTransfer_Action() {
     StaticText18->setText(QStringLiteral("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
     for (QWidget* w : std::initializer_list<QWidget*>{PushButton2, PushButtonPruefen, PushButtonTransfer,
                                                       ListBox1, popupMenuArtikelart, popupMenuKST,
-                                                      popupmenupruefkatalog, EditField1, EditField2, EditField3,
+                                                      popupmenupruefkatalog, EditField1, EditField3,
                                                       LittleArrows1, CheckBox1})
         w->setEnabled(false);
+    EditField2->setAcceptDrops(false);
     QPointer<Fenster1> self(this);
     startClassTransferData([job, self](bool stood) mutable {
         // The waiting window closes with the job, whatever it did.
