@@ -19,7 +19,13 @@ QString lockName(int location, const QString& program) {
     return fileIn(location, paths::DatabaseFileName) + QLatin1Char('.') + program + QStringLiteral(".lock");
 }
 
+QString& lockOwner() {
+    static QString owner;
+    return owner;
+}
+
 QString ownLockName(int location) {
+    if (!lockOwner().isEmpty()) return lockName(location, lockOwner());
     return lockName(location, core().programmname.isEmpty() ? QStringLiteral("Tarvelo") : core().programmname);
 }
 
@@ -110,6 +116,10 @@ bool DatabaseLock::holds(int location) {
 void DatabaseLock::release() {
     if (heldLock()) heldLock()->unlock();
     heldLock().reset();
+}
+
+void DatabaseLock::setOwner(const QString& program) {
+    lockOwner() = program;
 }
 
 bool DatabaseLock::othersActive(int location) {

@@ -35,4 +35,7 @@ class DatabaseLock {
     static bool holds(int location);
     // Whether another live process holds a lock on the location's database.
     static bool othersActive(int location);
+    // The program the lock is named after when it is not core().programmname
+    // (the companion reads Tarvelo's product name, but holds a lock of its own).
+    static void setOwner(const QString& program);
 };

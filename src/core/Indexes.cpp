@@ -19,6 +19,8 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vorgangundo_artikel", "vorgangundo", "artikel_id"},
         {"idx_pruefkatalogpos_katalog", "pruefkatalogpos", "pruefkatalog_id"},
         {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
+        {"idx_vendrixdaten_station", "vendrixdaten", "stationkey"},
+        {"idx_vendrixvorgang_data", "vendrixvorgang", "data_id"},
     };
     return all;
 }

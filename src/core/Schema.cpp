@@ -380,7 +380,8 @@ std::vector<Table> buildTables() {
          {{"benennung1", V, CUR}, {"imptype_id", I, CUR}, {"vendor_id", I, CUR}, {"xlation", I, CUR}}},
 
         // The transfer program's staging tables. Staged values may hold half
-        // units, so they are floating point.
+        // units, so they are floating point. Each row carries the installation
+        // key of the desk that staged it: two desks stage into one database.
         {"vendrixdaten",
          nullptr,
          false,
@@ -399,7 +400,8 @@ std::vector<Table> buildTables() {
           {"kalib_schein", V, CUR},
           {"ksfilepfad", V, CUR},
           {"pruefertext", V, CUR},
-          {"befund_id", I, CUR}}},
+          {"befund_id", I, CUR},
+          {"stationkey", V, CUR}}},
         {"vendrixdatenpos",
          nullptr,
          false,
@@ -407,7 +409,8 @@ std::vector<Table> buildTables() {
           {"data_id", I, CUR},
           {"benennung", V, CUR},
           {"wert", V, CUR},
-          {"sektion", V, CUR}}},
+          {"sektion", V, CUR},
+          {"stationkey", V, CUR}}},
         {"vendrixvorgang",
          nullptr,
          false,
@@ -426,7 +429,8 @@ std::vector<Table> buildTables() {
           {"befund_id", I, CUR},
           {"hinweistext", V, CUR},
           {"ezone", I, CUR},
-          {"evaluation", I, CUR}}},
+          {"evaluation", I, CUR},
+          {"stationkey", V, CUR}}},
     };
 }
 

@@ -10,7 +10,7 @@
 #include "controls/TabPanel.h"
 #include "controls/Toolbar1.h"
 #include "mainwindow/DWSearchField.h"
-#include "mainwindow/LittleArrows.h"
+#include "controls/LittleArrows.h"
 #include "mainwindow/NavigationTree.h"
 
 #include <QHash>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prefs/PreferencesFormat.h"
+#include "prefs/ops/Folders.h"
 
 #include <QString>
 
@@ -31,14 +32,6 @@ inline constexpr const char* FileVersion = "3.9.0";
 QString preferencesFolder();
 QString preferencesFilePath();
 
-// The folder "KS" in the user's documents folder, ending in '/'; empty when
-// there is no documents folder.
-QString defaultKSPath();
-
-// A folder path as the program keeps it. Older installations stored paths as
-// "Volume:folder:folder:"; those become absolute POSIX paths (the volume being
-// the root). Any other text is returned unchanged.
-QString posixFolderPath(const QString& stored);
 
 // True after LoadPreferences when a server connection's password was to come
 // from the credential store and the store could not give it (the login

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "core/Backup.h"
+#include "core/CompanionTables.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
 #include "mainwindow/HListbox.h"
@@ -277,7 +278,8 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
         if (UpdateToVersion390()) writeLevel(kind, "390");
     }
     AddIdentIndex(c, kind);
-    // Older databases get the look-up indexes of new ones.
+    // Older databases get the companion program's tables and the look-up indexes of new ones.
+    schema::addMissingCompanionTables(c);
     schema::addMissingIndexes(c);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/GaugeEditTab.h"
-#include "mainwindow/LittleArrows.h"
+#include "controls/LittleArrows.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"
 

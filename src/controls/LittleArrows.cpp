@@ -1,4 +1,4 @@
-#include "mainwindow/LittleArrows.h"
+#include "controls/LittleArrows.h"
 
 #include <QToolButton>
 

@@ -1,4 +1,4 @@
-#include "prefs/PreferencesFormat.h"
+#include "prefs/ops/PreferencesFormat.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

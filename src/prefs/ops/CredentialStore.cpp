@@ -1,4 +1,4 @@
-#include "prefs/CredentialStore.h"
+#include "prefs/ops/CredentialStore.h"
 
 #include "core/Log.h"
 

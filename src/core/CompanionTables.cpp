@@ -1,0 +1,73 @@
+#include "core/CompanionTables.h"
+
+#include "core/Indexes.h"
+#include "core/Log.h"
+#include "core/Schema.h"
+
+namespace schema {
+
+const QStringList& companionTables() {
+    static const QStringList names = {
+        QStringLiteral("trv_prefs"),          QStringLiteral("befund_extern"),
+        QStringLiteral("vendrix"),            QStringLiteral("vendrix_defaults"),
+        QStringLiteral("vendrix_messdaten"),  QStringLiteral("vendrix_pmdaten"),
+        QStringLiteral("vendrix_pmindex"),    QStringLiteral("vendrix_stammdaten"),
+        QStringLiteral("vendrix_xferdaten"),  QStringLiteral("vendrix_xlations"),
+        QStringLiteral("vendrixdaten"),       QStringLiteral("vendrixdatenpos"),
+        QStringLiteral("vendrixvorgang"),
+    };
+    return names;
+}
+
+namespace {
+
+QStringList tableNames(trvdb::Connection& c) {
+    QStringList names;
+    for (trvdb::Cursor list = c.tableList(); !list.isNil() && !list.eof(); list.moveNext())
+        names << list.text(1).toLower();
+    return names;
+}
+
+bool hasColumn(trvdb::Connection& c, const QString& table, const char* column) {
+    const trvdb::Cursor cur =
+        c.query(QStringLiteral("select %1 from %2 where 1 = 0").arg(QLatin1String(column), table));
+    return !cur.isNil();
+}
+
+bool run(trvdb::Connection& c, const QString& sql) {
+    if (c.execute(sql)) return true;
+    logLine(QStringLiteral("%1: %2").arg(sql, c.lastError().message));
+    return false;
+}
+
+} // namespace
+
+bool addMissingCompanionTables(trvdb::Connection& c) {
+    const QStringList present = tableNames(c);
+    if (present.isEmpty()) return false;
+    const Dialect d = c.kind() == trvdb::BackendKind::SqliteFile ? Dialect::Sqlite : Dialect::MariaDB;
+    bool ok = true;
+    for (const QString& name : companionTables()) {
+        const Table* t = findTable(name);
+        if (!t) continue;
+        if (!present.contains(name)) {
+            ok = run(c, createStatement(*t, d, false)) && ok;
+            continue;
+        }
+        // Staging tables made before rows were kept apart by installation.
+        for (const Column& col : t->columns)
+            if (qstrcmp(col.name, "stationkey") == 0 && !hasColumn(c, name, col.name))
+                ok = run(c, QStringLiteral("alter table %1 add column stationkey %2")
+                                .arg(name, d == Dialect::MariaDB ? QStringLiteral("text")
+                                                                  : QStringLiteral("varchar"))) &&
+                     ok;
+    }
+    if (!c.commit()) {
+        logLine(QStringLiteral("companion tables not committed: %1").arg(c.lastError().message));
+        ok = false;
+    }
+    addMissingIndexes(c);
+    return ok;
+}
+
+} // namespace schema

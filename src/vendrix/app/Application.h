@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/Core.h"
+
+#include <QString>
+
+namespace vendrix {
+
+// TarveloVendrix's own program object: the core it shares with Tarvelo and
+// the state its windows, jobs and operations share. The connection settings
+// are the core's (netdb, pref_databasename, ... pref_kspath); the settings
+// the main window keeps in the original live here too, so that the
+// preferences readers and the connect need no window.
+class Application : public Core {
+  public:
+    // Format of the transfer file in work: 1 Decabase, 2 Prokal, 3 TRVXML.
+    int importfiletype = 0;
+    // The staged row chosen last in the transfer list.
+    int pmid = 0;
+    int datid = 0;
+    // One certificate file per staged row (true) or one for all (false).
+    bool ksfiletoone = false;
+    // The transfer file chosen by an opener, or the export's target.
+    QString fitem;
+    // List colours, from Tarvelo's preferences.
+    bool listboxcolor = false;
+    int listboxcvalue = 0;
+    int rgb_r = 0;
+    int rgb_g = 0;
+    int rgb_b = 0;
+    // Counts of the last check or load, and of the last transfer.
+    int countpm0 = 0;
+    int countpm1 = 0;
+    int countpm2 = 0;
+    int countpm3 = 0;
+    int countpm4 = 0;
+    int countpm5 = 0;
+    int countpmx1 = 0;
+    int countpmx2 = 0;
+    int countpmx3 = 0;
+    bool usegeneric = false;
+    // Chooses which of the two about boxes is shown.
+    bool kestversion = false;
+
+    // Settings read from the preferences files.
+    QString customerid;
+    QString xfername;
+    bool addnewpm = false;
+    bool expertmode = false;
+    QString waehrungsymbol;
+
+    // Jobs (loaders, checks, transfer) running now: the openers and the
+    // checks refuse to start another while one rewrites the staged rows.
+    int jobsRunning = 0;
+
+    // This run made the backup copy beside the single-user file (so it may
+    // delete it at its end).
+    bool madeBackup = false;
+
+    // rgb_r/g/b from a list colour choice.
+    void setListColour(int choice);
+
+    // A fresh object, as at creation (tests).
+    void reset();
+};
+
+extern Application App;
+
+// The name the program's lock, windows and messages go by.
+inline constexpr const char* ProgramName = "TarveloVendrix";
+
+} // namespace vendrix

@@ -1,0 +1,258 @@
+#include "vendrix/app/Connect.h"
+
+#include "core/Backup.h"
+#include "core/CompanionTables.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "controls/Dialogs.h"
+#include "db/MysqlConnection.h"
+#include "db/NilObject.h"
+#include "db/OdbcConnection.h"
+#include "db/SqliteConnection.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/trvxml/ops/ImportData.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vendrix {
+
+namespace {
+
+// The texts and codes in which the three connects differ.
+struct Texts {
+    const char* name; // for the DEBUG texts
+    const char* listDe;
+    const char* listEn;
+    int listCode;
+    const char* missingDe;
+    const char* missingEn;
+    const char* versionEn;
+    int versionCode;
+    int languageCode;
+    const char* row4;
+    const char* row5;
+};
+
+const Texts fileTexts{"ConnectToFileDB",
+                      "Fehler 2: Ungültige Datenbankdatei",
+                      "Error 2: Invalid database file",
+                      1,
+                      "Fehler 2: Ungültige Datenbankdatei",
+                      "Error 2: Invalid database file",
+                      "Error 3: Invalid database version. Please use the update feature of TarveloWarden.",
+                      1,
+                      1,
+                      "insert into trv_version(id, benennung1) values(4,'')",
+                      "insert into trv_version(id, benennung1) values(5,'1')"};
+const Texts odbcTexts{"ConnectToODBC",
+                      "Table Schema Fehler 2: Ungültige Datenbank",
+                      "Table Schema Error 2: Invalid database",
+                      1,
+                      "Fehler 2: Ungültige Datenbank",
+                      "Error 2: Invalid database",
+                      "Fehler 3: Invalid database version. Please use the update feature of TarveloWarden.",
+                      1,
+                      1,
+                      "insert into trv_version (id)  values(4)",
+                      "insert into trv_version (id,benennung1)  values(5,'1')"};
+const Texts mysqlTexts{"ConnectToMySQL",
+                       "MYSQL Table Schema Fehler 2: Ungültige Datenbank",
+                       "Error 2: Invalid database",
+                       2,
+                       "Fehler 2: Ungültige Datenbank",
+                       "Fehler 2: Ungültige Datenbank",
+                       "Error 3: Invalid database version. Please make a database update with TarveloWarden.",
+                       3,
+                       4,
+                       "insert into trv_version(id, benennung1) values(4,'')",
+                       "insert into trv_version(id, benennung1) values(5,'1')"};
+
+QString pick(const char* de, const char* en) {
+    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
+}
+
+void say(const QString& text) {
+    logLine(text);
+    controls::msgBox(text);
+}
+
+QString inPreferences(const char* name) {
+    return QDir(paths::preferencesFolder()).filePath(QLatin1String(name));
+}
+
+// The first field of a one-row query; a nil cursor or no row is the missing-object failure.
+QString firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params = {}) {
+    trvdb::Cursor cur = c.query(sql, params);
+    if (!cur.isNil() && cur.eof())
+        throw trvdb::NilObjectException(QStringLiteral("no row: ") + sql);
+    return cur.text(1);
+}
+
+int countOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& params = {}) {
+    return trvdb::textToInt(firstField(c, sql, params));
+}
+
+// Steps 4 to 10 of every connect, on the connection just opened.
+int checkDatabase(trvdb::Connection& c, const Texts& t) {
+    const trvdb::Cursor list = c.tableList();
+    if (list.isNil()) {
+        say(pick(t.listDe, t.listEn));
+        return t.listCode;
+    }
+    bool found = false;
+    for (trvdb::Cursor l = list; !l.eof(); l.moveNext())
+        if (l.text(1).compare(QLatin1String("trv_version"), Qt::CaseInsensitive) == 0) found = true;
+    if (!found) {
+        say(pick(t.missingDe, t.missingEn));
+        return 1;
+    }
+    const QString version = QStringLiteral("select benennung1 from trv_version where id = ?");
+    if (trvdb::textToInt(firstField(c, version, {1})) != 300) {
+        say(pick("Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
+                 "TarveloWarden.",
+                 t.versionEn));
+        return t.versionCode;
+    }
+    const QString language = firstField(c, version, {2});
+    if (App.sprachversion == 0 && language != QLatin1String("Deutsch")) {
+        say(QString::fromUtf8("Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."));
+        return t.languageCode;
+    }
+    if (App.sprachversion != 0 && language != QLatin1String("English")) {
+        say(QStringLiteral("Error 4: Invalid database language. Please contact the support."));
+        return t.languageCode;
+    }
+    if (trvdb::textToInt(firstField(c, version, {3})) != 390) {
+        logLine(QStringLiteral("%1: schema level is not 390").arg(QLatin1String(t.name)));
+        return 5;
+    }
+    // What the companion works in, where an older database lacks it; the
+    // version rows stay as they are.
+    schema::addMissingCompanionTables(c);
+    if (countOwnStagedRows() > 0) DeleteOldImportdata();
+    const QString count = QStringLiteral("select count(*) from trv_version where id = ?");
+    if (countOf(c, count, {4}) == 0) {
+        c.execute(QLatin1String(t.row4));
+        c.commit();
+    }
+    if (countOf(c, count, {5}) > 0) {
+        App.ratingtype = trvdb::textToInt(firstField(c, version, {5}));
+    } else {
+        c.execute(QLatin1String(t.row5));
+        c.commit();
+        App.ratingtype = 1;
+    }
+    return 0;
+}
+
+// Runs a connect; an unexpected failure fails it (the original went on as if opened).
+int guarded(const Texts& t, int (*body)()) {
+    try {
+        return body();
+    } catch (const trvdb::NilObjectException& e) {
+        logLine(QStringLiteral("%1: %2").arg(QLatin1String(t.name), QString::fromUtf8(e.what())));
+        controls::msgBox(QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
+                             .arg(QLatin1String(t.name)));
+        return 1;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("%1: %2").arg(QLatin1String(t.name), QString::fromUtf8(e.what())));
+        return 1;
+    }
+}
+
+int openFile() {
+    auto conn = std::make_shared<trvdb::SqliteConnection>();
+    App.db = conn;
+    // Our own lock: Tarvelo then knows the file is worked on, and its copy is no crash sign.
+    DatabaseLock::setOwner(QLatin1String(ProgramName));
+    bool elsewhere = false;
+    if (!DatabaseLock::holds(0) && !DatabaseLock::acquire(0, &elsewhere))
+        logLine(elsewhere ? QStringLiteral("another TarveloVendrix works on the database file")
+                          : QStringLiteral("the lock beside the database file cannot be made"));
+    CreateBackupfile();
+    if (!CheckForBackupFile()) {
+        say(QString::fromUtf8(
+            "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"));
+        return 1;
+    }
+    conn->setDatabaseFile(inPreferences(paths::DatabaseFileName));
+    if (!conn->connect(false)) {
+        logLine(QStringLiteral("ConnectToFileDB: %1").arg(conn->lastError().message));
+        say(pick("Fehler 1.1: Kann die Datenbankdatei nicht öffnen", "Error 1.1: Can't open database file"));
+        return 1;
+    }
+    return checkDatabase(*conn, fileTexts);
+}
+
+int openOdbc() {
+    trvdb::DbError err;
+    std::shared_ptr<trvdb::Connection> conn = trvdb::OdbcConnection::open(
+        trvdb::OdbcConnection::connectionString(App.pref_databasename, App.pref_databaseuser,
+                                                App.pref_databasepasswd),
+        &err);
+    App.db1 = conn;
+    if (!conn) {
+        logLine(QStringLiteral("ConnectToODBC: %1").arg(err.message));
+        say(pick("Fehler 1: Kann die Datenbank nicht öffnen", "Fehler 1: Can't connect to database"));
+        return 1;
+    }
+    return checkDatabase(*conn, odbcTexts);
+}
+
+int openMysql() {
+    auto conn = std::make_shared<trvdb::MysqlConnection>();
+    App.db2 = conn;
+    conn->setHost(App.pref_hostip);
+    conn->setPort(trvdb::textToInt(App.pref_portnumber));
+    conn->setDatabaseName(App.pref_databasename);
+    conn->setUserName(App.pref_databaseuser);
+    conn->setPassword(App.pref_databasepasswd);
+    if (!conn->connect()) {
+        say(conn->lastError().message);
+        return 1;
+    }
+    return checkDatabase(*conn, mysqlTexts);
+}
+
+} // namespace
+
+int ConnectToFileDB() {
+    return guarded(fileTexts, openFile);
+}
+
+int ConnectToODBC() {
+    return guarded(odbcTexts, openOdbc);
+}
+
+int ConnectToMySQL() {
+    return guarded(mysqlTexts, openMysql);
+}
+
+bool CheckForBackupFile() {
+    return ::CheckForBackupFile(0);
+}
+
+void CreateBackupfile() {
+    if (::CheckForBackupFile(0)) return;
+    ::CreateBackupFile(0);
+    App.madeBackup = ::CheckForBackupFile(0);
+}
+
+void DeleteBackupFile() {
+    if (!App.madeBackup) return;
+    if (DatabaseLock::othersActive(0)) {
+        logLine(QStringLiteral("backup copy kept: another program works on the database file"));
+        return;
+    }
+    ::DeleteBackupFile(0);
+    App.madeBackup = false;
+}
+
+void Event_Close() {
+    if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->close();
+    if (App.netdb == 0) DeleteBackupFile();
+    DatabaseLock::release();
+}
+
+} // namespace vendrix

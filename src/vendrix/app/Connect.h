@@ -1,0 +1,24 @@
+#pragma once
+
+// Opening the database TarveloVendrix works on, and its end. The connects
+// return 0 when the database is open and accepted, otherwise their failure
+// code (1 to 5); a failure has shown its message, except code 5.
+namespace vendrix {
+
+int ConnectToFileDB();
+int ConnectToODBC();
+int ConnectToMySQL();
+
+// Whether the backup copy tarvelo30.rsd.000 is in the preferences folder.
+bool CheckForBackupFile();
+// Makes the copy when there is none yet; a copy already there (Tarvelo's) is kept.
+void CreateBackupfile();
+// Deletes the copy, but only one this run made, and only while no other
+// program works on the file: Tarvelo's copy is its crash marker.
+void DeleteBackupFile();
+
+// The end of the run: closes the connection of core().netdb without a commit
+// and, for the single-user file, deletes this run's copy and gives up the lock.
+void Event_Close();
+
+} // namespace vendrix

@@ -1,0 +1,326 @@
+#include "vendrix/app/Preferences.h"
+
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "controls/Dialogs.h"
+#include "db/Cursor.h"
+#include "prefs/ops/CredentialStore.h"
+#include "prefs/ops/Folders.h"
+#include "prefs/ops/PreferencesFormat.h"
+#include "vendrix/app/Application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace vendrix {
+
+namespace {
+
+const char* const NotValid = "Kein gültiges Voreinstellungsdatei gefunden";
+const char* const TarveloIncomplete = "Die Voreinstellungsdaten sind nicht vollständig oder ungültig.";
+
+QString ownIncomplete() {
+    return QString::fromUtf8("Die Daten sind nicht vollständig oder die Daten sind ungültig. Löschen Sie die Datei ") +
+           QLatin1String(PreferencesFileName);
+}
+
+void box(const QString& text) {
+    logLine(QStringLiteral("preferences: ") + text);
+    controls::msgBox(text);
+}
+
+QString naToEmpty(const QString& v) {
+    return v == QLatin1String("NA") ? QString() : v;
+}
+
+QString orNA(const QString& v) {
+    return v.isEmpty() ? QStringLiteral("NA") : v;
+}
+
+// The first line of the file, or nothing when it cannot be read. A line that
+// is not UTF-8 counts as no XML at all.
+enum class Read { Ok, CannotOpen, NotText };
+Read readFile(const QString& path, QByteArray& content) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return Read::CannotOpen;
+    content = prefs::firstLine(f.readAll());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(content));
+    return utf8.hasError() ? Read::NotText : Read::Ok;
+}
+
+QList<prefs::Setting> generalSection() {
+    return {{QStringLiteral("PRODUCTNAME"), QStringLiteral("Tarvelo")},
+            {QStringLiteral("VERSION"), QStringLiteral("2.5.0")}};
+}
+
+bool writeDocument(const QString& path, const prefs::PreferencesDocument& doc, QString* why,
+                   const std::function<void()>& beforeCommit = {}) {
+    const QByteArray line = doc.render();
+    QSaveFile f(path);
+    if (line.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(line + '\n') < 0) {
+        if (why) *why = line.isEmpty() ? QStringLiteral("XML") : f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (beforeCommit) beforeCommit();
+    if (!f.commit()) {
+        if (why) *why = f.errorString();
+        return false;
+    }
+    paths::forUserAlone(path);
+    return true;
+}
+
+QString passwordFor(const QString& inFile, const char* entry) {
+    if (!inFile.isEmpty() && inFile != QLatin1String("NA")) return inFile;
+    return prefs::readCredential(QLatin1String(entry)).value_or(QString());
+}
+
+} // namespace
+
+QString preferencesFilePath() {
+    return QDir(paths::preferencesFolder()).filePath(QLatin1String(PreferencesFileName));
+}
+
+void LoadPreferences() {
+    Application& a = App;
+    const QString path = preferencesFilePath();
+    if (!QFileInfo::exists(path)) {
+        prefs::PreferencesDocument doc;
+        doc.general = generalSection();
+        doc.userpref = {{QStringLiteral("NETWORKDB"), QStringLiteral("0")},
+                        {QStringLiteral("DBNAME"), QStringLiteral("trvdb30")},
+                        {QStringLiteral("DBUSERNAME"), QStringLiteral("NA")},
+                        {QStringLiteral("DBPASSWD"), QStringLiteral("NA")},
+                        {QStringLiteral("DBHOST"), QStringLiteral("NA")},
+                        {QStringLiteral("DBPORT"), QStringLiteral("NA")},
+                        {QStringLiteral("XCHANGE"), QStringLiteral("decabase")},
+                        {QStringLiteral("KSPATH"), QStringLiteral("ks")},
+                        {QStringLiteral("ADDNEWPM"), QStringLiteral("0")},
+                        {QStringLiteral("CUSTOMERNO"), QStringLiteral("0")},
+                        {QStringLiteral("EXPERTMODE"), QStringLiteral("0")},
+                        {QStringLiteral("EXPERTOPTION1"), QStringLiteral("0")}};
+        QString why;
+        if (!writeDocument(path, doc, &why)) {
+            logLine(QStringLiteral("default preferences not written: %1").arg(why));
+            box(ownIncomplete());
+            return;
+        }
+        a.netdb = 0;
+        a.pref_databasename.clear();
+        a.pref_databaseuser.clear();
+        a.pref_databasepasswd.clear();
+        a.pref_hostip.clear();
+        a.pref_portnumber.clear();
+        a.xfername = QStringLiteral("decabase4");
+        a.addnewpm = false;
+        a.customerid = QStringLiteral("0");
+        a.expertmode = false;
+        a.usegeneric = false;
+        return;
+    }
+
+    QByteArray line;
+    const Read read = readFile(path, line);
+    if (read == Read::CannotOpen) return box(ownIncomplete());
+    if (read == Read::NotText) return box(QString::fromUtf8(NotValid));
+    const prefs::ReadResult r = prefs::readPreferencesDocument(line);
+    if (r.outcome == prefs::ReadOutcome::NotWellFormed) return box(QString::fromUtf8(NotValid));
+    if (r.outcome == prefs::ReadOutcome::WrongStructure) {
+        box(QStringLiteral("Error"));
+        a.netdb = 0;
+        a.customerid.clear();
+        a.xfername = QStringLiteral("decabase4");
+        return;
+    }
+    // GENERAL needs its product name and version before USERPREF counts.
+    if (r.general.size() < 2) return box(ownIncomplete());
+
+    int kind = 0;
+    QString name, user, password, host, port, customer;
+    for (const prefs::Setting& s : r.userpref) {
+        if (s.key == u"NETWORKDB")
+            kind = trvdb::textToInt(s.value);
+        else if (s.key == u"DBNAME")
+            name = naToEmpty(s.value);
+        else if (s.key == u"DBUSERNAME")
+            user = naToEmpty(s.value);
+        else if (s.key == u"DBPASSWD")
+            password = s.value;
+        else if (s.key == u"DBHOST")
+            host = naToEmpty(s.value);
+        else if (s.key == u"DBPORT")
+            port = naToEmpty(s.value);
+        else if (s.key == u"CUSTOMERNO")
+            customer = naToEmpty(s.value);
+        else if (s.key == u"ADDNEWPM")
+            a.addnewpm = s.value == u"1";
+        else if (s.key == u"EXPERTMODE")
+            a.expertmode = s.value != u"0";
+        else if (s.key == u"EXPERTOPTION1")
+            a.usegeneric = s.value != u"0";
+    }
+    // An element without text: the flags before it stand, nothing else is applied.
+    if (r.outcome == prefs::ReadOutcome::Incomplete) return box(ownIncomplete());
+
+    if (kind == 0) {
+        a.netdb = 0;
+    } else if (kind == 1 || kind == 2) {
+        a.netdb = kind;
+        a.pref_databasename = name;
+        a.pref_databaseuser = user;
+        a.pref_databasepasswd = passwordFor(password, DbPasswordEntry);
+        if (kind == 2) {
+            a.pref_hostip = host;
+            a.pref_portnumber = port;
+        }
+    }
+    a.customerid = customer;
+    a.xfername = QStringLiteral("decabase4");
+}
+
+bool SavePreferences(int kind, const QString& databasename, const QString& databaseuser,
+                     const QString& databasepasswd, const QString& host, const QString& port,
+                     const QString& importformat, const QString&, const QString& kspath, const QString&,
+                     const QString& customerno, bool, bool, QString* why) {
+    const Application& a = App;
+    const bool net = kind == 1 || kind == 2;
+    prefs::PreferencesDocument doc;
+    doc.general = generalSection();
+    doc.userpref = {
+        {QStringLiteral("NETWORKDB"), QString::number(net ? kind : 0)},
+        {QStringLiteral("DBNAME"), net ? orNA(databasename) : QStringLiteral("trvdb30")},
+        {QStringLiteral("DBUSERNAME"), net ? orNA(databaseuser) : QStringLiteral("NA")},
+        {QStringLiteral("DBPASSWD"), QStringLiteral("NA")},
+        {QStringLiteral("DBHOST"), kind == 2 ? orNA(host) : QStringLiteral("NA")},
+        {QStringLiteral("DBPORT"), kind == 2 ? orNA(port) : QStringLiteral("NA")},
+        {QStringLiteral("XCHANGE"), importformat.isEmpty() ? QStringLiteral("decabase") : importformat},
+        {QStringLiteral("KSPATH"), kspath.isEmpty() ? QStringLiteral("ks") : kspath},
+        {QStringLiteral("ADDNEWPM"), a.addnewpm ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("CUSTOMERNO"), customerno.isEmpty() ? QStringLiteral("0") : customerno},
+        {QStringLiteral("EXPERTMODE"), a.expertmode ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("EXPERTOPTION1"), a.usegeneric ? QStringLiteral("1") : QStringLiteral("0")},
+    };
+    const QString folder = paths::preferencesFolder();
+    if (folder.isEmpty()) {
+        if (why) *why = QStringLiteral("no preferences folder");
+        return false;
+    }
+    // The password goes to the store only once the file is written in full
+    // but not yet in place: a failed save changes neither.
+    return writeDocument(preferencesFilePath(), doc, why, [&] {
+        if (net && !prefs::writeCredential(QLatin1String(DbPasswordEntry), databasepasswd))
+            logLine(QStringLiteral("the database password could not be kept in the credential store"));
+    });
+}
+
+void LoadPrefs() {
+    Application& a = App;
+    const QString path = QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.preferences"));
+    if (!QFileInfo::exists(path)) {
+        a.netdb = 0;
+        a.pref_databasename.clear();
+        a.pref_databaseuser.clear();
+        a.pref_databasepasswd.clear();
+        a.pref_hostip.clear();
+        a.pref_portnumber.clear();
+        a.waehrungsymbol = QStringLiteral("EUR");
+        a.pref_kspath = QStringLiteral("ks");
+        return;
+    }
+    QByteArray line;
+    const Read read = readFile(path, line);
+    if (read == Read::CannotOpen) return box(QString::fromUtf8(TarveloIncomplete));
+    if (read == Read::NotText) return box(QString::fromUtf8(NotValid));
+    const prefs::ReadResult r = prefs::readPreferencesDocument(line);
+    if (r.outcome == prefs::ReadOutcome::NotWellFormed) return box(QString::fromUtf8(NotValid));
+    if (r.outcome == prefs::ReadOutcome::WrongStructure) {
+        box(QStringLiteral("Error"));
+        a.netdb = 0;
+        a.waehrungsymbol.clear();
+        a.pref_kspath.clear();
+        return;
+    }
+    for (const prefs::Setting& s : r.general)
+        if (s.key == u"PRODUCTNAME") a.programmname = s.value;
+    if (r.outcome == prefs::ReadOutcome::Incomplete || r.general.isEmpty())
+        return box(QString::fromUtf8(TarveloIncomplete));
+
+    int kind = 0;
+    QString name, user, password, host, port, currency, kspath, theme, colour;
+    for (const prefs::Setting& s : r.userpref) {
+        if (s.key == u"NETWORKDB")
+            kind = trvdb::textToInt(s.value);
+        else if (s.key == u"DBNAME")
+            name = s.value;
+        else if (s.key == u"DBUSERNAME")
+            user = naToEmpty(s.value);
+        else if (s.key == u"DBPASSWD")
+            password = s.value;
+        else if (s.key == u"DBHOST")
+            host = naToEmpty(s.value);
+        else if (s.key == u"DBPORT")
+            port = naToEmpty(s.value);
+        else if (s.key == u"CURRENCY")
+            currency = s.value;
+        else if (s.key == u"KSPATH")
+            kspath = naToEmpty(s.value);
+        else if (s.key == u"LSTBOXCTHEME")
+            theme = s.value;
+        else if (s.key == u"LSTBOXCVALUE")
+            colour = s.value;
+    }
+    if (kind == 0) {
+        a.netdb = 0;
+    } else if (kind == 1 || kind == 2) {
+        a.netdb = kind;
+        a.pref_databasename = name;
+        a.pref_databaseuser = user;
+        a.pref_databasepasswd = passwordFor(password, prefs::DbPasswordEntry);
+        if (kind == 2) {
+            a.pref_hostip = host;
+            a.pref_portnumber = port;
+        }
+    }
+    a.waehrungsymbol = currency;
+    a.pref_kspath = prefs::posixFolderPath(kspath);
+    if (theme == u"Y") {
+        a.listboxcolor = true;
+        a.listboxcvalue = trvdb::textToInt(colour);
+    }
+}
+
+void LoadPreferencesDB() {
+    Application& a = App;
+    QString configured;
+    auto missing = [&] {
+        controls::msgBox(
+            deEn("Der voreingestellte Kalibrierschein-Pfad '%1' existiert nicht. Bitte passen Sie die "
+                 "Voreinstellungen in Tarvelo an.",
+                 "The defined certificate path '%1' does not exists. Please change your Tarvelo preferences "
+                 "settings.")
+                .arg(configured));
+    };
+    const QString sql = QStringLiteral("select wert from trv_prefs where pref_id = ?");
+    const trvdb::Cursor currency = a.SQLSELEKT(sql, a.netdb, {1});
+    if (currency.isNil()) return missing();
+    if (!currency.eof() && !currency.text(1).isEmpty()) a.waehrungsymbol = currency.text(1);
+    const trvdb::Cursor folder = a.SQLSELEKT(sql, a.netdb, {4});
+    if (folder.isNil()) return missing();
+    configured = folder.eof() ? QString() : prefs::posixFolderPath(folder.text(1));
+    if (configured.isEmpty()) {
+        a.pref_kspath = prefs::defaultKSPath();
+        return;
+    }
+    const QFileInfo info(configured);
+    // A folder on the way that is not there: the path cannot be resolved.
+    if (!info.isAbsolute() || !info.absoluteDir().exists()) return missing();
+    if (info.exists()) a.pref_kspath = configured;
+}
+
+} // namespace vendrix

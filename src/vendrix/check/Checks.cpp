@@ -1,0 +1,17 @@
+#include "vendrix/check/Checks.h"
+
+#include "core/Log.h"
+
+namespace vendrix {
+
+void startClassCheckForErrors1(std::function<void(bool)> done) {
+    logNotBuilt("classCheckForErrors1");
+    if (done) done(false);
+}
+
+void startClassCheckForErrors(std::function<void(bool)> done) {
+    logNotBuilt("ClassCheckForErrors");
+    if (done) done(false);
+}
+
+} // namespace vendrix

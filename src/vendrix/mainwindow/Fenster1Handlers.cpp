@@ -1,0 +1,448 @@
+#include "vendrix/mainwindow/Fenster1.h"
+
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/Dialogs.h"
+#include "controls/EditField.h"
+#include "controls/LittleArrows.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
+#include "controls/TabPanel.h"
+#include "db/Cursor.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/check/Checks.h"
+#include "vendrix/decabase/Decabase.h"
+#include "vendrix/help/Help.h"
+#include "vendrix/list/Lists.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/prefs/Preferences.h"
+#include "vendrix/prokal/Prokal.h"
+#include "vendrix/status/StatusWindows.h"
+#include "vendrix/transfer/Transfer.h"
+#include "vendrix/trvxml/TrvXml.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <memory>
+
+namespace vendrix {
+
+namespace {
+
+int number(const QString& cell) {
+    return trvdb::textToInt(cell);
+}
+
+QStringList localFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& u : data->urls())
+        if (u.isLocalFile()) files << u.toLocalFile();
+    return files;
+}
+
+bool certificateFile(const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == u"pdf" || suffix == u"ll";
+}
+
+void setBackground(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+// Selects the entry whose tag is the id; an id no entry has selects the blank
+// entry, so a row never shows (and a correction never writes) another row's value.
+void selectById(controls::PopupMenu* p, int id) {
+    for (int i = 0; i < p->count(); ++i)
+        if (p->rowTag(i).toInt() == id) {
+            p->setListIndex(i);
+            return;
+        }
+    p->setListIndex(0);
+}
+
+} // namespace
+
+Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvxml) {
+    const QColor ok(0, 128, 0), bad(128, 0, 0), warn(255, 128, 0), black(0, 0, 0);
+    const QString missing = QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
+    const QString importable = QString::fromUtf8("Die Prüfergebnisse können korrekt importiert werden.");
+    const QString noType = QString::fromUtf8(
+        "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.");
+    RowStatusView v;
+    auto all = [&](int on, int katalog) {
+        v.editField3 = v.arrows = v.kst = v.artikelart = on;
+        v.katalog = katalog;
+    };
+    v.changesText = true;
+    switch (code) {
+    case 1:
+        v.text = importable, v.colour = ok, all(0, 0);
+        break;
+    case 2:
+    case 4:
+        v.text = QString::fromUtf8("Prüfmittel ist nicht für die externe Prüfung vorgesehen."), v.colour = bad;
+        all(0, 0);
+        break;
+    case 3:
+        v.text = QString::fromUtf8("Prüfmittel ist nicht auf Status EXTERN gesetzt."), v.colour = bad, all(0, 0);
+        break;
+    case 5:
+    case 6:
+    case 8:
+        if (!expert) {
+            v.text = missing, v.colour = bad;
+        } else if (code == 5) {
+            v.text = QString::fromUtf8("Prüfmittel nicht vorhanden und wird neu angelegt."), v.colour = black;
+            all(1, trvxml ? 0 : 1);
+        } else if (code == 6 || trvxml) {
+            v.text = noType, v.colour = warn, all(1, trvxml ? 0 : 1);
+        } else {
+            v.text = QString::fromUtf8("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ "
+                                       "und der PM-Katalogtyp fehlen.");
+            v.colour = warn, all(1, 1);
+        }
+        break;
+    case 7:
+        if (!expert) {
+            v.text = missing, v.colour = bad, all(1, trvxml ? 0 : 1);
+            v.arrows = 0;
+        } else if (trvxml) {
+            v.text = importable, v.colour = ok, all(1, 0);
+        } else {
+            v.text = QString::fromUtf8(
+                "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt.");
+            v.colour = warn, all(1, 1);
+        }
+        break;
+    default:
+        v.changesText = false;
+        break;
+    }
+    return v;
+}
+
+void Fenster1::resetCorrections() {
+    PushButton2->setEnabled(false);
+    EditField1->setEnabled(false);
+    EditField1->setText(QString());
+    EditField3->setEnabled(false);
+    LittleArrows1->setEnabled(false);
+    for (controls::PopupMenu* p : {popupMenuKST, popupmenupruefkatalog, popupMenuArtikelart}) {
+        p->setEnabled(false);
+        p->setListIndex(0);
+    }
+    StaticText13->setText(QString());
+}
+
+void Fenster1::ListBox1_Change() {
+    Application& a = App;
+    const int row = ListBox1->listIndex();
+    if (row < 0) {
+        resetCorrections();
+        if (!CheckBox2->isChecked()) {
+            EditField2->setText(QString());
+            BevelButton1->setEnabled(false);
+        }
+        selected = false;
+        Event_EnableMenuItems();
+        return;
+    }
+    itemselected = number(ListBox1->cell(row, 4));
+    pmidentselected = ListBox1->cell(row, 0);
+    a.pmid = number(ListBox1->cell(row, 5));
+    a.datid = itemselected;
+    int interval = number(ListBox1->cell(row, 9));
+    if (!CheckBox2->isChecked()) {
+        EditField2->setText(ListBox1->cell(row, 3));
+        BevelButton1->setEnabled(true);
+    }
+    if (interval < 1) interval = 1;
+    const int katalog = number(ListBox1->cell(row, 8));
+    const int kst = number(ListBox1->cell(row, 7));
+    const int typ = number(ListBox1->cell(row, 6));
+    EditField1->setText(pmidentselected);
+    LoadListboxDetails(itemselected);
+    LoadListboxMessdaten(itemselected);
+    LoadListboxTransfers(itemselected);
+    PushButton2->setEnabled(true);
+    EditField1->setEnabled(true);
+    selected = true;
+    selectById(popupmenupruefkatalog, katalog);
+    selectById(popupMenuKST, kst);
+    selectById(popupMenuArtikelart, typ);
+    EditField3->setText(QString::number(interval));
+    if (!a.addnewpm) {
+        for (QWidget* w : std::initializer_list<QWidget*>{EditField3, LittleArrows1, popupMenuKST,
+                                                          popupmenupruefkatalog, popupMenuArtikelart})
+            w->setEnabled(false);
+    } else {
+        const RowStatusView v = rowStatusView(outputstatus(itemselected), a.expertmode, a.importfiletype == 3);
+        if (v.changesText) {
+            StaticText13->setText(v.text);
+            QPalette p = StaticText13->palette();
+            p.setColor(QPalette::WindowText, v.colour);
+            StaticText13->setPalette(p);
+        }
+        const std::pair<QWidget*, int> states[] = {{EditField3, v.editField3},
+                                                   {LittleArrows1, v.arrows},
+                                                   {popupMenuKST, v.kst},
+                                                   {popupmenupruefkatalog, v.katalog},
+                                                   {popupMenuArtikelart, v.artikelart}};
+        for (const auto& [w, on] : states)
+            if (on >= 0) w->setEnabled(on == 1);
+    }
+    Event_EnableMenuItems();
+}
+
+bool Fenster1::ListBox1_CellClick(int row, int, int, int) {
+    cellselected = row;
+    return false;
+}
+
+void Fenster1::ListBox1_DoubleClick() {
+    TabPanel1->setValue(1);
+}
+
+void Fenster1::moveSelection(int step) {
+    const int count = ListBox1->listCount();
+    if (count == 0) return;
+    const int row = ListBox1->listIndex();
+    if (step < 0)
+        ListBox1->setListIndex(row > 0 ? row - 1 : 0);
+    else
+        ListBox1->setListIndex(row < count - 1 ? row + 1 : count - 1);
+}
+
+void Fenster1::Toolbar11_Action(controls::ToolItem* item) {
+    const QString name = item->name();
+    if (name.compare(QLatin1String("TBup"), Qt::CaseInsensitive) == 0)
+        moveSelection(-1);
+    else if (name.compare(QLatin1String("TBdown"), Qt::CaseInsensitive) == 0)
+        moveSelection(1);
+    else if (name == u"TBOpenDAT")
+        _OpenDecabaseDAT_Action();
+    else if (name == u"TBOpenKS")
+        _DateiKalibrierscheinoeffnen_Action();
+    else if (name == u"TBHelp")
+        showWindowHelp();
+}
+
+void Fenster1::PushButtonPruefen_Action() {
+    if (refuseWhileJobRuns()) return;
+    if (App.importfiletype == 1 || App.importfiletype == 2) {
+        ++App.jobsRunning;
+        startClassCheckForErrors1([](bool) { --App.jobsRunning; });
+    }
+    resetCorrections();
+    selected = false;
+}
+
+void Fenster1::PushButtonTransfer_Action() {
+    if (refuseWhileJobRuns()) return;
+    if (EditField2->text().isEmpty() &&
+        controls::askCaution(
+            QStringLiteral("Sie haben keine Kalibrierscheindatei ausgewählt?"),
+            QStringLiteral("Sie haben die Möglichkeit eine Kalibrierscheindatei diesem Transfer anzufügen. "
+                           "Möchten Sie ohne Kalibrierschein fortfahren? "),
+            {QStringLiteral("OK"), QStringLiteral("Abbrechen")}, 0, 1) != 0)
+        return;
+    auto job = std::make_shared<JobWindow<Status6>>();
+    StaticText18->setText(QStringLiteral("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
+    for (QWidget* w : std::initializer_list<QWidget*>{PushButton2, PushButtonPruefen, PushButtonTransfer,
+                                                      ListBox1, popupMenuArtikelart, popupMenuKST,
+                                                      popupmenupruefkatalog, EditField1, EditField3,
+                                                      LittleArrows1, CheckBox1})
+        w->setEnabled(false);
+    EditField2->setAcceptDrops(false);
+    QPointer<Fenster1> self(this);
+    startClassTransferData([job, self](bool stood) mutable {
+        // The waiting window closes with the job, whatever it did.
+        job.reset();
+        if (self)
+            self->StaticText18->setText(stood ? QString::fromUtf8("Die Prüfmitteldaten wurden erfolgreich übertragen.")
+                                              : QString::fromUtf8("Die Prüfmitteldaten wurden nicht übertragen."));
+    });
+}
+
+void Fenster1::CheckBox1_Action() {
+    ResetStatusExtern = CheckBox1->isChecked();
+}
+
+void Fenster1::CheckBox2_Action() {
+    App.ksfiletoone = !CheckBox2->isChecked();
+    BevelButton1->setEnabled(!CheckBox2->isChecked());
+    LoadListboxMain();
+}
+
+void Fenster1::BevelButton1_Action() {
+    // "X" takes the file off the staged rows too, so a transfer confirmed
+    // without a certificate does not book it after all.
+    if (CheckBox2->isChecked())
+        AddKSFilenameToAll(QString(), QString());
+    else if (ListBox1->listIndex() >= 0)
+        AddKSFilenameToItem(App.datid, QString());
+    EditField2->setText(QString());
+    setBackground(EditField2, palette().color(QPalette::Base));
+    KSFilename.clear();
+    ksfilenameandpath.clear();
+    LoadListboxMain();
+}
+
+void Fenster1::attachCertificate(const QString& file) {
+    const QFileInfo info(file);
+    if (!CheckBox2->isChecked() && ListBox1->listIndex() < 0) {
+        // One file for one gauge: which one must be chosen, not guessed from an earlier click.
+        controls::msgBox(deEn("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört.",
+                              "Please select the gauge the certificate belongs to first."));
+        return;
+    }
+    setBackground(EditField2, QColor(255, 240, 200));
+    EditField2->setText(info.fileName());
+    KSFilename = info.fileName();
+    ksfilenameandpath = info.absoluteFilePath();
+    if (CheckBox2->isChecked()) {
+        AddKSFilenameToAll(EditField2->text(), ksfilenameandpath);
+        BevelButton1->setEnabled(true);
+    } else {
+        AddKSFilenameToItem(App.datid, ksfilenameandpath);
+        BevelButton1->setEnabled(false);
+    }
+    LoadListboxMain();
+}
+
+void Fenster1::EditField2_DropObject(const QStringList& files) {
+    if (App.importfiletype <= 0 || files.isEmpty()) return;
+    if (!certificateFile(files.first())) return;
+    attachCertificate(files.first());
+}
+
+bool Fenster1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditField2) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            const QStringList files = localFiles(e->mimeData());
+            if (!files.isEmpty() && certificateFile(files.first()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(event);
+            EditField2_DropObject(localFiles(e->mimeData()));
+            e->acceptProposedAction();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Fenster1::openDroppedFile(const QString& file) {
+    if (connected != 1) return false;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    const bool known = suffix == u"dat" || suffix == u"pmv" || suffix == u"xml" || suffix == u"trvxml";
+    if (!known || refuseWhileJobRuns()) return false;
+    if (suffix == u"dat") return OpenDecabaseDATDrop(file);
+    if (suffix == u"pmv") return OpenProkalPMVDrop(file);
+    return OpenTRVXMLdrop(file);
+}
+
+void Fenster1::dragEnterEvent(QDragEnterEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (files.size() == 1 && !certificateFile(files.first()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Fenster1::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    // One transfer file at a time; certificates belong on their field.
+    if (files.size() != 1) return;
+    openDroppedFile(files.first());
+    event->acceptProposedAction();
+}
+
+bool Fenster1::_DateiOeffnen_Action() {
+    return false;
+}
+
+bool Fenster1::_OpenDecabaseDAT_Action() {
+    if (!refuseWhileJobRuns()) OpenDecabaseDAT();
+    return false;
+}
+
+bool Fenster1::_OpenTRVXML_Action() {
+    if (!refuseWhileJobRuns()) OpenTRVXML();
+    return false;
+}
+
+bool Fenster1::_OpenProkalPMV_Action() {
+    if (!refuseWhileJobRuns()) OpenProkalPMV();
+    return false;
+}
+
+bool Fenster1::_DateiKalibrierscheinoeffnen_Action() {
+    OeffneKSFile();
+    return false;
+}
+
+bool Fenster1::_menu_ablageExportnachTRVXML_Action() {
+    SaveAsTRVXML();
+    return false;
+}
+
+bool Fenster1::_EditClear_Action() {
+    // The selected row is the one removed and the one whose staged data go.
+    const int row = ListBox1->listIndex();
+    if (row < 0) return false;
+    const int dataId = number(ListBox1->cell(row, 4));
+    ListBox1->removeRow(row);
+    DeletePM(dataId);
+    return false;
+}
+
+bool Fenster1::_ExtrasDelpm_Action() {
+    const int row = ListBox1->listIndex();
+    if (row >= 0) ListBox1->removeRow(row);
+    return false;
+}
+
+bool Fenster1::_BearbeitenVoreinstellungen_Action() {
+    Preferences* p = Preferences::get();
+    p->show();
+    p->raise();
+    return false;
+}
+
+bool Fenster1::_ExtrasPruefen_Action() {
+    if (refuseWhileJobRuns()) return false;
+    ++App.jobsRunning;
+    startClassCheckForErrors([](bool) { --App.jobsRunning; });
+    return false;
+}
+
+bool Fenster1::_HelpTarveloVendrixHilfe_Action() {
+    showWindowHelp();
+    return false;
+}
+
+bool Fenster1::_AppleUeberTarveloVendrix_Action() {
+    if (App.kestversion)
+        showAboutbox1();
+    else
+        showAboutbox();
+    return false;
+}
+
+} // namespace vendrix

@@ -1,0 +1,18 @@
+#include "core/HeapTuning.h"
+#include "core/StationKey.h"
+#include "vendrix/app/Connect.h"
+#include "vendrix/mainwindow/Fenster1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    app::keepFreedHeap();
+    QApplication qapp(argc, argv);
+    // Tarvelo's folder: both preference files, the database file and its copy.
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    LoadStationKey();
+    // The program's end: this run's backup copy goes, if the window did not see to it.
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { vendrix::Event_Close(); });
+    vendrix::Fenster1::get();
+    return QApplication::exec();
+}

@@ -1,0 +1,180 @@
+#include "vendrix/status/StatusWindows.h"
+
+#include "core/Boxes.h"
+#include "controls/Buttons.h"
+#include "controls/DialogFrame.h"
+#include "controls/Dialogs.h"
+#include "controls/Layout.h"
+#include "controls/StaticText.h"
+
+namespace vendrix {
+
+using controls::place;
+
+Status1::Status1()
+    : StatusWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten...")) {
+    setWindowTitle(QStringLiteral("Transferdatei einlesen..."));
+}
+
+Status2::Status2()
+    : StatusWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten...")) {
+    setWindowTitle(QString::fromUtf8("Prüfmittel bewerten..."));
+}
+
+Status4::Status4()
+    : StatusWindow("Status4", QString::fromUtf8("Die Daten werden auf Fehler überprüft. Bitte warten...")) {
+    setWindowTitle(QString::fromUtf8("Prüfmittel auf Fehler prüfen..."));
+}
+
+Status6::Status6()
+    : StatusWindow("Status6", QString::fromUtf8("Die Prüfmitteldaten werden übertragen. Bitte warten...")) {
+    setWindowTitle(QString::fromUtf8("Prüfmitteldaten übertragen..."));
+}
+
+bool refuseWhileJobRuns() {
+    if (App.jobsRunning <= 0) return false;
+    controls::msgBox(deEn("Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.",
+                          "Please wait until the running work on the transfer data has ended."));
+    return true;
+}
+
+namespace {
+
+controls::StaticText* line(QWidget* w, int l, int t, int width, int size) {
+    auto* s = place(w, new controls::StaticText, l, t, width, 20);
+    if (size) controls::setPixelFont(s, size);
+    return s;
+}
+
+void colour(controls::StaticText* s, const QColor& c) {
+    QPalette p = s->palette();
+    p.setColor(QPalette::WindowText, c);
+    s->setPalette(p);
+}
+
+const QColor Red(255, 0, 0);
+const QColor Green(0, 199, 0);
+
+} // namespace
+
+DialogStatus* DialogStatus::get() {
+    if (!instance_) instance_ = new DialogStatus;
+    return instance_;
+}
+
+void DialogStatus::showIt() {
+    DialogStatus* d = get();
+    // Counted anew each time: an open dialog would otherwise keep an earlier run's counts.
+    d->Event_Open();
+    d->show();
+    d->raise();
+}
+
+DialogStatus::DialogStatus() {
+    controls::frameDialog(this, QString::fromUtf8("Status der Prüfung"), {613, 220, true, false, true});
+    StaticText0 = line(this, 20, 10, 372, 0);
+    StaticText0->setText(QString::fromUtf8("Statusreport über eingelesene Kalibrierdaten:"));
+    StaticText1 = line(this, 20, 40, 573, 11);
+    StaticText2 = line(this, 30, 60, 563, 11);
+    StaticText3 = line(this, 30, 80, 563, 11);
+    StaticText4 = line(this, 20, 105, 573, 11);
+    StaticText5 = line(this, 30, 125, 563, 11);
+    StaticText6 = line(this, 30, 145, 563, 11);
+    PushButton1 = place(this, new controls::PushButton(QStringLiteral("OK")), 513, 180, 80, 20);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &controls::PushButton::action, this, &DialogStatus::PushButton1_Action);
+    Event_Open();
+}
+
+void DialogStatus::Event_Open() {
+    const Application& a = App;
+    const QString n0 = QString::number(a.countpm0), n1 = QString::number(a.countpm1),
+                  n2 = QString::number(a.countpm2), n3 = QString::number(a.countpm3),
+                  n4 = QString::number(a.countpm4), n5 = QString::number(a.countpm5);
+    for (controls::StaticText* s : {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6})
+        s->setPalette(palette());
+    StaticText1->setText(a.countpm1 == 0 ? QString::fromUtf8("Keine Prüfmittel bereits vorhanden")
+                                         : n1 + QString::fromUtf8(" Prüfmittel bereits vorhanden"));
+    StaticText2->setText(
+        a.countpm2 == 0 ? QString::fromUtf8("Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen")
+                        : QStringLiteral("Davon sind ") + n2 +
+                              QString::fromUtf8(" Prüfmittel für die externe Kalibrierung vorgesehen"));
+    if (a.countpm3 != 0) {
+        StaticText3->setText(QString::fromUtf8("Davon können ") + n3 +
+                             QString::fromUtf8(" Prüfmittel eingelesen werden"));
+        colour(StaticText3, Green);
+    } else if (a.countpm2 < 1) {
+        StaticText3->setText(QString::fromUtf8("Davon können keine Prüfmittel eingelesen werden"));
+    } else {
+        StaticText3->setText((a.countpm2 == 1 ? QStringLiteral("Davon kann ") : QString::fromUtf8("Davon können ")) +
+                             n2 +
+                             QString::fromUtf8(" Prüfmittel nicht eingelesen werden, da nicht auf Status "
+                                               "<EXTERN> gesetzt"));
+        colour(StaticText3, Red);
+    }
+    StaticText4->setText(a.countpm0 == 0
+                             ? QString::fromUtf8("Keine Prüfmittel, die nicht vorhanden und neu angelegt werden")
+                             : n0 + QString::fromUtf8(" Prüfmittel, die nicht vorhanden und neu angelegt werden"));
+    if (a.countpm4 == 0) {
+        StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
+    } else {
+        StaticText5->setText(QStringLiteral("Davon ") + n4 + QString::fromUtf8(" Prüfmittel ohne Prüfkatalog-Zuordnung"));
+        colour(StaticText5, Red);
+    }
+    if (a.countpm5 == 0) {
+        StaticText6->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"));
+    } else {
+        StaticText6->setText(QStringLiteral("Davon ") + n5 +
+                             QString::fromUtf8(" Prüfmittel ohne Prüfmitteltyp-Zuordnung"));
+        colour(StaticText6, Red);
+    }
+}
+
+void DialogStatus::PushButton1_Action() {
+    close();
+}
+
+DialogStatusTransfer* DialogStatusTransfer::get() {
+    if (!instance_) instance_ = new DialogStatusTransfer;
+    return instance_;
+}
+
+void DialogStatusTransfer::showIt(int menge) {
+    DialogStatusTransfer* d = get();
+    d->Event_Open(menge);
+    d->show();
+    d->raise();
+}
+
+DialogStatusTransfer::DialogStatusTransfer() {
+    controls::frameDialog(this, QString::fromUtf8("Ergebnis der Übertragung"), {613, 192, true, false, true});
+    PushButton1 = place(this, new controls::PushButton(QStringLiteral("OK")), 513, 152, 80, 20);
+    PushButton1->setDefault(true);
+    StaticText1 = line(this, 20, 14, 573, 0);
+    StaticText1->setText(QString::fromUtf8("Zusammenfassung der Messdatenübertragung:"));
+    StaticText2 = line(this, 31, 45, 562, 11);
+    StaticText3 = line(this, 31, 70, 562, 11);
+    StaticText4 = line(this, 31, 95, 562, 11);
+    StaticText5 = line(this, 31, 120, 562, 11);
+    for (controls::StaticText* s : {StaticText2, StaticText3, StaticText4, StaticText5})
+        s->setText(QString::fromUtf8("Protokoll der Messdatenübertragung:"));
+    connect(PushButton1, &controls::PushButton::action, this, &DialogStatusTransfer::PushButton1_Action);
+}
+
+void DialogStatusTransfer::Event_Open(int menge) {
+    const Application& a = App;
+    StaticText2->setText(QStringLiteral("Es wurden %1 Prüfmittel eingelesen. Davon wurden:").arg(menge));
+    StaticText3->setText(
+        QString::fromUtf8("Messdaten von %1 bereits vorhandenen Prüfmitteln korrekt übertragen.").arg(a.countpmx1));
+    StaticText4->setText(
+        QString::fromUtf8("%1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen.").arg(a.countpmx2));
+    StaticText5->setText(
+        QString::fromUtf8("Bei %1 Prüfmitteln konten die Daten nicht übertragen werden.").arg(a.countpmx3));
+    colour(StaticText5, Red);
+}
+
+void DialogStatusTransfer::PushButton1_Action() {
+    close();
+}
+
+} // namespace vendrix

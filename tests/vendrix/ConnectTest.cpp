@@ -1,0 +1,239 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "core/Backup.h"
+#include "core/CompanionTables.h"
+#include "core/Indexes.h"
+#include "core/Paths.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Connect.h"
+#include "vendrix/trvxml/ops/ImportData.h"
+
+#include <QFile>
+#include <QLockFile>
+
+using trvdb::BackendKind;
+using vendrix::App;
+
+namespace {
+
+class VendrixConnect : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+// What the version rows hold and what the connect must answer, per back-end
+// (file, ODBC, MySQL): its code and its box.
+struct VersionCase {
+    const char* name;
+    const char* row1;
+    const char* row2;
+    const char* row3;
+    int flag;
+    int code[3];
+    const char* text[3];
+};
+
+const VersionCase versionCases[] = {
+    {"accepted", "300", "Deutsch", "390", 0, {0, 0, 0}, {nullptr, nullptr, nullptr}},
+    {"level380", "300", "Deutsch", "380", 0, {5, 5, 5}, {nullptr, nullptr, nullptr}},
+    {"english", "300", "English", "390", 0, {1, 1, 4},
+     {"Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
+      "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
+      "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."}},
+    {"englishFlag", "300", "English", "390", 1, {0, 0, 0}, {nullptr, nullptr, nullptr}},
+    {"germanUnderEnglish", "300", "Deutsch", "390", 1, {1, 1, 4},
+     {"Error 4: Invalid database language. Please contact the support.",
+      "Error 4: Invalid database language. Please contact the support.",
+      "Error 4: Invalid database language. Please contact the support."}},
+    {"emptyVersion", "", "Deutsch", "390", 0, {1, 1, 3},
+     {"Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von TarveloWarden.",
+      "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von TarveloWarden.",
+      "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von TarveloWarden."}},
+    {"versionEnglish", "299", "English", "390", 1, {1, 1, 3},
+     {"Error 3: Invalid database version. Please use the update feature of TarveloWarden.",
+      "Fehler 3: Invalid database version. Please use the update feature of TarveloWarden.",
+      "Error 3: Invalid database version. Please make a database update with TarveloWarden."}},
+};
+
+TEST_P(VendrixConnect, VersionRowsGiveTheirCodesAndTexts) {
+    const int k = static_cast<int>(GetParam());
+    for (const VersionCase& c : versionCases) {
+        SCOPED_TRACE(c.name);
+        responder.shown.clear();
+        vtest::Database db(GetParam());
+        db.exec("update trv_version set benennung1 = ? where id = ?", {QString::fromLatin1(c.row1), 1});
+        db.exec("update trv_version set benennung1 = ? where id = ?", {QString::fromLatin1(c.row2), 2});
+        db.exec("update trv_version set benennung1 = ? where id = ?", {QString::fromLatin1(c.row3), 3});
+        App.sprachversion = c.flag;
+        EXPECT_EQ(db.connect(), c.code[k]);
+        const QStringList shown = vtest::texts(responder);
+        if (c.text[k])
+            EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.text[k])});
+        else
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    }
+}
+
+TEST_P(VendrixConnect, MissingRowsFourAndFiveAreAddedOnceAndRatingIsRead) {
+    vtest::Database db(GetParam());
+    db.exec("delete from trv_version where id in (4, 5)");
+    ASSERT_EQ(db.connect(), 0);
+    EXPECT_EQ(App.ratingtype, 1);
+    EXPECT_EQ(db.field("select count(*) from trv_version where id = 4"), "1");
+    EXPECT_EQ(db.field("select benennung1 from trv_version where id = 5"), "1");
+    vendrix::Event_Close();
+
+    db.exec("update trv_version set benennung1 = '2' where id = 5");
+    ASSERT_EQ(db.connect(), 0);
+    EXPECT_EQ(App.ratingtype, 2);
+    EXPECT_EQ(db.field("select count(*) from trv_version where id in (4, 5)"), "2");
+}
+
+TEST_P(VendrixConnect, NoTrvVersionAndAMissingTableFailTheConnect) {
+    vtest::Database db(GetParam());
+    db.exec("drop table trv_version");
+    EXPECT_EQ(db.connect(), 1);
+    const char* expected = GetParam() == BackendKind::SqliteFile ? "Fehler 2: Ungültige Datenbankdatei"
+                                                                  : "Fehler 2: Ungültige Datenbank";
+    EXPECT_EQ(vtest::texts(responder), QStringList{QString::fromUtf8(expected)});
+}
+
+// An unexpected failure (here: row 3 is gone, so nothing can be read) fails
+// the connect instead of counting as opened.
+TEST_P(VendrixConnect, AnUnexpectedFailureFailsTheConnect) {
+    vtest::Database db(GetParam());
+    db.exec("delete from trv_version where id = 3");
+    EXPECT_EQ(db.connect(), 1);
+    const char* name = GetParam() == BackendKind::SqliteFile ? "ConnectToFileDB"
+                       : GetParam() == BackendKind::Odbc     ? "ConnectToODBC"
+                                                             : "ConnectToMySQL";
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
+                              .arg(QLatin1String(name))});
+}
+
+// Staged rows are an installation's own: the clean-out at start leaves another desk's.
+TEST_P(VendrixConnect, StagedRowsOfThisDeskAreClearedOthersStay) {
+    vtest::Database db(GetParam());
+    for (const char* desk : {"desk-a", "desk-b"}) {
+        db.exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, stationkey) values (?, 0, 'X', ?)",
+                {desk[5] == 'a' ? 1 : 2, QString::fromLatin1(desk)});
+        db.exec("insert into vendrixdatenpos (datapos_id, data_id, wert, stationkey) values (?, ?, 'w', ?)",
+                {desk[5] == 'a' ? 1 : 2, desk[5] == 'a' ? 1 : 2, QString::fromLatin1(desk)});
+        db.exec("insert into vendrixvorgang (data_id, notes, stationkey) values (?, 'n', ?)",
+                {desk[5] == 'a' ? 1 : 2, QString::fromLatin1(desk)});
+    }
+    ASSERT_EQ(db.connect(), 0);
+    for (const char* t : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        EXPECT_EQ(db.field(QStringLiteral("select stationkey from %1").arg(QLatin1String(t))), "desk-b") << t;
+    EXPECT_EQ(vendrix::countOwnStagedRows(), 0);
+}
+
+// Text crosses the connection layer once: an umlaut written by the program
+// reads back the same through another connection of the same kind.
+TEST_P(VendrixConnect, UmlautsCrossTheConnectionOnce) {
+    vtest::Database db(GetParam());
+    ASSERT_EQ(db.connect(), 0);
+    ASSERT_TRUE(App.SQLEXE(App.netdb,
+                           "insert into vendrixdaten (data_id, pmidentnr, stationkey) values (?, ?, ?)", 1,
+                           {7, QString::fromUtf8("Prüf-Ä"), App.stationkey}));
+    EXPECT_EQ(db.field("select pmidentnr from vendrixdaten where data_id = 7"), QString::fromUtf8("Prüf-Ä"));
+}
+
+// An older database without the companion's tables gets them, with the
+// installation key on the staging tables; its data and version rows stay.
+TEST_P(VendrixConnect, AnOlderDatabaseGetsTheCompanionTables) {
+    vtest::Database db(GetParam());
+    db.exec("drop table befund_extern");
+    db.exec("drop table vendrixvorgang");
+    db.exec("drop table vendrixdaten");
+    db.exec(QStringLiteral("create table vendrixdaten (data_id int, pm_id int, pmidentnr %1)")
+                .arg(db.server() ? "text" : "varchar"));
+    db.exec("insert into vendrixdaten (data_id, pm_id, pmidentnr) values (3, 0, 'old')");
+    const QString level = db.field("select benennung1 from trv_version where id = 3");
+    ASSERT_EQ(db.connect(), 0);
+    EXPECT_EQ(db.field("select count(*) from befund_extern"), "0");
+    EXPECT_EQ(db.field("select count(*) from vendrixvorgang"), "0");
+    // The old rows have no key: no desk's own, so they stay.
+    EXPECT_EQ(db.field("select pmidentnr from vendrixdaten where stationkey is null"), "old");
+    EXPECT_EQ(db.field("select benennung1 from trv_version where id = 3"), level);
+    auto c = db.direct();
+    EXPECT_TRUE(schema::addMissingCompanionTables(*c));
+    EXPECT_EQ(schema::addMissingIndexes(*c), 0);
+}
+
+VENDRIX_ON_ALL_BACKENDS(VendrixConnect);
+
+// The backup copy in the preferences folder: Tarvelo's crash marker and restore copy.
+class VendrixBackup : public ::testing::Test {
+  protected:
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+TEST_F(VendrixBackup, NoFileAndNoCopyFailsWithoutMakingTheFile) {
+    vtest::Database db(BackendKind::SqliteFile);
+    QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
+    EXPECT_EQ(db.connect(), 1);
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{QString::fromUtf8(
+                  "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen")});
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::DatabaseFileName)));
+}
+
+TEST_F(VendrixBackup, ACopyButNoFileFailsToOpen) {
+    vtest::Database db(BackendKind::SqliteFile);
+    QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
+    QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
+    EXPECT_EQ(db.connect(), 1);
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{QString::fromUtf8("Fehler 1.1: Kann die Datenbankdatei nicht öffnen")});
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::DatabaseFileName)));
+}
+
+TEST_F(VendrixBackup, OwnCopyIsMadeAndDeletedAtTheEnd) {
+    vtest::Database db(BackendKind::SqliteFile);
+    ASSERT_EQ(db.connect(), 0);
+    EXPECT_TRUE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    vendrix::Event_Close();
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+}
+
+// A copy that was there before (Tarvelo's, or a crash's) is not this run's: it stays.
+TEST_F(VendrixBackup, ACopyMadeByAnotherRunStays) {
+    vtest::Database db(BackendKind::SqliteFile);
+    QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
+    ASSERT_EQ(db.connect(), 0);
+    vendrix::Event_Close();
+    EXPECT_TRUE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+}
+
+// Tarvelo starts while the companion runs: the companion's copy is then
+// Tarvelo's too, and stays while Tarvelo holds the file.
+TEST_F(VendrixBackup, OwnCopyStaysWhileTarveloHoldsTheFile) {
+    vtest::Database db(BackendKind::SqliteFile);
+    ASSERT_EQ(db.connect(), 0);
+    EXPECT_TRUE(DatabaseLock::holds(0));
+    QLockFile tarvelo(vtest::prefsFile("tarvelo30.rsd.Tarvelo.lock"));
+    ASSERT_TRUE(tarvelo.tryLock(0));
+    vendrix::Event_Close();
+    EXPECT_TRUE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    tarvelo.unlock();
+    QFile::remove(vtest::prefsFile(paths::BackupFileName));
+}
+
+// A server back-end never touches the file's copy.
+TEST_F(VendrixBackup, AServerConnectLeavesTheCopyAlone) {
+    vtest::Database db(BackendKind::Mysql);
+    const QString copy = vtest::prefsFile(paths::BackupFileName);
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_EQ(db.connect(), 0);
+    vendrix::Event_Close();
+    EXPECT_TRUE(QFile::exists(copy));
+    QFile::remove(copy);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "core/Paths.h"
+#include "core/Schema.h"
+#include "support/Fixtures.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Connect.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace vtest {
+
+QString prefsFile(const char* name) {
+    return QDir(paths::preferencesFolder()).filePath(QLatin1String(name));
+}
+
+QStringList texts(const controls::RecordingResponder& r) {
+    QStringList out;
+    for (const auto& req : r.shown)
+        out << req.text;
+    return out;
+}
+
+Database::Database(trvdb::BackendKind kind) : kind_(kind) {
+    vendrix::App.reset();
+    std::unique_ptr<trvdb::Connection> c;
+    if (kind == trvdb::BackendKind::SqliteFile) {
+        for (const char* f : {paths::DatabaseFileName, paths::BackupFileName})
+            QFile::remove(prefsFile(f));
+        c = testenv::sqliteAt(prefsFile(paths::DatabaseFileName), true);
+    } else {
+        // One database per process and kind, made anew for each test: the ODBC
+        // driver manager keeps the data sources it has read.
+        static std::unique_ptr<testenv::Backend> shared[3];
+        static QString dsn;
+        auto& b = shared[static_cast<int>(kind)];
+        if (!b) {
+            b = std::make_unique<testenv::Backend>(kind, QStringLiteral("vendrix"));
+            if (kind == trvdb::BackendKind::Odbc) dsn = testenv::odbcDsnFor(b->name());
+        } else {
+            testenv::recreateServerDatabase(b->name());
+        }
+        backend_ = b.get();
+        const auto s = testenv::server();
+        vendrix::App.pref_databaseuser = s.user;
+        vendrix::App.pref_databasepasswd = s.password;
+        vendrix::App.pref_hostip = s.host;
+        vendrix::App.pref_portnumber = QString::number(s.port);
+        vendrix::App.pref_databasename = kind == trvdb::BackendKind::Odbc ? dsn : b->name();
+        c = backend_->connect();
+    }
+    QString err;
+    if (!schema::createEmptyDatabase(*c, server() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
+        throw std::runtime_error("fixture schema: " + err.toStdString());
+    fixtures::addMasterData(*c);
+    vendrix::App.netdb = static_cast<int>(kind);
+    vendrix::App.stationkey = QStringLiteral("desk-a");
+}
+
+Database::~Database() {
+    vendrix::Event_Close();
+    vendrix::App.reset();
+}
+
+std::unique_ptr<trvdb::Connection> Database::direct() const {
+    if (backend_) return backend_->connect();
+    return testenv::sqliteAt(prefsFile(paths::DatabaseFileName), false);
+}
+
+int Database::connect() const {
+    switch (kind_) {
+    case trvdb::BackendKind::SqliteFile:
+        return vendrix::ConnectToFileDB();
+    case trvdb::BackendKind::Odbc:
+        return vendrix::ConnectToODBC();
+    case trvdb::BackendKind::Mysql:
+        return vendrix::ConnectToMySQL();
+    }
+    return -1;
+}
+
+void Database::exec(const QString& sql, const trvdb::Params& params) const {
+    auto c = direct();
+    if (!c->execute(sql, params) || !c->commit())
+        throw std::runtime_error("fixture statement: " + c->lastError().message.toStdString());
+}
+
+QString Database::field(const QString& sql, const trvdb::Params& params) const {
+    auto c = direct();
+    auto cur = c->query(sql, params);
+    if (cur.isNil()) return QStringLiteral("<nil>");
+    if (cur.eof()) return QStringLiteral("<none>");
+    return cur.text(1);
+}
+
+} // namespace vtest

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "controls/TestResponder.h"
+#include "support/TestEnv.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace vtest {
+
+// A database of one back-end kind with the full schema and the master-data
+// fixture, and vendrix::App's settings pointing at it the way the
+// preferences would. The single-user file lies in the preferences folder.
+class Database {
+  public:
+    explicit Database(trvdb::BackendKind kind);
+    ~Database();
+    // A connection of its own, outside the program's.
+    std::unique_ptr<trvdb::Connection> direct() const;
+    // The program's connect for the kind.
+    int connect() const;
+    void exec(const QString& sql, const trvdb::Params& params = {}) const;
+    QString field(const QString& sql, const trvdb::Params& params = {}) const;
+    bool server() const { return kind_ != trvdb::BackendKind::SqliteFile; }
+    trvdb::BackendKind kind() const { return kind_; }
+
+  private:
+    trvdb::BackendKind kind_;
+    testenv::Backend* backend_ = nullptr;
+};
+
+// The single-user file and its copy in the preferences folder.
+QString prefsFile(const char* name);
+
+// Every box shown, as text.
+QStringList texts(const controls::RecordingResponder& r);
+
+} // namespace vtest
+
+#define VENDRIX_ON_ALL_BACKENDS(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(AllBackends, Suite,                                                             \
+                             ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Odbc,     \
+                                               trvdb::BackendKind::Mysql),                                   \
+                             [](const auto& info) {                                                          \
+                                 return std::string(info.param == trvdb::BackendKind::SqliteFile ? "SQLite"  \
+                                                    : info.param == trvdb::BackendKind::Odbc     ? "ODBC"    \
+                                                                                                 : "MySQL"); \
+                             })

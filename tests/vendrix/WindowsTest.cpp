@@ -1,0 +1,505 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/EditField.h"
+#include "controls/LittleArrows.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
+#include "controls/TabPanel.h"
+#include "controls/Screenshots.h"
+#include "core/Paths.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/prefs/Preferences.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+
+namespace {
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// The program's start road on a fixture database: the window opens, reads the
+// preferences and connects.
+class VendrixWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    }
+    void TearDown() override {
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        if (vendrix::Preferences::isOpen()) vendrix::Preferences::get()->close();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+    }
+    Fenster1* open() {
+        Fenster1* w = Fenster1::get();
+        flush();
+        return w;
+    }
+    // Brings the menus up to date the way opening a menu does.
+    void openMenus(Fenster1* w) { emit w->menu->UntitledMenu5->aboutToShow(); }
+    void shot(QWidget* w, const char* name) { ctltest::saveShot(w->grab(), QString::fromLatin1(name)); }
+
+    // A staged row as the list loader shows it, and in the database.
+    void stage(Fenster1* w, int dataId, int pmId, int status, int ext, int katalog, int typ,
+               const char* ident = "P-1", int kst = 1) {
+        db->exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pruefkatalog_id, "
+                 "pmtyp_id, kst_id, intervall, stationkey) values (?, ?, ?, ?, ?, ?, ?, ?, 12, 'desk-a')",
+                 {dataId, pmId, QString::fromLatin1(ident), status, ext, katalog, typ, kst});
+        w->ListBox1->addRow({QString::fromLatin1(ident), "KST", "Katalog", "ks.pdf", QString::number(dataId),
+                             QString::number(pmId), QString::number(typ), QString::number(kst),
+                             QString::number(katalog), "12", "A-1", QString::number(ext),
+                             QString::number(status)});
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+};
+
+TEST_F(VendrixWindow, AConnectedStartEndsInStateThreeWithItsMenus) {
+    Fenster1* w = open();
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(w->connected, 1);
+    EXPECT_EQ(w->windowTitle(), " Tarvelo Vendrix");
+    EXPECT_TRUE(w->CheckBox1->isChecked() && w->CheckBox1->isEnabled());
+    EXPECT_TRUE(w->ResetStatusExtern);
+    EXPECT_TRUE(w->Toolbar11->TBOpenDAT->isEnabled());
+    EXPECT_FALSE(w->Toolbar11->TBOpenKS->isEnabled());
+    EXPECT_TRUE(w->Toolbar11->TBup->isEnabled() && w->Toolbar11->TBHelp->isEnabled());
+    EXPECT_EQ(App.waehrungsymbol, "EUR");
+    openMenus(w);
+    vendrix::Menu& m = *w->menu;
+    for (QAction* a : {m.OpenDecabaseDAT, m.OpenTRVXML, m.OpenProkalPMV, m.DateiKalibrierscheinoeffnen,
+                       m.BearbeitenVoreinstellungen, m.HelpTarveloVendrixHilfe, m.AppleUeberTarveloVendrix})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    for (QAction* a : {m.ExtrasPruefen, m.EditClear, m.menu_ablageExportnachTRVXML, m.EditUndo, m.EditCut})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(m.FileQuit->isEnabled());
+    EXPECT_EQ(m.DateiOeffnen->actions().size(), 3);
+    for (int page = 0; page < 3; ++page) {
+        w->TabPanel1->setValue(page);
+        flush();
+        shot(w, page == 0 ? "fenster1-uebersicht.png" : page == 1 ? "fenster1-transferdaten.png"
+                                                                  : "fenster1-importdetails.png");
+    }
+    EXPECT_FALSE(w->ListBox1->isVisible());
+    EXPECT_TRUE(w->ListBox2->isVisible());
+}
+
+TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {
+    QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
+    Fenster1* w = open();
+    EXPECT_EQ(vtest::texts(responder),
+              (QStringList{QString::fromUtf8(
+                               "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"),
+                           "Es kann keine Verbindung zur Datenbank hergestellt werden"}));
+    EXPECT_EQ(w->connected, 0);
+    EXPECT_FALSE(w->CheckBox1->isEnabled());
+    openMenus(w);
+    vendrix::Menu& m = *w->menu;
+    EXPECT_TRUE(m.BearbeitenVoreinstellungen->isEnabled());
+    EXPECT_TRUE(m.FileQuit->isEnabled());
+    for (QAction* a : {m.OpenDecabaseDAT, m.OpenTRVXML, m.OpenProkalPMV, m.DateiKalibrierscheinoeffnen,
+                       m.HelpTarveloVendrixHilfe, m.AppleUeberTarveloVendrix, m.ExtrasPruefen, m.EditClear})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(w->Toolbar11->TBOpenDAT->isEnabled());
+    EXPECT_TRUE(w->Toolbar11->TBHelp->isEnabled());
+    EXPECT_FALSE(w->openDroppedFile("/tmp/x.dat")) << "no database, no opener";
+}
+
+TEST_F(VendrixWindow, StatesAndMenuEnablingInEveryCase) {
+    Fenster1* w = open();
+    // state: CheckBox1, TBOpenDAT, TBOpenKS
+    const int expected[5][3] = {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 1}};
+    for (int s = 0; s < 5; ++s) {
+        w->guielementstatus(s);
+        EXPECT_EQ(w->CheckBox1->isEnabled(), expected[s][0] == 1) << s;
+        EXPECT_EQ(w->Toolbar11->TBOpenDAT->isEnabled(), expected[s][1] == 1) << s;
+        EXPECT_EQ(w->Toolbar11->TBOpenKS->isEnabled(), expected[s][2] == 1) << s;
+        for (QWidget* c : std::initializer_list<QWidget*>{w->EditField1, w->PushButton2,
+                                                          w->PushButtonTransfer, w->PushButtonPruefen,
+                                                          w->BevelButton1, w->LittleArrows1})
+            EXPECT_FALSE(c->isEnabled()) << s << ' ' << c->objectName().toStdString();
+    }
+    for (int s : {5, -1}) {
+        w->guielementstatus(s);
+        EXPECT_TRUE(w->Toolbar11->TBOpenKS->isEnabled()) << "state " << s << " changes nothing";
+    }
+    // connected, read, selected -> Status Prüfen, Löschen
+    struct Case {
+        int connected;
+        bool read, selected, pruefen, clear;
+    };
+    for (const Case& c : {Case{1, false, false, false, false}, Case{1, false, true, false, false},
+                          Case{1, true, false, true, false}, Case{1, true, true, true, true},
+                          Case{0, true, true, false, false}}) {
+        w->connected = c.connected;
+        w->eingelesen = c.read;
+        w->selected = c.selected;
+        openMenus(w);
+        EXPECT_EQ(w->menu->ExtrasPruefen->isEnabled(), c.pruefen);
+        EXPECT_EQ(w->menu->EditClear->isEnabled(), c.clear);
+        EXPECT_FALSE(w->menu->menu_ablageExportnachTRVXML->isEnabled()) << "the export's writer is not ready";
+        EXPECT_EQ(w->Toolbar11->TBOpenDAT->isEnabled(), c.connected == 1);
+    }
+}
+
+TEST_F(VendrixWindow, PreferencesFromTheMenuCancelRestoresTheOptions) {
+    Fenster1* w = open();
+    openMenus(w);
+    App.addnewpm = false;
+    App.expertmode = true;
+    App.usegeneric = true;
+    w->menu->BearbeitenVoreinstellungen->trigger();
+    flush();
+    ASSERT_TRUE(vendrix::Preferences::isOpen());
+    vendrix::Preferences* p = vendrix::Preferences::get();
+    EXPECT_TRUE(p->RadioButtonSingle->isChecked());
+    EXPECT_EQ(p->EditField2->text(), "trvdb30");
+    EXPECT_EQ(p->EditField7->text(), "3306");
+    EXPECT_FALSE(p->StaticText11->isVisible());
+    EXPECT_EQ(p->PopupMenu2->currentText(), "Decabase4 (dat)");
+    EXPECT_TRUE(p->CheckBox1->isEnabled() && p->CheckBox1->isChecked());
+    shot(p, "preferences-allgemein.png");
+    p->TabPanel1->setValue(1);
+    flush();
+    shot(p, "preferences-verbindungen.png");
+    p->TabPanel1->setValue(0);
+
+    QTest::mouseClick(p->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(p->CheckBoxExpert, Qt::LeftButton);
+    EXPECT_TRUE(App.addnewpm) << "the option acts at once";
+    EXPECT_FALSE(App.expertmode);
+    EXPECT_FALSE(p->CheckBox1->isEnabled());
+    EXPECT_TRUE(p->CheckBox1->isChecked()) << "unticking expert mode leaves the tick";
+    const QByteArray before = [] {
+        QFile f(vendrix::preferencesFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // Return is "Abbrechen".
+    QApplication::setActiveWindow(p);
+    p->EditField1->setFocus();
+    QTest::keyClick(p->EditField1, Qt::Key_Return);
+    flush();
+    EXPECT_FALSE(vendrix::Preferences::isOpen());
+    EXPECT_FALSE(App.addnewpm) << "a cancelled window creates no gauges";
+    EXPECT_TRUE(App.expertmode);
+    EXPECT_TRUE(App.usegeneric);
+    QFile f(vendrix::preferencesFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(VendrixWindow, PreferencesSaveWritesAndAnUnwritableFileKeepsTheWindow) {
+    Fenster1* w = open();
+    w->_BearbeitenVoreinstellungen_Action();
+    vendrix::Preferences* p = vendrix::Preferences::get();
+    p->EditField1->setText("K-77");
+    QTest::mouseClick(p->CheckBox2, Qt::LeftButton);
+    // The file's place taken by a folder: it cannot be written.
+    QFile::remove(vendrix::preferencesFilePath());
+    QDir().mkpath(vendrix::preferencesFilePath());
+    QTest::mouseClick(p->PushButton1, Qt::LeftButton);
+    flush();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith("Die Voreinstellungen konnten nicht gespeichert werden: "));
+    EXPECT_TRUE(vendrix::Preferences::isOpen());
+    QDir(vendrix::preferencesFilePath()).removeRecursively();
+    QTest::mouseClick(p->PushButton1, Qt::LeftButton);
+    flush();
+    EXPECT_FALSE(vendrix::Preferences::isOpen());
+    QFile f(vendrix::preferencesFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    EXPECT_TRUE(file.contains("<CUSTOMERNO>K-77</CUSTOMERNO>"));
+    EXPECT_TRUE(file.contains("<ADDNEWPM>1</ADDNEWPM>"));
+    EXPECT_TRUE(file.contains("<XCHANGE>Decabase4 (dat)</XCHANGE>"));
+    EXPECT_TRUE(App.addnewpm) << "kept after a save";
+}
+
+struct StatusCase {
+    int pmId, status, ext, katalog, typ;
+    bool expert, trvxml;
+    const char* text;
+    int kst, katalogOn; // enabled state after the selection
+};
+
+TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
+    Fenster1* w = open();
+    App.addnewpm = true;
+    const char* const missing = "Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.";
+    const StatusCase cases[] = {
+        {5, 5, 1, 1, 1, false, false, "Die Prüfergebnisse können korrekt importiert werden.", 0, 0},
+        {5, 5, 0, 1, 1, false, false, "Prüfmittel ist nicht für die externe Prüfung vorgesehen.", 0, 0},
+        {5, 1, 1, 1, 1, true, false, "Prüfmittel ist nicht auf Status EXTERN gesetzt.", 0, 0},
+        {5, 1, 0, 1, 1, false, true, "Prüfmittel ist nicht für die externe Prüfung vorgesehen.", 0, 0},
+        {0, 0, 0, 1, 1, false, false, missing, 0, 0},
+        {0, 0, 0, 1, 1, true, false, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 1},
+        {0, 0, 0, 1, 1, true, true, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 0},
+        {0, 0, 0, 1, 0, true, false,
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 1},
+        {0, 0, 0, 0, 1, false, false, missing, 1, 1},
+        {0, 0, 0, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 1, 0},
+        {0, 0, 0, 0, 1, true, false,
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt.", 1, 1},
+        {0, 0, 0, 0, 0, true, true,
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 0},
+        {0, 0, 0, 0, 0, true, false,
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der PM-Katalogtyp fehlen.",
+         1, 1},
+    };
+    int id = 100;
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        App.expertmode = c.expert;
+        App.importfiletype = c.trvxml ? 3 : 1;
+        w->ListBox1->deleteAllRows();
+        stage(w, ++id, c.pmId, c.status, c.ext, c.katalog, c.typ);
+        w->ListBox1->setListIndex(0);
+        EXPECT_EQ(w->StaticText13->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(w->popupMenuKST->isEnabled(), c.kst == 1);
+        EXPECT_EQ(w->popupmenupruefkatalog->isEnabled(), c.katalogOn == 1);
+        EXPECT_EQ(App.datid, id);
+        EXPECT_EQ(App.pmid, c.pmId);
+        EXPECT_TRUE(w->selected);
+    }
+}
+
+// An id no popup entry carries shows the blank entry, not the previous row's.
+TEST_F(VendrixWindow, AnUnknownIdSelectsTheBlankEntry) {
+    Fenster1* w = open();
+    w->popupMenuKST->addRow("Lager", 1);
+    w->popupMenuKST->addRow("Werkstatt", 2);
+    stage(w, 1, 0, 0, 0, 0, 0, "A", 2);
+    stage(w, 2, 0, 0, 0, 0, 0, "B", 99);
+    w->ListBox1->setListIndex(0);
+    EXPECT_EQ(w->popupMenuKST->currentText(), "Werkstatt");
+    w->ListBox1->setListIndex(1);
+    EXPECT_EQ(w->popupMenuKST->listIndex(), 0);
+    EXPECT_EQ(w->EditField1->text(), "B");
+    EXPECT_EQ(w->EditField3->text(), "12");
+}
+
+TEST_F(VendrixWindow, UpAndDownMoveTheSelection) {
+    Fenster1* w = open();
+    // Up with an empty list leaves it without a selection.
+    emit w->Toolbar11->action(w->Toolbar11->TBup);
+    EXPECT_EQ(w->ListBox1->listIndex(), -1);
+    for (int i = 1; i <= 3; ++i)
+        stage(w, i, 0, 0, 0, 0, 0);
+    struct Step {
+        int from;
+        controls::ToolItem* item;
+        int to;
+    };
+    for (const Step& s : {Step{-1, w->Toolbar11->TBup, 0}, Step{-1, w->Toolbar11->TBdown, 0},
+                          Step{0, w->Toolbar11->TBup, 0}, Step{0, w->Toolbar11->TBdown, 1},
+                          Step{2, w->Toolbar11->TBdown, 2}, Step{2, w->Toolbar11->TBup, 1}}) {
+        w->ListBox1->setListIndex(s.from);
+        s.item->trigger();
+        EXPECT_EQ(w->ListBox1->listIndex(), s.to) << s.from << ' ' << s.item->name().toStdString();
+    }
+    EXPECT_TRUE(w->selected);
+    w->ListBox1->setListIndex(-1);
+    EXPECT_FALSE(w->selected);
+    EXPECT_FALSE(w->PushButton2->isEnabled());
+}
+
+void dropOn(QWidget* target, const QStringList& files) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data->setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    delete data;
+}
+
+TEST_F(VendrixWindow, CertificateDropsAndTheClearButton) {
+    Fenster1* w = open();
+    const QString dir = testenv::freshDir("ks");
+    // Before a transfer file is open a drop changes nothing.
+    dropOn(w->EditField2, {dir + "/a.pdf"});
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    App.importfiletype = 1;
+    dropOn(w->EditField2, {dir + "/notes.txt"});
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    dropOn(w->EditField2, {dir + "/b.ll", dir + "/c.pdf"});
+    EXPECT_EQ(w->EditField2->text(), "b.ll");
+    EXPECT_EQ(w->ksfilenameandpath, dir + "/b.ll");
+    EXPECT_TRUE(w->BevelButton1->isEnabled());
+    // "X" detaches the file, not only the text.
+    w->BevelButton1->click();
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    EXPECT_TRUE(w->KSFilename.isEmpty() && w->ksfilenameandpath.isEmpty());
+    // One file for one row needs that row chosen.
+    w->CheckBox2->click();
+    EXPECT_TRUE(App.ksfiletoone);
+    dropOn(w->EditField2, {dir + "/d.pdf"});
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              QString::fromUtf8("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört."));
+}
+
+TEST_F(VendrixWindow, WindowDropsOpenByTypeAndRefuseWhileAJobRuns) {
+    Fenster1* w = open();
+    EXPECT_FALSE(w->openDroppedFile("/tmp/x.pdf"));
+    EXPECT_FALSE(w->openDroppedFile("/tmp/x.txt"));
+    EXPECT_TRUE(responder.shown.empty());
+    ++App.jobsRunning;
+    EXPECT_FALSE(w->openDroppedFile("/tmp/x.dat"));
+    w->menu->OpenDecabaseDAT->setEnabled(true);
+    w->menu->OpenDecabaseDAT->trigger();
+    w->PushButtonPruefen_Action();
+    --App.jobsRunning;
+    EXPECT_EQ(responder.shown.size(), 3u);
+    // Three files at once are no transfer file.
+    dropOn(w, {"/tmp/a.dat", "/tmp/b.dat", "/tmp/c.dat"});
+    EXPECT_EQ(responder.shown.size(), 3u);
+}
+
+// "Löschen" removes the selected row and deletes that row's staged data.
+TEST_F(VendrixWindow, ClearActsOnTheSelectedRow) {
+    Fenster1* w = open();
+    stage(w, 1, 0, 0, 0, 0, 0, "A");
+    stage(w, 2, 0, 0, 0, 0, 0, "B");
+    w->ListBox1_CellClick(0, 0, 1, 1);
+    w->ListBox1->setListIndex(1);
+    w->eingelesen = true;
+    openMenus(w);
+    ASSERT_TRUE(w->menu->EditClear->isEnabled());
+    w->menu->EditClear->trigger();
+    ASSERT_EQ(w->ListBox1->listCount(), 1);
+    EXPECT_EQ(w->ListBox1->cell(0, 0), "A");
+}
+
+TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
+    Fenster1* w = open();
+    responder.queueAnswer(1); // "Abbrechen"
+    w->PushButtonTransfer_Action();
+    EXPECT_TRUE(w->StaticText18->text().isEmpty());
+    EXPECT_FALSE(vendrix::Status6::isOpen());
+    w->PushButtonTransfer_Action(); // "OK"
+    EXPECT_FALSE(vendrix::Status6::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_EQ(w->StaticText18->text(), "Die Prüfmitteldaten wurden nicht übertragen.");
+}
+
+struct CountCase {
+    int c[6];
+    const char* lines[6];
+};
+
+TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
+    const CountCase cases[] = {
+        {{0, 0, 0, 0, 0, 0},
+         {"Keine Prüfmittel bereits vorhanden", "Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen",
+          "Davon können keine Prüfmittel eingelesen werden",
+          "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung", "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+        {{1, 7, 1, 0, 1, 0},
+         {"7 Prüfmittel bereits vorhanden", "Davon sind 1 Prüfmittel für die externe Kalibrierung vorgesehen",
+          "Davon kann 1 Prüfmittel nicht eingelesen werden, da nicht auf Status <EXTERN> gesetzt",
+          "1 Prüfmittel, die nicht vorhanden und neu angelegt werden", "Davon 1 Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+        {{0, 5, 5, 2, 0, 3},
+         {"5 Prüfmittel bereits vorhanden", "Davon sind 5 Prüfmittel für die externe Kalibrierung vorgesehen",
+          "Davon können 2 Prüfmittel eingelesen werden",
+          "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung", "Davon 3 Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+        {{0, 3, 3, 0, 0, 0},
+         {"3 Prüfmittel bereits vorhanden", "Davon sind 3 Prüfmittel für die externe Kalibrierung vorgesehen",
+          "Davon können 3 Prüfmittel nicht eingelesen werden, da nicht auf Status <EXTERN> gesetzt",
+          "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung", "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+    };
+    // The dialog stays open between the cases: each show must count anew.
+    for (const CountCase& c : cases) {
+        App.countpm0 = c.c[0], App.countpm1 = c.c[1], App.countpm2 = c.c[2];
+        App.countpm3 = c.c[3], App.countpm4 = c.c[4], App.countpm5 = c.c[5];
+        vendrix::DialogStatus::showIt();
+        vendrix::DialogStatus* d = vendrix::DialogStatus::get();
+        const controls::StaticText* lines[] = {d->StaticText1, d->StaticText2, d->StaticText3,
+                                               d->StaticText4, d->StaticText5, d->StaticText6};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(lines[i]->text(), QString::fromUtf8(c.lines[i])) << i;
+    }
+    vendrix::DialogStatus* d = vendrix::DialogStatus::get();
+    EXPECT_EQ(d->StaticText3->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    ctltest::saveShot(d->grab(), "dialogstatus.png");
+    QTest::keyClick(d, Qt::Key_Return);
+    flush();
+    EXPECT_FALSE(vendrix::DialogStatus::isOpen());
+
+    App.countpmx1 = 4, App.countpmx2 = 1, App.countpmx3 = 0;
+    vendrix::DialogStatusTransfer::showIt(1);
+    vendrix::DialogStatusTransfer* t = vendrix::DialogStatusTransfer::get();
+    EXPECT_EQ(t->StaticText2->text(), QString::fromUtf8("Es wurden 1 Prüfmittel eingelesen. Davon wurden:"));
+    EXPECT_EQ(t->StaticText3->text(),
+              QString::fromUtf8("Messdaten von 4 bereits vorhandenen Prüfmitteln korrekt übertragen."));
+    EXPECT_EQ(t->StaticText4->text(),
+              QString::fromUtf8("1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen."));
+    EXPECT_EQ(t->StaticText5->text(), QString::fromUtf8("Bei 0 Prüfmitteln konten die Daten nicht übertragen werden."));
+    EXPECT_EQ(t->StaticText5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    ctltest::saveShot(t->grab(), "dialogstatustransfer.png");
+    t->close();
+    App.reset();
+}
+
+// A job that fails still takes its waiting window down.
+TEST(VendrixStatus, AFailingJobClosesItsWindow) {
+    try {
+        vendrix::JobWindow<vendrix::Status4> job;
+        EXPECT_TRUE(vendrix::Status4::isOpen());
+        EXPECT_EQ(App.jobsRunning, 1);
+        ctltest::saveShot(vendrix::Status4::get()->grab(), "status4.png");
+        throw std::runtime_error("check failed");
+    } catch (const std::runtime_error&) {
+    }
+    flush();
+    EXPECT_FALSE(vendrix::Status4::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    vendrix::Status1::showIt();
+    vendrix::Status2::showIt();
+    vendrix::Status6::showIt();
+    ctltest::saveShot(vendrix::Status1::get()->grab(), "status1.png");
+    ctltest::saveShot(vendrix::Status2::get()->grab(), "status2.png");
+    ctltest::saveShot(vendrix::Status6::get()->grab(), "status6.png");
+    EXPECT_EQ(vendrix::Status6::get()->windowTitle(), QString::fromUtf8("Prüfmitteldaten übertragen..."));
+    vendrix::Status1::closeIt();
+    vendrix::Status2::closeIt();
+    vendrix::Status6::closeIt();
+}
+
+} // namespace
