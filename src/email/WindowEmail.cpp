@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
 #include "controls/TextEditMenu.h"
 #include "core/Boxes.h"
 #include "masterdata/ops/LoaderSupport.h"
@@ -28,10 +29,9 @@ constexpr int BaseHeight = 377;
 // The window edges a control keeps its distance to.
 enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 
+// The layout's text sizes are shown one pixel per point, so the labels fit their places.
 void setPoints(QWidget* w, int points) {
-    QFont f = w->font();
-    f.setPointSize(points);
-    w->setFont(f);
+    controls::setPixelFont(w, points);
 }
 
 // The first item of a drag as a local file path, if it is one.

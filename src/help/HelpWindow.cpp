@@ -1,6 +1,7 @@
 #include "help/HelpWindow.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
 
 #include <algorithm>
 
@@ -44,13 +45,10 @@ WindowHelp::WindowHelp(HelpConfig config) : QWidget(nullptr, Qt::Window), config
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
-    QFont twelve = font();
-    twelve.setPointSize(12);
-
     PushButton1 = new controls::PushButton(config_.buttonCaption, this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(config_.buttonPlace);
-    PushButton1->setFont(twelve);
+    controls::setPixelFont(PushButton1, 12); // the layout's points, one pixel each
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
 
@@ -60,7 +58,7 @@ WindowHelp::WindowHelp(HelpConfig config) : QWidget(nullptr, Qt::Window), config
     ListBox1->setColumnCount(1);
     ListBox1->setHierarchical(true);
     ListBox1->setSelectionType(controls::ListBox::SelectionType::Single);
-    ListBox1->setTextSize(12);
+    controls::setPixelFont(ListBox1->treeWidget(), 12);
     ListBox1->setGridLines(false);
     ListBox1->treeWidget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->treeWidget()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -134,12 +132,17 @@ void WindowHelp::resizeEvent(QResizeEvent* event) {
 }
 
 void WindowHelp::LoadHelpText(const QString& title) {
+    const QString folder = config_.folder ? config_.folder() : QString();
+    const bool folderThere = !folder.isEmpty() && QFileInfo(folder).isDir();
+    if (config_.folderBeforeTitle && !folderThere) {
+        controls::msgBox(config_.missingMessage);
+        return;
+    }
     const auto it = std::find_if(config_.index.begin(), config_.index.end(),
                                  [&](const HelpTopic& t) { return t.title == title; });
     if (title.isEmpty() || it == config_.index.end()) return;
-    const QString folder = config_.folder ? config_.folder() : QString();
     const QString page = QDir(folder).filePath(it->page);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || (config_.pageMustExist && !QFileInfo(page).isFile())) {
+    if (!folderThere || (config_.pageMustExist && !QFileInfo(page).isFile())) {
         controls::msgBox(config_.missingMessage);
         return;
     }

@@ -47,6 +47,8 @@ struct HelpConfig {
     // Shown (a plain box) when the folder or, with pageMustExist, the page is missing.
     QString missingMessage;
     bool pageMustExist = true;
+    // Whether a missing folder is reported for any title, known or not.
+    bool folderBeforeTitle = false;
     // The tree's cell colour, asked at every paint; none = the list's own.
     std::function<std::optional<QColor>()> cellColour;
 };

@@ -4,6 +4,7 @@
 #include "controls/BringUp.h"
 #include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
+#include "controls/Layout.h"
 #include "help/Contact.h"
 #include "help/HelpWindows.h"
 #include "help/ProgramVersion.h"
@@ -35,9 +36,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSize(points);
-    l->setFont(f);
+    controls::setPixelFont(l, points); // the layout's points, one pixel each
     return l;
 }
 
@@ -45,7 +44,7 @@ controls::PushButton* button(QWidget* parent, const char* name, const QString& c
     auto* b = new controls::PushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
-    b->setTextSize(12);
+    controls::setPixelFont(b, 12);
     return b;
 }
 
@@ -183,9 +182,7 @@ VersionWindow::VersionWindow() : QDialog(nullptr) {
     NewField->setGeometry(20, 95, 348, 103);
     NewField->setReadOnly(true);
     NewField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont ten = NewField->font();
-    ten.setPointSize(10);
-    NewField->setFont(ten);
+    controls::setPixelFont(NewField, 10);
     ErrorText = label(this, "ErrorText", QString(), {20, 203, 348, 20}, 9);
     ErrorText->setAlignment(Qt::AlignCenter);
     CancelButton = button(this, "CancelButton", QStringLiteral("Abbrechen"), {196, 233, 80, 20});

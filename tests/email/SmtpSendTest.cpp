@@ -1,6 +1,8 @@
 // Sending through the e-mail window to SMTP servers of the test on 127.0.0.1.
 #include "LocalSmtpServer.h"
 
+#include "../controls/Screenshots.h"
+
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "email/ShowWindowEmail.h"
@@ -274,6 +276,7 @@ TEST_F(SendTest, TheWindowStaysUsableWhileASendRuns) {
     EXPECT_TRUE(waitFor([w] { return w->StaticText4->isVisible(); }));
     EXPECT_EQ(w->StaticText4->text(), u("Versende Nachricht..."));
     EXPECT_EQ(w->ProgressBar1->maximum(), 0) << "the bar runs";
+    ctltest::saveShot(w->grab(), u("email-sending.png"));
     // The window answers meanwhile.
     w->activateWindow();
     w->EditField3->setFocus();

@@ -26,6 +26,7 @@ class HelpMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App.reset();
+        App.setListColour(5); // as the main window's start sets it
         paths::setProgramFolder(QStringLiteral(TARVELO_BIN_DIR));
     }
     void TearDown() override {
@@ -233,6 +234,41 @@ TEST_F(HelpMenuTest, TheTreeKeepsItsWidthAndTheButtonItsCorner) {
     EXPECT_EQ(w->ListBox1->geometry(), QRect(20, 14, 183, 694));
     EXPECT_EQ(w->HTMLViewer1->geometry(), QRect(215, 14, 978, 694));
     EXPECT_EQ(w->PushButton1->geometry(), QRect(1105, 720, 89, 20));
+}
+
+TEST_F(HelpMenuTest, AnotherProgramsTableDrivesTheSameWindow) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(u("help"));
+    QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/help/import.html"), dir.filePath(u("help/import.html")));
+    auto config = [&] {
+        help::HelpConfig c;
+        c.title = u("Tarvelo Hilfe");
+        c.size = {1012, 650};
+        c.treePlace = {20, 14, 183, 583};
+        c.viewPlace = {215, 14, 778, 583};
+        c.buttonPlace = {904, 609, 89, 20};
+        c.buttonCaption = u("Schliessen");
+        c.tree = {{help::HelpNode::Row, u("Willkommen")}, {help::HelpNode::Folder, u("Ordner")},
+                  {help::HelpNode::SubRow, u("Darin")}, {help::HelpNode::Row, u("Meßdatenimport")}};
+        c.openRow = 2;
+        c.index = {{u("Meßdatenimport"), u("import.html")}, {u("Darin"), u("missing.html")}};
+        c.folder = [&] { return dir.filePath(u("help")); };
+        c.missingMessage = u("Der HELP Ordner mit den Hilfetexte konnte nicht gefunden werden.");
+        c.pageMustExist = false;
+        c.folderBeforeTitle = true;
+        return c;
+    };
+    help::WindowHelp* w = help::WindowHelp::get(config);
+    EXPECT_EQ(w->size(), QSize(1012, 650));
+    EXPECT_EQ(w->ListBox1->RowName(w->ListBox1->listIndex()), u("Meßdatenimport"));
+    EXPECT_EQ(w->shownPage(), u("import.html"));
+    w->LoadHelpText(u("Darin")); // a page missing from the folder is handed on all the same
+    EXPECT_EQ(w->shownPage(), u("missing.html"));
+    EXPECT_TRUE(responder.shown.empty());
+    QDir(dir.filePath(u("help"))).removeRecursively();
+    w->LoadHelpText(u("Unknown")); // without the folder even an unknown title is reported
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text, u("Der HELP Ordner mit den Hilfetexte konnte nicht gefunden werden."));
 }
 
 TEST(HelpPages, OursBesideTheProgramWithNothingRemote) {

@@ -2,6 +2,8 @@
 // from the update dialog's button to the box or window the user sees.
 #include "LocalHttpServer.h"
 
+#include "../controls/Screenshots.h"
+
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "help/Contact.h"
@@ -42,6 +44,7 @@ class Responder : public controls::RecordingResponder {
                     windows.push_back({v->windowTitle(), v->StaticText1->text(), v->StaticText3->text(),
                                        v->VersionText->text(), v->NewField->toPlainText(), v->ErrorText->text(),
                                        v->DownloadButton->isEnabled()});
+                    ctltest::saveShot(v->grab(), QStringLiteral("versionwindow.png"));
                     if (pressDownload) v->DownloadButton->click();
                 }
         }
@@ -243,6 +246,7 @@ TEST_F(UpdateCheckTest, TheUpdateDialogAsksInGermanAndReturnCancels) {
     EXPECT_EQ(d->windowTitle(), u("Nach Updates suchen..."));
     EXPECT_EQ(d->StaticText2->text(), u("Möchten Sie nach verfügbaren Updates suchen?"));
     EXPECT_EQ(d->size(), QSize(480, 120));
+    ctltest::saveShot(d->grab(), u("updatedialog.png"));
     QTest::keyClick(d, Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->vs(), nullptr);

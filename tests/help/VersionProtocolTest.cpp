@@ -1,5 +1,6 @@
 // The version page's rules as pure functions: addresses, parsing, decoding,
 // comparing and the error codes.
+#include "help/Contact.h"
 #include "help/ProgramVersion.h"
 #include "help/VersionCheck.h"
 
@@ -54,6 +55,13 @@ TEST(VersionAddress, FormsOfThePageAddress) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(show(resolveAddress(u(c.address), *c.current)), c.expect);
     }
+}
+
+TEST(VersionAddress, TheProgramsPageIsAskedOverHttps) {
+    const std::optional<Target> t = resolveAddress(contact::versionPageAddress(), Target());
+    ASSERT_TRUE(t.has_value());
+    EXPECT_TRUE(t->https);
+    EXPECT_EQ(t->path, u("/tarvelo/htvcp.html"));
 }
 
 TEST(VersionAddress, RedirectTargets) {
