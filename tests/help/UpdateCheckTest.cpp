@@ -296,3 +296,23 @@ TEST_F(UpdateCheckTest, TheNewVersionWindowInEnglish) {
     EXPECT_TRUE(w.CancelButton->isDefault());
     w.setAttribute(Qt::WA_DeleteOnClose, false);
 }
+
+namespace {
+// Raises a failure as the HTTP client's mapping would.
+class FailingCheck : public VersionSocket {
+  public:
+    using HTVCPSocket::fail;
+};
+} // namespace
+
+TEST_F(UpdateCheckTest, AnUnresolvedNameShowsItsGermanFailureDialog) {
+    App.sprachversion = 1;
+    FailingCheck check;
+    check.fail(htvcp::errorCodeFor(QNetworkReply::HostNotFoundError));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    const controls::DialogRequest& r = responder.shown[0];
+    EXPECT_TRUE(r.caution);
+    EXPECT_EQ(r.text, u("Ein NameResolutionError (Fehler 103) ist aufgetreten."));
+    EXPECT_EQ(r.explanation, u("Die Adresse des Servers konnte nicht gefunden werden. "));
+    EXPECT_EQ(r.buttons.value(0), u("OK"));
+}
