@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -120,6 +121,12 @@ void WindowHelp::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void WindowHelp::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    // The next opening builds a fresh window, even before this one is gone.
+    if (event->isAccepted() && g_instance == this) g_instance = nullptr;
 }
 
 void WindowHelp::resizeEvent(QResizeEvent* event) {

@@ -84,6 +84,7 @@ class WindowHelp : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     // The tree grows in height, the page in both directions; the button keeps its corner.
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     explicit WindowHelp(HelpConfig config);

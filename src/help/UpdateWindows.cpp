@@ -133,6 +133,9 @@ UpdateDialog::UpdateDialog() : QDialog(nullptr) {
     PushButton1 = button(this, "PushButton1", QStringLiteral("Nach Updates suchen..."), {300, 80, 160, 20});
     PushButton2->setDefault(true);
     PushButton1->setAutoDefault(false);
+    connect(this, &QDialog::finished, this, [this] {
+        if (g_dialog == this) g_dialog = nullptr;
+    });
     connect(PushButton1, &controls::PushButton::action, this, &UpdateDialog::PushButton1_Action);
     connect(PushButton2, &controls::PushButton::action, this, &UpdateDialog::PushButton2_Action);
 }

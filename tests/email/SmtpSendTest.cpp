@@ -101,7 +101,8 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     const QString path = dir.filePath(u("Prüfliste.xlsx"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray bytes("PK\x03\x04\x00\x01\xff\xfe binary", 18);
+    static const char raw[] = "PK\x03\x04\x00\x01\xff\xfe binary";
+    const QByteArray bytes(raw, sizeof raw - 1);
     f.write(bytes);
     f.close();
 

@@ -77,9 +77,11 @@ TEST_F(HelpMenuTest, TheAboutBox) {
     // A click anywhere, on a text too, closes it.
     QPointer<help::AboutBox> gone(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->control(u("StaticText2"))->geometry().center());
+    EXPECT_FALSE(box->isVisible());
+    showInfobox(); // at once, before the closed box is gone: a new one
+    EXPECT_NE(help::AboutBox::find(u("Infobox")), box);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
-    showInfobox();
     EXPECT_EQ(help::AboutBox::find(u("Infobox"))->text(u("StaticText1")), u("Version 3.9.3 (Build 0) "));
 }
 
@@ -134,9 +136,10 @@ TEST_F(HelpMenuTest, TheHelpWindowOpensOnWelcome) {
     // "Schliessen" (Return), then a fresh window with every folder collapsed.
     QPointer<help::WindowHelp> old(w);
     QTest::keyClick(w, Qt::Key_Return);
+    showWindowHelp();
+    EXPECT_NE(WindowHelp(), w) << "a closed window is not brought back";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
-    showWindowHelp();
     EXPECT_EQ(rowOf(WindowHelp(), u("Reparaturen")), -1);
     EXPECT_EQ(WindowHelp()->shownPage(), u("index.html"));
 }
