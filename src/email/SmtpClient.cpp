@@ -71,8 +71,8 @@ QString replyText(const QByteArray& lines) {
 
 QStringList splitRecipients(const QString& text) {
     QStringList out;
-    for (const QString& piece : text.split(QLatin1Char(','))) {
-        const QString a = oneLine(piece).trimmed();
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString a = oneLine(part).trimmed();
         if (!a.isEmpty()) out << a;
     }
     return out;

@@ -36,7 +36,7 @@ struct Outcome {
     QString text; // the server's reply text, or what failed
 };
 
-// The addresses of a recipient text: split at commas, trimmed, empty pieces left out.
+// The addresses of a recipient text: split at commas, trimmed, empty parts left out.
 QStringList splitRecipients(const QString& text);
 // A header value as RFC 2047 encoded words when it is not plain ASCII.
 QByteArray encodeHeader(const QString& value);

@@ -10,7 +10,6 @@
 #include "masterdata/ops/Lookups.h"
 #include "masterdata/ops/Rows.h"
 
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -235,12 +234,6 @@ void WindowEmail::resizeEvent(QResizeEvent* event) {
             r.translate(0, dy);
         w->setGeometry(r);
     }
-}
-
-void WindowEmail::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    // The next opener builds a fresh window, even before this one is gone.
-    if (event->isAccepted() && g_instance == this) g_instance = nullptr;
 }
 
 void WindowEmail::keyPressEvent(QKeyEvent* event) {

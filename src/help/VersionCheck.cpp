@@ -146,9 +146,9 @@ ParseResult parsePage(const QString& page, const QString& object, const QString&
     QString redirect;
     bool entryFound = false;
     QString entry;
-    for (const QString& piece : page.split(QLatin1Char('>'))) {
-        const int lt = piece.lastIndexOf(QLatin1Char('<'));
-        const QString tag = lt < 0 ? piece : piece.mid(lt + 1);
+    for (const QString& cut : page.split(QLatin1Char('>'))) {
+        const int lt = cut.lastIndexOf(QLatin1Char('<'));
+        const QString tag = lt < 0 ? cut : cut.mid(lt + 1);
         QString tagObject, tagAuthor, version, link, changed;
         for (const QString& word : tag.split(QLatin1Char(' '))) {
             const int eq = word.indexOf(QLatin1Char('='));

@@ -195,7 +195,6 @@ inline QList<MimePart> mimeParts(const QByteArray& data) {
     if (b < 0) return parts;
     QByteArray boundary = ct.mid(b + 9);
     boundary.replace('"', "");
-    const QList<QByteArray> pieces = data.split('\n');
     QByteArray joined = data;
     const QByteArray sep = "--" + boundary;
     int pos = joined.indexOf(sep);

@@ -34,7 +34,7 @@ QByteArray decodedSubject(const QByteArray& value) {
     return out;
 }
 
-TEST(Recipients, SplitAtCommasWithoutEmptyPieces) {
+TEST(Recipients, SplitAtCommasWithoutEmptyParts) {
     struct Case {
         const char* text;
         QStringList expect;
