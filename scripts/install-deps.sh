@@ -10,6 +10,7 @@ PKGS=(
   libmariadb-dev unixodbc-dev unixodbc odbc-mariadb
   mariadb-server mariadb-client
   libcurl4-openssl-dev
+  openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring dbus dbus-daemon dbus-bin dbus-x11 libsecret-tools
   poppler-utils xvfb xauth

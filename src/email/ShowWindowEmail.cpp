@@ -1,11 +1,24 @@
 #include "email/ShowWindowEmail.h"
 
-#include "core/Log.h"
+#include "app/Application.h"
+#include "controls/BringUp.h"
+#include "email/WindowEmail.h"
 
 void showWindowEmail() {
-    logNotBuilt("WindowEmail");
+    if (WindowEmail* open = WindowEmail::instance()) {
+        // A list exported while the window was open reaches it as well.
+        if (!App.listenselectedpopupitem.isEmpty()) open->EditField3->setText(App.listenselectedpopupitem);
+        if (!App.emailanhangundpath.isEmpty()) open->EditField5->setText(App.emailanhangundpath);
+        App.listenselectedpopupitem.clear();
+        App.emailanhangundpath.clear();
+        controls::bringUp(open);
+        return;
+    }
+    controls::bringUp(WindowEmail::get());
 }
 
-void showWindowEmailWithMessage(const QString&) {
-    logNotBuilt("WindowEmail");
+void showWindowEmailWithMessage(const QString& message) {
+    WindowEmail* w = WindowEmail::get();
+    controls::bringUp(w);
+    w->EditField4->setPlainText(message);
 }

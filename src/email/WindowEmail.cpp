@@ -1,14 +1,75 @@
 #include "email/WindowEmail.h"
 
 #include "app/Application.h"
+#include "controls/BringUp.h"
+#include "controls/Dialogs.h"
+#include "controls/Layout.h"
+#include "controls/TextEditMenu.h"
+#include "core/Boxes.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/Lookups.h"
 #include "masterdata/ops/Rows.h"
 
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
+
 QPointer<WindowEmail> g_instance;
+
+constexpr int BaseWidth = 610;
+constexpr int BaseHeight = 377;
+
+// The window edges a control keeps its distance to.
+enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+
+// The layout's text sizes are shown one pixel per point, so the labels fit their places.
+void setPoints(QWidget* w, int points) {
+    controls::setPixelFont(w, points);
 }
+
+// The first item of a drag as a local file path, if it is one.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().isEmpty()) return QString();
+    const QUrl first = data->urls().constFirst();
+    return first.isLocalFile() ? QFileInfo(first.toLocalFile()).absoluteFilePath() : QString();
+}
+
+} // namespace
+
+// ---- the attachment field -----------------------------------------------------
+
+AttachmentField::AttachmentField(QWidget* parent) : QLineEdit(parent) {
+    setAcceptDrops(true);
+}
+
+void AttachmentField::EditField5_DropObject(const QMimeData* data) {
+    const QString path = droppedFile(data);
+    if (!path.isEmpty()) setText(path);
+}
+
+void AttachmentField::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFile(event->mimeData()).isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void AttachmentField::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData()).isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void AttachmentField::dropEvent(QDropEvent* event) {
+    EditField5_DropObject(event->mimeData());
+    event->acceptProposedAction();
+}
+
+// ---- the window ---------------------------------------------------------------
 
 WindowEmail* WindowEmail::get() {
     if (!g_instance) {
@@ -18,15 +79,316 @@ WindowEmail* WindowEmail::get() {
     return g_instance;
 }
 
+WindowEmail* WindowEmail::instance() {
+    return g_instance.data();
+}
+
 WindowEmail::WindowEmail() : QWidget(nullptr, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("WindowEmail"));
+    resize(BaseWidth, BaseHeight);
+    setMinimumSize(BaseWidth, BaseHeight);
+    setMaximumSize(32000, 32000);
+
+    struct Placed {
+        QWidget* w;
+        const char* name;
+        QRect place;
+        int anchors;
+    };
+    auto field = [this] { return new QLineEdit(this); };
+    auto label = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    EditField1 = field();
+    StaticText1 = label(QStringLiteral("Absender:"));
+    EditField2 = field();
+    StaticText2 = label(QStringLiteral("Empfänger:"));
+    EditField3 = field();
+    StaticText3 = label(QStringLiteral("Betreff:"));
+    EditField4 = new QTextEdit(this);
+    PushButton1 = new controls::PushButton(QStringLiteral("Senden"), this);
+    PushButton2 = new controls::PushButton(QStringLiteral("Abbrechen"), this);
+    ProgressBar1 = new QProgressBar(this);
+    StaticText4 = label(QStringLiteral("Versende Nachricht..."));
     PopupMenu1 = new controls::PopupMenu(this);
+    StaticText5 = label(QStringLiteral("Nachricht:"));
+    BevelButton1 = new controls::BevelButton(QStringLiteral("B"), this);
+    BevelButton2 = new controls::BevelButton(QStringLiteral("k"), this);
+    PopupMenu2 = new controls::PopupMenu(this);
+    EditField5 = new AttachmentField(this);
+    StaticText6 = label(QStringLiteral("Anhang:"));
+
+    const Placed table[] = {
+        {EditField1, "EditField1", {94, 14, 304, 21}, Left | Top | Right},
+        {StaticText1, "StaticText1", {20, 15, 71, 20}, Left | Top},
+        {EditField2, "EditField2", {94, 42, 304, 21}, Left | Top | Right},
+        {StaticText2, "StaticText2", {20, 43, 71, 20}, Left | Top},
+        {EditField3, "EditField3", {94, 69, 496, 21}, Left | Top | Right},
+        {StaticText3, "StaticText3", {20, 70, 71, 20}, Left | Top},
+        {EditField4, "EditField4", {94, 102, 496, 173}, Left | Top | Right | Bottom},
+        {PushButton1, "PushButton1", {521, 337, 69, 20}, Right | Bottom},
+        {PushButton2, "PushButton2", {429, 337, 80, 20}, Right | Bottom},
+        {ProgressBar1, "ProgressBar1", {94, 345, 100, 12}, Left | Bottom},
+        {StaticText4, "StaticText4", {200, 341, 200, 20}, Left | Bottom},
+        {PopupMenu1, "PopupMenu1", {410, 42, 180, 20}, Right | Top},
+        {StaticText5, "StaticText5", {20, 103, 71, 20}, Left | Top},
+        {BevelButton1, "BevelButton1", {410, 14, 30, 22}, Right | Top},
+        {BevelButton2, "BevelButton2", {441, 14, 30, 22}, Right | Top},
+        {PopupMenu2, "PopupMenu2", {510, 13, 80, 20}, Right | Top},
+        {EditField5, "EditField5", {94, 291, 496, 22}, Left | Bottom},
+        {StaticText6, "StaticText6", {20, 293, 62, 20}, Left | Bottom},
+    };
+    for (const Placed& p : table) {
+        p.w->setObjectName(QLatin1String(p.name));
+        p.w->setGeometry(p.place);
+        p.w->setProperty("basePlace", p.place);
+        p.w->setProperty("anchors", p.anchors);
+    }
+    // Keyboard focus in the table's order.
+    QWidget* order[] = {EditField1, EditField2, EditField3, EditField4, PushButton1, PushButton2,
+                        PopupMenu1, PopupMenu2, EditField5};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    for (QWidget* w : {static_cast<QWidget*>(EditField1), static_cast<QWidget*>(EditField2),
+                       static_cast<QWidget*>(EditField3), static_cast<QWidget*>(PushButton1),
+                       static_cast<QWidget*>(PushButton2), static_cast<QWidget*>(StaticText1),
+                       static_cast<QWidget*>(StaticText2), static_cast<QWidget*>(StaticText3),
+                       static_cast<QWidget*>(StaticText5), static_cast<QWidget*>(StaticText6)})
+        setPoints(w, 12);
+    EditField1->setEnabled(false);
+    QFont mono(QStringLiteral("courier new"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPointSize(10);
+    EditField4->setFont(mono);
+    EditField4->setAcceptRichText(false); // pasted text comes plain; styles are the window's own
+    EditField4->setTabChangesFocus(true);
+    EditField4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EditField4->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PushButton1->setEnabled(false);
+    PushButton2->setDefault(true);
+    PushButton2->setCancel(true);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    setPoints(StaticText4, 10);
+    StaticText4->hide();
+    QFont b = BevelButton1->font();
+    b.setBold(true);
+    BevelButton1->setFont(b);
+    QFont k = BevelButton2->font();
+    k.setItalic(true);
+    BevelButton2->setFont(k);
+    for (const char* size : {"6", "8", "10", "12", "14", "16", "18"})
+        PopupMenu2->addRow(QString::fromLatin1(size));
+    ContextualMenu1 = controls::textEditMenu(EditField4, App.sprachversion);
+    EditField1->setText(App.pref_emailuser);
+
+    connect(PushButton1, &controls::PushButton::action, this, &WindowEmail::PushButton1_Action);
+    connect(PushButton2, &controls::PushButton::action, this, &WindowEmail::PushButton2_Action);
+    connect(PopupMenu1, &controls::PopupMenu::change, this, &WindowEmail::PopupMenu1_Change);
+    connect(PopupMenu2, &controls::PopupMenu::change, this, &WindowEmail::PopupMenu2_Change);
+    connect(BevelButton1, &controls::BevelButton::action, this, &WindowEmail::BevelButton1_Action);
+    connect(BevelButton2, &controls::BevelButton::action, this, &WindowEmail::BevelButton2_Action);
+}
+
+WindowEmail::~WindowEmail() {
+    // Closing during a send stops it; nothing reports afterwards.
+    if (client_) client_->abandon();
 }
 
 void WindowEmail::Event_Open() {
-    setWindowTitle(App.sprachversion == 0 ? QStringLiteral("E-Mail erstellen")
-                                          : QStringLiteral("Compose e-mail message"));
+    const bool de = App.sprachversion == 0;
+    setWindowTitle(de ? QStringLiteral("E-Mail erstellen") : QStringLiteral("Compose e-mail message"));
+    StaticText1->setText(de ? QStringLiteral("Absender:") : QStringLiteral("Sender:"));
+    StaticText2->setText(de ? QStringLiteral("Empfänger:") : QStringLiteral("Recipient:"));
+    StaticText3->setText(de ? QStringLiteral("Betreff:") : QStringLiteral("Regarding:"));
+    StaticText4->setText(de ? QStringLiteral("Versende Nachricht...") : QStringLiteral("Sending message..."));
+    StaticText5->setText(de ? QStringLiteral("Nachricht:") : QStringLiteral("Message:"));
+    StaticText6->setText(de ? QStringLiteral("Anhang:") : QStringLiteral("Appendix:"));
+    PopupMenu2->setListIndex(3);
     loademailmenu();
+    EditField5->setText(App.emailanhangundpath);
+    EditField3->setText(App.listenselectedpopupitem);
+    PushButton1->setEnabled(!(EditField1->text().isEmpty() && EditField2->text().isEmpty()));
+}
+
+void WindowEmail::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int dx = width() - BaseWidth;
+    const int dy = height() - BaseHeight;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QVariant base = w->property("basePlace");
+        if (!base.isValid()) continue;
+        QRect r = base.toRect();
+        const int a = w->property("anchors").toInt();
+        if ((a & Left) && (a & Right))
+            r.setWidth(r.width() + dx);
+        else if (a & Right)
+            r.translate(dx, 0);
+        if ((a & Top) && (a & Bottom))
+            r.setHeight(r.height() + dy);
+        else if (a & Bottom)
+            r.translate(0, dy);
+        w->setGeometry(r);
+    }
+}
+
+void WindowEmail::keyPressEvent(QKeyEvent* event) {
+    // Return presses the default button, "Abbrechen", outside the message area.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        PushButton2->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WindowEmail::PopupMenu1_Change() {
+    if (PopupMenu1->listIndex() < 0) return;
+    EditField2->setText(AddEMailAddress(PopupMenu1->text()));
+}
+
+// Makes the selection bold (or italic) unless all of it is already; then plain.
+void WindowEmail::styleSelection(bool bold) {
+    QTextCursor c = EditField4->textCursor();
+    auto has = [bold](const QTextCharFormat& f) { return bold ? f.fontWeight() >= QFont::Bold : f.fontItalic(); };
+    bool all = true;
+    if (c.hasSelection()) {
+        const int from = c.selectionStart();
+        const int to = c.selectionEnd();
+        QTextCursor probe(EditField4->document());
+        for (int pos = from + 1; pos <= to && all; ++pos) {
+            probe.setPosition(pos);
+            all = has(probe.charFormat());
+        }
+    } else {
+        all = has(EditField4->currentCharFormat());
+    }
+    QTextCharFormat f;
+    if (bold)
+        f.setFontWeight(all ? QFont::Normal : QFont::Bold);
+    else
+        f.setFontItalic(!all);
+    if (c.hasSelection())
+        c.mergeCharFormat(f);
+    else
+        EditField4->mergeCurrentCharFormat(f);
+}
+
+void WindowEmail::BevelButton1_Action() {
+    styleSelection(true);
+}
+
+void WindowEmail::BevelButton2_Action() {
+    styleSelection(false);
+}
+
+void WindowEmail::PopupMenu2_Change() {
+    const int points = PopupMenu2->text().toInt();
+    if (points <= 0) return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    QTextCursor c = EditField4->textCursor();
+    if (c.hasSelection())
+        c.mergeCharFormat(f);
+    else
+        EditField4->mergeCurrentCharFormat(f);
+}
+
+void WindowEmail::PushButton1_Action() {
+    if (sending()) return;
+    const QStringList recipients = smtp::splitRecipients(EditField2->text());
+    if (EditField1->text().isEmpty() || recipients.isEmpty()) {
+        App.titlenote = deEn("E-Mail Nachricht verfassen", "Compose E-Mail Message");
+        App.notemeldung = deEn("Bitte geben Sie die E-Mail Adresse des Empfängers ein.",
+                               "Please enter the receivers e-mail address.");
+        ShowMeldungNote();
+        return;
+    }
+    const QString attachment = EditField5->text();
+    if (!attachment.isEmpty() && !QFileInfo(attachment).isFile()) {
+        controls::msgBox(deEn("Der Anhang wurde nicht gefunden: ", "The attachment was not found: ") + attachment);
+        return;
+    }
+    smtp::Settings s;
+    s.server = App.pref_emailsmtpserver;
+    s.port = App.pref_emailsmtpserverport;
+    s.user = App.pref_emailuser;
+    s.password = App.pref_emailpasswd;
+    s.implicitTls = s.port == smtp::ImplicitTlsPort;
+    s.caFile = SmtpClient::trustedCertificates();
+    smtp::Message m;
+    m.from = EditField1->text();
+    m.to = recipients;
+    m.subject = EditField3->text();
+    m.body = EditField4->toPlainText();
+    m.attachmentPath = attachment;
+
+    client_ = SmtpClient::start(s, m);
+    connect(client_, &SmtpClient::SendProgress, this, &WindowEmail::SMTPSecureSocket1_SendProgress);
+    connect(client_, &SmtpClient::ServerError, this, &WindowEmail::SMTPSecureSocket1_ServerError);
+    connect(client_, &SmtpClient::MailSent, this, &WindowEmail::sendSucceeded);
+    connect(client_, &SmtpClient::Failed, this, &WindowEmail::sendEnded);
+
+    ProgressBar1->setVisible(true);
+    recipients_ = EditField2->text();
+    EditField2->clear();
+    PushButton1->setEnabled(false);
+}
+
+void WindowEmail::PushButton2_Action() {
+    close();
+}
+
+bool WindowEmail::SMTPSecureSocket1_SendProgress() {
+    ProgressBar1->setMaximum(0);
+    StaticText4->setVisible(true);
+    StaticText4->setText(App.sprachversion == 0 ? QStringLiteral("Versende Nachricht...")
+                                                : QStringLiteral("Sending message..."));
+    return false;
+}
+
+void WindowEmail::SMTPSecureSocket1_ServerError(int, const QString& text) {
+    controls::msgBox(QStringLiteral("Error: ") + text);
+}
+
+void WindowEmail::backToComposing() {
+    client_ = nullptr;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    StaticText4->hide();
+    PushButton1->setEnabled(true);
+}
+
+void WindowEmail::sendSucceeded() {
+    backToComposing();
+    recipients_.clear();
+    controls::askQuestion(deEn("E-Mail Versandstatus", "E-mail sending status"),
+                          deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt",
+                               "Your E-Mail message was send successfuly"),
+                          {QStringLiteral("OK")}, 0, 0);
+}
+
+void WindowEmail::sendEnded(const smtp::Outcome& outcome) {
+    backToComposing();
+    // The recipients come back, so the message can go again once mended.
+    if (EditField2->text().isEmpty()) EditField2->setText(recipients_);
+    switch (outcome.kind) {
+    case smtp::Outcome::ServerError:
+        break; // shown as the server's error already
+    case smtp::Outcome::NotEncrypted:
+        controls::msgBox(deEn("Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet "
+                              "Tarvelo nur verschlüsselt; die Nachricht wurde nicht gesendet.",
+                              "The server offers no encrypted connection. With a password Tarvelo only sends "
+                              "encrypted; the message was not sent."));
+        break;
+    default:
+        controls::msgBox(deEn("Die Nachricht konnte nicht gesendet werden: ", "The message could not be sent: ") +
+                         outcome.text);
+        break;
+    }
 }
 
 void loademailmenu() {

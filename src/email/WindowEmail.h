@@ -1,24 +1,89 @@
 #pragma once
 
+#include "controls/Buttons.h"
 #include "controls/PopupMenu.h"
+#include "email/SmtpClient.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTextEdit>
 #include <QWidget>
 
-// "E-Mail erstellen" ("Compose e-mail message"). The rest of the window comes
-// with its own subsystem; so far it holds the recipient popup, which it fills
-// on opening.
+class QMenu;
+
+// The attachment field: a path typed by hand, or the first file dropped on it.
+class AttachmentField : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit AttachmentField(QWidget* parent = nullptr);
+    // The handler of a drop: the first item's file, if it carries one.
+    void EditField5_DropObject(const QMimeData* data);
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// "E-Mail erstellen" ("Compose e-mail message"): one message with one
+// attachment, sent over SMTP with the e-mail preferences.
 class WindowEmail : public QWidget {
     Q_OBJECT
   public:
     // The open window; a new one is built invisible and runs its opening steps.
     static WindowEmail* get();
+    // The open window, if any.
+    static WindowEmail* instance();
 
+    QLineEdit* EditField1 = nullptr; // sender, not editable
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* EditField2 = nullptr; // recipients, separated by commas
+    QLabel* StaticText2 = nullptr;
+    QLineEdit* EditField3 = nullptr; // subject
+    QLabel* StaticText3 = nullptr;
+    QTextEdit* EditField4 = nullptr; // message
+    controls::PushButton* PushButton1 = nullptr; // "Senden"
+    controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StaticText4 = nullptr; // "Versende Nachricht..."
     controls::PopupMenu* PopupMenu1 = nullptr; // recipients by user name
+    QLabel* StaticText5 = nullptr;
+    QMenu* ContextualMenu1 = nullptr;
+    controls::BevelButton* BevelButton1 = nullptr; // "B"
+    controls::BevelButton* BevelButton2 = nullptr; // "k"
+    controls::PopupMenu* PopupMenu2 = nullptr; // text size
+    AttachmentField* EditField5 = nullptr;
+    QLabel* StaticText6 = nullptr;
 
     void Event_Open();
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void PopupMenu1_Change();
+    void BevelButton1_Action();
+    void BevelButton2_Action();
+    void PopupMenu2_Change();
+    bool SMTPSecureSocket1_SendProgress();
+    void SMTPSecureSocket1_ServerError(int code, const QString& text);
+
+    // Whether a send is under way.
+    bool sending() const { return client_ != nullptr; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     WindowEmail();
+    ~WindowEmail() override;
+    void sendEnded(const smtp::Outcome& outcome);
+    void sendSucceeded();
+    void backToComposing();
+    void styleSelection(bool bold);
+
+    QPointer<SmtpClient> client_;
+    QString recipients_; // what the recipient field held when the send began
 };
 
 // The recipient popup: the names of the users that have an e-mail address,

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Sending one message over SMTP with libcurl.
+namespace smtp {
+
+struct Settings {
+    QString server;
+    int port = 25;
+    QString user;
+    QString password; // with one, the login only goes over an encrypted link
+    bool implicitTls = false; // TLS from the first byte (port 465); else STARTTLS
+    QString caFile; // certificates to trust; empty: the system's
+};
+
+struct Message {
+    QString from;
+    QStringList to;
+    QString subject;
+    QString body; // plain text
+    QString attachmentPath; // empty: none
+};
+
+// How a send ended.
+struct Outcome {
+    enum Kind { Sent, ServerError, NotEncrypted, Failed, Cancelled };
+    Kind kind = Failed;
+    int code = 0; // the server's reply code for ServerError
+    QString text; // the server's reply text, or what failed
+};
+
+// The addresses of a recipient text: split at commas, trimmed, empty parts left out.
+QStringList splitRecipients(const QString& text);
+// A header value as RFC 2047 encoded words when it is not plain ASCII.
+QByteArray encodeHeader(const QString& value);
+// The SMTP port that speaks TLS from the start.
+inline constexpr int ImplicitTlsPort = 465;
+inline constexpr long ConnectTimeoutSeconds = 20;
+// A send that moves fewer than one byte a second for this long is given up.
+inline constexpr long StallSeconds = 60;
+
+// Sends and waits for the end. `progress` runs on the sending thread; it
+// returns false to cancel.
+Outcome send(const Settings& settings, const Message& message, const std::function<bool()>& progress);
+
+} // namespace smtp
+
+// One send beside the event loop: the signals come on the event loop. An
+// abandoned client ends its send at the next progress step and deletes itself.
+class SmtpClient : public QObject {
+    Q_OBJECT
+  public:
+    // Starts the send; returns at once.
+    static SmtpClient* start(const smtp::Settings& settings, const smtp::Message& message);
+    // The owner goes: no more signals, the send stops as soon as it can.
+    void abandon();
+
+    // Tests trust their own certificate; empty: the system's.
+    static void setTrustedCertificates(const QString& caFile);
+    static QString trustedCertificates();
+
+  signals:
+    void SendProgress();
+    void ServerError(int code, const QString& text);
+    void MailSent();
+    void Failed(const smtp::Outcome& outcome);
+
+  private:
+    SmtpClient() = default;
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+};

@@ -1,0 +1,303 @@
+// Sending through the e-mail window to SMTP servers of the test on 127.0.0.1.
+#include "LocalSmtpServer.h"
+
+#include "../controls/Screenshots.h"
+
+#include "app/Application.h"
+#include "controls/TestResponder.h"
+#include "email/ShowWindowEmail.h"
+#include "email/SmtpClient.h"
+#include "email/WindowEmail.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace mailtest;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QByteArray decodedSubject(const QByteArray& value) {
+    QByteArray out;
+    for (QByteArray word : value.split(' ')) {
+        word = word.trimmed();
+        if (word.startsWith("=?UTF-8?B?") && word.endsWith("?="))
+            out += QByteArray::fromBase64(word.mid(10, word.size() - 12));
+        else
+            out += word;
+    }
+    return out;
+}
+
+TEST(Recipients, SplitAtCommasWithoutEmptyParts) {
+    struct Case {
+        const char* text;
+        QStringList expect;
+    } cases[] = {
+        {"a@x.de, b@y.de", {u("a@x.de"), u("b@y.de")}},
+        {"a@x.de; b@y.de", {u("a@x.de; b@y.de")}},
+        {",a@x.de,,b@y.de,", {u("a@x.de"), u("b@y.de")}},
+        {"   ", {}},
+        {" , ,", {}},
+        {"a@x.de\r\nRCPT TO:<c@z.de>", {u("a@x.de  RCPT TO:<c@z.de>")}}, // no second command
+    };
+    for (const Case& c : cases) EXPECT_EQ(smtp::splitRecipients(u(c.text)), c.expect) << c.text;
+}
+
+TEST(Recipients, HeadersAreEncodedWordsOutsideAscii) {
+    EXPECT_EQ(smtp::encodeHeader(u("Liste")), QByteArray("Liste"));
+    EXPECT_EQ(decodedSubject(smtp::encodeHeader(u("Prüfmittelliste Größe"))), u("Prüfmittelliste Größe").toUtf8());
+    const QString longText = QString(u("ä")).repeated(100);
+    QByteArray encoded = smtp::encodeHeader(longText);
+    for (const QByteArray& line : encoded.split('\n')) EXPECT_LE(line.size(), 76);
+    EXPECT_EQ(decodedSubject(encoded.replace("\r\n", "")), longText.toUtf8());
+    EXPECT_FALSE(smtp::encodeHeader(u("a\r\nBcc: x@y")).contains('\n'));
+}
+
+class SendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App.reset();
+        App.pref_emailuser = u("sender@tarvelo.test");
+        App.pref_emailsmtpserver = u("127.0.0.1");
+        SmtpClient::setTrustedCertificates(TestCertificate::get().certFile());
+    }
+    void TearDown() override {
+        SmtpClient::setTrustedCertificates(QString());
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    WindowEmail* open(const LocalSmtpServer& server) {
+        App.pref_emailsmtpserverport = server.serverPort();
+        showWindowEmail();
+        WindowEmail* w = WindowEmail::get();
+        responder.shown.clear(); // the recipient list needs a database these tests have not got
+        return w;
+    }
+    // Presses "Senden" and waits for the send's end.
+    void send(WindowEmail* w) {
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([w] { return !w->sending(); }));
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& r : responder.shown) out << r.text;
+        return out;
+    }
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+} // namespace
+
+TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
+    LocalSmtpServer server;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("Prüfliste.xlsx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    static const char raw[] = "PK\x03\x04\x00\x01\xff\xfe binary";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    f.write(bytes);
+    f.close();
+
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de, b@y.de"));
+    w->EditField3->setText(u("Prüfmittel fällig"));
+    w->EditField4->setPlainText(u("Grüße\nZeile zwei"));
+    QTextCursor c(w->EditField4->document());
+    c.select(QTextCursor::Document);
+    w->EditField4->setTextCursor(c);
+    w->BevelButton1->click(); // bold stays in the window
+    w->EditField5->setText(path);
+    send(w);
+
+    ASSERT_EQ(server.messages.size(), 1);
+    const Received& m = server.messages.first();
+    EXPECT_EQ(m.from, QByteArray("<sender@tarvelo.test>"));
+    EXPECT_EQ(m.rcpt, (QList<QByteArray>{"<a@x.de>", "<b@y.de>"}));
+    EXPECT_FALSE(m.loggedIn) << "no password: no login";
+    EXPECT_EQ(header(m.data, "X-Mailer"), QByteArray("Tarvelo3"));
+    EXPECT_EQ(decodedSubject(header(m.data, "Subject")), u("Prüfmittel fällig").toUtf8());
+    EXPECT_EQ(header(m.data, "To"), QByteArray("a@x.de, b@y.de"));
+    const QList<MimePart> parts = mimeParts(m.data);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts[0].headers.contains("text/plain; charset=utf-8"));
+    EXPECT_EQ(parts[0].content, QByteArray("Grüße\r\nZeile zwei"));
+    EXPECT_EQ(parts[1].content, bytes);
+    EXPECT_TRUE(parts[1].headers.contains("filename=\"Prüfliste.xlsx\"")) << parts[1].headers.constData();
+
+    // The end is reported, and the window is ready again.
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+    EXPECT_EQ(responder.shown.back().title, u("E-Mail Versandstatus"));
+    EXPECT_TRUE(w->PushButton1->isEnabled());
+    EXPECT_FALSE(w->StaticText4->isVisible());
+    EXPECT_EQ(w->ProgressBar1->maximum(), 100);
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+}
+
+TEST_F(SendTest, AServerErrorReplyIsShownAndTheWindowIsReadyAgain) {
+    LocalSmtpServer server;
+    server.rcptReply = "550 5.1.1 No such user here";
+    WindowEmail* w = open(server);
+    App.sprachversion = 0;
+    w->EditField2->setText(u("nobody@x.de"));
+    send(w);
+    EXPECT_TRUE(server.messages.isEmpty());
+    EXPECT_EQ(texts(), QStringList{u("Error: 5.1.1 No such user here")});
+    EXPECT_TRUE(w->PushButton1->isEnabled());
+    EXPECT_EQ(w->EditField2->text(), u("nobody@x.de")) << "the recipients come back for another try";
+}
+
+TEST_F(SendTest, NothingIsSentWithoutARecipientOrWithAMissingAttachment) {
+    LocalSmtpServer server;
+    struct Case {
+        int lang;
+        const char* recipients;
+        const char* attachment;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {0, "", "", "E-Mail Nachricht verfassen", "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
+        {1, "", "", "Compose E-Mail Message", "Please enter the receivers e-mail address."},
+        {0, " , ,", "", "E-Mail Nachricht verfassen", "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
+        {0, "a@x.de", "/no/such/file.xlsx", "", "Der Anhang wurde nicht gefunden: /no/such/file.xlsx"},
+        {1, "a@x.de", "/no/such/file.xlsx", "", "The attachment was not found: /no/such/file.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        App.sprachversion = c.lang;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(u(c.recipients));
+        w->EditField5->setText(u(c.attachment));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        EXPECT_FALSE(w->sending());
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(responder.shown[0].text, u(c.text));
+        if (*c.title) {
+            EXPECT_EQ(responder.shown[0].title, u(c.title));
+        }
+        EXPECT_EQ(w->EditField2->text(), u(c.recipients));
+        EXPECT_TRUE(w->PushButton1->isEnabled());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST_F(SendTest, APasswordNeverCrossesAnUnencryptedLink) {
+    LocalSmtpServer server; // offers no STARTTLS
+    App.pref_emailpasswd = u("geheim");
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de"));
+    send(w);
+    EXPECT_TRUE(server.messages.isEmpty());
+    for (const QByteArray& cmd : server.commands) {
+        EXPECT_FALSE(cmd.toUpper().startsWith("AUTH")) << cmd.constData();
+        EXPECT_FALSE(cmd.contains(QByteArray("geheim").toBase64())) << cmd.constData();
+    }
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(u("Der Server bietet keine verschlüsselte Verbindung an.")));
+    EXPECT_FALSE(responder.shown[0].text.contains(u("geheim")));
+    EXPECT_TRUE(w->PushButton1->isEnabled());
+}
+
+TEST_F(SendTest, WithStartTlsTheLoginAndMessageGoEncrypted) {
+    ASSERT_TRUE(TestCertificate::get().ok);
+    LocalSmtpServer server(LocalSmtpServer::StartTls);
+    App.pref_emailpasswd = u("geheim");
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de"));
+    send(w);
+    ASSERT_EQ(server.messages.size(), 1);
+    EXPECT_TRUE(server.messages[0].loggedIn);
+    EXPECT_TRUE(server.messages[0].loginEncrypted);
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+}
+
+TEST_F(SendTest, TlsFromTheStartAndAnUntrustedCertificate) {
+    ASSERT_TRUE(TestCertificate::get().ok);
+    LocalSmtpServer server(LocalSmtpServer::Implicit);
+    smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), u("geheim"), true,
+                     TestCertificate::get().certFile()};
+    smtp::Message m{u("me@x.de"), {u("a@x.de")}, u("Test"), u("Text"), {}};
+    std::optional<smtp::Outcome> out;
+    SmtpClient* c = SmtpClient::start(s, m);
+    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}}; });
+    QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
+    ASSERT_TRUE(waitFor([&] { return out.has_value(); }));
+    EXPECT_EQ(out->kind, smtp::Outcome::Sent) << out->text.toStdString();
+    ASSERT_EQ(server.messages.size(), 1);
+    EXPECT_TRUE(server.messages[0].loginEncrypted);
+
+    // The system's certificates do not know the test's: refused, nothing sent.
+    s.caFile.clear();
+    out.reset();
+    c = SmtpClient::start(s, m);
+    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}}; });
+    QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
+    ASSERT_TRUE(waitFor([&] { return out.has_value(); }));
+    EXPECT_EQ(out->kind, smtp::Outcome::Failed);
+    EXPECT_EQ(server.messages.size(), 1);
+}
+
+TEST_F(SendTest, AConnectionFailureIsReported) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    App.pref_emailsmtpserverport = port;
+    showWindowEmail();
+    WindowEmail* w = WindowEmail::get();
+    responder.shown.clear();
+    w->EditField2->setText(u("a@x.de"));
+    send(w);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(u("Die Nachricht konnte nicht gesendet werden: ")));
+    EXPECT_TRUE(w->PushButton1->isEnabled());
+    EXPECT_FALSE(w->StaticText4->isVisible());
+}
+
+TEST_F(SendTest, TheWindowStaysUsableWhileASendRuns) {
+    LocalSmtpServer server;
+    server.dataReplyDelayMs = 1500;
+    WindowEmail* w = open(server);
+    App.sprachversion = 0;
+    w->EditField2->setText(u("a@x.de"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(w->sending());
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+    EXPECT_TRUE(waitFor([w] { return w->StaticText4->isVisible(); }));
+    EXPECT_EQ(w->StaticText4->text(), u("Versende Nachricht..."));
+    EXPECT_EQ(w->ProgressBar1->maximum(), 0) << "the bar runs";
+    ctltest::saveShot(w->grab(), u("email-sending.png"));
+    // The window answers meanwhile.
+    w->activateWindow();
+    w->EditField3->setFocus();
+    QTest::keyClicks(w->EditField3, u("noch"));
+    EXPECT_EQ(w->EditField3->text(), u("noch"));
+    EXPECT_TRUE(w->sending());
+    EXPECT_TRUE(waitFor([w] { return !w->sending(); }));
+    EXPECT_EQ(server.messages.size(), 1);
+}
+
+TEST_F(SendTest, ClosingDuringASendEndsItQuietly) {
+    LocalSmtpServer server;
+    server.dataReplyDelayMs = 1000;
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    QPointer<WindowEmail> gone(w);
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(responder.shown.empty());
+}
