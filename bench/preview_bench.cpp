@@ -8,7 +8,9 @@
 // both back-ends measure the same work on the same rows.
 #include "app/Application.h"
 #include "mainwindow/Window1.h"
+#include "controls/EditField.h"
 #include "preview/Vorschau.h"
+#include "preview/ops/ReportText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,8 +114,11 @@ class Collect : public benchmark::BenchmarkReporter {
     std::map<std::string, double> ms;
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            ms[r.benchmark_name()] = r.GetAdjustedRealTime(); // in the steps' unit, ms
+        for (const Run& r : runs) {
+            // The name carries the step's options after its own name.
+            const std::string name = r.benchmark_name();
+            ms[name.substr(0, name.find('/', name.find('/') + 1))] = r.GetAdjustedRealTime(); // ms
+        }
     }
 };
 
@@ -147,6 +152,25 @@ int main(int argc, char** argv) {
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
 
+    // Where the time goes, on request: taking the rows, building the text,
+    // the line ends, setting it into a text area, showing that.
+    if (qEnvironmentVariableIsSet("PREVIEW_BENCH_PARTS")) {
+        QElapsedTimer t;
+        t.start();
+        const preview::Values v = previewValues(w);
+        const qint64 a = t.restart();
+        const preview::Report r = PrintViews5(v);
+        const qint64 b = t.restart();
+        const QString shown = preview::platformLines(r.text);
+        const qint64 c = t.restart();
+        controls::TextArea area;
+        area.setText(shown);
+        const qint64 d = t.restart();
+        area.show();
+        QApplication::processEvents();
+        std::fprintf(stderr, "gather %lld build %lld lines %lld set %lld show %lld\n", a, b, c, d,
+                     (long long)t.restart());
+    }
     HoldMeter meter;
     double hold = 0;
     for (int i = 0; i < 3; ++i) {

@@ -29,20 +29,20 @@ void line(QString& report, const QString& text) {
     report += kCR;
 }
 
-// The cells of one row in their columns; numbers marks the columns that hold
-// numbers. A row shorter than the columns gives empty cells.
-QString rowLine(const QStringList& cells, std::initializer_list<int> widths, std::initializer_list<bool> numbers = {}) {
-    QString out;
+// Appends the cells of one row in their columns and the line's end; numbers
+// marks the columns that hold numbers. A row shorter than the columns gives
+// empty cells.
+void rowLine(QString& report, const QStringList& cells, std::initializer_list<int> widths,
+             std::initializer_list<bool> numbers = {}) {
     int i = 0;
     auto number = numbers.begin();
     for (int w : widths) {
-        const QString cell = i < cells.size() ? cells[i] : QString();
         const bool isNumber = number != numbers.end() && *number;
-        out += isNumber ? numberColumn(cell, w) : fixedWidth(cell, w);
+        appendColumn(report, i < cells.size() ? cells[i] : QString(), w, !isNumber);
         if (number != numbers.end()) ++number;
         ++i;
     }
-    return out;
+    report += kCR;
 }
 
 QString label(const char* text) {
@@ -64,7 +64,7 @@ Report gaugeList(const Values& v) {
     line(r.text, ruleLine());
     r.text.reserve(r.text.size() + qsizetype(v.list.size()) * 89);
     for (const QStringList& row : v.list)
-        line(r.text, rowLine(row, {32, 26, 12, 18}));
+        rowLine(r.text, row, {32, 26, 12, 18});
     return r;
 }
 
@@ -99,7 +99,7 @@ QString historyHeader(bool german) {
 void historyRows(const Values& v, QString& r) {
     line(r, ruleLine());
     for (const QStringList& row : v.history)
-        line(r, rowLine(row, {14, 20, 49}));
+        rowLine(r, row, {14, 20, 49});
 }
 
 QString standardValuesHeader(bool german, const char* target) {
@@ -113,7 +113,7 @@ QString standardValuesHeader(bool german, const char* target) {
 void standardValueRows(const Values& v, QString& r) {
     line(r, ruleLine());
     for (const QStringList& row : v.standardValues)
-        line(r, rowLine(row, {29, 14, 14, 14, 12}, {false, true, true, true, false}));
+        rowLine(r, row, {29, 14, 14, 14, 12}, {false, true, true, true, false});
 }
 
 QString costsHeader(bool german) {
@@ -126,7 +126,7 @@ QString costsHeader(bool german) {
 void costRows(const Values& v, QString& r) {
     line(r, ruleLine());
     for (const QStringList& row : v.costs)
-        line(r, rowLine(row, {14, 20, 10, 8, 12}, {false, false, true, false, false}));
+        rowLine(r, row, {14, 20, 10, 8, 12}, {false, false, true, false, false});
 }
 
 // ---- the reports ---------------------------------------------------------------

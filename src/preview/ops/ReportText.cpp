@@ -6,15 +6,27 @@ QString ruleLine() {
     return QString(84, QLatin1Char('-'));
 }
 
+void appendColumn(QString& out, const QString& value, int width, bool cut) {
+    const qsizetype n = value.size();
+    if (n >= width - 3) {
+        out.append(cut ? QStringView(value).left(width - 3) : QStringView(value));
+        out.append(QLatin1String("   "));
+    } else {
+        out.append(value);
+        out.resize(out.size() + (width - n), QLatin1Char(' '));
+    }
+}
+
 QString fixedWidth(const QString& value, int width) {
-    const int cut = width - 3;
-    if (value.size() >= cut) return value.left(cut) + QStringLiteral("   ");
-    return value + QString(width - value.size(), QLatin1Char(' '));
+    QString out;
+    appendColumn(out, value, width, true);
+    return out;
 }
 
 QString numberColumn(const QString& value, int width) {
-    if (value.size() >= width - 3) return value + QStringLiteral("   ");
-    return value + QString(width - value.size(), QLatin1Char(' '));
+    QString out;
+    appendColumn(out, value, width, false);
+    return out;
 }
 
 namespace {
@@ -55,13 +67,25 @@ QString valueText(const QString& stored) {
 }
 
 QString platformLines(const QString& report) {
-    QString text = report;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 #ifdef Q_OS_WIN
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QLatin1String end("\r\n");
+#else
+    const QLatin1Char end('\n');
 #endif
-    return text;
+    QString out;
+    out.reserve(report.size());
+    const QChar* p = report.constData();
+    const QChar* const stop = p + report.size();
+    const QChar* run = p; // the start of the characters not yet copied
+    for (; p < stop; ++p) {
+        if (*p != QLatin1Char('\r') && *p != QLatin1Char('\n')) continue;
+        out.append(run, p - run);
+        out.append(end);
+        if (*p == QLatin1Char('\r') && p + 1 < stop && p[1] == QLatin1Char('\n')) ++p;
+        run = p + 1;
+    }
+    out.append(run, stop - run);
+    return out;
 }
 
 } // namespace preview

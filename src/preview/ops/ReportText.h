@@ -17,6 +17,10 @@ QString ruleLine();
 // Characters are counted, not bytes; a line break counts and stays.
 QString fixedWidth(const QString& value, int width);
 
+// Appends a value in its column: cut as fixedWidth does, or, for a number,
+// whole as numberColumn does.
+void appendColumn(QString& out, const QString& value, int width, bool cut);
+
 // The same for a number: it is never cut; one of W-3 characters or more
 // stands whole with three blanks after it, and the line grows.
 QString numberColumn(const QString& value, int width);
