@@ -7,8 +7,8 @@
 // The list preview reads no database: its rows come from the main list, so
 // both back-ends measure the same work on the same rows.
 #include "app/Application.h"
-#include "mainwindow/Window1.h"
 #include "controls/EditField.h"
+#include "mainwindow/Window1.h"
 #include "preview/Vorschau.h"
 #include "preview/ops/ReportText.h"
 
@@ -146,8 +146,14 @@ int main(int argc, char** argv) {
     App.printlisttype = 0;
     QApplication::processEvents();
 
-    benchmark::RegisterBenchmark("preview_list/ours", BM_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("preview_list/bare", BM_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark("preview_list/ours", BM_Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark("preview_list/bare", BM_Bare)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
     benchmark::Initialize(&count, args.data());
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);

@@ -127,7 +127,8 @@ void Vorschau::Event_Open() {
     PushButton3->setEnabled(App.pref_emailsmtpserver != QLatin1String("NA") &&
                             App.pref_emailuser != QLatin1String("NA") && App.pref_emailsmtpserverport != 0);
     const preview::Values values = source_ ? source_() : preview::Values{};
-    if (const std::optional<preview::Report> r = PrintViews(values, preview::reportKindForTab(App.printlisttype)))
+    if (const std::optional<preview::Report> r =
+            PrintViews(values, preview::reportKindForTab(App.printlisttype)))
         showReport(*r);
     PopupMenu1->setEnabled(values.tab < 1);
 }
@@ -179,7 +180,8 @@ void Vorschau::PopupMenu1_Change() {
 void Vorschau::PushButton2_Action() {
     QPrinter printer;
     QPrintDialog dialog(&printer, nullptr);
-    if (controls::runModal(&dialog, controls::DialogRequest{controls::DialogKind::Print}) != QDialog::Accepted)
+    if (controls::runModal(&dialog, controls::DialogRequest{controls::DialogKind::Print}) !=
+        QDialog::Accepted)
         return;
     printText(printer);
 }

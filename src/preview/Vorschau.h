@@ -31,9 +31,9 @@ class Vorschau : public QWidget {
     static Vorschau* get(preview::Source source);
 
     controls::TextArea* EditField1 = nullptr;
-    QPushButton* PushButton1 = nullptr; // "Schliessen"
-    QPushButton* PushButton2 = nullptr; // "Drucken"
-    QPushButton* PushButton3 = nullptr; // "E-Mail"
+    QPushButton* PushButton1 = nullptr;        // "Schliessen"
+    QPushButton* PushButton2 = nullptr;        // "Drucken"
+    QPushButton* PushButton3 = nullptr;        // "E-Mail"
     controls::PopupMenu* PopupMenu1 = nullptr; // "PM-Details", "PM-Liste"
     QMenu* ContextualMenu1 = nullptr;
 

@@ -53,8 +53,8 @@ TEST_P(LastIntervalCheck, OnlyTheLatestCheckWithItsOwnStepTable) {
               }));
     // Gauge 2: external steps, an umlaut name as the back-end stores it; step
     // 1 has no external row.
-    EXPECT_EQ(positions(2, false), QStringList{col(u("Außenmaß"), 29) + col("1.23456", 14) + col(".00500", 14) +
-                                               col("-.00500", 14) + col("1.23400", 12)});
+    EXPECT_EQ(positions(2, false), QStringList{col(u("Außenmaß"), 29) + col("1.23456", 14) +
+                                               col(".00500", 14) + col("-.00500", 14) + col("1.23400", 12)});
     EXPECT_TRUE(responder.shown.empty());
 }
 

@@ -52,7 +52,8 @@ inline preview::Values gaugeA1() {
          QStringLiteral("EUR"), u("Qualitätssicherung")},
     };
     v.list = {
-        {QStringLiteral("A-1"), QStringLiteral("Messschieber"), QStringLiteral("Dreherei"), QStringLiteral("M1")},
+        {QStringLiteral("A-1"), QStringLiteral("Messschieber"), QStringLiteral("Dreherei"),
+         QStringLiteral("M1")},
         {QStringLiteral("LANG-0123456789-0123456789-0123456789-X"), u("Bügelmessschraube"),
          u("Qualitätssicherung"), u("Größ AG")},
         {QStringLiteral("B-2"), QString(), QString(), QString()},
@@ -78,8 +79,9 @@ inline void addIntervalChecks(trvdb::Connection& c) {
     run(vorgang, {61, QStringLiteral("2024-02-01  14:30"), 1, QStringLiteral("1")});
     run(vorgang, {62, QStringLiteral("2024-02-01"), 2, QStringLiteral("0")});
     run(vorgang, {63, QStringLiteral("2024-02-01"), 3, QVariant()});
-    const char* pos = "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, ot, ut, mark) "
-                      "values (?,?,?,?,?,?,?,?)";
+    const char* pos =
+        "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, ot, ut, mark) "
+        "values (?,?,?,?,?,?,?,?)";
     run(pos, {60, 1, 8, 50000, 49000, 100, -100, QString()});
     run(pos, {61, 1, 1, 1000000, 1000150, 1000, -1000, QString()});
     run(pos, {61, 2, 3, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("i.O.")});

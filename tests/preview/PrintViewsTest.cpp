@@ -63,16 +63,11 @@ TEST_P(Reports, EveryBuilderMatchesItsGoldenFile) {
         const char* title;
     };
     const Builder builders[] = {
-        {"full-de.txt", PrintViews0, "VorschauA-1"},
-        {"full-en.txt", PrintViews0e, "PreviewA-1"},
-        {"details-de.txt", PrintViews1, "VorschauA-1"},
-        {"details-en.txt", PrintViews1e, "PreviewA-1"},
-        {"history-de.txt", PrintViews2, "VorschauA-1"},
-        {"history-en.txt", PrintViews2e, "Preview: A-1"},
-        {"values-de.txt", PrintViews3, "Vorschau: A-1"},
-        {"values-en.txt", PrintViews3e, "PreviewA-1"},
-        {"costs-de.txt", PrintViews4, "VorschauA-1"},
-        {"costs-en.txt", PrintViews4e, "PreviewA-1"},
+        {"full-de.txt", PrintViews0, "VorschauA-1"},     {"full-en.txt", PrintViews0e, "PreviewA-1"},
+        {"details-de.txt", PrintViews1, "VorschauA-1"},  {"details-en.txt", PrintViews1e, "PreviewA-1"},
+        {"history-de.txt", PrintViews2, "VorschauA-1"},  {"history-en.txt", PrintViews2e, "Preview: A-1"},
+        {"values-de.txt", PrintViews3, "Vorschau: A-1"}, {"values-en.txt", PrintViews3e, "PreviewA-1"},
+        {"costs-de.txt", PrintViews4, "VorschauA-1"},    {"costs-en.txt", PrintViews4e, "PreviewA-1"},
     };
     for (const Builder& b : builders) {
         SCOPED_TRACE(b.file);
@@ -125,11 +120,13 @@ TEST_P(Reports, TheShapesOfTheLines) {
 TEST_P(Reports, NumbersStandWholeAndTheLineGrows) {
     Values v = gaugeA1();
     v.standardValues = {{u("Bohrung Ø 20 mm, Toleranzfeld H7"), QStringLiteral("-12345.67890"),
-                         QStringLiteral("12345.67890"), QStringLiteral("-.00500"), QStringLiteral("Mikrometer")}};
+                         QStringLiteral("12345.67890"), QStringLiteral("-.00500"),
+                         QStringLiteral("Mikrometer")}};
     v.costs = {{QStringLiteral("2024-03-01"), QStringLiteral("Reparatur"), QStringLiteral("123456.78"),
                 QStringLiteral("Franken"), QStringLiteral("Dreherei")}};
     const QStringList values = linesOf(PrintViews3(v).text);
-    EXPECT_EQ(values.last(), u("Bohrung Ø 20 mm, Toleranzf   -12345.67890   12345.67890   -.00500       Mikromete   "));
+    EXPECT_EQ(values.last(),
+              u("Bohrung Ø 20 mm, Toleranzf   -12345.67890   12345.67890   -.00500       Mikromete   "));
     const QStringList costs = linesOf(PrintViews4e(v).text);
     EXPECT_EQ(costs.last(), u("2024-03-01    Reparatur           123456.78   Frank   Dreherei    "));
 }
@@ -142,12 +139,12 @@ TEST_P(Reports, DispatchByKindSelectionAndLanguage) {
         const char* expect; // a golden file, "nothing" or "Error"
     };
     const Case cases[] = {
-        {false, 0, 0, "list-de.txt"}, {false, 0, 2, "list-en.txt"}, {false, 1, 0, "nothing"},
-        {false, 4, 1, "nothing"},     {false, 5, 0, "nothing"},     {false, -1, 1, "nothing"},
-        {true, 0, 0, "full-de.txt"},  {true, 0, 1, "full-en.txt"},  {true, 1, 0, "details-de.txt"},
+        {false, 0, 0, "list-de.txt"},   {false, 0, 2, "list-en.txt"},   {false, 1, 0, "nothing"},
+        {false, 4, 1, "nothing"},       {false, 5, 0, "nothing"},       {false, -1, 1, "nothing"},
+        {true, 0, 0, "full-de.txt"},    {true, 0, 1, "full-en.txt"},    {true, 1, 0, "details-de.txt"},
         {true, 1, 2, "details-en.txt"}, {true, 2, 0, "history-de.txt"}, {true, 2, 1, "history-en.txt"},
-        {true, 3, 0, "values-de.txt"}, {true, 3, 1, "values-en.txt"}, {true, 4, 0, "costs-de.txt"},
-        {true, 4, 1, "costs-en.txt"}, {true, 5, 0, "Error"},        {true, -1, 1, "Error"},
+        {true, 3, 0, "values-de.txt"},  {true, 3, 1, "values-en.txt"},  {true, 4, 0, "costs-de.txt"},
+        {true, 4, 1, "costs-en.txt"},   {true, 5, 0, "Error"},          {true, -1, 1, "Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge << " kind " << c.kind << " language " << c.language);

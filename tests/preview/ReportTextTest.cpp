@@ -22,9 +22,9 @@ TEST(ReportText, FixedWidthPadsOrCutsByCharacters) {
     };
     const Case cases[] = {
         {"", 12, blanks(12)},
-        {"abcdefgh", 12, "abcdefgh" + blanks(4)},      // W-4
-        {"abcdefghi", 12, "abcdefghi" + blanks(3)},    // W-3: whole, three blanks
-        {"abcdefghij", 12, "abcdefghi" + blanks(3)},   // W-2: cut
+        {"abcdefgh", 12, "abcdefgh" + blanks(4)},    // W-4
+        {"abcdefghi", 12, "abcdefghi" + blanks(3)},  // W-3: whole, three blanks
+        {"abcdefghij", 12, "abcdefghi" + blanks(3)}, // W-2: cut
         {"abcdefghijklmnop", 12, "abcdefghi" + blanks(3)},
         {u("Intervallprüfung"), 20, u("Intervallprüfung") + blanks(4)}, // ü counts one
         {u("äöüäöüäöüä"), 12, u("äöüäöüäöü") + blanks(3)},
@@ -52,10 +52,12 @@ TEST(ReportText, StoredValuesInHundredThousandths) {
         const char* shown;
     };
     const Case cases[] = {
-        {"123456", "1.23456"},  {"1234567", "12.34567"}, {"50000", ".50000"},
-        {"0", ".00000"},        {"", ".00000"},          {"-150", "-.00150"},
-        {"-100000", "-1.00000"}, {"12345678901", "123456.78901"}, {"  42abc", ".00042"},
-        {"x1", ".00000"},       {"-0", ".00000"},
+        {"123456", "1.23456"},   {"1234567", "12.34567"},
+        {"50000", ".50000"},     {"0", ".00000"},
+        {"", ".00000"},          {"-150", "-.00150"},
+        {"-100000", "-1.00000"}, {"12345678901", "123456.78901"},
+        {"  42abc", ".00042"},   {"x1", ".00000"},
+        {"-0", ".00000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(valueText(QString::fromLatin1(c.stored)), QString::fromLatin1(c.shown)) << c.stored;

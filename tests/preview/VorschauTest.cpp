@@ -3,9 +3,9 @@
 #include "PreviewFixture.h"
 
 #include "controls/EditField.h"
-#include "core/Log.h"
 #include "controls/PopupMenu.h"
 #include "controls/Screenshots.h"
+#include "core/Log.h"
 #include "mainwindow/GaugeListWindowTest.h"
 #include "mainwindow/Menu.h"
 #include "preview/Vorschau.h"
@@ -62,8 +62,8 @@ std::vector<Word> wordsOf(const QString& pdf) {
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<Word> out;
     int page = 0;
-    static const QRegularExpression word(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)"));
+    static const QRegularExpression word(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)"));
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (m.captured(0).startsWith(QStringLiteral("<page"))) {
@@ -80,8 +80,8 @@ int pagesOf(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(p.waitForFinished(30000));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -306,7 +306,8 @@ TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
 
     // A contextual click opens the menu and leaves the caret.
     QWidget* viewport = v->EditField1->viewport();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 60), viewport->mapToGlobal(QPoint(200, 60)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 60),
+                            viewport->mapToGlobal(QPoint(200, 60)));
     QApplication::sendEvent(viewport, &click);
     ASSERT_TRUE(v->ContextualMenu1->isVisible());
     QStringList items;
@@ -398,7 +399,8 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
     ASSERT_GT(perPage, 10);
     QString twoBlocksAndOne;
     for (int i = 1; i <= 2 * perPage + 1; ++i)
-        twoBlocksAndOne += QStringLiteral("Zeile %1 ").arg(i) + QString(70, QLatin1Char('x')) + QLatin1Char('\n');
+        twoBlocksAndOne +=
+            QStringLiteral("Zeile %1 ").arg(i) + QString(70, QLatin1Char('x')) + QLatin1Char('\n');
     v->EditField1->setPlainText(twoBlocksAndOne);
     printer.file = dir.filePath(QStringLiteral("three.pdf"));
     v->PushButton2->click();

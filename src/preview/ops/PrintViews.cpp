@@ -179,8 +179,9 @@ Report detailsReport(const Values& v, bool german) {
 Report historyReport(const Values& v, bool german) {
     Report r;
     r.title = de(german, "Vorschau", "Preview: ") + v.pmidentnr;
-    line(r.text, de(german, "Tarvelo 3 - Prüfmittelhistorie für Prüfmittel: ", "Tarvelo 3 - History for gage: ") +
-                     v.pmidentnr);
+    line(r.text,
+         de(german, "Tarvelo 3 - Prüfmittelhistorie für Prüfmittel: ", "Tarvelo 3 - History for gage: ") +
+             v.pmidentnr);
     line(r.text, QString());
     line(r.text, historyHeader(german));
     historyRows(v, r.text);
@@ -190,8 +191,9 @@ Report historyReport(const Values& v, bool german) {
 Report standardValuesReport(const Values& v, bool german) {
     Report r;
     r.title = de(german, "Vorschau: ", "Preview") + v.pmidentnr;
-    line(r.text, de(german, "Tarvelo 3 Vorgabewerte für Prüfmittel: ", "Tarvelo 3 Standard values for gage: ") +
-                     v.pmidentnr);
+    line(r.text,
+         de(german, "Tarvelo 3 Vorgabewerte für Prüfmittel: ", "Tarvelo 3 Standard values for gage: ") +
+             v.pmidentnr);
     line(r.text, QString());
     line(r.text, standardValuesHeader(german, "Target"));
     standardValueRows(v, r.text);
@@ -225,8 +227,8 @@ bool lastIntervalCheck(int artikelId, bool german, QString& r) {
 
     Core& c = core();
     trvdb::Cursor last = c.SQLSELEKT(
-        QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8"), c.netdb,
-        {artikelId});
+        QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8"),
+        c.netdb, {artikelId});
     const QString vorgangId = last.text(1);
     last.close();
     if (vorgangId.isEmpty()) {
@@ -250,10 +252,11 @@ bool lastIntervalCheck(int artikelId, bool german, QString& r) {
     }
     // Ordered by position so that every back-end lists them alike.
     trvdb::Cursor pos = c.SQLSELEKT(
-        QStringLiteral("select %1.benennung1, vorgangpos.sollwert, vorgangpos.istwert, vorgangpos.mark, "
-                       "vorgangpos.ot, vorgangpos.ut from vorgangpos, vorgang, %1 "
-                       "where vorgang.vorgang_id = vorgangpos.vorgang_id and %1.pruefpos_id = vorgangpos.pruefpos_id "
-                       "and vorgangpos.vorgang_id = ? and vorgang.artikel_id = ? order by vorgangpos.vorgangpos_id")
+        QStringLiteral(
+            "select %1.benennung1, vorgangpos.sollwert, vorgangpos.istwert, vorgangpos.mark, "
+            "vorgangpos.ot, vorgangpos.ut from vorgangpos, vorgang, %1 "
+            "where vorgang.vorgang_id = vorgangpos.vorgang_id and %1.pruefpos_id = vorgangpos.pruefpos_id "
+            "and vorgangpos.vorgang_id = ? and vorgang.artikel_id = ? order by vorgangpos.vorgangpos_id")
             .arg(steps),
         c.netdb, {vorgangId.toLongLong(), artikelId});
     while (!pos.eof()) {

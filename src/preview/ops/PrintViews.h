@@ -14,20 +14,20 @@ namespace preview {
 
 // The Edit tab's fields as shown, unsaved edits included.
 struct GaugeFields {
-    QString identNr;     // EditierenEditField1
-    QString benennung1;  // EditierenEditField2
-    QString benennung2;  // EditierenEditField3
-    QString artikelart;  // PopupMenuArtikelart
-    QString hersteller;  // PopupMenuHersteller
+    QString identNr;      // EditierenEditField1
+    QString benennung1;   // EditierenEditField2
+    QString benennung2;   // EditierenEditField3
+    QString artikelart;   // PopupMenuArtikelart
+    QString hersteller;   // PopupMenuHersteller
     QString kostenstelle; // PopupMenuKST
     QString pruefkatalog; // PopupMenuPruefkatalog
-    QString kaufpreis;   // EditFieldKosten
-    QString waehrung;    // StaticWaehrung
-    QString erstellt;    // EditierenEditField5
-    QString geaendert;   // EditierenEditField6
-    QString status;      // EditierenEditField7
-    QString intervall;   // EditierenEditField8
-    QString faellig;     // EditierenEditField9
+    QString kaufpreis;    // EditFieldKosten
+    QString waehrung;     // StaticWaehrung
+    QString erstellt;     // EditierenEditField5
+    QString geaendert;    // EditierenEditField6
+    QString status;       // EditierenEditField7
+    QString intervall;    // EditierenEditField8
+    QString faellig;      // EditierenEditField9
 };
 
 // Rows of a list, each with the cells the report shows, in the report's order.

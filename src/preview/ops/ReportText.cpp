@@ -47,7 +47,8 @@ qint64 leadingNumber(const QString& s) {
         if (v < (qint64(1) << 58)) v = v * 10 + (s[i].unicode() - '0');
         ++i;
     }
-    if (i + 1 < s.size() && s[i] == QLatin1Char('.') && s[i + 1].unicode() >= '5' && s[i + 1].unicode() <= '9')
+    if (i + 1 < s.size() && s[i] == QLatin1Char('.') && s[i + 1].unicode() >= '5' &&
+        s[i + 1].unicode() <= '9')
         ++v;
     return negative ? -v : v;
 }
