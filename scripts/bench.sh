@@ -6,6 +6,11 @@
 # TARVELO_TEST_MYSQL_PORT (33306 unless set). The other benchmarks in
 # build/bench run on their own.
 set -euo pipefail
+# Benchmarks that print one RESULT line per step (step, back-end, ours, bare,
+# longest hold, in ms), run on both back-ends.
+benches=(
+  bench_preview
+)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 # Benchmarks that print RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms lines.
@@ -28,6 +33,13 @@ for backend in sqlite mariadb; do
   "$build/bench/bench_list_load" --backend="$backend" --benchmark_color=false | tee "$out"
   tables+=("$out")
 done
+results=()
+for b in "${benches[@]}"; do
+  for backend in sqlite mariadb; do
+    while IFS= read -r line; do results+=("$line"); done \
+      < <("$build/bench/$b" --backend="$backend" --benchmark_color=false | grep '^RESULT')
+  done
+done
 echo
 echo "== cursor micro-benchmark (SQLite)"
 "$build/bench/bench_db" --benchmark_color=false
@@ -47,4 +59,12 @@ echo
 for t in "${tables[@]}"; do
   sed -n '/^[A-Za-z]*, [0-9]* gauges/,$p' "$t"
   echo
+done
+
+echo "| step | back-end | ours | bare | ratio | longest hold |"
+echo "|---|---|---|---|---|---|"
+for r in "${results[@]}"; do
+  IFS=$'\t' read -r _ step backend ours bare hold <<<"$r"
+  ratio=$(awk -v o="$ours" -v b="$bare" 'BEGIN { if (b > 0) printf "%.1fx", o / b; else print "-" }')
+  echo "| $step | $backend | $ours ms | $bare ms | $ratio | $hold ms |"
 done

@@ -508,3 +508,10 @@ class Window1 : public QMainWindow {
     // A new gauge is being saved: the list reload it starts ends nothing.
     bool savingNew_ = false;
 };
+
+namespace preview {
+struct Values;
+}
+// What the preview reads of the main window and the selected gauge, taken
+// now (an empty set without a window).
+preview::Values previewValues(const Window1* w);

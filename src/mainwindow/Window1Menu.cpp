@@ -8,7 +8,7 @@
 #include "email/ShowWindowEmail.h"
 #include "help/HelpWindows.h"
 #include "output/ListOutput.h"
-#include "output/Vorschau.h"
+#include "preview/Vorschau.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 
 using w1::notBuilt;
@@ -351,8 +352,57 @@ bool Window1::_EditUndo_Action() {
     return false;
 }
 
+namespace {
+
+// The cells of a list's rows, taken now: a list load that runs later
+// changes nothing under the report.
+preview::Rows listRows(const controls::ListBox* list, std::initializer_list<int> columns) {
+    preview::Rows rows;
+    const int n = list->listCount();
+    rows.reserve(std::size_t(n));
+    for (int row = 0; row < n; ++row) {
+        QStringList cells;
+        cells.reserve(qsizetype(columns.size()));
+        for (int c : columns)
+            cells << list->cell(row, c);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+} // namespace
+
+preview::Values previewValues(const Window1* w) {
+    preview::Values v;
+    v.statuspm = App.statuspm;
+    v.index = App.index;
+    v.pmidentnr = App.pmidentnr;
+    if (!w) return v;
+    v.tab = w->TabPanel1->value();
+    preview::GaugeFields& g = v.gauge;
+    g.identNr = w->EditierenEditField1->text();
+    g.benennung1 = w->EditierenEditField2->text();
+    g.benennung2 = w->EditierenEditField3->text();
+    g.artikelart = w->PopupMenuArtikelart->text();
+    g.hersteller = w->PopupMenuHersteller->text();
+    g.kostenstelle = w->PopupMenuKST->text();
+    g.pruefkatalog = w->PopupMenuPruefkatalog->text();
+    g.kaufpreis = w->EditFieldKosten->text();
+    g.waehrung = w->StaticWaehrung->text();
+    g.erstellt = w->EditierenEditField5->text();
+    g.geaendert = w->EditierenEditField6->text();
+    g.status = w->EditierenEditField7->text();
+    g.intervall = w->EditierenEditField8->text();
+    g.faellig = w->EditierenEditField9->text();
+    v.list = listRows(w->ListeListBox1, {1, 2, 3, 4});
+    v.history = listRows(w->HistorieListBox1, {1, 2, 3});
+    v.standardValues = listRows(w->VorgabewerteListBox1, {1, 2, 3, 4, 5});
+    v.costs = listRows(w->KostenListBox, {1, 2, 3, 4, 5});
+    return v;
+}
+
 bool Window1::_DateiDrucken_Action() {
-    showVorschau();
+    showVorschau([w = QPointer<Window1>(this)] { return previewValues(w); });
     return false;
 }
 

@@ -45,13 +45,11 @@ CheckWizard::CheckWizard() {
 }
 
 void CheckWizard::ContextualMenu1_Action(const QString& item) {
-    wizardparts::editMenuAction(
-        item, [this] { return EditField5->text(); }, [this](const QString& t) { EditField5->setText(t); });
+    wizardparts::editMenuAction(EditField5, item);
 }
 
 void CheckWizard::ContextualMenu2_Action(const QString& item) {
-    wizardparts::editMenuAction(
-        item, [this] { return EditField6->text(); }, [this](const QString& t) { EditField6->setText(t); });
+    wizardparts::editMenuAction(EditField6, item);
 }
 
 bool CheckWizard::takeCertificate(const QString& path) {

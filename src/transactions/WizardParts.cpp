@@ -1,6 +1,7 @@
 #include "transactions/WizardParts.h"
 
 #include "app/Application.h"
+#include "controls/TextEditMenu.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "prefs/PreferencesIO.h"
@@ -8,12 +9,10 @@
 #include "transactions/ops/KSFiles.h"
 #include "transactions/ops/Recorder.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -195,34 +194,20 @@ void uncopyCertificate() {
 // ---- edit menus ----------------------------------------------------------------
 
 QStringList editMenuItems() {
-    const QString items = App.sprachversion == 0 ? QString::fromUtf8("Ausschneiden,Kopieren,Einfügen")
-                                                 : QStringLiteral("Cut,Copy,Paste");
-    return items.split(QLatin1Char(','));
+    return controls::textEditMenuItems(App.sprachversion);
 }
 
 QMenu* editMenu(QWidget* field) {
-    auto* menu = new QMenu(field);
-    for (const QString& item : editMenuItems())
-        menu->addAction(item);
-    // A contextual click opens the menu and does nothing else.
-    field->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(field, &QWidget::customContextMenuRequested, menu,
-                     [field, menu](const QPoint& at) { menu->popup(field->mapToGlobal(at)); });
+    QMenu* menu = controls::textEditMenu(field, App.sprachversion);
+    // The wizard's own handler runs the entry, so the menu does not run it too.
+    for (QAction* a : menu->actions())
+        QObject::disconnect(a, &QAction::triggered, field, nullptr);
     return menu;
 }
 
-void editMenuAction(const QString& item, const std::function<QString()>& get,
-                    const std::function<void(const QString&)>& set) {
-    const QStringList names = editMenuItems();
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (item == names[0]) {
-        clipboard->setText(get());
-        set(QString());
-    } else if (item == names[1]) {
-        clipboard->setText(get());
-    } else if (item == names[2]) {
-        set(clipboard->text());
-    }
+void editMenuAction(QWidget* field, const QString& item) {
+    controls::TextEditCommand command;
+    if (controls::textEditCommandFor(item, App.sprachversion, &command)) controls::textEditCommand(field, command);
 }
 
 void limitText(controls::TextArea* area, int max) {

@@ -90,12 +90,13 @@ bool copyCertificate(const QString& title);
 // Removes a copied certificate again after its transaction did not stand.
 void uncopyCertificate();
 
-// The cut/copy/paste menu of a remark field, opened by a contextual click.
+// The cut/copy/paste menu of a remark field, opened by a contextual click;
+// its entries run through the wizard's handler.
 QStringList editMenuItems();
 QMenu* editMenu(QWidget* field);
-// The menu's action on the field's whole text.
-void editMenuAction(const QString& item, const std::function<QString()>& get,
-                    const std::function<void(const QString&)>& set);
+// The menu's entry on the field: Cut and Copy take the selection (the whole
+// text when none), Paste goes over the selection or in at the caret.
+void editMenuAction(QWidget* field, const QString& item);
 // Holds a text area to at most max characters.
 void limitText(controls::TextArea* area, int max);
 

@@ -168,8 +168,7 @@ void wizzard13::EditField2_DropObject(const QString& path) {
 }
 
 void wizzard13::ContextualMenu1_Action(const QString& item) {
-    wizardparts::editMenuAction(
-        item, [this] { return EditField1->text(); }, [this](const QString& t) { EditField1->setText(t); });
+    wizardparts::editMenuAction(EditField1, item);
 }
 
 void wizzard13::ButtonOK_Action() {

@@ -75,9 +75,7 @@ void wizzard14::keyPressEvent(QKeyEvent* event) {
 }
 
 void wizzard14::ContextualMenu1_Action(const QString& item) {
-    wizardparts::editMenuAction(
-        item, [this] { return EditField1Notes->text(); },
-        [this](const QString& t) { EditField1Notes->setText(t); });
+    wizardparts::editMenuAction(EditField1Notes, item);
 }
 
 void wizzard14::ButtonOK_Action() {

@@ -519,16 +519,16 @@ TEST_P(CheckWizardWindow, TheRemarkMenusCutCopyAndPasteThroughTheClipboard) {
     for (QAction* a : s->ContextualMenu1->actions())
         items << a->text();
     EXPECT_EQ(items, (QStringList{"Ausschneiden", "Kopieren", u("Einfügen")}));
-    s->ContextualMenu1->actions()[1]->trigger(); // copy: the whole text
+    s->ContextualMenu1->actions()[1]->trigger(); // copy: the selection
     s->ContextualMenu1->hide();
-    EXPECT_EQ(clip->text(), "Ref. R1");
+    EXPECT_EQ(clip->text(), "Ref");
     EXPECT_EQ(s->EditField5->text(), "Ref. R1");
-    s->ContextualMenu2->actions()[0]->trigger(); // cut the other field
+    s->ContextualMenu2->actions()[0]->trigger(); // cut the other field: nothing selected, all of it
     EXPECT_EQ(clip->text(), u("Bemerkung ä"));
     EXPECT_EQ(s->EditField6->text(), "");
     EXPECT_EQ(s->EditField5->text(), "Ref. R1");
-    s->ContextualMenu1->actions()[2]->trigger(); // paste replaces the whole text
-    EXPECT_EQ(s->EditField5->text(), u("Bemerkung ä"));
+    s->ContextualMenu1->actions()[2]->trigger(); // paste replaces the selection
+    EXPECT_EQ(s->EditField5->text(), u("Bemerkung ä. R1"));
     clip->clear();
     s->ContextualMenu2_Action(u("Einfügen"));
     EXPECT_EQ(s->EditField6->text(), "");

@@ -460,7 +460,8 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
     w->BevelButton1_Action();
     EXPECT_EQ(w->EditFieldKalibDatum->text(), wizarddate::text(QDate(2024, 4, 30)));
 
-    // Edit menus work on the whole text, in the user's language.
+    // Edit menus: with nothing selected Cut takes the whole text; Paste goes
+    // in at the caret (after setText, the end); in the user's language.
     EXPECT_EQ(wizardparts::editMenuItems(), (QStringList{"Ausschneiden", "Kopieren", u("Einfügen")}));
     ASSERT_EQ(w->ContextualMenu2->actions().size(), 3);
     w->EditField6->setText(QStringLiteral("Bemerkung"));
@@ -469,9 +470,9 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bemerkung");
     w->EditField5->setText(QStringLiteral("alt"));
     w->ContextualMenu1_Action(u("Einfügen"));
-    EXPECT_EQ(w->EditField5->text(), "Bemerkung");
+    EXPECT_EQ(w->EditField5->text(), "altBemerkung");
     w->ContextualMenu1_Action(QStringLiteral("Paste")); // not an item in German
-    EXPECT_EQ(w->EditField5->text(), "Bemerkung");
+    EXPECT_EQ(w->EditField5->text(), "altBemerkung");
 
     // Saved: copied under its own name and named on the check and the gauge;
     // the reset takes the gauge out of the external state.

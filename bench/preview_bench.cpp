@@ -1,0 +1,189 @@
+// The gauge list preview of a main list of 50,000 gauges: the print command
+// opens the preview, which takes the list's rows, builds the report and
+// shows it; next to reading the same cells bare.
+//
+//   bench_preview [--backend=sqlite|mariadb] [Google Benchmark options]
+//
+// The list preview reads no database: its rows come from the main list, so
+// both back-ends measure the same work on the same rows.
+#include "app/Application.h"
+#include "controls/EditField.h"
+#include "mainwindow/Window1.h"
+#include "preview/Vorschau.h"
+#include "preview/ops/ReportText.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kGauges = 50000;
+
+void fillList(Window1* w) {
+    std::vector<controls::ListBox::NewRow> rows;
+    rows.reserve(kGauges);
+    const QStringList types = {QStringLiteral("Messschieber"), QString::fromUtf8("Bügelmessschraube"),
+                               QStringLiteral("Lehrring")};
+    const QStringList centres = {QStringLiteral("Dreherei"), QString::fromUtf8("Qualitätssicherung"),
+                                 QStringLiteral("PMA")};
+    const QStringList makers = {QStringLiteral("M1"), QString::fromUtf8("Größ AG"), QStringLiteral("M2")};
+    for (int i = 0; i < kGauges; ++i)
+        rows.push_back({{QString::number(i + 1), QStringLiteral("PM-%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                         types[i % 3], centres[i % 3], makers[i % 3], QStringLiteral("2025-01-01")}});
+    w->ListeListBox1->deleteAllRows();
+    w->ListeListBox1->addRows(std::move(rows));
+}
+
+// The longest gap between two turns of the event loop while a step runs.
+class HoldMeter {
+  public:
+    HoldMeter() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            worst_ = std::max(worst_, now - last_);
+            last_ = now;
+            ++ticks_;
+        });
+    }
+    template <class F> double measure(const F& step) {
+        timer_.start();
+        clock_.start();
+        waitForTick();
+        worst_ = 0;
+        QTimer::singleShot(0, step);
+        waitForTick();
+        waitForTick();
+        timer_.stop();
+        return double(worst_);
+    }
+
+  private:
+    void waitForTick() {
+        const int seen = ticks_;
+        while (ticks_ == seen)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
+    int ticks_ = 0;
+};
+
+void openPreview() {
+    Window1* w = Window1::get();
+    showVorschau([w] { return previewValues(w); });
+    QApplication::processEvents(); // shown
+}
+
+void closePreview() {
+    delete Vorschau::current();
+}
+
+void BM_Ours(benchmark::State& state) {
+    for (auto _ : state) {
+        openPreview();
+        state.PauseTiming();
+        closePreview();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Bare(benchmark::State& state) {
+    const controls::ListBox* list = Window1::get()->ListeListBox1;
+    for (auto _ : state) {
+        qsizetype chars = 0;
+        const int n = list->listCount();
+        for (int row = 0; row < n; ++row)
+            for (int c = 1; c <= 4; ++c)
+                chars += list->cell(row, c).size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
+class Collect : public benchmark::BenchmarkReporter {
+  public:
+    std::map<std::string, double> ms;
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            // The name carries the step's options after its own name.
+            const std::string name = r.benchmark_name();
+            ms[name.substr(0, name.find('/', name.find('/') + 1))] = r.GetAdjustedRealTime(); // ms
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string backend = "sqlite";
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a(argv[i]);
+        if (a.rfind("--backend=", 0) == 0)
+            backend = a.substr(10);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    QApplication app(count, args.data());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    App.connected = 0;
+    Window1* w = Window1::get();
+    w->show();
+    fillList(w);
+    App.statuspm = 0;
+    App.printlisttype = 0;
+    QApplication::processEvents();
+
+    benchmark::RegisterBenchmark("preview_list/ours", BM_Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark("preview_list/bare", BM_Bare)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
+    benchmark::Initialize(&count, args.data());
+    Collect collect;
+    benchmark::RunSpecifiedBenchmarks(&collect);
+
+    // Where the time goes, on request: taking the rows, building the text,
+    // the line ends, setting it into a text area, showing that.
+    if (qEnvironmentVariableIsSet("PREVIEW_BENCH_PARTS")) {
+        QElapsedTimer t;
+        t.start();
+        const preview::Values v = previewValues(w);
+        const qint64 a = t.restart();
+        const preview::Report r = PrintViews5(v);
+        const qint64 b = t.restart();
+        const QString shown = preview::platformLines(r.text);
+        const qint64 c = t.restart();
+        controls::TextArea area;
+        area.setText(shown);
+        const qint64 d = t.restart();
+        area.show();
+        QApplication::processEvents();
+        std::fprintf(stderr, "gather %lld build %lld lines %lld set %lld show %lld\n", a, b, c, d,
+                     (long long)t.restart());
+    }
+    HoldMeter meter;
+    double hold = 0;
+    for (int i = 0; i < 3; ++i) {
+        hold = std::max(hold, meter.measure(openPreview));
+        closePreview();
+    }
+    std::printf("RESULT\tpreview_list_50000\t%s\t%.1f\t%.1f\t%.1f\n", backend.c_str(),
+                collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], hold);
+    return 0;
+}

@@ -1,7 +1,0 @@
-#include "output/Vorschau.h"
-
-#include "core/Log.h"
-
-void showVorschau() {
-    logNotBuilt("Vorschau");
-}

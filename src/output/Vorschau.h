@@ -1,4 +1,0 @@
-#pragma once
-
-// The preview of the selected gauge or of the gauge list.
-void showVorschau();

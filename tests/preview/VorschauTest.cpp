@@ -1,0 +1,436 @@
+// The preview window, reached as a user reaches it: Ablage > "Drucken..." in
+// the main window.
+#include "PreviewFixture.h"
+
+#include "controls/EditField.h"
+#include "controls/PopupMenu.h"
+#include "controls/Screenshots.h"
+#include "core/Log.h"
+#include "mainwindow/GaugeListWindowTest.h"
+#include "mainwindow/Menu.h"
+#include "preview/Vorschau.h"
+#include "preview/ops/ReportText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextStream>
+
+using namespace previewtest;
+
+namespace {
+
+// Answers the print dialog as a user choosing "print to file" would.
+class PrintToFile : public controls::RecordingResponder {
+  public:
+    QString file;
+    bool cancel = false;
+    QVariant respond(const controls::DialogRequest& request) override {
+        RecordingResponder::respond(request);
+        if (request.kind != controls::DialogKind::Print) return QVariant();
+        if (cancel) return int(QDialog::Rejected);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintDialog*>(w)) {
+                d->printer()->setOutputFormat(QPrinter::PdfFormat);
+                d->printer()->setOutputFileName(file);
+            }
+        return int(QDialog::Accepted);
+    }
+};
+
+// A word of pdftotext -bbox: its box in points from the page's top left.
+struct Word {
+    int page;
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+
+std::vector<Word> wordsOf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    std::vector<Word> out;
+    int page = 0;
+    static const QRegularExpression word(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        out.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble(), m.captured(5)});
+    }
+    return out;
+}
+
+int pagesOf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString col(const QString& s, int w) {
+    return s.leftJustified(w, QLatin1Char(' '));
+}
+
+class PreviewWindow : public mwtest::GaugeListWindowTest {
+  protected:
+    void SetUp() override {
+        open(QStringLiteral("pv"), {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}});
+        for (int r = 0; r < 3; ++r) {
+            w->ListeListBox1->setCell(r, 2, QStringLiteral("Messschieber"));
+            w->ListeListBox1->setCell(r, 3, QStringLiteral("Dreherei"));
+            w->ListeListBox1->setCell(r, 4, QStringLiteral("M1"));
+        }
+        App.pref_emailsmtpserver = QStringLiteral("NA");
+        App.pref_emailuser = QStringLiteral("NA");
+    }
+    void prepare() override {
+        // A-101's interval check names no step table.
+        exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id) "
+                            "values (70, '2024-02-01', 8, 11)"));
+    }
+    void TearDown() override {
+        if (Vorschau* v = Vorschau::current()) delete v;
+        mwtest::GaugeListWindowTest::TearDown();
+    }
+    // Ablage > "Drucken..." as a user chooses it.
+    Vorschau* printCommand() {
+        w->Event_EnableMenuItems();
+        QAction* a = Menu::get()->item(QStringLiteral("DateiDrucken"));
+        EXPECT_TRUE(a && a->isEnabled());
+        if (a) a->trigger();
+        return Vorschau::current();
+    }
+    QString shown(const preview::Report& r) { return preview::platformLines(r.text); }
+    void choosePopup(Vorschau* v, int entry) { v->PopupMenu1->setListIndex(entry); }
+};
+
+} // namespace
+
+TEST_P(PreviewWindow, OpensWithTheListAndTheCommandOnlyBringsItForward) {
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->size(), QSize(680, 490));
+    EXPECT_EQ(v->windowTitle(), "Vorschau");
+    EXPECT_TRUE(v->EditField1->isReadOnly());
+    EXPECT_TRUE(v->EditField1->font().fixedPitch() || QFontInfo(v->EditField1->font()).fixedPitch());
+    const QStringList lines = v->EditField1->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 8); // four head lines, three rows, the end
+    EXPECT_EQ(lines[0], "Tarvelo 3 Listenausgabe ");
+    EXPECT_EQ(lines[4], col("A-100", 32) + col("Messschieber", 26) + col("Dreherei", 12) + col("M1", 18));
+    EXPECT_TRUE(v->PopupMenu1->isEnabled());
+    EXPECT_EQ(v->PopupMenu1->text(), "PM-Details");
+    EXPECT_FALSE(v->PushButton3->isEnabled());
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-list.png"));
+
+    // Again while open: the same window and text, though the list changed.
+    const QString before = v->EditField1->text();
+    w->ListeListBox1->removeRow(0);
+    EXPECT_EQ(printCommand(), v);
+    EXPECT_EQ(v->EditField1->text(), before);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(PreviewWindow, TheReportFollowsTheTabShown) {
+    select("A-100");
+    ASSERT_GE(App.statuspm, 1);
+    struct Case {
+        int tab;
+        const char* title;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {0, "VorschauA-100", "Tarvelo 3 Listenausgabe "},
+        {1, "VorschauA-100", "Tarvelo 3 Listenausgabe "},
+        {2, "VorschauA-100", "Tarvelo 3 Listenausgabe "},
+        {3, "VorschauA-100", "Tarvelo 3 - Prüfmittelhistorie für Prüfmittel: A-100"},
+        {4, "Vorschau: A-100", "Tarvelo 3 Vorgabewerte für Prüfmittel: A-100"},
+        {5, "VorschauA-100", "Tarvelo 3 - Aufgelaufene Kosten für Prüfmittel: A-100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        w->TabPanel1->setValue(c.tab);
+        ASSERT_EQ(App.printlisttype, c.tab);
+        Vorschau* v = printCommand();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->windowTitle(), u(c.title));
+        EXPECT_EQ(v->EditField1->text().section(QLatin1Char('\n'), 0, 0), u(c.firstLine));
+        // The full report on the list and the properties, the details on the edit tab.
+        const bool full = c.tab == 0 || c.tab == 2;
+        EXPECT_EQ(v->EditField1->text().contains(u("PRÜFMITTELHISTORIE")), full);
+        EXPECT_EQ(v->EditField1->text().contains(u("PRÜFMITTELDETAILS")), c.tab < 3);
+        EXPECT_EQ(v->PopupMenu1->isEnabled(), c.tab == 0);
+        v->PushButton1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Vorschau::current(), nullptr);
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+TEST_P(PreviewWindow, ThePopupRebuildsInTheFlagsLanguage) {
+    select("A-100");
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), "VorschauA-100");
+    App.sprachversion = 1;
+    choosePopup(v, 1);
+    EXPECT_EQ(v->windowTitle(), "Preview");
+    EXPECT_TRUE(v->EditField1->text().startsWith("Tarvelo 3 Listing \n \nIdent-No."));
+    choosePopup(v, 0);
+    EXPECT_EQ(v->windowTitle(), "PreviewA-100");
+    EXPECT_TRUE(v->EditField1->text().contains("GAGE DETAILS "));
+    EXPECT_TRUE(v->EditField1->text().contains("No date found"));
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-details-en.png"));
+
+    // With no gauge selected "PM-Details" shows the list, as the opening does.
+    App.sprachversion = 0;
+    choosePopup(v, 1);
+    w->ListeListBox1->setListIndex(-1);
+    ASSERT_LT(App.statuspm, 1);
+    choosePopup(v, 0);
+    EXPECT_EQ(v->windowTitle(), "Vorschau");
+    EXPECT_TRUE(v->EditField1->text().startsWith("Tarvelo 3 Listenausgabe \n \nIdent-Nr."));
+
+    // On another tab the popup does nothing.
+    const QString before = v->EditField1->text();
+    w->TabPanel1->setValue(3);
+    choosePopup(v, 1);
+    EXPECT_EQ(v->EditField1->text(), before);
+}
+
+TEST_P(PreviewWindow, AFailedReportLeavesNoEarlierText) {
+    select("A-100");
+    Vorschau* v = printCommand();
+    ASSERT_TRUE(v && v->EditField1->text().contains("A-100"));
+    select("A-101");
+    choosePopup(v, 1);
+    choosePopup(v, 0);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text, "Error PrintViews 1");
+    EXPECT_EQ(v->windowTitle(), "VorschauA-101");
+    EXPECT_EQ(v->EditField1->text(), "");
+}
+
+TEST_P(PreviewWindow, EmailNeedsServerUserAndPort) {
+    struct Case {
+        const char* server;
+        const char* user;
+        int port;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"smtp.example.com", "me", 25, true},
+        {"NA", "me", 25, false},
+        {"smtp.example.com", "NA", 25, false},
+        {"smtp.example.com", "me", 0, false},
+    };
+    for (const Case& c : cases) {
+        App.pref_emailsmtpserver = QString::fromLatin1(c.server);
+        App.pref_emailuser = QString::fromLatin1(c.user);
+        App.pref_emailsmtpserverport = c.port;
+        Vorschau* v = printCommand();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->PushButton3->isEnabled(), c.enabled) << c.server << " " << c.user << " " << c.port;
+        delete v;
+    }
+}
+
+TEST_P(PreviewWindow, EmailHandsOverTheWholeReport) {
+    App.pref_emailsmtpserver = QStringLiteral("smtp.example.com");
+    App.pref_emailuser = QStringLiteral("me");
+    App.pref_emailsmtpserverport = 25;
+    Vorschau* v = printCommand();
+    ASSERT_TRUE(v && v->PushButton3->isEnabled());
+    QFile log(logFilePath());
+    const qint64 start = log.size();
+    v->EditField1->moveCursor(QTextCursor::Start);
+    v->EditField1->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    QTest::mouseClick(v->PushButton3, Qt::LeftButton);
+    // The e-mail window opens (or its stand-in says so); the preview stays.
+    bool opened = false;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        opened |= t->isVisible() && QString::fromLatin1(t->metaObject()->className()) == "WindowEmail";
+    if (!opened && log.open(QIODevice::ReadOnly)) {
+        log.seek(start);
+        opened = QString::fromUtf8(log.readAll()).contains("WindowEmail is not built yet");
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Vorschau::current(), v);
+    EXPECT_TRUE(v->isVisible());
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != w && t != v && !qobject_cast<QMenu*>(t)) t->close();
+}
+
+TEST_P(PreviewWindow, TheBottomRowFollowsTheBottomEdge) {
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    v->resize(800, 650);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->EditField1->geometry(), QRect(15, 15, 770, 576));
+    for (QWidget* b : {static_cast<QWidget*>(v->PushButton1), static_cast<QWidget*>(v->PushButton2),
+                       static_cast<QWidget*>(v->PushButton3), static_cast<QWidget*>(v->PopupMenu1)})
+        EXPECT_EQ(b->y(), 610);
+    EXPECT_EQ(v->PushButton1->x(), 691);
+    EXPECT_EQ(v->PushButton3->x(), 15);
+    EXPECT_EQ(v->PopupMenu1->x(), 276);
+    EXPECT_GT(v->PushButton3->y(), v->EditField1->geometry().bottom());
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-resized.png"));
+}
+
+TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    QClipboard* clip = QGuiApplication::clipboard();
+    const QString report = v->EditField1->text();
+    QTextCursor caret = v->EditField1->textCursor();
+    caret.setPosition(9); // after "Tarvelo 3"
+    v->EditField1->setTextCursor(caret);
+
+    // A contextual click opens the menu and leaves the caret.
+    QWidget* viewport = v->EditField1->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 60),
+                            viewport->mapToGlobal(QPoint(200, 60)));
+    QApplication::sendEvent(viewport, &click);
+    ASSERT_TRUE(v->ContextualMenu1->isVisible());
+    QStringList items;
+    for (QAction* a : v->ContextualMenu1->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"Ausschneiden", "Kopieren", u("Einfügen")}));
+    EXPECT_EQ(v->EditField1->textCursor().position(), 9);
+
+    // Copy with nothing selected: the whole report, the platform's line ends.
+    v->ContextualMenu1->actions()[1]->trigger();
+    v->ContextualMenu1->hide();
+    EXPECT_EQ(clip->text(), report);
+    EXPECT_FALSE(clip->text().contains(QChar(13)));
+
+    // Copy and Cut take the selection.
+    caret.setPosition(0);
+    caret.setPosition(7, QTextCursor::KeepAnchor);
+    v->EditField1->setTextCursor(caret);
+    v->ContextualMenu1_Action(QStringLiteral("Kopieren"));
+    EXPECT_EQ(clip->text(), "Tarvelo");
+    EXPECT_EQ(v->EditField1->text(), report);
+    v->ContextualMenu1->actions()[0]->trigger();
+    EXPECT_EQ(clip->text(), "Tarvelo");
+    EXPECT_EQ(v->EditField1->text(), report.mid(7));
+
+    // Paste goes in at the caret; it still cannot be typed into.
+    caret = v->EditField1->textCursor();
+    caret.setPosition(0);
+    v->EditField1->setTextCursor(caret);
+    v->ContextualMenu1->actions()[2]->trigger();
+    EXPECT_EQ(v->EditField1->text(), report);
+    EXPECT_TRUE(v->EditField1->isReadOnly());
+    QTest::keyClick(v->EditField1, Qt::Key_X);
+    EXPECT_EQ(v->EditField1->text(), report);
+
+    // An empty clipboard changes nothing; another language's word is no entry.
+    clip->clear();
+    v->ContextualMenu1_Action(u("Einfügen"));
+    v->ContextualMenu1_Action(QStringLiteral("Cut"));
+    EXPECT_EQ(v->EditField1->text(), report);
+}
+
+TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
+    PrintToFile printer;
+    controls::ScopedResponder scope(&printer);
+    QTemporaryDir dir;
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+
+    // Cancelled: nothing printed.
+    printer.file = dir.filePath(QStringLiteral("cancel.pdf"));
+    printer.cancel = true;
+    v->PushButton2->click();
+    EXPECT_FALSE(QFile::exists(printer.file));
+    ASSERT_EQ(printer.shown.size(), 1u);
+    EXPECT_EQ(printer.shown[0].kind, controls::DialogKind::Print);
+    printer.cancel = false;
+
+    // The list fits one page.
+    printer.file = dir.filePath(QStringLiteral("list.pdf"));
+    v->PushButton2->click();
+    EXPECT_EQ(pagesOf(printer.file), 1);
+    std::vector<Word> words = wordsOf(printer.file);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0].text, "Tarvelo");
+    // Every report line of 88 characters stays one printed line: a row's
+    // manufacturer stands on its ident's line.
+    QList<double> idents, makers;
+    for (const Word& wd : words) {
+        if (wd.text.startsWith("A-10")) idents << wd.yMin;
+        if (wd.text == "M1") makers << wd.yMin;
+    }
+    EXPECT_EQ(idents.size(), 3);
+    EXPECT_EQ(makers, idents);
+
+    // A text of just over two blocks: exactly three pages, within 20..560
+    // across and 20..740 down.
+    QString text;
+    for (int i = 1; i <= 150; ++i)
+        text += QStringLiteral("Zeile %1 ").arg(i) + QString(70, QLatin1Char('x')) + QLatin1Char('\n');
+    // The lines of one block, from a printed page.
+    printer.file = dir.filePath(QStringLiteral("probe.pdf"));
+    v->EditField1->setPlainText(text);
+    v->PushButton2->click();
+    words = wordsOf(printer.file);
+    int perPage = 0;
+    for (const Word& wd : words)
+        if (wd.page == 1 && wd.text == "Zeile") ++perPage;
+    ASSERT_GT(perPage, 10);
+    QString twoBlocksAndOne;
+    for (int i = 1; i <= 2 * perPage + 1; ++i)
+        twoBlocksAndOne +=
+            QStringLiteral("Zeile %1 ").arg(i) + QString(70, QLatin1Char('x')) + QLatin1Char('\n');
+    v->EditField1->setPlainText(twoBlocksAndOne);
+    printer.file = dir.filePath(QStringLiteral("three.pdf"));
+    v->PushButton2->click();
+    EXPECT_EQ(pagesOf(printer.file), 3);
+    words = wordsOf(printer.file);
+    int onLast = 0;
+    for (const Word& wd : words) {
+        EXPECT_GE(wd.xMin, 20.0 - 0.5) << wd.text.toStdString();
+        EXPECT_LE(wd.xMax, 560.0 + 0.5) << wd.text.toStdString();
+        EXPECT_GE(wd.yMin, 20.0 - 0.5) << wd.text.toStdString();
+        EXPECT_LE(wd.yMax, 740.0 + 0.5) << wd.text.toStdString();
+        if (wd.page == 3 && wd.text == "Zeile") ++onLast;
+    }
+    EXPECT_EQ(onLast, 1);
+    // A line too long for 540 points wraps inside the margins.
+    v->EditField1->setPlainText(QString(200, QLatin1Char('w')));
+    printer.file = dir.filePath(QStringLiteral("long.pdf"));
+    v->PushButton2->click();
+    for (const Word& wd : wordsOf(printer.file))
+        EXPECT_LE(wd.xMax, 560.5);
+    EXPECT_EQ(pagesOf(printer.file), 1);
+    // For a look at the pages.
+    if (const QString shots = qEnvironmentVariable("TARVELO_SHOTS"); !shots.isEmpty())
+        for (const char* name : {"three.pdf", "list.pdf"}) {
+            const QString to = shots + QStringLiteral("/preview-") + QString::fromLatin1(name);
+            QFile::remove(to);
+            QFile::copy(dir.filePath(QString::fromLatin1(name)), to);
+        }
+}
+
+// The window reads no back-end of its own: the file database serves.
+INSTANTIATE_TEST_SUITE_P(File, PreviewWindow, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
