@@ -6,16 +6,12 @@
 # TARVELO_TEST_MYSQL_PORT (33306 unless set). The other benchmarks in
 # build/bench run on their own.
 set -euo pipefail
-# Benchmarks that print one RESULT line per step (step, back-end, ours, bare,
-# longest hold, in ms), run on both back-ends.
-benches=(
-  bench_preview
-)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 # Benchmarks that print RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms lines.
 benches=(
   bench_list_reports
+  bench_preview
 )
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
 
