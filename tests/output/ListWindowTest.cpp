@@ -464,8 +464,9 @@ TEST_P(ListWindow, EmailHandsOverTheWrittenFile) {
     mail->show();
     responder.queueAnswer(dir.filePath(u("stat.xls")));
     QTest::mouseClick(w->PushButton4, Qt::LeftButton);
-    EXPECT_EQ(App.emailanhangundpath, dir.filePath(u("stat.xls")));
-    EXPECT_EQ(App.listenselectedpopupitem, u("Prüfmittelstatistik (Zusammenfassung)"));
+    // The open window takes the new file and subject.
+    EXPECT_EQ(mail->EditField5->text(), dir.filePath(u("stat.xls")));
+    EXPECT_EQ(mail->EditField3->text(), u("Prüfmittelstatistik (Zusammenfassung)"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(mail->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), mail);
