@@ -25,6 +25,9 @@ for backend in sqlite mariadb; do
   tables+=("$out")
 done
 echo
+echo "== certificate-folder scan (SQLite)"
+"$build/bench/bench_certificates" --backend=sqlite
+echo
 echo "== cursor micro-benchmark (SQLite)"
 "$build/bench/bench_db" --benchmark_color=false
 echo

@@ -46,6 +46,10 @@ struct CoreHooks {
     std::function<void(bool open)> indexRebuildProgress;
     // Likewise while one kind of index row is rewritten for every gauge.
     std::function<void(bool open)> indexRewriteProgress;
+    // The certificate-folder scan starts (true) or ends (false): the busy flag and the wheel.
+    std::function<void(bool running)> certificateScan;
+    // The progress window of the mobile-status jobs opens (true) or closes (false).
+    std::function<void(bool open)> mobileProgress;
 };
 
 // The core both programs share: the open connections and the two SQL entry

@@ -39,6 +39,30 @@ bool InUseKS(const QString& name) {
     return gaugesWith(name, QStringLiteral("InUseKS")) > 0;
 }
 
+int ksUseCount(const QString& name, bool archived) {
+    const QString sql = archived ? QStringLiteral("select count(*) from vorgang where kalib_schein = ?")
+                                 : QStringLiteral("select count(*) from artikel where kalib_schein = ?");
+    try {
+        trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, {name});
+        if (c.isNil()) return -1;
+        const int n = c.integer(1);
+        c.close();
+        return n;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+QString certificatePath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return QString();
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + name);
+    if (QFileInfo(path).absolutePath() != base) return QString();
+    return path;
+}
+
 bool CopyKSFile(const QString& sourcePath, const QString& defaultFolder) {
     const QFileInfo source(sourcePath);
     const QString folder = core().pref_kspath;

@@ -10,6 +10,14 @@
 bool CheckForKSFileNotExists(const QString& name);
 // True when at least one gauge refers to the name.
 bool InUseKS(const QString& name);
+// How many gauges (archived: transactions) refer to the name; -1 when the
+// query failed, without a box (the caller reports it).
+int ksUseCount(const QString& name, bool archived);
+
+// The certificate of that name in the folder, or an empty text when the name
+// is no bare name of it (empty, "." or "..", a separator, a path leaving the
+// folder). Names come from the database and lab files and are never trusted.
+QString certificatePath(const QString& folder, const QString& name);
 // Copies the file sourcePath into the certificate folder under its own
 // name, creating the folder when missing. Never replaces a file; false when
 // the copy did not happen, and then nothing may record the name.
