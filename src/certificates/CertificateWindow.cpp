@@ -135,6 +135,7 @@ bool WindowKS::fill(controls::ListBox* list, bool archive) {
         controls::ListBox::NewRow row;
         row.cells = {c.text(1), c.text(2), c.text(3)};
         row.bold = c.text(3).toInt() == (archive ? 2 : 0);
+        row.markLast = 0; // only the name cell
         rows.push_back(std::move(row));
     }
     c.close();

@@ -1,5 +1,6 @@
 #include "certificates/StatusLayout.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 
@@ -12,6 +13,10 @@ void placeStatusControls(controls::ProgressWindow* w, const QString& title, cons
         QFont font = text->font();
         font.setPointSize(10);
         font.setBold(false);
+        // The text stays on its one line: a smaller size where this desktop's
+        // font is wider than the box.
+        while (font.pointSize() > 7 && QFontMetrics(font).horizontalAdvance(text->text()) > label.width())
+            font.setPointSize(font.pointSize() - 1);
         text->setFont(font);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(false);

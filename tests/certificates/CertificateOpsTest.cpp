@@ -40,8 +40,6 @@ class CertificateOps : public testenv::AppDatabaseTest {
   protected:
     void SetUp() override {
         openDatabase(QStringLiteral("ksops"));
-        // The trash lives in the user's data folder, which a real home has.
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
         fixtures::addGaugeHistory(*conn);
         core().sprachversion = 0;
         folder = testenv::freshDir(QStringLiteral("ks")) + QStringLiteral("/KS Ordner");

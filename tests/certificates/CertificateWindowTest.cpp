@@ -13,6 +13,7 @@
 #include "controls/ListBox.h"
 #include "controls/Progress.h"
 #include "controls/TabPanel.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "controls/Screenshots.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
@@ -62,7 +63,6 @@ class CertificateWindow : public testenv::AppDatabaseTest {
   protected:
     void SetUp() override {
         openDatabase(QStringLiteral("kswin"));
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
         App.applyStartValues();
         App.connected = 0;
         App.sprachversion = 0;
@@ -110,6 +110,8 @@ class CertificateWindow : public testenv::AppDatabaseTest {
         auto* view = list->findChild<QTreeView*>();
         ASSERT_NE(view, nullptr);
         const QRect r = view->visualRect(view->model()->index(row, 0));
+        // A double click follows the first click's press, as on a desktop.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
     QString statusOf(int id) {
@@ -313,6 +315,27 @@ TEST_P(CertificateWindow, AMissingTableIsToldOnOpeningAndAtATabChange) {
     clickTab(w, 1);
     EXPECT_EQ(shownTexts(),
               (QStringList{"Keine Daten gefunden:WindowKS", "Keine Daten gefunden:WindowKS:KSArchive"}));
+}
+
+TEST_P(CertificateWindow, ScrappingAGaugeArchivesItsCertificate) {
+    write(folder + QStringLiteral("/C.pdf"), "certificate C");
+    exec(QStringLiteral("update artikel set kalib_schein='C.pdf' where artikel_id=1"));
+    exec(QStringLiteral("update artikel set kalib_schein='Doppelt.pdf' where artikel_id=2"));
+    ASSERT_TRUE(ArchiviereArtikel(1, QStringLiteral("weg")));
+    EXPECT_EQ(read(folder + QStringLiteral("/ARCHIVE/C.pdf")), "certificate C");
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/C.pdf")));
+    EXPECT_EQ(read(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/Trash/files/C.pdf")),
+              "certificate C");
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    // A same-named file in the archive: both files stay, and the scrapping stands.
+    ASSERT_TRUE(ArchiviereArtikel(2, QStringLiteral("weg")));
+    EXPECT_EQ(read(folder + QStringLiteral("/Doppelt.pdf")), "Doppelt.pdf");
+    EXPECT_EQ(read(folder + QStringLiteral("/ARCHIVE/Doppelt.pdf")), "Doppelt.pdf");
+    EXPECT_EQ(otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id=2")).text(1), "3");
+    EXPECT_EQ(stops().size(), 1);
+    controls::waitForAllJobs(5000);
 }
 
 // ---- the progress windows -----------------------------------------------------------

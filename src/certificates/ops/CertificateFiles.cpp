@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QVariant>
 #include <utility>
 #include <vector>
@@ -31,6 +32,13 @@ bool moveEntry(const QString& from, const QString& to) {
     if (entryExists(to)) return false;
     if (QFileInfo(from).isDir() && !QFileInfo(from).isSymLink()) return QDir().rename(from, to);
     return QFile::rename(from, to);
+}
+
+// Qt trashes into the working folder when the user's data folder is missing;
+// the trash belongs there, so the folder is made first.
+bool toTrash(const QString& path) {
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return QFile::moveToTrash(path);
 }
 
 bool sameBytes(const QString& a, const QString& b) {
@@ -91,7 +99,7 @@ QString copyksfiletoarchivefolder(int artikelId) {
         notArchived(name, false);
         return QString();
     }
-    if (!QFile::moveToTrash(source))
+    if (!toTrash(source))
         logLine(QStringLiteral("the certificate %1 was archived but stays in the certificate folder").arg(name));
     return QString();
 }
@@ -101,7 +109,7 @@ void Deleteksfile(const QString& name) {
     if (name.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir()) return;
     const QString path = certificatePath(folder, name);
     if (path.isEmpty() || !entryExists(path)) return;
-    QFile::moveToTrash(path);
+    toTrash(path);
 }
 
 bool inuseksarchive(const QString& name) {
@@ -160,7 +168,7 @@ Outcome trashArchived(const QString& name) {
     QString path;
     const Outcome found = locate(name, true, &path);
     if (found != Outcome::Done) return found;
-    return QFile::moveToTrash(path) ? Outcome::Done : Outcome::Failed;
+    return toTrash(path) ? Outcome::Done : Outcome::Failed;
 }
 
 } // namespace ksfiles
