@@ -132,6 +132,19 @@ TEST_P(CertificateOps, NoFolderSetEmptiesTheListQuietlyAndAMissingFolderIsMade) 
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:ClassLoadKSFiles"});
 }
 
+TEST_P(CertificateOps, WithoutItsDatabaseTheScanWritesNothingAndSaysNothing) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    write(folder + QStringLiteral("/A.pdf"), "a");
+    const int kind = core().netdb;
+    core().netdb = kind == 2 ? 1 : 2; // a back-end without a connection
+    scan();
+    core().netdb = kind;
+    EXPECT_TRUE(listRows().isEmpty());
+    EXPECT_EQ(row5(), "<none>");
+    EXPECT_EQ(scanFlags, (QList<bool>{true, false}));
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
 TEST_P(CertificateOps, AFailedInUseTestKeepsTheFileInUseAndIsToldOnce) {
     ASSERT_TRUE(QDir().mkpath(folder));
     write(folder + QStringLiteral("/A.pdf"), "a");

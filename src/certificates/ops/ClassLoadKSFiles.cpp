@@ -1,5 +1,7 @@
 #include "certificates/ops/ClassLoadKSFiles.h"
 
+#include "certificates/ops/SameDatabase.h"
+
 #include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/Paths.h"
@@ -83,6 +85,8 @@ void ClassLoadKSFiles::Event_Run() {
         if (g_running == this) g_running = nullptr;
         if (core().hooks.certificateScan) core().hooks.certificateScan(false);
     });
+    const SameDatabase database;
+    if (!database.holds()) return; // no database open: nothing to list
     try {
         const int kind = core().netdb;
         const QString path = core().pref_kspath;
@@ -98,7 +102,7 @@ void ClassLoadKSFiles::Event_Run() {
         for (Row& row : rows) {
             if (!InUseKS(row.name)) row.status = 0;
             giveWay();
-            if (g_abandoned) return;
+            if (g_abandoned || !database.holds()) return;
         }
 
         // Archive ids follow the folder's; every archive entry counts, so
@@ -112,7 +116,7 @@ void ClassLoadKSFiles::Event_Run() {
             if (name.startsWith(QLatin1Char('.'))) continue;
             rows.push_back({m + j, name, InUseKSArchive(name) ? 3 : 2});
             giveWay();
-            if (g_abandoned) return;
+            if (g_abandoned || !database.holds()) return;
         }
 
         StatementGroup group(kind);

@@ -1,6 +1,7 @@
 #include "certificates/ops/ClassUpdateKSFiles.h"
 
 #include "certificates/ops/ClassLoadKSFiles.h"
+#include "certificates/ops/SameDatabase.h"
 #include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/StatementGroup.h"
@@ -15,6 +16,7 @@ void ClassUpdateKSFiles::Event_Run() {
         });
         return;
     }
+    if (!SameDatabase().holds()) return;
     const int kind = core().netdb;
     trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select max(kslist_id) from temp_kslist"), kind);
     if (c.isNil()) {

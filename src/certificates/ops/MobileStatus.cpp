@@ -1,5 +1,6 @@
 #include "certificates/ops/MobileStatus.h"
 
+#include "certificates/ops/SameDatabase.h"
 #include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
@@ -105,8 +106,10 @@ void classMobileAddList::Event_Run() {
     const QString date = changeDate();
     mobileProgress(true);
     const auto close = qScopeGuard([] { mobileProgress(false); });
+    const SameDatabase database;
     try {
         for (int id : ids_) {
+            if (!database.holds()) return;
             toMobile(id, date);
             giveWay();
         }
@@ -126,7 +129,9 @@ void classMobileResetAll::Event_Run() {
                                            core().netdb);
         for (; !c.eof(); c.moveNext()) ids << c.integer(1);
         c.close();
+        const SameDatabase database;
         for (int id : ids) {
+            if (!database.holds()) return;
             // Only row 10 (the state) of the index is written, and only where the index is kept.
             changeState(id, QStringLiteral("7,8"), 1, date, [id](StatementGroup& index) {
                 if (core().metasearchtab)
