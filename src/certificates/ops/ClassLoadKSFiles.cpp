@@ -22,12 +22,6 @@ bool g_abandoned = false;
 ClassLoadKSFiles* g_running = nullptr;
 std::function<QDate()> g_clock;
 
-struct Row {
-    int id;
-    QString name;
-    int status;
-};
-
 // Rows per insert: well below every back-end's limit of bound values, and
 // few statements for a large folder.
 constexpr int RowsPerInsert = 200;
@@ -39,7 +33,7 @@ QStringList entries(const QString& folder) {
                                   QDir::Name);
 }
 
-void addInserts(StatementGroup& group, const std::vector<Row>& rows) {
+void addInserts(StatementGroup& group, const std::vector<ClassLoadKSFiles::Row>& rows) {
     for (std::size_t from = 0; from < rows.size(); from += RowsPerInsert) {
         const std::size_t to = std::min(rows.size(), from + RowsPerInsert);
         QString sql = QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values ");
@@ -63,6 +57,28 @@ bool ClassLoadKSFiles::inUse(const QString& name, bool archived) {
     if (n < 0 && failedTest_.isEmpty())
         failedTest_ = archived ? QStringLiteral("InUseKSArchive") : QStringLiteral("InUseKS");
     return n != 0;
+}
+
+bool ClassLoadKSFiles::markInUse(std::vector<Row>& rows, std::size_t from, bool archived) {
+    // Tested in batches, giving way between them.
+    constexpr std::size_t Batch = 1000;
+    for (std::size_t start = from; start < rows.size(); start += Batch) {
+        const std::size_t end = std::min(rows.size(), start + Batch);
+        QStringList names;
+        for (std::size_t i = start; i < end; ++i)
+            names << rows[i].name;
+        const QList<int> used = ksInUse(names, archived);
+        for (std::size_t i = start; i < end; ++i) {
+            const int u = used[qsizetype(i - start)];
+            if (u < 0 && failedTest_.isEmpty())
+                failedTest_ = archived ? QStringLiteral("InUseKSArchive") : QStringLiteral("InUseKS");
+            // A name that could not be tested counts as in use.
+            rows[i].status = (archived ? 2 : 0) + (u != 0 ? 1 : 0);
+        }
+        giveWay();
+        if (g_abandoned) return false;
+    }
+    return true;
 }
 
 bool ClassLoadKSFiles::InUseKS(const QString& name) {
@@ -99,11 +115,7 @@ void ClassLoadKSFiles::Event_Run() {
         std::vector<Row> rows;
         for (const QString& name : entries(path))
             if (!name.startsWith(QLatin1Char('.'))) rows.push_back({int(rows.size()) + 1, name, 1});
-        for (Row& row : rows) {
-            if (!InUseKS(row.name)) row.status = 0;
-            giveWay();
-            if (g_abandoned || !database.holds()) return;
-        }
+        if (!markInUse(rows, 0, false) || g_abandoned || !database.holds()) return;
 
         // Archive ids follow the folder's; every archive entry counts, so
         // skipped ones leave gaps.
@@ -111,13 +123,9 @@ void ClassLoadKSFiles::Event_Run() {
         const QString archive = QDir(path).filePath(QStringLiteral("ARCHIVE"));
         if (!paths::makeFolderForUserAlone(archive)) throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
         const QStringList archived = entries(archive);
-        for (int j = 1; j <= archived.size(); ++j) {
-            const QString& name = archived[j - 1];
-            if (name.startsWith(QLatin1Char('.'))) continue;
-            rows.push_back({m + j, name, InUseKSArchive(name) ? 3 : 2});
-            giveWay();
-            if (g_abandoned || !database.holds()) return;
-        }
+        for (int j = 1; j <= archived.size(); ++j)
+            if (!archived[j - 1].startsWith(QLatin1Char('.'))) rows.push_back({m + j, archived[j - 1], 3});
+        if (!markInUse(rows, std::size_t(m), true) || g_abandoned || !database.holds()) return;
 
         StatementGroup group(kind);
         group.add(QStringLiteral("delete from temp_kslist"));

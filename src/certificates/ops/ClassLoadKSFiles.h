@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 // The background scan of the certificate folder and its "ARCHIVE" folder into
 // temp_kslist, with the date of the scan in trv_prefs row 5. The folders are
@@ -41,8 +42,18 @@ class ClassLoadKSFiles : public controls::Job {
     static QDate today();
     static void setClock(std::function<QDate()> clock);
 
+    // One listed entry: its id, its name and its status.
+    struct Row {
+        int id;
+        QString name;
+        int status;
+    };
+
   private:
     bool inUse(const QString& name, bool archived);
+    // Sets the statuses of rows[from..] by the in-use test; false when the
+    // scan is to stop.
+    bool markInUse(std::vector<Row>& rows, std::size_t from, bool archived);
 
     int priority_ = 5;
     QString failedTest_;

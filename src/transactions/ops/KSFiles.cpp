@@ -2,11 +2,13 @@
 
 #include "core/Core.h"
 #include "core/Paths.h"
+#include "db/NilObject.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +53,38 @@ int ksUseCount(const QString& name, bool archived) {
     } catch (const std::exception&) {
         return -1;
     }
+}
+
+QList<int> ksInUse(const QStringList& names, bool archived) {
+    // Few enough names per query for every back-end's limit of compound
+    // selects; the database compares the names as the one-name test does.
+    constexpr int PerQuery = 200;
+    QList<int> used(names.size(), 0);
+    for (qsizetype from = 0; from < names.size(); from += PerQuery) {
+        const qsizetype to = std::min(names.size(), from + PerQuery);
+        QString list;
+        trvdb::Params params;
+        for (qsizetype i = from; i < to; ++i) {
+            list += (i == from ? QStringLiteral("select ? as k, ? as name") : QStringLiteral(" union all select ?, ?"));
+            params << int(i) << names[i];
+        }
+        const QString sql = QStringLiteral("select n.k from (%1) n where exists (select 1 from %2 x where "
+                                           "x.kalib_schein = n.name)")
+                                .arg(list, archived ? QStringLiteral("vorgang") : QStringLiteral("artikel"));
+        try {
+            trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
+            if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("in use"));
+            for (; !c.eof(); c.moveNext()) {
+                const int i = c.integer(1);
+                if (i >= from && i < to) used[i] = 1;
+            }
+            c.close();
+        } catch (const std::exception&) {
+            for (qsizetype i = from; i < to; ++i)
+                used[i] = -1;
+        }
+    }
+    return used;
 }
 
 QString certificatePath(const QString& folder, const QString& name) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Certificate files of the calibration checks, kept by name in the certificate
 // folder core().pref_kspath.
@@ -13,6 +15,9 @@ bool InUseKS(const QString& name);
 // How many gauges (archived: transactions) refer to the name; -1 when the
 // query failed, without a box (the caller reports it).
 int ksUseCount(const QString& name, bool archived);
+// The same test for many names at once, one query per batch: per name 1 in
+// use, 0 not, -1 when its batch's query failed.
+QList<int> ksInUse(const QStringList& names, bool archived);
 
 // The certificate of that name in the folder, or an empty text when the name
 // is no bare name of it (empty, "." or "..", a separator, a path leaving the
