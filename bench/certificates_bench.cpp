@@ -1,7 +1,7 @@
 // The certificate-folder scan on the list-load inventory (50,000 gauges,
 // 500,000 transactions) with 10,000 certificates in the folder and 2,000 in
-// its "ARCHIVE", next to the bare work: listing both folders, one prepared
-// in-use count per name through the SQLite C API and the inserts in one
+// its "ARCHIVE", next to the bare work: listing both folders, one read of the gauges'
+// names and one prepared count per archived name through the SQLite C API and the inserts in one
 // transaction. Also the longest time the event loop was held.
 //
 //   bench_certificates [--backend=sqlite]
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -61,7 +62,11 @@ double bareScan(const QString& folder, const QString& file) {
     sqlite3_stmt* gauges = nullptr;
     sqlite3_stmt* transactions = nullptr;
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "select count(*) from artikel where kalib_schein = ?", -1, &gauges, nullptr);
+    // The gauges' names in one read, as the scan takes them.
+    sqlite3_prepare_v2(db, "select distinct kalib_schein from artikel where kalib_schein <> ''", -1, &gauges, nullptr);
+    QSet<QByteArray> named;
+    while (sqlite3_step(gauges) == SQLITE_ROW)
+        named.insert(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(gauges, 0))));
     sqlite3_prepare_v2(db, "select count(*) from vorgang where kalib_schein = ?", -1, &transactions, nullptr);
     sqlite3_prepare_v2(db, "insert into temp_kslist (kslist_id, ksfilename, status) values (?,?,?)", -1, &insert,
                        nullptr);
@@ -76,7 +81,7 @@ double bareScan(const QString& folder, const QString& file) {
     for (int pass = 0; pass < 2; ++pass)
         for (const QString& n : pass == 0 ? names : archived) {
             const QByteArray name = n.toUtf8();
-            const bool used = inUse(pass == 0 ? gauges : transactions, name);
+            const bool used = pass == 0 ? named.contains(name) : inUse(transactions, name);
             sqlite3_reset(insert);
             sqlite3_bind_int(insert, 1, ++id);
             sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);

@@ -18,8 +18,7 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vorgangundo_artikel", "vorgangundo", "artikel_id"},
         {"idx_pruefkatalogpos_katalog", "pruefkatalogpos", "pruefkatalog_id"},
         {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
-        // The certificate scan asks per file which gauge or transaction names it.
-        {"idx_artikel_kalibschein", "artikel", "kalib_schein", 100},
+        // The certificate scan asks per archived file which transaction names it.
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
     };
     return all;

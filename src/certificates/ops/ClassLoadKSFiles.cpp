@@ -62,6 +62,20 @@ bool ClassLoadKSFiles::inUse(const QString& name, bool archived) {
 bool ClassLoadKSFiles::markInUse(std::vector<Row>& rows, std::size_t from, bool archived) {
     // Tested in batches, giving way between them.
     constexpr std::size_t Batch = 1000;
+    if (!archived) {
+        // The gauges' names are read once; a name per query would read the
+        // gauges once per file.
+        const std::optional<QSet<QString>> named = gaugeCertificateNames();
+        if (!named && failedTest_.isEmpty()) failedTest_ = QStringLiteral("InUseKS");
+        for (std::size_t i = from; i < rows.size(); ++i) {
+            rows[i].status = !named || named->contains(certificateKey(rows[i].name)) ? 1 : 0;
+            if (i % Batch == 0) {
+                giveWay();
+                if (g_abandoned) return false;
+            }
+        }
+        return true;
+    }
     for (std::size_t start = from; start < rows.size(); start += Batch) {
         const std::size_t end = std::min(rows.size(), start + Batch);
         QStringList names;

@@ -87,6 +87,31 @@ QList<int> ksInUse(const QStringList& names, bool archived) {
     return used;
 }
 
+QString certificateKey(const QString& name) {
+    const trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c || c->kind() == trvdb::BackendKind::SqliteFile) return name;
+    QString key = name.toCaseFolded();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
+std::optional<QSet<QString>> gaugeCertificateNames() {
+    try {
+        // Read beside the event loop: the whole gauge table is looked at.
+        trvdb::Cursor c =
+            core().SQLSELEKTAway(QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
+        if (c.isNil()) return std::nullopt;
+        QSet<QString> names;
+        for (; !c.eof(); c.moveNext())
+            names.insert(certificateKey(c.text(1)));
+        c.close();
+        return names;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 QString certificatePath(const QString& folder, const QString& name) {
     if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))

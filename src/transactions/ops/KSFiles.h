@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,13 @@ int ksUseCount(const QString& name, bool archived);
 // The same test for many names at once, one query per batch: per name 1 in
 // use, 0 not, -1 when its batch's query failed.
 QList<int> ksInUse(const QStringList& names, bool archived);
+// Every certificate name the gauges hold, read in one pass, as keys of
+// certificateKey; empty when the query failed. For many names at once: one
+// read of the gauges rather than a query per name.
+std::optional<QSet<QString>> gaugeCertificateNames();
+// A name as the database compares it: as it is on the single-user file, on a
+// server without case and trailing blanks.
+QString certificateKey(const QString& name);
 
 // The certificate of that name in the folder, or an empty text when the name
 // is no bare name of it (empty, "." or "..", a separator, a path leaving the
