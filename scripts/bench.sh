@@ -37,6 +37,9 @@ for b in "${benches[@]}"; do
   done
 done
 echo
+echo "== certificate-folder scan (SQLite)"
+"$build/bench/bench_certificates" --backend=sqlite
+echo
 echo "== cursor micro-benchmark (SQLite)"
 "$build/bench/bench_db" --benchmark_color=false
 echo

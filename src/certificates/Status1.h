@@ -1,20 +1,10 @@
 #pragma once
 
-#include "controls/Progress.h"
+#include "controls/StatusWindow.h"
 
-// The progress window of the whole search-index rebuild: a fixed text and a
-// turning wheel, modal, without a close box. One open window at a time.
-class Status1 : public controls::ProgressWindow {
-  public:
-    // The open window, or a new one when none is open.
-    static Status1* get();
-    static bool isOpen();
-    // Shows the window without waiting.
-    static void showIt();
-    // Closes and deletes the open window.
-    static void closeIt();
-
-  private:
+// "Die Metadaten werden erstellt. Bitte warten...": shown while every
+// gauge's search-index rows are built anew.
+class Status1 : public controls::StatusWindow<Status1> {
+    friend class controls::StatusWindow<Status1>;
     Status1();
-    ~Status1() override;
 };

@@ -15,3 +15,12 @@ class Status4 : public controls::StatusWindow<Status4> {
     friend class controls::StatusWindow<Status4>;
     Status4();
 };
+
+// "Liste auf den Status mobil setzen...": shown while the mobile-status jobs run.
+class Status5 : public controls::StatusWindow<Status5> {
+    friend class controls::StatusWindow<Status5>;
+    Status5();
+};
+
+// The mobile jobs' window, reached through the core's hook.
+void installStatusWindowHooks();

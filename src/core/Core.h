@@ -48,6 +48,10 @@ struct CoreHooks {
     std::function<void(bool open)> indexRewriteProgress;
     // A master-data row is gone: the main window's popup of that loader stops offering it.
     std::function<void(const char* loader, int id)> popupRowGone;
+    // The certificate-folder scan starts (true) or ends (false): the busy flag and the wheel.
+    std::function<void(bool running)> certificateScan;
+    // The progress window of the mobile-status jobs opens (true) or closes (false).
+    std::function<void(bool open)> mobileProgress;
 };
 
 // The core both programs share: the open connections and the two SQL entry

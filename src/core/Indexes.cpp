@@ -21,18 +21,22 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
         {"idx_vendrixdaten_station", "vendrixdaten", "stationkey"},
         {"idx_vendrixvorgang_data", "vendrixvorgang", "data_id"},
+        // The certificate scan asks per archived file which transaction names it.
+        {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
     };
     return all;
 }
 
-QString createIndexStatement(const Index& i) {
-    return QStringLiteral("create index %1 on %2 (%3)")
-        .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.column));
+QString createIndexStatement(const Index& i, bool server) {
+    const QString column = server && i.prefix > 0
+                               ? QStringLiteral("%1(%2)").arg(QLatin1String(i.column)).arg(i.prefix)
+                               : QString::fromLatin1(i.column);
+    return QStringLiteral("create index %1 on %2 (%3)").arg(QLatin1String(i.name), QLatin1String(i.table), column);
 }
 
 bool createSecondaryIndexes(trvdb::Connection& c) {
     for (const Index& i : secondaryIndexes())
-        if (!c.execute(createIndexStatement(i))) return false;
+        if (!c.execute(createIndexStatement(i, c.kind() != trvdb::BackendKind::SqliteFile))) return false;
     return true;
 }
 
@@ -69,7 +73,7 @@ int addMissingIndexes(trvdb::Connection& c) {
         if (!tables.contains(QLatin1String(i.table), Qt::CaseInsensitive)) continue;
         const std::optional<bool> present = hasIndexOn(c, i);
         if (present.value_or(false)) continue;
-        if (c.execute(createIndexStatement(i)))
+        if (c.execute(createIndexStatement(i, c.kind() != trvdb::BackendKind::SqliteFile)))
             ++added;
         else
             // A table without the column, or a server that does not allow it:

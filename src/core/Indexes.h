@@ -13,12 +13,15 @@ struct Index {
     const char* name;
     const char* table;
     const char* column;
+    // A text column: a server indexes its first `prefix` characters (0: a
+    // column that needs no prefix).
+    int prefix = 0;
 };
 
 const std::vector<Index>& secondaryIndexes();
 
-// "create index name on table (column)".
-QString createIndexStatement(const Index& i);
+// "create index name on table (column)"; on a server a text column's prefix.
+QString createIndexStatement(const Index& i, bool server = false);
 
 // Creates the indexes of a new database; false when one is rejected.
 bool createSecondaryIndexes(trvdb::Connection& c);

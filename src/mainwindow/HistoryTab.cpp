@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
+#include "transactions/ops/KSFiles.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "measurement/MeasurementWindows.h"
@@ -155,12 +156,9 @@ void Window1::BevelButtonKS_Action() {
         return;
     }
     // A name that would leave the folder names no certificate of it.
-    const bool leaves =
-        name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..");
-    const QDir folder(path);
     for (const QString& candidate :
-         {folder.filePath(name), folder.filePath(QStringLiteral("ARCHIVE/") + name)}) {
-        if (!leaves && QFileInfo(candidate).isFile()) {
+         {certificatePath(path, name), certificatePath(QDir(path).filePath(QStringLiteral("ARCHIVE")), name)}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
             controls::openDocument(candidate);
             return;
         }

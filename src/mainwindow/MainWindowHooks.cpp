@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowHooks.h"
 
 #include "app/Application.h"
+#include "certificates/Status2.h"
 #include "core/Core.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/RefreshListbox.h"
@@ -17,6 +18,11 @@ void installMainWindowHooks() {
     h.refreshSelected = [] {
         if (Window1::exists()) Window1::get()->ListeListBox1_Change();
     };
+    h.certificateScan = [](bool running) {
+        App.bgjrunning = running;
+        if (Window1::exists()) Window1::get()->ProgressWheel1->setVisible(running);
+    };
+    installStatusWindowHooks();
 }
 
 void removeMainWindowHooks() {

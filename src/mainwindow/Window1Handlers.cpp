@@ -4,6 +4,7 @@
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
+#include "transactions/ops/KSFiles.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
@@ -162,7 +163,6 @@ void Window1::PushButton4_Action() {
     // Only the certificate folder itself, not its "ARCHIVE" sub-folder; the
     // name is taken exactly as shown.
     const QString name = EditFieldKalibschein->text();
-    const QDir folder(path);
     // A path that names no place (not absolute) cannot become a folder at all.
     if (!QDir::isAbsolutePath(path)) {
         stop(QStringLiteral("Dateifehler:ShowKSFile"),
@@ -179,8 +179,8 @@ void Window1::PushButton4_Action() {
         return;
     }
     // A name that would leave the folder is no certificate of this folder.
-    const QString file = folder.filePath(name);
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QFileInfo(file).isFile()) {
+    const QString file = certificatePath(path, name);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
         stop(QStringLiteral("Dateifehler"),
              QStringLiteral("Kalibrierschein ") + name + QStringLiteral(" nicht gefunden."),
              QStringLiteral("File Error"),

@@ -572,8 +572,13 @@ bool Window1::_pmmobilepm_Action() {
 
 bool Window1::_pmmobilelist_Action() {
     if (confirmed({"", "Möchten Sie wirklich die angezeigte Liste auf <mobil> setzen?", mobileHintDe, "Mobil setzen"},
-                  {"", "Do you want to set the listed items to <mobile>?", mobileHintEn, "Set mobile"}))
-        startClassMobileAddList();
+                  {"", "Do you want to set the listed items to <mobile>?", mobileHintEn, "Set mobile"})) {
+        // Taken now: a list load that ends while the job runs must not change them.
+        QList<int> ids;
+        for (int row = 0; row < ListeListBox1->listCount(); ++row)
+            ids << ListeListBox1->cell(row, 0).toInt();
+        startClassMobileAddList(ids);
+    }
     return false;
 }
 

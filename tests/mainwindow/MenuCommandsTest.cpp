@@ -1052,13 +1052,18 @@ TEST_P(CommandsTest, CertificateListRefusesWhileTheScanRuns) {
     EXPECT_EQ(App.titlestop, QStringLiteral("Update..."));
     controls::waitForAllJobs(5000);
     EXPECT_FALSE(newLog().contains(QStringLiteral("ClassLoadKSFiles")));
-    // Not running: it asks, and the action button starts the scan.
+    // Not running: it asks, and the action button starts the scan, which
+    // (no certificate folder set) empties the list.
     App.bgjrunning = false;
+    App.pref_kspath.clear();
+    exec(QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values (1, 'alt.pdf', 1)"));
     responder.shown.clear();
     choose("menu_pruefmittelKSListeaktualisieren");
     EXPECT_EQ(responder.shown.back().kind, controls::DialogKind::Question);
     controls::waitForAllJobs(5000);
-    EXPECT_TRUE(opened(QStringLiteral("ClassLoadKSFiles")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from temp_kslist")), 0);
+    EXPECT_FALSE(App.bgjrunning);
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
 }
 
 TARVELO_ON_ALL_BACKENDS(CommandsTest);

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// Adds one certificate file to temp_kslist in the background. Not built yet:
-// its run only logs.
+// Adds the certificate file of a check just recorded to temp_kslist (largest
+// id + 1, in use), also when the name is listed already. While a scan runs it
+// waits for the scan's end, so the two never hand out the same id.
 class ClassUpdateKSFiles : public controls::Job {
     Q_OBJECT
   public:

@@ -2,11 +2,13 @@
 
 #include "core/Core.h"
 #include "core/Paths.h"
+#include "db/NilObject.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +39,87 @@ bool CheckForKSFileNotExists(const QString& name) {
 
 bool InUseKS(const QString& name) {
     return gaugesWith(name, QStringLiteral("InUseKS")) > 0;
+}
+
+int ksUseCount(const QString& name, bool archived) {
+    const QString sql = archived ? QStringLiteral("select count(*) from vorgang where kalib_schein = ?")
+                                 : QStringLiteral("select count(*) from artikel where kalib_schein = ?");
+    try {
+        trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, {name});
+        if (c.isNil()) return -1;
+        const int n = c.integer(1);
+        c.close();
+        return n;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+QList<int> ksInUse(const QStringList& names, bool archived) {
+    // Few enough names per query for every back-end's limit of compound
+    // selects; the database compares the names as the one-name test does.
+    constexpr int PerQuery = 200;
+    QList<int> used(names.size(), 0);
+    for (qsizetype from = 0; from < names.size(); from += PerQuery) {
+        const qsizetype to = std::min(names.size(), from + PerQuery);
+        QString list;
+        trvdb::Params params;
+        for (qsizetype i = from; i < to; ++i) {
+            list += (i == from ? QStringLiteral("select ? as k, ? as name") : QStringLiteral(" union all select ?, ?"));
+            params << int(i) << names[i];
+        }
+        const QString sql = QStringLiteral("select n.k from (%1) n where exists (select 1 from %2 x where "
+                                           "x.kalib_schein = n.name)")
+                                .arg(list, archived ? QStringLiteral("vorgang") : QStringLiteral("artikel"));
+        try {
+            trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
+            if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("in use"));
+            for (; !c.eof(); c.moveNext()) {
+                const int i = c.integer(1);
+                if (i >= from && i < to) used[i] = 1;
+            }
+            c.close();
+        } catch (const std::exception&) {
+            for (qsizetype i = from; i < to; ++i)
+                used[i] = -1;
+        }
+    }
+    return used;
+}
+
+QString certificateKey(const QString& name) {
+    const trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c || c->kind() == trvdb::BackendKind::SqliteFile) return name;
+    QString key = name.toCaseFolded();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
+std::optional<QSet<QString>> gaugeCertificateNames() {
+    try {
+        // Read beside the event loop: the whole gauge table is looked at.
+        trvdb::Cursor c =
+            core().SQLSELEKTAway(QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
+        if (c.isNil()) return std::nullopt;
+        QSet<QString> names;
+        for (; !c.eof(); c.moveNext())
+            names.insert(certificateKey(c.text(1)));
+        c.close();
+        return names;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString certificatePath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return QString();
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + name);
+    if (QFileInfo(path).absolutePath() != base) return QString();
+    return path;
 }
 
 bool CopyKSFile(const QString& sourcePath, const QString& defaultFolder) {

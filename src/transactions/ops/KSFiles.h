@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
+#include <optional>
 #include <QString>
+#include <QStringList>
 
 // Certificate files of the calibration checks, kept by name in the certificate
 // folder core().pref_kspath.
@@ -10,6 +14,24 @@
 bool CheckForKSFileNotExists(const QString& name);
 // True when at least one gauge refers to the name.
 bool InUseKS(const QString& name);
+// How many gauges (archived: transactions) refer to the name; -1 when the
+// query failed, without a box (the caller reports it).
+int ksUseCount(const QString& name, bool archived);
+// The same test for many names at once, one query per batch: per name 1 in
+// use, 0 not, -1 when its batch's query failed.
+QList<int> ksInUse(const QStringList& names, bool archived);
+// Every certificate name the gauges hold, read in one pass, as keys of
+// certificateKey; empty when the query failed. For many names at once: one
+// read of the gauges rather than a query per name.
+std::optional<QSet<QString>> gaugeCertificateNames();
+// A name as the database compares it: as it is on the single-user file, on a
+// server without case and trailing blanks.
+QString certificateKey(const QString& name);
+
+// The certificate of that name in the folder, or an empty text when the name
+// is no bare name of it (empty, "." or "..", a separator, a path leaving the
+// folder). Names come from the database and lab files and are never trusted.
+QString certificatePath(const QString& folder, const QString& name);
 // Copies the file sourcePath into the certificate folder under its own
 // name, creating the folder when missing. Never replaces a file; false when
 // the copy did not happen, and then nothing may record the name.

@@ -1,0 +1,145 @@
+// The mobile states of the gauges: one gauge, the listed gauges, all back.
+#include "certificates/ops/MobileStatus.h"
+
+#include "controls/JobTestHelper.h"
+#include "core/Core.h"
+#include "search/ops/MetaSearch.h"
+#include "support/AppDatabase.h"
+#include "support/Fixtures.h"
+
+namespace {
+
+class MobileStatus : public testenv::AppDatabaseTest {
+  protected:
+    void SetUp() override {
+        openDatabase(QStringLiteral("mobile"));
+        fixtures::addListGauges(*conn);
+        fixtures::addGaugeHistory(*conn);
+        core().pref_databaseuser = QString::fromUtf8("Jürgen");
+        core().metasearchtab = true;
+        mobile::setClock([] { return QDate(2008, 11, 9); });
+        core().hooks.reloadList = [this] { ++reloads; };
+        core().hooks.gaugeStateChanged = [this](int) { ++stateReads; };
+        core().hooks.mobileProgress = [this](bool open) { progress << open; };
+        exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id) values (2, 10), (3, 17)"));
+    }
+    void TearDown() override {
+        mobile::setClock({});
+        core().hooks = CoreHooks{};
+        AppDatabaseTest::TearDown();
+    }
+
+    // state|date|user of a gauge.
+    QString gauge(int id) {
+        trvdb::Cursor c = otherDesk().query(
+            QStringLiteral("select status_id, datum_geaendert, user_geaendert from artikel where artikel_id=?"), {id});
+        return c.isNil() || c.eof() ? QStringLiteral("<none>")
+                                    : QStringLiteral("%1|%2|%3").arg(c.text(1), c.text(2), c.text(3));
+    }
+    int count(const QString& sql, const trvdb::Params& params = {}) {
+        trvdb::Cursor c = otherDesk().query(sql, params);
+        return c.isNil() ? -1 : c.integer(1);
+    }
+    QString indexRow(int id, int kind) {
+        trvdb::Cursor c = otherDesk().query(
+            QStringLiteral("select metadata from metasearch where artikel_id=? and metadata_id=?"), {id, kind});
+        return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
+    }
+
+    int reloads = 0;
+    int stateReads = 0;
+    QList<bool> progress;
+};
+TARVELO_ON_ALL_BACKENDS(MobileStatus);
+
+} // namespace
+
+TEST_P(MobileStatus, OneGaugeInUseBecomesMobileAndLosesItsUndo) {
+    const int transactions = count(QStringLiteral("select count(*) from vorgang"));
+    MobileAddItem(10);
+    EXPECT_EQ(gauge(10), QString::fromUtf8("7|2008-11-09|Jürgen"));
+    EXPECT_EQ(indexRow(10, 10), "7");
+    EXPECT_EQ(indexRow(10, 9), "2008-11-09");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=10")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgang")), transactions);
+
+    // A locked gauge keeps its state and its undo, but its index rows are written.
+    const QString locked = gauge(11);
+    exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id) values (4, 11)"));
+    MobileAddItem(11);
+    EXPECT_EQ(gauge(11), locked);
+    EXPECT_EQ(indexRow(11, 10), "2");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=11")), 1);
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(stateReads, 2);
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_P(MobileStatus, OnlyAMobileGaugeIsPutBackInUse) {
+    const QString scrapped = gauge(14);
+    MobileReset(14);
+    EXPECT_EQ(gauge(14), scrapped);
+    MobileReset(17);
+    EXPECT_EQ(gauge(17), QString::fromUtf8("1|2008-11-09|Jürgen"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=17")), 0);
+    EXPECT_EQ(indexRow(17, 10), "1");
+}
+
+TEST_P(MobileStatus, SyncStatusSeesStateEight) {
+    EXPECT_TRUE(SyncStatus());
+    exec(QStringLiteral("update artikel set status_id=1 where status_id=8"));
+    EXPECT_FALSE(SyncStatus());
+    exec(QStringLiteral("alter table artikel rename to artikel_alt"));
+    EXPECT_FALSE(SyncStatus());
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:SyncStatus"});
+}
+
+TEST_P(MobileStatus, TheListJobTakesTheIdsItWasGiven) {
+    const QString locked = gauge(11);
+    startClassMobileAddList({10, 11, 17, 999});
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(gauge(10), QString::fromUtf8("7|2008-11-09|Jürgen"));
+    EXPECT_EQ(gauge(11), locked);
+    EXPECT_EQ(progress, (QList<bool>{true, false}));
+    EXPECT_EQ(reloads, 1);
+
+    progress.clear();
+    startClassMobileAddList({});
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(progress, (QList<bool>{true, false}));
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_P(MobileStatus, TheResetJobPutsSevenAndEightBackAndWritesOnlyTheStateRow) {
+    CreateMetasearchDataItem(17);
+    CreateMetasearchDataItem(18);
+    const QString row9 = indexRow(17, 9);
+    startClassMobileResetAll();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(gauge(17), QString::fromUtf8("1|2008-11-09|Jürgen"));
+    EXPECT_EQ(gauge(18), QString::fromUtf8("1|2008-11-09|Jürgen"));
+    EXPECT_EQ(indexRow(17, 10), "1");
+    EXPECT_EQ(indexRow(18, 10), "1");
+    EXPECT_EQ(indexRow(17, 9), row9);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=17")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from artikel where status_id in (7,8)")), 0);
+    EXPECT_EQ(progress, (QList<bool>{true, false}));
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_P(MobileStatus, TheResetJobWithoutAnIndexOrACursor) {
+    // No index kept: no index statement is sent, so no box per gauge.
+    core().metasearchtab = false;
+    exec(QStringLiteral("drop table metasearch"));
+    startClassMobileResetAll();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from artikel where status_id in (7,8)")), 0);
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    progress.clear();
+    exec(QStringLiteral("alter table artikel rename to artikel_alt"));
+    startClassMobileResetAll();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:classMobileResetAll"});
+    EXPECT_EQ(progress, (QList<bool>{true, false}));
+}
