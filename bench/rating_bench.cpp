@@ -29,7 +29,10 @@ void addTestPositions() {
     benchinventory::run({
         QStringLiteral("create index bench_vorgangpos_vorgang on vorgangpos (vorgang_id)"),
         QStringLiteral("create index bench_vorgang_artikel on vorgang (artikel_id)"),
-        QStringLiteral("create index bench_metasearch_artikel on metasearch (artikel_id, metadata_id)"),
+        // The server keeps the kind as a long text: the gauge alone there.
+        benchinventory::onServer()
+            ? QStringLiteral("create index bench_metasearch_artikel on metasearch (artikel_id)")
+            : QStringLiteral("create index bench_metasearch_artikel on metasearch (artikel_id, metadata_id)"),
         QStringLiteral(
             "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, mark, ot, ut, mu,"
             " rating_yn)"
