@@ -211,34 +211,15 @@ class ListBoxDelegate : public QStyledItemDelegate {
             key += QString::number(n);
             key += QLatin1Char('|');
         }
-        // A text of one line that fits with room to spare takes one line,
-        // as every such text of the column does: one size serves them all.
-        if (!text.isEmpty() && fitsOneLine(option, index, width, text))
-            key += QLatin1Char('*');
-        else
-            key += QLatin1Char('=') + text;
+        // A column not shown takes one line whatever its single-line text.
+        const bool oneLine = width <= 0 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+                             !text.contains(QChar::LineSeparator);
+        if (!oneLine) key += text;
         if (const auto it = sizes_.constFind(key); it != sizes_.cend()) return it.value();
-        const QSize size = wrappingSizeHint(option, index, width, text);
+        const QSize size = wrappingSizeHint(option, index, width, oneLine ? QString() : text);
         if (sizes_.size() >= kMaxSizes) sizes_.clear();
         sizes_.insert(key, size);
         return size;
-    }
-
-    bool fitsOneLine(const QStyleOptionViewItem& option, const QModelIndex& index, int width,
-                     const QString& text) const {
-        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-            text.contains(QChar::LineSeparator))
-            return false;
-        if (width <= 0) return true; // a column not shown
-        if (index.data(Qt::CheckStateRole).isValid()) return false;
-        QFont font = option.font;
-        const int flags = index.data(ListModel::FontFlagsRole).toInt();
-        font.setBold(flags & BoldFlag);
-        font.setItalic(flags & ItalicFlag);
-        const int shown = std::min(width, owner_->tree_->viewport()->width() - 4 -
-                                              owner_->tree_->header()->sectionViewportPosition(index.column()));
-        // Well inside the style's margins around the text.
-        return QFontMetrics(font).horizontalAdvance(text) <= shown - 24;
     }
 
     QSize wrappingSizeHint(const QStyleOptionViewItem& option, const QModelIndex& index, int width,
