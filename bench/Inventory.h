@@ -1,27 +1,51 @@
 #pragma once
 
-#include <QString>
+#include "db/Connection.h"
 
-// The large inventory of the benchmarks, written straight into a new
-// single-user database file.
+#include <QString>
+#include <memory>
+
+// The large inventory of the benchmarks, on SQLite or on the test MariaDB
+// (the TARVELO_TEST_MYSQL_* variables scripts/test-services.sh writes).
 namespace benchinventory {
 
 constexpr int kGauges = 50000;
 constexpr int kTransactions = 500000;
-
-// 50,000 gauges of 20 types, 30 manufacturers and 40 cost centres in every
-// state, due dates spread over three years, and 500,000 transactions, in
-// dir/inventory.rsd; returns the file. No search-index rows.
-QString generate(const QString& dir);
-
 constexpr int kCharacteristics = 30;
 
-// Adds to a generated file 30 characteristics, three of them assigned to each
-// gauge type, and every gauge's rows: its type's three as fixed ones with
-// values and one variable one of its own.
-void addCharacteristics(const QString& file);
+// Takes --backend=sqlite|mariadb out of the arguments; SQLite without it.
+void chooseBackend(int& argc, char** argv);
+bool onServer();
+// "sqlite" or "mariadb", as the result lines name it.
+const char* backendName();
 
-// Opens the file as the program's single-user database (App.db, netdb 0).
-void useAsDatabase(const QString& file);
+// 50,000 gauges of 20 types, 30 manufacturers and 40 cost centres in every
+// state, due dates spread over three years, 500,000 transactions and 50,000
+// cost entries; no search-index rows. SQLite: dir/inventory.rsd; MariaDB: the
+// database trvbench. When TARVELO_BENCH_CACHE names a folder, the first
+// benchmark generates it there (a file, or the database trvbench_base) and
+// the others copy it.
+void generate(const QString& dir);
+
+// The SQLite file (empty on the server).
+QString file();
+
+// A new connection of the program's kind to the inventory.
+std::shared_ptr<trvdb::Connection> connect();
+
+// Opens the inventory as the program's database: App.db with netdb 0 on
+// SQLite, App.db2 with netdb 2 on the server.
+void useAsDatabase();
+void useAsDatabase(std::shared_ptr<trvdb::Connection> c);
+
+// Adds 30 characteristics, three of them assigned to each gauge type, and
+// every gauge's rows: its type's three as fixed ones with values and one
+// variable one of its own.
+void addCharacteristics();
+
+// Runs setup statements on the inventory and commits; stops the program on a failure.
+void run(const QStringList& statements);
+
+[[noreturn]] void die(const QString& what);
 
 } // namespace benchinventory

@@ -1,132 +1,84 @@
-// The search index and the global search on a large inventory: the rebuild of
-// the index, then the search for a text in nearly every gauge and one in a
-// few, each next to the bare SQLite time of the same query.
+// The search index and the global search on the large inventory: the
+// rebuild of the index next to the bare inserts of the same rows (every
+// statement it sent, each prepared once), then the search for a text in
+// nearly every gauge and for one in about a hundred, next to the bare query.
+//
+//   bench_global_search [--backend=sqlite|mariadb] [--filter=<text>]
+#include "Harness.h"
 #include "Inventory.h"
 
 #include "app/Application.h"
-#include "db/SqliteConnection.h"
-#include "mainwindow/Window1.h"
+#include "controls/ListBox.h"
 #include "mainwindow/GlobalSearch.h"
+#include "mainwindow/Window1.h"
 #include "search/ops/MetaSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <QTreeView>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
-
-QString g_file;
 
 // In the first designation of every gauge, and in the certificate names of
 // about a hundred.
 const char* const kMost = "messschraube";
 const char* const kFew = "KS-471";
 
+std::vector<bench::Sent> g_rebuild;
+
 void openAsApplication() {
-    benchinventory::useAsDatabase(g_file);
+    static bool open = false;
+    if (open) return;
+    benchinventory::useAsDatabase(bench::recordingConnection());
     App.connected = 0;
     App.findtype = 6; // every state
-    Window1::get();
+    Window1::get()->show();
+    QApplication::processEvents();
+    open = true;
 }
 
-void runBare(const char* term) {
-    const globalsearch::Statement s = globalsearch::indexQuery(QString::fromUtf8(term), 0, QString(), 6);
-    const QByteArray sql = s.sql.toUtf8();
-    const QByteArray pattern = s.params.at(0).toString().toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g_file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, pattern.constData(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
-    long sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < 26; ++c)
-            sum += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
+QWidget* listView() {
+    return Window1::get()->ListeListBox1->treeWidget()->viewport();
 }
 
-void SearchMost(benchmark::State& state) {
-    for (auto _ : state)
-        DCFMetaSearchGlobal(QString::fromUtf8(kMost), 0, QString());
-    state.counters["rows"] = Window1::get()->ListeListBox1->listCount();
-}
-
-void BareSqlMost(benchmark::State& state) {
-    for (auto _ : state)
-        runBare(kMost);
-}
-
-void SearchFew(benchmark::State& state) {
-    for (auto _ : state)
-        DCFMetaSearchGlobal(QString::fromUtf8(kFew), 0, QString());
-    state.counters["rows"] = Window1::get()->ListeListBox1->listCount();
-}
-
-void BareSqlFew(benchmark::State& state) {
-    for (auto _ : state)
-        runBare(kFew);
-}
-
-// The parts of the search for kMost: the query through the application's
-// cursor, and the rows into the list with and without their italics.
-void PartQueryMost(benchmark::State& state) {
-    const globalsearch::Statement s = globalsearch::indexQuery(QString::fromUtf8(kMost), 0, QString(), 6);
-    for (auto _ : state) {
-        long sum = 0;
-        for (auto cur = App.SQLSELEKT(s.sql, App.netdb, s.params); !cur.eof(); cur.moveNext())
-            for (int c = 1; c <= 26; ++c)
-                sum += cur.text(c).size();
-        benchmark::DoNotOptimize(sum);
-    }
-}
-
-void PartRowsMost(benchmark::State& state) {
-    controls::ListBox* list = Window1::get()->ListeListBox1;
-    QStringList cells{"12345", "PM-0012345", "Typ", "Kostenstelle", "Hersteller", "042",
-                      "",      "2024-03-05", "12"};
-    for (int c = 9; c < 29; ++c)
-        cells << QStringLiteral("Feld %1").arg(c);
-    const bool italic = state.range(0) != 0;
-    for (auto _ : state) {
-        list->deleteAllRows();
-        for (int i = 0; i < 50000; ++i) {
-            list->addRow(cells);
-            if (italic && i % 4 == 0)
-                for (int c = 1; c <= 4; ++c)
-                    list->setCellItalic(list->lastIndex(), c, true);
-        }
-    }
+void addSearch(bench::Runner& runner, bench::Bare& bare, const std::string& name, const char* term) {
+    runner.add({name, [term] { DCFMetaSearchGlobal(QString::fromUtf8(term), 0, QString()); },
+                [&bare, term] {
+                    const globalsearch::Statement s = globalsearch::indexQuery(QString::fromUtf8(term), 0, QString(), 6);
+                    bare.run(s.sql, s.params);
+                },
+                3, openAsApplication, listView});
 }
 
 } // namespace
 
-BENCHMARK(PartQueryMost)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PartRowsMost)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
-BENCHMARK(BareSqlMost)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SearchMost)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareSqlFew)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SearchFew)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProgram();
+    benchinventory::chooseBackend(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QElapsedTimer t;
     t.start();
-    g_file = benchinventory::generate(dir.path());
-    std::fprintf(stderr, "generated %d gauges and %d transactions in %lld ms\n", benchinventory::kGauges,
-                 benchinventory::kTransactions, static_cast<long long>(t.elapsed()));
+    benchinventory::generate(dir.path());
     openAsApplication();
+    // The first rebuild is noted, for the bare side to send again.
     t.restart();
+    bench::recordInto = &g_rebuild;
     CreateMetasearchData();
-    std::fprintf(stderr, "CreateMetasearchData: %lld ms\n", static_cast<long long>(t.elapsed()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::recordInto = nullptr;
+    std::fprintf(stderr, "%s: first index rebuild %lld ms, %zu statements\n", benchinventory::backendName(),
+                 static_cast<long long>(t.elapsed()), g_rebuild.size());
+
+    bench::Bare bare;
+    bench::Runner runner;
+    runner.add({"search-index rebuild", [] { CreateMetasearchData(); },
+                [&bare] { bench::replay(bare, g_rebuild, true); }, 1, openAsApplication, nullptr, 2});
+    addSearch(runner, bare, "global search, a term in all gauges", kMost);
+    addSearch(runner, bare, "global search, a term in about a hundred", kFew);
+    runner.run(argc, argv);
+
     if (Window1::exists()) delete Window1::get();
     App.reset();
     return 0;

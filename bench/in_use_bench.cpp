@@ -1,22 +1,19 @@
 // The in-use tests that run on every row chosen in the master-data windows,
-// on the large inventory, next to the bare SQLite time of the same counts.
+// on the large inventory, next to the bare client's counts.
+//
+//   bench_in_use [--backend=sqlite|mariadb] [--filter=<text>]
+#include "Harness.h"
 #include "Inventory.h"
+
 #include "app/Application.h"
-#include "db/SqliteConnection.h"
 #include "masterdata/Maintenance.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
-
-QString g_file;
 
 struct Member {
     const char* name;
@@ -27,17 +24,17 @@ struct Member {
 
 const std::vector<Member>& members() {
     static const std::vector<Member> m{
-        {"KST",
+        {"cost centre",
          InUseKST,
          {"select count(*) from artikel where kostenstelle_id = ?",
           "select count(*) from vorgang where kostenstelle_id = ?",
           "select count(*) from kosten where kostenstelle_id = ?"},
          5},
-        {"User", InUseUser, {"select count(*) from vorgang where user_id = ?"}, 1},
-        {"Pruefer", InUsePruefer, {"select count(*) from vorgang where pruefer_id = ?"}, 1},
-        {"Hersteller", InUseHersteller, {"select count(*) from artikel where hersteller_id = ?"}, 7},
-        {"Artikelart", InUseArtikelart, {"select count(*) from artikel where artikelart_id = ?"}, 3},
-        {"Testpos",
+        {"user", InUseUser, {"select count(*) from vorgang where user_id = ?"}, 1},
+        {"inspector", InUsePruefer, {"select count(*) from vorgang where pruefer_id = ?"}, 1},
+        {"manufacturer", InUseHersteller, {"select count(*) from artikel where hersteller_id = ?"}, 7},
+        {"gauge type", InUseArtikelart, {"select count(*) from artikel where artikelart_id = ?"}, 3},
+        {"test position",
          InUseTestpos,
          {"select count(*) from pruefkatalogpos where pruefpos_id = ?",
           "select count(*) from vorgangpos where pruefpos_id = ?"},
@@ -46,56 +43,26 @@ const std::vector<Member>& members() {
     return m;
 }
 
-void openAsApplication() {
-    static bool open = false;
-    if (open) return;
-    benchinventory::useAsDatabase(g_file);
-    open = true;
-}
-
-void Ours(benchmark::State& state) {
-    openAsApplication();
-    const Member& m = members()[static_cast<size_t>(state.range(0))];
-    state.SetLabel(m.name);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(m.test(m.id));
-}
-
-void BareSql(benchmark::State& state) {
-    const Member& m = members()[static_cast<size_t>(state.range(0))];
-    state.SetLabel(m.name);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g_file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        long total = 0;
-        for (const char* sql : m.counts) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-            sqlite3_bind_int(st, 1, m.id);
-            if (sqlite3_step(st) == SQLITE_ROW) total += sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    sqlite3_close(db);
-}
-
 } // namespace
 
-BENCHMARK(BareSql)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProgram();
+    benchinventory::chooseBackend(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QElapsedTimer t;
-    t.start();
-    g_file = benchinventory::generate(dir.path());
-    std::fprintf(stderr, "generated %d gauges and %d transactions in %lld ms\n", benchinventory::kGauges,
-                 benchinventory::kTransactions, static_cast<long long>(t.elapsed()));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchinventory::generate(dir.path());
+    benchinventory::useAsDatabase();
+
+    bench::Bare bare;
+    bench::Runner runner;
+    for (const Member& m : members())
+        runner.add({std::string("in-use test, ") + m.name, [&m] { m.test(m.id); },
+                    [&bare, &m] {
+                        for (const char* sql : m.counts)
+                            bare.run(QString::fromLatin1(sql), {m.id});
+                    },
+                    10});
+    runner.run(argc, argv);
     App.reset();
     return 0;
 }

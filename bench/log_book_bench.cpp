@@ -1,40 +1,82 @@
-// The log book on the list-load inventory (50,000 gauges, 500,000
-// transactions): one range load of a whole year with every kind, from the
-// start of the job to the sorted list, next to the bare SQLite time of the
-// same query read through the C API, with the longest time the window's
-// event loop was held.
+// The transaction lists on the large inventory: the log book's year of every
+// kind (from the start of the job to the painted list), a gauge's history
+// and expenses lists with 5,000 transactions, the undo window's list and the
+// archive list, each next to a bare client sending the same statements.
 //
-//   bench_log_book [Google Benchmark options]
+//   bench_log_book [--backend=sqlite|mariadb] [--filter=<text>]
+#include "Harness.h"
 #include "Inventory.h"
 
-#include "core/HeapTuning.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
-#include "db/SqliteConnection.h"
-#include "transactions/ops/Recorder.h"
+#include "controls/ListBox.h"
+#include "mainwindow/HistoryLists.h"
+#include "mainwindow/Window1.h"
+#include "transactions/Archiv.h"
+#include "transactions/UndoVorgang.h"
 #include "transactions/WindowLog.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include <QTreeView>
 
 namespace {
 
-QString g_file;
 const char* const kFrom = "2023-01-01";
 const char* const kTo = "2023-12-31";
 const QList<int> kEveryKind = {9, 1, 4, 10, 8, 5, 7, 3, 2, 11, 12, 6, 13};
+constexpr int kBusyGauge = 1;
+constexpr int kBusyTransactions = 5000;
+constexpr int kJournalRows = 5000;
+
+// 5,000 more transactions with a cost entry each for one gauge, and a
+// journal of 5,000 rows for this desk.
+void addBusyGaugeAndJournal() {
+    QStringList statements;
+    for (int first = 0; first < kBusyTransactions; first += 500) {
+        QStringList transactions, costs;
+        for (int i = first; i < first + 500; ++i) {
+            const int id = benchinventory::kTransactions + 1 + i;
+            transactions << QStringLiteral("(%1,'2023-%2-%3',%4,%5,1,2,'Vorgang',%6)")
+                                .arg(id)
+                                .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                .arg(1 + i % 14)
+                                .arg(kBusyGauge)
+                                .arg(i % 101);
+            costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)").arg(benchinventory::kTransactions + i).arg(id).arg(10 + i % 90);
+        }
+        statements << QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
+                                     " user_id, kostenstelle_id, notes, rating) values ") +
+                          transactions.join(QLatin1Char(','))
+                   << QStringLiteral("insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung,"
+                                     " status) values ") +
+                          costs.join(QLatin1Char(','));
+    }
+    statements << QStringLiteral(
+                      "insert into vorgangundo (undo_id, artikel_id, alt_vorgang_id, alt_vorgangart_id, alt_status_id,"
+                      " alt_nextkal, alt_kalibvorgangid, alt_kalibschein, alt_kostenstelle_id, neu_vorgang_id,"
+                      " neu_vorgangart_id, neu_status_id, neu_kostenstelle_id, stationkey, alt_score, neu_score)"
+                      " select vorgang_id, artikel_id, vorgang_id, vorgangart_id, 1, vorgangdatum, 0, '', 2,"
+                      " vorgang_id, vorgangart_id, 1, 2, 'BENCH', 0, 0 from vorgang where vorgang_id <= %1")
+                      .arg(kJournalRows);
+    benchinventory::run(statements);
+}
 
 void openDatabase() {
-    if (App.db) return;
-    benchinventory::useAsDatabase(g_file);
+    static bool open = false;
+    if (open) return;
+    benchinventory::useAsDatabase(bench::recordingConnection());
+    App.connected = 0;
+    App.stationkey = QStringLiteral("BENCH");
+    open = true;
 }
 
 WindowLog* openLog() {
+    openDatabase();
     WindowLog* log = WindowLog::get();
+    log->show();
     controls::waitForAllJobs(600000);
     log->dateselected1 = QString::fromLatin1(kFrom);
     log->dateselected2 = QString::fromLatin1(kTo);
@@ -42,69 +84,95 @@ WindowLog* openLog() {
     return log;
 }
 
-void LogBookYearRangeLoad(benchmark::State& state) {
-    openDatabase();
-    WindowLog* log = openLog();
-    qint64 longest = 0;
-    for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.elapsed());
-            sinceTick.restart();
-        });
-        tick.start(10);
-        (new ClassLoadHistorieLog)->Run();
-        controls::waitForAllJobs(3600000);
-        longest = std::max(longest, sinceTick.elapsed());
-    }
-    state.counters["rows"] = log->Listbox1->listCount();
-    state.counters["longest_hold_ms"] = double(longest);
+QWidget* viewOf(controls::ListBox* list) {
+    return list->treeWidget()->viewport();
 }
 
-void BareSqlYearRange(benchmark::State& state) {
-    const QByteArray sql = logbook::rangeQuery(kEveryKind).toUtf8();
-    qint64 rows = 0;
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(g_file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-        sqlite3_bind_text(st, 1, kFrom, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, kTo, -1, SQLITE_STATIC);
-        qint64 bytes = 0;
-        rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 7; ++c)
-                bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(bytes);
+// A loader's statements, noted on its first run, for the bare side.
+struct Noted {
+    std::vector<bench::Sent> sent;
+    void noteOnce(const std::function<void()>& load) {
+        if (!sent.empty()) return;
+        bench::recordInto = &sent;
+        load();
+        bench::recordInto = nullptr;
     }
-    state.counters["rows"] = double(rows);
+};
+
+void showHistoryPages() {
+    openDatabase();
+    Window1* w = Window1::get();
+    w->show();
 }
 
 } // namespace
 
-BENCHMARK(BareSqlYearRange)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LogBookYearRangeLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The log book on the generated inventory; not a test.
 int main(int argc, char** argv) {
-    // As the program does at its start.
-    app::keepFreedHeap();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareProgram();
+    benchinventory::chooseBackend(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    g_file = benchinventory::generate(dir.path());
+    benchinventory::generate(dir.path());
+    addBusyGaugeAndJournal();
     // The day the window opens on lists nothing, so only the range load is timed.
     transactions::setClock([] { return QDateTime(QDate(2030, 1, 1), QTime(9, 0)); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+
+    // The memory a year's list holds, above the open window with its empty list.
+    openLog();
+    QApplication::processEvents();
+    const double empty = bench::residentMB();
+    (new ClassLoadHistorieLog)->Run();
+    controls::waitForAllJobs(3600000);
+    QApplication::processEvents();
+    bench::printMemory("log book year loaded, above the empty window", bench::residentMB() - empty);
+
+    bench::Bare bare;
+    bench::Runner runner;
+    runner.add({"log book, a year of every kind",
+                [] {
+                    (new ClassLoadHistorieLog)->Run();
+                    controls::waitForAllJobs(3600000);
+                },
+                [&bare] {
+                    bare.run(logbook::rangeQuery(kEveryKind), {QString::fromLatin1(kFrom), QString::fromLatin1(kTo)});
+                },
+                1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }, 3});
+
+    static Noted history, costs, undo, archive;
+    runner.add({"history list, 5,010 transactions", [] { LoadHistorieListbox(kBusyGauge); },
+                [&bare] { bench::replay(bare, history.sent, false); }, 5,
+                [] {
+                    showHistoryPages();
+                    history.noteOnce([] { LoadHistorieListbox(kBusyGauge); });
+                },
+                [] { return viewOf(Window1::get()->HistorieListBox1); }});
+    runner.add({"expenses list, 5,001 entries", [] { LoadKostenListbox(kBusyGauge); },
+                [&bare] { bench::replay(bare, costs.sent, false); }, 5,
+                [] {
+                    showHistoryPages();
+                    costs.noteOnce([] { LoadKostenListbox(kBusyGauge); });
+                },
+                [] { return viewOf(Window1::get()->KostenListBox); }});
+    runner.add({"undo window list, 5,000 rows", [] { LoadUndoVorgangListbox(); },
+                [&bare] { bench::replay(bare, undo.sent, false); }, 5,
+                [] {
+                    openDatabase();
+                    UndoVorgang::get()->show();
+                    undo.noteOnce([] { LoadUndoVorgangListbox(); });
+                },
+                [] { return viewOf(UndoVorgang::get()->ListBox1); }});
+    runner.add({"archive list", [] { LoadArchivListbox(); },
+                [&bare] { bench::replay(bare, archive.sent, false); }, 5,
+                [] {
+                    openDatabase();
+                    Archiv::get()->show();
+                    archive.noteOnce([] { LoadArchivListbox(); });
+                },
+                [] { return viewOf(Archiv::get()->ListBox1); }});
+    runner.run(argc, argv);
+
     if (WindowLog* log = WindowLog::current()) delete log;
+    if (Window1::exists()) delete Window1::get();
     App.reset();
     return 0;
 }

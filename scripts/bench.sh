@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Builds, starts the private MariaDB of the tests and runs the list
-# benchmarks on SQLite and on MariaDB, then the cursor and log-book ones on
-# SQLite. Each back-end prints one table of (step, ours, bare SQL, ratio,
-# longest hold of the event loop). The server listens on
-# TARVELO_TEST_MYSQL_PORT (33306 unless set). The other benchmarks in
-# build/bench run on their own.
+# Builds, starts the private MariaDB of the tests and runs every benchmark on
+# SQLite and on MariaDB, then prints one table over all of them: step,
+# back-end, ours, bare SQL of the same work, ratio, longest hold of the event
+# loop; its last line names the worst ratio and the longest hold. The server
+# listens on TARVELO_TEST_MYSQL_PORT (33306 unless set). Each benchmark
+# prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
+# lines (and MEMORY<TAB>what<TAB>backend<TAB>MB lines); arguments after the
+# script's name go to every benchmark (e.g. --filter=<text>).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-# Benchmarks that print RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms lines.
+
 benches=(
+  bench_list_load
+  bench_global_search
+  bench_stored_search
+  bench_log_book
+  bench_characteristics
+  bench_rating
+  bench_in_use
+  bench_db
   bench_list_reports
   bench_preview
+  bench_certificates
 )
+
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
@@ -22,48 +34,45 @@ trap '"$root/scripts/test-services.sh" stop "$services"' EXIT
 # shellcheck disable=SC1091
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
+# The first benchmark of a back-end generates the inventory, the others copy it.
+export TARVELO_BENCH_CACHE="$build/bench-cache"
+rm -rf "$TARVELO_BENCH_CACHE"
 
-tables=()
+results="$build/bench-results.txt"
+: >"$results"
+started=$SECONDS
 for backend in sqlite mariadb; do
-  out="$build/bench-$backend.txt"
-  "$build/bench/bench_list_load" --backend="$backend" --benchmark_color=false | tee "$out"
-  tables+=("$out")
-done
-results=()
-for b in "${benches[@]}"; do
-  for backend in sqlite mariadb; do
-    while IFS= read -r line; do results+=("$line"); done \
-      < <("$build/bench/$b" --backend="$backend" --benchmark_color=false | grep '^RESULT')
+  for b in "${benches[@]}"; do
+    echo "== $b --backend=$backend" >&2
+    t0=$SECONDS
+    "$build/bench/$b" --backend="$backend" "$@" | tee -a "$results" | grep -v '^RESULT' || true
+    echo "   $((SECONDS - t0)) s" >&2
   done
 done
-echo
-echo "== certificate-folder scan (SQLite)"
-"$build/bench/bench_certificates" --backend=sqlite
-echo
-echo "== cursor micro-benchmark (SQLite)"
-"$build/bench/bench_db" --benchmark_color=false
-echo
-echo "== log book, a year's range load (SQLite)"
-"$build/bench/bench_log_book" --benchmark_color=false
+rm -rf "$TARVELO_BENCH_CACHE"
 
 echo
-echo "== step, backend, ours ms, bare ms, hold ms"
-for b in "${benches[@]}"; do
-  for backend in sqlite mariadb; do
-    "$build/bench/$b" --backend="$backend" | grep '^RESULT' | cut -f2- || true
-  done
-done
-
-echo
-for t in "${tables[@]}"; do
-  sed -n '/^[A-Za-z]*, [0-9]* gauges/,$p' "$t"
-  echo
-done
-
-echo "| step | back-end | ours | bare | ratio | longest hold |"
-echo "|---|---|---|---|---|---|"
-for r in "${results[@]}"; do
-  IFS=$'\t' read -r _ step backend ours bare hold <<<"$r"
-  ratio=$(awk -v o="$ours" -v b="$bare" 'BEGIN { if (b > 0) printf "%.1fx", o / b; else print "-" }')
-  echo "| $step | $backend | $ours ms | $bare ms | $ratio | $hold ms |"
-done
+awk -F'\t' '
+  function cell(v) { return v == "-" ? "-" : sprintf("%.1f ms", v) }
+  BEGIN {
+    print "| step | back-end | ours | bare SQL | ratio | longest hold |"
+    print "|---|---|---|---|---|---|"
+    worst = -1; hold = -1
+  }
+  $1 == "RESULT" {
+    ratio = "-"
+    if ($5 != "-" && $5 > 0 && $4 != "-") {
+      r = $4 / $5; ratio = sprintf("%.2fx", r)
+      if (r > worst) { worst = r; worstStep = $2 " (" $3 ")" }
+    }
+    if ($6 != "-" && $6 > hold) { hold = $6; holdStep = $2 " (" $3 ")" }
+    printf "| %s | %s | %s | %s | %s | %s |\n", $2, $3, cell($4), cell($5), ratio, $6 == "-" ? "-" : sprintf("%.0f ms", $6)
+  }
+  $1 == "MEMORY" { memory[++m] = sprintf("memory, %s (%s): %.1f MB", $2, $3, $4) }
+  END {
+    print ""
+    for (i = 1; i <= m; i++) print memory[i]
+    printf "worst ratio: %.2fx, %s; longest hold: %.0f ms, %s\n", worst, worstStep, hold, holdStep
+  }
+' "$results"
+echo "(the whole run took $((SECONDS - started)) s after the build)" >&2

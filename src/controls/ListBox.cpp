@@ -1,5 +1,7 @@
 #include "controls/ListBox.h"
 
+#include <QHash>
+
 #include "controls/ListModel.h"
 
 #include <QApplication>
@@ -196,10 +198,33 @@ class ListBoxDelegate : public QStyledItemDelegate {
     // Rows of a wrapping list are as tall as their tallest cell's text,
     // wrapped at the width the cell shows.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (!owner_->wrapsText_) return size;
+        if (!owner_->wrapsText_) return QStyledItemDelegate::sizeHint(option, index);
+        // The view asks for every row above the one it shows; a long list
+        // repeats its texts, so each size is worked out once per width.
         const int width = owner_->columnWidth(index.column());
         const QString text = index.data(Qt::DisplayRole).toString();
+        QString key;
+        key.reserve(text.size() + 40);
+        for (const int n : {index.column(), width, owner_->tree_->header()->sectionViewportPosition(index.column()),
+                            owner_->tree_->viewport()->width(), index.data(ListModel::FontFlagsRole).toInt(),
+                            index.data(Qt::CheckStateRole).isValid() ? 1 : 0}) {
+            key += QString::number(n);
+            key += QLatin1Char('|');
+        }
+        // A column not shown takes one line whatever its single-line text.
+        const bool oneLine = width <= 0 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+                             !text.contains(QChar::LineSeparator);
+        if (!oneLine) key += text;
+        if (const auto it = sizes_.constFind(key); it != sizes_.cend()) return it.value();
+        const QSize size = wrappingSizeHint(option, index, width, oneLine ? QString() : text);
+        if (sizes_.size() >= kMaxSizes) sizes_.clear();
+        sizes_.insert(key, size);
+        return size;
+    }
+
+    QSize wrappingSizeHint(const QStyleOptionViewItem& option, const QModelIndex& index, int width,
+                           const QString& text) const {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (width <= 0 || text.isEmpty()) return size;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
@@ -223,6 +248,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
     }
 
   private:
+    static constexpr qsizetype kMaxSizes = 100000;
+    mutable QHash<QString, QSize> sizes_;
+
     // Where a cell's text goes: inside the style's margins, and in a wrapping
     // list no further right than the list shows (its columns may be wider).
     QRect textRectOf(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {

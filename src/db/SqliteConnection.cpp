@@ -1,19 +1,70 @@
 #include "db/SqliteConnection.h"
 
+#include <QHash>
 #include <sqlite3.h>
 
 namespace trvdb {
 
+namespace {
+
+// Statements prepared once and used again: the jobs that write row after
+// row (the index rebuild, the rating) send a few texts many times.
+class StatementCache {
+  public:
+    ~StatementCache() { clear(); }
+    // A statement of the text; taken out while in use, so a nested use of the
+    // same text prepares one of its own.
+    int take(sqlite3* db, const QByteArray& text, sqlite3_stmt** out) {
+        if (const auto it = kept_.find(text); it != kept_.end()) {
+            *out = it.value();
+            kept_.erase(it);
+            return SQLITE_OK;
+        }
+        return sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), out, nullptr);
+    }
+    void giveBack(const QByteArray& text, sqlite3_stmt* s) {
+        if (!s) return;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (kept_.size() >= kMaxKept || kept_.contains(text)) {
+            sqlite3_finalize(s);
+            return;
+        }
+        kept_.insert(text, s);
+    }
+    void clear() {
+        for (sqlite3_stmt* s : std::as_const(kept_))
+            sqlite3_finalize(s);
+        kept_.clear();
+    }
+
+  private:
+    static constexpr qsizetype kMaxKept = 64;
+    QHash<QByteArray, sqlite3_stmt*> kept_;
+};
+
+} // namespace
+
 struct SqliteConnection::Impl {
     sqlite3* db = nullptr;
+    StatementCache statements;
 };
 
 namespace {
 
+// A statement of the cache, given back (reset, without its values) at the end of the call.
 class Stmt {
   public:
-    ~Stmt() { sqlite3_finalize(s); }
+    Stmt(StatementCache& cache, QByteArray text) : cache_(cache), text_(std::move(text)) {}
+    ~Stmt() { cache_.giveBack(text_, s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    int prepare(sqlite3* db) { return cache_.take(db, text_, &s); }
     sqlite3_stmt* s = nullptr;
+
+  private:
+    StatementCache& cache_;
+    QByteArray text_;
 };
 
 int bindAll(sqlite3_stmt* s, const Params& params) {
@@ -102,9 +153,8 @@ bool SqliteConnection::execute(const QString& sql, const Params& params) {
             return false;
         }
     }
-    Stmt st;
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &st.s, nullptr);
+    Stmt st(d->statements, sql.toUtf8());
+    int rc = st.prepare(d->db);
     if (rc == SQLITE_OK && st.s) rc = bindAll(st.s, params);
     if (rc == SQLITE_OK && st.s) {
         do {
@@ -133,9 +183,8 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
         setError(-1, QStringLiteral("database not open"), sql);
         return {};
     }
-    Stmt st;
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &st.s, nullptr);
+    Stmt st(d->statements, sql.toUtf8());
+    int rc = st.prepare(d->db);
     if (rc == SQLITE_OK && !st.s) rc = SQLITE_MISUSE; // empty statement text
     if (rc == SQLITE_OK) rc = bindAll(st.s, params);
     auto rs = std::make_shared<ResultSet>();
@@ -203,6 +252,7 @@ bool SqliteConnection::rollback() {
 void SqliteConnection::close() {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (d && d->db) {
+        d->statements.clear();
         // Closing without a commit drops what is pending, as on the servers.
         sqlite3_close_v2(d->db);
         d->db = nullptr;

@@ -24,7 +24,7 @@ void Window1::statusFound(int count) {
     StatusText1->refresh();
 }
 
-void Window1::listReset(ResetKind kind) {
+void Window1::listReset(ResetKind kind, bool selectFirst) {
     const bool mainLoad = kind != ResetKind::StoredSearch && kind != ResetKind::GlobalSearch;
     const bool firstViews =
         kind == ResetKind::MainAllActive || kind == ResetKind::MainByIdent || kind == ResetKind::MainByType;
@@ -70,7 +70,8 @@ void Window1::listReset(ResetKind kind) {
     App.katalogchanged = false;
     indextext->setText(QStringLiteral("0"));
     App.index = 0;
-    if (kind != ResetKind::GlobalSearch && ListeListBox1->listCount() > 0) ListeListBox1->setListIndex(0);
+    if (selectFirst && kind != ResetKind::GlobalSearch && ListeListBox1->listCount() > 0)
+        ListeListBox1->setListIndex(0);
 }
 
 void Window1::selectAfterLoad() {

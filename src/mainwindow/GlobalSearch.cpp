@@ -1,6 +1,7 @@
 #include "mainwindow/GlobalSearch.h"
 
 #include "app/Application.h"
+#include "app/ListFill.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "controls/Dialogs.h"
@@ -46,45 +47,42 @@ void run(const Search& search) {
     try {
         w = Window1::get();
         controls::ListBox* list = w->ListeListBox1;
-        list->deleteAllRows();
-        trvdb::Cursor cursor = App.SQLSELEKT(search.statement.sql, App.netdb, search.statement.params);
-        if (cursor.isNil()) {
-            App.titlestop = QStringLiteral("Error NIL Cursor");
-            App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
-            ShowMeldungStop();
-            if (listload::ownsGaugeList(ticket)) failed();
-            return;
-        }
-        int count = 0;
-        for (; !cursor.eof(); cursor.moveNext()) {
-            const QString id = cursor.text(1);
-            QStringList cells{id,
-                              cursor.text(2),
-                              cursor.text(3),
-                              cursor.text(4),
-                              cursor.text(5),
-                              listload::ratingCell(cursor.text(6)),
-                              QString(),
-                              cursor.text(20),
-                              cursor.text(19)};
-            for (int c = 7; c <= 26; ++c)
-                cells << cursor.text(c);
-            list->addRow(cells);
-            const int state = static_cast<int>(trvdb::textToNumber(cursor.text(17)));
-            if (state != 1 && state != 4 && state != 5 && state != 6) {
-                const int row = list->lastIndex();
-                for (int c = gaugelist::Ident; c <= gaugelist::Manufacturer; ++c)
-                    list->setCellItalic(row, c, true);
-            }
+        const auto current = [ticket] { return listload::ownsGaugeList(ticket); };
+        listfill::Rows rows;
+        listfill::Query query;
+        query.sql = search.statement.sql;
+        query.params = search.statement.params;
+        query.current = current;
+        query.meanwhile = [list] { list->deleteAllRows(); };
+        query.yield = giveWay;
+        // The gauge list's nine cells, then the index query's other twenty.
+        query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+            const QString id = c.text(1);
+            QStringList cells;
+            cells.reserve(29);
+            cells << id << c.text(2) << texts.of(c, 3) << texts.of(c, 4) << texts.of(c, 5)
+                  << texts.of(c, 6, listload::ratingCell) << QString() << texts.of(c, 20) << texts.of(c, 19);
+            for (int f = 7; f <= 26; ++f)
+                cells << texts.of(c, f);
+            const int state = static_cast<int>(trvdb::textToNumber(texts.of(c, 17)));
+            const bool italic = state != 1 && state != 4 && state != 5 && state != 6;
+            into.push_back({std::move(cells), gaugelist::Ident, gaugelist::Manufacturer, false, italic});
             if (search.raisesNewmax) {
                 const double value = trvdb::textToNumber(id);
                 if (App.newmax < value) App.newmax = static_cast<int>(value);
             }
-            ++count;
-            giveWay();
-            if (!listload::ownsGaugeList(ticket)) return; // a newer fill owns the list now
+        };
+        const listfill::Outcome outcome = listfill::collect(query, rows);
+        if (outcome == listfill::Outcome::Superseded) return; // a newer fill owns the list now
+        if (outcome == listfill::Outcome::NoCursor) {
+            App.titlestop = QStringLiteral("Error NIL Cursor");
+            App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
+            ShowMeldungStop();
+            if (current()) failed();
+            return;
         }
-        cursor.close();
+        const int count = int(rows.size());
+        if (!listfill::addInBatches(list, std::move(rows), giveWay, current)) return;
         w->statusFound(count);
         w->listReset(Window1::ResetKind::GlobalSearch);
         App.statuspm = 0;

@@ -1,6 +1,7 @@
 #include "mainwindow/HistoryLists.h"
 
 #include "app/Application.h"
+#include "app/ListFill.h"
 #include "core/Boxes.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/SelectedGauge.h"
@@ -25,10 +26,13 @@ namespace {
 // Appends rows read for the History list; the id's sort key keeps a creation
 // row's empty, so it stands first after the sort.
 void addHistoryRows(controls::ListBox* list, const historyrows::History& h, bool creation) {
+    listfill::Rows rows;
+    rows.reserve(h.rows.size());
     for (QStringList cells : h.rows) {
         cells[4] = creation ? QString() : gaugelist::idSortKey(masterdata::intOf(cells[4]));
-        list->addRow(cells);
+        rows.push_back({std::move(cells)});
     }
+    list->addRows(std::move(rows));
 }
 
 QString ratingModeText(int mode) {
@@ -95,12 +99,17 @@ void LoadKostenListbox(int artikelId) {
         }
         App.newmaxhistorie = *highest;
         const historyrows::Costs costs = historyrows::costs(artikelId);
+        listfill::Rows rows;
+        rows.reserve(costs.rows.size());
         for (const historyrows::CostRow& r : costs.rows) {
             QStringList cells = r.cells;
             cells[3] = selectedgauge::priceText(r.cents);
             cells[6] = gaugelist::idSortKey(masterdata::intOf(cells[6]));
-            list->addRow(cells);
-            const int row = list->lastIndex();
+            rows.push_back({std::move(cells)});
+        }
+        const int first = list->listCount();
+        list->addRows(std::move(rows));
+        for (int row = first; row < list->listCount(); ++row) {
             list->setCellAlignment(row, 3, Qt::AlignRight);
             list->setCellAlignment(row, 4, Qt::AlignCenter);
         }

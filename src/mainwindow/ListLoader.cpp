@@ -331,7 +331,8 @@ void ClassLoadListboxMain::load(const View& view) {
         }
         cursor.close();
         w->statusFound(count);
-        w->listReset(view.reset);
+        // The run selects the gauge to show once the list is in its order.
+        w->listReset(view.reset, false);
     } catch (const trvdb::NilObjectException&) {
         if (!isCurrent()) return;
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);

@@ -1,6 +1,7 @@
 #include "mainwindow/StoredSearchLoad.h"
 
 #include "app/Application.h"
+#include "app/ListFill.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "certificates/Status0.h"
@@ -26,10 +27,29 @@ bool ClassDCFLoadListboxmain::isCurrent() const {
 void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
     Window1* w = Window1::get();
     controls::ListBox* list = w->ListeListBox1;
-    list->deleteAllRows();
     const Fragment q = storedsearch::gaugeQuery(set, lineConditions(set), today_(), App.pref_viewinuseoption);
-    trvdb::Cursor cursor = App.SQLSELEKT(q.sql, App.netdb, q.params);
-    if (cursor.isNil()) {
+    listfill::Rows rows;
+    listfill::Query query;
+    query.sql = q.sql;
+    query.params = q.params;
+    query.current = [this] { return isCurrent(); };
+    query.meanwhile = [list] { list->deleteAllRows(); };
+    query.yield = [this] { yieldTurn(); };
+    query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+        const int state = static_cast<int>(trvdb::textToNumber(texts.of(c, 7)));
+        const QString id = c.text(1);
+        into.push_back({{id, c.text(2), texts.of(c, 3), texts.of(c, 4), texts.of(c, 5),
+                         texts.of(c, 6, listload::ratingCell), QString(), texts.of(c, 8), texts.of(c, 9)},
+                        gaugelist::Ident,
+                        gaugelist::Manufacturer,
+                        false,
+                        state != 1 && state != 4 && state != 5 && state != 6});
+        const int value = static_cast<int>(trvdb::textToNumber(id));
+        if (App.newmax < value) App.newmax = value;
+    };
+    const listfill::Outcome outcome = listfill::collect(query, rows);
+    if (outcome == listfill::Outcome::Superseded) return; // a newer fill owns the list now
+    if (outcome == listfill::Outcome::NoCursor) {
         App.titlestop = QStringLiteral("Error NIL Cursor");
         App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
         ShowMeldungStop();
@@ -40,43 +60,20 @@ void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
         }
         return;
     }
-    struct Row {
-        QStringList cells;
-        bool italic;
-    };
-    std::vector<Row> rows;
-    for (; !cursor.eof(); cursor.moveNext()) {
-        const int state = static_cast<int>(trvdb::textToNumber(cursor.text(7)));
-        const QString id = cursor.text(1);
-        rows.push_back({{id, cursor.text(2), cursor.text(3), cursor.text(4), cursor.text(5),
-                         listload::ratingCell(cursor.text(6)), QString(), cursor.text(8), cursor.text(9)},
-                        state != 1 && state != 4 && state != 5 && state != 6});
-        const int value = static_cast<int>(trvdb::textToNumber(id));
-        if (App.newmax < value) App.newmax = value;
-        yieldTurn();
-        if (!isCurrent()) return; // a newer fill owns the list now
-    }
-    cursor.close();
     // The rows go in in the list's chosen order, so the closing sort has
     // nothing left to do on a long list.
     const int column = listload::sortColumn(App.sortby);
     const bool descending = listload::sortDescending(list, App.sortby);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    const auto before = [&](const controls::ListBox::NewRow& a, const controls::ListBox::NewRow& b) {
         return descending ? b.cells[column].compare(a.cells[column]) < 0
                           : a.cells[column].compare(b.cells[column]) < 0;
-    });
-    for (const Row& r : rows) {
-        list->addRow(r.cells);
-        if (r.italic) {
-            const int row = list->lastIndex();
-            for (int c = gaugelist::Ident; c <= gaugelist::Manufacturer; ++c)
-                list->setCellItalic(row, c, true);
-        }
-        yieldTurn();
-        if (!isCurrent()) return;
-    }
-    w->statusFound(static_cast<int>(rows.size()));
-    w->listReset(Window1::ResetKind::StoredSearch);
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
+    const int count = static_cast<int>(rows.size());
+    if (!listfill::addInBatches(list, std::move(rows), [this] { yieldTurn(); }, [this] { return isCurrent(); }))
+        return;
+    w->statusFound(count);
+    w->listReset(Window1::ResetKind::StoredSearch, false);
     w->PushButton4->setEnabled(false);
     w->PushButton5->setEnabled(false);
     App.statuspm = 0;

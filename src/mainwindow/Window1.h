@@ -403,7 +403,9 @@ class Window1 : public QMainWindow {
     // active gauges, by ident number and by gauge type, its other views, the
     // stored-search loader and the global searches.
     enum class ResetKind { MainAllActive, MainByIdent, MainByType, MainOther, StoredSearch, GlobalSearch };
-    void listReset(ResetKind kind);
+    // selectFirst false: the load selects its gauge itself afterwards
+    // (selectAfterLoad), so the selection handler runs once per load.
+    void listReset(ResetKind kind, bool selectFirst = true);
     // A gauge just saved or changed by a transaction: the next list load
     // selects its row, when the list has one, in place of the first row.
     int gaugeToSelectAfterLoad = 0;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "gauges/ops/GaugeRecords.h"
+#include "app/ListFill.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"
@@ -74,7 +75,6 @@ void LoadArchivListbox() {
     masterdata::runLoader(kLoader, [] {
         controls::ListBox* list = masterdata::require(Archiv::get()->ListBox1, kLoader);
         list->deleteAllRows();
-        for (const QStringList& cells : listrows::archivedGauges())
-            list->addRow(cells);
+        list->addRows(listfill::rowsOf(listrows::archivedGauges()));
     });
 }

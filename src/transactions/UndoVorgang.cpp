@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
+#include "app/ListFill.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"
@@ -116,7 +117,6 @@ void LoadUndoVorgangListbox() {
         controls::ListBox* list = masterdata::require(w->ListBox1, kLoader);
         list->deleteAllRows();
         masterdata::require(w->PushButton2, kLoader)->setEnabled(false);
-        for (const QStringList& cells : listrows::undoJournal(App.stationkey))
-            list->addRow(cells);
+        list->addRows(listfill::rowsOf(listrows::undoJournal(App.stationkey)));
     });
 }

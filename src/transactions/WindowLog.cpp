@@ -1,6 +1,7 @@
 #include "transactions/WindowLog.h"
 
 #include "app/Application.h"
+#include "app/ListFill.h"
 #include "core/Boxes.h"
 #include "core/FileTypes.h"
 #include "core/Log.h"
@@ -118,32 +119,21 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         controls::ListBox* list = w->Listbox1;
         list->deleteAllRows();
         if (!query) return;
-        std::vector<controls::ListBox::NewRow> rows;
-        const auto takeRow = [&rows](trvdb::Cursor& c) {
-            QStringList cells;
-            cells.reserve(7);
-            for (int f = 1; f <= 7; ++f)
-                cells << c.text(f);
-            rows.push_back({std::move(cells)});
-            c.moveNext();
+        listfill::Rows rows;
+        listfill::Query q;
+        q.sql = sql;
+        q.params = params;
+        q.current = [&] { return !superseded(); };
+        q.yield = yield;
+        // Date, cost centre, type and kind repeat down a year's list.
+        q.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+            into.push_back({{texts.of(c, 1), c.text(2), texts.of(c, 3), texts.of(c, 4), texts.of(c, 5),
+                             texts.of(c, 6), c.text(7)}});
         };
-        // A year of transactions takes a while: the window goes on meanwhile,
-        // and the rows that have arrived become list rows, a slice at a time,
-        // while the rest follows.
-        Application::AwayHooks hooks;
-        hooks.take = [&](trvdb::Cursor& c) {
-            QElapsedTimer slice;
-            slice.start();
-            while (!superseded() && !c.eof() && !slice.hasExpired(8))
-                takeRow(c);
-        };
-        trvdb::Cursor c = App.SQLSELEKTAway(sql, params, hooks);
-        if (superseded()) return;
-        while (!c.eof()) { // a nil cursor throws: the missing-object failure
-            takeRow(c);
-            yield();
-            if (superseded()) return;
-        }
+        const listfill::Outcome outcome = listfill::collect(q, rows);
+        if (outcome == listfill::Outcome::Superseded) return;
+        // A nil cursor is the missing-object failure.
+        if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
         // The list shows the rows by ident number, and by transaction number
         // among one gauge's (the heading of that column pressed first, then
         // the ident column's order). That order is made beside the window,
@@ -164,16 +154,7 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
                 ordered.push_back(std::move(rows[i]));
             rows = std::move(ordered);
         }
-        // In batches, each told to the view at once, with a turn in between.
-        constexpr std::size_t kBatch = 4096;
-        for (std::size_t from = 0; from < rows.size(); from += kBatch) {
-            const std::size_t to = std::min(rows.size(), from + kBatch);
-            list->addRows({std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
-                           std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))});
-            yield();
-            if (superseded()) return;
-        }
-        c.close();
+        if (!listfill::addInBatches(list, std::move(rows), yield, [&] { return !superseded(); }, 4096)) return;
         // The first row the query gave is the one selected, wherever the
         // order put it.
         if (list->listCount() > 0)

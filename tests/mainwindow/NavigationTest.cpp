@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -36,6 +37,40 @@ struct Call {
     int type;
     QString ids;
     bool operator==(const Call&) const = default;
+};
+
+// Forwards to the program's connection and counts the gauge display's
+// query, which the list's selection handler sends each time it runs.
+class DisplayCounter : public trvdb::Connection {
+  public:
+    explicit DisplayCounter(std::shared_ptr<trvdb::Connection> to) : to_(std::move(to)) {}
+    std::atomic<int> displays = 0;
+
+    trvdb::BackendKind kind() const override { return to_->kind(); }
+    bool isOpen() const override { return to_->isOpen(); }
+    bool execute(const QString& sql, const trvdb::Params& params = {}) override {
+        return to_->execute(sql, params);
+    }
+    trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
+        note(sql);
+        return to_->query(sql, params);
+    }
+    trvdb::Cursor tableList() override { return to_->tableList(); }
+    bool servesAnyThread() const override { return to_->servesAnyThread(); }
+    trvdb::Cursor queryReporting(const QString& sql, const trvdb::Params& params, trvdb::DbError& error,
+                                 const Filling& filling = {}) override {
+        note(sql);
+        return to_->queryReporting(sql, params, error, filling);
+    }
+    bool commit() override { return to_->commit(); }
+    bool rollback() override { return to_->rollback(); }
+    void close() override { to_->close(); }
+
+  private:
+    void note(const QString& sql) {
+        if (sql.contains(QLatin1String("artikel.user_geaendert, artikel.score, artikel.nextkal_score"))) ++displays;
+    }
+    std::shared_ptr<trvdb::Connection> to_;
 };
 
 class NavigationTest : public ::testing::TestWithParam<trvdb::BackendKind> {
@@ -746,6 +781,30 @@ TEST_P(NavigationTest, TheStatusLineCountsGauges) {
     LoadStatusItems(0);
     EXPECT_EQ(w->StatusText1->text(), "0 gages found");
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// A load selects its first gauge and shows it once: the selection handler
+// runs once per load of a view, of the type row and of a stored search.
+TEST_P(NavigationTest, ALoadShowsItsSelectedGaugeOnce) {
+    exec("update customfind set code = '1000', code10 = '00', code11 = 'A-10', status_id = 1, due_id = 3"
+         " where customfind_id = 2");
+    openIn(0);
+    std::shared_ptr<trvdb::Connection>& slot = App.netdb == 1 ? App.db1 : App.netdb == 2 ? App.db2 : App.db;
+    const std::shared_ptr<trvdb::Connection> original = slot;
+    auto counter = std::make_shared<DisplayCounter>(original);
+    slot = counter;
+    const struct {
+        const char* row;
+        const char* parent;
+    } loads[] = {{"PM-Typ", ""}, {"Ausgegeben", ""}, {"PM-Typ", ""}, {"Meine Suche", "SmartSearch"}};
+    for (const auto& l : loads) {
+        counter->displays = 0;
+        choose(u(l.row), u(l.parent));
+        EXPECT_GT(w->ListeListBox1->listCount(), 0) << l.row;
+        EXPECT_EQ(w->ListeListBox1->listIndex(), 0) << l.row;
+        EXPECT_EQ(counter->displays, 1) << l.row;
+    }
+    slot = original;
 }
 
 TARVELO_ON_ALL_BACKENDS(NavigationTest);

@@ -1,0 +1,433 @@
+#include "Harness.h"
+
+#include "app/Application.h"
+#include "core/HeapTuning.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mysql.h>
+#include <random>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace bench {
+
+// ---- the bare client -------------------------------------------------------------------
+
+struct Bare::Impl {
+    sqlite3* lite = nullptr;
+    MYSQL* my = nullptr;
+    QHash<QString, sqlite3_stmt*> litePrepared;
+    QHash<QString, MYSQL_STMT*> myPrepared;
+
+    // Every cell of every row to `cell(column, bytes, length)`, its row's end to `row()`.
+    template <class Cell, class Row>
+    void each(const QString& sql, const trvdb::Params& params, bool keep, const Cell& cell, const Row& row) {
+        if (lite)
+            eachLite(sql, params, keep, cell, row);
+        else if (params.isEmpty() && !keep)
+            eachMyText(sql, cell, row);
+        else
+            eachMyPrepared(sql, params, keep, cell, row);
+    }
+
+    template <class Cell, class Row>
+    void eachLite(const QString& sql, const trvdb::Params& params, bool keep, const Cell& cell, const Row& row) {
+        sqlite3_stmt* st = keep ? litePrepared.value(sql) : nullptr;
+        if (!st) {
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+                benchinventory::die(QString::fromUtf8(sqlite3_errmsg(lite)) + QStringLiteral(" [") + sql + ']');
+            if (keep) litePrepared.insert(sql, st);
+        }
+        std::vector<QByteArray> texts(std::size_t(params.size()));
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            switch (trvdb::paramKind(v)) {
+            case trvdb::ParamKind::Null:
+                sqlite3_bind_null(st, i + 1);
+                break;
+            case trvdb::ParamKind::Integer:
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case trvdb::ParamKind::Double:
+                sqlite3_bind_double(st, i + 1, v.toDouble());
+                break;
+            case trvdb::ParamKind::Text:
+                texts[std::size_t(i)] = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, texts[std::size_t(i)].constData(), int(texts[std::size_t(i)].size()),
+                                  SQLITE_STATIC);
+            }
+        }
+        const int columns = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                cell(c, t, std::size_t(sqlite3_column_bytes(st, c)));
+            }
+            row();
+        }
+        if (rc != SQLITE_DONE)
+            benchinventory::die(QString::fromUtf8(sqlite3_errmsg(lite)) + QStringLiteral(" [") + sql + ']');
+        if (keep) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            sqlite3_finalize(st);
+        }
+    }
+
+    template <class Cell, class Row> void eachMyText(const QString& sql, const Cell& cell, const Row& row) {
+        const QByteArray text = sql.toLatin1();
+        if (mysql_real_query(my, text.constData(), static_cast<unsigned long>(text.size())) != 0) fail(sql);
+        MYSQL_RES* res = mysql_store_result(my);
+        if (!res) return;
+        const unsigned int columns = mysql_num_fields(res);
+        while (MYSQL_ROW r = mysql_fetch_row(res)) {
+            const unsigned long* lens = mysql_fetch_lengths(res);
+            for (unsigned int c = 0; c < columns; ++c)
+                cell(int(c), r[c], std::size_t(lens[c]));
+            row();
+        }
+        mysql_free_result(res);
+    }
+
+    template <class Cell, class Row>
+    void eachMyPrepared(const QString& sql, const trvdb::Params& params, bool keep, const Cell& cell,
+                        const Row& row) {
+        MYSQL_STMT* st = keep ? myPrepared.value(sql) : nullptr;
+        if (!st) {
+            st = mysql_stmt_init(my);
+            const QByteArray text = sql.toLatin1();
+            if (mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+                fail(sql, st);
+            if (keep) myPrepared.insert(sql, st);
+        }
+        const std::size_t n = std::size_t(params.size());
+        std::vector<MYSQL_BIND> binds(n);
+        std::vector<QByteArray> texts(n);
+        std::vector<long long> ints(n);
+        std::vector<double> doubles(n);
+        std::vector<unsigned long> lengths(n);
+        if (n) std::memset(binds.data(), 0, sizeof(MYSQL_BIND) * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const QVariant& v = params[qsizetype(i)];
+            MYSQL_BIND& b = binds[i];
+            switch (trvdb::paramKind(v)) {
+            case trvdb::ParamKind::Null:
+                b.buffer_type = MYSQL_TYPE_NULL;
+                break;
+            case trvdb::ParamKind::Integer:
+                ints[i] = v.toLongLong();
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &ints[i];
+                break;
+            case trvdb::ParamKind::Double:
+                doubles[i] = v.toDouble();
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &doubles[i];
+                break;
+            case trvdb::ParamKind::Text:
+                texts[i] = v.toString().toLatin1();
+                lengths[i] = static_cast<unsigned long>(texts[i].size());
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = texts[i].data();
+                b.buffer_length = lengths[i];
+                b.length = &lengths[i];
+            }
+        }
+        if ((n && mysql_stmt_bind_param(st, binds.data()) != 0) || mysql_stmt_execute(st) != 0) fail(sql, st);
+        if (MYSQL_RES* meta = mysql_stmt_result_metadata(st)) {
+            const unsigned int columns = mysql_num_fields(meta);
+            mysql_free_result(meta);
+            if (mysql_stmt_store_result(st) != 0) fail(sql, st);
+            std::vector<MYSQL_BIND> rb(columns);
+            std::vector<QByteArray> bufs(columns, QByteArray(256, '\0'));
+            std::vector<unsigned long> rlen(columns);
+            std::vector<my_bool> rnull(columns), rerr(columns);
+            std::memset(rb.data(), 0, sizeof(MYSQL_BIND) * columns);
+            for (unsigned int c = 0; c < columns; ++c) {
+                rb[c].buffer_type = MYSQL_TYPE_STRING;
+                rb[c].buffer = bufs[c].data();
+                rb[c].buffer_length = 256;
+                rb[c].length = &rlen[c];
+                rb[c].is_null = &rnull[c];
+                rb[c].error = &rerr[c];
+            }
+            mysql_stmt_bind_result(st, rb.data());
+            while (mysql_stmt_fetch(st) != MYSQL_NO_DATA) {
+                for (unsigned int c = 0; c < columns; ++c)
+                    cell(int(c), rnull[c] ? nullptr : bufs[c].constData(), std::size_t(std::min(rlen[c], 256ul)));
+                row();
+            }
+            mysql_stmt_free_result(st);
+        }
+        if (!keep) mysql_stmt_close(st);
+    }
+
+    [[noreturn]] void fail(const QString& sql, MYSQL_STMT* st = nullptr) {
+        benchinventory::die(QString::fromLatin1(st ? mysql_stmt_error(st) : mysql_error(my)) +
+                            QStringLiteral(" [") + sql + ']');
+    }
+};
+
+Bare::Bare() : d(std::make_unique<Impl>()) {
+    if (!benchinventory::onServer()) {
+        if (sqlite3_open_v2(benchinventory::file().toUtf8().constData(), &d->lite, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            benchinventory::die(QStringLiteral("bare: cannot open the inventory"));
+        return;
+    }
+    const auto env = [](const char* n) { return qEnvironmentVariable(n).toUtf8(); };
+    d->my = mysql_init(nullptr);
+    unsigned int tcp = MYSQL_PROTOCOL_TCP;
+    mysql_options(d->my, MYSQL_OPT_PROTOCOL, &tcp);
+    if (!mysql_real_connect(d->my, env("TARVELO_TEST_MYSQL_HOST").constData(),
+                            env("TARVELO_TEST_MYSQL_USER").constData(),
+                            env("TARVELO_TEST_MYSQL_PASSWORD").constData(), "trvbench",
+                            env("TARVELO_TEST_MYSQL_PORT").toUInt(), nullptr, 0))
+        benchinventory::die(QString::fromUtf8(mysql_error(d->my)));
+    mysql_set_character_set(d->my, "latin1");
+    mysql_autocommit(d->my, 0);
+}
+
+Bare::~Bare() {
+    for (sqlite3_stmt* st : std::as_const(d->litePrepared))
+        sqlite3_finalize(st);
+    for (MYSQL_STMT* st : std::as_const(d->myPrepared))
+        mysql_stmt_close(st);
+    if (d->lite) {
+        if (!sqlite3_get_autocommit(d->lite)) sqlite3_exec(d->lite, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(d->lite);
+    }
+    if (d->my) {
+        mysql_rollback(d->my);
+        mysql_close(d->my);
+    }
+}
+
+long Bare::run(const QString& sql, const trvdb::Params& params, bool keep, std::vector<QString>* firstColumn) {
+    long sum = 0;
+    d->each(
+        sql, params, keep,
+        [&](int c, const char* t, std::size_t n) {
+            sum += long(n) + (t ? 1 : 0);
+            if (firstColumn && c == 0) firstColumn->push_back(QString::fromUtf8(t, qsizetype(n)));
+        },
+        [] {});
+    return sum;
+}
+
+std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& params) {
+    std::vector<QStringList> out;
+    QStringList row;
+    d->each(
+        sql, params, false,
+        [&](int, const char* t, std::size_t n) {
+            row << (d->lite ? QString::fromUtf8(t, qsizetype(n)) : QString::fromLatin1(t, qsizetype(n)));
+        },
+        [&] {
+            out.push_back(std::move(row));
+            row = QStringList();
+        });
+    return out;
+}
+
+void Bare::begin() {
+    if (d->lite) sqlite3_exec(d->lite, "begin", nullptr, nullptr, nullptr);
+}
+
+void Bare::commit() {
+    if (d->lite) {
+        if (!sqlite3_get_autocommit(d->lite)) sqlite3_exec(d->lite, "commit", nullptr, nullptr, nullptr);
+    } else {
+        mysql_commit(d->my);
+    }
+}
+
+std::shared_ptr<trvdb::Connection> recordingConnection() {
+    if (benchinventory::onServer()) {
+        auto c = std::make_shared<Recording<trvdb::MysqlConnection>>();
+        const auto env = [](const char* n) { return qEnvironmentVariable(n); };
+        c->setHost(env("TARVELO_TEST_MYSQL_HOST"));
+        c->setPort(env("TARVELO_TEST_MYSQL_PORT").toInt());
+        c->setUserName(env("TARVELO_TEST_MYSQL_USER"));
+        c->setPassword(env("TARVELO_TEST_MYSQL_PASSWORD"));
+        c->setDatabaseName(QStringLiteral("trvbench"));
+        c->setTcp(true);
+        if (!c->connect()) benchinventory::die(c->lastError().message);
+        return c;
+    }
+    auto c = std::make_shared<Recording<trvdb::SqliteConnection>>();
+    c->setDatabaseFile(benchinventory::file());
+    c->connect();
+    return c;
+}
+
+void replay(Bare& bare, const std::vector<Sent>& sent, bool keep) {
+    long sum = 0;
+    bare.begin();
+    for (const Sent& s : sent) {
+        if (s.kind == Sent::Commit) {
+            bare.commit();
+            bare.begin();
+        } else {
+            sum += bare.run(s.sql, s.params, keep);
+        }
+    }
+    bare.commit();
+    sink = sum;
+}
+
+// ---- the hold meter --------------------------------------------------------------------
+
+HoldMeter::HoldMeter() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+}
+
+void HoldMeter::begin() {
+    timer_.start();
+    clock_.start();
+    last_ = 0;
+    // The loop turns before the step starts.
+    waitForTick();
+    worst_ = 0;
+}
+
+double HoldMeter::end() {
+    waitForTick();
+    timer_.stop();
+    return double(worst_);
+}
+
+void HoldMeter::tick() {
+    const qint64 now = clock_.elapsed();
+    worst_ = std::max(worst_, now - last_);
+    last_ = now;
+    ++ticks_;
+}
+
+void HoldMeter::waitForTick() {
+    const int seen = ticks_;
+    while (ticks_ == seen)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// ---- the runner ------------------------------------------------------------------------
+
+namespace {
+
+// The turns the step leaves queued, and the paint of what it changed.
+void settle(QWidget* painted) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (painted && painted->isVisible()) painted->repaint();
+}
+
+QString ms(double v) {
+    return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1);
+}
+
+} // namespace
+
+void Runner::run(int argc, char** argv, int repetitions) {
+    QStringList filters;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--filter=", 9) == 0) filters << QString::fromUtf8(argv[i] + 9);
+    std::vector<Step*> chosen;
+    for (Step& s : steps_)
+        if (filters.isEmpty() ||
+            std::any_of(filters.begin(), filters.end(),
+                        [&](const QString& f) { return QString::fromStdString(s.name).contains(f); }))
+            chosen.push_back(&s);
+
+    struct Figures {
+        double ours = -1, bare = -1, hold = -1;
+    };
+    std::map<Step*, Figures> figures;
+    // Each turn is one (step, side) pair; the turns are shuffled.
+    std::vector<std::pair<Step*, bool>> turns;
+    for (int r = 0; r < repetitions; ++r)
+        for (Step* s : chosen) {
+            if (s->repetitions > 0 && r >= s->repetitions) continue;
+            turns.emplace_back(s, true);
+            if (s->bare) turns.emplace_back(s, false);
+        }
+    std::mt19937 random(39);
+    std::shuffle(turns.begin(), turns.end(), random);
+
+    // What a bare side needs (the statements a step sends, noted on its
+    // first run) exists before the first turn.
+    for (Step* s : chosen)
+        if (s->prepare) s->prepare();
+
+    HoldMeter meter;
+    QElapsedTimer t;
+    for (const auto& [s, ours] : turns) {
+        Figures& f = figures[s];
+        const int n = std::max(1, s->iterations);
+        if (ours) {
+            double total = 0, hold = 0;
+            for (int i = 0; i < n; ++i) {
+                if (s->prepare) s->prepare();
+                QWidget* painted = s->painted ? s->painted() : nullptr;
+                settle(painted);
+                meter.begin();
+                t.start();
+                s->ours();
+                settle(painted);
+                total += double(t.nsecsElapsed()) / 1e6;
+                hold = std::max(hold, meter.end());
+            }
+            const double each = total / n;
+            f.ours = f.ours < 0 ? each : std::min(f.ours, each);
+            // A spell of a busy machine stalls one repetition, not all of
+            // them: the hold counts as the least of the repetitions' longest.
+            f.hold = f.hold < 0 ? hold : std::min(f.hold, hold);
+        } else {
+            t.start();
+            for (int i = 0; i < n; ++i)
+                s->bare();
+            const double each = double(t.nsecsElapsed()) / 1e6 / n;
+            f.bare = f.bare < 0 ? each : std::min(f.bare, each);
+        }
+    }
+    for (Step* s : chosen) {
+        const Figures& f = figures[s];
+        std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\n", s->name.c_str(), benchinventory::backendName(),
+                    qPrintable(ms(f.ours)), qPrintable(ms(f.bare)), qPrintable(ms(f.hold)));
+    }
+    std::fflush(stdout);
+}
+
+double residentMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLong() * sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+void printMemory(const std::string& what, double mb) {
+    std::printf("MEMORY\t%s\t%s\t%.1f\n", what.c_str(), benchinventory::backendName(), mb);
+    std::fflush(stdout);
+}
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+} // namespace
+
+void prepareProgram() {
+    app::keepFreedHeap();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows log what is not built yet; that is not what is measured here.
+    qInstallMessageHandler(quiet);
+}
+
+} // namespace bench

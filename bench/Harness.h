@@ -1,0 +1,146 @@
+#pragma once
+
+#include "Inventory.h"
+
+#include "db/MysqlConnection.h"
+#include "db/SqliteConnection.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// What every benchmark shares: a bare client of the inventory, a recorder of
+// what the program sends, the meter of the event loop's longest hold, and
+// the runner that prints one result line per step:
+//   RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
+namespace bench {
+
+// The inventory through the back-end's C API on a connection of its own,
+// kept open across calls, as a plain client program would use it.
+class Bare {
+  public:
+    Bare();
+    ~Bare();
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+    // Runs the statement with its values and reads every column of every
+    // row; with keep, a statement text is prepared once and used again.
+    // firstColumn, when given, gets the first column's texts.
+    long run(const QString& sql, const trvdb::Params& params = {}, bool keep = false,
+             std::vector<QString>* firstColumn = nullptr);
+    // Every row's cells as texts.
+    std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {});
+    // A group of statements up to its commit (autocommit otherwise on SQLite).
+    void begin();
+    void commit();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// What a run sent to the database, in order.
+struct Sent {
+    enum Kind { Query, Execute, Commit } kind;
+    QString sql;
+    trvdb::Params params;
+};
+
+// While set, every statement the program's recording connection sends is
+// noted here.
+inline std::vector<Sent>* recordInto = nullptr;
+
+// A connection of the program's that notes every statement on its way.
+template <class Base> class Recording : public Base {
+  public:
+    bool execute(const QString& sql, const trvdb::Params& params = {}) override {
+        if (recordInto) recordInto->push_back({Sent::Execute, sql, params});
+        return Base::execute(sql, params);
+    }
+    trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
+        if (recordInto) recordInto->push_back({Sent::Query, sql, params});
+        return Base::query(sql, params);
+    }
+    trvdb::Cursor queryReporting(const QString& sql, const trvdb::Params& params, trvdb::DbError& error,
+                                 const trvdb::Connection::Filling& filling = {}) override {
+        if (recordInto) recordInto->push_back({Sent::Query, sql, params});
+        return Base::queryReporting(sql, params, error, filling);
+    }
+    bool commit() override {
+        if (recordInto) recordInto->push_back({Sent::Commit, QString(), {}});
+        return Base::commit();
+    }
+};
+
+// The program's connection of the chosen back-end to the inventory, recording.
+std::shared_ptr<trvdb::Connection> recordingConnection();
+
+// Replays what a run sent through the bare client; with keep, each distinct
+// statement is prepared once.
+void replay(Bare& bare, const std::vector<Sent>& sent, bool keep);
+
+// The longest gap between two turns of the event loop, seen by a timer that
+// fires every 10 ms; a step that never lets the loop turn shows as one gap.
+class HoldMeter {
+  public:
+    HoldMeter();
+    void begin();
+    double end();
+
+  private:
+    void tick();
+    void waitForTick();
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
+    int ticks_ = 0;
+};
+
+// One step: ours (timed with the event-loop turns until `painted` is
+// painted) next to its bare statements. prepare runs untimed before each
+// timed call of ours.
+struct Step {
+    std::string name;
+    std::function<void()> ours{};
+    std::function<void()> bare{};
+    int iterations = 3;
+    std::function<void()> prepare{};
+    std::function<QWidget*()> painted{};
+    int repetitions = 0; // 0: the runner's
+};
+
+// Where a step leaves what it read, so that the reading is not left out.
+inline volatile long sink = 0;
+
+class Runner {
+  public:
+    void add(Step step) { steps_.push_back(std::move(step)); }
+    // Runs every step `repetitions` times in a shuffled order, so that a step
+    // and its bare statements meet the same spells of a busy machine, and
+    // prints each step's quickest time and the least of its repetitions'
+    // longest holds. Arguments
+    // --filter=<text> keep the steps whose name contains the text.
+    void run(int argc, char** argv, int repetitions = 5);
+
+  private:
+    std::vector<Step> steps_;
+};
+
+// The program's resident memory in MB, and one result line of it.
+double residentMB();
+void printMemory(const std::string& what, double mb);
+
+// Sets up the program's side: offscreen windows, the freed heap kept as the
+// program keeps it, the messages of stand-ins silenced.
+void prepareProgram();
+
+} // namespace bench
