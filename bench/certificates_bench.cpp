@@ -143,10 +143,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     QTemporaryDir dir;
-    const QString file = benchinventory::generate(dir.path());
+    benchinventory::generate(dir.path());
+    const QString file = benchinventory::file();
     const QString folder = dir.filePath(QStringLiteral("KS"));
     makeFolders(folder, file);
-    benchinventory::useAsDatabase(file);
+    benchinventory::useAsDatabase();
     App.pref_kspath = folder;
 
     double ours = 1e18, bare = 1e18;

@@ -153,9 +153,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     QTemporaryDir dir;
-    const QString file = benchinventory::generate(dir.path());
+    benchinventory::generate(dir.path());
+    const QString file = benchinventory::file();
     addCosts(file);
-    benchinventory::useAsDatabase(file);
+    benchinventory::useAsDatabase();
     App.due = 1;
     App.pref_viewinuseoption = true;
     App.pref_waehrung = QStringLiteral("EUR");
