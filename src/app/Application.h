@@ -38,10 +38,6 @@ class Application : public Core {
     bool pref_optionduecolored = false;
     bool prefcreated = false;
 
-    // List colour, used while pref_listboxcolor is set
-    int rgb_r = 0;
-    int rgb_g = 0;
-    int rgb_b = 0;
 
     // The selected gauge
     int index = 0;
@@ -125,8 +121,6 @@ class Application : public Core {
     QString ksextension;
     // The values the main window's open handler starts from.
     void applyStartValues();
-    // rgb_r/g/b from a list colour theme (pref_listboxcvalue).
-    void setListColour(int theme);
 
     // A fresh object, as at creation (tests).
     void reset();

@@ -242,3 +242,23 @@ Core& core() {
     static Core fallback;
     return installedCore ? *installedCore : fallback;
 }
+
+void Core::setListColour(int theme) {
+    switch (theme) {
+    case 2:
+        rgb_r = 170, rgb_g = 170, rgb_b = 170;
+        break;
+    case 3:
+        rgb_r = 212, rgb_g = 212, rgb_b = 212;
+        break;
+    case 4:
+        rgb_r = 225, rgb_g = 210, rgb_b = 210;
+        break;
+    case 5:
+        rgb_r = 210, rgb_g = 210, rgb_b = 225;
+        break;
+    default:
+        rgb_r = 210, rgb_g = 225, rgb_b = 210;
+        break;
+    }
+}

@@ -94,6 +94,12 @@ class Core {
     // Folders: where certificate files are kept
     QString pref_kspath;
 
+    // List colour of both programs' lists, from a colour theme (2-5, else the default)
+    int rgb_r = 0;
+    int rgb_g = 0;
+    int rgb_b = 0;
+    void setListColour(int theme);
+
     // Title and text of the next note and stop box
     QString titlenote;
     QString notemeldung;

@@ -25,9 +25,6 @@ class Application : public Core {
     // List colours, from Tarvelo's preferences.
     bool listboxcolor = false;
     int listboxcvalue = 0;
-    int rgb_r = 0;
-    int rgb_g = 0;
-    int rgb_b = 0;
     // Counts of the last check or load, and of the last transfer.
     int countpm0 = 0;
     int countpm1 = 0;
@@ -57,8 +54,6 @@ class Application : public Core {
     // delete it at its end).
     bool madeBackup = false;
 
-    // rgb_r/g/b from a list colour choice.
-    void setListColour(int choice);
 
     // A fresh object, as at creation (tests).
     void reset();
