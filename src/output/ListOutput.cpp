@@ -119,18 +119,9 @@ void Listenausgabe::CreateControls() {
     for (controls::StaticText* l : {StaticText1, StaticText2, StaticText3})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // The year arrows never take the focus.
-    LittleArrows1 = place(this, new QWidget, 553, 14, 13, 23);
-    LittleArrows1->setFocusPolicy(Qt::NoFocus);
-    ArrowUp = place(LittleArrows1, new QToolButton, 0, 0, 13, 11);
-    ArrowDown = place(LittleArrows1, new QToolButton, 0, 11, 13, 12);
-    ArrowUp->setArrowType(Qt::UpArrow);
-    ArrowDown->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {ArrowUp, ArrowDown}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRepeat(true);
-        b->setIconSize(QSize(7, 7));
-    }
+    LittleArrows1 = place(this, new LittleArrows, 553, 14, 13, 23);
+    ArrowUp = LittleArrows1->upButton();
+    ArrowDown = LittleArrows1->downButton();
 
     PushButton4 = place(this, new controls::PushButton(QStringLiteral("E-Mail")), 20, 485, 69, 20);
     ListBox1 = place(this, new controls::ListBox, 20, 73, 646, 378);
@@ -165,8 +156,8 @@ void Listenausgabe::CreateControls() {
     connect(PopupMenu1, &controls::PopupMenu::change, this, &Listenausgabe::PopupMenu1_Change);
     connect(PushButton2, &controls::PushButton::action, this, &Listenausgabe::PushButton2_Action);
     connect(PushButton3, &controls::PushButton::action, this, &Listenausgabe::PushButton3_Action);
-    connect(ArrowUp, &QToolButton::clicked, this, &Listenausgabe::LittleArrows1_Up);
-    connect(ArrowDown, &QToolButton::clicked, this, &Listenausgabe::LittleArrows1_Down);
+    connect(LittleArrows1, &LittleArrows::Up, this, &Listenausgabe::LittleArrows1_Up);
+    connect(LittleArrows1, &LittleArrows::Down, this, &Listenausgabe::LittleArrows1_Down);
     connect(PushButton4, &controls::PushButton::action, this, &Listenausgabe::PushButton4_Action);
     connect(PushButton5, &controls::PushButton::action, this, &Listenausgabe::PushButton5_Action);
 }

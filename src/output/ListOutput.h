@@ -4,6 +4,7 @@
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
 #include "controls/ListboxPrinter.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 
@@ -44,7 +45,7 @@ class Listenausgabe : public QDialog {
     controls::StaticText* StaticText2 = nullptr;
     controls::EditField* EditField4 = nullptr; // year
     controls::StaticText* StaticText3 = nullptr;
-    QWidget* LittleArrows1 = nullptr;
+    LittleArrows* LittleArrows1 = nullptr;
     QToolButton* ArrowUp = nullptr;
     QToolButton* ArrowDown = nullptr;
     controls::PushButton* PushButton4 = nullptr; // "E-Mail"
