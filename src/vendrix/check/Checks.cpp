@@ -14,4 +14,14 @@ void startClassCheckForErrors(std::function<void(bool)> done) {
     if (done) done(false);
 }
 
+CheckOutcome runCheckPasses(CheckVariant, const std::function<void()>&) {
+    logNotBuilt("runCheckPasses");
+    return {};
+}
+
+bool GenerateStatus(CheckVariant) {
+    logNotBuilt("GenerateStatus");
+    return false;
+}
+
 } // namespace vendrix

@@ -61,12 +61,18 @@ void RemoveKSFilename(int) {
     logNotBuilt("RemoveKSFilename");
 }
 
-void SetRatingType() {
-    logNotBuilt("SetRatingType");
-}
-
 void UpdateGenericKatalog() {
     logNotBuilt("UpdateGenericKatalog");
+}
+
+bool CopyKSFile(QString*) {
+    logNotBuilt("CopyKSFile");
+    return false;
+}
+
+bool CopyKSFileItem(const QString&, QString*) {
+    logNotBuilt("CopyKSFileItem");
+    return false;
 }
 
 } // namespace vendrix

@@ -18,7 +18,11 @@ void OeffneKSFile();
 void AddKSFilenameToAll(const QString& fileName, const QString& path);
 void AddKSFilenameToItem(int dataId, const QString& fileName);
 void RemoveKSFilename(int dataId);
-void SetRatingType();
 void UpdateGenericKatalog();
+// Copies the certificate file chosen for all rows / the file at `path` into
+// the certificate folder; false, with a German or English reason in *why,
+// when it was not copied (never overwrites a different file of that name).
+bool CopyKSFile(QString* why = nullptr);
+bool CopyKSFileItem(const QString& path, QString* why = nullptr);
 
 } // namespace vendrix

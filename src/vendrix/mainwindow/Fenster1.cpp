@@ -20,6 +20,7 @@
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/masterdata/Rating.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/prefs/Preferences.h"
@@ -72,7 +73,12 @@ template <class T> T* Fenster1::make(const char* name, int page, int x, int y, i
     return c;
 }
 
+Fenster1::~Fenster1() {
+    if (fenster1() == this) setFenster1(nullptr);
+}
+
 Fenster1::Fenster1() {
+    setFenster1(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Fenster1"));
     setWindowTitle(QStringLiteral(" Tarvelo Vendrix"));

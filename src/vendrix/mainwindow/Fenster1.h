@@ -1,115 +1,37 @@
 #pragma once
 
+#include "vendrix/app/Fenster1Face.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 
-class LittleArrows;
 class QDragEnterEvent;
 class QDropEvent;
 
 namespace controls {
-class BevelButton;
-class CheckBox;
-class EditField;
-class ListBox;
-class PopupMenu;
-class ProgressBar;
-class PushButton;
-class StaticText;
-class TabPanel;
 class ToolItem;
 } // namespace controls
 
 namespace vendrix {
 
-class Menu;
-class Toolbar1;
-
 // TarveloVendrix's main window: the order header of the loaded transfer
 // file, the transfer list with its correction controls, the detail lists,
 // the certificate-file field, the toolbar and the menus. Opening it runs
 // the program's start-up; closing it its end.
-class Fenster1 : public QMainWindow {
+class Fenster1 : public QMainWindow, public Fenster1Face {
     Q_OBJECT
   public:
     // The open window; the first call creates it and runs Event_Open.
     static Fenster1* get();
     static bool isOpen() { return !instance_.isNull(); }
-
-    // Properties
-    int itemselected = 0;
-    bool ResetStatusExtern = false;
-    int menge = 0;
-    int menge1 = 0;
-    QString auftrag;
-    QString KSFilename;
-    QString ksfilenameandpath;
-    bool eingelesen = false;
-    bool selected = false;
-    int cellselected = 0;
-    int connected = 0;
-    int ratingtype = 0;
-    QString pmidentselected;
-
-    // Controls
-    Menu* menu = nullptr;
-    Toolbar1* Toolbar11 = nullptr;
-    controls::TabPanel* TabPanel1 = nullptr;
-    controls::EditField* EditAuftragNr = nullptr;
-    controls::StaticText* StaticText1 = nullptr;
-    controls::EditField* EditKundeNr = nullptr;
-    controls::StaticText* StaticText2 = nullptr;
-    controls::ListBox* ListBox1 = nullptr;
-    controls::StaticText* StaticText3 = nullptr;
-    controls::EditField* EditDatum = nullptr;
-    controls::ListBox* ListBox2 = nullptr;
-    controls::EditField* EditBearbeiter = nullptr;
-    controls::StaticText* StaticText4 = nullptr;
-    controls::EditField* EditStueckzahl = nullptr;
-    controls::StaticText* StaticText5 = nullptr;
-    controls::PushButton* PushButtonTransfer = nullptr;
-    controls::CheckBox* CheckBox1 = nullptr;
-    controls::EditField* EditField1 = nullptr;
-    controls::PushButton* PushButton2 = nullptr;
-    controls::EditField* EditField2 = nullptr;
-    controls::StaticText* StaticText6 = nullptr;
-    controls::PopupMenu* popupMenuKST = nullptr;
-    controls::PopupMenu* popupmenupruefkatalog = nullptr;
-    controls::StaticText* StaticText7 = nullptr;
-    controls::StaticText* StaticText8 = nullptr;
-    controls::StaticText* StaticText9 = nullptr;
-    controls::EditField* EditField3 = nullptr;
-    controls::StaticText* StaticText10 = nullptr;
-    controls::StaticText* StaticText11 = nullptr;
-    controls::PopupMenu* popupMenuArtikelart = nullptr;
-    controls::StaticText* StaticText12 = nullptr;
-    controls::PushButton* PushButtonPruefen = nullptr;
-    controls::StaticText* StaticTextKST = nullptr;
-    controls::StaticText* StaticTextKAT = nullptr;
-    controls::StaticText* StaticTextID = nullptr;
-    controls::StaticText* StaticText13 = nullptr;
-    controls::ListBox* ListBox3 = nullptr;
-    controls::StaticText* StaticText20 = nullptr;
-    controls::StaticText* StaticText21 = nullptr;
-    controls::EditField* EditField4 = nullptr;
-    controls::CheckBox* CheckBox2 = nullptr;
-    controls::BevelButton* BevelButton1 = nullptr;
-    controls::StaticText* StaticTextPMT = nullptr;
-    controls::ListBox* ListBox4 = nullptr;
-    controls::PushButton* PushButtonKorr = nullptr;
-    controls::StaticText* StaticText22 = nullptr;
-    LittleArrows* LittleArrows1 = nullptr;
-    controls::ProgressBar* ProgressBar1 = nullptr;
-    controls::ProgressBar* ProgressBar2 = nullptr;
-    controls::StaticText* StaticText18 = nullptr;
-    controls::StaticText* StaticText19 = nullptr;
+    ~Fenster1() override;
 
     // Events of the window
     void Event_Open();
     void Event_Close();
     void Event_EnableMenuItems();
-    void guielementstatus(int state);
+    void guielementstatus(int state) override;
 
     // Control events
     void Toolbar11_Action(controls::ToolItem* item);

@@ -1,0 +1,70 @@
+#include "vendrix/masterdata/Lookups.h"
+
+#include "core/Core.h"
+#include "core/Log.h"
+#include "vendrix/app/Application.h"
+
+namespace vendrix {
+
+namespace {
+
+// The first column of the first row as a whole number; 0 for no row, an
+// empty or non-numeric text, or a failed query.
+int firstNumber(const QString& sql, const trvdb::Params& params, const char* operation) {
+    const trvdb::Cursor cur = core().SQLSELEKT(sql, core().netdb, params);
+    if (cur.isNil()) {
+        logLine(QStringLiteral("%1: query failed").arg(QLatin1String(operation)));
+        return 0;
+    }
+    if (cur.eof()) return 0;
+    bool ok = false;
+    const int n = cur.text(1).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Count first, then the value: the value query runs only when a row exists.
+int countThenRead(const QString& table, const QString& column, const QString& where,
+                  const trvdb::Params& params, const char* operation) {
+    if (firstNumber(QStringLiteral("select count(*) from %1 where %2").arg(table, where), params, operation) <= 0)
+        return 0;
+    return firstNumber(QStringLiteral("select %1 from %2 where %3").arg(column, table, where), params, operation);
+}
+
+} // namespace
+
+int ReadBenennung(const QString& name) {
+    return countThenRead(QStringLiteral("artikelart"), QStringLiteral("artikelart_id"),
+                         QStringLiteral("benennung1 = ?"), {name}, "ReadBenennung");
+}
+
+int ReadIntervall(const QString& name) {
+    return countThenRead(QStringLiteral("artikelart"), QStringLiteral("intervall"),
+                         QStringLiteral("benennung1 = ?"), {name}, "ReadIntervall");
+}
+
+int ReadKatalogname(const QString& name) {
+    return countThenRead(QStringLiteral("pruefkatalog"), QStringLiteral("pruefkatalog_id"),
+                         QStringLiteral("intern = 0 and imptype_id = ? and benennung1 = ?"),
+                         {App.importfiletype, name}, "ReadKatalogname");
+}
+
+int FindIntervall(const QString& name) {
+    return firstNumber(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name},
+                       "FindIntervall");
+}
+
+QString findhersteller(const QString& name) {
+    const trvdb::Cursor cur = core().SQLSELEKT(QStringLiteral("select count(*) from hersteller where benennung1 = ?"),
+                                               core().netdb, {name});
+    if (cur.isNil()) {
+        logLine(QStringLiteral("findhersteller: query failed"));
+        return QString();
+    }
+    const bool found = !cur.eof() && cur.integer(1) > 0;
+    const bool de = core().sprachversion == 0;
+    if (found) return de ? QStringLiteral("Herstellername vorhanden") : QStringLiteral("Manufacturer found");
+    return de ? QStringLiteral("Herstellername nicht vorhanden. Wird erstellt.")
+              : QStringLiteral("Manufacturer not found. Will be created.");
+}
+
+} // namespace vendrix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The staged results of the staged rows (vendrixvorgang), one row per
+// position of a staged row's external test catalogue, and the lookup of the
+// staged values (vendrixdatenpos) they are read from.
+namespace vendrix {
+
+// How a section is found: by its name only, or, when the row has no section
+// of that name, through a staged value equal to it (a marker).
+enum class SectionLookup { NameOnly, MarkerFallback };
+
+// The value named `name` in `section` of this installation's staged row
+// dataId. A section that exists without that name gives "" (the empty
+// text); no such section (and no marker) gives `noneText`. A failed query
+// is logged and gives "".
+QString ReadValuesinSections(int dataId, const QString& name, const QString& section,
+                             SectionLookup how = SectionLookup::MarkerFallback,
+                             const QString& noneText = QStringLiteral("No data"));
+
+// One measured or attribute position, the texts as read from the staged
+// values: mark and tolerance code from the catalogue position, S nominal,
+// I actual, O upper, U lower, M uncertainty.
+struct CodedInput {
+    QString mark, code, S, I, O, U, M;
+};
+// Its staged result in 1/100000 units (cxy gives halves: stored rounded
+// half away from zero by the caller). ok false: the step is flagged (a
+// value the code needs is missing or not a number, or the code is unknown),
+// with the reason in `flag`.
+struct CodedResult {
+    bool ok = false;
+    bool attribute = false;
+    QString attributeText;  // "X" or "-" for an attribute row
+    double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
+    QString flag;
+};
+CodedResult codePosition(const CodedInput& in);
+
+// What one run of the builder does.
+struct BuildSpec {
+    int imptype = 0;       // the positions' imptype_id (1 Decabase, 2 Prokal, 3 TRVXML)
+    int dataId = 0;        // one staged row; 0: every own row with a catalogue
+    SectionLookup lookup = SectionLookup::MarkerFallback;
+    QString noneText = QStringLiteral("No data");
+    bool writeMu = false;  // uncertainty written from the file (M)
+};
+struct BuildOutcome {
+    bool completed = false;  // false: stopped early; `message` says why
+    int rows = 0;            // staged rows built
+    int flaggedSteps = 0;    // steps that need a correction
+    int notReadyRows = 0;    // rows with a flagged step: refused by the transfer
+    QString message;
+};
+// Rebuilds the staged results: each row's delete and inserts stand or fall
+// together. giveWay (optional) is called between rows.
+BuildOutcome CreatePreVorgang(const BuildSpec& spec, const std::function<void()>& giveWay = {});
+// The one-row rebuild of the correction, on the current import type.
+bool testCreatePreVorgang(int dataId);
+// Copies the gauge's stored uncertainty into the staged results of a row;
+// a staged uncertainty the gauge does not override stays.
+bool UpdateMU(int dataId);
+
+} // namespace vendrix
