@@ -2,6 +2,7 @@
 
 #include "db/Encoding.h"
 
+#include <QHash>
 #include <mysql.h>
 
 #include <cstring>
@@ -11,6 +12,48 @@ namespace trvdb {
 
 struct MysqlConnection::Impl {
     MYSQL* m = nullptr;
+    // Statements prepared once and used again, as on the file database: a
+    // prepare is a round trip to the server, and the jobs that write row
+    // after row send a few texts many times.
+    QHash<QByteArray, MYSQL_STMT*> kept;
+    static constexpr qsizetype kMaxKept = 64;
+
+    // A statement of the text; taken out while in use, so a nested use of
+    // the same text prepares one of its own. Null when it cannot be made.
+    MYSQL_STMT* take(const QByteArray& text, bool* prepared) {
+        if (const auto it = kept.find(text); it != kept.end()) {
+            MYSQL_STMT* st = it.value();
+            kept.erase(it);
+            *prepared = true;
+            return st;
+        }
+        *prepared = false;
+        return mysql_stmt_init(m);
+    }
+    // Kept only after a clean run; a failed one may be in any state.
+    void giveBack(const QByteArray& text, MYSQL_STMT* st, bool clean) {
+        if (!st) return;
+        mysql_stmt_free_result(st);
+        if (!clean || kept.size() >= kMaxKept || kept.contains(text)) {
+            mysql_stmt_close(st);
+            return;
+        }
+        kept.insert(text, st);
+    }
+    // The statement of one call, given back at its end: kept when the call
+    // went through, closed when it failed.
+    struct Lease {
+        Impl* d;
+        QByteArray text;
+        MYSQL_STMT* s;
+        bool clean = false;
+        ~Lease() { d->giveBack(text, s, clean); }
+    };
+    void clearKept() {
+        for (MYSQL_STMT* st : std::as_const(kept))
+            mysql_stmt_close(st);
+        kept.clear();
+    }
 };
 
 MysqlConnection::MysqlConnection() : d(std::make_unique<Impl>()) {}
@@ -107,21 +150,12 @@ bool MysqlConnection::runText(const QString& sql, ResultSet* out, const std::fun
     return true;
 }
 
-namespace {
-
-struct StmtCloser {
-    MYSQL_STMT* s;
-    ~StmtCloser() {
-        if (s) mysql_stmt_close(s);
-    }
-};
-
-} // namespace
-
 bool MysqlConnection::runPrepared(const QString& sql, const Params& params, ResultSet* out,
                                   const std::function<void()>& shown) {
-    MYSQL_STMT* st = mysql_stmt_init(d->m);
-    StmtCloser closer{st};
+    const QByteArray text = toCp1252(sql);
+    bool prepared = false;
+    MYSQL_STMT* st = d->take(text, &prepared);
+    Impl::Lease lease{d.get(), text, st};
     auto fail = [&](const QString& statement) {
         if (st && mysql_stmt_errno(st))
             setError(static_cast<int>(mysql_stmt_errno(st)), fromCp1252(QByteArray(mysql_stmt_error(st))),
@@ -132,8 +166,7 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
         return false;
     };
     if (!st) return fail(sql);
-    const QByteArray text = toCp1252(sql);
-    if (mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+    if (!prepared && mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0)
         return fail(sql);
     if (mysql_stmt_param_count(st) != static_cast<unsigned long>(params.size())) {
         setError(-1, QStringLiteral("wrong number of bound values"), sql);
@@ -180,6 +213,7 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     MYSQL_RES* meta = mysql_stmt_result_metadata(st);
     if (!meta) {
         if (out) out->columnCount = 0;
+        lease.clean = true;
         return true;
     }
     const unsigned int cols = mysql_num_fields(meta);
@@ -231,6 +265,7 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
         }
         out->endRow();
     }
+    lease.clean = true;
     return true;
 }
 
@@ -289,6 +324,7 @@ bool MysqlConnection::rollback() {
 void MysqlConnection::close() {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (d && d->m) {
+        d->clearKept();
         mysql_close(d->m);
         d->m = nullptr;
     }

@@ -181,6 +181,28 @@ TEST_P(Conformance, TextTravelsInTheBackEndsOwnBytes) {
     EXPECT_EQ(back.integer(1), 1);
 }
 
+// Statements are prepared once and used again: a reuse must see new values,
+// survive a failed run of the same text and a table made anew.
+TEST_P(Conformance, AStatementUsedAgainReadsWhatIsThereNow) {
+    const QString insert = QStringLiteral("insert into t (id, name) values (?, ?)");
+    const QString select = QStringLiteral("select name from t where id = ?");
+    ASSERT_TRUE(c->execute(insert, {1, QStringLiteral("one")}));
+    EXPECT_FALSE(c->execute(insert, {1, QStringLiteral("again")})); // key taken
+    ASSERT_TRUE(c->execute(insert, {2, QStringLiteral("two")})) << c->lastError().message.toStdString();
+    for (int id : {1, 2, 1})
+        EXPECT_EQ(c->query(select, {id}).text(1), id == 1 ? "one" : "two");
+    ASSERT_TRUE(c->commit());
+
+    ASSERT_TRUE(c->execute(QStringLiteral("drop table t")));
+    ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, extra integer, name %1)")
+                               .arg(backend->textType())));
+    ASSERT_TRUE(c->execute(insert, {1, QStringLiteral("anew")})) << c->lastError().message.toStdString();
+    auto cur = c->query(select, {1});
+    ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+    EXPECT_EQ(cur.text(1), "anew");
+    EXPECT_TRUE(c->query(select, {2}).eof());
+}
+
 TEST_P(Conformance, TableListNamesTheTablesInFieldOne) {
     ASSERT_TRUE(c->execute(QStringLiteral("create table second_table (a integer)")));
     ASSERT_TRUE(c->commit());
