@@ -7,6 +7,9 @@
 #include "core/Schema.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Fenster1Face.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
 #include "vendrix/masterdata/Rename.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/trvxml/TrvXml.h"
@@ -16,7 +19,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <cmath>
@@ -740,5 +746,112 @@ TEST_P(TrvXmlImport, TheStructureCheckShowsHeaderAndGauges) {
 }
 
 VENDRIX_ON_ALL_BACKENDS(TrvXmlImport);
+
+// ---------------------------------------------------------------- the user's road
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void dropOn(QWidget* target, const QString& file) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    delete data;
+}
+
+class TrvXmlWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+        dir = testenv::freshDir(QStringLiteral("trvxml-window"));
+    }
+    void TearDown() override {
+        if (vendrix::WindowOutput::isOpen()) vendrix::WindowOutput::get()->close();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+    }
+    vendrix::Fenster1* open() {
+        vendrix::Fenster1* w = vendrix::Fenster1::get();
+        flush();
+        return w;
+    }
+    void openMenus(vendrix::Fenster1* w) { emit w->menu->UntitledMenu5->aboutToShow(); }
+    QString count() { return db->field("select count(*) from vendrixdaten"); }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    QString dir;
+};
+
+TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
+    vendrix::Fenster1* w = open();
+    ASSERT_EQ(w->connected, 1);
+    const QString file = QDir(dir).filePath("auftrag.trvxml");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges()));
+    f.close();
+
+    openMenus(w);
+    EXPECT_FALSE(w->menu->menu_ablageExportnachTRVXML->isEnabled());
+    responder.queueAnswer(file);
+    w->menu->OpenTRVXML->trigger();
+    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::OpenFile);
+    EXPECT_EQ(count(), "5");
+    EXPECT_EQ(w->EditAuftragNr->text(), "A-77");
+    EXPECT_EQ(w->EditKundeNr->text(), "K-5");
+    EXPECT_EQ(w->EditDatum->text(), "2024-03-05");
+    EXPECT_EQ(App.fitem, file);
+    EXPECT_EQ(App.jobsRunning, 0);
+
+    // Ready for the export once the check has found the catalogues.
+    openMenus(w);
+    EXPECT_FALSE(w->menu->menu_ablageExportnachTRVXML->isEnabled());
+    db->exec("update vendrixdaten set pruefkatalog_id = 3");
+    openMenus(w);
+    ASSERT_TRUE(w->menu->menu_ablageExportnachTRVXML->isEnabled());
+    const QString target = QDir(dir).filePath("export.xml");
+    responder.queueAnswer(target);
+    w->menu->menu_ablageExportnachTRVXML->trigger();
+    ASSERT_TRUE(QFile::exists(target));
+    ASSERT_TRUE(vendrix::WindowOutput::isOpen());
+    vendrix::WindowOutput* out = vendrix::WindowOutput::get();
+    EXPECT_TRUE(out->EditField1->text().contains("<ORDERNO>A-77</ORDERNO>"));
+    ctltest::saveShot(out->grab(), "trvxml-export-debug");
+
+    // A dropped file that is no transfer file changes nothing; the export itself reads back.
+    const QString bad = QDir(dir).filePath("kaputt.xml");
+    QFile b(bad);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("<ROOT><HEAD>");
+    b.close();
+    responder.shown.clear();
+    dropOn(w, bad);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.contains("kaputt.xml"));
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalog_id = 3"), "5");
+    responder.shown.clear();
+    w->EditAuftragNr->clear();
+    dropOn(w, target);
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_EQ(count(), "5");
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalog_id = 3"), "0");
+    EXPECT_EQ(w->EditAuftragNr->text(), "A-77");
+    EXPECT_EQ(App.fitem, target);
+    ctltest::saveShot(w->grab(), "trvxml-fenster1-after-import");
+}
 
 } // namespace
