@@ -681,7 +681,7 @@ TEST_P(TrvXmlImport, KonvertierenReadsTheExportAndRefusesItsOwnListing) {
     const QString listing = w->EditField1->text();
     EXPECT_TRUE(listing.startsWith("VERSION 1000\nORDERNO A-77\nCUSTOMERNO K-5\n"));
     EXPECT_TRUE(listing.contains("INSPECTION Extern Schritt\nINSPSTEP Extern Schritt\nMARK NA\n"));
-    ctltest::saveShot(w->grab(), "trvxml-windowoutput");
+    ctltest::saveShot(w->grab(), "trvxml-windowoutput.png");
     EXPECT_TRUE(responder.shown.size() == 1u);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     ASSERT_EQ(responder.shown.size(), 2u);
@@ -830,7 +830,7 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     ASSERT_TRUE(vendrix::WindowOutput::isOpen());
     vendrix::WindowOutput* out = vendrix::WindowOutput::get();
     EXPECT_TRUE(out->EditField1->text().contains("<ORDERNO>A-77</ORDERNO>"));
-    ctltest::saveShot(out->grab(), "trvxml-export-debug");
+    ctltest::saveShot(out->grab(), "trvxml-export-debug.png");
 
     // A dropped file that is no transfer file changes nothing; the export itself reads back.
     const QString bad = QDir(dir).filePath("kaputt.xml");
@@ -851,7 +851,7 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalog_id = 3"), "0");
     EXPECT_EQ(w->EditAuftragNr->text(), "A-77");
     EXPECT_EQ(App.fitem, target);
-    ctltest::saveShot(w->grab(), "trvxml-fenster1-after-import");
+    ctltest::saveShot(w->grab(), "trvxml-fenster1-after-import.png");
 }
 
 } // namespace
