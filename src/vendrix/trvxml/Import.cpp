@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -102,6 +103,111 @@ int TRVXMLgetpruefposid(const QString& name) {
     return cur.eof() ? 0 : cur.integer(1);
 }
 
+namespace {
+
+// What the gauge database says about one staged identity number.
+struct Match {
+    int count = 0;  // gauges with that ident
+    int artikelId = 0, type = 0, kst = 0, intervall = 0, status = 0;
+    QString kstName;
+};
+
+// The key two idents match by, as the back-end compares them.
+QString identKey(int kind, const QString& ident) {
+    QString s = ident;
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    if (kind == 1 || kind == 2) return s.toCaseFolded();
+    // The file database folds ASCII letters only.
+    for (QChar& c : s)
+        if (c.unicode() < 128) c = c.toLower();
+    return s;
+}
+
+// Looks every ident up at once (a few hundred to a query) and the intervals
+// of the gauge types; false after its message when a query failed.
+bool lookUpGauges(const QStringList& idents, QHash<QString, Match>* matches, QHash<int, int>* typeIntervals,
+                  TrvGiveWay* giveWay) {
+    const int kind = core().netdb;
+    const bool server = kind == 1 || kind == 2;
+    QStringList unique;
+    {
+        QSet<QString> seen;
+        for (const QString& i : idents)
+            if (!seen.contains(i)) {
+                seen.insert(i);
+                unique << i;
+            }
+    }
+    constexpr int Chunk = 400;
+    for (qsizetype from = 0; from < unique.size(); from += Chunk) {
+        const QStringList part = unique.mid(from, Chunk);
+        trvdb::Params params;
+        for (const QString& i : part)
+            params << i;
+        const QString marks = QStringList(part.size(), QStringLiteral("?")).join(u',');
+        // A gauge whose cost centre or type row is gone still matches, with an empty name.
+        const trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select a.ident_nr, a.artikel_id, a.artikelart_id, a.kostenstelle_id, a.intervall, "
+                           "a.status_id, k.benennung1 from artikel a left join kostenstelle k on k.kostenstelle_id = "
+                           "a.kostenstelle_id where ") +
+                (server ? QStringLiteral("a.ident_nr in (") + marks + QLatin1Char(')')
+                        : QStringLiteral("rtrim(a.ident_nr) collate nocase in (") +
+                              QStringList(part.size(), QStringLiteral("rtrim(?)")).join(u',') + QLatin1Char(')')) +
+                QStringLiteral(" order by a.artikel_id"),
+            kind, params);
+        if (c.isNil()) {
+            controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_1: Nil cursor"));
+            return false;
+        }
+        for (trvdb::Cursor r = c; !r.eof(); r.moveNext()) {
+            Match& m = (*matches)[identKey(kind, r.text(1))];
+            if (++m.count > 1) continue;
+            m.artikelId = r.integer(2);
+            m.type = r.integer(3);
+            m.kst = r.integer(4);
+            m.intervall = r.integer(5);
+            m.status = r.integer(6);
+            m.kstName = r.text(7);
+        }
+        if (giveWay) (*giveWay)();
+    }
+    const trvdb::Cursor t =
+        core().SQLSELEKT(QStringLiteral("select artikelart_id, intervall from artikelart"), kind);
+    if (t.isNil()) {
+        controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_2: Nil cursor"));
+        return false;
+    }
+    for (trvdb::Cursor r = t; !r.eof(); r.moveNext())
+        if (!typeIntervals->contains(r.integer(1))) typeIntervals->insert(r.integer(1), r.integer(2));
+    return true;
+}
+
+// A staged row as the matching leaves it.
+struct StagedGauge {
+    int pmId = 0, kst = 1, type = 0, intervall = 1, status = 5;
+    QString kstName = QStringLiteral("PMA");
+    bool changed = false;
+};
+
+// One ident's gauge once: its values; none: the staged type's interval; two
+// or more: as the file gave it. The catalogue text stays the file's.
+StagedGauge matched(const QHash<QString, Match>& matches, const QHash<int, int>& typeIntervals, int kind,
+                    const QString& ident, int type) {
+    StagedGauge g;
+    g.type = type;
+    const Match m = matches.value(identKey(kind, ident));
+    if (m.count == 1) {
+        g = {m.artikelId, m.kst, m.type, m.intervall, m.status, m.kstName, true};
+    } else if (m.count == 0 && typeIntervals.contains(type)) {
+        g.intervall = typeIntervals.value(type);
+        g.changed = true;
+    }
+    return g;
+}
+
+} // namespace
+
 bool OpenTRVXMLHelper(TrvGiveWay* giveWay) {
     const int kind = core().netdb;
     if (!core().connectionFor(kind)) {
@@ -116,55 +222,30 @@ bool OpenTRVXMLHelper(TrvGiveWay* giveWay) {
         controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_0: Nil cursor"));
         return false;
     }
-    QString identIs = schema::identEquals(kind);
-    const QString gaugeIdentIs = QString(identIs).replace(QStringLiteral("ident_nr"), QStringLiteral("a.ident_nr"));
+    struct Row {
+        int dataId, type;
+        QString ident;
+    };
+    std::vector<Row> staged;
+    QStringList idents;
+    for (; !rows.eof(); rows.moveNext()) {
+        staged.push_back({rows.integer(1), rows.integer(3), rows.text(2)});
+        idents << rows.text(2);
+    }
+    QHash<QString, Match> matches;
+    QHash<int, int> typeIntervals;
+    if (!lookUpGauges(idents, &matches, &typeIntervals, giveWay)) return false;
     // Everything is read first; the updates then stand or fall together.
     StatementGroup updates(kind);
-    for (; !rows.eof(); rows.moveNext()) {
-        const int dataId = rows.integer(1);
-        const QString ident = rows.text(2);
-        const int type = rows.integer(3);
-        const trvdb::Cursor count =
-            core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + identIs, kind, {ident});
-        if (count.isNil()) {
-            controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_1: Nil cursor"));
-            return false;
-        }
-        const int n = count.eof() ? 0 : count.integer(1);
-        if (n == 1) {
-            // A gauge whose cost centre or type row is gone still matches, with empty names.
-            const trvdb::Cursor g = core().SQLSELEKT(
-                QStringLiteral("select a.artikel_id, a.artikelart_id, a.kostenstelle_id, a.intervall, a.status_id, "
-                               "k.benennung1 from artikel a left join kostenstelle k on k.kostenstelle_id = "
-                               "a.kostenstelle_id where ") +
-                    gaugeIdentIs,
-                kind, {ident});
-            if (g.isNil()) {
-                controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_2: Nil cursor"));
-                return false;
-            }
-            if (!g.eof()) {
-                // The catalogue text stays the file's: the gauge type's name is no catalogue.
-                updates.add(QStringLiteral("update vendrixdaten set kst_id = ?, pmtyp_id = ?, pm_id = ?, intervall = ?, "
-                                           "status_id = ?, kostenstelletext = ? where data_id = ? and stationkey = ?"),
-                            {g.integer(3), g.integer(2), g.integer(1), g.integer(4), g.integer(5), g.text(6), dataId,
-                             key});
-                updates.add(QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and "
-                                           "stationkey = ?"),
-                            {g.integer(1), dataId, key});
-            }
-        } else if (n == 0) {
-            const trvdb::Cursor t = core().SQLSELEKT(
-                QStringLiteral("select intervall from artikelart where artikelart_id = ?"), kind, {type});
-            if (t.isNil()) {
-                controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_2: Nil cursor"));
-                return false;
-            }
-            if (!t.eof())
-                updates.add(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ? and stationkey = ?"),
-                            {t.integer(1), dataId, key});
-        }
-        if (giveWay) (*giveWay)();
+    for (const Row& r : staged) {
+        const StagedGauge g = matched(matches, typeIntervals, kind, r.ident, r.type);
+        if (!g.changed) continue;
+        updates.add(QStringLiteral("update vendrixdaten set kst_id = ?, pmtyp_id = ?, pm_id = ?, intervall = ?, "
+                                   "status_id = ?, kostenstelletext = ? where data_id = ? and stationkey = ?"),
+                    {g.kst, g.type, g.pmId, g.intervall, g.status, g.kstName, r.dataId, key});
+        if (g.pmId != 0)
+            updates.add(QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
+                        {g.pmId, r.dataId, key});
     }
     if (updates.empty()) return true;
     trvdb::DbError error;
@@ -189,7 +270,8 @@ bool importFile(const QString& path) {
     }
     std::optional<JobWindow<Status1>> running(std::in_place);
     TrvGiveWay giveWay;
-    const trvxml::ReadResult read = trvxml::readFile(path, App.trvxmlMaxBytes, trvxml::Mode::Import);
+    const trvxml::ReadResult read =
+        trvxml::readFile(path, App.trvxmlMaxBytes, trvxml::Mode::Import, [&giveWay] { giveWay(); });
     if (!read.ok) {
         running.reset();
         refuseFile(path, read.error);
@@ -205,6 +287,15 @@ bool importFile(const QString& path) {
             for (const trvxml::Step& s : p.steps)
                 if (!positions.contains(s.inspstep)) positions.insert(s.inspstep, TRVXMLgetpruefposid(s.inspstep));
 
+    // The rows are matched with the gauges before they are written: one
+    // lookup for all, and no second pass of updates.
+    QStringList idents;
+    for (const trvxml::Gauge& g : doc.gauges)
+        idents << g.identNo;
+    QHash<QString, Match> matches;
+    QHash<int, int> typeIntervals;
+    const bool matchedAll = lookUpGauges(idents, &matches, &typeIntervals, &giveWay);
+
     std::vector<std::pair<QString, trvdb::Params>> statements;
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
         statements.emplace_back(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
@@ -219,13 +310,15 @@ bool importFile(const QString& path) {
     int dataId = 0;
     for (const trvxml::Gauge& g : doc.gauges) {
         ++dataId;
-        gauges.add({dataId, 0, g.identNo, doc.header.orderNo, 0, QStringLiteral("PMA"), correctuml(g.catalog), 1,
-                    g.gageType, 1, 5, 1, g.certificateId, certificatePath(path, g.certificateId),
+        const StagedGauge m = matchedAll ? matched(matches, typeIntervals, kind, g.identNo, g.gageType)
+                                         : StagedGauge{0, 1, g.gageType, 1, 5, QStringLiteral("PMA"), false};
+        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, correctuml(g.catalog), m.kst, m.type,
+                    m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
                     correctuml(g.inspector), g.result, key},
                    statements);
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
-                steps.add({dataId, 0, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt, s.mark,
+                steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt, s.mark,
                            g.result, correctuml(s.remark), key},
                           statements);
     }
@@ -259,7 +352,7 @@ bool importFile(const QString& path) {
         if (w->EditDatum) w->EditDatum->setText(doc.header.date);
         w->eingelesen = true;
     }
-    const bool matched = OpenTRVXMLHelper(&giveWay);
+    const bool matched = matchedAll;
     running.reset();
     LoadListboxMain();
     if (w) w->guielementstatus(4);

@@ -40,11 +40,47 @@ struct Failure {
     Text text;
 };
 
+// The parse in work: the reader, and who gets a turn now and then.
+struct Parse {
+    QXmlStreamReader& r;
+    const std::function<void()>& giveWay;
+    int tokens = 0;
+    void token() {
+        if (giveWay && (++tokens & 4095) == 0) giveWay();
+    }
+};
+
+[[noreturn]] void refuseDtd() {
+    throw Failure{u8("die Datei enthält eine Dokumenttyp-Definition oder Entitäten; solche Dateien werden "
+                     "nicht gelesen",
+                     "the file holds a document type definition or entities; such files are not read")};
+}
+
+// The format's names share one text each instead of a copy per element.
+QString nameOf(QStringView name) {
+    static const QString known[] = {
+        QStringLiteral("ROOT"),     QStringLiteral("HEAD"),          QStringLiteral("BODY"),
+        QStringLiteral("GAGE"),     QStringLiteral("GAGEDATA"),      QStringLiteral("INSPDATA"),
+        QStringLiteral("PART"),     QStringLiteral("PARTNO"),        QStringLiteral("INSPECTION"),
+        QStringLiteral("VERSION"),  QStringLiteral("ORDERNO"),       QStringLiteral("CUSTOMERNO"),
+        QStringLiteral("DATE"),     QStringLiteral("GAGEID"),        QStringLiteral("IDENTNO"),
+        QStringLiteral("GAGETYPE"), QStringLiteral("INSPCATALOG"),   QStringLiteral("CERTIFICATEID"),
+        QStringLiteral("INSPECTOR"), QStringLiteral("RESULT"),       QStringLiteral("REMARKS"),
+        QStringLiteral("INSPSTEP"), QStringLiteral("MARK"),          QStringLiteral("TARGET"),
+        QStringLiteral("HT"),       QStringLiteral("LT"),            QStringLiteral("VALUE"),
+        QStringLiteral("UNIT"),     QStringLiteral("REMARK")};
+    for (const QString& k : known)
+        if (name == k) return k;
+    return name.toString();
+}
+
 // Reads the element the reader stands on, with everything below it.
-void readElement(QXmlStreamReader& r, Element& e, int depth) {
-    e.name = r.name().toString();
+void readElement(Parse& p, Element& e, int depth) {
+    QXmlStreamReader& r = p.r;
+    e.name = nameOf(r.name());
     e.line = r.lineNumber();
     while (!r.atEnd()) {
+        p.token();
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement:
             if (depth + 1 > MaxDepth)
@@ -55,20 +91,24 @@ void readElement(QXmlStreamReader& r, Element& e, int depth) {
                                  QStringLiteral("the element \"%1\" (line %2) is nested deeper than the format allows")
                                      .arg(r.name().toString())
                                      .arg(r.lineNumber()))};
+            // White space before the first child is layout, not the element's text.
+            if (!e.textContent) e.text.clear();
             e.children.emplace_back();
-            readElement(r, e.children.back(), depth + 1);
+            readElement(p, e.children.back(), depth + 1);
             break;
         case QXmlStreamReader::Characters:
-            e.text += r.text();
-            if (!r.isWhitespace()) e.textContent = true;
+            if (!r.isWhitespace()) {
+                e.text += r.text();
+                e.textContent = true;
+            } else if (e.children.empty()) {
+                e.text += r.text();
+            }
             break;
         case QXmlStreamReader::EndElement:
             return;
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
-            throw Failure{u8("die Datei enthält eine Dokumenttyp-Definition oder Entitäten; solche Dateien werden "
-                             "nicht gelesen",
-                             "the file holds a document type definition or entities; such files are not read")};
+            refuseDtd();
         default:
             break;
         }
@@ -105,17 +145,15 @@ void knownEncoding(const QByteArray& bytes) {
                          QStringLiteral("the character encoding \"%1\" is not known").arg(encoding))};
 }
 
-Element parse(QXmlStreamReader& r) {
+Element parse(QXmlStreamReader& r, const std::function<void()>& giveWay) {
+    Parse p{r, giveWay};
     Element root;
     bool haveRoot = false;
     while (!r.atEnd()) {
         const auto t = r.readNext();
-        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-            throw Failure{u8("die Datei enthält eine Dokumenttyp-Definition oder Entitäten; solche Dateien werden "
-                             "nicht gelesen",
-                             "the file holds a document type definition or entities; such files are not read")};
+        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) refuseDtd();
         if (t == QXmlStreamReader::StartElement) {
-            readElement(r, root, 1);
+            readElement(p, root, 1);
             haveRoot = true;
         }
     }
@@ -327,12 +365,12 @@ QString SaveasTRVXMLHelper1(const QString& text) {
     return s;
 }
 
-ReadResult readText(const QByteArray& bytes, Mode mode) {
+ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void()>& giveWay) {
     ReadResult out;
     try {
         knownEncoding(bytes);
         QXmlStreamReader r(bytes);
-        out.doc = interpret(parse(r), mode);
+        out.doc = interpret(parse(r, giveWay), mode);
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
@@ -344,7 +382,7 @@ ReadResult readString(const QString& text, Mode mode) {
     ReadResult out;
     try {
         QXmlStreamReader r(text);
-        out.doc = interpret(parse(r), mode);
+        out.doc = interpret(parse(r, {}), mode);
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
@@ -352,7 +390,7 @@ ReadResult readString(const QString& text, Mode mode) {
     return out;
 }
 
-ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode) {
+ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode, const std::function<void()>& giveWay) {
     ReadResult out;
     QFile f(path);
     const QFileInfo info(path);
@@ -377,7 +415,7 @@ ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode) {
                        QStringLiteral("the file is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
         return out;
     }
-    return readText(bytes, mode);
+    return readText(bytes, mode, giveWay);
 }
 
 QString listing(const Document& doc) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // The TRVXML transfer format: one reader and one writer, no database and no
@@ -80,11 +81,12 @@ struct ReadResult {
 // The tree's depth: ROOT, BODY, GAGE, INSPDATA, PART, INSPECTION, leaf.
 inline constexpr int MaxDepth = 7;
 
-ReadResult readText(const QByteArray& bytes, Mode mode);
+// giveWay, when given, runs every few thousand tokens of a long document.
+ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void()>& giveWay = {});
 // A text already decoded (its declaration's encoding is not looked at).
 ReadResult readString(const QString& text, Mode mode);
 // The whole file, refused before parsing when it is larger than maxBytes.
-ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode);
+ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode, const std::function<void()>& giveWay = {});
 
 // "Name Wert" lines of the elements in document order (the debug listing).
 QString listing(const Document& doc);
