@@ -425,6 +425,25 @@ TEST_P(TrvXmlImport, ABadFileChangesNothingAndSaysWhy) {
     App.sprachversion = 0;
 }
 
+// One commit for the whole file: a row the database refuses takes the
+// clearing and every row before it back with it.
+TEST_P(TrvXmlImport, ARefusedRowLeavesTheLastLoadInPlace) {
+    importFixture();
+    const QStringList before = staged() + stagedSteps();
+    db->exec(db->server() ? QStringLiteral("create trigger refuse_seven before insert on vendrixvorgang for each row "
+                                           "begin if new.istwert = 7 then signal sqlstate '45000' set message_text = "
+                                           "'refused'; end if; end")
+                          : QStringLiteral("create trigger refuse_seven before insert on vendrixvorgang when "
+                                           "new.istwert = 7 begin select raise(abort, 'refused'); end"));
+    responder.shown.clear();
+    face->EditAuftragNr->setText("vorher");
+    EXPECT_FALSE(vendrix::OpenTRVXMLdrop(write("neu.xml", fileText({"NEU", "K", "D"}, fixtureGauges()))));
+    EXPECT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(staged() + stagedSteps(), before);
+    EXPECT_EQ(face->EditAuftragNr->text(), "vorher");
+    EXPECT_EQ(App.jobsRunning, 0);
+}
+
 TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {
     importFixture();
     const QStringList before = staged() + stagedSteps();
@@ -689,6 +708,13 @@ TEST_P(TrvXmlImport, KonvertierenReadsTheExportAndRefusesItsOwnListing) {
         << responder.shown[1].text.toStdString();
     EXPECT_EQ(w->EditField1->text(), listing);
     EXPECT_EQ(w->ListBox1->listCount(), 2);
+    // An export without gauges reads as well.
+    w->EditField1->setText(QString::fromUtf8(fileText({"A-0", "K-0", "D-0"}, {})));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(responder.shown.size(), 2u);
+    EXPECT_EQ(w->EditField3->text(), "A-0");
+    EXPECT_EQ(w->ListBox1->listCount(), 0);
+    EXPECT_EQ(w->EditField1->text(), "VERSION 1000\nORDERNO A-0\nCUSTOMERNO K-0\nDATE D-0\n");
 }
 
 struct ConvertCase {
