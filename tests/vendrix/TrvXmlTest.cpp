@@ -24,8 +24,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <sys/resource.h>
 
 using trvdb::BackendKind;
@@ -54,7 +54,8 @@ QString esc(const QString& s) {
 QByteArray fileText(const QStringList& head, const std::vector<G>& gauges, bool indent = true) {
     const QString nl = indent ? QStringLiteral("\n") : QString();
     auto ind = [&](int n) { return indent ? QString(n * 2, QLatin1Char(' ')) : QString(); };
-    QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + nl + QStringLiteral("<ROOT>") + nl;
+    QString s =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + nl + QStringLiteral("<ROOT>") + nl;
     s += ind(1) + "<HEAD>" + nl + ind(2) + "<VERSION>1000</VERSION>" + nl;
     s += ind(2) + "<ORDERNO>" + esc(head[0]) + "</ORDERNO>" + nl + ind(2) + "<CUSTOMERNO>" + esc(head[1]) +
          "</CUSTOMERNO>" + nl + ind(2) + "<DATE>" + esc(head[2]) + "</DATE>" + nl + ind(1) + "</HEAD>" + nl;
@@ -94,11 +95,22 @@ QByteArray fileText(const QStringList& head, const std::vector<G>& gauges, bool 
 // whose cost centre and type rows are gone.
 std::vector<G> fixtureGauges() {
     return {
-        {"PM-001", "4", u("Au&szlig;enmessschraube"), "KS-1.pdf", u("M&uuml;ller"), "2",
+        {"PM-001",
+         "4",
+         u("Au&szlig;enmessschraube"),
+         "KS-1.pdf",
+         u("M&uuml;ller"),
+         "2",
          {{u("Extern Schritt"), "NA", "150000", "1000", "-1000", "150200", "1", u("gut &uuml;berpr&uuml;ft")},
           {u("L&auml;nge au&szlig;en"), "X", "NA", "NA", "NA", "NA", "", "NA"}}},
         {"NEU-1", "2", "Kat B", "na", "Extern", "1", {}},
-        {u("PM-ÄÖ"), "1", "Kat C", "fehlt.pdf", "NA", "3", {{u("Extern Schritt"), "na", "5", "2", "1", "4", "3", "NA"}}},
+        {u("PM-ÄÖ"),
+         "1",
+         "Kat C",
+         "fehlt.pdf",
+         "NA",
+         "3",
+         {{u("Extern Schritt"), "na", "5", "2", "1", "4", "3", "NA"}}},
         {"DUP", "1", "Kat D", "NA", "Prüfer", "1", {{u("Unbekannt"), "", "0", "0", "0", "7", "1", "NA"}}},
         {"LOST", "1", "Kat E", "NA", "X", "2", {}},
     };
@@ -127,8 +139,8 @@ class Face : public vendrix::Fenster1Face {
     }
     ~Face() override {
         vendrix::setFenster1(nullptr);
-        for (QWidget* w : std::initializer_list<QWidget*>{EditAuftragNr, EditKundeNr, EditDatum, EditBearbeiter,
-                                                           EditStueckzahl, ListBox1})
+        for (QWidget* w : std::initializer_list<QWidget*>{EditAuftragNr, EditKundeNr, EditDatum,
+                                                          EditBearbeiter, EditStueckzahl, ListBox1})
             delete w;
     }
     void guielementstatus(int state) override { lastState = state; }
@@ -149,8 +161,10 @@ TEST(TrvXmlFormat, IndentedOneLineAndAnyLeafOrderReadAlike) {
     EXPECT_EQ(tx::listing(a.doc), tx::listing(b.doc));
     // Leaves turned around, the header's too.
     QByteArray turned = fileText({"A-1", "K", "D"}, {gauges[0]}, false);
-    turned.replace("<IDENTNO>PM-001</IDENTNO><GAGETYPE>4</GAGETYPE>", "<GAGETYPE>4</GAGETYPE><IDENTNO>PM-001</IDENTNO>");
-    turned.replace("<ORDERNO>A-1</ORDERNO><CUSTOMERNO>K</CUSTOMERNO>", "<CUSTOMERNO>K</CUSTOMERNO><ORDERNO>A-1</ORDERNO>");
+    turned.replace("<IDENTNO>PM-001</IDENTNO><GAGETYPE>4</GAGETYPE>",
+                   "<GAGETYPE>4</GAGETYPE><IDENTNO>PM-001</IDENTNO>");
+    turned.replace("<ORDERNO>A-1</ORDERNO><CUSTOMERNO>K</CUSTOMERNO>",
+                   "<CUSTOMERNO>K</CUSTOMERNO><ORDERNO>A-1</ORDERNO>");
     turned.replace("<TARGET>150000</TARGET><HT>1000</HT>", "<HT>1000</HT><TARGET>150000</TARGET>");
     const auto c = tx::readText(turned, tx::Mode::Import);
     ASSERT_TRUE(c.ok) << c.error.en.toStdString();
@@ -192,7 +206,7 @@ TEST(TrvXmlFormat, ByteOrderMarkAndLatin1DecodeAndAnUnknownEncodingIsRefusedByNa
 struct BadCase {
     const char* name;
     std::function<QByteArray(QByteArray)> change;
-    const char* says;  // part of the German message
+    const char* says; // part of the German message
 };
 
 std::vector<BadCase> badCases() {
@@ -201,21 +215,24 @@ std::vector<BadCase> badCases() {
     };
     return {
         {"truncated", [](QByteArray b) { return b.left(b.size() / 2); }, "Zeile"},
-        {"stray bytes", [](QByteArray b) { return b.replace("<BODY>", "<BODY>\x01\xff\xfe"); }, "kein gültiges XML"},
+        {"stray bytes", [](QByteArray b) { return b.replace("<BODY>", "<BODY>\x01\xff\xfe"); },
+         "kein gültiges XML"},
         {"not XML at all", [](QByteArray) { return QByteArray("PK\x03\x04 binary"); }, "kein gültiges XML"},
         {"wrong root", rep("ROOT>", "RUUT>"), "RUUT"},
         {"no body", [](QByteArray b) { return b.left(b.indexOf("<BODY>")) + "</ROOT>"; }, "BODY"},
-        {"empty body",
-         [](QByteArray b) { return b.left(b.indexOf("<BODY>")) + "<BODY></BODY></ROOT>"; }, "kein Prüfmittel"},
+        {"empty body", [](QByteArray b) { return b.left(b.indexOf("<BODY>")) + "<BODY></BODY></ROOT>"; },
+         "kein Prüfmittel"},
         {"other element in body", rep("GAGE>", "GAUGE>"), "GAUGE"},
         {"dtd with an entity",
          [](QByteArray b) {
-             return b.replace("?>", "?><!DOCTYPE ROOT [<!ENTITY x \"xxxxxxxxxx\">]>").replace("<DATE>D", "<DATE>&x;");
+             return b.replace("?>", "?><!DOCTYPE ROOT [<!ENTITY x \"xxxxxxxxxx\">]>")
+                 .replace("<DATE>D", "<DATE>&x;");
          },
          "Dokumenttyp"},
-        {"nested deeper", rep("<VALUE>150200</VALUE>", "<VALUE><A><B>1</B></A></VALUE>"), "tiefer verschachtelt"},
-        {"leaf holding an element", rep("<CERTIFICATEID>KS-1.pdf</CERTIFICATEID>",
-                                        "<CERTIFICATEID><X>1</X></CERTIFICATEID>"),
+        {"nested deeper", rep("<VALUE>150200</VALUE>", "<VALUE><A><B>1</B></A></VALUE>"),
+         "tiefer verschachtelt"},
+        {"leaf holding an element",
+         rep("<CERTIFICATEID>KS-1.pdf</CERTIFICATEID>", "<CERTIFICATEID><X>1</X></CERTIFICATEID>"),
          "nur Text"},
         {"missing IDENTNO", rep("<IDENTNO>NEU-1</IDENTNO>", ""), "Prüfmittel 2: „IDENTNO“ fehlt"},
         {"empty IDENTNO", rep("<IDENTNO>NEU-1</IDENTNO>", "<IDENTNO/>"), "„IDENTNO“ fehlt"},
@@ -229,7 +246,8 @@ std::vector<BadCase> badCases() {
         {"beyond 32 bits", rep("<VALUE>150200</VALUE>", "<VALUE>2147483648</VALUE>"), "„2147483648“"},
         {"result not a number", rep("<RESULT>2</RESULT>", "<RESULT>gut</RESULT>"), "„RESULT“"},
         {"measured step without value", rep("<VALUE>150200</VALUE>", ""), "Prüfschritt 1: „VALUE“ fehlt"},
-        {"missing INSPSTEP", rep("<INSPSTEP>Extern Schritt</INSPSTEP><MARK>NA", "<MARK>NA"), "„INSPSTEP“ fehlt"},
+        {"missing INSPSTEP", rep("<INSPSTEP>Extern Schritt</INSPSTEP><MARK>NA", "<MARK>NA"),
+         "„INSPSTEP“ fehlt"},
         {"missing INSPDATA", rep("<INSPDATA></INSPDATA>", ""), "„INSPDATA“ fehlt"},
         {"missing ORDERNO", rep("<ORDERNO>A-1</ORDERNO>", ""), "„ORDERNO“ fehlt"},
     };
@@ -264,7 +282,8 @@ TEST(TrvXmlFormat, TheWriterWritesNaAndEntityTextsByTheFormatsRules) {
     tx::OutGauge g{"7", u("PM-Ä"), "17", u("Außenmessschraube"), "", "", "2", {}};
     g.steps.push_back({u("Länge"), "", "250", "10", "-10", "251", ""});
     g.steps.push_back({u("Sicht"), "X", "", "", "", "", "1"});
-    const QString text = tx::write({"", "", "", ""}, {g, tx::OutGauge{"8", "P", "1", "K", "c", "i", "1", {}}});
+    const QString text =
+        tx::write({"", "", "", ""}, {g, tx::OutGauge{"8", "P", "1", "K", "c", "i", "1", {}}});
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(text.endsWith(">\n"));
     EXPECT_TRUE(text.contains("<ORDERNO>NA</ORDERNO>"));
@@ -296,12 +315,14 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
         db = std::make_unique<vtest::Database>(GetParam());
         ASSERT_EQ(db->connect(), 0);
         dir = testenv::freshDir(QStringLiteral("trvxml"));
-        db->exec(u("insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (7, 'Extern Schritt', 1), "
+        db->exec(u("insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (7, 'Extern "
+                   "Schritt', 1), "
                    "(8, 'Länge außen', 3)"));
         // An older database may hold an ident twice; the matching must leave such rows alone.
         db->exec(db->server() ? QStringLiteral("drop index artikel_ident_nr on artikel")
                               : QStringLiteral("drop index artikel_ident_nr"));
-        db->exec("insert into artikel (artikel_id, ident_nr, artikelart_id, kostenstelle_id, intervall, status_id) "
+        db->exec("insert into artikel (artikel_id, ident_nr, artikelart_id, kostenstelle_id, intervall, "
+                 "status_id) "
                  "values (20, 'DUP', 1, 2, 12, 1), (21, 'DUP', 2, 3, 24, 1), (22, 'LOST', 98, 99, 6, 3)");
         QFile ks(QDir(dir).filePath("KS-1.pdf"));
         ASSERT_TRUE(ks.open(QIODevice::WriteOnly));
@@ -334,9 +355,11 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
         return out;
     }
     QStringList staged() {
-        return rows("select data_id, pm_id, pmidentnr, auftrag, pruefkatalog_id, kostenstelletext, pruefkatalogtext, "
-                    "kst_id, pmtyp_id, intervall, status_id, extern, kalib_schein, ksfilepfad, pruefertext, befund_id "
-                    "from vendrixdaten where stationkey = 'desk-a' order by data_id");
+        return rows(
+            "select data_id, pm_id, pmidentnr, auftrag, pruefkatalog_id, kostenstelletext, pruefkatalogtext, "
+            "kst_id, pmtyp_id, intervall, status_id, extern, kalib_schein, ksfilepfad, pruefertext, "
+            "befund_id "
+            "from vendrixdaten where stationkey = 'desk-a' order by data_id");
     }
     QStringList stagedSteps() {
         return rows("select data_id, artikel_id, pruefpos_id, einheiten_id, sollwert, istwert, ot, ut, mark, "
@@ -344,7 +367,8 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
                     "order by data_id, pruefpos_id, istwert");
     }
     QString importFixture(bool indent = true) {
-        const QString path = write("auftrag.xml", fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges(), indent));
+        const QString path =
+            write("auftrag.xml", fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges(), indent));
         EXPECT_TRUE(vendrix::OpenTRVXMLdrop(path)) << vtest::texts(responder).join('\n').toStdString();
         return path;
     }
@@ -367,16 +391,15 @@ TEST_P(TrvXmlImport, AFixtureFileIsStagedAndMatchedWithTheGauges) {
     // PM-001 once: the gauge's ids, interval, state and cost centre; the file's catalogue text stays.
     // NEU-1 none: only the staged type's interval (Bügelmessschraube, 24).
     // PM-ÄÖ once; DUP twice: as the file gave it; LOST once, its cost centre and type rows gone: empty name.
-    EXPECT_EQ(staged(),
-              (QStringList{"1|1|PM-001|A-77|0|Dreherei|" + u("Außenmessschraube") + "|2|1|12|1|1|KS-1.pdf|" + ks +
-                               "|" + u("Müller") + "|2",
-                           "2|0|NEU-1|A-77|0|PMA|Kat B|1|2|24|5|1|||Extern|1",
-                           u("3|3|PM-ÄÖ|A-77|0|Qualitätssicherung|Kat C|6|2|3|1|1|fehlt.pdf||NA|3"),
-                           u("4|0|DUP|A-77|0|PMA|Kat D|1|1|1|5|1|||Prüfer|1"),
-                           "5|22|LOST|A-77|0||Kat E|99|98|6|3|1|||X|2"}));
-    EXPECT_EQ(stagedSteps(), (QStringList{"1|1|7|1|150000|150200|1000|-1000||2|" + u("gut überprüft"),
-                                          "1|1|8|0|0|0|0|0|X|2|NA", "3|3|7|3|5|4|2|1||3|NA",
-                                          "4|0|0|1|0|7|0|0||1|NA"}));
+    EXPECT_EQ(staged(), (QStringList{"1|1|PM-001|A-77|0|Dreherei|" + u("Außenmessschraube") +
+                                         "|2|1|12|1|1|KS-1.pdf|" + ks + "|" + u("Müller") + "|2",
+                                     "2|0|NEU-1|A-77|0|PMA|Kat B|1|2|24|5|1|||Extern|1",
+                                     u("3|3|PM-ÄÖ|A-77|0|Qualitätssicherung|Kat C|6|2|3|1|1|fehlt.pdf||NA|3"),
+                                     u("4|0|DUP|A-77|0|PMA|Kat D|1|1|1|5|1|||Prüfer|1"),
+                                     "5|22|LOST|A-77|0||Kat E|99|98|6|3|1|||X|2"}));
+    EXPECT_EQ(stagedSteps(),
+              (QStringList{"1|1|7|1|150000|150200|1000|-1000||2|" + u("gut überprüft"),
+                           "1|1|8|0|0|0|0|0|X|2|NA", "3|3|7|3|5|4|2|1||3|NA", "4|0|0|1|0|7|0|0||1|NA"}));
     // The other desk's staged row is its own.
     EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where stationkey = 'desk-b'"), "OTHER DESK");
 }
@@ -430,11 +453,12 @@ TEST_P(TrvXmlImport, ABadFileChangesNothingAndSaysWhy) {
 TEST_P(TrvXmlImport, ARefusedRowLeavesTheLastLoadInPlace) {
     importFixture();
     const QStringList before = staged() + stagedSteps();
-    db->exec(db->server() ? QStringLiteral("create trigger refuse_seven before insert on vendrixvorgang for each row "
-                                           "begin if new.istwert = 7 then signal sqlstate '45000' set message_text = "
-                                           "'refused'; end if; end")
-                          : QStringLiteral("create trigger refuse_seven before insert on vendrixvorgang when "
-                                           "new.istwert = 7 begin select raise(abort, 'refused'); end"));
+    db->exec(db->server()
+                 ? QStringLiteral("create trigger refuse_seven before insert on vendrixvorgang for each row "
+                                  "begin if new.istwert = 7 then signal sqlstate '45000' set message_text = "
+                                  "'refused'; end if; end")
+                 : QStringLiteral("create trigger refuse_seven before insert on vendrixvorgang when "
+                                  "new.istwert = 7 begin select raise(abort, 'refused'); end"));
     responder.shown.clear();
     face->EditAuftragNr->setText("vorher");
     EXPECT_FALSE(vendrix::OpenTRVXMLdrop(write("neu.xml", fileText({"NEU", "K", "D"}, fixtureGauges()))));
@@ -448,7 +472,7 @@ TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {
     importFixture();
     const QStringList before = staged() + stagedSteps();
     responder.shown.clear();
-    vendrix::OpenTRVXML();  // the chooser answers "cancelled"
+    vendrix::OpenTRVXML(); // the chooser answers "cancelled"
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::OpenFile);
     EXPECT_EQ(staged() + stagedSteps(), before);
@@ -497,12 +521,13 @@ TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
     db->exec("insert into vendrix_xferdaten (ident_nr) values ('O''1')");
     auto table = [&] {
         return rows("select ident_nr, ben_extern, wert from vendrix_pmdaten order by ben_extern, ident_nr") +
-               rows("select ident_nr from vendrix_pmindex") + rows("select ident_nr from vendrix_stammdaten") +
+               rows("select ident_nr from vendrix_pmindex") +
+               rows("select ident_nr from vendrix_stammdaten") +
                rows("select ident_nr from vendrix_xferdaten");
     };
     EXPECT_TRUE(vendrix::testcorrectidentnumber("O'1", u("N-Ä")));
-    EXPECT_EQ(table(), (QStringList{"B-2|identnr|B-2", u("N-Ä|identnr|N-Ä"), u("N-Ä|laenge|5"), u("N-Ä"), u("N-Ä"),
-                                    u("N-Ä"), u("N-Ä")}));
+    EXPECT_EQ(table(), (QStringList{"B-2|identnr|B-2", u("N-Ä|identnr|N-Ä"), u("N-Ä|laenge|5"), u("N-Ä"),
+                                    u("N-Ä"), u("N-Ä"), u("N-Ä")}));
     const QStringList before = table();
     EXPECT_FALSE(vendrix::CorrectIdentNumber(u("N-Ä"), "B-2"));
     EXPECT_FALSE(vendrix::CorrectIdentNumber(u("N-Ä"), " "));
@@ -521,7 +546,8 @@ TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
 TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
     importFixture();
     // The check would find the catalogues; the export takes rows ready for a transfer.
-    db->exec("update vendrixdaten set pruefkatalog_id = 3 where stationkey = 'desk-a' and pmidentnr <> 'DUP'");
+    db->exec(
+        "update vendrixdaten set pruefkatalog_id = 3 where stationkey = 'desk-a' and pmidentnr <> 'DUP'");
     db->exec("update vendrixdaten set pruefkatalog_id = 3, kalib_schein = '' where pmidentnr = 'DUP'");
     const QStringList gauges = staged();
     const QStringList steps = stagedSteps();
@@ -568,33 +594,36 @@ TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
 TEST_P(TrvXmlImport, ExportReadinessAndTheExportLeavesStagedResultsAlone) {
     EXPECT_FALSE(vendrix::trvxmlExportReady());
     importFixture();
-    EXPECT_FALSE(vendrix::trvxmlExportReady());  // no catalogue yet
+    EXPECT_FALSE(vendrix::trvxmlExportReady()); // no catalogue yet
     db->exec("update vendrixdaten set pruefkatalog_id = 3 where data_id = 1");
     EXPECT_TRUE(vendrix::trvxmlExportReady());
     db->exec("update vendrixvorgang set mu = 3, ezone = 1, evaluation = 2 where data_id = 1");
-    const QStringList before = rows("select data_id, pruefpos_id, mu, ezone, evaluation, sollwert from vendrixvorgang "
-                                    "order by data_id, pruefpos_id");
+    const QStringList before =
+        rows("select data_id, pruefpos_id, mu, ezone, evaluation, sollwert from vendrixvorgang "
+             "order by data_id, pruefpos_id");
     // A Decabase load: the export computes the positions and writes nothing.
     App.importfiletype = 1;
     responder.queueAnswer(QDir(dir).filePath("d.xml"));
     vendrix::SaveAsTRVXML();
-    EXPECT_EQ(rows("select data_id, pruefpos_id, mu, ezone, evaluation, sollwert from vendrixvorgang order by "
-                   "data_id, pruefpos_id"),
-              before);
+    EXPECT_EQ(
+        rows("select data_id, pruefpos_id, mu, ezone, evaluation, sollwert from vendrixvorgang order by "
+             "data_id, pruefpos_id"),
+        before);
 }
 
 TEST_P(TrvXmlImport, DecabaseRowsExportTheirPositionsByTheToleranceCodes) {
     if (!vendrix::codePosition({"", "x+-", "10", "10,004", "0,01", "0,02", ""}).ok)
         GTEST_SKIP() << "the staged-result rules are not built in this tree";
-    db->exec("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, kst_id, extern, befund_id, pruefkatalog_id, "
-             "stationkey) values (1, 'D-1', 1, 1, 1, 1, 3, 'desk-a')");
+    db->exec(
+        "insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, kst_id, extern, befund_id, pruefkatalog_id, "
+        "stationkey) values (1, 'D-1', 1, 1, 1, 1, 3, 'desk-a')");
     struct Pos {
         int id;
         const char* name;
         const char* code;
         const char* mark;
-        QStringList sioU;  // S, I, O, U
-        QString expect;     // MARK|TARGET|HT|LT|VALUE|UNIT
+        QStringList sioU; // S, I, O, U
+        QString expect;   // MARK|TARGET|HT|LT|VALUE|UNIT
     };
     const Pos cases[] = {
         {31, "P x+-", "x+-", "", {"10", "10,004", "0,01", "0,02"}, "NA|1000000|1000|-2000|1000400|1"},
@@ -615,11 +644,12 @@ TEST_P(TrvXmlImport, DecabaseRowsExportTheirPositionsByTheToleranceCodes) {
         db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (?, ?, 1)",
                  {p.id, QString::fromLatin1(p.name)});
         const QString s = QStringLiteral("S%1").arg(p.id);
-        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_soll, "
-                 "external_ist, external_ot, external_ut, external_0, external_unit, imptype_id) values "
-                 "(3, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1)",
-                 {p.id, ++pos, QString::fromLatin1(p.mark), "N@" + s, "A@" + s, "U@" + s, "L@" + s,
-                  QString::fromLatin1(p.code)});
+        db->exec(
+            "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_soll, "
+            "external_ist, external_ot, external_ut, external_0, external_unit, imptype_id) values "
+            "(3, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1)",
+            {p.id, ++pos, QString::fromLatin1(p.mark), "N@" + s, "A@" + s, "U@" + s, "L@" + s,
+             QString::fromLatin1(p.code)});
         const char* names[] = {"N", "A", "U", "L"};
         for (int i = 0; i < 4; ++i)
             db->exec("insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values "
@@ -704,7 +734,8 @@ TEST_P(TrvXmlImport, KonvertierenReadsTheExportAndRefusesItsOwnListing) {
     EXPECT_TRUE(responder.shown.size() == 1u);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     ASSERT_EQ(responder.shown.size(), 2u);
-    EXPECT_TRUE(responder.shown[1].text.startsWith(u("Keine gültige Tarvelo Transferdatei: kein gültiges XML (Zeile 1")))
+    EXPECT_TRUE(responder.shown[1].text.startsWith(
+        u("Keine gültige Tarvelo Transferdatei: kein gültiges XML (Zeile 1")))
         << responder.shown[1].text.toStdString();
     EXPECT_EQ(w->EditField1->text(), listing);
     EXPECT_EQ(w->ListBox1->listCount(), 2);
@@ -720,7 +751,7 @@ TEST_P(TrvXmlImport, KonvertierenReadsTheExportAndRefusesItsOwnListing) {
 struct ConvertCase {
     const char* name;
     QByteArray text;
-    QStringList header;  // order, customer, date, clerk
+    QStringList header; // order, customer, date, clerk
     QStringList firstRow;
     int rows;
     const char* says;
@@ -731,16 +762,30 @@ TEST_P(TrvXmlImport, TheStructureCheckShowsHeaderAndGauges) {
     for (int i = 0; i < 150; ++i)
         many.push_back({QStringLiteral("G-%1").arg(i), "1", "K", "NA", "NA", "1", {}});
     QByteArray otherOrder = fileText({"A-1", "K-1", "D-1"}, {fixtureGauges()[1]}, false);
-    otherOrder.replace("<VERSION>1000</VERSION><ORDERNO>A-1</ORDERNO>", "<ORDERNO>A-1</ORDERNO><VERSION>1000</VERSION>");
+    otherOrder.replace("<VERSION>1000</VERSION><ORDERNO>A-1</ORDERNO>",
+                       "<ORDERNO>A-1</ORDERNO><VERSION>1000</VERSION>");
     QByteArray emptyBody = fileText({"A-2", "K", "D"}, {}, false);
     const ConvertCase cases[] = {
-        {"export text", fileText({"A-1", "K-1", "D-1"}, fixtureGauges()), {"A-1", "K-1", "D-1", "clerk"},
-         {"PM-001", "4", "Au&szlig;enmessschraube"}, 5, ""},
+        {"export text",
+         fileText({"A-1", "K-1", "D-1"}, fixtureGauges()),
+         {"A-1", "K-1", "D-1", "clerk"},
+         {"PM-001", "4", "Au&szlig;enmessschraube"},
+         5,
+         ""},
         {"header by name", otherOrder, {"A-1", "K-1", "D-1", "clerk"}, {"NEU-1", "2", "Kat B"}, 1, ""},
         {"no gauge", emptyBody, {"A-2", "K", "D", "clerk"}, {}, 0, ""},
-        {"no fixed limit", fileText({"A-3", "K", "D"}, many, false), {"A-3", "K", "D", "clerk"}, {"G-0", "1", "K"}, 150,
+        {"no fixed limit",
+         fileText({"A-3", "K", "D"}, many, false),
+         {"A-3", "K", "D", "clerk"},
+         {"G-0", "1", "K"},
+         150,
          ""},
-        {"wrong root", QByteArray(emptyBody).replace("ROOT>", "RAAT>"), {"", "", "", "clerk"}, {}, -1, "RAAT"},
+        {"wrong root",
+         QByteArray(emptyBody).replace("ROOT>", "RAAT>"),
+         {"", "", "", "clerk"},
+         {},
+         -1,
+         "RAAT"},
         {"not xml", "<ROOT><HEAD>", {"", "", "", "clerk"}, {}, -1, "Zeile 1"},
     };
     for (const ConvertCase& c : cases) {
@@ -763,7 +808,8 @@ TEST_P(TrvXmlImport, TheStructureCheckShowsHeaderAndGauges) {
         EXPECT_TRUE(responder.shown.empty());
         EXPECT_EQ(face->ListBox1->listCount(), c.rows);
         if (c.rows > 0) {
-            EXPECT_EQ((QStringList{face->ListBox1->cell(0, 0), face->ListBox1->cell(0, 1), face->ListBox1->cell(0, 2)}),
+            EXPECT_EQ((QStringList{face->ListBox1->cell(0, 0), face->ListBox1->cell(0, 1),
+                                   face->ListBox1->cell(0, 2)}),
                       c.firstRow);
         }
     }

@@ -9,7 +9,8 @@ namespace vendrix {
 
 namespace {
 
-const char* const Tables[] = {"vendrix_pmdaten", "vendrix_pmindex", "vendrix_stammdaten", "vendrix_xferdaten"};
+const char* const Tables[] = {"vendrix_pmdaten", "vendrix_pmindex", "vendrix_stammdaten",
+                              "vendrix_xferdaten"};
 
 } // namespace
 
@@ -28,13 +29,14 @@ bool CorrectIdentNumber(const QString& oldIdent, const QString& newIdent) {
                 {newIdent});
             if (c.isNil()) return false;
             if (!c.eof() && c.integer(1) > 0) {
-                controls::msgBox(core().sprachversion == 0
-                                     ? QStringLiteral("Die Identnummer „%1“ ist schon vergeben; es wurde nichts "
-                                                      "umbenannt.")
-                                           .arg(newIdent)
-                                     : QStringLiteral("The identity number \"%1\" is already in use; nothing was "
-                                                      "renamed.")
-                                           .arg(newIdent));
+                controls::msgBox(
+                    core().sprachversion == 0
+                        ? QStringLiteral("Die Identnummer „%1“ ist schon vergeben; es wurde nichts "
+                                         "umbenannt.")
+                              .arg(newIdent)
+                        : QStringLiteral("The identity number \"%1\" is already in use; nothing was "
+                                         "renamed.")
+                              .arg(newIdent));
                 return false;
             }
         }
@@ -43,8 +45,9 @@ bool CorrectIdentNumber(const QString& oldIdent, const QString& newIdent) {
     for (const char* table : Tables)
         group.add(QStringLiteral("update %1 set ident_nr = ? where ident_nr = ?").arg(QLatin1String(table)),
                   {newIdent, oldIdent});
-    group.add(QStringLiteral("update vendrix_pmdaten set wert = ? where ben_extern = 'identnr' and ident_nr = ?"),
-              {newIdent, newIdent});
+    group.add(
+        QStringLiteral("update vendrix_pmdaten set wert = ? where ben_extern = 'identnr' and ident_nr = ?"),
+        {newIdent, newIdent});
     return group.run();
 }
 

@@ -20,8 +20,9 @@ namespace vendrix {
 namespace {
 
 // The rows the export takes: ready for a transfer.
-const char* const Ready = "pmtyp_id > 0 and extern = 1 and befund_id > 0 and kst_id > 0 and pruefkatalog_id > 0 "
-                          "and stationkey = ?";
+const char* const Ready =
+    "pmtyp_id > 0 and extern = 1 and befund_id > 0 and kst_id > 0 and pruefkatalog_id > 0 "
+    "and stationkey = ?";
 
 // A staged value in 1/100000 as TRVXML writes it: a whole number; "" for none.
 QString whole(double v) {
@@ -47,10 +48,11 @@ struct Failed {};
 // the catalogue's rules; the staged results the transfer books stay as they are.
 std::vector<trvxml::OutStep> computedSteps(int kind, int dataId, int katalog) {
     const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select e.benennung1, p.external_soll, p.external_ist, p.external_ot, p.external_ut, "
-                       "p.external_0, p.external_unit, p.mark from pruefkatalogpos_extern p join pruefpos_extern e "
-                       "on e.pruefpos_id = p.pruefpos_id where p.pruefkatalog_id = ? and p.imptype_id = 1 order by "
-                       "p.pos"),
+        QStringLiteral(
+            "select e.benennung1, p.external_soll, p.external_ist, p.external_ot, p.external_ut, "
+            "p.external_0, p.external_unit, p.mark from pruefkatalogpos_extern p join pruefpos_extern e "
+            "on e.pruefpos_id = p.pruefpos_id where p.pruefkatalog_id = ? and p.imptype_id = 1 order by "
+            "p.pos"),
         kind, {katalog});
     if (cur.isNil()) {
         controls::msgBox(QStringLiteral("Error ClassTransferData.1: Nil cursor"));
@@ -90,9 +92,10 @@ std::vector<trvxml::OutStep> computedSteps(int kind, int dataId, int katalog) {
 
 std::vector<trvxml::OutStep> stagedSteps(int kind, int dataId) {
     trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select e.benennung1, v.mark, v.sollwert, v.ot, v.ut, v.istwert, v.einheiten_id from "
-                       "vendrixvorgang v join pruefpos_extern e on e.pruefpos_id = v.pruefpos_id where v.data_id = ? "
-                       "and v.stationkey = ?"),
+        QStringLiteral(
+            "select e.benennung1, v.mark, v.sollwert, v.ot, v.ut, v.istwert, v.einheiten_id from "
+            "vendrixvorgang v join pruefpos_extern e on e.pruefpos_id = v.pruefpos_id where v.data_id = ? "
+            "and v.stationkey = ?"),
         kind, {dataId, core().stationkey});
     if (c.isNil()) {
         controls::msgBox(QStringLiteral("Error3 SaveAsTRVXML: Nil cursor"));
@@ -122,8 +125,9 @@ QString field(controls::EditField* f) {
 bool trvxmlExportReady() {
     const int kind = core().netdb;
     if (!core().connectionFor(kind)) return false;
-    const trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select count(*) from vendrixdaten where ") + QLatin1String(Ready), kind, {core().stationkey});
+    const trvdb::Cursor c =
+        core().SQLSELEKT(QStringLiteral("select count(*) from vendrixdaten where ") + QLatin1String(Ready),
+                         kind, {core().stationkey});
     return !c.isNil() && !c.eof() && c.integer(1) > 0;
 }
 
@@ -138,10 +142,11 @@ void SaveAsTRVXML() {
     }
     trvdb::Cursor rows;
     if (core().connectionFor(kind))
-        rows = core().SQLSELEKT(QStringLiteral("select data_id, pmidentnr, pmtyp_id, pruefkatalogtext, kalib_schein, "
-                                               "pruefertext, befund_id, pruefkatalog_id from vendrixdaten where ") +
-                                    QLatin1String(Ready) + QStringLiteral(" order by data_id"),
-                                kind, {core().stationkey});
+        rows = core().SQLSELEKT(
+            QStringLiteral("select data_id, pmidentnr, pmtyp_id, pruefkatalogtext, kalib_schein, "
+                           "pruefertext, befund_id, pruefkatalog_id from vendrixdaten where ") +
+                QLatin1String(Ready) + QStringLiteral(" order by data_id"),
+            kind, {core().stationkey});
     if (rows.isNil()) {
         controls::msgBox(QStringLiteral("Error2 SaveAsTRVXML: Nil cursor"));
         return;
@@ -168,7 +173,8 @@ void SaveAsTRVXML() {
             g.certificateId = rows.text(5);
             g.inspector = rows.text(6);
             g.result = QString::number(rows.integer(7));
-            g.steps = App.importfiletype == 1 ? computedSteps(kind, dataId, rows.integer(8)) : stagedSteps(kind, dataId);
+            g.steps = App.importfiletype == 1 ? computedSteps(kind, dataId, rows.integer(8))
+                                              : stagedSteps(kind, dataId);
             gauges.push_back(std::move(g));
             giveWay();
         }
@@ -195,9 +201,10 @@ void SaveAsTRVXML() {
     }
     if (failed) {
         const QString name = QDir::toNativeSeparators(target);
-        controls::msgBox(core().sprachversion == 0
-                             ? QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(name, why)
-                             : QStringLiteral("The file \"%1\" could not be written: %2").arg(name, why));
+        controls::msgBox(
+            core().sprachversion == 0
+                ? QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(name, why)
+                : QStringLiteral("The file \"%1\" could not be written: %2").arg(name, why));
     }
 }
 

@@ -34,16 +34,17 @@ QString tx(const trvxml::Text& t) {
 
 void refuseFile(const QString& path, const trvxml::Text& why) {
     const QString name = QDir::toNativeSeparators(path);
-    controls::msgBox(core().sprachversion == 0
-                         ? QStringLiteral("Die Transferdatei „%1“ wurde nicht eingelesen: %2.").arg(name, why.de)
-                         : QStringLiteral("The transfer file \"%1\" was not read: %2.").arg(name, why.en));
+    controls::msgBox(
+        core().sprachversion == 0
+            ? QStringLiteral("Die Transferdatei „%1“ wurde nicht eingelesen: %2.").arg(name, why.de)
+            : QStringLiteral("The transfer file \"%1\" was not read: %2.").arg(name, why.en));
 }
 
 // The certificate beside the transfer file, when the file names one that is
 // there; a name with a folder in it never leads out of that folder.
 QString certificatePath(const QString& transferFile, const QString& certificate) {
-    if (certificate.isEmpty() || certificate.contains(QLatin1Char('/')) || certificate.contains(QLatin1Char('\\')) ||
-        certificate == u"." || certificate == u"..")
+    if (certificate.isEmpty() || certificate.contains(QLatin1Char('/')) ||
+        certificate.contains(QLatin1Char('\\')) || certificate == u"." || certificate == u"..")
         return {};
     const QFileInfo f(QFileInfo(transferFile).absoluteDir(), certificate);
     return f.isFile() ? f.absoluteFilePath() : QString();
@@ -94,8 +95,8 @@ int TRVXMLgetpruefposid(const QString& name) {
     const int kind = core().netdb;
     if (!core().connectionFor(kind)) return 0;
     const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select pruefpos_id from pruefpos_extern where benennung1 = ? order by pruefpos_id"), kind,
-        {trvxml::correctuml(name)});
+        QStringLiteral("select pruefpos_id from pruefpos_extern where benennung1 = ? order by pruefpos_id"),
+        kind, {trvxml::correctuml(name)});
     if (cur.isNil()) {
         controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper1_1: Nil cursor"));
         return 0;
@@ -107,7 +108,7 @@ namespace {
 
 // What the gauge database says about one staged identity number.
 struct Match {
-    int count = 0;  // gauges with that ident
+    int count = 0; // gauges with that ident
     int artikelId = 0, type = 0, kst = 0, intervall = 0, status = 0;
     QString kstName;
 };
@@ -148,12 +149,14 @@ bool lookUpGauges(const QStringList& idents, QHash<QString, Match>* matches, QHa
         const QString marks = QStringList(part.size(), QStringLiteral("?")).join(u',');
         // A gauge whose cost centre or type row is gone still matches, with an empty name.
         const trvdb::Cursor c = core().SQLSELEKT(
-            QStringLiteral("select a.ident_nr, a.artikel_id, a.artikelart_id, a.kostenstelle_id, a.intervall, "
-                           "a.status_id, k.benennung1 from artikel a left join kostenstelle k on k.kostenstelle_id = "
-                           "a.kostenstelle_id where ") +
+            QStringLiteral(
+                "select a.ident_nr, a.artikel_id, a.artikelart_id, a.kostenstelle_id, a.intervall, "
+                "a.status_id, k.benennung1 from artikel a left join kostenstelle k on k.kostenstelle_id = "
+                "a.kostenstelle_id where ") +
                 (server ? QStringLiteral("a.ident_nr in (") + marks + QLatin1Char(')')
                         : QStringLiteral("rtrim(a.ident_nr) collate nocase in (") +
-                              QStringList(part.size(), QStringLiteral("rtrim(?)")).join(u',') + QLatin1Char(')')) +
+                              QStringList(part.size(), QStringLiteral("rtrim(?)")).join(u',') +
+                              QLatin1Char(')')) +
                 QStringLiteral(" order by a.artikel_id"),
             kind, params);
         if (c.isNil()) {
@@ -216,7 +219,8 @@ bool OpenTRVXMLHelper(TrvGiveWay* giveWay) {
     }
     const QString key = core().stationkey;
     trvdb::Cursor rows = core().SQLSELEKT(
-        QStringLiteral("select data_id, pmidentnr, pmtyp_id from vendrixdaten where stationkey = ? order by data_id"),
+        QStringLiteral(
+            "select data_id, pmidentnr, pmtyp_id from vendrixdaten where stationkey = ? order by data_id"),
         kind, {key});
     if (rows.isNil()) {
         controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_0: Nil cursor"));
@@ -240,11 +244,13 @@ bool OpenTRVXMLHelper(TrvGiveWay* giveWay) {
     for (const Row& r : staged) {
         const StagedGauge g = matched(matches, typeIntervals, kind, r.ident, r.type);
         if (!g.changed) continue;
-        updates.add(QStringLiteral("update vendrixdaten set kst_id = ?, pmtyp_id = ?, pm_id = ?, intervall = ?, "
-                                   "status_id = ?, kostenstelletext = ? where data_id = ? and stationkey = ?"),
-                    {g.kst, g.type, g.pmId, g.intervall, g.status, g.kstName, r.dataId, key});
+        updates.add(
+            QStringLiteral("update vendrixdaten set kst_id = ?, pmtyp_id = ?, pm_id = ?, intervall = ?, "
+                           "status_id = ?, kostenstelletext = ? where data_id = ? and stationkey = ?"),
+            {g.kst, g.type, g.pmId, g.intervall, g.status, g.kstName, r.dataId, key});
         if (g.pmId != 0)
-            updates.add(QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
+            updates.add(QStringLiteral(
+                            "update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
                         {g.pmId, r.dataId, key});
     }
     if (updates.empty()) return true;
@@ -285,7 +291,8 @@ bool importFile(const QString& path) {
     for (const trvxml::Gauge& g : doc.gauges)
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
-                if (!positions.contains(s.inspstep)) positions.insert(s.inspstep, TRVXMLgetpruefposid(s.inspstep));
+                if (!positions.contains(s.inspstep))
+                    positions.insert(s.inspstep, TRVXMLgetpruefposid(s.inspstep));
 
     // The rows are matched with the gauges before they are written: one
     // lookup for all, and no second pass of updates.
@@ -298,28 +305,29 @@ bool importFile(const QString& path) {
 
     std::vector<std::pair<QString, trvdb::Params>> statements;
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
-        statements.emplace_back(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
-                                trvdb::Params{key});
+        statements.emplace_back(
+            QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
+            trvdb::Params{key});
     Inserts gauges(QStringLiteral("vendrixdaten"),
                    {"data_id", "pm_id", "pmidentnr", "auftrag", "pruefkatalog_id", "kostenstelletext",
-                    "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall", "status_id", "extern", "kalib_schein",
-                    "ksfilepfad", "pruefertext", "befund_id", "stationkey"});
+                    "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall", "status_id", "extern",
+                    "kalib_schein", "ksfilepfad", "pruefertext", "befund_id", "stationkey"});
     Inserts steps(QStringLiteral("vendrixvorgang"),
-                  {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut", "mark",
-                   "befund_id", "hinweistext", "stationkey"});
+                  {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut",
+                   "mark", "befund_id", "hinweistext", "stationkey"});
     int dataId = 0;
     for (const trvxml::Gauge& g : doc.gauges) {
         ++dataId;
         const StagedGauge m = matchedAll ? matched(matches, typeIntervals, kind, g.identNo, g.gageType)
                                          : StagedGauge{0, 1, g.gageType, 1, 5, QStringLiteral("PMA"), false};
-        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, correctuml(g.catalog), m.kst, m.type,
-                    m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
+        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, correctuml(g.catalog), m.kst,
+                    m.type, m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
                     correctuml(g.inspector), g.result, key},
                    statements);
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
-                steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt, s.mark,
-                           g.result, correctuml(s.remark), key},
+                steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt,
+                           s.mark, g.result, correctuml(s.remark), key},
                           statements);
     }
     gauges.flush(statements);
@@ -357,10 +365,11 @@ bool importFile(const QString& path) {
     LoadListboxMain();
     if (w) w->guielementstatus(4);
     if (!matched && !(core().programmname == u"Tarvelo" && App.expertmode)) {
-        controls::msgBox(deEn("Die eingelesenen Prüfmittel konnten nicht mit den Prüfmitteln der Datenbank "
-                              "abgeglichen werden; die Prüfung wird nicht gestartet.",
-                              "The gauges read could not be matched with the gauges of the database; the check "
-                              "is not started."));
+        controls::msgBox(
+            deEn("Die eingelesenen Prüfmittel konnten nicht mit den Prüfmitteln der Datenbank "
+                 "abgeglichen werden; die Prüfung wird nicht gestartet.",
+                 "The gauges read could not be matched with the gauges of the database; the check "
+                 "is not started."));
         if (w) {
             for (controls::EditField* f :
                  {w->EditAuftragNr, w->EditBearbeiter, w->EditDatum, w->EditKundeNr, w->EditStueckzahl})

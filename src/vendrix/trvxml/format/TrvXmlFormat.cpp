@@ -31,7 +31,7 @@ Text u8(const char* de, const char* en) {
 struct Element {
     QString name;
     QString text;
-    bool textContent = false;  // some text that is not white space
+    bool textContent = false; // some text that is not white space
     qint64 line = 0;
     std::vector<Element> children;
 };
@@ -59,16 +59,16 @@ struct Parse {
 // The format's names share one text each instead of a copy per element.
 QString nameOf(QStringView name) {
     static const QString known[] = {
-        QStringLiteral("ROOT"),     QStringLiteral("HEAD"),          QStringLiteral("BODY"),
-        QStringLiteral("GAGE"),     QStringLiteral("GAGEDATA"),      QStringLiteral("INSPDATA"),
-        QStringLiteral("PART"),     QStringLiteral("PARTNO"),        QStringLiteral("INSPECTION"),
-        QStringLiteral("VERSION"),  QStringLiteral("ORDERNO"),       QStringLiteral("CUSTOMERNO"),
-        QStringLiteral("DATE"),     QStringLiteral("GAGEID"),        QStringLiteral("IDENTNO"),
-        QStringLiteral("GAGETYPE"), QStringLiteral("INSPCATALOG"),   QStringLiteral("CERTIFICATEID"),
-        QStringLiteral("INSPECTOR"), QStringLiteral("RESULT"),       QStringLiteral("REMARKS"),
-        QStringLiteral("INSPSTEP"), QStringLiteral("MARK"),          QStringLiteral("TARGET"),
-        QStringLiteral("HT"),       QStringLiteral("LT"),            QStringLiteral("VALUE"),
-        QStringLiteral("UNIT"),     QStringLiteral("REMARK")};
+        QStringLiteral("ROOT"),      QStringLiteral("HEAD"),        QStringLiteral("BODY"),
+        QStringLiteral("GAGE"),      QStringLiteral("GAGEDATA"),    QStringLiteral("INSPDATA"),
+        QStringLiteral("PART"),      QStringLiteral("PARTNO"),      QStringLiteral("INSPECTION"),
+        QStringLiteral("VERSION"),   QStringLiteral("ORDERNO"),     QStringLiteral("CUSTOMERNO"),
+        QStringLiteral("DATE"),      QStringLiteral("GAGEID"),      QStringLiteral("IDENTNO"),
+        QStringLiteral("GAGETYPE"),  QStringLiteral("INSPCATALOG"), QStringLiteral("CERTIFICATEID"),
+        QStringLiteral("INSPECTOR"), QStringLiteral("RESULT"),      QStringLiteral("REMARKS"),
+        QStringLiteral("INSPSTEP"),  QStringLiteral("MARK"),        QStringLiteral("TARGET"),
+        QStringLiteral("HT"),        QStringLiteral("LT"),          QStringLiteral("VALUE"),
+        QStringLiteral("UNIT"),      QStringLiteral("REMARK")};
     for (const QString& k : known)
         if (name == k) return k;
     return name.toString();
@@ -84,13 +84,14 @@ void readElement(Parse& p, Element& e, int depth) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement:
             if (depth + 1 > MaxDepth)
-                throw Failure{tr(QStringLiteral("Das Element „%1“ (Zeile %2) ist tiefer verschachtelt als das "
-                                                "Format erlaubt")
-                                     .arg(r.name().toString())
-                                     .arg(r.lineNumber()),
-                                 QStringLiteral("the element \"%1\" (line %2) is nested deeper than the format allows")
-                                     .arg(r.name().toString())
-                                     .arg(r.lineNumber()))};
+                throw Failure{
+                    tr(QStringLiteral("Das Element „%1“ (Zeile %2) ist tiefer verschachtelt als das "
+                                      "Format erlaubt")
+                           .arg(r.name().toString())
+                           .arg(r.lineNumber()),
+                       QStringLiteral("the element \"%1\" (line %2) is nested deeper than the format allows")
+                           .arg(r.name().toString())
+                           .arg(r.lineNumber()))};
             // White space before the first child is layout, not the element's text.
             if (!e.textContent) e.text.clear();
             e.children.emplace_back();
@@ -166,15 +167,17 @@ Element parse(QXmlStreamReader& r, const std::function<void()>& giveWay) {
 QString where(int gauge, const QString& ident, int step, bool de) {
     QString s = de ? QStringLiteral("Prüfmittel %1").arg(gauge) : QStringLiteral("gauge %1").arg(gauge);
     if (!ident.isEmpty())
-        s += de ? QStringLiteral(" (Identnummer „%1“)").arg(ident) : QStringLiteral(" (ident \"%1\")").arg(ident);
-    if (step > 0) s += de ? QStringLiteral(", Prüfschritt %1").arg(step) : QStringLiteral(", step %1").arg(step);
+        s += de ? QStringLiteral(" (Identnummer „%1“)").arg(ident)
+                : QStringLiteral(" (ident \"%1\")").arg(ident);
+    if (step > 0)
+        s += de ? QStringLiteral(", Prüfschritt %1").arg(step) : QStringLiteral(", step %1").arg(step);
     return s;
 }
 
 struct Place {
-    int gauge = 0;  // from 1; 0: the header
+    int gauge = 0; // from 1; 0: the header
     QString ident;
-    int step = 0;   // from 1; 0: the gauge's data
+    int step = 0; // from 1; 0: the gauge's data
     [[noreturn]] void fail(const QString& de, const QString& en) const {
         if (gauge == 0) throw Failure{tr(de, en)};
         throw Failure{tr(where(gauge, ident, step, true) + QStringLiteral(": ") + de,
@@ -225,7 +228,8 @@ bool wholeNumber(const QString& text, int* out) {
 
 // A number leaf: "NA" is the format's "no value" (0); anything else must be a
 // whole number, or the file is refused rather than booked as 0.
-int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& at, Mode mode, bool emptyIsZero = false) {
+int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& at, Mode mode,
+               bool emptyIsZero = false) {
     const QString* t = leaf(leaves, name);
     if (!t || mode == Mode::Structure) return t ? t->trimmed().toInt() : 0;
     if (isNA(*t) || (emptyIsZero && t->trimmed().isEmpty())) return 0;
@@ -324,16 +328,16 @@ Document interpret(const Element& root, Mode mode) {
     const Element* head = child(root, "HEAD");
     const Element* body = child(root, "BODY");
     if (!head || !body)
-        top.fail(QStringLiteral("„%1“ fehlt").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")),
-                 QStringLiteral("\"%1\" is missing").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")));
+        top.fail(
+            QStringLiteral("„%1“ fehlt").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")),
+            QStringLiteral("\"%1\" is missing").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")));
     Document doc;
     doc.headerLeaves = leavesOf(*head, top);
     doc.header.version = leaf(doc.headerLeaves, "VERSION") ? *leaf(doc.headerLeaves, "VERSION") : QString();
     doc.header.orderNo = required(doc.headerLeaves, "ORDERNO", top);
     doc.header.customerNo = required(doc.headerLeaves, "CUSTOMERNO", top);
     doc.header.date = required(doc.headerLeaves, "DATE", top);
-    if (body->textContent)
-        top.fail(QStringLiteral("Text in „BODY“"), QStringLiteral("text inside \"BODY\""));
+    if (body->textContent) top.fail(QStringLiteral("Text in „BODY“"), QStringLiteral("text inside \"BODY\""));
     if (mode == Mode::Import && body->children.empty())
         top.fail(QStringLiteral("„BODY“ enthält kein Prüfmittel"), QStringLiteral("\"BODY\" holds no gauge"));
     int position = 0;

@@ -34,10 +34,10 @@ struct Leaf {
 };
 
 struct Step {
-    QString inspstep;  // as read; the umlaut entities stay
-    QString mark;      // "NA"/"na" read as ""
+    QString inspstep; // as read; the umlaut entities stay
+    QString mark;     // "NA"/"na" read as ""
     int target = 0, ht = 0, lt = 0, value = 0, unit = 0;
-    QString remark;    // as read
+    QString remark; // as read
     std::vector<Leaf> leaves;
 };
 
@@ -50,9 +50,9 @@ struct Gauge {
     QString identNo;
     int gageType = 0;
     QString gageTypeText;
-    QString catalog;        // as read
-    QString certificateId;  // "NA"/"na" read as ""
-    QString inspector;      // as read
+    QString catalog;       // as read
+    QString certificateId; // "NA"/"na" read as ""
+    QString inspector;     // as read
     int result = 0;
     std::vector<Leaf> leaves;
     std::vector<Part> parts;
@@ -75,7 +75,7 @@ enum class Mode {
 struct ReadResult {
     bool ok = false;
     Document doc;
-    Text error;  // without the file's name
+    Text error; // without the file's name
 };
 
 // The tree's depth: ROOT, BODY, GAGE, INSPDATA, PART, INSPECTION, leaf.
@@ -86,7 +86,8 @@ ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void
 // A text already decoded (its declaration's encoding is not looked at).
 ReadResult readString(const QString& text, Mode mode);
 // The whole file, refused before parsing when it is larger than maxBytes.
-ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode, const std::function<void()>& giveWay = {});
+ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode,
+                    const std::function<void()>& giveWay = {});
 
 // "Name Wert" lines of the elements in document order (the debug listing).
 QString listing(const Document& doc);
