@@ -601,6 +601,13 @@ TEST_P(TrvXmlImport, ExportReadinessAndTheExportLeavesStagedResultsAlone) {
     const QStringList before =
         rows("select data_id, pruefpos_id, mu, ezone, evaluation, sollwert from vendrixvorgang "
              "order by data_id, pruefpos_id");
+    // Not while a job rewrites the staged rows.
+    responder.shown.clear();
+    ++App.jobsRunning;
+    vendrix::SaveAsTRVXML();
+    --App.jobsRunning;
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.contains("Bitte warten"));
     // A Decabase load: the export computes the positions and writes nothing.
     App.importfiletype = 1;
     responder.queueAnswer(QDir(dir).filePath("d.xml"));

@@ -7,6 +7,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Fenster1Face.h"
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/WindowOutput.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
@@ -132,6 +133,8 @@ bool trvxmlExportReady() {
 }
 
 void SaveAsTRVXML() {
+    // A running check or load rewrites the rows the export would read.
+    if (refuseWhileJobRuns()) return;
     const int kind = core().netdb;
     Fenster1Face* w = fenster1();
     trvxml::Header header;
