@@ -45,6 +45,8 @@ class Application : public Core {
     bool addnewpm = false;
     bool expertmode = false;
     QString waehrungsymbol;
+    // TRVXML files larger than this are refused before they are parsed.
+    qint64 trvxmlMaxBytes = 50LL * 1024 * 1024;
 
     // Jobs (loaders, checks, transfer) running now: the openers and the
     // checks refuse to start another while one rewrites the staged rows.

@@ -1,0 +1,128 @@
+// The TRVXML import of 1,000 gauges of 9 steps (10,000 staged rows), read,
+// checked, staged and matched against the large inventory, next to the bare
+// client's inserts of the same rows in one transaction.
+//
+//   bench_trvxml_import [--backend=sqlite|mariadb] [--filter=<text>]
+#include "Harness.h"
+#include "Inventory.h"
+
+#include "app/Application.h"
+#include "controls/TestResponder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/trvxml/TrvXml.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kGauges = 1000;
+constexpr int kSteps = 9;
+
+struct Row {
+    QString ident;
+    int type;
+};
+
+QString fileText(const std::vector<Row>& gauges) {
+    QString s = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT>\n  <HEAD>\n    <VERSION>1000</VERSION>\n"
+        "    <ORDERNO>B-1</ORDERNO>\n    <CUSTOMERNO>K-1</CUSTOMERNO>\n    <DATE>2024-03-05</DATE>\n"
+        "  </HEAD>\n  <BODY>\n");
+    int id = 0;
+    for (const Row& g : gauges) {
+        s += QStringLiteral(
+                 "    <GAGE>\n      <GAGEDATA>\n        <GAGEID>%1</GAGEID>\n        <IDENTNO>%2</IDENTNO>\n"
+                 "        <GAGETYPE>%3</GAGETYPE>\n        <INSPCATALOG>Katalog &amp;auml;</INSPCATALOG>\n"
+                 "        <CERTIFICATEID>KS-%1.pdf</CERTIFICATEID>\n        "
+                 "<INSPECTOR>Pr&amp;uuml;fer</INSPECTOR>\n"
+                 "        <RESULT>1</RESULT>\n        <REMARKS>NA</REMARKS>\n      </GAGEDATA>\n"
+                 "      <INSPDATA>\n        <PART>\n          <PARTNO>1</PARTNO>\n")
+                 .arg(++id)
+                 .arg(g.ident)
+                 .arg(g.type);
+        for (int k = 0; k < kSteps; ++k)
+            s += QStringLiteral(
+                     "          <INSPECTION><INSPSTEP>Schritt %1</INSPSTEP><MARK>NA</MARK><TARGET>%2</TARGET>"
+                     "<HT>1000</HT><LT>-1000</LT><VALUE>%3</VALUE><UNIT>1</UNIT><REMARK>NA</REMARK>"
+                     "</INSPECTION>\n")
+                     .arg(k)
+                     .arg(100000 * (k + 1))
+                     .arg(100000 * (k + 1) + id % 500);
+        s += QStringLiteral("        </PART>\n      </INSPDATA>\n    </GAGE>\n");
+    }
+    return s + QStringLiteral("  </BODY>\n</ROOT>\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::prepareProgram();
+    benchinventory::chooseBackend(argc, argv);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    benchinventory::generate(dir.path());
+
+    // The companion's own program object holds the connection it imports on.
+    Core::install(vendrix::App);
+    const auto conn = benchinventory::connect();
+    vendrix::App.netdb = benchinventory::onServer() ? 2 : 0;
+    (benchinventory::onServer() ? vendrix::App.db2 : vendrix::App.db) = conn;
+    vendrix::App.stationkey = QStringLiteral("bench");
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+
+    bench::Bare bare;
+    std::vector<Row> gauges;
+    for (const QStringList& r :
+         bare.rows(QStringLiteral("select ident_nr, artikelart_id from artikel order by "
+                                  "artikel_id limit %1")
+                       .arg(kGauges)))
+        gauges.push_back({r.value(0), r.value(1).toInt()});
+    const QString path = dir.filePath(QStringLiteral("bench.xml"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) benchinventory::die(QStringLiteral("cannot write ") + path);
+    f.write(fileText(gauges).toUtf8());
+    f.close();
+
+    bench::Runner runner;
+    runner.add(
+        {"TRVXML import, 1,000 gauges of 9 steps",
+         [&] {
+             if (!vendrix::OpenTRVXMLdrop(path))
+                 benchinventory::die(QStringLiteral("import failed: ") +
+                                     (responder.shown.empty() ? QString() : responder.shown.back().text));
+         },
+         [&] {
+             bare.begin();
+             for (const char* t : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+                 bare.run(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(t)),
+                          {QStringLiteral("bench")});
+             int id = 0;
+             for (const Row& g : gauges) {
+                 ++id;
+                 bare.run(
+                     QStringLiteral("insert into vendrixdaten (data_id, pm_id, pmidentnr, auftrag, "
+                                    "pruefkatalog_id, kostenstelletext, pruefkatalogtext, kst_id, pmtyp_id, "
+                                    "intervall, status_id, extern, kalib_schein, ksfilepfad, pruefertext, "
+                                    "befund_id, stationkey) values (?, 0, ?, 'B-1', 0, 'PMA', ?, 1, ?, 1, "
+                                    "5, 1, ?, '', ?, 1, 'bench')"),
+                     {id, g.ident, QString::fromUtf8("Katalog ä"), g.type,
+                      QStringLiteral("KS-%1.pdf").arg(id), QString::fromUtf8("Prüfer")},
+                     true);
+                 for (int k = 0; k < kSteps; ++k)
+                     bare.run(
+                         QStringLiteral("insert into vendrixvorgang (data_id, artikel_id, pruefpos_id, "
+                                        "einheiten_id, sollwert, istwert, ot, ut, mark, befund_id, "
+                                        "hinweistext, stationkey) values (?, 0, 0, 1, ?, ?, 1000, -1000, '', "
+                                        "1, 'NA', 'bench')"),
+                         {id, 100000 * (k + 1), 100000 * (k + 1) + id % 500}, true);
+             }
+             bare.commit();
+         },
+         3});
+    runner.run(argc, argv);
+    vendrix::App.reset();
+    return 0;
+}

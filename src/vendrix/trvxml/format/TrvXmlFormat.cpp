@@ -1,0 +1,503 @@
+#include "vendrix/trvxml/format/TrvXmlFormat.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringConverter>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <limits>
+
+namespace vendrix::trvxml {
+
+namespace {
+
+struct Entity {
+    const char* letter;
+    const char* entity;
+};
+constexpr Entity kEntities[] = {{"ä", "&auml;"}, {"Ä", "&Auml;"}, {"ö", "&ouml;"}, {"Ö", "&Ouml;"},
+                                {"ü", "&uuml;"}, {"Ü", "&Uuml;"}, {"ß", "&szlig;"}};
+
+Text tr(const QString& de, const QString& en) {
+    return Text{de, en};
+}
+Text u8(const char* de, const char* en) {
+    return Text{QString::fromUtf8(de), QString::fromUtf8(en)};
+}
+
+// A parsed element: its children, and its text when it holds text only.
+struct Element {
+    QString name;
+    QString text;
+    bool textContent = false; // some text that is not white space
+    qint64 line = 0;
+    std::vector<Element> children;
+};
+
+struct Failure {
+    Text text;
+};
+
+// The parse in work: the reader, and who gets a turn now and then.
+struct Parse {
+    QXmlStreamReader& r;
+    const std::function<void()>& giveWay;
+    int tokens = 0;
+    void token() {
+        if (giveWay && (++tokens & 4095) == 0) giveWay();
+    }
+};
+
+[[noreturn]] void refuseDtd() {
+    throw Failure{u8("die Datei enthält eine Dokumenttyp-Definition oder Entitäten; solche Dateien werden "
+                     "nicht gelesen",
+                     "the file holds a document type definition or entities; such files are not read")};
+}
+
+// The format's names share one text each instead of a copy per element.
+QString nameOf(QStringView name) {
+    static const QString known[] = {
+        QStringLiteral("ROOT"),      QStringLiteral("HEAD"),        QStringLiteral("BODY"),
+        QStringLiteral("GAGE"),      QStringLiteral("GAGEDATA"),    QStringLiteral("INSPDATA"),
+        QStringLiteral("PART"),      QStringLiteral("PARTNO"),      QStringLiteral("INSPECTION"),
+        QStringLiteral("VERSION"),   QStringLiteral("ORDERNO"),     QStringLiteral("CUSTOMERNO"),
+        QStringLiteral("DATE"),      QStringLiteral("GAGEID"),      QStringLiteral("IDENTNO"),
+        QStringLiteral("GAGETYPE"),  QStringLiteral("INSPCATALOG"), QStringLiteral("CERTIFICATEID"),
+        QStringLiteral("INSPECTOR"), QStringLiteral("RESULT"),      QStringLiteral("REMARKS"),
+        QStringLiteral("INSPSTEP"),  QStringLiteral("MARK"),        QStringLiteral("TARGET"),
+        QStringLiteral("HT"),        QStringLiteral("LT"),          QStringLiteral("VALUE"),
+        QStringLiteral("UNIT"),      QStringLiteral("REMARK")};
+    for (const QString& k : known)
+        if (name == k) return k;
+    return name.toString();
+}
+
+// Reads the element the reader stands on, with everything below it.
+void readElement(Parse& p, Element& e, int depth) {
+    QXmlStreamReader& r = p.r;
+    e.name = nameOf(r.name());
+    e.line = r.lineNumber();
+    while (!r.atEnd()) {
+        p.token();
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth + 1 > MaxDepth)
+                throw Failure{
+                    tr(QStringLiteral("Das Element „%1“ (Zeile %2) ist tiefer verschachtelt als das "
+                                      "Format erlaubt")
+                           .arg(r.name().toString())
+                           .arg(r.lineNumber()),
+                       QStringLiteral("the element \"%1\" (line %2) is nested deeper than the format allows")
+                           .arg(r.name().toString())
+                           .arg(r.lineNumber()))};
+            // White space before the first child is layout, not the element's text.
+            if (!e.textContent) e.text.clear();
+            e.children.emplace_back();
+            readElement(p, e.children.back(), depth + 1);
+            break;
+        case QXmlStreamReader::Characters:
+            if (!r.isWhitespace()) {
+                e.text += r.text();
+                e.textContent = true;
+            } else if (e.children.empty()) {
+                e.text += r.text();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            return;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            refuseDtd();
+        default:
+            break;
+        }
+    }
+}
+
+Text notXml(const QXmlStreamReader& r) {
+    return tr(QStringLiteral("kein gültiges XML (Zeile %1, Spalte %2: %3)")
+                  .arg(r.lineNumber())
+                  .arg(r.columnNumber())
+                  .arg(r.errorString()),
+              QStringLiteral("not valid XML (line %1, column %2: %3)")
+                  .arg(r.lineNumber())
+                  .arg(r.columnNumber())
+                  .arg(r.errorString()));
+}
+
+// The encoding the XML declaration names, or "" when it names none.
+QString declaredEncoding(const QByteArray& bytes) {
+    QByteArray head = bytes.left(256);
+    if (head.startsWith("\xEF\xBB\xBF")) head = head.mid(3);
+    if (!head.startsWith("<?xml")) return {};
+    const qsizetype end = head.indexOf("?>");
+    if (end < 0) return {};
+    static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const auto m = re.match(QString::fromLatin1(head.left(end)));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void knownEncoding(const QByteArray& bytes) {
+    const QString encoding = declaredEncoding(bytes);
+    if (!encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
+        throw Failure{tr(QStringLiteral("die Zeichenkodierung „%1“ ist nicht bekannt").arg(encoding),
+                         QStringLiteral("the character encoding \"%1\" is not known").arg(encoding))};
+}
+
+Element parse(QXmlStreamReader& r, const std::function<void()>& giveWay) {
+    Parse p{r, giveWay};
+    Element root;
+    bool haveRoot = false;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) refuseDtd();
+        if (t == QXmlStreamReader::StartElement) {
+            readElement(p, root, 1);
+            haveRoot = true;
+        }
+    }
+    if (r.hasError()) throw Failure{notXml(r)};
+    if (!haveRoot) throw Failure{u8("die Datei enthält kein XML-Element", "the file holds no XML element")};
+    return root;
+}
+
+// Where a problem is: the gauge (position from 1, ident) and the step.
+QString where(int gauge, const QString& ident, int step, bool de) {
+    QString s = de ? QStringLiteral("Prüfmittel %1").arg(gauge) : QStringLiteral("gauge %1").arg(gauge);
+    if (!ident.isEmpty())
+        s += de ? QStringLiteral(" (Identnummer „%1“)").arg(ident)
+                : QStringLiteral(" (ident \"%1\")").arg(ident);
+    if (step > 0)
+        s += de ? QStringLiteral(", Prüfschritt %1").arg(step) : QStringLiteral(", step %1").arg(step);
+    return s;
+}
+
+struct Place {
+    int gauge = 0; // from 1; 0: the header
+    QString ident;
+    int step = 0; // from 1; 0: the gauge's data
+    [[noreturn]] void fail(const QString& de, const QString& en) const {
+        if (gauge == 0) throw Failure{tr(de, en)};
+        throw Failure{tr(where(gauge, ident, step, true) + QStringLiteral(": ") + de,
+                         where(gauge, ident, step, false) + QStringLiteral(": ") + en)};
+    }
+};
+
+const Element* child(const Element& e, const char* name) {
+    for (const Element& c : e.children)
+        if (c.name == QLatin1String(name)) return &c;
+    return nullptr;
+}
+
+bool isNA(const QString& s) {
+    return s == u"NA" || s == u"na";
+}
+
+// The leaves of a data element, each holding text only.
+std::vector<Leaf> leavesOf(const Element& e, const Place& at) {
+    std::vector<Leaf> out;
+    for (const Element& c : e.children) {
+        if (!c.children.empty())
+            at.fail(QStringLiteral("„%1“ darf nur Text enthalten").arg(c.name),
+                    QStringLiteral("\"%1\" may hold text only").arg(c.name));
+        out.push_back({c.name, c.text});
+    }
+    if (e.textContent)
+        at.fail(QStringLiteral("Text in „%1“").arg(e.name), QStringLiteral("text inside \"%1\"").arg(e.name));
+    return out;
+}
+
+// The value of the last leaf of that name; null when there is none.
+const QString* leaf(const std::vector<Leaf>& leaves, const char* name) {
+    const QString* found = nullptr;
+    for (const Leaf& l : leaves)
+        if (l.name == QLatin1String(name)) found = &l.text;
+    return found;
+}
+
+// A whole number of 32 bits, blanks around it allowed.
+bool wholeNumber(const QString& text, int* out) {
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// A number leaf: "NA" is the format's "no value" (0); anything else must be a
+// whole number, or the file is refused rather than booked as 0.
+int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& at, Mode mode,
+               bool emptyIsZero = false) {
+    const QString* t = leaf(leaves, name);
+    if (!t || mode == Mode::Structure) return t ? t->trimmed().toInt() : 0;
+    if (isNA(*t) || (emptyIsZero && t->trimmed().isEmpty())) return 0;
+    int v = 0;
+    if (!wholeNumber(*t, &v))
+        at.fail(QStringLiteral("„%1“ ist keine ganze Zahl: „%2“").arg(QLatin1String(name), *t),
+                QStringLiteral("\"%1\" is not a whole number: \"%2\"").arg(QLatin1String(name), *t));
+    return v;
+}
+
+const QString& required(const std::vector<Leaf>& leaves, const char* name, const Place& at) {
+    const QString* t = leaf(leaves, name);
+    if (!t || t->trimmed().isEmpty())
+        at.fail(QStringLiteral("„%1“ fehlt").arg(QLatin1String(name)),
+                QStringLiteral("\"%1\" is missing").arg(QLatin1String(name)));
+    return *t;
+}
+
+Step readStep(const Element& e, Place at, Mode mode) {
+    Step s;
+    s.leaves = leavesOf(e, at);
+    if (mode == Mode::Import) {
+        s.inspstep = required(s.leaves, "INSPSTEP", at);
+    } else if (const QString* t = leaf(s.leaves, "INSPSTEP")) {
+        s.inspstep = *t;
+    }
+    if (const QString* t = leaf(s.leaves, "MARK")) s.mark = isNA(*t) ? QString() : *t;
+    if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = *t;
+    s.target = numberLeaf(s.leaves, "TARGET", at, mode);
+    s.ht = numberLeaf(s.leaves, "HT", at, mode);
+    s.lt = numberLeaf(s.leaves, "LT", at, mode);
+    // A measured step without its value would be booked as measured 0.
+    if (mode == Mode::Import && s.mark.isEmpty() && !leaf(s.leaves, "VALUE"))
+        at.fail(QStringLiteral("„VALUE“ fehlt"), QStringLiteral("\"VALUE\" is missing"));
+    s.value = numberLeaf(s.leaves, "VALUE", at, mode);
+    // The export writes an empty unit for a step without one.
+    s.unit = numberLeaf(s.leaves, "UNIT", at, mode, true);
+    return s;
+}
+
+Gauge readGauge(const Element& g, int position, Mode mode) {
+    Place at{position, {}, 0};
+    if (g.name != u"GAGE")
+        at.fail(QStringLiteral("„%1“ steht an Stelle von „GAGE“").arg(g.name),
+                QStringLiteral("\"%1\" stands in place of \"GAGE\"").arg(g.name));
+    const Element* data = child(g, "GAGEDATA");
+    if (!data) at.fail(QStringLiteral("„GAGEDATA“ fehlt"), QStringLiteral("\"GAGEDATA\" is missing"));
+    Gauge out;
+    out.leaves = leavesOf(*data, at);
+    if (const QString* t = leaf(out.leaves, "IDENTNO")) at.ident = *t;
+    if (mode == Mode::Import) {
+        out.identNo = required(out.leaves, "IDENTNO", at);
+        out.gageTypeText = required(out.leaves, "GAGETYPE", at);
+        if (!wholeNumber(out.gageTypeText, &out.gageType))
+            at.fail(QStringLiteral("„GAGETYPE“ ist keine ganze Zahl: „%1“").arg(out.gageTypeText),
+                    QStringLiteral("\"GAGETYPE\" is not a whole number: \"%1\"").arg(out.gageTypeText));
+    } else {
+        out.identNo = at.ident;
+        if (const QString* t = leaf(out.leaves, "GAGETYPE")) out.gageTypeText = *t;
+    }
+    if (const QString* t = leaf(out.leaves, "INSPCATALOG")) out.catalog = *t;
+    if (const QString* t = leaf(out.leaves, "CERTIFICATEID")) out.certificateId = isNA(*t) ? QString() : *t;
+    if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = *t;
+    out.result = numberLeaf(out.leaves, "RESULT", at, mode);
+
+    const Element* insp = child(g, "INSPDATA");
+    if (!insp) at.fail(QStringLiteral("„INSPDATA“ fehlt"), QStringLiteral("\"INSPDATA\" is missing"));
+    int stepNo = 0;
+    for (const Element& p : insp->children) {
+        if (p.name != u"PART")
+            at.fail(QStringLiteral("„%1“ steht an Stelle von „PART“").arg(p.name),
+                    QStringLiteral("\"%1\" stands in place of \"PART\"").arg(p.name));
+        Part part;
+        for (const Element& c : p.children) {
+            if (c.name == u"PARTNO") {
+                part.partNo = c.text;
+            } else if (c.name == u"INSPECTION") {
+                Place stepAt = at;
+                stepAt.step = ++stepNo;
+                part.steps.push_back(readStep(c, stepAt, mode));
+            } else {
+                at.fail(QStringLiteral("„%1“ steht an Stelle von „INSPECTION“").arg(c.name),
+                        QStringLiteral("\"%1\" stands in place of \"INSPECTION\"").arg(c.name));
+            }
+        }
+        out.parts.push_back(std::move(part));
+    }
+    return out;
+}
+
+Document interpret(const Element& root, Mode mode) {
+    const Place top;
+    if (root.name != u"ROOT")
+        top.fail(QStringLiteral("das Wurzelelement heißt „%1“ statt „ROOT“").arg(root.name),
+                 QStringLiteral("the root element is \"%1\" instead of \"ROOT\"").arg(root.name));
+    const Element* head = child(root, "HEAD");
+    const Element* body = child(root, "BODY");
+    if (!head || !body)
+        top.fail(
+            QStringLiteral("„%1“ fehlt").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")),
+            QStringLiteral("\"%1\" is missing").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")));
+    Document doc;
+    doc.headerLeaves = leavesOf(*head, top);
+    doc.header.version = leaf(doc.headerLeaves, "VERSION") ? *leaf(doc.headerLeaves, "VERSION") : QString();
+    doc.header.orderNo = required(doc.headerLeaves, "ORDERNO", top);
+    doc.header.customerNo = required(doc.headerLeaves, "CUSTOMERNO", top);
+    doc.header.date = required(doc.headerLeaves, "DATE", top);
+    if (body->textContent) top.fail(QStringLiteral("Text in „BODY“"), QStringLiteral("text inside \"BODY\""));
+    if (mode == Mode::Import && body->children.empty())
+        top.fail(QStringLiteral("„BODY“ enthält kein Prüfmittel"), QStringLiteral("\"BODY\" holds no gauge"));
+    int position = 0;
+    for (const Element& g : body->children)
+        doc.gauges.push_back(readGauge(g, ++position, mode));
+    return doc;
+}
+
+} // namespace
+
+int Gauge::stepCount() const {
+    int n = 0;
+    for (const Part& p : parts)
+        n += static_cast<int>(p.steps.size());
+    return n;
+}
+
+QString correctuml(const QString& text) {
+    QString s = text;
+    for (const Entity& e : kEntities)
+        s.replace(QLatin1String(e.entity), QString::fromUtf8(e.letter));
+    return s;
+}
+
+QString SaveasTRVXMLHelper1(const QString& text) {
+    QString s = text;
+    for (const Entity& e : kEntities)
+        s.replace(QString::fromUtf8(e.letter), QLatin1String(e.entity));
+    return s;
+}
+
+ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void()>& giveWay) {
+    ReadResult out;
+    try {
+        knownEncoding(bytes);
+        QXmlStreamReader r(bytes);
+        out.doc = interpret(parse(r, giveWay), mode);
+        out.ok = true;
+    } catch (const Failure& f) {
+        out.error = f.text;
+    }
+    return out;
+}
+
+ReadResult readString(const QString& text, Mode mode) {
+    ReadResult out;
+    try {
+        QXmlStreamReader r(text);
+        out.doc = interpret(parse(r, {}), mode);
+        out.ok = true;
+    } catch (const Failure& f) {
+        out.error = f.text;
+    }
+    return out;
+}
+
+ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode, const std::function<void()>& giveWay) {
+    ReadResult out;
+    QFile f(path);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        out.error = u8("die Datei ist nicht vorhanden", "the file does not exist");
+        return out;
+    }
+    if (info.size() > maxBytes) {
+        out.error = tr(QStringLiteral("die Datei ist größer als %1 MB").arg(maxBytes / (1024 * 1024)),
+                       QStringLiteral("the file is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
+        return out;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = tr(QStringLiteral("die Datei kann nicht gelesen werden (%1)").arg(f.errorString()),
+                       QStringLiteral("the file cannot be read (%1)").arg(f.errorString()));
+        return out;
+    }
+    // Read one byte past the limit: a file that grew since it was measured is refused too.
+    const QByteArray bytes = f.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        out.error = tr(QStringLiteral("die Datei ist größer als %1 MB").arg(maxBytes / (1024 * 1024)),
+                       QStringLiteral("the file is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
+        return out;
+    }
+    return readText(bytes, mode, giveWay);
+}
+
+QString listing(const Document& doc) {
+    QString out;
+    auto line = [&out](const QString& name, const QString& value) {
+        out += name + QLatin1Char(' ') + value + QLatin1Char('\n');
+    };
+    for (const Leaf& l : doc.headerLeaves)
+        line(l.name, l.text);
+    for (const Gauge& g : doc.gauges) {
+        for (const Leaf& l : g.leaves)
+            line(l.name, l.text);
+        for (const Part& p : g.parts) {
+            line(QStringLiteral("PART"), p.partNo);
+            for (const Step& s : p.steps) {
+                line(QStringLiteral("INSPECTION"), s.inspstep);
+                for (const Leaf& l : s.leaves)
+                    line(l.name, l.text);
+            }
+        }
+    }
+    return out;
+}
+
+QString write(const Header& header, const std::vector<OutGauge>& gauges) {
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    auto na = [](const QString& s) { return s.isEmpty() ? QStringLiteral("NA") : s; };
+    auto named = [&](const QString& s) { return na(SaveasTRVXMLHelper1(s)); };
+    w.writeStartElement(QStringLiteral("ROOT"));
+    w.writeStartElement(QStringLiteral("HEAD"));
+    w.writeTextElement(QStringLiteral("VERSION"), QStringLiteral("1000"));
+    w.writeTextElement(QStringLiteral("ORDERNO"), named(header.orderNo));
+    w.writeTextElement(QStringLiteral("CUSTOMERNO"), named(header.customerNo));
+    w.writeTextElement(QStringLiteral("DATE"), named(header.date));
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("BODY"));
+    for (const OutGauge& g : gauges) {
+        w.writeStartElement(QStringLiteral("GAGE"));
+        w.writeStartElement(QStringLiteral("GAGEDATA"));
+        w.writeTextElement(QStringLiteral("GAGEID"), g.gageId);
+        // The import takes the ident as it stands: with entity texts it would name another gauge.
+        w.writeTextElement(QStringLiteral("IDENTNO"), na(g.identNo));
+        w.writeTextElement(QStringLiteral("GAGETYPE"), named(g.gageType));
+        w.writeTextElement(QStringLiteral("INSPCATALOG"), named(g.catalog));
+        w.writeTextElement(QStringLiteral("CERTIFICATEID"), na(g.certificateId));
+        w.writeTextElement(QStringLiteral("INSPECTOR"), named(g.inspector));
+        w.writeTextElement(QStringLiteral("RESULT"), named(g.result));
+        w.writeTextElement(QStringLiteral("REMARKS"), QStringLiteral("NA"));
+        w.writeEndElement();
+        w.writeStartElement(QStringLiteral("INSPDATA"));
+        w.writeStartElement(QStringLiteral("PART"));
+        w.writeTextElement(QStringLiteral("PARTNO"), QStringLiteral("1"));
+        for (const OutStep& s : g.steps) {
+            w.writeStartElement(QStringLiteral("INSPECTION"));
+            w.writeTextElement(QStringLiteral("INSPSTEP"), named(s.inspstep));
+            w.writeTextElement(QStringLiteral("MARK"), na(s.mark));
+            w.writeTextElement(QStringLiteral("TARGET"), na(s.target));
+            w.writeTextElement(QStringLiteral("HT"), na(s.ht));
+            w.writeTextElement(QStringLiteral("LT"), na(s.lt));
+            w.writeTextElement(QStringLiteral("VALUE"), na(s.value));
+            w.writeTextElement(QStringLiteral("UNIT"), s.unit);
+            w.writeTextElement(QStringLiteral("REMARK"), QStringLiteral("NA"));
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    QString text = QString::fromUtf8(bytes);
+    if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+    return text;
+}
+
+} // namespace vendrix::trvxml
