@@ -33,7 +33,7 @@ QByteArray prokalFile() {
                                "\n[PM_Stamm_M(%1)]\nPruefstatus=%2\n"
                                "\n[Kal_Daten(%1)]\nPM_Ident=B-%1\nKomm_Nr=A-%1\nPruefdatum=2026-11-28\nPruefer=Weiß\n"
                                "\n[Messwert(%1,1)]\nNummer=P1\nSoll=10\nIst=10.00%3\nMU=0.003\n"
-                               "\n[Messwert(%1,2)]\nNummer=P2\nSoll=25\nIst=24.99%3\n")
+                               "\n[Messwert(%1,2)]\nNummer=P2\nSoll=25\nIst=24.99%3\nMU=0.004\n")
                     .arg(g)
                     .arg(g % 3 ? QStringLiteral("i.O.") : QStringLiteral("außer Toleranz"))
                     .arg(g % 10);

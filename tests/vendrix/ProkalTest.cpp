@@ -370,9 +370,12 @@ TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
     EXPECT_EQ(vendrix::ReadValuesinSections(102, "Ist", "P1"), "7.5");
     EXPECT_EQ(vendrix::ReadValuesinSections(101, "Hersteller", "PMSTAMM"), QString::fromUtf8("Feinmess Süd"));
 
-    w->TabPanel1->setValue(1);
-    flush();
-    ctltest::saveShot(w->grab(), QStringLiteral("prokal-loaded-%1.png").arg(static_cast<int>(GetParam())));
+    for (int page : {0, 2}) {
+        w->TabPanel1->setValue(page);
+        flush();
+        ctltest::saveShot(w->grab(),
+                          QStringLiteral("prokal-loaded-%1-page%2.png").arg(static_cast<int>(GetParam())).arg(page));
+    }
 }
 
 TEST_P(ProkalLoad, BadFilesChangeNothing) {

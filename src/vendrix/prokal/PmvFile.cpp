@@ -20,6 +20,42 @@ QString PmvGauge::value(const QString& sektion, const QString& benennung) const 
 
 namespace {
 
+// Where each line of the file begins and how long it is, without its end.
+std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const QByteArray& bytes) {
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    const char* c = bytes.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != '\r' && c[i] != '\n') continue;
+        spans.emplace_back(start, i - start);
+        if (c[i] == '\r' && i + 1 < n && c[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) spans.emplace_back(start, n - start);
+    return spans;
+}
+
+// The lines of a file, each decoded when it is asked for (a large file
+// decoded at once would hold the window).
+class Lines {
+  public:
+    explicit Lines(const QByteArray& bytes) : bytes_(bytes), spans_(lineSpans(bytes_)) {}
+    qsizetype size() const { return static_cast<qsizetype>(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    // Line i (from 0); the empty text past the end.
+    QString operator[](qsizetype i) const {
+        if (i < 0 || i >= size()) return QString();
+        const auto& [start, length] = spans_[static_cast<std::size_t>(i)];
+        return trvdb::fromCp1252(bytes_.constData() + start, length);
+    }
+
+  private:
+    QByteArray bytes_;
+    std::vector<std::pair<qsizetype, qsizetype>> spans_;
+};
+
+
 // Letter case is ignored in every test of the file's own texts.
 bool startsWith(const QString& line, QLatin1String prefix) {
     return line.startsWith(prefix, Qt::CaseInsensitive);
@@ -76,7 +112,7 @@ PmvFile refused(PmvFile f, int line, const QString& why) {
 }
 
 // Header lines 1 to 10; false when the file is refused.
-bool readHeaderLines(const QStringList& lines, PmvFile& f) {
+bool readHeaderLines(const Lines& lines, PmvFile& f) {
     if (lines.isEmpty()) {
         f = refused(f, 1, deEn("Die Datei ist leer.", "The file is empty."));
         return false;
@@ -126,30 +162,22 @@ bool wholeNumber(const QString& text, int* value) {
 } // namespace
 
 QStringList PmvReader::lines(const QByteArray& bytes) {
-    const QString text = trvdb::fromCp1252(bytes);
+    const Lines all(bytes);
     QStringList out;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        out << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-        start = i + 1;
-    }
-    if (start < n) out << text.mid(start);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        out << all[i];
     return out;
 }
 
 PmvFile PmvReader::readHeader(const QByteArray& bytes) {
     PmvFile f;
-    f.ok = readHeaderLines(lines(bytes), f);
+    f.ok = readHeaderLines(Lines(bytes), f);
     return f;
 }
 
 PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& giveWay) {
     PmvFile f;
-    const QStringList all = lines(bytes);
+    const Lines all(bytes);
     if (!readHeaderLines(all, f)) return f;
 
     QString blockId;          // text of the latest "[PM_Stamm(" id, compared as text
@@ -169,7 +197,7 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
 
     for (qsizetype i = 10; i < count; ++i) {
         if (giveWay) giveWay();
-        const QString& header = all[i];
+        const QString header = all[i];
         const int headerLine = static_cast<int>(i) + 1;
         QString sektion;
         bool isMesswert = false;
@@ -219,13 +247,13 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
         for (;;) {
             ++i;
             const int line = static_cast<int>(i) + 1;
-            const QString raw = i < count ? all[i] : QString();
+            const QString raw = all[i];
             const qsizetype apostrophe = raw.indexOf(QLatin1Char('\''));
             const QString cut = apostrophe < 0 ? raw : raw.left(apostrophe);
             const int datapos = counter++;
             if (cut.isEmpty()) break;
             if (giveWay) giveWay();
-            if (looksLikeBlockHeader(raw))
+            if (raw.startsWith(QLatin1Char('[')) && looksLikeBlockHeader(raw))
                 return refused(f, line,
                                deEn("Zeile %1: Der Block „%2“ beginnt, bevor der Block aus Zeile %3 mit "
                                     "einer Leerzeile endet.",

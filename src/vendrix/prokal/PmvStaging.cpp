@@ -1,5 +1,6 @@
 #include "vendrix/prokal/PmvStaging.h"
 
+#include "controls/Job.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
@@ -45,7 +46,7 @@ bool translatePmvVerdicts(const PmvFile& file, QHash<QString, int>* verdicts) {
 namespace {
 
 // Rows per insert: well below every back-end's limit of bound values.
-constexpr int kRowsPerInsert = 100;
+constexpr int kRowsPerInsert = 200;
 
 QString multiRowInsert(const char* head, int columns, int rows) {
     QString values = QStringLiteral("(?");
@@ -62,17 +63,21 @@ QString multiRowInsert(const char* head, int columns, int rows) {
 
 } // namespace
 
-std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QHash<QString, int>& verdicts) {
+bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& verdicts,
+                                const std::function<bool(const StagingStatement&)>& run) {
     const QString key = core().stationkey;
-    std::vector<StagingStatement> out;
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
-        out.push_back({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key}, 0});
+        if (!run({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key}, 0, true}))
+            return false;
 
     static const char* daten = "insert into vendrixdaten (data_id, pmidentnr, auftrag, befund_id, pm_id, "
                                "kst_id, pmtyp_id, pruefkatalog_id, intervall, status_id, extern, stationkey) "
                                "values ";
     static const char* pos =
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ";
+    // The texts of full inserts are made once.
+    const QString fullPos = multiRowInsert(pos, 6, kRowsPerInsert);
+    QHash<int, QString> datenTexts;
     const std::size_t n = file.gauges.size();
     std::size_t next = 0;
     while (next < n) {
@@ -83,38 +88,52 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
             rows += static_cast<int>(file.gauges[end].rows.size());
             ++end;
         } while (end < n && rows + static_cast<int>(file.gauges[end].rows.size()) <= kRowsPerInsert);
+        const int gauges = static_cast<int>(end - next);
 
-        trvdb::Params p;
+        StagingStatement s;
+        s.params.reserve(12 * gauges);
         for (std::size_t i = next; i < end; ++i) {
             const PmvGauge& g = file.gauges[i];
-            p << g.dataId << pmvIdent(g) << pmvAuftrag(g) << verdicts.value(pmvVerdict(g), 0);
+            s.params << g.dataId << pmvIdent(g) << pmvAuftrag(g) << verdicts.value(pmvVerdict(g), 0);
             // Nothing is known of the gauge until the check has looked it up.
-            p << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
+            s.params << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
         }
-        out.push_back({multiRowInsert(daten, 12, static_cast<int>(end - next)), p, 0});
+        auto text = datenTexts.find(gauges);
+        if (text == datenTexts.end()) text = datenTexts.insert(gauges, multiRowInsert(daten, 12, gauges));
+        s.sql = *text;
+        s.gaugesDone = static_cast<int>(next);
+        if (!run(s)) return false;
 
-        p.clear();
+        s.params.clear();
+        s.params.reserve(6 * std::min(rows, kRowsPerInsert));
         int inStatement = 0;
         for (std::size_t i = next; i < end; ++i) {
             for (const PmvRow& r : file.gauges[i].rows) {
-                p << r.dataposId << file.gauges[i].dataId << r.benennung << r.wert << r.sektion << key;
+                s.params << r.dataposId << file.gauges[i].dataId << r.benennung << r.wert << r.sektion << key;
                 if (++inStatement == kRowsPerInsert) {
-                    out.push_back({multiRowInsert(pos, 6, inStatement), p, 0});
-                    p.clear();
+                    s.sql = fullPos;
+                    if (!run(s)) return false;
+                    s.params.clear();
                     inStatement = 0;
                 }
             }
         }
-        if (inStatement) out.push_back({multiRowInsert(pos, 6, inStatement), p, 0});
-        out.back().gaugesDone = static_cast<int>(end);
+        if (inStatement) {
+            s.sql = multiRowInsert(pos, 6, inStatement);
+            s.gaugesDone = static_cast<int>(end);
+            if (!run(s)) return false;
+        }
         next = end;
     }
-    // Every statement carries the gauges written once it has run.
-    int done = 0;
-    for (StagingStatement& s : out) {
-        done = std::max(done, s.gaugesDone);
-        s.gaugesDone = done;
-    }
+    return true;
+}
+
+std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QHash<QString, int>& verdicts) {
+    std::vector<StagingStatement> out;
+    forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+        out.push_back(s);
+        return true;
+    });
     return out;
 }
 
@@ -124,17 +143,29 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
     if (kind < 0 || kind > 2) return false;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
-    const std::vector<StagingStatement> statements = pmvStagingStatements(file, verdicts);
     const int total = static_cast<int>(file.gauges.size());
-    for (const StagingStatement& s : statements) {
-        if (!c->execute(s.sql, s.params)) {
-            const trvdb::DbError error = c->lastError();
-            c->rollback();
-            return newids::reportRefused(kind, error);
+    trvdb::DbError error;
+    const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+        bool done = false;
+        if (s.slow)
+            controls::runBeside([&] { done = c->execute(s.sql, s.params); });
+        else
+            done = c->execute(s.sql, s.params);
+        if (!done) {
+            error = c->lastError();
+            return false;
         }
         if (progress) progress(s.gaugesDone, total);
+        return true;
+    });
+    if (!sent) {
+        c->rollback();
+        return newids::reportRefused(kind, error);
     }
-    if (!c->commit()) {
+    // Writing a large group out takes a while: the window goes on meanwhile.
+    bool committed = false;
+    controls::runBeside([&] { committed = c->commit(); });
+    if (!committed) {
         const trvdb::DbError error = c->lastError();
         c->rollback();
         return newids::reportRefused(kind, error);

@@ -30,7 +30,12 @@ struct StagingStatement {
     QString sql;
     trvdb::Params params;
     int gaugesDone = 0;
+    // It may take long (emptying a large earlier load).
+    bool slow = false;
 };
+// Made one by one, so that none waits long; false when run stopped them.
+bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& verdicts,
+                                const std::function<bool(const StagingStatement&)>& run);
 std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QHash<QString, int>& verdicts);
 
 // Runs them as one group on the current back-end: everything stands or
