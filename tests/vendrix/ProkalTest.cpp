@@ -427,6 +427,29 @@ TEST_P(ProkalLoad, BadFilesChangeNothing) {
     }
 }
 
+// A cancelled choice changes nothing; a refused row keeps the earlier load whole.
+TEST_P(ProkalLoad, ACancelledChoiceAndARefusedRowKeepTheEarlierLoad) {
+    openFromMenu(dataFile("three.pmv"));
+    const QString before = header();
+    openFromMenu(QString());
+    EXPECT_TRUE(App.fitem.isEmpty());
+    EXPECT_TRUE(boxTexts(responder).isEmpty());
+    if (GetParam() == BackendKind::SqliteFile)
+        db->exec("create trigger refuse_boom before insert on vendrixdatenpos when new.wert = 'BOOM' "
+                 "begin select raise(abort, 'refused'); end");
+    else
+        db->exec("create trigger refuse_boom before insert on vendrixdatenpos for each row "
+                 "if new.wert = 'BOOM' then signal sqlstate '45000' set message_text = 'refused'; end if");
+    openFromMenu(writeTemp("boom.pmv", generated(300, 4, 300).replace("Wert3=299", "Wert3=BOOM")));
+    EXPECT_EQ(boxes(responder).size(), 1u) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(own("vendrixdaten"), 3);
+    EXPECT_EQ(own("vendrixdatenpos"), 34);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b'"), "1");
+    EXPECT_EQ(header(), before);
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+}
+
 TEST_P(ProkalLoad, ExpertModeInTarveloLoadsAnotherCustomersFile) {
     const QString other = writeTemp("other.pmv", generated(2, 3, 2).replace("K-4711", "K-0815"));
     App.expertmode = true;

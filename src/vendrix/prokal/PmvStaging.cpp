@@ -46,7 +46,7 @@ bool translatePmvVerdicts(const PmvFile& file, QHash<QString, int>* verdicts) {
 namespace {
 
 // Rows per insert: well below every back-end's limit of bound values.
-constexpr int kRowsPerInsert = 200;
+constexpr int kRowsPerInsert = 500;
 
 QString multiRowInsert(const char* head, int columns, int rows) {
     QString values = QStringLiteral("(?");
