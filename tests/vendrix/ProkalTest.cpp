@@ -194,6 +194,29 @@ TEST(ProkalReader, HeaderValuesByPosition) {
     }
 }
 
+// Long values make smaller inserts, so that no statement outgrows a server's packet.
+TEST(ProkalStaging, LongValuesSplitTheInserts) {
+    QString text = Head + QStringLiteral("\n[PM_Stamm(1)]\n");
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Notiz%1=%2\n").arg(i).arg(QString(60000, QLatin1Char('x')));
+    const PmvFile f = PmvReader::read(pmv(text));
+    ASSERT_TRUE(f.ok) << f.message.toStdString();
+    int rows = 0;
+    std::size_t statements = 0;
+    for (const auto& s : vendrix::pmvStagingStatements(f, {})) {
+        if (!s.sql.startsWith("insert into vendrixdatenpos")) continue;
+        ++statements;
+        qsizetype chars = 0;
+        for (const QVariant& v : s.params)
+            chars += v.toString().size();
+        EXPECT_LT(chars, 1100000);
+        EXPECT_EQ(s.params.size(), 6 * (s.sql.count('(') - 1));
+        rows += static_cast<int>(s.params.size() / 6);
+    }
+    EXPECT_EQ(rows, 40);
+    EXPECT_GE(statements, 3u);
+}
+
 // ---- the load, from the window's menu and drops, on every back-end ----
 
 // The boxes shown, file choosers left out.

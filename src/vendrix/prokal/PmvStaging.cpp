@@ -47,6 +47,7 @@ namespace {
 
 // Rows per insert: well below every back-end's limit of bound values.
 constexpr int kRowsPerInsert = 500;
+constexpr qsizetype kCharsPerInsert = 1000000;
 
 QString multiRowInsert(const char* head, int columns, int rows) {
     QString values = QStringLiteral("(?");
@@ -107,14 +108,18 @@ bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& 
         s.params.clear();
         s.params.reserve(6 * std::min(rows, kRowsPerInsert));
         int inStatement = 0;
+        qsizetype chars = 0;
         for (std::size_t i = next; i < end; ++i) {
             for (const PmvRow& r : file.gauges[i].rows) {
                 s.params << r.dataposId << file.gauges[i].dataId << r.benennung << r.wert << r.sektion << key;
-                if (++inStatement == kRowsPerInsert) {
-                    s.sql = fullPos;
+                chars += r.benennung.size() + r.wert.size();
+                // Long texts make a smaller insert, well within a server's packet size.
+                if (++inStatement == kRowsPerInsert || chars > kCharsPerInsert) {
+                    s.sql = inStatement == kRowsPerInsert ? fullPos : multiRowInsert(pos, 6, inStatement);
                     if (!run(s)) return false;
                     s.params.clear();
                     inStatement = 0;
+                    chars = 0;
                 }
             }
         }
