@@ -25,15 +25,17 @@ constexpr int kGauges = 10000;
 constexpr int kLines = 15;
 
 QByteArray prokalFile() {
-    QString text = QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nVersion=3.1\nDatum=2026-12-01\nBearbeiter=Labor\n"
-                                  "Firma=Kalibrierlabor\nKundeNr=K-1\nArt=Export\nAnzahl=%1\n[ENDE]\n")
-                       .arg(kGauges);
+    QString text =
+        QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nVersion=3.1\nDatum=2026-12-01\nBearbeiter=Labor\n"
+                       "Firma=Kalibrierlabor\nKundeNr=K-1\nArt=Export\nAnzahl=%1\n[ENDE]\n")
+            .arg(kGauges);
     for (int g = 1; g <= kGauges; ++g) {
-        text += QStringLiteral("\n[PM_Stamm(%1)]\nBenennung=Bügelmessschraube\nHersteller=Feinmess Süd\n"
-                               "\n[PM_Stamm_M(%1)]\nPruefstatus=%2\n"
-                               "\n[Kal_Daten(%1)]\nPM_Ident=B-%1\nKomm_Nr=A-%1\nPruefdatum=2026-11-28\nPruefer=Weiß\n"
-                               "\n[Messwert(%1,1)]\nNummer=P1\nSoll=10\nIst=10.00%3\nMU=0.003\n"
-                               "\n[Messwert(%1,2)]\nNummer=P2\nSoll=25\nIst=24.99%3\nMU=0.004\n")
+        text += QStringLiteral(
+                    "\n[PM_Stamm(%1)]\nBenennung=Bügelmessschraube\nHersteller=Feinmess Süd\n"
+                    "\n[PM_Stamm_M(%1)]\nPruefstatus=%2\n"
+                    "\n[Kal_Daten(%1)]\nPM_Ident=B-%1\nKomm_Nr=A-%1\nPruefdatum=2026-11-28\nPruefer=Weiß\n"
+                    "\n[Messwert(%1,1)]\nNummer=P1\nSoll=10\nIst=10.00%3\nMU=0.003\n"
+                    "\n[Messwert(%1,2)]\nNummer=P2\nSoll=25\nIst=24.99%3\nMU=0.004\n")
                     .arg(g)
                     .arg(g % 3 ? QStringLiteral("i.O.") : QStringLiteral("außer Toleranz"))
                     .arg(g % 10);
@@ -69,8 +71,9 @@ int main(int argc, char** argv) {
     benchinventory::generate(dir.path());
     benchinventory::useAsDatabase();
     App.stationkey = QStringLiteral("bench-desk");
-    benchinventory::run({QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) "
-                                        "values ('i.O.', 2, 0, 1)")});
+    benchinventory::run(
+        {QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) "
+                        "values ('i.O.', 2, 0, 1)")});
 
     const QByteArray bytes = prokalFile();
     // The bare side: the same rows through the same statements, in one transaction.
@@ -95,7 +98,10 @@ int main(int argc, char** argv) {
                         bare.run(s.sql, s.params, true);
                     bare.commit();
                 },
-                1, {}, {}, 3});
+                1,
+                {},
+                {},
+                3});
     runner.run(argc, argv, 3);
     App.reset();
     return 0;

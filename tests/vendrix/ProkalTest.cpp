@@ -39,8 +39,8 @@ using vendrix::PmvReader;
 namespace {
 
 QString dataFile(const char* name) {
-    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QStringLiteral("data/prokal/") +
-                                                               QLatin1String(name));
+    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR))
+        .filePath(QStringLiteral("data/prokal/") + QLatin1String(name));
 }
 
 // A file's text as the lab writes it: Windows-1252, lines joined by `eol`.
@@ -59,14 +59,18 @@ QStringList rowsOf(const PmvFile& f) {
     QStringList out;
     for (const auto& g : f.gauges)
         for (const auto& r : g.rows)
-            out << QStringLiteral("%1 %2 %3=%4@%5").arg(g.dataId).arg(r.sektion, r.benennung, r.wert).arg(r.dataposId);
+            out << QStringLiteral("%1 %2 %3=%4@%5")
+                       .arg(g.dataId)
+                       .arg(r.sektion, r.benennung, r.wert)
+                       .arg(r.dataposId);
     return out;
 }
 
 // ---- the reader, on small files ----
 
 TEST(ProkalReader, LineEndsOfEveryKindGiveTheSameRows) {
-    const QString body = Head + QStringLiteral("\n[PM_Stamm(7)]\nBenennung=Weißer Ring\n\n[Kal_Daten(7)]\nPM_Ident=R-7\n");
+    const QString body =
+        Head + QStringLiteral("\n[PM_Stamm(7)]\nBenennung=Weißer Ring\n\n[Kal_Daten(7)]\nPM_Ident=R-7\n");
     const QStringList expected = {"7 PMSTAMM Benennung=Weißer Ring@0", "7 KALDATEN1 PM_Ident=R-7@2"};
     for (const char* eol : {"\r", "\n", "\r\n"}) {
         const PmvFile f = PmvReader::read(pmv(body, eol));
@@ -87,38 +91,47 @@ TEST(ProkalReader, LineEndsOfEveryKindGiveTheSameRows) {
 
 struct BlockCase {
     const char* name;
-    const char* body;  // after the header
+    const char* body; // after the header
     QStringList rows;
 };
 
 TEST(ProkalReader, BlockRules) {
     const BlockCase cases[] = {
-        {"third calibration table", "[PM_Stamm(101)]\n\n[Kal_Daten2(101,1,3)]\nT=20\n",
+        {"third calibration table",
+         "[PM_Stamm(101)]\n\n[Kal_Daten2(101,1,3)]\nT=20\n",
          {"101 KALDATEN2_3 T=20@1"}},
-        {"every calibration table", "[PM_Stamm(5)]\n\n[Kal_Daten2(5,1,10)]\na=1\n\n[Kal_Daten2(5,1,13)]\nb=2\n",
+        {"every calibration table",
+         "[PM_Stamm(5)]\n\n[Kal_Daten2(5,1,10)]\na=1\n\n[Kal_Daten2(5,1,13)]\nb=2\n",
          {"5 KALDATEN2_10 a=1@1", "5 KALDATEN2_13 b=2@3"}},
         {"trailing blank opens nothing", "[PM_Stamm(101)]\n\n[Kal_Daten2(101,1,3)] \nT=20\n", {}},
         {"another gauge's table opens nothing", "[PM_Stamm(101)]\n\n[Kal_Daten2(102,1,3)]\nT=20\n", {}},
-        {"letter case ignored", "[pm_stamm(3)]\nA=1\n\n[KAL_DATEN(3)]\nB=2\n\n[kal_daten2(3,1,1)]\nC=3\n",
+        {"letter case ignored",
+         "[pm_stamm(3)]\nA=1\n\n[KAL_DATEN(3)]\nB=2\n\n[kal_daten2(3,1,1)]\nC=3\n",
          {"3 PMSTAMM A=1@0", "3 KALDATEN1 B=2@2", "3 KALDATEN2_1 C=3@4"}},
-        {"split at the first =", "[PM_Stamm(1)]\na=b=c\n=v\nn=\n x = y \n",
+        {"split at the first =",
+         "[PM_Stamm(1)]\na=b=c\n=v\nn=\n x = y \n",
          {"1 PMSTAMM a=b=c@0", "1 PMSTAMM =v@1", "1 PMSTAMM n=@2", "1 PMSTAMM  x = y @3"}},
-        {"a line without = leaves no row", "[PM_Stamm(1)]\nohne Zeichen\na=1\n",
-         {"1 PMSTAMM a=1@1"}},
-        {"blanks do not end a block", "[PM_Stamm(1)]\na=1\n   \nb=2\n", {"1 PMSTAMM a=1@0", "1 PMSTAMM b=2@2"}},
+        {"a line without = leaves no row", "[PM_Stamm(1)]\nohne Zeichen\na=1\n", {"1 PMSTAMM a=1@1"}},
+        {"blanks do not end a block",
+         "[PM_Stamm(1)]\na=1\n   \nb=2\n",
+         {"1 PMSTAMM a=1@0", "1 PMSTAMM b=2@2"}},
         {"an apostrophe line ends a block", "[PM_Stamm(1)]\na=1\n'Kommentar\nb=2\n", {"1 PMSTAMM a=1@0"}},
         {"a comment is cut off", "[PM_Stamm(1)]\na=1 'mm\n", {"1 PMSTAMM a=1 @0"}},
         {"the end of the file ends a block", "[PM_Stamm(1)]\na=1", {"1 PMSTAMM a=1@0"}},
-        {"gaps after every block", "[PM_Stamm(1)]\na=1\nb=2\nc=3\n\n[Kal_Daten(1)]\nd=4\ne=5\nf=6\n",
+        {"gaps after every block",
+         "[PM_Stamm(1)]\na=1\nb=2\nc=3\n\n[Kal_Daten(1)]\nd=4\ne=5\nf=6\n",
          {"1 PMSTAMM a=1@0", "1 PMSTAMM b=2@1", "1 PMSTAMM c=3@2", "1 KALDATEN1 d=4@4", "1 KALDATEN1 e=5@5",
           "1 KALDATEN1 f=6@6"}},
         {"measured values numbered per gauge",
          "[PM_Stamm(1)]\n\n[Messwert(1,1)]\nI=1\n\n[Kal_Daten(1)]\nK=0\n\n[Messwert(1,2)]\nI=2\n\n"
          "[PM_Stamm(2)]\n\n[Messwert(2,1)]\nI=3\n",
          {"1 MESSWERT_1 I=1@1", "1 KALDATEN1 K=0@3", "1 MESSWERT_2 I=2@5", "2 MESSWERT_1 I=3@8"}},
-        {"blocks before the first gauge leave no row", "[Kal_Daten(9)]\nx=1\n\n[PM_Stamm(9)]\ny=2\n",
+        {"blocks before the first gauge leave no row",
+         "[Kal_Daten(9)]\nx=1\n\n[PM_Stamm(9)]\ny=2\n",
          {"9 PMSTAMM y=2@2"}},
-        {"stray lines between blocks", "Irgendwas\n[Unbekannt]\nz=9\n\n[PM_Stamm(4)]\nq=1\n", {"4 PMSTAMM q=1@0"}},
+        {"stray lines between blocks",
+         "Irgendwas\n[Unbekannt]\nz=9\n\n[PM_Stamm(4)]\nq=1\n",
+         {"4 PMSTAMM q=1@0"}},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,13 +173,15 @@ TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
         const PmvFile f = PmvReader::read(c.file);
         EXPECT_FALSE(f.ok);
         EXPECT_EQ(f.line, c.line);
-        EXPECT_TRUE(f.message.startsWith("Dies ist keine gültige Transferdatei\n")) << f.message.toStdString();
+        EXPECT_TRUE(f.message.startsWith("Dies ist keine gültige Transferdatei\n"))
+            << f.message.toStdString();
         EXPECT_TRUE(f.message.contains(QString::fromUtf8(c.says))) << f.message.toStdString();
         EXPECT_TRUE(f.gauges.empty());
     }
     App.sprachversion = 1;
     const PmvFile english = PmvReader::read(body("[PM_Stamm(x)]\n"));
-    EXPECT_EQ(english.message, "This is not a valid transfer file\nLine 11: the gauge number \"x\" is not a whole number.");
+    EXPECT_EQ(english.message,
+              "This is not a valid transfer file\nLine 11: the gauge number \"x\" is not a whole number.");
     App.sprachversion = 0;
 }
 
@@ -179,7 +194,8 @@ TEST(ProkalReader, HeaderValuesByPosition) {
     const Case cases[] = {
         {Head, "2026-11-30", "Frau Weiß", "K-4711", 2},
         {QStringLiteral("[pmv-exportdatei]\n[header]\n"), "", "", "", 0},
-        {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\nDatum=\nkurz\n\nKundeNr\n\nAnzahl=15 Stück\n"), "", "", "", 15},
+        {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\nDatum=\nkurz\n\nKundeNr\n\nAnzahl=15 Stück\n"), "",
+         "", "", 15},
         {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\n\n\n\n\n\nAnzahl=viele\n"), "", "", "", 0},
         {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\n\n\n\n\n\nAnzahl=1002.7\n"), "", "", "", 1002},
     };
@@ -247,11 +263,13 @@ QString writeTemp(const QString& name, const QByteArray& bytes) {
 
 // A file of n gauges of `lines` values each, announcing `announced`.
 QByteArray generated(int n, int lines, int announced) {
-    QString text = QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2026-12-01\nBearbeiter=Labor\nF=1\n"
-                                  "KundeNr=K-4711\nA=1\nAnzahl=%1\n[ENDE]\n")
-                       .arg(announced);
+    QString text =
+        QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2026-12-01\nBearbeiter=Labor\nF=1\n"
+                       "KundeNr=K-4711\nA=1\nAnzahl=%1\n[ENDE]\n")
+            .arg(announced);
     for (int g = 1; g <= n; ++g) {
-        text += QStringLiteral("\n[PM_Stamm(%1)]\nBenennung=Lehre\n\n[Kal_Daten(%1)]\nPM_Ident=G-%1\n").arg(g);
+        text +=
+            QStringLiteral("\n[PM_Stamm(%1)]\nBenennung=Lehre\n\n[Kal_Daten(%1)]\nPM_Ident=G-%1\n").arg(g);
         for (int l = 2; l < lines; ++l)
             text += QStringLiteral("Wert%1=%2\n").arg(l).arg(g);
     }
@@ -267,19 +285,21 @@ class ProkalLoad : public ::testing::TestWithParam<BackendKind> {
         // The preferences of this back-end, as the window's start reads them:
         // the connection from Tarvelo's file, the customer number from our own.
         const int kind = static_cast<int>(GetParam());
-        const QByteArray prefs = QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
-                               "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
-                               "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
-                               "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>k-4711</CUSTOMERNO>"
-                               "<EXPERTMODE>0</EXPERTMODE></USERPREF></ROOT>\n")
-                    .arg(kind)
-                    .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
-                         kind ? App.pref_databaseuser : QStringLiteral("NA"),
-                         kind ? App.pref_databasepasswd : QStringLiteral("NA"),
-                         kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
-                         kind == 2 ? App.pref_portnumber : QStringLiteral("NA"))
-                    .toUtf8();
-        for (const QString& path : {vendrix::preferencesFilePath(), vtest::prefsFile("Tarvelo.preferences")}) {
+        const QByteArray prefs =
+            QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                           "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
+                           "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
+                           "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>k-4711</CUSTOMERNO>"
+                           "<EXPERTMODE>0</EXPERTMODE></USERPREF></ROOT>\n")
+                .arg(kind)
+                .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
+                     kind ? App.pref_databaseuser : QStringLiteral("NA"),
+                     kind ? App.pref_databasepasswd : QStringLiteral("NA"),
+                     kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
+                     kind == 2 ? App.pref_portnumber : QStringLiteral("NA"))
+                .toUtf8();
+        for (const QString& path :
+             {vendrix::preferencesFilePath(), vtest::prefsFile("Tarvelo.preferences")}) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(prefs);
@@ -317,7 +337,8 @@ class ProkalLoad : public ::testing::TestWithParam<BackendKind> {
         flush();
     }
     int own(const char* table) {
-        return db->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'").arg(table)).toInt();
+        return db->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'").arg(table))
+            .toInt();
     }
     QString header() {
         return QStringList{w->EditDatum->text(), w->EditBearbeiter->text(), w->EditKundeNr->text(),
@@ -356,11 +377,14 @@ TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
     for (const Gauge& g : {Gauge{101, "MS-0001", "A-2026-17", 1}, Gauge{102, "LD-0102", "A-2026-18", 3},
                            Gauge{205, "LR-0205", "A-2026-19", 0}}) {
         SCOPED_TRACE(g.id);
-        EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ? and stationkey = 'desk-a'", {g.id}),
+        EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
+                            {g.id}),
                   g.ident);
-        EXPECT_EQ(db->field("select auftrag from vendrixdaten where data_id = ? and stationkey = 'desk-a'", {g.id}),
-                  g.auftrag);
-        EXPECT_EQ(db->field("select befund_id from vendrixdaten where data_id = ? and stationkey = 'desk-a'", {g.id}),
+        EXPECT_EQ(
+            db->field("select auftrag from vendrixdaten where data_id = ? and stationkey = 'desk-a'", {g.id}),
+            g.auftrag);
+        EXPECT_EQ(db->field("select befund_id from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
+                            {g.id}),
                   QString::number(g.befund));
     }
     EXPECT_EQ(own("vendrixdaten"), 3);
@@ -374,8 +398,9 @@ TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
         auto cur = c->query("select data_id, sektion, benennung, wert from vendrixdatenpos "
                             "where datapos_id = ? and stationkey = 'desk-a'",
                             {datapos});
-        return cur.isNil() || cur.eof() ? QString("<none>")
-                                        : QStringList{cur.text(1), cur.text(2), cur.text(3), cur.text(4)}.join('|');
+        return cur.isNil() || cur.eof()
+                   ? QString("<none>")
+                   : QStringList{cur.text(1), cur.text(2), cur.text(3), cur.text(4)}.join('|');
     };
     EXPECT_EQ(pos(0), QString::fromUtf8("101|PMSTAMM|Benennung|Bügelmessschraube"));
     EXPECT_EQ(pos(2), "101|PMSTAMM|Seriennummer|SN-101 ");
@@ -396,8 +421,9 @@ TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
     for (int page : {0, 2}) {
         w->TabPanel1->setValue(page);
         flush();
-        ctltest::saveShot(w->grab(),
-                          QStringLiteral("prokal-loaded-%1-page%2.png").arg(static_cast<int>(GetParam())).arg(page));
+        ctltest::saveShot(
+            w->grab(),
+            QStringLiteral("prokal-loaded-%1-page%2.png").arg(static_cast<int>(GetParam())).arg(page));
     }
 }
 
@@ -417,13 +443,16 @@ TEST_P(ProkalLoad, BadFilesChangeNothing) {
     const Case cases[] = {
         {"missing", QStringLiteral("/nonexistent/none.pmv"), "Die Transferdatei kann nicht gelesen werden: "},
         {"empty", writeTemp("empty.pmv", {}), "Dies ist keine gültige Transferdatei\nDie Datei ist leer."},
-        {"first line", writeTemp("l1.pmv", pmv("[PMV]\n[HEADER]\n")), "Dies ist keine gültige Transferdatei\nZeile 1"},
+        {"first line", writeTemp("l1.pmv", pmv("[PMV]\n[HEADER]\n")),
+         "Dies ist keine gültige Transferdatei\nZeile 1"},
         {"second line", writeTemp("l2.pmv", pmv("[PMV-Exportdatei]\nHEADER\n")), "Zeile 2"},
-        {"header line missing", writeTemp("h.pmv", pmv(head.section('\n', 0, 7) + "\n[ENDE]\n[PM_Stamm(1)]\n")),
+        {"header line missing",
+         writeTemp("h.pmv", pmv(head.section('\n', 0, 7) + "\n[ENDE]\n[PM_Stamm(1)]\n")),
          "Zeile 10: Dem Kopf der Datei fehlt eine Zeile"},
         {"other customer", writeTemp("k.pmv", pmv(QString(head).replace("K-4711", "K-9"))),
          "Die Kundennummer stimmt mit der voreingestellten nicht überein."},
-        {"repeated id", writeTemp("r.pmv", pmv(head + "\n[PM_Stamm(1)]\na=1\n\n[PM_Stamm(1)]\n")), "Zeile 15"},
+        {"repeated id", writeTemp("r.pmv", pmv(head + "\n[PM_Stamm(1)]\na=1\n\n[PM_Stamm(1)]\n")),
+         "Zeile 15"},
         {"id no number", writeTemp("n.pmv", pmv(head + "\n[PM_Stamm(eins)]\na=1\n")), "Zeile 12"},
         {"block in a block", writeTemp("b.pmv", pmv(head + "\n[PM_Stamm(1)]\na=1\n[Messwert(1,1)]\n")),
          "Zeile 14"},
@@ -437,14 +466,16 @@ TEST_P(ProkalLoad, BadFilesChangeNothing) {
         openFromMenu(c.path);
         const QStringList shown = boxTexts(responder);
         ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
-        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.says)) || shown[0].contains(QString::fromUtf8(c.says)))
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.says)) ||
+                    shown[0].contains(QString::fromUtf8(c.says)))
             << shown[0].toStdString();
         EXPECT_EQ(header(), before);
         EXPECT_EQ(w->ListBox1->listCount(), listed);
         EXPECT_EQ(own("vendrixdaten"), 3);
         EXPECT_EQ(own("vendrixdatenpos"), 34);
-        EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = 101 and stationkey = 'desk-a'"),
-                  "MS-0001");
+        EXPECT_EQ(
+            db->field("select pmidentnr from vendrixdaten where data_id = 101 and stationkey = 'desk-a'"),
+            "MS-0001");
         EXPECT_EQ(App.jobsRunning, 0);
         EXPECT_FALSE(vendrix::Status1::isOpen());
     }
@@ -518,7 +549,8 @@ TEST_P(ProkalLoad, ADroppedFileIsTheFileLoadedAndEdgeSizesLoad) {
     EXPECT_EQ(App.fitem, big);
     EXPECT_EQ(own("vendrixdaten"), 1002);
     EXPECT_EQ(own("vendrixdatenpos"), 1002 * 4);
-    EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = 1002 and stationkey = 'desk-a'"), "G-1002");
+    EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = 1002 and stationkey = 'desk-a'"),
+              "G-1002");
     EXPECT_EQ(w->EditStueckzahl->text(), "0");
     EXPECT_EQ(w->menge1, 0);
     ASSERT_FALSE(values.isEmpty());

@@ -55,7 +55,6 @@ class Lines {
     std::vector<std::pair<qsizetype, qsizetype>> spans_;
 };
 
-
 // Letter case is ignored in every test of the file's own texts.
 bool startsWith(const QString& line, QLatin1String prefix) {
     return line.startsWith(prefix, Qt::CaseInsensitive);
@@ -73,7 +72,8 @@ QString from(const QString& line, int n) {
 // fraction dropped); 0 when it begins with none.
 int leadingNumber(const QString& text) {
     qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         negative = text[i++] == QLatin1Char('-');
@@ -180,19 +180,18 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
     const Lines all(bytes);
     if (!readHeaderLines(all, f)) return f;
 
-    QString blockId;          // text of the latest "[PM_Stamm(" id, compared as text
+    QString blockId; // text of the latest "[PM_Stamm(" id, compared as text
     PmvGauge* gauge = nullptr;
-    int counter = 0;          // the next datapos_id
+    int counter = 0; // the next datapos_id
     int messwert = 0;
-    QHash<int, int> firstLine;  // data_id -> line of its header
+    QHash<int, int> firstLine; // data_id -> line of its header
     const qsizetype count = all.size();
-    const QLatin1String kal2Ends[] = {QLatin1String(",1,1)]"), QLatin1String(",1,2)]"),
-                                      QLatin1String(",1,3)]"), QLatin1String(",1,4)]"),
-                                      QLatin1String(",1,5)]"), QLatin1String(",1,6)]"),
-                                      QLatin1String(",1,7)]"), QLatin1String(",1,10)]"),
-                                      QLatin1String(",1,13)]")};
-    const char* const kal2Sections[] = {"KALDATEN2_1", "KALDATEN2_2", "KALDATEN2_3",
-                                        "KALDATEN2_4", "KALDATEN2_5", "KALDATEN2_6",
+    const QLatin1String kal2Ends[] = {
+        QLatin1String(",1,1)]"), QLatin1String(",1,2)]"),  QLatin1String(",1,3)]"),
+        QLatin1String(",1,4)]"), QLatin1String(",1,5)]"),  QLatin1String(",1,6)]"),
+        QLatin1String(",1,7)]"), QLatin1String(",1,10)]"), QLatin1String(",1,13)]")};
+    const char* const kal2Sections[] = {"KALDATEN2_1", "KALDATEN2_2",  "KALDATEN2_3",
+                                        "KALDATEN2_4", "KALDATEN2_5",  "KALDATEN2_6",
                                         "KALDATEN2_7", "KALDATEN2_10", "KALDATEN2_13"};
 
     for (qsizetype i = 10; i < count; ++i) {
@@ -240,7 +239,7 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
             sektion = QStringLiteral("MESSWERT_%1").arg(messwert);
             isMesswert = true;
         }
-        if (sektion.isEmpty()) continue;  // no block: the line is passed over
+        if (sektion.isEmpty()) continue; // no block: the line is passed over
 
         // The block's lines, up to the first that is empty once its comment
         // is cut off; the end of the file ends it too.
@@ -261,7 +260,7 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
                                     "ended with an empty line.")
                                    .arg(QString::number(line), raw, QString::number(headerLine)));
             const qsizetype eq = cut.indexOf(QLatin1Char('='));
-            if (eq < 0 || !gauge) continue;  // no name, or no gauge yet: no row
+            if (eq < 0 || !gauge) continue; // no name, or no gauge yet: no row
             PmvRow row{datapos, line, cut.left(eq), cut.mid(eq + 1), sektion};
             if (row.benennung.size() > schema::TextColumnChars || row.wert.size() > schema::TextColumnChars)
                 return refused(f, line,
@@ -281,7 +280,8 @@ bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (message)
-            *message = deEn("Die Transferdatei kann nicht gelesen werden: %1", "The transfer file cannot be read: %1")
+            *message = deEn("Die Transferdatei kann nicht gelesen werden: %1",
+                            "The transfer file cannot be read: %1")
                            .arg(path);
         return false;
     }

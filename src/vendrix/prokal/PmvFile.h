@@ -13,21 +13,21 @@
 namespace vendrix {
 
 struct PmvHeader {
-    QString datum;       // line 4 from character 7
-    QString bearbeiter;  // line 5 from character 12
-    QString kundenr;     // line 7 from character 9
-    int menge = 0;       // the number line 9 begins with from character 8
+    QString datum;      // line 4 from character 7
+    QString bearbeiter; // line 5 from character 12
+    QString kundenr;    // line 7 from character 9
+    int menge = 0;      // the number line 9 begins with from character 8
 };
 
 struct PmvRow {
-    int dataposId = 0;   // the row counter: ascending in file order, a gap after every block
-    int line = 0;        // 1-based line of the file
+    int dataposId = 0; // the row counter: ascending in file order, a gap after every block
+    int line = 0;      // 1-based line of the file
     QString benennung, wert, sektion;
 };
 
 struct PmvGauge {
     int dataId = 0;
-    int line = 0;        // of its "[PM_Stamm(" header
+    int line = 0; // of its "[PM_Stamm(" header
     std::vector<PmvRow> rows;
 
     // The first value of that name in that section, in file order; "" when none.

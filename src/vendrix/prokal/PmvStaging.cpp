@@ -68,7 +68,10 @@ bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& 
                                 const std::function<bool(const StagingStatement&)>& run) {
     const QString key = core().stationkey;
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
-        if (!run({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key}, 0, true}))
+        if (!run({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
+                  {key},
+                  0,
+                  true}))
             return false;
 
     static const char* daten = "insert into vendrixdaten (data_id, pmidentnr, auftrag, befund_id, pm_id, "

@@ -33,13 +33,14 @@ bool customerAccepted(const QString& kundenr) {
 }
 
 void showCustomerMessage() {
-    controls::askCaution(deEn("Die Kundennummer stimmt mit der voreingestellten nicht überein.",
-                              "The customer number does not match the preset one."),
-                         deEn("Sie können die Kundennummer in den Voreinstellungen zu verändern. Beim Neustart "
-                              "von TarveloVendrix wird dann die neue Kundennummer gültig.",
-                              "You can change the customer number in the preferences. It becomes valid when "
-                              "TarveloVendrix is started again."),
-                         {QStringLiteral("OK")});
+    controls::askCaution(
+        deEn("Die Kundennummer stimmt mit der voreingestellten nicht überein.",
+             "The customer number does not match the preset one."),
+        deEn("Sie können die Kundennummer in den Voreinstellungen zu verändern. Beim Neustart "
+             "von TarveloVendrix wird dann die neue Kundennummer gültig.",
+             "You can change the customer number in the preferences. It becomes valid when "
+             "TarveloVendrix is started again."),
+        {QStringLiteral("OK")});
 }
 
 // Header and customer number, before anything changes; false after the message.
@@ -119,8 +120,8 @@ void ClassPMVLoadXferdata::Event_Run() {
         run();
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("ClassPMVLoadXferdata: %1").arg(QString::fromStdString(e.what())));
-        controls::msgBox(
-            QStringLiteral("DEBUG ClassPMVLoadXferdata.Run: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        controls::msgBox(QStringLiteral(
+            "DEBUG ClassPMVLoadXferdata.Run: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("ClassPMVLoadXferdata: %1").arg(QString::fromStdString(e.what())));
     }
