@@ -528,6 +528,10 @@ TEST_P(ProkalLoad, ADroppedFileIsTheFileLoadedAndEdgeSizesLoad) {
     // 1,002 gauges while line 9 announces none: no division by zero, every gauge identified.
     const QString big = writeTemp("big.pmv", generated(1002, 4, 0));
     App.fitem = dataFile("three.pmv");
+    // A certificate chosen for an earlier load.
+    w->EditField2->setText("alt.pdf");
+    w->KSFilename = "alt.pdf";
+    w->ksfilenameandpath = "/tmp/alt.pdf";
     QList<int> values;
     QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values << v; });
     auto* data = new QMimeData;
@@ -557,6 +561,8 @@ TEST_P(ProkalLoad, ADroppedFileIsTheFileLoadedAndEdgeSizesLoad) {
     EXPECT_LE(*std::max_element(values.begin(), values.end()), 100);
     EXPECT_GT(values.size(), 5) << "the bar moves while the gauges are staged";
     EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    EXPECT_TRUE(w->KSFilename.isEmpty() && w->ksfilenameandpath.isEmpty());
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalLoad);

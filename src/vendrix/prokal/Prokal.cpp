@@ -78,6 +78,9 @@ void showLoaded(Fenster1Face* w, const PmvHeader& h) {
         l->deleteAllRows();
     w->EditField1->setText(QString());
     w->EditField2->setText(QString());
+    // The earlier load's certificate file is not this one's.
+    w->KSFilename.clear();
+    w->ksfilenameandpath.clear();
     for (QWidget* c : std::initializer_list<QWidget*>{w->EditField1, w->PushButton2, w->EditField2})
         c->setEnabled(false);
     w->EditDatum->setText(h.datum);
