@@ -24,6 +24,7 @@ benches=(
   bench_preview
   bench_certificates
   bench_trvxml_import
+  bench_prokal_load
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -1,16 +1,207 @@
 #include "vendrix/prokal/Prokal.h"
 
+#include "controls/Buttons.h"
+#include "controls/Dialogs.h"
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
+#include "controls/Progress.h"
+#include "controls/StaticText.h"
+#include "core/Boxes.h"
 #include "core/Log.h"
+#include "db/NilObject.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/check/Checks.h"
+#include "vendrix/list/Lists.h"
+#include "vendrix/prokal/PmvStaging.h"
+#include "vendrix/results/StagedResults.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QtMath>
+
+#include <optional>
 
 namespace vendrix {
 
-void OpenProkalPMV() {
-    logNotBuilt("OpenProkalPMV");
+namespace {
+
+// The customer number is not tested for Tarvelo's own people in expert mode.
+bool customerAccepted(const QString& kundenr) {
+    if (App.programmname.compare(QLatin1String("Tarvelo"), Qt::CaseInsensitive) == 0 && App.expertmode)
+        return true;
+    return kundenr.compare(App.customerid, Qt::CaseInsensitive) == 0;
 }
 
-bool OpenProkalPMVDrop(const QString&) {
-    logNotBuilt("OpenProkalPMVDrop");
-    return false;
+void showCustomerMessage() {
+    controls::askCaution(
+        deEn("Die Kundennummer stimmt mit der voreingestellten nicht überein.",
+             "The customer number does not match the preset one."),
+        deEn("Sie können die Kundennummer in den Voreinstellungen zu verändern. Beim Neustart "
+             "von TarveloVendrix wird dann die neue Kundennummer gültig.",
+             "You can change the customer number in the preferences. It becomes valid when "
+             "TarveloVendrix is started again."),
+        {QStringLiteral("OK")});
+}
+
+// Header and customer number, before anything changes; false after the message.
+bool fileAccepted(const QString& file) {
+    QByteArray bytes;
+    QString why;
+    if (!PmvReader::load(file, &bytes, &why)) {
+        controls::msgBox(why);
+        return false;
+    }
+    const PmvFile head = PmvReader::readHeader(bytes);
+    if (!head.ok) {
+        controls::msgBox(head.message);
+        return false;
+    }
+    if (!customerAccepted(head.header.kundenr)) {
+        showCustomerMessage();
+        return false;
+    }
+    return true;
+}
+
+bool startLoad(const QString& file) {
+    if (!fileAccepted(file)) return false;
+    // The loader reads this file, whichever opener chose it.
+    App.fitem = file;
+    (new ClassPMVLoadXferdata(file))->Run();
+    return true;
+}
+
+// The window as a fresh load shows it: the file's header, nothing selected.
+void showLoaded(Fenster1Face* w, const PmvHeader& h) {
+    w->ProgressBar2->setValue(0);
+    for (controls::ListBox* l : {w->ListBox1, w->ListBox2, w->ListBox3})
+        l->deleteAllRows();
+    w->EditField1->setText(QString());
+    w->EditField2->setText(QString());
+    // The earlier load's certificate file is not this one's.
+    w->KSFilename.clear();
+    w->ksfilenameandpath.clear();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->EditField1, w->PushButton2, w->EditField2})
+        c->setEnabled(false);
+    w->EditDatum->setText(h.datum);
+    w->EditBearbeiter->setText(h.bearbeiter);
+    w->EditKundeNr->setText(h.kundenr);
+    w->menge = h.menge;
+    w->menge1 = h.menge > 0 ? qRound(100.0 / h.menge) : 0;
+    w->EditStueckzahl->setText(QString::number(h.menge));
+    w->EditAuftragNr->setText(QStringLiteral("RAZ"));
+    w->ProgressBar1->setValue(100);
+}
+
+} // namespace
+
+void OpenProkalPMV() {
+    if (refuseWhileJobRuns()) return;
+    const QString file = controls::chooseOpenFile(nullptr, deEn("Prokal-Datei öffnen", "Open Prokal file"));
+    if (file.isEmpty()) {
+        App.fitem.clear();
+        return;
+    }
+    startLoad(file);
+}
+
+bool OpenProkalPMVDrop(const QString& file) {
+    if (file.isEmpty() || refuseWhileJobRuns()) return false;
+    return startLoad(file);
+}
+
+ClassPMVLoadXferdata::ClassPMVLoadXferdata(const QString& file) : file_(file) {
+    ++App.jobsRunning;
+}
+
+ClassPMVLoadXferdata::~ClassPMVLoadXferdata() {
+    if (counted_) --App.jobsRunning;
+}
+
+void ClassPMVLoadXferdata::Event_Run() {
+    try {
+        run();
+    } catch (const trvdb::NilObjectException& e) {
+        logLine(QStringLiteral("ClassPMVLoadXferdata: %1").arg(QString::fromStdString(e.what())));
+        controls::msgBox(QStringLiteral(
+            "DEBUG ClassPMVLoadXferdata.Run: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("ClassPMVLoadXferdata: %1").arg(QString::fromStdString(e.what())));
+    }
+}
+
+void ClassPMVLoadXferdata::run() {
+    std::optional<JobWindow<Status1>> reading(std::in_place);
+    // From here the window counts the job.
+    --App.jobsRunning;
+    counted_ = false;
+
+    QByteArray bytes;
+    QString why;
+    if (!PmvReader::load(file_, &bytes, &why)) {
+        controls::msgBox(why);
+        return;
+    }
+    const PmvFile file = PmvReader::read(bytes, [this] { giveWay(); });
+    if (!file.ok) {
+        controls::msgBox(file.message);
+        return;
+    }
+    // The file may have changed since the opener looked at it.
+    if (!customerAccepted(file.header.kundenr)) {
+        showCustomerMessage();
+        return;
+    }
+    QHash<QString, int> verdicts;
+    if (!translatePmvVerdicts(file, &verdicts)) {
+        controls::msgBox(deEn("Die Befunde der Transferdatei können nicht übersetzt werden: Die Tabelle "
+                              "befund_extern kann nicht gelesen werden.",
+                              "The transfer file's verdicts cannot be translated: the table befund_extern "
+                              "cannot be read."));
+        return;
+    }
+    const bool stood = stagePmvFile(file, verdicts, [this](int done, int total) {
+        if (Fenster1Face* w = fenster1(); w && total > 0)
+            w->ProgressBar1->setValue(std::min(100, done * 100 / total));
+        giveWay();
+    });
+    Fenster1Face* w = fenster1();
+    if (!stood) {
+        if (w) w->ProgressBar1->setValue(0);
+        return;
+    }
+    App.importfiletype = 2;
+    if (w) {
+        showLoaded(w, file.header);
+        LoadListboxMain();
+        w->ListBox1->setEnabled(true);
+        w->eingelesen = true;
+        w->StaticText18->setText(deEn("Die Daten wurde eingelesen.", "The data have been read."));
+    }
+    reading.reset();
+    complete();
+}
+
+void ClassPMVLoadXferdata::complete() {
+    const auto yield = [this] { giveWay(); };
+    {
+        JobWindow<Status4> checking;
+        const CheckOutcome checked = runCheckPasses(CheckVariant::Prokal, yield);
+        if (!checked.message.isEmpty()) logLine(QStringLiteral("Prokal check: %1").arg(checked.message));
+        if (Fenster1Face* w = fenster1(); w && checked.completed) w->PushButtonPruefen->setEnabled(true);
+        BuildSpec spec;
+        spec.imptype = 2;
+        spec.dataId = 0;
+        spec.lookup = SectionLookup::MarkerFallback;
+        spec.noneText = QString();
+        spec.writeMu = true;
+        const BuildOutcome built = CreatePreVorgang(spec, yield);
+        if (!built.message.isEmpty()) logLine(QStringLiteral("Prokal results: %1").arg(built.message));
+    }
+    // Counters untouched when a count failed: no report on old numbers.
+    if (!GenerateStatus(CheckVariant::Prokal)) return;
+    LoadListboxMain();
+    DialogStatus::showIt();
 }
 
 } // namespace vendrix

@@ -1,0 +1,292 @@
+#include "vendrix/prokal/PmvFile.h"
+
+#include "core/Boxes.h"
+#include "core/Schema.h"
+#include "db/Encoding.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <iterator>
+#include <limits>
+
+namespace vendrix {
+
+QString PmvGauge::value(const QString& sektion, const QString& benennung) const {
+    for (const PmvRow& r : rows)
+        if (r.sektion == sektion && r.benennung == benennung) return r.wert;
+    return QString();
+}
+
+namespace {
+
+// Where each line of the file begins and how long it is, without its end.
+std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const QByteArray& bytes) {
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    const char* c = bytes.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != '\r' && c[i] != '\n') continue;
+        spans.emplace_back(start, i - start);
+        if (c[i] == '\r' && i + 1 < n && c[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) spans.emplace_back(start, n - start);
+    return spans;
+}
+
+// The lines of a file, each decoded when it is asked for (a large file
+// decoded at once would hold the window).
+class Lines {
+  public:
+    explicit Lines(const QByteArray& bytes) : bytes_(bytes), spans_(lineSpans(bytes_)) {}
+    qsizetype size() const { return static_cast<qsizetype>(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    // Line i (from 0); the empty text past the end.
+    QString operator[](qsizetype i) const {
+        if (i < 0 || i >= size()) return QString();
+        const auto& [start, length] = spans_[static_cast<std::size_t>(i)];
+        return trvdb::fromCp1252(bytes_.constData() + start, length);
+    }
+
+  private:
+    QByteArray bytes_;
+    std::vector<std::pair<qsizetype, qsizetype>> spans_;
+};
+
+// Letter case is ignored in every test of the file's own texts.
+bool startsWith(const QString& line, QLatin1String prefix) {
+    return line.startsWith(prefix, Qt::CaseInsensitive);
+}
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The rest of the line from its n-th character (from 1).
+QString from(const QString& line, int n) {
+    return line.size() >= n ? line.mid(n - 1) : QString();
+}
+
+// The whole number the text begins with (leading blanks passed over, a
+// fraction dropped); 0 when it begins with none.
+int leadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    qint64 n = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+        n = std::min<qint64>(n * 10 + (text[i].unicode() - '0'), std::numeric_limits<int>::max());
+    return static_cast<int>(negative ? -n : n);
+}
+
+const QLatin1String kStamm("[PM_Stamm(");
+const QLatin1String kStammM("[PM_Stamm_M(");
+const QLatin1String kKal("[Kal_Daten(");
+const QLatin1String kKal2("[Kal_Daten2(");
+const QLatin1String kMesswert("[Messwert(");
+
+// Any line a block of the file could begin with, also one this reader
+// passes over (a "[Kal_Daten2(" header of another gauge).
+bool looksLikeBlockHeader(const QString& line) {
+    for (QLatin1String p : {kStamm, kStammM, kKal, kKal2, kMesswert})
+        if (startsWith(line, p)) return true;
+    return false;
+}
+
+QString notValid(const QString& why) {
+    return deEn("Dies ist keine gültige Transferdatei", "This is not a valid transfer file") +
+           QLatin1Char('\n') + why;
+}
+
+PmvFile refused(PmvFile f, int line, const QString& why) {
+    f.ok = false;
+    f.line = line;
+    f.message = notValid(why);
+    f.gauges.clear();
+    f.rowCount = 0;
+    return f;
+}
+
+// Header lines 1 to 10; false when the file is refused.
+bool readHeaderLines(const Lines& lines, PmvFile& f) {
+    if (lines.isEmpty()) {
+        f = refused(f, 1, deEn("Die Datei ist leer.", "The file is empty."));
+        return false;
+    }
+    const struct {
+        const char* text;
+        const char *german, *english;
+    } fixed[] = {
+        {"[PMV-Exportdatei]", "Zeile 1: erwartet wird „[PMV-Exportdatei]“.",
+         "Line 1: \"[PMV-Exportdatei]\" is expected."},
+        {"[HEADER]", "Zeile 2: erwartet wird „[HEADER]“.", "Line 2: \"[HEADER]\" is expected."},
+    };
+    for (int i = 0; i < 2; ++i) {
+        if (i >= lines.size() || !same(lines[i], QLatin1String(fixed[i].text))) {
+            f = refused(f, i + 1, deEn(fixed[i].german, fixed[i].english));
+            return false;
+        }
+    }
+    // A missing header line would shift the values and lose the first block.
+    for (int i = 2; i < 10 && i < lines.size(); ++i) {
+        if (looksLikeBlockHeader(lines[i])) {
+            f = refused(f, i + 1,
+                        deEn("Zeile %1: Dem Kopf der Datei fehlt eine Zeile, denn der Block „%2“ steht "
+                             "schon in den ersten zehn Zeilen.",
+                             "Line %1: a line of the file's header is missing: the block \"%2\" stands "
+                             "within the first ten lines.")
+                            .arg(QString::number(i + 1), lines[i]));
+            return false;
+        }
+    }
+    auto line = [&](int n) { return n <= lines.size() ? lines[n - 1] : QString(); };
+    f.header.datum = from(line(4), 7);
+    f.header.bearbeiter = from(line(5), 12);
+    f.header.kundenr = from(line(7), 9);
+    f.header.menge = leadingNumber(from(line(9), 8));
+    return true;
+}
+
+bool wholeNumber(const QString& text, int* value) {
+    if (text.isEmpty() || text.size() > 9) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    *value = text.toInt();
+    return true;
+}
+
+} // namespace
+
+QStringList PmvReader::lines(const QByteArray& bytes) {
+    const Lines all(bytes);
+    QStringList out;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        out << all[i];
+    return out;
+}
+
+PmvFile PmvReader::readHeader(const QByteArray& bytes) {
+    PmvFile f;
+    f.ok = readHeaderLines(Lines(bytes), f);
+    return f;
+}
+
+PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& giveWay) {
+    PmvFile f;
+    const Lines all(bytes);
+    if (!readHeaderLines(all, f)) return f;
+
+    QString blockId; // text of the latest "[PM_Stamm(" id, compared as text
+    PmvGauge* gauge = nullptr;
+    int counter = 0; // the next datapos_id
+    int messwert = 0;
+    QHash<int, int> firstLine; // data_id -> line of its header
+    const qsizetype count = all.size();
+    const QLatin1String kal2Ends[] = {
+        QLatin1String(",1,1)]"), QLatin1String(",1,2)]"),  QLatin1String(",1,3)]"),
+        QLatin1String(",1,4)]"), QLatin1String(",1,5)]"),  QLatin1String(",1,6)]"),
+        QLatin1String(",1,7)]"), QLatin1String(",1,10)]"), QLatin1String(",1,13)]")};
+    const char* const kal2Sections[] = {"KALDATEN2_1", "KALDATEN2_2",  "KALDATEN2_3",
+                                        "KALDATEN2_4", "KALDATEN2_5",  "KALDATEN2_6",
+                                        "KALDATEN2_7", "KALDATEN2_10", "KALDATEN2_13"};
+
+    for (qsizetype i = 10; i < count; ++i) {
+        if (giveWay) giveWay();
+        const QString header = all[i];
+        const int headerLine = static_cast<int>(i) + 1;
+        QString sektion;
+        bool isMesswert = false;
+        if (startsWith(header, kStamm)) {
+            const qsizetype open = header.indexOf(QLatin1Char('('));
+            const qsizetype close = header.indexOf(QLatin1Char(')'), open + 1);
+            if (close < 0)
+                return refused(f, headerLine,
+                               deEn("Zeile %1: Dem Kopf „%2“ fehlt die schließende Klammer.",
+                                    "Line %1: the header \"%2\" lacks its closing bracket.")
+                                   .arg(QString::number(headerLine), header));
+            const QString id = header.mid(open + 1, close - open - 1);
+            int dataId = 0;
+            if (!wholeNumber(id, &dataId))
+                return refused(f, headerLine,
+                               deEn("Zeile %1: Die Prüfmittelnummer „%2“ ist keine ganze Zahl.",
+                                    "Line %1: the gauge number \"%2\" is not a whole number.")
+                                   .arg(QString::number(headerLine), id));
+            if (firstLine.contains(dataId))
+                return refused(f, headerLine,
+                               deEn("Zeile %1: Die Prüfmittelnummer %2 steht schon in Zeile %3.",
+                                    "Line %1: the gauge number %2 already stands in line %3.")
+                                   .arg(QString::number(headerLine), QString::number(dataId),
+                                        QString::number(firstLine.value(dataId))));
+            firstLine.insert(dataId, headerLine);
+            blockId = id;
+            messwert = 1;
+            f.gauges.push_back(PmvGauge{dataId, headerLine, {}});
+            gauge = &f.gauges.back();
+            sektion = QStringLiteral("PMSTAMM");
+        } else if (startsWith(header, kStammM)) {
+            sektion = QStringLiteral("PMSTAMMM");
+        } else if (startsWith(header, kKal)) {
+            sektion = QStringLiteral("KALDATEN1");
+        } else if (startsWith(header, kKal2)) {
+            const QString rest = header.mid(kKal2.size());
+            for (std::size_t k = 0; k < std::size(kal2Ends); ++k)
+                if (same(rest, blockId + kal2Ends[k])) sektion = QLatin1String(kal2Sections[k]);
+        } else if (startsWith(header, kMesswert)) {
+            sektion = QStringLiteral("MESSWERT_%1").arg(messwert);
+            isMesswert = true;
+        }
+        if (sektion.isEmpty()) continue; // no block: the line is passed over
+
+        // The block's lines, up to the first that is empty once its comment
+        // is cut off; the end of the file ends it too.
+        for (;;) {
+            ++i;
+            const int line = static_cast<int>(i) + 1;
+            const QString raw = all[i];
+            const qsizetype apostrophe = raw.indexOf(QLatin1Char('\''));
+            const QString cut = apostrophe < 0 ? raw : raw.left(apostrophe);
+            const int datapos = counter++;
+            if (cut.isEmpty()) break;
+            if (giveWay) giveWay();
+            if (raw.startsWith(QLatin1Char('[')) && looksLikeBlockHeader(raw))
+                return refused(f, line,
+                               deEn("Zeile %1: Der Block „%2“ beginnt, bevor der Block aus Zeile %3 mit "
+                                    "einer Leerzeile endet.",
+                                    "Line %1: the block \"%2\" begins before the block of line %3 has "
+                                    "ended with an empty line.")
+                                   .arg(QString::number(line), raw, QString::number(headerLine)));
+            const qsizetype eq = cut.indexOf(QLatin1Char('='));
+            if (eq < 0 || !gauge) continue; // no name, or no gauge yet: no row
+            PmvRow row{datapos, line, cut.left(eq), cut.mid(eq + 1), sektion};
+            if (row.benennung.size() > schema::TextColumnChars || row.wert.size() > schema::TextColumnChars)
+                return refused(f, line,
+                               deEn("Zeile %1: Der Text ist länger als %2 Zeichen.",
+                                    "Line %1: the text is longer than %2 characters.")
+                                   .arg(QString::number(line), QString::number(schema::TextColumnChars)));
+            gauge->rows.push_back(std::move(row));
+            ++f.rowCount;
+        }
+        if (isMesswert) ++messwert;
+    }
+    f.ok = true;
+    return f;
+}
+
+bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (message)
+            *message = deEn("Die Transferdatei kann nicht gelesen werden: %1",
+                            "The transfer file cannot be read: %1")
+                           .arg(path);
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+} // namespace vendrix

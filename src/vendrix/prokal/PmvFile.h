@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// A Prokal ".pmv" export file read into memory: its header, one gauge per
+// "[PM_Stamm(" block with the name/value rows of all its blocks, or the
+// reason it was refused, naming the line. No database, no window.
+namespace vendrix {
+
+struct PmvHeader {
+    QString datum;      // line 4 from character 7
+    QString bearbeiter; // line 5 from character 12
+    QString kundenr;    // line 7 from character 9
+    int menge = 0;      // the number line 9 begins with from character 8
+};
+
+struct PmvRow {
+    int dataposId = 0; // the row counter: ascending in file order, a gap after every block
+    int line = 0;      // 1-based line of the file
+    QString benennung, wert, sektion;
+};
+
+struct PmvGauge {
+    int dataId = 0;
+    int line = 0; // of its "[PM_Stamm(" header
+    std::vector<PmvRow> rows;
+
+    // The first value of that name in that section, in file order; "" when none.
+    QString value(const QString& sektion, const QString& benennung) const;
+};
+
+struct PmvFile {
+    bool ok = false;
+    // Why the file was refused, German or English, naming the line.
+    QString message;
+    int line = 0;
+    PmvHeader header;
+    std::vector<PmvGauge> gauges;
+    int rowCount = 0;
+};
+
+class PmvReader {
+  public:
+    // The lines of the file: CR, LF and CR LF end a line, in any mix; the
+    // bytes are Windows-1252 text.
+    static QStringList lines(const QByteArray& bytes);
+
+    // The first two lines tested and the header taken; the blocks not read.
+    static PmvFile readHeader(const QByteArray& bytes);
+    // The whole file. giveWay (optional) is called once per line.
+    static PmvFile read(const QByteArray& bytes, const std::function<void()>& giveWay = {});
+
+    // The file's bytes; false, with the reason in *message, when it cannot be read.
+    static bool load(const QString& path, QByteArray* bytes, QString* message);
+};
+
+} // namespace vendrix

@@ -1,0 +1,184 @@
+#include "vendrix/prokal/PmvStaging.h"
+
+#include "controls/Job.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/NewIds.h"
+#include "db/NilObject.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vendrix {
+
+QString pmvIdent(const PmvGauge& g) {
+    return g.value(QStringLiteral("KALDATEN1"), QStringLiteral("PM_Ident"));
+}
+QString pmvAuftrag(const PmvGauge& g) {
+    return g.value(QStringLiteral("KALDATEN1"), QStringLiteral("Komm_Nr"));
+}
+QString pmvVerdict(const PmvGauge& g) {
+    return g.value(QStringLiteral("PMSTAMMM"), QStringLiteral("Pruefstatus"));
+}
+
+bool translatePmvVerdicts(const PmvFile& file, QHash<QString, int>* verdicts) {
+    verdicts->clear();
+    for (const PmvGauge& g : file.gauges) {
+        const QString text = pmvVerdict(g);
+        if (text.isEmpty() || verdicts->contains(text)) continue;
+        // The connection converts the text for its back-end, so an umlaut is found on every one.
+        const trvdb::Cursor cur = core().SQLSELEKT(
+            QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = 2"),
+            core().netdb, {text});
+        if (cur.isNil()) return false;
+        int id = 0;
+        if (!cur.eof()) {
+            static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
+            const auto m = number.match(cur.text(1));
+            id = m.hasMatch() ? m.captured().trimmed().toInt() : 0;
+        }
+        verdicts->insert(text, id);
+    }
+    return true;
+}
+
+namespace {
+
+// Rows per insert: well below every back-end's limit of bound values.
+constexpr int kRowsPerInsert = 500;
+constexpr qsizetype kCharsPerInsert = 1000000;
+
+QString multiRowInsert(const char* head, int columns, int rows) {
+    QString values = QStringLiteral("(?");
+    for (int c = 1; c < columns; ++c)
+        values += QStringLiteral(", ?");
+    values += QLatin1Char(')');
+    QString sql = QLatin1String(head);
+    for (int r = 0; r < rows; ++r) {
+        if (r) sql += QStringLiteral(", ");
+        sql += values;
+    }
+    return sql;
+}
+
+} // namespace
+
+bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& verdicts,
+                                const std::function<bool(const StagingStatement&)>& run) {
+    const QString key = core().stationkey;
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        if (!run({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
+                  {key},
+                  0,
+                  true}))
+            return false;
+
+    static const char* daten = "insert into vendrixdaten (data_id, pmidentnr, auftrag, befund_id, pm_id, "
+                               "kst_id, pmtyp_id, pruefkatalog_id, intervall, status_id, extern, stationkey) "
+                               "values ";
+    static const char* pos =
+        "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ";
+    // The texts of full inserts are made once.
+    const QString fullPos = multiRowInsert(pos, 6, kRowsPerInsert);
+    QHash<int, QString> datenTexts;
+    const std::size_t n = file.gauges.size();
+    std::size_t next = 0;
+    while (next < n) {
+        // A chunk of whole gauges of about one insert's rows.
+        std::size_t end = next;
+        int rows = 0;
+        do {
+            rows += static_cast<int>(file.gauges[end].rows.size());
+            ++end;
+        } while (end < n && rows + static_cast<int>(file.gauges[end].rows.size()) <= kRowsPerInsert);
+        const int gauges = static_cast<int>(end - next);
+
+        StagingStatement s;
+        s.params.reserve(12 * gauges);
+        for (std::size_t i = next; i < end; ++i) {
+            const PmvGauge& g = file.gauges[i];
+            s.params << g.dataId << pmvIdent(g) << pmvAuftrag(g) << verdicts.value(pmvVerdict(g), 0);
+            // Nothing is known of the gauge until the check has looked it up.
+            s.params << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
+        }
+        auto text = datenTexts.find(gauges);
+        if (text == datenTexts.end()) text = datenTexts.insert(gauges, multiRowInsert(daten, 12, gauges));
+        s.sql = *text;
+        s.gaugesDone = static_cast<int>(next);
+        if (!run(s)) return false;
+
+        s.params.clear();
+        s.params.reserve(6 * std::min(rows, kRowsPerInsert));
+        int inStatement = 0;
+        qsizetype chars = 0;
+        for (std::size_t i = next; i < end; ++i) {
+            for (const PmvRow& r : file.gauges[i].rows) {
+                s.params << r.dataposId << file.gauges[i].dataId << r.benennung << r.wert << r.sektion << key;
+                chars += r.benennung.size() + r.wert.size();
+                // Long texts make a smaller insert, well within a server's packet size.
+                if (++inStatement == kRowsPerInsert || chars > kCharsPerInsert) {
+                    s.sql = inStatement == kRowsPerInsert ? fullPos : multiRowInsert(pos, 6, inStatement);
+                    if (!run(s)) return false;
+                    s.params.clear();
+                    inStatement = 0;
+                    chars = 0;
+                }
+            }
+        }
+        if (inStatement) {
+            s.sql = multiRowInsert(pos, 6, inStatement);
+            s.gaugesDone = static_cast<int>(end);
+            if (!run(s)) return false;
+        }
+        next = end;
+    }
+    return true;
+}
+
+std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QHash<QString, int>& verdicts) {
+    std::vector<StagingStatement> out;
+    forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+        out.push_back(s);
+        return true;
+    });
+    return out;
+}
+
+bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
+                  const std::function<void(int done, int total)>& progress) {
+    const int kind = core().netdb;
+    if (kind < 0 || kind > 2) return false;
+    trvdb::Connection* c = core().connectionFor(kind);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
+    const int total = static_cast<int>(file.gauges.size());
+    trvdb::DbError error;
+    const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+        bool done = false;
+        if (s.slow)
+            controls::runBeside([&] { done = c->execute(s.sql, s.params); });
+        else
+            done = c->execute(s.sql, s.params);
+        if (!done) {
+            error = c->lastError();
+            return false;
+        }
+        if (progress) progress(s.gaugesDone, total);
+        return true;
+    });
+    if (!sent) {
+        c->rollback();
+        return newids::reportRefused(kind, error);
+    }
+    // Writing a large group out takes a while: the window goes on meanwhile.
+    bool committed = false;
+    controls::runBeside([&] { committed = c->commit(); });
+    if (!committed) {
+        const trvdb::DbError error = c->lastError();
+        c->rollback();
+        return newids::reportRefused(kind, error);
+    }
+    return true;
+}
+
+} // namespace vendrix

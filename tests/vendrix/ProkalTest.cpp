@@ -1,0 +1,587 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/Progress.h"
+#include "controls/Screenshots.h"
+#include "controls/StaticText.h"
+#include "controls/TabPanel.h"
+#include "db/Encoding.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/prokal/PmvFile.h"
+#include "vendrix/prokal/PmvStaging.h"
+#include "vendrix/prokal/Prokal.h"
+#include "vendrix/results/StagedResults.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+using vendrix::PmvFile;
+using vendrix::PmvReader;
+
+namespace {
+
+QString dataFile(const char* name) {
+    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR))
+        .filePath(QStringLiteral("data/prokal/") + QLatin1String(name));
+}
+
+// A file's text as the lab writes it: Windows-1252, lines joined by `eol`.
+QByteArray pmv(const QString& text, const char* eol = "\r\n") {
+    QByteArray out = trvdb::toCp1252(text);
+    out.replace("\n", eol);
+    return out;
+}
+
+const QString Head = QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nVersion=3.1\nDatum=2026-11-30\n"
+                                    "Bearbeiter=Frau Weiß\nFirma=Labor\nKundeNr=K-4711\nArt=Export\n"
+                                    "Anzahl=2\n[ENDE]\n");
+
+// Every staged row of a read file as "data_id sektion benennung=wert@datapos".
+QStringList rowsOf(const PmvFile& f) {
+    QStringList out;
+    for (const auto& g : f.gauges)
+        for (const auto& r : g.rows)
+            out << QStringLiteral("%1 %2 %3=%4@%5")
+                       .arg(g.dataId)
+                       .arg(r.sektion, r.benennung, r.wert)
+                       .arg(r.dataposId);
+    return out;
+}
+
+// ---- the reader, on small files ----
+
+TEST(ProkalReader, LineEndsOfEveryKindGiveTheSameRows) {
+    const QString body =
+        Head + QStringLiteral("\n[PM_Stamm(7)]\nBenennung=Weißer Ring\n\n[Kal_Daten(7)]\nPM_Ident=R-7\n");
+    const QStringList expected = {"7 PMSTAMM Benennung=Weißer Ring@0", "7 KALDATEN1 PM_Ident=R-7@2"};
+    for (const char* eol : {"\r", "\n", "\r\n"}) {
+        const PmvFile f = PmvReader::read(pmv(body, eol));
+        ASSERT_TRUE(f.ok) << f.message.toStdString();
+        EXPECT_EQ(rowsOf(f), expected) << QByteArray(eol).toHex().toStdString();
+        EXPECT_EQ(f.header.bearbeiter, QString::fromUtf8("Frau Weiß"));
+    }
+    // Mixed within one file.
+    QByteArray mixed = pmv(body, "\n");
+    mixed.replace("Anzahl=2\n", "Anzahl=2\r");
+    mixed.replace("[PM_Stamm(7)]\n", "[PM_Stamm(7)]\r\n");
+    mixed.replace("Ring\n\n", "Ring\r\r\n");
+    const PmvFile f = PmvReader::read(mixed);
+    ASSERT_TRUE(f.ok) << f.message.toStdString();
+    EXPECT_EQ(rowsOf(f), expected);
+    EXPECT_EQ(f.header.menge, 2);
+}
+
+struct BlockCase {
+    const char* name;
+    const char* body; // after the header
+    QStringList rows;
+};
+
+TEST(ProkalReader, BlockRules) {
+    const BlockCase cases[] = {
+        {"third calibration table",
+         "[PM_Stamm(101)]\n\n[Kal_Daten2(101,1,3)]\nT=20\n",
+         {"101 KALDATEN2_3 T=20@1"}},
+        {"every calibration table",
+         "[PM_Stamm(5)]\n\n[Kal_Daten2(5,1,10)]\na=1\n\n[Kal_Daten2(5,1,13)]\nb=2\n",
+         {"5 KALDATEN2_10 a=1@1", "5 KALDATEN2_13 b=2@3"}},
+        {"trailing blank opens nothing", "[PM_Stamm(101)]\n\n[Kal_Daten2(101,1,3)] \nT=20\n", {}},
+        {"another gauge's table opens nothing", "[PM_Stamm(101)]\n\n[Kal_Daten2(102,1,3)]\nT=20\n", {}},
+        {"letter case ignored",
+         "[pm_stamm(3)]\nA=1\n\n[KAL_DATEN(3)]\nB=2\n\n[kal_daten2(3,1,1)]\nC=3\n",
+         {"3 PMSTAMM A=1@0", "3 KALDATEN1 B=2@2", "3 KALDATEN2_1 C=3@4"}},
+        {"split at the first =",
+         "[PM_Stamm(1)]\na=b=c\n=v\nn=\n x = y \n",
+         {"1 PMSTAMM a=b=c@0", "1 PMSTAMM =v@1", "1 PMSTAMM n=@2", "1 PMSTAMM  x = y @3"}},
+        {"a line without = leaves no row", "[PM_Stamm(1)]\nohne Zeichen\na=1\n", {"1 PMSTAMM a=1@1"}},
+        {"blanks do not end a block",
+         "[PM_Stamm(1)]\na=1\n   \nb=2\n",
+         {"1 PMSTAMM a=1@0", "1 PMSTAMM b=2@2"}},
+        {"an apostrophe line ends a block", "[PM_Stamm(1)]\na=1\n'Kommentar\nb=2\n", {"1 PMSTAMM a=1@0"}},
+        {"a comment is cut off", "[PM_Stamm(1)]\na=1 'mm\n", {"1 PMSTAMM a=1 @0"}},
+        {"the end of the file ends a block", "[PM_Stamm(1)]\na=1", {"1 PMSTAMM a=1@0"}},
+        {"gaps after every block",
+         "[PM_Stamm(1)]\na=1\nb=2\nc=3\n\n[Kal_Daten(1)]\nd=4\ne=5\nf=6\n",
+         {"1 PMSTAMM a=1@0", "1 PMSTAMM b=2@1", "1 PMSTAMM c=3@2", "1 KALDATEN1 d=4@4", "1 KALDATEN1 e=5@5",
+          "1 KALDATEN1 f=6@6"}},
+        {"measured values numbered per gauge",
+         "[PM_Stamm(1)]\n\n[Messwert(1,1)]\nI=1\n\n[Kal_Daten(1)]\nK=0\n\n[Messwert(1,2)]\nI=2\n\n"
+         "[PM_Stamm(2)]\n\n[Messwert(2,1)]\nI=3\n",
+         {"1 MESSWERT_1 I=1@1", "1 KALDATEN1 K=0@3", "1 MESSWERT_2 I=2@5", "2 MESSWERT_1 I=3@8"}},
+        {"blocks before the first gauge leave no row",
+         "[Kal_Daten(9)]\nx=1\n\n[PM_Stamm(9)]\ny=2\n",
+         {"9 PMSTAMM y=2@2"}},
+        {"stray lines between blocks",
+         "Irgendwas\n[Unbekannt]\nz=9\n\n[PM_Stamm(4)]\nq=1\n",
+         {"4 PMSTAMM q=1@0"}},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PmvFile f = PmvReader::read(pmv(Head + QString::fromUtf8(c.body)));
+        ASSERT_TRUE(f.ok) << f.message.toStdString();
+        EXPECT_EQ(rowsOf(f), c.rows);
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    QByteArray file;
+    int line;
+    const char* says;
+};
+
+TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
+    auto body = [](const char* b) { return pmv(Head + QString::fromUtf8(b)); };
+    const RefusalCase cases[] = {
+        {"empty", QByteArray(), 1, "Die Datei ist leer."},
+        {"first line", pmv(QStringLiteral("[PMV-Export]\n[HEADER]\n")), 1, "Zeile 1"},
+        {"first line with a blank", pmv(QStringLiteral("[PMV-Exportdatei] \n[HEADER]\n")), 1, "Zeile 1"},
+        {"no second line", pmv(QStringLiteral("[PMV-Exportdatei]")), 2, "Zeile 2"},
+        {"second line", pmv(QStringLiteral("[PMV-Exportdatei]\n[KOPF]\n")), 2, "Zeile 2"},
+        {"a header line missing",
+         pmv(QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=1\nBearbeiter=x\nF=1\nKundeNr=K-4711\n"
+                            "Anzahl=1\n[ENDE]\n[PM_Stamm(1)]\na=1\n")),
+         10, "Zeile 10: Dem Kopf der Datei fehlt eine Zeile"},
+        {"repeated gauge", body("[PM_Stamm(1)]\na=1\n\n[PM_Stamm(2)]\n\n[PM_Stamm(1)]\nb=2\n"), 16,
+         "Zeile 16: Die Prüfmittelnummer 1 steht schon in Zeile 11."},
+        {"gauge number with letters", body("[PM_Stamm(1a)]\na=1\n"), 11, "„1a“ ist keine ganze Zahl"},
+        {"gauge number without bracket", body("[PM_Stamm(12\na=1\n"), 11, "fehlt die schließende Klammer"},
+        {"empty gauge number", body("[PM_Stamm()]\n"), 11, "„“ ist keine ganze Zahl"},
+        {"a block inside a block", body("[PM_Stamm(1)]\na=1\n[Kal_Daten(1)]\nb=2\n"), 13,
+         "Zeile 13: Der Block „[Kal_Daten(1)]“ beginnt, bevor der Block aus Zeile 11"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PmvFile f = PmvReader::read(c.file);
+        EXPECT_FALSE(f.ok);
+        EXPECT_EQ(f.line, c.line);
+        EXPECT_TRUE(f.message.startsWith("Dies ist keine gültige Transferdatei\n"))
+            << f.message.toStdString();
+        EXPECT_TRUE(f.message.contains(QString::fromUtf8(c.says))) << f.message.toStdString();
+        EXPECT_TRUE(f.gauges.empty());
+    }
+    App.sprachversion = 1;
+    const PmvFile english = PmvReader::read(body("[PM_Stamm(x)]\n"));
+    EXPECT_EQ(english.message,
+              "This is not a valid transfer file\nLine 11: the gauge number \"x\" is not a whole number.");
+    App.sprachversion = 0;
+}
+
+TEST(ProkalReader, HeaderValuesByPosition) {
+    struct Case {
+        QString text;
+        const char *datum, *bearbeiter, *kunde;
+        int menge;
+    };
+    const Case cases[] = {
+        {Head, "2026-11-30", "Frau Weiß", "K-4711", 2},
+        {QStringLiteral("[pmv-exportdatei]\n[header]\n"), "", "", "", 0},
+        {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\nDatum=\nkurz\n\nKundeNr\n\nAnzahl=15 Stück\n"), "",
+         "", "", 15},
+        {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\n\n\n\n\n\nAnzahl=viele\n"), "", "", "", 0},
+        {QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n\n\n\n\n\n\nAnzahl=1002.7\n"), "", "", "", 1002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const PmvFile f = PmvReader::readHeader(pmv(c.text));
+        ASSERT_TRUE(f.ok) << f.message.toStdString();
+        EXPECT_EQ(f.header.datum, QString::fromUtf8(c.datum));
+        EXPECT_EQ(f.header.bearbeiter, QString::fromUtf8(c.bearbeiter));
+        EXPECT_EQ(f.header.kundenr, QString::fromUtf8(c.kunde));
+        EXPECT_EQ(f.header.menge, c.menge);
+    }
+}
+
+// Long values make smaller inserts, so that no statement outgrows a server's packet.
+TEST(ProkalStaging, LongValuesSplitTheInserts) {
+    QString text = Head + QStringLiteral("\n[PM_Stamm(1)]\n");
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Notiz%1=%2\n").arg(i).arg(QString(60000, QLatin1Char('x')));
+    const PmvFile f = PmvReader::read(pmv(text));
+    ASSERT_TRUE(f.ok) << f.message.toStdString();
+    int rows = 0;
+    std::size_t statements = 0;
+    for (const auto& s : vendrix::pmvStagingStatements(f, {})) {
+        if (!s.sql.startsWith("insert into vendrixdatenpos")) continue;
+        ++statements;
+        qsizetype chars = 0;
+        for (const QVariant& v : s.params)
+            chars += v.toString().size();
+        EXPECT_LT(chars, 1100000);
+        EXPECT_EQ(s.params.size(), 6 * (s.sql.count('(') - 1));
+        rows += static_cast<int>(s.params.size() / 6);
+    }
+    EXPECT_EQ(rows, 40);
+    EXPECT_GE(statements, 3u);
+}
+
+// ---- the load, from the window's menu and drops, on every back-end ----
+
+// The boxes shown, file choosers left out.
+std::vector<controls::DialogRequest> boxes(const controls::RecordingResponder& r) {
+    std::vector<controls::DialogRequest> out;
+    for (const auto& req : r.shown)
+        if (req.kind != controls::DialogKind::OpenFile) out.push_back(req);
+    return out;
+}
+QStringList boxTexts(const controls::RecordingResponder& r) {
+    QStringList out;
+    for (const auto& req : boxes(r))
+        out << req.text;
+    return out;
+}
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+QString writeTemp(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(testenv::freshDir(QStringLiteral("pmv"))).filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return path;
+}
+
+// A file of n gauges of `lines` values each, announcing `announced`.
+QByteArray generated(int n, int lines, int announced) {
+    QString text =
+        QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2026-12-01\nBearbeiter=Labor\nF=1\n"
+                       "KundeNr=K-4711\nA=1\nAnzahl=%1\n[ENDE]\n")
+            .arg(announced);
+    for (int g = 1; g <= n; ++g) {
+        text +=
+            QStringLiteral("\n[PM_Stamm(%1)]\nBenennung=Lehre\n\n[Kal_Daten(%1)]\nPM_Ident=G-%1\n").arg(g);
+        for (int l = 2; l < lines; ++l)
+            text += QStringLiteral("Wert%1=%2\n").arg(l).arg(g);
+    }
+    return pmv(text, "\n");
+}
+
+class ProkalLoad : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(GetParam());
+        // The preferences of this back-end, as the window's start reads them:
+        // the connection from Tarvelo's file, the customer number from our own.
+        const int kind = static_cast<int>(GetParam());
+        const QByteArray prefs =
+            QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                           "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
+                           "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
+                           "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>k-4711</CUSTOMERNO>"
+                           "<EXPERTMODE>0</EXPERTMODE></USERPREF></ROOT>\n")
+                .arg(kind)
+                .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
+                     kind ? App.pref_databaseuser : QStringLiteral("NA"),
+                     kind ? App.pref_databasepasswd : QStringLiteral("NA"),
+                     kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
+                     kind == 2 ? App.pref_portnumber : QStringLiteral("NA"))
+                .toUtf8();
+        for (const QString& path :
+             {vendrix::preferencesFilePath(), vtest::prefsFile("Tarvelo.preferences")}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(prefs);
+        }
+        db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
+                 "('i.O.', 2, 0, 1), (?, 2, 0, 3), ('unbekannt', 1, 0, 4)",
+                 {QString::fromUtf8("außer Toleranz")});
+        // Another desk's staged row, which no load of ours may touch.
+        db->exec("insert into vendrixdaten (data_id, pmidentnr, stationkey) values (101, 'B-1', 'desk-b')");
+        db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) "
+                 "values (0, 101, 'PM_Ident', 'B-1', 'KALDATEN1', 'desk-b')");
+        w = Fenster1::get();
+        flush();
+        ASSERT_EQ(w->connected, 1) << boxTexts(responder).join('|').toStdString();
+        ASSERT_EQ(App.netdb, kind);
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    }
+
+    // The menu's road: "Prokal PMV", the file chosen, the load run to its end.
+    void openFromMenu(const QString& path) {
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE(w->menu->OpenProkalPMV->isEnabled());
+        responder.queueAnswer(path);
+        w->menu->OpenProkalPMV->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+    }
+    int own(const char* table) {
+        return db->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'").arg(table))
+            .toInt();
+    }
+    QString header() {
+        return QStringList{w->EditDatum->text(), w->EditBearbeiter->text(), w->EditKundeNr->text(),
+                           w->EditStueckzahl->text(), w->EditAuftragNr->text()}
+            .join('|');
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    Fenster1* w = nullptr;
+};
+
+TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
+    openFromMenu(dataFile("three.pmv"));
+    EXPECT_TRUE(boxTexts(responder).isEmpty()) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(App.fitem, dataFile("three.pmv"));
+    EXPECT_EQ(header(), QString::fromUtf8("2026-11-30|Frau Weiß|K-4711|3|RAZ"));
+    EXPECT_EQ(w->menge, 3);
+    EXPECT_EQ(w->menge1, 33);
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_EQ(App.importfiletype, 2);
+    EXPECT_TRUE(w->eingelesen);
+    EXPECT_TRUE(w->ListBox1->isEnabled());
+    EXPECT_EQ(w->StaticText18->text(), "Die Daten wurde eingelesen.");
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_FALSE(vendrix::Status4::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+
+    // One gauge row per "[PM_Stamm(" id, identified from the file's values.
+    struct Gauge {
+        int id;
+        const char *ident, *auftrag;
+        int befund;
+    };
+    for (const Gauge& g : {Gauge{101, "MS-0001", "A-2026-17", 1}, Gauge{102, "LD-0102", "A-2026-18", 3},
+                           Gauge{205, "LR-0205", "A-2026-19", 0}}) {
+        SCOPED_TRACE(g.id);
+        EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
+                            {g.id}),
+                  g.ident);
+        EXPECT_EQ(
+            db->field("select auftrag from vendrixdaten where data_id = ? and stationkey = 'desk-a'", {g.id}),
+            g.auftrag);
+        EXPECT_EQ(db->field("select befund_id from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
+                            {g.id}),
+                  QString::number(g.befund));
+    }
+    EXPECT_EQ(own("vendrixdaten"), 3);
+    EXPECT_EQ(own("vendrixdatenpos"), 34);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b'"), "1");
+    EXPECT_EQ(db->field("select count(*) from vendrixdatenpos where stationkey = 'desk-b'"), "1");
+
+    // Sections, datapos_id with a gap after every block, text as the file has it.
+    auto pos = [&](int datapos) {
+        auto c = db->direct();
+        auto cur = c->query("select data_id, sektion, benennung, wert from vendrixdatenpos "
+                            "where datapos_id = ? and stationkey = 'desk-a'",
+                            {datapos});
+        return cur.isNil() || cur.eof()
+                   ? QString("<none>")
+                   : QStringList{cur.text(1), cur.text(2), cur.text(3), cur.text(4)}.join('|');
+    };
+    EXPECT_EQ(pos(0), QString::fromUtf8("101|PMSTAMM|Benennung|Bügelmessschraube"));
+    EXPECT_EQ(pos(2), "101|PMSTAMM|Seriennummer|SN-101 ");
+    EXPECT_EQ(pos(3), "<none>");
+    EXPECT_EQ(pos(12), QString::fromUtf8("101|KALDATEN1|Pruefer|Weiß"));
+    EXPECT_EQ(pos(15), "101|KALDATEN2_3|Formel|a=b");
+    EXPECT_EQ(pos(24), "101|MESSWERT_2|Ist|24.998");
+    EXPECT_EQ(pos(37), "102|MESSWERT_1|Ist|7.5");
+    EXPECT_EQ(pos(39), "205|PMSTAMM|Benennung|Lehrring");
+    EXPECT_EQ(pos(45), "205|KALDATEN1|Komm_Nr|A-2026-19");
+
+    // A reference to a measuring point finds its section through "Nummer".
+    EXPECT_EQ(vendrix::ReadValuesinSections(101, "Ist", "P1"), "10.002");
+    EXPECT_EQ(vendrix::ReadValuesinSections(101, "MU", "P2"), "0.004");
+    EXPECT_EQ(vendrix::ReadValuesinSections(102, "Ist", "P1"), "7.5");
+    EXPECT_EQ(vendrix::ReadValuesinSections(101, "Hersteller", "PMSTAMM"), QString::fromUtf8("Feinmess Süd"));
+
+    for (int page : {0, 2}) {
+        w->TabPanel1->setValue(page);
+        flush();
+        ctltest::saveShot(
+            w->grab(),
+            QStringLiteral("prokal-loaded-%1-page%2.png").arg(static_cast<int>(GetParam())).arg(page));
+    }
+}
+
+TEST_P(ProkalLoad, BadFilesChangeNothing) {
+    openFromMenu(dataFile("three.pmv"));
+    responder.shown.clear();
+    const QString before = header();
+    const int listed = w->ListBox1->listCount();
+    const QString head = QStringLiteral(
+        "[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2027-01-01\nBearbeiter=Andere\nF=1\nKundeNr=K-4711\nA=1\n"
+        "Anzahl=1\n[ENDE]\n");
+    struct Case {
+        const char* name;
+        QString path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", QStringLiteral("/nonexistent/none.pmv"), "Die Transferdatei kann nicht gelesen werden: "},
+        {"empty", writeTemp("empty.pmv", {}), "Dies ist keine gültige Transferdatei\nDie Datei ist leer."},
+        {"first line", writeTemp("l1.pmv", pmv("[PMV]\n[HEADER]\n")),
+         "Dies ist keine gültige Transferdatei\nZeile 1"},
+        {"second line", writeTemp("l2.pmv", pmv("[PMV-Exportdatei]\nHEADER\n")), "Zeile 2"},
+        {"header line missing",
+         writeTemp("h.pmv", pmv(head.section('\n', 0, 7) + "\n[ENDE]\n[PM_Stamm(1)]\n")),
+         "Zeile 10: Dem Kopf der Datei fehlt eine Zeile"},
+        {"other customer", writeTemp("k.pmv", pmv(QString(head).replace("K-4711", "K-9"))),
+         "Die Kundennummer stimmt mit der voreingestellten nicht überein."},
+        {"repeated id", writeTemp("r.pmv", pmv(head + "\n[PM_Stamm(1)]\na=1\n\n[PM_Stamm(1)]\n")),
+         "Zeile 15"},
+        {"id no number", writeTemp("n.pmv", pmv(head + "\n[PM_Stamm(eins)]\na=1\n")), "Zeile 12"},
+        {"block in a block", writeTemp("b.pmv", pmv(head + "\n[PM_Stamm(1)]\na=1\n[Messwert(1,1)]\n")),
+         "Zeile 14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder.shown.clear();
+        // The window's drop road first, then the menu's.
+        w->openDroppedFile(c.path);
+        ASSERT_TRUE(controls::waitForAllJobs());
+        openFromMenu(c.path);
+        const QStringList shown = boxTexts(responder);
+        ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.says)) ||
+                    shown[0].contains(QString::fromUtf8(c.says)))
+            << shown[0].toStdString();
+        EXPECT_EQ(header(), before);
+        EXPECT_EQ(w->ListBox1->listCount(), listed);
+        EXPECT_EQ(own("vendrixdaten"), 3);
+        EXPECT_EQ(own("vendrixdatenpos"), 34);
+        EXPECT_EQ(
+            db->field("select pmidentnr from vendrixdaten where data_id = 101 and stationkey = 'desk-a'"),
+            "MS-0001");
+        EXPECT_EQ(App.jobsRunning, 0);
+        EXPECT_FALSE(vendrix::Status1::isOpen());
+    }
+}
+
+// A cancelled choice changes nothing; a refused row keeps the earlier load whole.
+TEST_P(ProkalLoad, ACancelledChoiceAndARefusedRowKeepTheEarlierLoad) {
+    openFromMenu(dataFile("three.pmv"));
+    const QString before = header();
+    openFromMenu(QString());
+    EXPECT_TRUE(App.fitem.isEmpty());
+    EXPECT_TRUE(boxTexts(responder).isEmpty());
+    if (GetParam() == BackendKind::SqliteFile)
+        db->exec("create trigger refuse_boom before insert on vendrixdatenpos when new.wert = 'BOOM' "
+                 "begin select raise(abort, 'refused'); end");
+    else
+        db->exec("create trigger refuse_boom before insert on vendrixdatenpos for each row "
+                 "if new.wert = 'BOOM' then signal sqlstate '45000' set message_text = 'refused'; end if");
+    openFromMenu(writeTemp("boom.pmv", generated(300, 4, 300).replace("Wert3=299", "Wert3=BOOM")));
+    EXPECT_EQ(boxes(responder).size(), 1u) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(own("vendrixdaten"), 3);
+    EXPECT_EQ(own("vendrixdatenpos"), 34);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b'"), "1");
+    EXPECT_EQ(header(), before);
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+}
+
+TEST_P(ProkalLoad, ExpertModeInTarveloLoadsAnotherCustomersFile) {
+    const QString other = writeTemp("other.pmv", generated(2, 3, 2).replace("K-4711", "K-0815"));
+    App.expertmode = true;
+    App.programmname = QStringLiteral("Tarvelo");
+    openFromMenu(other);
+    EXPECT_TRUE(boxTexts(responder).isEmpty()) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(own("vendrixdaten"), 2);
+    EXPECT_EQ(w->EditKundeNr->text(), "K-0815");
+    // Expert mode under another product name: the customer dialog, nothing loaded.
+    openFromMenu(dataFile("three.pmv"));
+    App.programmname = QStringLiteral("Tarvelo Lite");
+    openFromMenu(other);
+    const auto shown = boxes(responder);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].caution);
+    EXPECT_EQ(shown[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(own("vendrixdaten"), 3);
+    EXPECT_EQ(w->EditKundeNr->text(), "K-4711");
+}
+
+TEST_P(ProkalLoad, ADroppedFileIsTheFileLoadedAndEdgeSizesLoad) {
+    // 1,002 gauges while line 9 announces none: no division by zero, every gauge identified.
+    const QString big = writeTemp("big.pmv", generated(1002, 4, 0));
+    App.fitem = dataFile("three.pmv");
+    // A certificate chosen for an earlier load.
+    w->EditField2->setText("alt.pdf");
+    w->KSFilename = "alt.pdf";
+    w->ksfilenameandpath = "/tmp/alt.pdf";
+    QList<int> values;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { values << v; });
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(big)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    delete data;
+    // A second open while the load waits to run is refused.
+    responder.queueAnswer(dataFile("three.pmv"));
+    emit w->menu->UntitledMenu5->aboutToShow();
+    w->menu->OpenProkalPMV->trigger();
+    ASSERT_EQ(boxTexts(responder).size(), 1);
+    EXPECT_EQ(boxTexts(responder)[0],
+              "Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.");
+    ASSERT_TRUE(controls::waitForAllJobs(120000));
+    EXPECT_EQ(App.fitem, big);
+    EXPECT_EQ(own("vendrixdaten"), 1002);
+    EXPECT_EQ(own("vendrixdatenpos"), 1002 * 4);
+    EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = 1002 and stationkey = 'desk-a'"),
+              "G-1002");
+    EXPECT_EQ(w->EditStueckzahl->text(), "0");
+    EXPECT_EQ(w->menge1, 0);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_LE(*std::max_element(values.begin(), values.end()), 100);
+    EXPECT_GT(values.size(), 5) << "the bar moves while the gauges are staged";
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    EXPECT_TRUE(w->KSFilename.isEmpty() && w->ksfilenameandpath.isEmpty());
+}
+
+VENDRIX_ON_ALL_BACKENDS(ProkalLoad);
+
+// The largest file the lab sends, on the single-user file.
+TEST(ProkalLoadLarge, TenThousandGauges) {
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    vtest::Database db(BackendKind::SqliteFile);
+    ASSERT_EQ(db.connect(), 0);
+    App.customerid = QStringLiteral("K-4711");
+    const QString file = writeTemp("large.pmv", generated(10000, 15, 10000));
+    ASSERT_TRUE(vendrix::OpenProkalPMVDrop(file));
+    ASSERT_TRUE(controls::waitForAllJobs(300000));
+    EXPECT_TRUE(boxTexts(responder).isEmpty()) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(db.field("select count(*) from vendrixdaten"), "10000");
+    EXPECT_EQ(db.field("select count(*) from vendrixdatenpos"), "150000");
+    EXPECT_EQ(db.field("select pmidentnr from vendrixdaten where data_id = 10000"), "G-10000");
+    EXPECT_EQ(App.importfiletype, 2);
+}
+
+} // namespace
