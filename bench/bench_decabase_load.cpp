@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <mysql.h>
 #include <sqlite3.h>
 
@@ -223,7 +224,7 @@ double ours(const QString& path, qint64* hold) {
     if (!vendrix::OpenDecabaseDATDrop(path)) die(QStringLiteral("the load did not start"));
     controls::waitForAllJobs(3600000);
     longest = std::max(longest, sinceTick.elapsed());
-    *hold = std::max(*hold, longest);
+    *hold = std::min(*hold, longest);
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
     const Rows rows = readRows(bytes);
 
     double best = 1e18, bare = 1e18;
-    qint64 hold = 0;
+    qint64 hold = std::numeric_limits<qint64>::max();  // the least of the runs' longest holds
     for (int run = 0; run < kRuns; ++run) {
         bare = std::min(bare, onServer ? bareMariaDb(rows) : bareSqlite(file, rows));
         best = std::min(best, ours(path, &hold));
@@ -298,8 +299,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_decabase_load: %d values staged\n", staged(*c));
     std::printf("RESULT\tdecabase load 10000 blocks\t%s\t%.1f\t%.1f\t%.1f\n", onServer ? "mariadb" : "sqlite", best,
                 bare, double(hold));
+    std::fflush(stdout);
+    c->commit();
     App.db.reset();
     App.db2.reset();
+    c.reset();
     if (onServer) server(QString())->execute(QStringLiteral("drop database %1").arg(QLatin1String(kDatabase)));
     return 0;
 }

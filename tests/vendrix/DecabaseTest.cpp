@@ -430,7 +430,7 @@ TEST_F(DecabaseRules, EdgeSizesLoadWithTheirPieceCountSaid) {
     struct Case {
         const char* pieces;
         int blocks;
-    } cases[] = {{"0", 2}, {"3", 5}, {"1002", 1002}};
+    } cases[] = {{"0", 2}, {"3", 5}, {"1002", 1002}, {"10000", 10000}};
     for (const Case& c : cases) {
         responder.shown.clear();
         const QString path = write("edge.dat", datFile(blocks(c.blocks), "\n", u("x"), QLatin1String(c.pieces)));
@@ -573,6 +573,27 @@ TEST_F(DecabaseWindow, ARefusedBodyPutsTheHeaderBackAndAWrongCustomerChangesNoth
     EXPECT_EQ(w->EditBearbeiter->text(), u("Jürgen Weiß"));
     EXPECT_EQ(w->EditStueckzahl->text(), "3");
     EXPECT_EQ(count("vendrixdaten"), 2);
+}
+
+// A failure inside the job (here: no connection for the back-end kind) ends
+// it with its message, Status1 closed and the header of the last load back.
+TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    const QStringList shown = header();
+    responder.shown.clear();
+    const int kind = App.netdb;
+    App.netdb = 4;
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(write("next.dat", datFile(blocks(2, 50), "\n", u("Eva")))));
+    EXPECT_EQ(w->EditBearbeiter->text(), "Eva");
+    ASSERT_TRUE(controls::waitForAllJobs());
+    App.netdb = kind;
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{"DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"});
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(count("vendrixdaten"), 3);
 }
 
 } // namespace

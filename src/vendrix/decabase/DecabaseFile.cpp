@@ -80,25 +80,30 @@ bool DecabaseFile::fail(const QString& text) {
 }
 
 void DecabaseFile::setBytes(const QByteArray& bytes) {
-    // One table for the whole file; CR, LF and CR LF all end a line.
-    const QString text = trvdb::fromCp1252(bytes);
-    lines_.clear();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        lines_ << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines_ << text.mid(start);
-    pos_ = 0;
+    // One table for the whole file; the lines are cut as they are read, so
+    // that opening a large file costs no more than its header.
+    text_ = trvdb::fromCp1252(bytes);
+    at_ = 0;
+    linesRead_ = 0;
     datapos_ = 0;
     blocksRead_ = 0;
     ended_ = false;
     seenIds_.clear();
     header_ = {};
     message_.clear();
+}
+
+bool DecabaseFile::readLine(QString& line) {
+    if (at_ >= text_.size()) return false;
+    // CR, LF and CR LF all end a line.
+    qsizetype end = at_;
+    while (end < text_.size() && text_[end] != u'\r' && text_[end] != u'\n')
+        ++end;
+    line = text_.mid(at_, end - at_);
+    if (end < text_.size() && text_[end] == u'\r' && end + 1 < text_.size() && text_[end + 1] == u'\n') ++end;
+    at_ = end + 1;
+    ++linesRead_;
+    return true;
 }
 
 bool DecabaseFile::load(const QString& path) {
@@ -118,39 +123,47 @@ bool DecabaseFile::load(const QString& path) {
 }
 
 bool DecabaseFile::readHeader() {
-    if (lines_.isEmpty())
+    QStringList lines;
+    QString l;
+    for (int i = 0; i < HeaderLines; ++i) {
+        // Lines past the end of the file read as empty.
+        if (!readLine(l)) l.clear();
+        lines << l;
+    }
+    if (text_.isEmpty())
         return fail(tr2("Dies ist keine gültige Transferdatei\nDie Datei ist leer.",
                         "This is not a valid transfer file\nThe file is empty."));
-    if (lines_[0].compare(QLatin1String("[HEADER]"), Qt::CaseInsensitive) != 0)
+    if (lines[0].compare(QLatin1String("[HEADER]"), Qt::CaseInsensitive) != 0)
         return fail(tr2("Dies ist keine gültige Transferdatei\nZeile 1 lautet nicht „[HEADER]“.",
                         "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
-    for (int i = 1; i < HeaderLines && i < lines_.size(); ++i) {
-        const QString& l = lines_[i];
-        if (startsWithMarker(l, StammMarker) || startsWithMarker(l, MessMarker) || startsWithMarker(l, EndMarker) ||
-            isClosingLine(l))
+    for (int i = 1; i < HeaderLines; ++i) {
+        const QString& h = lines[i];
+        if (startsWithMarker(h, StammMarker) || startsWithMarker(h, MessMarker) || startsWithMarker(h, EndMarker) ||
+            isClosingLine(h))
             return fail(tr2("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
                             "The transfer file's header is incomplete: line %1 already starts a block.")
                             .arg(i + 1));
     }
     DecabaseHeader& h = header_;
     h = {};
-    for (int i = 0; i < HeaderLines; ++i)
-        h.lines << lineAt(i);
-    h.datum = from(h.lines[1], 7);
-    h.bearbeiter = from(h.lines[2], 12);
-    h.kundennr = from(h.lines[4], 10);
-    h.menge = leadingNumber(from(h.lines[5], 14));
-    h.auftragLine = h.lines[6];
-    h.auftragnr = from(h.lines[6], 11);
-    pos_ = HeaderLines;
+    h.lines = lines;
+    h.datum = from(lines[1], 7);
+    h.bearbeiter = from(lines[2], 12);
+    h.kundennr = from(lines[4], 10);
+    h.menge = leadingNumber(from(lines[5], 14));
+    h.auftragLine = lines[6];
+    h.auftragnr = from(lines[6], 11);
     return true;
 }
 
 int DecabaseFile::blockMarkers() const {
+    DecabaseFile scan;
+    scan.text_ = text_;
+    scan.at_ = at_;
     int n = 0;
-    for (qsizetype i = HeaderLines; i < lines_.size(); ++i) {
-        if (isClosingLine(lines_[i])) break;
-        if (startsWithMarker(lines_[i], StammMarker)) ++n;
+    for (QString l; scan.readLine(l);) {
+        if (isClosingLine(l)) break;
+        if (startsWithMarker(l, StammMarker)) ++n;
     }
     return n;
 }
@@ -158,20 +171,18 @@ int DecabaseFile::blockMarkers() const {
 DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     if (ended_ || !message_.isEmpty()) return message_.isEmpty() ? Next::End : Next::Error;
     // Between blocks: anything but a block start or the closing line is skipped.
-    while (pos_ < lines_.size()) {
-        const QString& l = lines_[pos_];
-        if (isClosingLine(l)) break;
+    QString l;
+    while (true) {
+        if (!readLine(l) || isClosingLine(l)) {
+            ended_ = true;
+            return Next::End;
+        }
         if (startsWithMarker(l, StammMarker)) break;
-        ++pos_;
     }
-    if (pos_ >= lines_.size() || isClosingLine(lines_[pos_])) {
-        ended_ = true;
-        return Next::End;
-    }
-    const int markerLine = pos_ + 1;
+    const int markerLine = linesRead_;
     block = {};
     block.line = markerLine;
-    if (!blockId(lines_[pos_], &block.id)) {
+    if (!blockId(l, &block.id)) {
         fail(tr2("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
                  "Line %1: the block's number is not a whole number.")
                  .arg(markerLine));
@@ -186,18 +197,17 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         return Next::Error;
     }
     seenIds_.insert(block.id, markerLine);
-    ++pos_;
     bool stammdaten = true;
     while (true) {
-        if (pos_ >= lines_.size()) {
+        if (!readLine(l)) {
             fail(tr2("Die Datei endet in Zeile %1 mitten im Block aus Zeile %2.",
                      "The file ends in line %1 inside the block of line %2.")
-                     .arg(lines_.size())
+                     .arg(linesRead_)
                      .arg(markerLine));
             return Next::Error;
         }
-        const int lineNo = pos_ + 1;
-        const QString line = cutAtApostrophe(lines_[pos_++]);
+        const int lineNo = linesRead_;
+        const QString line = cutAtApostrophe(l);
         const int number = datapos_++;
         // A next block's start inside a section means an end marker is missing:
         // its lines would otherwise become values of this block.

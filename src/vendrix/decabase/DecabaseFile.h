@@ -75,10 +75,12 @@ class DecabaseFile {
 
   private:
     bool fail(const QString& text);
-    QString lineAt(int index) const { return index < lines_.size() ? lines_[index] : QString(); }
+    // The next line without its end; false at the end of the text.
+    bool readLine(QString& line);
 
-    QStringList lines_;
-    int pos_ = 0;           // index of the next line to read
+    QString text_;
+    qsizetype at_ = 0;      // where the next line starts
+    int linesRead_ = 0;
     int datapos_ = 0;
     int blocksRead_ = 0;
     bool ended_ = false;

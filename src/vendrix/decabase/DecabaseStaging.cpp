@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace vendrix {
 
 namespace {
@@ -91,8 +93,35 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
         if (error) *error = c->lastError();
         return false;
     };
-    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+    // The last load's values and results go a few rows at a time, by the
+    // index on data_id, so that no one statement holds the window long.
+    std::vector<int> oldIds;
+    {
+        trvdb::Cursor cur = c->query(QStringLiteral("select data_id from vendrixdaten where stationkey = ?"), {key});
+        if (cur.isNil()) {
+            if (error) *error = c->lastError();
+            return false;
+        }
+        for (; !cur.eof(); cur.moveNext())
+            oldIds.push_back(cur.integer(1));
+    }
+    for (std::size_t from = 0; from < oldIds.size(); from += RowsPerInsert) {
+        const std::size_t n = std::min<std::size_t>(RowsPerInsert, oldIds.size() - from);
+        trvdb::Params ids{key};
+        for (std::size_t i = 0; i < n; ++i)
+            ids << oldIds[from + i];
+        const QString in = valuesList(int(n), 1);
+        for (const char* table : {"vendrixdatenpos", "vendrixvorgang"})
+            if (!run(QStringLiteral("delete from %1 where stationkey = ? and data_id in %2").arg(QLatin1String(table), in),
+                     ids))
+                return false;
+        if (giveWay) giveWay();
+    }
+    // Then the rest, rows without a gauge row included.
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"}) {
         if (!run(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key})) return false;
+        if (giveWay) giveWay();
+    }
 
     // Gauge rows, then their values, each in inserts of many rows.
     const QString rowInsert = QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"

@@ -65,10 +65,18 @@ void ClassDCBLoadXferdata::Event_Run() {
         run();
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
+        ended();
         controls::msgBox(QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
+        ended();
     }
+    status1_.reset();
+}
+
+void ClassDCBLoadXferdata::ended() {
+    // Before the staging the last load is untouched: its header comes back.
+    if (!staged_) before_.restore();
     status1_.reset();
 }
 
@@ -134,6 +142,7 @@ void ClassDCBLoadXferdata::run() {
         showDatabaseError(error);
         return;
     }
+    staged_ = true;
     finish(static_cast<int>(blocks.size()));
 }
 

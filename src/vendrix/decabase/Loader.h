@@ -33,10 +33,12 @@ class ClassDCBLoadXferdata : public controls::Job {
     void run();
     bool readBlocks(std::vector<DecabaseBlock>& blocks);
     void finish(int blocksRead);
+    void ended();
 
     std::unique_ptr<DecabaseFile> file_;
     ShownHeader before_;
     std::unique_ptr<JobWindow<Status1>> status1_;
+    bool staged_ = false;  // the file's rows have replaced the last load's
 };
 
 } // namespace vendrix
