@@ -40,11 +40,22 @@ using vendrix::App;
     std::exit(1);
 }
 
-QString env(const char* name) { return qEnvironmentVariable(name); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 QByteArray makeFile() {
-    QStringList l{"[HEADER]", "Datum:2026-12-01", QString::fromUtf8("Bearbeiter:Jürgen Weiß"), "Labor:x",
-                  "KundeNr: K-100", QStringLiteral("Stueckzahl:  %1").arg(kBlocks), "Auftrag:  A-1", "", "", "", ""};
+    QStringList l{"[HEADER]",
+                  "Datum:2026-12-01",
+                  QString::fromUtf8("Bearbeiter:Jürgen Weiß"),
+                  "Labor:x",
+                  "KundeNr: K-100",
+                  QStringLiteral("Stueckzahl:  %1").arg(kBlocks),
+                  "Auftrag:  A-1",
+                  "",
+                  "",
+                  "",
+                  ""};
     for (int i = 1; i <= kBlocks; ++i) {
         const QString id = QString::number(i);
         l << QStringLiteral("[STAMMDATEN (%1)]").arg(id) << QStringLiteral("Identnr=G-%1").arg(id)
@@ -52,7 +63,8 @@ QByteArray makeFile() {
           << QString::fromUtf8("Prüfintervall=12") << QStringLiteral("Hersteller=M1")
           << QStringLiteral("Seriennr=S%1").arg(id) << QStringLiteral("[MESSDATEN (%1)]").arg(id)
           << QString::fromUtf8("Prüfer=Jürgen Weiß") << QString::fromUtf8("Prüfentscheid=i.O.")
-          << QStringLiteral("Datum=2026-11-30") << QStringLiteral("Kalnummer=K%1").arg(id) << QStringLiteral("==");
+          << QStringLiteral("Datum=2026-11-30") << QStringLiteral("Kalnummer=K%1").arg(id)
+          << QStringLiteral("==");
     }
     l << QStringLiteral("[PMTYPEN]");
     return trvdb::toCp1252(l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
@@ -196,8 +208,8 @@ double bareMariaDb(const Rows& rows) {
     for (const auto& b : rows.blocks) {
         const bool odd = b.id % 2;
         run(row, {b.id, b.first(true, QStringLiteral("Identnr")), odd ? 1 : 0, odd ? 0 : 5,
-                  b.first(true, QStringLiteral("Benennung")), odd ? 12 : 0, b.first(false, QString::fromUtf8("Prüfer")),
-                  1, QStringLiteral("A-1")});
+                  b.first(true, QStringLiteral("Benennung")), odd ? 12 : 0,
+                  b.first(false, QString::fromUtf8("Prüfer")), 1, QStringLiteral("A-1")});
     }
     for (const auto& b : rows.blocks)
         for (const auto& v : b.values)
@@ -247,7 +259,8 @@ int main(int argc, char** argv) {
     const QByteArray bytes = makeFile();
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) die(QStringLiteral("cannot write the file"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            die(QStringLiteral("cannot write the file"));
     }
     const QString file = dir.filePath(QStringLiteral("decabase.rsd"));
     std::shared_ptr<trvdb::Connection> c;
@@ -255,8 +268,9 @@ int main(int argc, char** argv) {
     if (onServer) {
         auto admin = server(QString());
         admin->execute(QStringLiteral("drop database if exists %1").arg(QLatin1String(kDatabase)));
-        if (!admin->execute(QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci")
-                                .arg(QLatin1String(kDatabase))))
+        if (!admin->execute(
+                QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci")
+                    .arg(QLatin1String(kDatabase))))
             die(admin->lastError().message);
         c = server(QString::fromLatin1(kDatabase));
         if (!schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error)) die(error);
@@ -268,10 +282,14 @@ int main(int argc, char** argv) {
         c = s;
     }
     for (const auto& [sql, params] : std::vector<std::pair<const char*, trvdb::Params>>{
-             {"insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)", {}},
-             {"insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values (5, ?, 0, 1)",
+             {"insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)",
+              {}},
+             {"insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values (5, ?, 0, "
+              "1)",
               {QString::fromUtf8("Bügel")}},
-             {"insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values ('i.O.', 1, 0, 1)", {}}})
+             {"insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values ('i.O.', 1, 0, "
+              "1)",
+              {}}})
         if (!c->execute(QString::fromLatin1(sql), params)) die(c->lastError().message);
     c->commit();
 
@@ -290,20 +308,21 @@ int main(int argc, char** argv) {
     const Rows rows = readRows(bytes);
 
     double best = 1e18, bare = 1e18;
-    qint64 hold = std::numeric_limits<qint64>::max();  // the least of the runs' longest holds
+    qint64 hold = std::numeric_limits<qint64>::max(); // the least of the runs' longest holds
     for (int run = 0; run < kRuns; ++run) {
         bare = std::min(bare, onServer ? bareMariaDb(rows) : bareSqlite(file, rows));
         best = std::min(best, ours(path, &hold));
-        c->commit();  // no read left open across the bare client's writes
+        c->commit(); // no read left open across the bare client's writes
     }
     std::fprintf(stderr, "bench_decabase_load: %d values staged\n", staged(*c));
-    std::printf("RESULT\tdecabase load 10000 blocks\t%s\t%.1f\t%.1f\t%.1f\n", onServer ? "mariadb" : "sqlite", best,
-                bare, double(hold));
+    std::printf("RESULT\tdecabase load 10000 blocks\t%s\t%.1f\t%.1f\t%.1f\n", onServer ? "mariadb" : "sqlite",
+                best, bare, double(hold));
     std::fflush(stdout);
     c->commit();
     App.db.reset();
     App.db2.reset();
     c.reset();
-    if (onServer) server(QString())->execute(QStringLiteral("drop database %1").arg(QLatin1String(kDatabase)));
+    if (onServer)
+        server(QString())->execute(QStringLiteral("drop database %1").arg(QLatin1String(kDatabase)));
     return 0;
 }

@@ -32,14 +32,16 @@ using vendrix::DecabaseFile;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // The fixture beside this file; __FILE__ may be relative to the build folder,
 // one of the test program's parent folders.
 QString fixture(const char* name) {
-    const QString rel = QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") +
-                        QLatin1String(name);
-    for (QDir d(QCoreApplication::applicationDirPath());; ) {
+    const QString rel =
+        QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") + QLatin1String(name);
+    for (QDir d(QCoreApplication::applicationDirPath());;) {
         const QString candidate = QDir::cleanPath(d.filePath(rel));
         if (QFileInfo::exists(candidate)) return candidate;
         if (!d.cdUp()) return rel;
@@ -49,11 +51,16 @@ QString fixture(const char* name) {
 // A header of eleven lines, then the body lines; joined by `eol`.
 QByteArray datFile(const QStringList& body, const char* eol = "\r\n", const QString& clerk = u("Jürgen Weiß"),
                    const QString& pieces = QStringLiteral("3")) {
-    QStringList all{QStringLiteral("[HEADER]"),          QStringLiteral("Datum:2026-12-01"),
-                    QStringLiteral("Bearbeiter:") + clerk, QStringLiteral("Labor:x"),
-                    QStringLiteral("KundeNr: K-100"),    QStringLiteral("Stueckzahl:  ") + pieces,
-                    QStringLiteral("Auftrag:  A-17"),    QStringLiteral("8"),
-                    QStringLiteral("9"),                 QStringLiteral("10"),
+    QStringList all{QStringLiteral("[HEADER]"),
+                    QStringLiteral("Datum:2026-12-01"),
+                    QStringLiteral("Bearbeiter:") + clerk,
+                    QStringLiteral("Labor:x"),
+                    QStringLiteral("KundeNr: K-100"),
+                    QStringLiteral("Stueckzahl:  ") + pieces,
+                    QStringLiteral("Auftrag:  A-17"),
+                    QStringLiteral("8"),
+                    QStringLiteral("9"),
+                    QStringLiteral("10"),
                     QStringLiteral("11")};
     all += body;
     return trvdb::toCp1252(all.join(QLatin1String(eol)) + QLatin1String(eol));
@@ -65,9 +72,10 @@ QStringList blocks(int n, int firstId = 1) {
     for (int i = 0; i < n; ++i) {
         const QString id = QString::number(firstId + i);
         out << QStringLiteral("[STAMMDATEN (%1)]").arg(id) << QStringLiteral("Identnr=G-%1").arg(id)
-            << QStringLiteral("Benennung=Messschieber") << u("Prüfintervall=12") << QStringLiteral("Hersteller=M1")
-            << QStringLiteral("Seriennr=S%1").arg(id) << QStringLiteral("[MESSDATEN (%1)]").arg(id)
-            << u("Prüfer=Jürgen Weiß") << u("Prüfentscheid=i.O.") << QStringLiteral("Datum=2026-11-30")
+            << QStringLiteral("Benennung=Messschieber") << u("Prüfintervall=12")
+            << QStringLiteral("Hersteller=M1") << QStringLiteral("Seriennr=S%1").arg(id)
+            << QStringLiteral("[MESSDATEN (%1)]").arg(id) << u("Prüfer=Jürgen Weiß")
+            << u("Prüfentscheid=i.O.") << QStringLiteral("Datum=2026-11-30")
             << QStringLiteral("Kalnummer=K%1").arg(id) << QStringLiteral("==");
     }
     return out;
@@ -112,7 +120,7 @@ QString pairs(const DecabaseBlock& b) {
 TEST(DecabaseFileFormat, LineEndsOfEveryKindGiveTheSameHeaderAndBlocks) {
     const QStringList body = blocks(2);
     QByteArray mixed = datFile(body, "\n");
-    mixed.replace("==\n", "==\r");        // CR alone after each block end
+    mixed.replace("==\n", "==\r"); // CR alone after each block end
     mixed.replace("Hersteller=M1\n", "Hersteller=M1\r\n");
     for (const auto& [name, bytes] : std::vector<std::pair<const char*, QByteArray>>{
              {"CR", datFile(body, "\r")},
@@ -136,9 +144,26 @@ TEST(DecabaseFileFormat, LineEndsOfEveryKindGiveTheSameHeaderAndBlocks) {
 
 TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
     Parsed p;
-    parse(datFile({"vorher ignoriert", "[sonstiges]", "[stammdaten (5)] rest", "A=1", "B = x 'c", "'ganz Kommentar",
-                   "ohne Gleich", "[PMTYPEN]", "== kein Ende=ja", "[messDATEN (9)]", "C=2=3", "D=", "==", "zwischen",
-                   "[STAMMDATEN ( 6 )]", "[MESSDATEN (6)]", "E=1", "=== ende", "[pmtypen]", "[STAMMDATEN (8)]",
+    parse(datFile({"vorher ignoriert",
+                   "[sonstiges]",
+                   "[stammdaten (5)] rest",
+                   "A=1",
+                   "B = x 'c",
+                   "'ganz Kommentar",
+                   "ohne Gleich",
+                   "[PMTYPEN]",
+                   "== kein Ende=ja",
+                   "[messDATEN (9)]",
+                   "C=2=3",
+                   "D=",
+                   "==",
+                   "zwischen",
+                   "[STAMMDATEN ( 6 )]",
+                   "[MESSDATEN (6)]",
+                   "E=1",
+                   "=== ende",
+                   "[pmtypen]",
+                   "[STAMMDATEN (8)]",
                    "F=nie"}),
           p);
     ASSERT_TRUE(p.header);
@@ -189,13 +214,17 @@ TEST(DecabaseFileFormat, BadFilesAreRefusedNamingTheLine) {
         {"empty", QByteArray(), false, "Dies ist keine gültige Transferdatei"},
         {"first line", QByteArray("[HEADER] \nx\n"), false, "Dies ist keine gültige Transferdatei\nZeile 1"},
         {"truncated header", QByteArray("[HEADER]\nDatum:1\nx\n[STAMMDATEN (1)]\nA=1\n"), false, "Zeile 4 "},
-        {"no measurement marker", datFile({"[STAMMDATEN (1)]", "A=1", "[STAMMDATEN (2)]", "[MESSDATEN (2)]", "=="}),
-         true, "Zeile 14: dem Block aus Zeile 12 fehlt die Zeile „[MESSDATEN (“"},
-        {"no end line", datFile({"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "A=1", "[stammdaten (2)]", "=="}), true,
-         "Zeile 15: dem Block aus Zeile 12 fehlt die Zeile „==“"},
-        {"repeated id", datFile(blocks(1, 4) + blocks(1, 4)), true, "Zeile 24: die Nummer 4 hatte schon der Block in Zeile 12"},
-        {"id not a number", datFile({"[STAMMDATEN (1a)]", "[MESSDATEN (1)]", "=="}), true, "Zeile 12: die Nummer"},
-        {"no closing bracket", datFile({"[STAMMDATEN (1", "[MESSDATEN (1)]", "=="}), true, "Zeile 12: die Nummer"},
+        {"no measurement marker",
+         datFile({"[STAMMDATEN (1)]", "A=1", "[STAMMDATEN (2)]", "[MESSDATEN (2)]", "=="}), true,
+         "Zeile 14: dem Block aus Zeile 12 fehlt die Zeile „[MESSDATEN (“"},
+        {"no end line", datFile({"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "A=1", "[stammdaten (2)]", "=="}),
+         true, "Zeile 15: dem Block aus Zeile 12 fehlt die Zeile „==“"},
+        {"repeated id", datFile(blocks(1, 4) + blocks(1, 4)), true,
+         "Zeile 24: die Nummer 4 hatte schon der Block in Zeile 12"},
+        {"id not a number", datFile({"[STAMMDATEN (1a)]", "[MESSDATEN (1)]", "=="}), true,
+         "Zeile 12: die Nummer"},
+        {"no closing bracket", datFile({"[STAMMDATEN (1", "[MESSDATEN (1)]", "=="}), true,
+         "Zeile 12: die Nummer"},
         {"cut off", datFile({"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "B=2"}), true,
          "Die Datei endet in Zeile 15 mitten im Block aus Zeile 12"},
     };
@@ -219,8 +248,9 @@ class DecabaseLoad : public ::testing::TestWithParam<BackendKind> {
         App.customerid = QStringLiteral("k-100");
         for (const auto& [text, imptype, xlation] :
              {std::tuple{"i.O.", 1, 1}, std::tuple{"n.i.O.", 1, 3}, std::tuple{"unbekannt", 2, 2}})
-            db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, ?, 0, ?)",
-                     {u(text), imptype, xlation});
+            db->exec(
+                "insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, ?, 0, ?)",
+                {u(text), imptype, xlation});
         // Another desk's staged row, which no load of ours touches.
         db->exec("insert into vendrixdaten (data_id, pmidentnr, stationkey) values (1, 'FREMD', 'desk-b')");
         db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
@@ -247,8 +277,9 @@ class DecabaseLoad : public ::testing::TestWithParam<BackendKind> {
         return out;
     }
     QStringList staged() {
-        return rows("select data_id, pmidentnr, pmtyp_id, pruefkatalog_id, pruefkatalogtext, intervall, pruefertext,"
-                    " befund_id, auftrag from vendrixdaten where stationkey = 'desk-a' order by data_id");
+        return rows(
+            "select data_id, pmidentnr, pmtyp_id, pruefkatalog_id, pruefkatalogtext, intervall, pruefertext,"
+            " befund_id, auftrag from vendrixdaten where stationkey = 'desk-a' order by data_id");
     }
     QStringList values() {
         return rows("select datapos_id, data_id, benennung, wert, sektion from vendrixdatenpos"
@@ -273,19 +304,20 @@ TEST_P(DecabaseLoad, TheFixtureFileIsStagedWithItsCompletedColumns) {
                                      u("2|DB-002|0|5|Bügel|0| Anna |3|A-2026-17"),
                                      u("5|DB-005|2|0|Bügelmessschraube|24||0|A-2026-17")}))
         << staged().join('\n').toStdString();
-    EXPECT_EQ(values(), (QStringList{"0|1|Identnr|DB-001|STAMMDATEN", "1|1|Benennung|Messschieber|STAMMDATEN",
-                                     u("2|1|Prüfintervall|12|STAMMDATEN"), "3|1|Hersteller|M1|STAMMDATEN",
-                                     u("5|1|Prüfer|Jürgen Weiß|MESSDATEN"), u("6|1|Prüfentscheid|i.O.|MESSDATEN"),
-                                     "7|1|Datum|2026-11-30|MESSDATEN", "8|1|Bemerkung | gut |MESSDATEN",
-                                     "10|2|Identnr|DB-002|STAMMDATEN", u("11|2|Benennung|Bügel|STAMMDATEN"),
-                                     u("13|2|Prüfer| Anna |MESSDATEN"), u("14|2|Prüfentscheid|n.i.O.|MESSDATEN"),
-                                     "16|5|Identnr|DB-005|STAMMDATEN",
-                                     u("17|5|Benennung|Bügelmessschraube|STAMMDATEN"),
-                                     u("19|5|Prüfentscheid|unbekannt|MESSDATEN")}))
+    EXPECT_EQ(values(),
+              (QStringList{"0|1|Identnr|DB-001|STAMMDATEN", "1|1|Benennung|Messschieber|STAMMDATEN",
+                           u("2|1|Prüfintervall|12|STAMMDATEN"), "3|1|Hersteller|M1|STAMMDATEN",
+                           u("5|1|Prüfer|Jürgen Weiß|MESSDATEN"), u("6|1|Prüfentscheid|i.O.|MESSDATEN"),
+                           "7|1|Datum|2026-11-30|MESSDATEN", "8|1|Bemerkung | gut |MESSDATEN",
+                           "10|2|Identnr|DB-002|STAMMDATEN", u("11|2|Benennung|Bügel|STAMMDATEN"),
+                           u("13|2|Prüfer| Anna |MESSDATEN"), u("14|2|Prüfentscheid|n.i.O.|MESSDATEN"),
+                           "16|5|Identnr|DB-005|STAMMDATEN", u("17|5|Benennung|Bügelmessschraube|STAMMDATEN"),
+                           u("19|5|Prüfentscheid|unbekannt|MESSDATEN")}))
         << values().join('\n').toStdString();
     // The staged values are found again by name with their umlauts.
-    EXPECT_EQ(db->field("select wert from vendrixdatenpos where benennung = ? and data_id = 1", {u("Prüfer")}),
-              u("Jürgen Weiß"));
+    EXPECT_EQ(
+        db->field("select wert from vendrixdatenpos where benennung = ? and data_id = 1", {u("Prüfer")}),
+        u("Jürgen Weiß"));
     EXPECT_EQ(rows("select pmidentnr from vendrixdaten where stationkey = 'desk-b'"), QStringList{"FREMD"});
     EXPECT_EQ(db->field("select count(*) from vendrixdatenpos where stationkey = 'desk-b'"), "1");
 }
@@ -318,7 +350,7 @@ TEST_P(DecabaseLoad, BadFilesLeaveTheStagedRowsAsTheyWere) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        bool started;     // the header passed and the loader refused the body
+        bool started; // the header passed and the loader refused the body
         const char* message;
     };
     const Case cases[] = {
@@ -348,7 +380,8 @@ TEST_P(DecabaseLoad, BadFilesLeaveTheStagedRowsAsTheyWere) {
     }
     responder.shown.clear();
     EXPECT_FALSE(load(dir.filePath("missing.dat")));
-    EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("ist nicht vorhanden"))) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("ist nicht vorhanden")))
+        << vtest::texts(responder).join('|').toStdString();
     EXPECT_FALSE(load(dir.path()));
     EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("kann nicht gelesen werden")));
     EXPECT_EQ(staged(), before);
@@ -376,7 +409,9 @@ class DecabaseRules : public ::testing::Test {
         return path;
     }
     int count(const char* table) {
-        return db->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'").arg(QLatin1String(table)))
+        return db
+            ->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'")
+                        .arg(QLatin1String(table)))
             .toInt();
     }
 
@@ -418,8 +453,9 @@ TEST_F(DecabaseRules, ASecondOpenWhileALoadRunsIsRefused) {
     EXPECT_TRUE(vendrix::Status1::isOpen());
     EXPECT_FALSE(vendrix::OpenDecabaseDATDrop(path));
     vendrix::OpenDecabaseDAT();
-    EXPECT_EQ(vtest::texts(responder),
-              QStringList(2, u("Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.")));
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList(2, u("Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.")));
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(count("vendrixdaten"), 3);
     EXPECT_EQ(App.jobsRunning, 0);
@@ -433,7 +469,8 @@ TEST_F(DecabaseRules, EdgeSizesLoadWithTheirPieceCountSaid) {
     } cases[] = {{"0", 2}, {"3", 5}, {"1002", 1002}, {"10000", 10000}};
     for (const Case& c : cases) {
         responder.shown.clear();
-        const QString path = write("edge.dat", datFile(blocks(c.blocks), "\n", u("x"), QLatin1String(c.pieces)));
+        const QString path =
+            write("edge.dat", datFile(blocks(c.blocks), "\n", u("x"), QLatin1String(c.pieces)));
         ASSERT_TRUE(vendrix::OpenDecabaseDATDrop(path)) << c.pieces;
         ASSERT_TRUE(controls::waitForAllJobs());
         EXPECT_EQ(count("vendrixdaten"), c.blocks) << c.pieces;
@@ -443,13 +480,15 @@ TEST_F(DecabaseRules, EdgeSizesLoadWithTheirPieceCountSaid) {
                             {c.blocks}),
                   QStringLiteral("G-%1").arg(c.blocks))
             << c.pieces;
-        EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmtyp_id = 1 and intervall = 12 and befund_id"
-                            " = 0 and auftrag = 'A-17'"),
-                  QString::number(c.blocks));
+        EXPECT_EQ(
+            db->field("select count(*) from vendrixdaten where pmtyp_id = 1 and intervall = 12 and befund_id"
+                      " = 0 and auftrag = 'A-17'"),
+            QString::number(c.blocks));
         const QString said = u("Die Transferdatei nennt %1 Prüfmittel, eingelesen wurden %2.")
                                  .arg(QLatin1String(c.pieces))
                                  .arg(c.blocks);
-        EXPECT_EQ(vtest::texts(responder).contains(said), QLatin1String(c.pieces) != QString::number(c.blocks))
+        EXPECT_EQ(vtest::texts(responder).contains(said),
+                  QLatin1String(c.pieces) != QString::number(c.blocks))
             << vtest::texts(responder).join('|').toStdString();
     }
 }
@@ -466,10 +505,11 @@ TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
             out << cur.text(1) + '|' + cur.text(2) + '|' + cur.text(3);
         return out;
     };
-    vendrix::DCBLoadXferPrefs(dir.path());  // no file: nothing, silently
+    vendrix::DCBLoadXferPrefs(dir.path()); // no file: nothing, silently
     EXPECT_TRUE(responder.shown.empty());
-    write("decabase4.xlate", trvdb::toCp1252(u("#INFO\r\nDECABASE4\r\nfrei\r\n[Bügel]\r\na= b\r\n=leer\r\nx=y=z\r\n"
-                                              "ohne\r\n\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")));
+    write("decabase4.xlate",
+          trvdb::toCp1252(u("#INFO\r\nDECABASE4\r\nfrei\r\n[Bügel]\r\na= b\r\n=leer\r\nx=y=z\r\n"
+                            "ohne\r\n\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")));
     vendrix::DCBLoadXferPrefs(dir.path());
     EXPECT_TRUE(responder.shown.empty());
     EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a| b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
@@ -503,8 +543,8 @@ class DecabaseWindow : public DecabaseRules {
             QApplication::processEvents();
     }
     QStringList header() const {
-        return {w->EditDatum->text(), w->EditBearbeiter->text(), w->EditKundeNr->text(), w->EditStueckzahl->text(),
-                w->EditAuftragNr->text()};
+        return {w->EditDatum->text(), w->EditBearbeiter->text(), w->EditKundeNr->text(),
+                w->EditStueckzahl->text(), w->EditAuftragNr->text()};
     }
     void openFromMenu(const QString& path) {
         responder.queueAnswer(path);
@@ -519,7 +559,8 @@ class DecabaseWindow : public DecabaseRules {
 TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
     ASSERT_EQ(w->connected, 1);
     int highest = 0;
-    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { highest = std::max(highest, v); });
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged,
+                     [&](int v) { highest = std::max(highest, v); });
     openFromMenu(fixture("three.dat"));
     EXPECT_EQ(header(), (QStringList{"2026-12-01", u("Jürgen Weiß"), "K-100", "3", "A-2026-17"}));
     EXPECT_EQ(w->menge, 3);
@@ -549,14 +590,16 @@ TEST_F(DecabaseWindow, ARefusedBodyPutsTheHeaderBackAndAWrongCustomerChangesNoth
     const QStringList shown = header();
     w->EditField1->setText("P-1");
     responder.shown.clear();
-    openFromMenu(write("bad.dat", datFile(blocks(1) + QStringList{"[STAMMDATEN (9)]", "A=1"}, "\n", u("Eva"))));
+    openFromMenu(
+        write("bad.dat", datFile(blocks(1) + QStringList{"[STAMMDATEN (9)]", "A=1"}, "\n", u("Eva"))));
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(header(), shown);
     EXPECT_EQ(w->menge, 3);
     EXPECT_EQ(w->EditField1->text(), "P-1");
     EXPECT_EQ(count("vendrixdaten"), 3);
     ASSERT_FALSE(responder.shown.empty());
-    EXPECT_TRUE(responder.shown.back().text.contains(u("Die Datei endet in Zeile 25 mitten im Block aus Zeile 24")))
+    EXPECT_TRUE(
+        responder.shown.back().text.contains(u("Die Datei endet in Zeile 25 mitten im Block aus Zeile 24")))
         << responder.shown.back().text.toStdString();
     ctltest::saveShot(w->grab(), QStringLiteral("decabase-refused.png"));
 
@@ -565,7 +608,8 @@ TEST_F(DecabaseWindow, ARefusedBodyPutsTheHeaderBackAndAWrongCustomerChangesNoth
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(header(), shown);
     EXPECT_EQ(count("vendrixdaten"), 3);
-    EXPECT_EQ(vtest::texts(responder).last(), u("Die Kundennummer stimmt mit der voreingestellten nicht überein."));
+    EXPECT_EQ(vtest::texts(responder).last(),
+              u("Die Kundennummer stimmt mit der voreingestellten nicht überein."));
 
     // A drop on the window takes the same road.
     EXPECT_TRUE(w->openDroppedFile(write("drop.dat", datFile(blocks(2, 70), "\r"))));
@@ -594,6 +638,29 @@ TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack)
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(header(), shown);
     EXPECT_EQ(count("vendrixdaten"), 3);
+}
+
+// A statement the back-end refuses halfway through the new rows: the group
+// goes back whole, the last load's rows and header stay, and the user is told.
+TEST_F(DecabaseWindow, ARefusedStagingKeepsTheLastLoad) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    const QStringList shown = header();
+    db->exec("create trigger refuse_boom before insert on vendrixdatenpos when new.wert = 'BOOM'"
+             " begin select raise(abort, 'refused'); end");
+    responder.shown.clear();
+    QStringList body = blocks(300, 100);
+    body[body.size() - 3] = QStringLiteral("Datum=BOOM");
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(write("boom.dat", datFile(body, "\n", u("Eva"), "300"))));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(db->field("select group_concat(data_id) from vendrixdaten where stationkey = 'desk-a'"),
+              "1,2,5");
+    EXPECT_EQ(count("vendrixdatenpos"), 15);
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains("refused"))
+        << vtest::texts(responder).join('|').toStdString();
 }
 
 } // namespace

@@ -21,17 +21,19 @@ namespace vendrix {
 
 namespace {
 
-const char* const NilObjectText = "DEBUG OpenDecabaseDAT: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!";
+const char* const NilObjectText =
+    "DEBUG OpenDecabaseDAT: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!";
 
 void customerNumberDialog() {
-    controls::askCaution(
-        deEn("Die Kundennummer stimmt mit der voreingestellten nicht überein.",
-             "The customer number does not match the preset one."),
-        deEn("Sie können die Kundennummer in den Voreinstellungen zu verändern. Beim Neustart von TarveloVendrix "
-             "wird dann die neue Kundennummer gültig.",
-             "You can change the customer number in the preferences. The new customer number takes effect when "
-             "TarveloVendrix starts again."),
-        {QStringLiteral("OK")}, 0, 0);
+    controls::askCaution(deEn("Die Kundennummer stimmt mit der voreingestellten nicht überein.",
+                              "The customer number does not match the preset one."),
+                         deEn("Sie können die Kundennummer in den Voreinstellungen zu verändern. Beim "
+                              "Neustart von TarveloVendrix "
+                              "wird dann die neue Kundennummer gültig.",
+                              "You can change the customer number in the preferences. The new customer "
+                              "number takes effect when "
+                              "TarveloVendrix starts again."),
+                         {QStringLiteral("OK")}, 0, 0);
 }
 
 // Tests the file named by App.fitem up to its customer number, shows its
@@ -95,7 +97,8 @@ void DCBLoadXferPrefs(const QString& folder) {
         return;
     }
     // Windows-1252 throughout; CR, LF and CR LF end a line.
-    QStringList lines = trvdb::fromCp1252(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    QStringList lines = trvdb::fromCp1252(f.readAll())
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                             .split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -107,8 +110,8 @@ void DCBLoadXferPrefs(const QString& folder) {
         next();
     }
     if (format.compare(App.xfername, Qt::CaseInsensitive) != 0) {
-        controls::msgBox(deEn("Fehler in der úbersetzungsdatei ", "Error in the translation file ") + App.xfername +
-                         QStringLiteral(".xlate"));
+        controls::msgBox(deEn("Fehler in der úbersetzungsdatei ", "Error in the translation file ") +
+                         App.xfername + QStringLiteral(".xlate"));
         return;
     }
     StatementGroup group(core().netdb);
@@ -122,8 +125,10 @@ void DCBLoadXferPrefs(const QString& folder) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             // A line without '=' pairs nothing.
             if (eq < 0) continue;
-            group.add(QStringLiteral("insert into vendrix_xlations (pruefkatalogtext, ex_code, in_code) values (?, ?, ?)"),
-                      {katalog, pair.mid(eq + 1), pair.left(eq)});
+            group.add(
+                QStringLiteral(
+                    "insert into vendrix_xlations (pruefkatalogtext, ex_code, in_code) values (?, ?, ?)"),
+                {katalog, pair.mid(eq + 1), pair.left(eq)});
         }
     }
     if (group.empty()) return;

@@ -18,7 +18,9 @@ constexpr const char* MessMarker = "[MESSDATEN (";
 constexpr const char* EndMarker = "==";
 constexpr int HeaderLines = 11;
 
-QString tr2(const char* de, const char* en) { return deEn(de, en); }
+QString tr2(const char* de, const char* en) {
+    return deEn(de, en);
+}
 
 // The text before the first apostrophe.
 QString cutAtApostrophe(const QString& line) {
@@ -26,7 +28,9 @@ QString cutAtApostrophe(const QString& line) {
     return at < 0 ? line : line.left(at);
 }
 
-bool isClosingLine(const QString& line) { return line.compare(QLatin1String("[PMTYPEN]"), Qt::CaseInsensitive) == 0; }
+bool isClosingLine(const QString& line) {
+    return line.compare(QLatin1String("[PMTYPEN]"), Qt::CaseInsensitive) == 0;
+}
 
 // A block id: a whole number, blanks around it allowed.
 bool blockId(const QString& line, int* id) {
@@ -113,10 +117,12 @@ bool DecabaseFile::load(const QString& path) {
         return fail(tr2("Die Datei „%1“ ist nicht vorhanden.", "The file “%1” does not exist.").arg(path));
     QFile f(path);
     if (info.isDir() || !f.open(QIODevice::ReadOnly))
-        return fail(tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+        return fail(
+            tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return fail(tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+        return fail(
+            tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
     setBytes(bytes);
     if (bytes.isEmpty()) return fail(tr2("Die Datei „%1“ ist leer.", "The file “%1” is empty.").arg(path));
     return true;
@@ -138,11 +144,12 @@ bool DecabaseFile::readHeader() {
                         "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
     for (int i = 1; i < HeaderLines; ++i) {
         const QString& h = lines[i];
-        if (startsWithMarker(h, StammMarker) || startsWithMarker(h, MessMarker) || startsWithMarker(h, EndMarker) ||
-            isClosingLine(h))
-            return fail(tr2("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
-                            "The transfer file's header is incomplete: line %1 already starts a block.")
-                            .arg(i + 1));
+        if (startsWithMarker(h, StammMarker) || startsWithMarker(h, MessMarker) ||
+            startsWithMarker(h, EndMarker) || isClosingLine(h))
+            return fail(
+                tr2("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
+                    "The transfer file's header is incomplete: line %1 already starts a block.")
+                    .arg(i + 1));
     }
     DecabaseHeader& h = header_;
     h = {};

@@ -18,13 +18,13 @@ inline constexpr const char* SectionStammdaten = "STAMMDATEN";
 inline constexpr const char* SectionMessdaten = "MESSDATEN";
 
 struct DecabaseHeader {
-    QStringList lines;      // lines 1 to 11 as read ("" past the end of the file)
-    QString datum;          // line 2 from character 7
-    QString bearbeiter;     // line 3 from character 12
-    QString kundennr;       // line 5 from character 10
-    int menge = 0;          // the number line 6 begins with at character 14
-    QString auftragLine;    // line 7 as a whole
-    QString auftragnr;      // line 7 from character 11
+    QStringList lines;   // lines 1 to 11 as read ("" past the end of the file)
+    QString datum;       // line 2 from character 7
+    QString bearbeiter;  // line 3 from character 12
+    QString kundennr;    // line 5 from character 10
+    int menge = 0;       // the number line 6 begins with at character 14
+    QString auftragLine; // line 7 as a whole
+    QString auftragnr;   // line 7 from character 11
 };
 
 struct DecabaseValue {
@@ -36,8 +36,8 @@ struct DecabaseValue {
 };
 
 struct DecabaseBlock {
-    int id = 0;             // from the "[STAMMDATEN (" line
-    int line = 0;           // that line's number in the file
+    int id = 0;   // from the "[STAMMDATEN (" line
+    int line = 0; // that line's number in the file
     std::vector<DecabaseValue> values;
     // The first value of that name in that section; "" when there is none.
     QString first(bool stammdaten, const QString& name) const;
@@ -79,7 +79,7 @@ class DecabaseFile {
     bool readLine(QString& line);
 
     QString text_;
-    qsizetype at_ = 0;      // where the next line starts
+    qsizetype at_ = 0; // where the next line starts
     int linesRead_ = 0;
     int datapos_ = 0;
     int blocksRead_ = 0;
@@ -87,7 +87,7 @@ class DecabaseFile {
     QString path_;
     DecabaseHeader header_;
     QString message_;
-    QHash<int, int> seenIds_;  // block id -> its line
+    QHash<int, int> seenIds_; // block id -> its line
 };
 
 } // namespace vendrix

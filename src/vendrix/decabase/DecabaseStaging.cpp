@@ -37,8 +37,8 @@ QString valuesList(int columns, int rows) {
 
 int translateVerdict(const QString& text) {
     const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = 1"), core().netdb,
-        {text});
+        QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = 1"),
+        core().netdb, {text});
     if (cur.isNil()) {
         logLine(QStringLiteral("LoadXferdata: the verdict translation could not be read"));
         return 0;
@@ -47,8 +47,8 @@ int translateVerdict(const QString& text) {
     return DecabaseFile::leadingNumber(cur.text(1));
 }
 
-std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks, const QString& auftrag,
-                                              const std::function<void()>& giveWay) {
+std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
+                                              const QString& auftrag, const std::function<void()>& giveWay) {
     const QString identnr = QStringLiteral("Identnr");
     const QString benennung = QStringLiteral("Benennung");
     const QString pruefer = QString::fromUtf8("Prüfer");
@@ -64,8 +64,9 @@ std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& 
         r.pruefkatalogtext = b.first(true, benennung);
         auto t = types.constFind(r.pruefkatalogtext);
         if (t == types.cend())
-            t = types.insert(r.pruefkatalogtext, {ReadBenennung(r.pruefkatalogtext), ReadKatalogname(r.pruefkatalogtext),
-                                                  ReadIntervall(r.pruefkatalogtext)});
+            t = types.insert(r.pruefkatalogtext,
+                             {ReadBenennung(r.pruefkatalogtext), ReadKatalogname(r.pruefkatalogtext),
+                              ReadIntervall(r.pruefkatalogtext)});
         r.pmtyp_id = t->typ;
         r.pruefkatalog_id = t->katalog;
         r.intervall = t->intervall;
@@ -97,7 +98,8 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
     // index on data_id, so that no one statement holds the window long.
     std::vector<int> oldIds;
     {
-        trvdb::Cursor cur = c->query(QStringLiteral("select data_id from vendrixdaten where stationkey = ?"), {key});
+        trvdb::Cursor cur =
+            c->query(QStringLiteral("select data_id from vendrixdaten where stationkey = ?"), {key});
         if (cur.isNil()) {
             if (error) *error = c->lastError();
             return false;
@@ -112,21 +114,24 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
             ids << oldIds[from + i];
         const QString in = valuesList(int(n), 1);
         for (const char* table : {"vendrixdatenpos", "vendrixvorgang"})
-            if (!run(QStringLiteral("delete from %1 where stationkey = ? and data_id in %2").arg(QLatin1String(table), in),
+            if (!run(QStringLiteral("delete from %1 where stationkey = ? and data_id in %2")
+                         .arg(QLatin1String(table), in),
                      ids))
                 return false;
         if (giveWay) giveWay();
     }
     // Then the rest, rows without a gauge row included.
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"}) {
-        if (!run(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key})) return false;
+        if (!run(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key}))
+            return false;
         if (giveWay) giveWay();
     }
 
     // Gauge rows, then their values, each in inserts of many rows.
-    const QString rowInsert = QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"
-                                             " pruefkatalogtext, intervall, pruefertext, befund_id, auftrag, stationkey)"
-                                             " values ");
+    const QString rowInsert =
+        QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"
+                       " pruefkatalogtext, intervall, pruefertext, befund_id, auftrag, stationkey)"
+                       " values ");
     trvdb::Params params;
     int pending = 0;
     auto flush = [&](const QString& head, int columns) {
@@ -137,8 +142,8 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
         return ok;
     };
     for (const DecabaseRow& r : rows) {
-        params << r.dataId << r.pmidentnr << r.pmtyp_id << r.pruefkatalog_id << r.pruefkatalogtext << r.intervall
-               << r.pruefertext << r.befund_id << r.auftrag << key;
+        params << r.dataId << r.pmidentnr << r.pmtyp_id << r.pruefkatalog_id << r.pruefkatalogtext
+               << r.intervall << r.pruefertext << r.befund_id << r.auftrag << key;
         if (++pending == RowsPerInsert && !flush(rowInsert, 10)) return false;
     }
     if (!flush(rowInsert, 10)) return false;

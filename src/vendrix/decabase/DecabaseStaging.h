@@ -29,7 +29,8 @@ struct DecabaseRow {
 
 // Completes one row per block; each distinct name is looked up once.
 // Missing values give "" and 0. giveWay runs between blocks.
-std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks, const QString& auftrag,
+std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
+                                              const QString& auftrag,
                                               const std::function<void()>& giveWay = {});
 
 // The verdict id for a lab's verdict text (0 when none is known).

@@ -66,7 +66,8 @@ void ClassDCBLoadXferdata::Event_Run() {
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
         ended();
-        controls::msgBox(QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        controls::msgBox(
+            QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
         ended();
@@ -113,8 +114,9 @@ void ClassDCBLoadXferdata::run() {
         // Nothing is cleared yet: the last load stays as it was.
         before_.restore();
         status1_.reset();
-        controls::msgBox(deEn("Die Transferdatei wurde nicht eingelesen.\n", "The transfer file was not read.\n") +
-                         file_->message());
+        controls::msgBox(
+            deEn("Die Transferdatei wurde nicht eingelesen.\n", "The transfer file was not read.\n") +
+            file_->message());
         return;
     }
     App.importfiletype = 1;
@@ -174,7 +176,8 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     if (w && w->TBOpenKS) w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);
 
     if (!counted)
-        controls::msgBox(QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        controls::msgBox(
+            QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     if (!check.completed || !built.completed) {
         // Rows not checked or without their staged results must not be booked.
         if (w) w->PushButtonTransfer->setEnabled(false);

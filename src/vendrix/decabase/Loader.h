@@ -38,7 +38,7 @@ class ClassDCBLoadXferdata : public controls::Job {
     std::unique_ptr<DecabaseFile> file_;
     ShownHeader before_;
     std::unique_ptr<JobWindow<Status1>> status1_;
-    bool staged_ = false;  // the file's rows have replaced the last load's
+    bool staged_ = false; // the file's rows have replaced the last load's
 };
 
 } // namespace vendrix
