@@ -595,6 +595,7 @@ TEST_F(DecabaseWindow, ARefusedBodyPutsTheHeaderBackAndAWrongCustomerChangesNoth
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(header(), shown);
     EXPECT_EQ(w->menge, 3);
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
     EXPECT_EQ(w->EditField1->text(), "P-1");
     EXPECT_EQ(count("vendrixdaten"), 3);
     ASSERT_FALSE(responder.shown.empty());

@@ -41,6 +41,8 @@ ShownHeader ShownHeader::take() {
         h.bearbeiter = w->EditBearbeiter->text();
         h.auftrag = w->auftrag;
         h.menge = w->menge;
+        h.bar1 = w->ProgressBar1->value();
+        h.bar2 = w->ProgressBar2->value();
     }
     return h;
 }
@@ -55,6 +57,8 @@ void ShownHeader::restore() const {
     w->EditBearbeiter->setText(bearbeiter);
     w->auftrag = auftrag;
     w->menge = menge;
+    setBar(w->ProgressBar1, bar1);
+    setBar(w->ProgressBar2, bar2);
 }
 
 ClassDCBLoadXferdata::ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, ShownHeader before)

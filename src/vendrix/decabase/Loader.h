@@ -15,6 +15,7 @@ namespace vendrix {
 struct ShownHeader {
     QString auftragNr, kundeNr, stueckzahl, datum, bearbeiter, auftrag;
     int menge = 0;
+    int bar1 = 0, bar2 = 0; // the progress bars
     static ShownHeader take();
     void restore() const;
 };
