@@ -25,6 +25,7 @@ benches=(
   bench_certificates
   bench_trvxml_import
   bench_prokal_load
+  bench_decabase_load
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -14,6 +14,7 @@ class ProgressBar;
 class PushButton;
 class StaticText;
 class TabPanel;
+class ToolItem;
 } // namespace controls
 
 namespace vendrix {
@@ -45,6 +46,8 @@ class Fenster1Face {
     int connected = 0;
     int ratingtype = 0;
     QString pmidentselected;
+    // The toolbar's certificate item, which a finished load enables or disables.
+    controls::ToolItem* TBOpenKS = nullptr;
 
     // Controls
     Menu* menu = nullptr;

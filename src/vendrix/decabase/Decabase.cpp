@@ -1,16 +1,140 @@
 #include "vendrix/decabase/Decabase.h"
 
+#include "controls/Dialogs.h"
+#include "controls/EditField.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "core/StatementGroup.h"
+#include "db/Encoding.h"
+#include "db/NilObject.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/decabase/Loader.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace vendrix {
 
-void OpenDecabaseDAT() {
-    logNotBuilt("OpenDecabaseDAT");
+namespace {
+
+const char* const NilObjectText =
+    "DEBUG OpenDecabaseDAT: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!";
+
+void customerNumberDialog() {
+    controls::askCaution(deEn("Die Kundennummer stimmt mit der voreingestellten nicht überein.",
+                              "The customer number does not match the preset one."),
+                         deEn("Sie können die Kundennummer in den Voreinstellungen zu verändern. Beim "
+                              "Neustart von TarveloVendrix "
+                              "wird dann die neue Kundennummer gültig.",
+                              "You can change the customer number in the preferences. The new customer "
+                              "number takes effect when "
+                              "TarveloVendrix starts again."),
+                         {QStringLiteral("OK")}, 0, 0);
 }
 
-bool OpenDecabaseDATDrop(const QString&) {
-    logNotBuilt("OpenDecabaseDATDrop");
+// Tests the file named by App.fitem up to its customer number, shows its
+// header and starts the loader. Nothing of the last load changes when the
+// file is refused here.
+bool openFile() {
+    try {
+        auto file = std::make_unique<DecabaseFile>();
+        if (!file->load(App.fitem) || !file->readHeader()) {
+            controls::msgBox(file->message());
+            return false;
+        }
+        const DecabaseHeader& h = file->header();
+        if (!App.expertmode && h.kundennr.compare(App.customerid, Qt::CaseInsensitive) != 0) {
+            customerNumberDialog();
+            return false;
+        }
+        ShownHeader before = ShownHeader::take();
+        if (Fenster1Face* w = fenster1()) {
+            w->EditDatum->setText(h.datum);
+            w->EditBearbeiter->setText(h.bearbeiter);
+            w->EditKundeNr->setText(h.kundennr);
+            w->menge = h.menge;
+            w->EditStueckzahl->setText(QString::number(h.menge));
+            w->EditAuftragNr->setText(h.auftragnr);
+            w->auftrag = h.auftragLine;
+            w->menge1 = h.menge > 0 ? qRound(100.0 / h.menge) : 0;
+        }
+        (new ClassDCBLoadXferdata(std::move(file), std::move(before)))->Run();
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QString::fromUtf8(NilObjectText));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("OpenDecabaseDAT: %1").arg(QString::fromStdString(e.what())));
+    }
     return false;
+}
+
+} // namespace
+
+void OpenDecabaseDAT() {
+    if (refuseWhileJobRuns()) return;
+    App.fitem = controls::chooseOpenFile(nullptr, deEn("Decabase4 DAT öffnen", "Open Decabase4 DAT"));
+    if (App.fitem.isEmpty()) return;
+    openFile();
+}
+
+bool OpenDecabaseDATDrop(const QString& file) {
+    if (refuseWhileJobRuns()) return false;
+    App.fitem = file;
+    if (file.isEmpty()) return false;
+    return openFile();
+}
+
+void DCBLoadXferPrefs(const QString& folder) {
+    const QString path = QDir(folder).filePath(App.xfername + QStringLiteral(".xlate"));
+    QFile f(path);
+    if (!f.exists()) return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        logLine(QStringLiteral("DCBLoadXferPrefs: %1 cannot be read").arg(path));
+        return;
+    }
+    // Windows-1252 throughout; CR, LF and CR LF end a line.
+    QStringList lines = trvdb::fromCp1252(f.readAll())
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                            .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                            .split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    int at = 0;
+    auto next = [&] { return at < lines.size() ? lines[at++] : QString(); };
+    QString format;
+    if (next().compare(QLatin1String("#info"), Qt::CaseInsensitive) == 0) {
+        format = next();
+        next();
+    }
+    if (format.compare(App.xfername, Qt::CaseInsensitive) != 0) {
+        controls::msgBox(deEn("Fehler in der úbersetzungsdatei ", "Error in the translation file ") +
+                         App.xfername + QStringLiteral(".xlate"));
+        return;
+    }
+    StatementGroup group(core().netdb);
+    while (at < lines.size()) {
+        const QString head = next();
+        if (head.isEmpty()) continue;
+        const QString katalog = head.mid(1);
+        while (at < lines.size()) {
+            const QString pair = next();
+            if (pair.isEmpty()) break;
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            // A line without '=' pairs nothing.
+            if (eq < 0) continue;
+            group.add(
+                QStringLiteral(
+                    "insert into vendrix_xlations (pruefkatalogtext, ex_code, in_code) values (?, ?, ?)"),
+                {katalog, pair.mid(eq + 1), pair.left(eq)});
+        }
+    }
+    if (group.empty()) return;
+    if (!core().connectionFor(core().netdb))
+        throw trvdb::NilObjectException(QStringLiteral("DCBLoadXferPrefs: no connection"));
+    group.run();
 }
 
 } // namespace vendrix

@@ -86,6 +86,7 @@ Fenster1::Fenster1() {
     setMenuBar(menu);
     Toolbar11 = new Toolbar1(this);
     addToolBar(Toolbar11);
+    TBOpenKS = Toolbar11->TBOpenKS;
     content_ = new QWidget(this);
     content_->setFixedSize(750, 560);
     setCentralWidget(content_);

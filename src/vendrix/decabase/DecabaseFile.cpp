@@ -1,0 +1,246 @@
+#include "vendrix/decabase/DecabaseFile.h"
+
+#include "core/Boxes.h"
+#include "db/Encoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace vendrix {
+
+namespace {
+
+constexpr const char* StammMarker = "[STAMMDATEN (";
+constexpr const char* MessMarker = "[MESSDATEN (";
+constexpr const char* EndMarker = "==";
+constexpr int HeaderLines = 11;
+
+QString tr2(const char* de, const char* en) {
+    return deEn(de, en);
+}
+
+// The text before the first apostrophe.
+QString cutAtApostrophe(const QString& line) {
+    const qsizetype at = line.indexOf(QLatin1Char('\''));
+    return at < 0 ? line : line.left(at);
+}
+
+bool isClosingLine(const QString& line) {
+    return line.compare(QLatin1String("[PMTYPEN]"), Qt::CaseInsensitive) == 0;
+}
+
+// A block id: a whole number, blanks around it allowed.
+bool blockId(const QString& line, int* id) {
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    const qsizetype close = line.indexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) return false;
+    const QString text = line.mid(open + 1, close - open - 1).trimmed();
+    if (text.isEmpty()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text[i].isDigit() && !(i == 0 && (text[i] == u'-' || text[i] == u'+'))) return false;
+    bool ok = false;
+    *id = text.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString DecabaseValue::section() const {
+    return QLatin1String(stammdaten ? SectionStammdaten : SectionMessdaten);
+}
+
+QString DecabaseBlock::first(bool stammdaten, const QString& name) const {
+    for (const DecabaseValue& v : values)
+        if (v.stammdaten == stammdaten && v.name == name) return v.value;
+    return QString();
+}
+
+bool DecabaseFile::startsWithMarker(const QString& line, const char* marker) {
+    return line.startsWith(QLatin1String(marker), Qt::CaseInsensitive);
+}
+
+QString DecabaseFile::from(const QString& line, int character) {
+    return character - 1 < line.size() ? line.mid(character - 1) : QString();
+}
+
+int DecabaseFile::leadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    qint64 n = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        n = std::min<qint64>(n * 10 + (text[i].unicode() - u'0'), std::numeric_limits<int>::max());
+    return static_cast<int>(negative ? -n : n);
+}
+
+bool DecabaseFile::fail(const QString& text) {
+    message_ = text;
+    return false;
+}
+
+void DecabaseFile::setBytes(const QByteArray& bytes) {
+    // One table for the whole file; the lines are cut as they are read, so
+    // that opening a large file costs no more than its header.
+    text_ = trvdb::fromCp1252(bytes);
+    at_ = 0;
+    linesRead_ = 0;
+    datapos_ = 0;
+    blocksRead_ = 0;
+    ended_ = false;
+    seenIds_.clear();
+    header_ = {};
+    message_.clear();
+}
+
+bool DecabaseFile::readLine(QString& line) {
+    if (at_ >= text_.size()) return false;
+    // CR, LF and CR LF all end a line.
+    qsizetype end = at_;
+    while (end < text_.size() && text_[end] != u'\r' && text_[end] != u'\n')
+        ++end;
+    line = text_.mid(at_, end - at_);
+    if (end < text_.size() && text_[end] == u'\r' && end + 1 < text_.size() && text_[end + 1] == u'\n') ++end;
+    at_ = end + 1;
+    ++linesRead_;
+    return true;
+}
+
+bool DecabaseFile::load(const QString& path) {
+    path_ = path;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(tr2("Die Datei „%1“ ist nicht vorhanden.", "The file “%1” does not exist.").arg(path));
+    QFile f(path);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+        return fail(
+            tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(
+            tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+    setBytes(bytes);
+    if (bytes.isEmpty()) return fail(tr2("Die Datei „%1“ ist leer.", "The file “%1” is empty.").arg(path));
+    return true;
+}
+
+bool DecabaseFile::readHeader() {
+    QStringList lines;
+    QString l;
+    for (int i = 0; i < HeaderLines; ++i) {
+        // Lines past the end of the file read as empty.
+        if (!readLine(l)) l.clear();
+        lines << l;
+    }
+    if (text_.isEmpty())
+        return fail(tr2("Dies ist keine gültige Transferdatei\nDie Datei ist leer.",
+                        "This is not a valid transfer file\nThe file is empty."));
+    if (lines[0].compare(QLatin1String("[HEADER]"), Qt::CaseInsensitive) != 0)
+        return fail(tr2("Dies ist keine gültige Transferdatei\nZeile 1 lautet nicht „[HEADER]“.",
+                        "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
+    for (int i = 1; i < HeaderLines; ++i) {
+        const QString& h = lines[i];
+        if (startsWithMarker(h, StammMarker) || startsWithMarker(h, MessMarker) ||
+            startsWithMarker(h, EndMarker) || isClosingLine(h))
+            return fail(
+                tr2("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
+                    "The transfer file's header is incomplete: line %1 already starts a block.")
+                    .arg(i + 1));
+    }
+    DecabaseHeader& h = header_;
+    h = {};
+    h.lines = lines;
+    h.datum = from(lines[1], 7);
+    h.bearbeiter = from(lines[2], 12);
+    h.kundennr = from(lines[4], 10);
+    h.menge = leadingNumber(from(lines[5], 14));
+    h.auftragLine = lines[6];
+    h.auftragnr = from(lines[6], 11);
+    return true;
+}
+
+int DecabaseFile::blockMarkers() const {
+    DecabaseFile scan;
+    scan.text_ = text_;
+    scan.at_ = at_;
+    int n = 0;
+    for (QString l; scan.readLine(l);) {
+        if (isClosingLine(l)) break;
+        if (startsWithMarker(l, StammMarker)) ++n;
+    }
+    return n;
+}
+
+DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
+    if (ended_ || !message_.isEmpty()) return message_.isEmpty() ? Next::End : Next::Error;
+    // Between blocks: anything but a block start or the closing line is skipped.
+    QString l;
+    while (true) {
+        if (!readLine(l) || isClosingLine(l)) {
+            ended_ = true;
+            return Next::End;
+        }
+        if (startsWithMarker(l, StammMarker)) break;
+    }
+    const int markerLine = linesRead_;
+    block = {};
+    block.line = markerLine;
+    if (!blockId(l, &block.id)) {
+        fail(tr2("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
+                 "Line %1: the block's number is not a whole number.")
+                 .arg(markerLine));
+        return Next::Error;
+    }
+    if (const auto seen = seenIds_.constFind(block.id); seen != seenIds_.cend()) {
+        fail(tr2("Zeile %1: die Nummer %2 hatte schon der Block in Zeile %3.",
+                 "Line %1: block number %2 was already used by the block in line %3.")
+                 .arg(markerLine)
+                 .arg(block.id)
+                 .arg(*seen));
+        return Next::Error;
+    }
+    seenIds_.insert(block.id, markerLine);
+    bool stammdaten = true;
+    while (true) {
+        if (!readLine(l)) {
+            fail(tr2("Die Datei endet in Zeile %1 mitten im Block aus Zeile %2.",
+                     "The file ends in line %1 inside the block of line %2.")
+                     .arg(linesRead_)
+                     .arg(markerLine));
+            return Next::Error;
+        }
+        const int lineNo = linesRead_;
+        const QString line = cutAtApostrophe(l);
+        const int number = datapos_++;
+        // A next block's start inside a section means an end marker is missing:
+        // its lines would otherwise become values of this block.
+        if (startsWithMarker(line, StammMarker) || (!stammdaten && startsWithMarker(line, MessMarker))) {
+            fail(stammdaten ? tr2("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „[MESSDATEN (“.",
+                                  "Line %1: the block of line %2 lacks its “[MESSDATEN (” line.")
+                                  .arg(lineNo)
+                                  .arg(markerLine)
+                            : tr2("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „==“.",
+                                  "Line %1: the block of line %2 lacks its “==” line.")
+                                  .arg(lineNo)
+                                  .arg(markerLine));
+            return Next::Error;
+        }
+        if (stammdaten && startsWithMarker(line, MessMarker)) {
+            stammdaten = false;
+            continue;
+        }
+        if (!stammdaten && startsWithMarker(line, EndMarker)) break;
+        // A line without '=' holds no value; its number stays used.
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        block.values.push_back({number, line.left(eq), line.mid(eq + 1), stammdaten});
+    }
+    ++blocksRead_;
+    return Next::Block;
+}
+
+} // namespace vendrix

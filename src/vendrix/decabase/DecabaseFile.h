@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A Decabase-4 transfer file (".dat"): eleven header lines, then gauge
+// blocks of a master-data and a measurement section, up to "[PMTYPEN]".
+// Reads the file and returns what it holds, with a message naming the line
+// where it is not readable; it touches no database and no window.
+namespace vendrix {
+
+// The two sections of a gauge block, as stored in vendrixdatenpos.sektion.
+inline constexpr const char* SectionStammdaten = "STAMMDATEN";
+inline constexpr const char* SectionMessdaten = "MESSDATEN";
+
+struct DecabaseHeader {
+    QStringList lines;   // lines 1 to 11 as read ("" past the end of the file)
+    QString datum;       // line 2 from character 7
+    QString bearbeiter;  // line 3 from character 12
+    QString kundennr;    // line 5 from character 10
+    int menge = 0;       // the number line 6 begins with at character 14
+    QString auftragLine; // line 7 as a whole
+    QString auftragnr;   // line 7 from character 11
+};
+
+struct DecabaseValue {
+    int datapos = 0;        // number of the line within the load
+    QString name;           // text before the first '=' (after the apostrophe cut)
+    QString value;          // text after it
+    bool stammdaten = true; // master-data section, else measurement section
+    QString section() const;
+};
+
+struct DecabaseBlock {
+    int id = 0;   // from the "[STAMMDATEN (" line
+    int line = 0; // that line's number in the file
+    std::vector<DecabaseValue> values;
+    // The first value of that name in that section; "" when there is none.
+    QString first(bool stammdaten, const QString& name) const;
+};
+
+class DecabaseFile {
+  public:
+    // Takes the file's bytes, decoded as Windows-1252 throughout.
+    void setBytes(const QByteArray& bytes);
+    // Reads the file; false (and message()) when it is missing, unreadable
+    // or empty.
+    bool load(const QString& path);
+
+    // Reads and tests the eleven header lines: the first must be "[HEADER]"
+    // and no block may start inside them. False with message() otherwise.
+    bool readHeader();
+    const DecabaseHeader& header() const { return header_; }
+
+    enum class Next { Block, End, Error };
+    // The next gauge block; End at "[PMTYPEN]" between blocks or at the end
+    // of the file; Error (message()) for a block that is not whole or whose
+    // id is not a whole number or repeats.
+    Next nextBlock(DecabaseBlock& block);
+    int blocksRead() const { return blocksRead_; }
+    // Block markers in the body, for a progress measure.
+    int blockMarkers() const;
+
+    // What stopped the reading, naming the line, in the user's language.
+    const QString& message() const { return message_; }
+
+    // Tests shared by the readers: markers ignore letter case.
+    static bool startsWithMarker(const QString& line, const char* marker);
+    static QString from(const QString& line, int character);
+    static int leadingNumber(const QString& text);
+
+  private:
+    bool fail(const QString& text);
+    // The next line without its end; false at the end of the text.
+    bool readLine(QString& line);
+
+    QString text_;
+    qsizetype at_ = 0; // where the next line starts
+    int linesRead_ = 0;
+    int datapos_ = 0;
+    int blocksRead_ = 0;
+    bool ended_ = false;
+    QString path_;
+    DecabaseHeader header_;
+    QString message_;
+    QHash<int, int> seenIds_; // block id -> its line
+};
+
+} // namespace vendrix

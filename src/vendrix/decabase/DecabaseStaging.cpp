@@ -1,0 +1,172 @@
+#include "vendrix/decabase/DecabaseStaging.h"
+
+#include "core/Core.h"
+#include "core/Log.h"
+#include "db/NilObject.h"
+#include "vendrix/masterdata/Lookups.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace vendrix {
+
+namespace {
+
+struct TypeAndCatalogue {
+    int typ = 0;
+    int katalog = 0;
+    int intervall = 0;
+};
+
+// Rows per insert: few round trips, well under every back-end's limit of values.
+constexpr int RowsPerInsert = 100;
+
+QString valuesList(int columns, int rows) {
+    QString one = QStringLiteral("(?");
+    for (int i = 1; i < columns; ++i)
+        one += QStringLiteral(",?");
+    one += QLatin1Char(')');
+    QString all = one;
+    for (int i = 1; i < rows; ++i)
+        all += QLatin1Char(',') + one;
+    return all;
+}
+
+} // namespace
+
+int translateVerdict(const QString& text) {
+    const trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = 1"),
+        core().netdb, {text});
+    if (cur.isNil()) {
+        logLine(QStringLiteral("LoadXferdata: the verdict translation could not be read"));
+        return 0;
+    }
+    if (cur.eof()) return 0;
+    return DecabaseFile::leadingNumber(cur.text(1));
+}
+
+std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
+                                              const QString& auftrag, const std::function<void()>& giveWay) {
+    const QString identnr = QStringLiteral("Identnr");
+    const QString benennung = QStringLiteral("Benennung");
+    const QString pruefer = QString::fromUtf8("Prüfer");
+    const QString entscheid = QString::fromUtf8("Prüfentscheid");
+    QHash<QString, TypeAndCatalogue> types;
+    QHash<QString, int> verdicts;
+    std::vector<DecabaseRow> rows;
+    rows.reserve(blocks.size());
+    for (const DecabaseBlock& b : blocks) {
+        DecabaseRow r;
+        r.dataId = b.id;
+        r.pmidentnr = b.first(true, identnr);
+        r.pruefkatalogtext = b.first(true, benennung);
+        auto t = types.constFind(r.pruefkatalogtext);
+        if (t == types.cend())
+            t = types.insert(r.pruefkatalogtext,
+                             {ReadBenennung(r.pruefkatalogtext), ReadKatalogname(r.pruefkatalogtext),
+                              ReadIntervall(r.pruefkatalogtext)});
+        r.pmtyp_id = t->typ;
+        r.pruefkatalog_id = t->katalog;
+        r.intervall = t->intervall;
+        r.pruefertext = b.first(false, pruefer);
+        const QString verdict = b.first(false, entscheid);
+        auto v = verdicts.constFind(verdict);
+        if (v == verdicts.cend()) v = verdicts.insert(verdict, translateVerdict(verdict));
+        r.befund_id = *v;
+        r.auftrag = auftrag;
+        rows.push_back(std::move(r));
+        if (giveWay) giveWay();
+    }
+    return rows;
+}
+
+bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
+                       trvdb::DbError* error, const std::function<void()>& giveWay) {
+    const int kind = core().netdb;
+    trvdb::Connection* c = core().connectionFor(kind);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
+    const QString key = core().stationkey;
+    trvdb::TransactionGuard group(*c);
+    auto run = [&](const QString& sql, const trvdb::Params& params) {
+        if (c->execute(sql, params)) return true;
+        if (error) *error = c->lastError();
+        return false;
+    };
+    // The last load's values and results go a few rows at a time, by the
+    // index on data_id, so that no one statement holds the window long.
+    std::vector<int> oldIds;
+    {
+        trvdb::Cursor cur =
+            c->query(QStringLiteral("select data_id from vendrixdaten where stationkey = ?"), {key});
+        if (cur.isNil()) {
+            if (error) *error = c->lastError();
+            return false;
+        }
+        for (; !cur.eof(); cur.moveNext())
+            oldIds.push_back(cur.integer(1));
+    }
+    for (std::size_t from = 0; from < oldIds.size(); from += RowsPerInsert) {
+        const std::size_t n = std::min<std::size_t>(RowsPerInsert, oldIds.size() - from);
+        trvdb::Params ids{key};
+        for (std::size_t i = 0; i < n; ++i)
+            ids << oldIds[from + i];
+        const QString in = valuesList(int(n), 1);
+        for (const char* table : {"vendrixdatenpos", "vendrixvorgang"})
+            if (!run(QStringLiteral("delete from %1 where stationkey = ? and data_id in %2")
+                         .arg(QLatin1String(table), in),
+                     ids))
+                return false;
+        if (giveWay) giveWay();
+    }
+    // Then the rest, rows without a gauge row included.
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"}) {
+        if (!run(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key}))
+            return false;
+        if (giveWay) giveWay();
+    }
+
+    // Gauge rows, then their values, each in inserts of many rows.
+    const QString rowInsert =
+        QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"
+                       " pruefkatalogtext, intervall, pruefertext, befund_id, auftrag, stationkey)"
+                       " values ");
+    trvdb::Params params;
+    int pending = 0;
+    auto flush = [&](const QString& head, int columns) {
+        if (pending == 0) return true;
+        const bool ok = run(head + valuesList(columns, pending), params);
+        params.clear();
+        pending = 0;
+        return ok;
+    };
+    for (const DecabaseRow& r : rows) {
+        params << r.dataId << r.pmidentnr << r.pmtyp_id << r.pruefkatalog_id << r.pruefkatalogtext
+               << r.intervall << r.pruefertext << r.befund_id << r.auftrag << key;
+        if (++pending == RowsPerInsert && !flush(rowInsert, 10)) return false;
+    }
+    if (!flush(rowInsert, 10)) return false;
+    if (giveWay) giveWay();
+
+    const QString valueInsert = QStringLiteral(
+        "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ");
+    const QString stamm = QLatin1String(SectionStammdaten);
+    const QString mess = QLatin1String(SectionMessdaten);
+    for (const DecabaseBlock& b : blocks) {
+        for (const DecabaseValue& v : b.values) {
+            params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
+            if (++pending == RowsPerInsert && !flush(valueInsert, 6)) return false;
+        }
+        if (giveWay) giveWay();
+    }
+    if (!flush(valueInsert, 6)) return false;
+    if (!group.commit()) {
+        if (error) *error = c->lastError();
+        c->rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace vendrix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vendrix/decabase/DecabaseFile.h"
+
+#include "db/DbError.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// A Decabase file's blocks as this installation's staged rows: the columns
+// taken from the blocks' values and the master data, and the one group that
+// replaces the staged rows of the last load.
+namespace vendrix {
+
+// One vendrixdaten row as the load leaves it, before the check.
+struct DecabaseRow {
+    int dataId = 0;
+    QString pmidentnr;        // "Identnr" of the master data
+    int pmtyp_id = 0;         // gauge type named by "Benennung"
+    int pruefkatalog_id = 0;  // external catalogue of that name (import type 1)
+    QString pruefkatalogtext; // the "Benennung" value itself
+    int intervall = 0;        // the gauge type's interval
+    QString pruefertext;      // "Prüfer" of the measurement data
+    int befund_id = 0;        // "Prüfentscheid" translated by befund_extern
+    QString auftrag;          // the order number
+};
+
+// Completes one row per block; each distinct name is looked up once.
+// Missing values give "" and 0. giveWay runs between blocks.
+std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
+                                              const QString& auftrag,
+                                              const std::function<void()>& giveWay = {});
+
+// The verdict id for a lab's verdict text (0 when none is known).
+int translateVerdict(const QString& text);
+
+// Replaces this installation's staged rows (vendrixdaten, vendrixdatenpos,
+// vendrixvorgang) with the blocks in one group on the current back-end:
+// all of it stands or none of it. False with the back-end's error when it
+// was refused (rolled back, the old rows stay). A missing connection throws
+// the missing-object failure. giveWay runs between blocks.
+bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
+                       trvdb::DbError* error, const std::function<void()>& giveWay = {});
+
+} // namespace vendrix

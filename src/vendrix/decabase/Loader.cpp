@@ -1,0 +1,203 @@
+#include "vendrix/decabase/Loader.h"
+
+#include "controls/Buttons.h"
+#include "controls/Dialogs.h"
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
+#include "controls/Progress.h"
+#include "controls/StaticText.h"
+#include "controls/Toolbar1.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "db/NilObject.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/check/Checks.h"
+#include "vendrix/decabase/DecabaseStaging.h"
+#include "vendrix/list/Lists.h"
+#include "vendrix/results/StagedResults.h"
+
+#include <algorithm>
+
+namespace vendrix {
+
+namespace {
+
+void setBar(controls::ProgressBar* bar, int value) {
+    if (!bar) return;
+    bar->setValue(std::clamp(value, 0, 100));
+    bar->repaint();
+}
+
+} // namespace
+
+ShownHeader ShownHeader::take() {
+    ShownHeader h;
+    if (Fenster1Face* w = fenster1()) {
+        h.auftragNr = w->EditAuftragNr->text();
+        h.kundeNr = w->EditKundeNr->text();
+        h.stueckzahl = w->EditStueckzahl->text();
+        h.datum = w->EditDatum->text();
+        h.bearbeiter = w->EditBearbeiter->text();
+        h.auftrag = w->auftrag;
+        h.menge = w->menge;
+        h.bar1 = w->ProgressBar1->value();
+        h.bar2 = w->ProgressBar2->value();
+    }
+    return h;
+}
+
+void ShownHeader::restore() const {
+    Fenster1Face* w = fenster1();
+    if (!w) return;
+    w->EditAuftragNr->setText(auftragNr);
+    w->EditKundeNr->setText(kundeNr);
+    w->EditStueckzahl->setText(stueckzahl);
+    w->EditDatum->setText(datum);
+    w->EditBearbeiter->setText(bearbeiter);
+    w->auftrag = auftrag;
+    w->menge = menge;
+    setBar(w->ProgressBar1, bar1);
+    setBar(w->ProgressBar2, bar2);
+}
+
+ClassDCBLoadXferdata::ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, ShownHeader before)
+    : file_(std::move(file)), before_(std::move(before)), status1_(std::make_unique<JobWindow<Status1>>()) {}
+
+void ClassDCBLoadXferdata::Event_Run() {
+    try {
+        run();
+    } catch (const trvdb::NilObjectException& e) {
+        logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
+        ended();
+        controls::msgBox(
+            QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
+        ended();
+    }
+    status1_.reset();
+}
+
+void ClassDCBLoadXferdata::ended() {
+    // Before the staging the last load is untouched: its header comes back.
+    if (!staged_) before_.restore();
+    status1_.reset();
+}
+
+bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseBlock>& blocks) {
+    Fenster1Face* w = fenster1();
+    // The bar follows the blocks read: of the header's piece count, or of
+    // the blocks the file holds when the header gives none.
+    const int menge = file_->header().menge;
+    const int of = menge > 0 ? menge : file_->blockMarkers();
+    DecabaseBlock block;
+    while (true) {
+        switch (file_->nextBlock(block)) {
+        case DecabaseFile::Next::Block:
+            blocks.push_back(std::move(block));
+            if (w) setBar(w->ProgressBar1, of > 0 ? static_cast<int>(qint64(blocks.size()) * 100 / of) : 100);
+            giveWay();
+            w = fenster1();
+            break;
+        case DecabaseFile::Next::End:
+            return true;
+        case DecabaseFile::Next::Error:
+            return false;
+        }
+    }
+}
+
+void ClassDCBLoadXferdata::run() {
+    if (Fenster1Face* w = fenster1()) {
+        setBar(w->ProgressBar1, 0);
+        setBar(w->ProgressBar2, 0);
+    }
+    std::vector<DecabaseBlock> blocks;
+    if (!readBlocks(blocks)) {
+        // Nothing is cleared yet: the last load stays as it was.
+        before_.restore();
+        status1_.reset();
+        controls::msgBox(
+            deEn("Die Transferdatei wurde nicht eingelesen.\n", "The transfer file was not read.\n") +
+            file_->message());
+        return;
+    }
+    App.importfiletype = 1;
+    Fenster1Face* w = fenster1();
+    const QString auftrag = w ? w->EditAuftragNr->text() : file_->header().auftragnr;
+    const auto rows = completeDecabaseRows(blocks, auftrag, [this] { giveWay(); });
+
+    w = fenster1();
+    if (w) {
+        // The rows they show are about to go.
+        for (controls::ListBox* l : {w->ListBox1, w->ListBox2, w->ListBox3})
+            l->deleteAllRows();
+        w->EditField1->setText(QString());
+        w->EditField2->setText(QString());
+        w->EditField1->setEnabled(false);
+        w->PushButton2->setEnabled(false);
+        w->EditField2->setEnabled(false);
+    }
+    trvdb::DbError error;
+    if (!stageDecabaseRows(blocks, rows, &error, [this] { giveWay(); })) {
+        logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
+        before_.restore();
+        LoadListboxMain();
+        status1_.reset();
+        showDatabaseError(error);
+        return;
+    }
+    staged_ = true;
+    finish(static_cast<int>(blocks.size()));
+}
+
+void ClassDCBLoadXferdata::finish(int blocksRead) {
+    Fenster1Face* w = fenster1();
+    if (w) setBar(w->ProgressBar1, 100);
+    LoadListboxMain();
+    if ((w = fenster1())) {
+        w->ListBox1->setEnabled(true);
+        w->eingelesen = true;
+        w->StaticText18->setText(QStringLiteral("Die Daten wurde eingelesen."));
+    }
+    status1_.reset();
+
+    CheckOutcome check;
+    BuildOutcome built;
+    {
+        JobWindow<Status4> status4;
+        auto way = [this] { giveWay(); };
+        check = runCheckPasses(CheckVariant::Decabase, way);
+        built = CreatePreVorgang({1, 0, SectionLookup::NameOnly}, way);
+    }
+    w = fenster1();
+    if (w && check.completed) w->PushButtonPruefen->setEnabled(true);
+    const bool counted = GenerateStatus(CheckVariant::Decabase);
+    LoadListboxMain();
+    w = fenster1();
+    if (counted) DialogStatus::showIt();
+    if (w && w->TBOpenKS) w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);
+
+    if (!counted)
+        controls::msgBox(
+            QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+    if (!check.completed || !built.completed) {
+        // Rows not checked or without their staged results must not be booked.
+        if (w) w->PushButtonTransfer->setEnabled(false);
+        const QString why = !check.completed ? check.message : built.message;
+        controls::msgBox(deEn("Die Prüfung der eingelesenen Daten ist nicht vollständig. „Übertragen“ bleibt "
+                              "gesperrt, bis „Prüfen“ die Daten vollständig geprüft hat.",
+                              "The check of the data read is not complete. “Transfer” stays disabled until "
+                              "“Check” has checked the data completely.") +
+                         (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+    }
+    const int menge = file_->header().menge;
+    if (menge != blocksRead)
+        controls::msgBox(deEn("Die Transferdatei nennt %1 Prüfmittel, eingelesen wurden %2.",
+                              "The transfer file names %1 gauges; %2 were read.")
+                             .arg(menge)
+                             .arg(blocksRead));
+}
+
+} // namespace vendrix

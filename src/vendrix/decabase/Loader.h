@@ -1,0 +1,45 @@
+#pragma once
+
+#include "controls/Job.h"
+#include "vendrix/decabase/DecabaseFile.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vendrix {
+
+// What the order header showed before a file was opened: a file the loader
+// refuses leaves the header as it was.
+struct ShownHeader {
+    QString auftragNr, kundeNr, stueckzahl, datum, bearbeiter, auftrag;
+    int menge = 0;
+    int bar1 = 0, bar2 = 0; // the progress bars
+    static ShownHeader take();
+    void restore() const;
+};
+
+// The Decabase loader: reads the blocks of a file whose header has passed,
+// completes and stages them in place of the last load's rows, then checks
+// them, builds their staged results, counts and reports. Status1 is shown
+// from its creation until the reading ends, on every road.
+class ClassDCBLoadXferdata : public controls::Job {
+    Q_OBJECT
+  public:
+    ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, ShownHeader before);
+    void Event_Run() override;
+
+  private:
+    void run();
+    bool readBlocks(std::vector<DecabaseBlock>& blocks);
+    void finish(int blocksRead);
+    void ended();
+
+    std::unique_ptr<DecabaseFile> file_;
+    ShownHeader before_;
+    std::unique_ptr<JobWindow<Status1>> status1_;
+    bool staged_ = false; // the file's rows have replaced the last load's
+};
+
+} // namespace vendrix

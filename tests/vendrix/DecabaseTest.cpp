@@ -1,0 +1,667 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/Progress.h"
+#include "controls/Screenshots.h"
+#include "controls/StaticText.h"
+#include "core/Paths.h"
+#include "db/Encoding.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/decabase/Decabase.h"
+#include "vendrix/decabase/DecabaseFile.h"
+#include "vendrix/decabase/DecabaseStaging.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::DecabaseBlock;
+using vendrix::DecabaseFile;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The fixture beside this file; __FILE__ may be relative to the build folder,
+// one of the test program's parent folders.
+QString fixture(const char* name) {
+    const QString rel =
+        QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") + QLatin1String(name);
+    for (QDir d(QCoreApplication::applicationDirPath());;) {
+        const QString candidate = QDir::cleanPath(d.filePath(rel));
+        if (QFileInfo::exists(candidate)) return candidate;
+        if (!d.cdUp()) return rel;
+    }
+}
+
+// A header of eleven lines, then the body lines; joined by `eol`.
+QByteArray datFile(const QStringList& body, const char* eol = "\r\n", const QString& clerk = u("Jürgen Weiß"),
+                   const QString& pieces = QStringLiteral("3")) {
+    QStringList all{QStringLiteral("[HEADER]"),
+                    QStringLiteral("Datum:2026-12-01"),
+                    QStringLiteral("Bearbeiter:") + clerk,
+                    QStringLiteral("Labor:x"),
+                    QStringLiteral("KundeNr: K-100"),
+                    QStringLiteral("Stueckzahl:  ") + pieces,
+                    QStringLiteral("Auftrag:  A-17"),
+                    QStringLiteral("8"),
+                    QStringLiteral("9"),
+                    QStringLiteral("10"),
+                    QStringLiteral("11")};
+    all += body;
+    return trvdb::toCp1252(all.join(QLatin1String(eol)) + QLatin1String(eol));
+}
+
+// `n` blocks of five master-data and five measurement lines (12 lines each).
+QStringList blocks(int n, int firstId = 1) {
+    QStringList out;
+    for (int i = 0; i < n; ++i) {
+        const QString id = QString::number(firstId + i);
+        out << QStringLiteral("[STAMMDATEN (%1)]").arg(id) << QStringLiteral("Identnr=G-%1").arg(id)
+            << QStringLiteral("Benennung=Messschieber") << u("Prüfintervall=12")
+            << QStringLiteral("Hersteller=M1") << QStringLiteral("Seriennr=S%1").arg(id)
+            << QStringLiteral("[MESSDATEN (%1)]").arg(id) << u("Prüfer=Jürgen Weiß")
+            << u("Prüfentscheid=i.O.") << QStringLiteral("Datum=2026-11-30")
+            << QStringLiteral("Kalnummer=K%1").arg(id) << QStringLiteral("==");
+    }
+    return out;
+}
+
+struct Parsed {
+    bool header = false;
+    std::vector<DecabaseBlock> blocks;
+    bool error = false;
+    QString message;
+    DecabaseFile file;
+};
+
+void parse(const QByteArray& bytes, Parsed& p) {
+    p.file.setBytes(bytes);
+    p.header = p.file.readHeader();
+    if (!p.header) {
+        p.message = p.file.message();
+        return;
+    }
+    DecabaseBlock b;
+    for (;;) {
+        const auto next = p.file.nextBlock(b);
+        if (next == DecabaseFile::Next::Block) {
+            p.blocks.push_back(b);
+            continue;
+        }
+        p.error = next == DecabaseFile::Next::Error;
+        p.message = p.file.message();
+        break;
+    }
+}
+
+QString pairs(const DecabaseBlock& b) {
+    QStringList out;
+    for (const auto& v : b.values)
+        out << QStringLiteral("%1:%2[%3|%4]").arg(v.section().left(1)).arg(v.datapos).arg(v.name, v.value);
+    return out.join(' ');
+}
+
+// The file format: line ends, code page, letter case, sections and values.
+TEST(DecabaseFileFormat, LineEndsOfEveryKindGiveTheSameHeaderAndBlocks) {
+    const QStringList body = blocks(2);
+    QByteArray mixed = datFile(body, "\n");
+    mixed.replace("==\n", "==\r"); // CR alone after each block end
+    mixed.replace("Hersteller=M1\n", "Hersteller=M1\r\n");
+    for (const auto& [name, bytes] : std::vector<std::pair<const char*, QByteArray>>{
+             {"CR", datFile(body, "\r")},
+             {"LF", datFile(body, "\n")},
+             {"CRLF", datFile(body, "\r\n")},
+             {"mixed", mixed},
+             {"no end at the last line", datFile(body, "\n").chopped(1)}}) {
+        Parsed p;
+        parse(bytes, p);
+        ASSERT_TRUE(p.header) << name;
+        EXPECT_FALSE(p.error) << name << p.message.toStdString();
+        EXPECT_EQ(p.file.header().bearbeiter, u("Jürgen Weiß")) << name;
+        EXPECT_EQ(p.file.header().auftragnr, "A-17") << name;
+        ASSERT_EQ(p.blocks.size(), 2u) << name;
+        EXPECT_EQ(p.blocks[1].id, 2) << name;
+        EXPECT_EQ(p.blocks[1].values.size(), 9u) << name;
+        EXPECT_EQ(p.blocks[1].first(false, u("Prüfer")), u("Jürgen Weiß")) << name;
+        EXPECT_EQ(p.blocks[1].first(false, QStringLiteral("Kalnummer")), "K2") << name;
+    }
+}
+
+TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
+    Parsed p;
+    parse(datFile({"vorher ignoriert",
+                   "[sonstiges]",
+                   "[stammdaten (5)] rest",
+                   "A=1",
+                   "B = x 'c",
+                   "'ganz Kommentar",
+                   "ohne Gleich",
+                   "[PMTYPEN]",
+                   "== kein Ende=ja",
+                   "[messDATEN (9)]",
+                   "C=2=3",
+                   "D=",
+                   "==",
+                   "zwischen",
+                   "[STAMMDATEN ( 6 )]",
+                   "[MESSDATEN (6)]",
+                   "E=1",
+                   "=== ende",
+                   "[pmtypen]",
+                   "[STAMMDATEN (8)]",
+                   "F=nie"}),
+          p);
+    ASSERT_TRUE(p.header);
+    ASSERT_FALSE(p.error) << p.message.toStdString();
+    ASSERT_EQ(p.blocks.size(), 2u);
+    EXPECT_EQ(p.blocks[0].id, 5);
+    EXPECT_EQ(p.blocks[0].line, 14);
+    // Cut at the apostrophe, nothing trimmed; lines without '=' keep their number;
+    // "[PMTYPEN]" and "==" inside the master data are data; the measurement
+    // marker's id is not read.
+    EXPECT_EQ(pairs(p.blocks[0]), "S:0[A|1] S:1[B | x ] S:5[|= kein Ende=ja] M:7[C|2=3] M:8[D|]")
+        << pairs(p.blocks[0]).toStdString();
+    EXPECT_EQ(p.blocks[1].id, 6);
+    EXPECT_EQ(pairs(p.blocks[1]), "M:11[E|1]");
+}
+
+TEST(DecabaseFileFormat, TheHeaderValuesAndThePieceCount) {
+    struct Case {
+        const char* pieces;
+        int menge;
+    } cases[] = {{"12 Stück", 12}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"4.7", 4}};
+    for (const Case& c : cases) {
+        Parsed p;
+        parse(datFile({}, "\n", u("Jürgen Weiß"), u(c.pieces)), p);
+        ASSERT_TRUE(p.header);
+        EXPECT_EQ(p.file.header().menge, c.menge) << c.pieces;
+    }
+    Parsed p;
+    parse(trvdb::toCp1252(u("[header]\nDat\nBearbeiter:Prüfer Ö\n\nKundeNr: k-100")), p);
+    ASSERT_TRUE(p.header) << p.message.toStdString();
+    const auto& h = p.file.header();
+    EXPECT_EQ(h.datum, "");
+    EXPECT_EQ(h.bearbeiter, u("Prüfer Ö"));
+    EXPECT_EQ(h.kundennr, "k-100");
+    EXPECT_EQ(h.menge, 0);
+    EXPECT_EQ(h.auftragnr, "");
+    EXPECT_TRUE(p.blocks.empty());
+}
+
+TEST(DecabaseFileFormat, BadFilesAreRefusedNamingTheLine) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool header;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), false, "Dies ist keine gültige Transferdatei"},
+        {"first line", QByteArray("[HEADER] \nx\n"), false, "Dies ist keine gültige Transferdatei\nZeile 1"},
+        {"truncated header", QByteArray("[HEADER]\nDatum:1\nx\n[STAMMDATEN (1)]\nA=1\n"), false, "Zeile 4 "},
+        {"no measurement marker",
+         datFile({"[STAMMDATEN (1)]", "A=1", "[STAMMDATEN (2)]", "[MESSDATEN (2)]", "=="}), true,
+         "Zeile 14: dem Block aus Zeile 12 fehlt die Zeile „[MESSDATEN (“"},
+        {"no end line", datFile({"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "A=1", "[stammdaten (2)]", "=="}),
+         true, "Zeile 15: dem Block aus Zeile 12 fehlt die Zeile „==“"},
+        {"repeated id", datFile(blocks(1, 4) + blocks(1, 4)), true,
+         "Zeile 24: die Nummer 4 hatte schon der Block in Zeile 12"},
+        {"id not a number", datFile({"[STAMMDATEN (1a)]", "[MESSDATEN (1)]", "=="}), true,
+         "Zeile 12: die Nummer"},
+        {"no closing bracket", datFile({"[STAMMDATEN (1", "[MESSDATEN (1)]", "=="}), true,
+         "Zeile 12: die Nummer"},
+        {"cut off", datFile({"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "B=2"}), true,
+         "Die Datei endet in Zeile 15 mitten im Block aus Zeile 12"},
+    };
+    for (const Case& c : cases) {
+        Parsed p;
+        parse(c.bytes, p);
+        EXPECT_EQ(p.header, c.header) << c.what;
+        if (c.header) {
+            EXPECT_TRUE(p.error) << c.what;
+        }
+        EXPECT_TRUE(p.message.contains(u(c.message))) << c.what << ": " << p.message.toStdString();
+    }
+}
+
+// The load, on every back-end: the fixture file from the opener to the staged rows.
+class DecabaseLoad : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        db = std::make_unique<vtest::Database>(GetParam());
+        ASSERT_EQ(db->connect(), 0);
+        App.customerid = QStringLiteral("k-100");
+        for (const auto& [text, imptype, xlation] :
+             {std::tuple{"i.O.", 1, 1}, std::tuple{"n.i.O.", 1, 3}, std::tuple{"unbekannt", 2, 2}})
+            db->exec(
+                "insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, ?, 0, ?)",
+                {u(text), imptype, xlation});
+        // Another desk's staged row, which no load of ours touches.
+        db->exec("insert into vendrixdaten (data_id, pmidentnr, stationkey) values (1, 'FREMD', 'desk-b')");
+        db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
+                 " values (0, 1, 'Identnr', 'FREMD', 'STAMMDATEN', 'desk-b')");
+    }
+    void TearDown() override {
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        db.reset();
+    }
+    bool load(const QString& file) {
+        const bool started = vendrix::OpenDecabaseDATDrop(file);
+        EXPECT_TRUE(controls::waitForAllJobs());
+        return started;
+    }
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        auto c = db->direct();
+        for (auto cur = c->query(sql); !cur.isNil() && !cur.eof(); cur.moveNext()) {
+            QStringList cells;
+            for (int i = 1; i <= cur.fieldCount(); ++i)
+                cells << cur.text(i);
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QStringList staged() {
+        return rows(
+            "select data_id, pmidentnr, pmtyp_id, pruefkatalog_id, pruefkatalogtext, intervall, pruefertext,"
+            " befund_id, auftrag from vendrixdaten where stationkey = 'desk-a' order by data_id");
+    }
+    QStringList values() {
+        return rows("select datapos_id, data_id, benennung, wert, sektion from vendrixdatenpos"
+                    " where stationkey = 'desk-a' order by datapos_id");
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+};
+
+TEST_P(DecabaseLoad, TheFixtureFileIsStagedWithItsCompletedColumns) {
+    ASSERT_TRUE(load(fixture("three.dat")));
+    EXPECT_EQ(App.importfiletype, 1);
+    EXPECT_EQ(App.fitem, fixture("three.dat"));
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_FALSE(vendrix::Status4::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    // Type and interval from "Benennung" as a gauge type, the catalogue as an
+    // external one of import type 1; a verdict without translation is 0.
+    EXPECT_EQ(staged(), (QStringList{u("1|DB-001|1|0|Messschieber|12|Jürgen Weiß|1|A-2026-17"),
+                                     u("2|DB-002|0|5|Bügel|0| Anna |3|A-2026-17"),
+                                     u("5|DB-005|2|0|Bügelmessschraube|24||0|A-2026-17")}))
+        << staged().join('\n').toStdString();
+    EXPECT_EQ(values(),
+              (QStringList{"0|1|Identnr|DB-001|STAMMDATEN", "1|1|Benennung|Messschieber|STAMMDATEN",
+                           u("2|1|Prüfintervall|12|STAMMDATEN"), "3|1|Hersteller|M1|STAMMDATEN",
+                           u("5|1|Prüfer|Jürgen Weiß|MESSDATEN"), u("6|1|Prüfentscheid|i.O.|MESSDATEN"),
+                           "7|1|Datum|2026-11-30|MESSDATEN", "8|1|Bemerkung | gut |MESSDATEN",
+                           "10|2|Identnr|DB-002|STAMMDATEN", u("11|2|Benennung|Bügel|STAMMDATEN"),
+                           u("13|2|Prüfer| Anna |MESSDATEN"), u("14|2|Prüfentscheid|n.i.O.|MESSDATEN"),
+                           "16|5|Identnr|DB-005|STAMMDATEN", u("17|5|Benennung|Bügelmessschraube|STAMMDATEN"),
+                           u("19|5|Prüfentscheid|unbekannt|MESSDATEN")}))
+        << values().join('\n').toStdString();
+    // The staged values are found again by name with their umlauts.
+    EXPECT_EQ(
+        db->field("select wert from vendrixdatenpos where benennung = ? and data_id = 1", {u("Prüfer")}),
+        u("Jürgen Weiß"));
+    EXPECT_EQ(rows("select pmidentnr from vendrixdaten where stationkey = 'desk-b'"), QStringList{"FREMD"});
+    EXPECT_EQ(db->field("select count(*) from vendrixdatenpos where stationkey = 'desk-b'"), "1");
+}
+
+TEST_P(DecabaseLoad, ASecondLoadReplacesOnlyThisDesksRows) {
+    ASSERT_TRUE(load(fixture("three.dat")));
+    db->exec("insert into vendrixvorgang (data_id, pruefpos_id, stationkey) values (1, 1, 'desk-a')");
+    db->exec("insert into vendrixvorgang (data_id, pruefpos_id, stationkey) values (1, 1, 'desk-b')");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.dat");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datFile(blocks(2, 40), "\n"));
+    f.close();
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(rows("select data_id from vendrixdaten where stationkey = 'desk-a' order by data_id"),
+              (QStringList{"40", "41"}));
+    EXPECT_EQ(db->field("select count(*) from vendrixdatenpos where stationkey = 'desk-a'"), "18");
+    EXPECT_EQ(db->field("select count(*) from vendrixvorgang where stationkey = 'desk-a'"), "0");
+    EXPECT_EQ(db->field("select count(*) from vendrixvorgang where stationkey = 'desk-b'"), "1");
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b'"), "1");
+}
+
+// Every bad file leaves the last load's rows as they were, with a message naming why.
+TEST_P(DecabaseLoad, BadFilesLeaveTheStagedRowsAsTheyWere) {
+    ASSERT_TRUE(load(fixture("three.dat")));
+    const QStringList before = staged();
+    const QStringList beforeValues = values();
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool started; // the header passed and the loader refused the body
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty.dat", QByteArray(), false, "ist leer"},
+        {"noheader.dat", QByteArray("HEADER\n"), false, "Dies ist keine gültige Transferdatei"},
+        {"customer.dat", datFile({}).replace("K-100", "K-999"), false,
+         "Die Kundennummer stimmt mit der voreingestellten nicht überein."},
+        {"swallow.dat", datFile(blocks(1) + QStringList{"[STAMMDATEN (2)]", "A=1"} + blocks(1, 3)), true,
+         "Zeile 26: dem Block aus Zeile 24 fehlt"},
+        {"repeat.dat", datFile(blocks(2, 7) + blocks(1, 7)), true, "die Nummer 7 hatte schon"},
+        {"cut.dat", datFile(blocks(1) + QStringList{"[STAMMDATEN (2)]", "A=1"}), true, "mitten im Block"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        responder.shown.clear();
+        EXPECT_EQ(load(path), c.started) << c.name;
+        const QString shown = vtest::texts(responder).join('|');
+        EXPECT_TRUE(shown.contains(u(c.message))) << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(staged(), before) << c.name;
+        EXPECT_EQ(values(), beforeValues) << c.name;
+        EXPECT_EQ(App.jobsRunning, 0) << c.name;
+        EXPECT_FALSE(vendrix::Status1::isOpen()) << c.name;
+    }
+    responder.shown.clear();
+    EXPECT_FALSE(load(dir.filePath("missing.dat")));
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("ist nicht vorhanden")))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_FALSE(load(dir.path()));
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("kann nicht gelesen werden")));
+    EXPECT_EQ(staged(), before);
+}
+
+VENDRIX_ON_ALL_BACKENDS(DecabaseLoad);
+
+// Without a back-end of its own: the rules around the load.
+class DecabaseRules : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+        ASSERT_EQ(db->connect(), 0);
+        App.customerid = QStringLiteral("K-100");
+    }
+    void TearDown() override {
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        db.reset();
+    }
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    int count(const char* table) {
+        return db
+            ->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'")
+                        .arg(QLatin1String(table)))
+            .toInt();
+    }
+
+    QTemporaryDir dir;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+};
+
+TEST_F(DecabaseRules, TheCustomerNumberIsTestedUnlessInExpertMode) {
+    const QString other = write("other.dat", datFile(blocks(1)).replace("K-100", "K-7"));
+    EXPECT_FALSE(vendrix::OpenDecabaseDATDrop(other));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].caution);
+    EXPECT_EQ(responder.shown[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(App.fitem, other);
+    EXPECT_EQ(count("vendrixdaten"), 0);
+    App.expertmode = true;
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(other));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(count("vendrixdaten"), 1);
+    // Letter case does not count; a blank does.
+    App.expertmode = false;
+    App.customerid = QStringLiteral("k-7");
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(other));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    App.customerid = QStringLiteral("k-7 ");
+    responder.shown.clear();
+    EXPECT_FALSE(vendrix::OpenDecabaseDATDrop(other));
+    EXPECT_EQ(responder.shown.size(), 1u);
+    EXPECT_FALSE(vendrix::OpenDecabaseDATDrop(QString()));
+    EXPECT_TRUE(App.fitem.isEmpty());
+}
+
+TEST_F(DecabaseRules, ASecondOpenWhileALoadRunsIsRefused) {
+    const QString path = write("a.dat", datFile(blocks(3)));
+    ASSERT_TRUE(vendrix::OpenDecabaseDATDrop(path));
+    EXPECT_TRUE(vendrix::Status1::isOpen());
+    EXPECT_FALSE(vendrix::OpenDecabaseDATDrop(path));
+    vendrix::OpenDecabaseDAT();
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList(2, u("Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.")));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(count("vendrixdaten"), 3);
+    EXPECT_EQ(App.jobsRunning, 0);
+}
+
+// 0 pieces, more blocks than pieces, and more than the 1,001 ids an old list held.
+TEST_F(DecabaseRules, EdgeSizesLoadWithTheirPieceCountSaid) {
+    struct Case {
+        const char* pieces;
+        int blocks;
+    } cases[] = {{"0", 2}, {"3", 5}, {"1002", 1002}, {"10000", 10000}};
+    for (const Case& c : cases) {
+        responder.shown.clear();
+        const QString path =
+            write("edge.dat", datFile(blocks(c.blocks), "\n", u("x"), QLatin1String(c.pieces)));
+        ASSERT_TRUE(vendrix::OpenDecabaseDATDrop(path)) << c.pieces;
+        ASSERT_TRUE(controls::waitForAllJobs());
+        EXPECT_EQ(count("vendrixdaten"), c.blocks) << c.pieces;
+        EXPECT_EQ(count("vendrixdatenpos"), c.blocks * 9) << c.pieces;
+        // Every row completed, the last one too.
+        EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
+                            {c.blocks}),
+                  QStringLiteral("G-%1").arg(c.blocks))
+            << c.pieces;
+        EXPECT_EQ(
+            db->field("select count(*) from vendrixdaten where pmtyp_id = 1 and intervall = 12 and befund_id"
+                      " = 0 and auftrag = 'A-17'"),
+            QString::number(c.blocks));
+        const QString said = u("Die Transferdatei nennt %1 Prüfmittel, eingelesen wurden %2.")
+                                 .arg(QLatin1String(c.pieces))
+                                 .arg(c.blocks);
+        EXPECT_EQ(vtest::texts(responder).contains(said),
+                  QLatin1String(c.pieces) != QString::number(c.blocks))
+            << vtest::texts(responder).join('|').toStdString();
+    }
+}
+
+// The translation file of the transfer format.
+TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
+    App.xfername = QStringLiteral("decabase4");
+    auto rows = [&] {
+        QStringList out;
+        auto c = db->direct();
+        for (auto cur = c->query("select pruefkatalogtext, in_code, ex_code from vendrix_xlations"
+                                 " order by pruefkatalogtext, in_code, ex_code");
+             !cur.isNil() && !cur.eof(); cur.moveNext())
+            out << cur.text(1) + '|' + cur.text(2) + '|' + cur.text(3);
+        return out;
+    };
+    vendrix::DCBLoadXferPrefs(dir.path()); // no file: nothing, silently
+    EXPECT_TRUE(responder.shown.empty());
+    write("decabase4.xlate",
+          trvdb::toCp1252(u("#INFO\r\nDECABASE4\r\nfrei\r\n[Bügel]\r\na= b\r\n=leer\r\nx=y=z\r\n"
+                            "ohne\r\n\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")));
+    vendrix::DCBLoadXferPrefs(dir.path());
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a| b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
+        << rows().join('\n').toStdString();
+    write("decabase4.xlate", "decabase4\n#info\n[K\na=b\n");
+    vendrix::DCBLoadXferPrefs(dir.path());
+    EXPECT_EQ(vtest::texts(responder), QStringList{u("Fehler in der úbersetzungsdatei decabase4.xlate")});
+    EXPECT_EQ(rows().size(), 4);
+}
+
+// The user's road: Ablage > Transferdatei öffnen > "Decabase4 DAT" in the window.
+class DecabaseWindow : public DecabaseRules {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+        w = vendrix::Fenster1::get();
+        flush();
+        App.customerid = QStringLiteral("K-100");
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        DecabaseRules::TearDown();
+        flush();
+        QFile::remove(vendrix::preferencesFilePath());
+    }
+    static void flush() {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    QStringList header() const {
+        return {w->EditDatum->text(), w->EditBearbeiter->text(), w->EditKundeNr->text(),
+                w->EditStueckzahl->text(), w->EditAuftragNr->text()};
+    }
+    void openFromMenu(const QString& path) {
+        responder.queueAnswer(path);
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE(w->menu->OpenDecabaseDAT->isEnabled());
+        w->menu->OpenDecabaseDAT->trigger();
+    }
+
+    vendrix::Fenster1* w = nullptr;
+};
+
+TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
+    ASSERT_EQ(w->connected, 1);
+    int highest = 0;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged,
+                     [&](int v) { highest = std::max(highest, v); });
+    openFromMenu(fixture("three.dat"));
+    EXPECT_EQ(header(), (QStringList{"2026-12-01", u("Jürgen Weiß"), "K-100", "3", "A-2026-17"}));
+    EXPECT_EQ(w->menge, 3);
+    EXPECT_TRUE(vendrix::Status1::isOpen());
+    ctltest::saveShot(vendrix::Status1::get()->grab(), QStringLiteral("decabase-status1.png"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_EQ(highest, 100);
+    EXPECT_EQ(w->StaticText18->text(), "Die Daten wurde eingelesen.");
+    EXPECT_TRUE(w->eingelesen);
+    EXPECT_EQ(w->auftrag, "Auftrag:  A-2026-17");
+    EXPECT_EQ(count("vendrixdaten"), 3);
+    EXPECT_FALSE(w->EditField1->isEnabled());
+    EXPECT_FALSE(w->PushButton2->isEnabled());
+    // The list and the toolbar's certificate item agree.
+    EXPECT_EQ(w->Toolbar11->TBOpenKS->isEnabled(), w->ListBox1->listCount() > 0);
+    flush();
+    ctltest::saveShot(w->grab(), QStringLiteral("decabase-loaded.png"));
+    if (vendrix::DialogStatus::isOpen())
+        ctltest::saveShot(vendrix::DialogStatus::get()->grab(), QStringLiteral("decabase-dialogstatus.png"));
+}
+
+TEST_F(DecabaseWindow, ARefusedBodyPutsTheHeaderBackAndAWrongCustomerChangesNothing) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    const QStringList shown = header();
+    w->EditField1->setText("P-1");
+    responder.shown.clear();
+    openFromMenu(
+        write("bad.dat", datFile(blocks(1) + QStringList{"[STAMMDATEN (9)]", "A=1"}, "\n", u("Eva"))));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(w->menge, 3);
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_EQ(w->EditField1->text(), "P-1");
+    EXPECT_EQ(count("vendrixdaten"), 3);
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_TRUE(
+        responder.shown.back().text.contains(u("Die Datei endet in Zeile 25 mitten im Block aus Zeile 24")))
+        << responder.shown.back().text.toStdString();
+    ctltest::saveShot(w->grab(), QStringLiteral("decabase-refused.png"));
+
+    responder.shown.clear();
+    openFromMenu(write("other.dat", datFile(blocks(1)).replace("K-100", "K-5")));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(count("vendrixdaten"), 3);
+    EXPECT_EQ(vtest::texts(responder).last(),
+              u("Die Kundennummer stimmt mit der voreingestellten nicht überein."));
+
+    // A drop on the window takes the same road.
+    EXPECT_TRUE(w->openDroppedFile(write("drop.dat", datFile(blocks(2, 70), "\r"))));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(w->EditBearbeiter->text(), u("Jürgen Weiß"));
+    EXPECT_EQ(w->EditStueckzahl->text(), "3");
+    EXPECT_EQ(count("vendrixdaten"), 2);
+}
+
+// A failure inside the job (here: no connection for the back-end kind) ends
+// it with its message, Status1 closed and the header of the last load back.
+TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    const QStringList shown = header();
+    responder.shown.clear();
+    const int kind = App.netdb;
+    App.netdb = 4;
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(write("next.dat", datFile(blocks(2, 50), "\n", u("Eva")))));
+    EXPECT_EQ(w->EditBearbeiter->text(), "Eva");
+    ASSERT_TRUE(controls::waitForAllJobs());
+    App.netdb = kind;
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{"DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"});
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(count("vendrixdaten"), 3);
+}
+
+// A statement the back-end refuses halfway through the new rows: the group
+// goes back whole, the last load's rows and header stay, and the user is told.
+TEST_F(DecabaseWindow, ARefusedStagingKeepsTheLastLoad) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    const QStringList shown = header();
+    db->exec("create trigger refuse_boom before insert on vendrixdatenpos when new.wert = 'BOOM'"
+             " begin select raise(abort, 'refused'); end");
+    responder.shown.clear();
+    QStringList body = blocks(300, 100);
+    body[body.size() - 3] = QStringLiteral("Datum=BOOM");
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(write("boom.dat", datFile(body, "\n", u("Eva"), "300"))));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(db->field("select group_concat(data_id) from vendrixdaten where stationkey = 'desk-a'"),
+              "1,2,5");
+    EXPECT_EQ(count("vendrixdatenpos"), 15);
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains("refused"))
+        << vtest::texts(responder).join('|').toStdString();
+}
+
+} // namespace
