@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     runner.add({"vendrix transfer list, 10,000 staged rows",
                 [] { vendrix::LoadListboxMain(); },
                 [&bare] {
-                    bench::sink += bare.run(QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, "
+                    bench::sink = bench::sink + bare.run(QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, "
                                                            "kalib_schein, data_id, pm_id, pmtyp_id, kst_id, "
                                                            "pruefkatalog_id, intervall, auftrag, extern, status_id "
                                                            "from vendrixdaten where stationkey = ?"),
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     runner.add({"vendrix default values, 500 positions",
                 [] { vendrix::loadvorgabewertelistbox(kGauge); },
                 [&bare] {
-                    bench::sink += bare.run(
+                    bench::sink = bench::sink + bare.run(
                         QStringLiteral("select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
                                        "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
                                        "from vorgabewerte v, pruefpos_extern p, einheiten e "

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <thread>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -76,7 +78,7 @@ class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
                  "(70, 'Bohrung', '-', 1), (71, 'Sicht', 'X', 2)");
         db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, "
                  "external_unit, mu, imptype_id) values (3, 70, 1, ?, 8, '40', 1), (3, 71, 2, '', null, '', 1), "
-                 "(3, 72, 3, 'ohne Schritt', 8, '', 1), (4, 70, 1, 'Prokal', 8, '', 2)",
+                 "(3, 79, 3, 'ohne Schritt', 8, '', 1), (4, 70, 1, 'Prokal', 8, '', 2)",
                  {QString::fromUtf8("O'Hara prüft")});
         db->exec("update artikel set pruefkatalog_id = 3, intern = '0', status_id = 5 where artikel_id = 1");
         db->exec("update artikel set pruefkatalog_id = 1 where artikel_id = 2");
@@ -146,7 +148,7 @@ TEST_P(VendrixCorrection, AKnownGaugeCorrectsTheRowWithItsOwnMasterData) {
     EXPECT_TRUE(vendrix::testCorrectTRVData("PM-001", 6, 2, 5, 9, 1));
     EXPECT_EQ(staged(1), QString::fromUtf8("1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|Schein Ä.pdf"));
     // Position 70 keeps its values, 71 is new with zeros, the other catalogue's row is gone;
-    // position 72 has no step and is not written.
+    // position 79 has no step and is not written.
     EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
@@ -302,6 +304,30 @@ TEST_P(VendrixCorrection, TheTestRunLinksOrUnlinksAndNeverOnAGuess) {
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 
+// Another desk starting at the same moment: its catalogue is in flight while
+// this start looks; this one waits for it and then writes nothing.
+TEST_P(VendrixCorrection, TwoStartsAtOnceLeaveOneGenericCatalogue) {
+    if (!db->server()) GTEST_SKIP() << "one program at a time holds the single-user file";
+    auto other = db->direct();
+    ASSERT_TRUE(other->execute("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, pke_id, "
+                               "imptype_id, vendor_id) values (6, 'Externe Kalibrierung (Allgemein)', '0', '0', 0, 1, "
+                               "94)"));
+    ASSERT_TRUE(other->execute("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, imptype_id, "
+                               "vendor_id) values (72, 'Externe Kalibrierposition (Allgemein)', 'X', '0', 1, 94)"));
+    ASSERT_TRUE(other->execute("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, intern, "
+                               "imptype_id, vendor_id) values (6, 72, 1, 'X', '0', 1, 94)"));
+    std::thread commitLater([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->commit();
+    });
+    vendrix::UpdateGenericKatalog();
+    commitLater.join();
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"), "1");
+    EXPECT_EQ(db->field("select count(*) from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'"), "1");
+    EXPECT_EQ(db->field("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 6"), "1");
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
 // ---- single-user file only -------------------------------------------------
 
 class VendrixCorrectionFile : public VendrixCorrection {};
@@ -314,6 +340,14 @@ TEST_P(VendrixCorrectionFile, ARefusedStatementLeavesTheRowAndTheDefaultValuesAs
     EXPECT_EQ(staged(1), row);
     EXPECT_EQ(defaults(1), values);
     EXPECT_FALSE(responder.shown.empty()) << "the refusal is told";
+}
+
+TEST_P(VendrixCorrectionFile, ARefusedNewCatalogueIsAFailureNotASuccess) {
+    db->exec("create trigger refuse before insert on pruefkatalog begin select raise(abort, 'refused'); end");
+    EXPECT_EQ(vendrix::addpmkatalog("Neu", 1, "", ""), -1);
+    for (const auto& shown : responder.shown)
+        EXPECT_FALSE(shown.text.contains("erfolgreich")) << shown.text.toStdString();
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 = 'Neu'"), "0");
 }
 
 TEST_P(VendrixCorrectionFile, FailedQueriesAreToldAndChangeNothing) {
@@ -409,11 +443,18 @@ TEST_P(VendrixCorrectionWindow, KorrigierenCorrectsTheChosenRowAndReturnsToIdle)
     EXPECT_TRUE(w->EditField1->text().isEmpty());
     EXPECT_TRUE(w->StaticText13->text().isEmpty());
     EXPECT_FALSE(w->selected);
+    // A known gauge: its own master data, whatever the popups show.
+    w->ListBox1->setListIndex(rowOf(1));
+    choose(w->popupMenuKST, QString::fromUtf8("Lager Süd"));
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(staged(1), "1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|alt.pdf");
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
     // An empty ident field calls nothing.
     w->ListBox1->setListIndex(rowOf(1));
     w->EditField1->clear();
+    const QString before = staged(1);
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
-    EXPECT_EQ(staged(1).section('|', 0, 0), "");
+    EXPECT_EQ(staged(1), before);
     EXPECT_TRUE(w->PushButton2->isEnabled());
     shot("korrigieren-after.png");
 }

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Connection.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
@@ -83,18 +84,25 @@ void UpdateGenericKatalog() {
                 query(newids::lockingRead(QStringLiteral("select pruefkatalog_id from pruefkatalog where %1")
                                               .arg(QLatin1String(GenericCondition))),
                       {});
-            trvdb::Cursor position = query(
-                QStringLiteral("select pruefpos_id from pruefpos_extern where %1").arg(QLatin1String(GenericCondition)),
-                {});
+            // Locking reads throughout: they see what another desk committed meanwhile.
+            trvdb::Cursor position =
+                query(newids::lockingRead(QStringLiteral("select pruefpos_id from pruefpos_extern where %1")
+                                              .arg(QLatin1String(GenericCondition))),
+                      {});
             StatementGroup group(core().netdb);
             int katalogId = newKatalog;
             if (!katalog.eof()) {
                 katalogId = katalog.integer(1);
                 // The transfer's generic mode books on the catalogue's position row.
                 const trvdb::Cursor rows = query(
-                    QStringLiteral("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = ?"),
+                    newids::lockingRead("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = ?"),
                     {katalogId});
-                if (rows.integer(1) > 0) return true;
+                if (rows.integer(1) > 0) {
+                    // Nothing to write: the rows the locking reads hold go free.
+                    if (core().netdb == 1 || core().netdb == 2)
+                        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+                    return true;
+                }
             } else {
                 group.add(QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, "
                                          "pke_id, imptype_id, vendor_id) values (?, ?, '0', '0', 0, 1, 94)"),
