@@ -238,7 +238,7 @@ TEST_P(VendrixLists, StagedResultsShowFixedPointNumbersMarksAndUnknownPositions)
                            n("21474.83648"), ""}));
     EXPECT_EQ(rows["Sicht"], (QStringList{"5", "Sicht", "X", "", "", "", "i.O."}));
     EXPECT_EQ(rows[""], (QStringList{"5", "", n("1.00000"), n(".00000"), n(".00000"), n(".00000"), ""}));
-    EXPECT_EQ(l->cellAlignment(0, 3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(l->columnAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(l->heading(1), "Benennung");
 }
 
@@ -261,10 +261,10 @@ TEST_P(VendrixLists, DefaultValuesOfAGaugeWithTheirHiddenCells) {
     for (int r : {0, 2}) {
         EXPECT_EQ(l->cell(r, 2), "") << "an attribute position has no numbers, whatever its kind";
         EXPECT_EQ(l->cell(r, 10), "") << r;
-        EXPECT_EQ(l->cellAlignment(r, 2) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        EXPECT_EQ(l->cellAlignment(r, 5) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     }
     EXPECT_EQ(l->cell(2, 1), "Sicht");
+    EXPECT_EQ(l->columnAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(l->columnAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(l->heading(1), "Beschreibung");
     EXPECT_EQ(l->heading(5), "Einheit");
     EXPECT_EQ(l->heading(6), "Mark") << "the seventh heading stays";
@@ -331,7 +331,8 @@ TEST_F(VendrixListFills, ARebuildStartedWhileOneGivesWaySupersedesIt) {
         controls::ListBox* l = window->ListBox1;
         for (int r = 0; r < l->listCount(); ++r)
             if (l->cell(r, 4).isEmpty()) ++seenIncomplete;
-        if (!started && l->listCount() >= 3) {
+        // The first turn comes while the first rebuild runs.
+        if (!started) {
             started = true;
             vendrix::LoadListboxMain();
         }

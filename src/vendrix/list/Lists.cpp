@@ -17,9 +17,13 @@
 #include "vendrix/list/ListFill.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPalette>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace vendrix {
@@ -102,39 +106,77 @@ void nilCursor(const char* label) {
 
 // ---- the transfer list -----------------------------------------------------
 
+namespace {
+
+// Texts that repeat from row to row (cost centre, catalogue, ids, order)
+// become text once: a run of equal cells shares one string.
+class RepeatedTexts {
+  public:
+    QString of(const trvdb::Cursor& c, int field) {
+        Last& last = last_[std::size_t(field)];
+        const QByteArrayView bytes = c.bytes(field);
+        if (last.valid && last.null == c.isNull(field) && bytes == QByteArrayView(last.bytes)) return last.text;
+        last = {true, c.isNull(field), bytes.toByteArray(), c.text(field)};
+        return last.text;
+    }
+
+  private:
+    struct Last {
+        bool valid = false;
+        bool null = false;
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<Last, 14> last_;
+};
+
+} // namespace
+
 void LoadListboxMain() {
     guardedFill("Loadlistboxmessdaten", [] {
         controls::ListBox* list = control(window().ListBox1);
         ControlFill fill(list);
         list->deleteAllRows();
-        const trvdb::Cursor cur = core().SQLSELEKT(
-            QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, data_id, pm_id, "
-                           "pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id "
-                           "from vendrixdaten where stationkey = ?"),
-            core().netdb, {station()});
-        if (cur.isNil()) {
-            nilCursor("LoadListboxMessdaten");
-            return;
-        }
-        trvdb::Cursor c = cur;
         std::vector<controls::ListBox::NewRow> rows;
-        auto hand = [&] {
-            if (!rows.empty()) list->addRows(std::move(rows));
-            rows.clear();
-        };
-        for (; !c.eof(); c.moveNext()) {
+        RepeatedTexts texts;
+        const auto take = [&](trvdb::Cursor& c) {
             controls::ListBox::NewRow r;
             r.cells.reserve(13);
             for (int f = 1; f <= 13; ++f)
-                r.cells << c.text(f);
+                r.cells << texts.of(c, f);
             rows.push_back(std::move(r));
-            // Rows reach the list whole, before each turn.
-            if (fill.turnDue()) {
-                hand();
-                if (!fill.giveWay()) return;
-            }
+            c.moveNext();
+        };
+        // The rows are read while the query still answers; the window goes on meanwhile.
+        Core::AwayHooks hooks;
+        hooks.take = [&](trvdb::Cursor& c) {
+            QElapsedTimer slice;
+            slice.start();
+            while (fill.current() && !c.eof() && slice.elapsed() < 5)
+                take(c);
+        };
+        trvdb::Cursor c = core().SQLSELEKTAway(
+            QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, data_id, pm_id, "
+                           "pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id "
+                           "from vendrixdaten where stationkey = ?"),
+            {station()}, hooks);
+        if (!fill.current()) return;
+        if (c.isNil()) {
+            nilCursor("LoadListboxMessdaten");
+            return;
         }
-        hand();
+        while (!c.eof()) {
+            take(c);
+            if (fill.turnDue() && !fill.giveWay()) return;
+        }
+        // Whole rows, in batches told to the view at once, with a turn between.
+        constexpr std::size_t batch = 2048;
+        for (std::size_t from = 0; from < rows.size(); from += batch) {
+            const std::size_t to = std::min(rows.size(), from + batch);
+            list->addRows({std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
+                           std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))});
+            if (to < rows.size() && !fill.giveWay()) return;
+        }
         static const char* const headings[] = {"Ident-Nr.", "Kostenstelle", "Prüfkatalog", "Kalibrierschein",
                                                "data_id",   "pm_id",        "pmtyp_id",    "kst_id",
                                                "pk_id",     "intervall",    "auftrag",     "Extern",
@@ -249,15 +291,14 @@ void LoadListboxTransfers(int dataId) {
         }
         trvdb::Cursor c = cur;
         std::vector<controls::ListBox::NewRow> rows;
+        // The four numbers stand right; the value list's columns are shared
+        // with the default values, which centre the unit.
+        for (int col = 2; col <= 5; ++col)
+            list->setColumnAlignment(col, Qt::AlignRight);
         auto hand = [&] {
             if (rows.empty()) return;
-            const int first = list->listCount();
-            const int n = static_cast<int>(rows.size());
             list->addRows(std::move(rows));
             rows.clear();
-            for (int r = first; r < first + n; ++r)
-                for (int col = 2; col <= 5; ++col)
-                    list->setCellAlignment(r, col, Qt::AlignRight);
         };
         for (; !c.eof(); c.moveNext()) {
             const QString mark = c.text(7);
@@ -291,17 +332,13 @@ void loadvorgabewertelistbox(int pmid) {
         trvdb::Cursor c = cur;
         if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("no cursor"));
         std::vector<controls::ListBox::NewRow> rows;
+        for (int col = 2; col <= 4; ++col)
+            list->setColumnAlignment(col, Qt::AlignRight);
+        list->setColumnAlignment(5, Qt::AlignHCenter);
         auto hand = [&] {
             if (rows.empty()) return;
-            const int first = list->listCount();
-            const int n = static_cast<int>(rows.size());
             list->addRows(std::move(rows));
             rows.clear();
-            for (int r = first; r < first + n; ++r) {
-                for (int col = 2; col <= 4; ++col)
-                    list->setCellAlignment(r, col, Qt::AlignRight);
-                list->setCellAlignment(r, 5, Qt::AlignHCenter);
-            }
         };
         for (; !c.eof(); c.moveNext()) {
             const QString kind = c.text(1);
