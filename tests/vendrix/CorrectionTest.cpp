@@ -17,6 +17,7 @@
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/MasterData.h"
 
 #include <QApplication>
@@ -302,6 +303,32 @@ TEST_P(VendrixCorrection, TheTestRunLinksOrUnlinksAndNeverOnAGuess) {
     EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 3"), "9");
     EXPECT_EQ(face->ListBox1->listCount(), 4) << "the list is refilled";
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
+    struct Case {
+        const char* name;
+        int type, benennung, intervall, katalog;
+    };
+    for (const Case& c : {Case{"Lehrring", 1, 4, 6, 0}, Case{"Bügel", 1, 0, 0, 5}, Case{"Bügel", 2, 0, 0, 0},
+                          Case{"Katalog Ä", 1, 0, 0, 0}, Case{"Prokal Kat", 2, 0, 0, 4}}) {
+        App.importfiletype = c.type;
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(vendrix::ReadBenennung(name), c.benennung) << c.name;
+        EXPECT_EQ(vendrix::ReadIntervall(name), c.intervall) << c.name;
+        EXPECT_EQ(vendrix::FindIntervall(name), c.intervall) << c.name;
+        EXPECT_EQ(vendrix::ReadKatalogname(name), c.katalog) << c.name << ' ' << c.type;
+    }
+    EXPECT_EQ(vendrix::findhersteller(QString::fromUtf8("Größ AG")), "Herstellername vorhanden");
+    App.sprachversion = 1;
+    EXPECT_EQ(vendrix::findhersteller("Nobody"), "Manufacturer not found. Will be created.");
+    EXPECT_TRUE(responder.shown.empty());
+    App.netdb = 3;
+    EXPECT_EQ(vendrix::ReadBenennung("Lehrring"), 0);
+    EXPECT_EQ(vendrix::findhersteller("M1"), "");
+    EXPECT_EQ(vtest::texts(responder),
+              (QStringList{":ReadBenennung", "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+    App.netdb = static_cast<int>(GetParam());
 }
 
 // Another desk starting at the same moment: its catalogue is in flight while
