@@ -323,12 +323,14 @@ TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
     App.sprachversion = 1;
     EXPECT_EQ(vendrix::findhersteller("Nobody"), "Manufacturer not found. Will be created.");
     EXPECT_TRUE(responder.shown.empty());
-    App.netdb = 3;
+    // A refused query is told and reads as "not found" (a server keeps its tables while the program reads them).
+    if (db->server()) return;
+    db->exec("drop table artikelart");
+    db->exec("drop table hersteller");
     EXPECT_EQ(vendrix::ReadBenennung("Lehrring"), 0);
     EXPECT_EQ(vendrix::findhersteller("M1"), "");
     EXPECT_EQ(vtest::texts(responder),
               (QStringList{":ReadBenennung", "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
-    App.netdb = static_cast<int>(GetParam());
 }
 
 // Another desk starting at the same moment: its catalogue is in flight while
