@@ -26,6 +26,7 @@ benches=(
   bench_trvxml_import
   bench_prokal_load
   bench_decabase_load
+  bench_vendrix_list
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -1,5 +1,12 @@
 #include "vendrix/VendrixTestSupport.h"
 
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/EditField.h"
+#include "controls/LittleArrows.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "support/Fixtures.h"
@@ -93,6 +100,37 @@ QString Database::field(const QString& sql, const trvdb::Params& params) const {
     if (cur.isNil()) return QStringLiteral("<nil>");
     if (cur.eof()) return QStringLiteral("<none>");
     return cur.text(1);
+}
+
+FaceOnly::FaceOnly() {
+    ListBox1 = new controls::ListBox(&root);
+    ListBox1->setColumnCount(13);
+    ListBox1->setHasHeading(true);
+    for (controls::ListBox** l : {&ListBox2, &ListBox3}) {
+        *l = new controls::ListBox(&root);
+        (*l)->setColumnCount(3);
+    }
+    ListBox4 = new controls::ListBox(&root);
+    ListBox4->setColumnCount(7);
+    ListBox4->setHasHeading(true);
+    const QStringList values{"-", "Benennung", "Sollwert", "OT", "UT", "Istwert", "Mark"};
+    for (int c = 0; c < 7; ++c)
+        ListBox4->setHeading(c, values[c]);
+    for (controls::PopupMenu** p : {&popupMenuKST, &popupmenupruefkatalog, &popupMenuArtikelart})
+        *p = new controls::PopupMenu(&root);
+    EditField2 = new controls::EditField(&root);
+    EditField3 = new controls::EditField(&root);
+    LittleArrows1 = new LittleArrows(&root);
+    StaticText13 = new controls::StaticText(&root);
+    StaticText18 = new controls::StaticText(&root);
+    CheckBox2 = new controls::CheckBox(&root);
+    CheckBox2->setValue(true);
+    BevelButton1 = new controls::BevelButton(&root);
+    vendrix::setFenster1(this);
+}
+
+FaceOnly::~FaceOnly() {
+    if (vendrix::fenster1() == this) vendrix::setFenster1(nullptr);
 }
 
 } // namespace vtest

@@ -2,6 +2,9 @@
 
 #include "controls/TestResponder.h"
 #include "support/TestEnv.h"
+#include "vendrix/app/Fenster1Face.h"
+
+#include <QWidget>
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +39,16 @@ QString prefsFile(const char* name);
 
 // Every box shown, as text.
 QStringList texts(const controls::RecordingResponder& r);
+
+// The controls of the main window that the operations write, without the
+// window's start-up, installed as the open window while it lives.
+class FaceOnly : public vendrix::Fenster1Face {
+  public:
+    FaceOnly();
+    ~FaceOnly() override;
+    void guielementstatus(int) override {}
+    QWidget root;
+};
 
 } // namespace vtest
 

@@ -79,8 +79,51 @@ std::optional<qint64> scaled(const QString& input, int decimals) {
 
 } // namespace decimaltext
 
-QString CorrectFloat(const QString& value) {
+namespace {
+
+// The number a text begins with, times 100000, rounded half away from zero;
+// computed on the digits. 0 when the text begins with no number or the value
+// does not fit.
+qint64 leadingFixedPoint5(const QString& input) {
+    const QString text = QString(input).replace(QLatin1Char(','), QLatin1Char('.'));
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 100;
+    qint64 value = 0;
+    for (; i < text.size() && text[i].isDigit(); ++i) {
+        value = value * 10 + text[i].digitValue();
+        if (value > limit) return 0;
+    }
+    QString fraction;
+    if (i < text.size() && text[i] == QLatin1Char('.'))
+        for (++i; i < text.size() && text[i].isDigit(); ++i)
+            fraction += text[i];
+    for (int d = 0; d < 5; ++d) {
+        if (value > limit) return 0;
+        value = value * 10 + (d < fraction.size() ? fraction[d].digitValue() : 0);
+    }
+    if (fraction.size() > 5 && fraction[5].digitValue() >= 5) ++value;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+QString CorrectFloat(const QString& value, NumberReading reading) {
+    if (reading == NumberReading::LeadingNumber) return QString::number(leadingFixedPoint5(value));
     return QString::number(decimaltext::fixedPoint5(value).value_or(0));
+}
+
+bool rangechecknum(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (!(c.isDigit() && c.unicode() < 128) && c != u',' && c != u'.' && c != u'+' && c != u'-') return false;
+    return true;
 }
 
 QString CorrectEuro(const QString& amount) {

@@ -29,9 +29,19 @@ inline std::optional<qint64> fixedPoint5(const QString& text) {
 // whole as decimaltext reads them. A text that is no number (or one too
 // large) gives 0: the windows refuse such a text before they get here.
 
+// How CorrectFloat reads its text: the whole text as the windows take it,
+// or the number a lab file's value begins with (a comma or a point as the
+// decimal mark, no grouping; reading stops at the first other character,
+// so "12abc" is 12 and "1.234,5" is 1.234; no number at all is 0).
+enum class NumberReading { WholeText, LeadingNumber };
+
 // A measured, nominal, tolerance or uncertainty value in 1/100000 of its
-// unit, as decimal text ("0,005" gives "500").
-QString CorrectFloat(const QString& value);
+// unit, as decimal text ("0,005" gives "500"); every digit kept, however large.
+QString CorrectFloat(const QString& value, NumberReading reading = NumberReading::WholeText);
+
+// Whether a text is not empty and holds only the characters of a number
+// (digits, ",", ".", "+", "-"), however they are arranged.
+bool rangechecknum(const QString& text);
 
 // A money amount in whole cents, as decimal text ("12,50" gives "1250").
 QString CorrectEuro(const QString& amount);

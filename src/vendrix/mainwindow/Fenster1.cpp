@@ -270,8 +270,13 @@ void Fenster1::CreateControls() {
     connect(CheckBox1, &controls::CheckBox::action, this, &Fenster1::CheckBox1_Action);
     connect(CheckBox2, &controls::CheckBox::action, this, &Fenster1::CheckBox2_Action);
     connect(BevelButton1, &controls::BevelButton::action, this, &Fenster1::BevelButton1_Action);
-    connect(LittleArrows1, &LittleArrows::Up, this, [] { logNotBuilt("LittleArrows1_Up"); });
-    connect(LittleArrows1, &LittleArrows::Down, this, [] { logNotBuilt("LittleArrows1_Down"); });
+    connect(LittleArrows1, &LittleArrows::Up, this, &Fenster1::LittleArrows1_Up);
+    connect(LittleArrows1, &LittleArrows::Down, this, &Fenster1::LittleArrows1_Down);
+    connect(PushButton2, &controls::PushButton::action, this, &Fenster1::PushButton2_Action);
+    connect(popupMenuArtikelart, &controls::PopupMenu::change, this, &Fenster1::popupMenuArtikelart_Change);
+    connect(ListBox2, &controls::ListBox::change, this, &Fenster1::ListBox2_Change);
+    connect(ListBox3, &controls::ListBox::change, this, &Fenster1::ListBox3_Change);
+    connect(PushButtonKorr, &controls::PushButton::action, this, &Fenster1::PushButtonKorr_Action);
 }
 
 void Fenster1::showPage(int page) {

@@ -92,6 +92,20 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     QWidget* content_ = nullptr;
     bool closed_ = false;
     static inline QPointer<Fenster1> instance_;
+
+  public:
+    // The correction group under the transfer list and the single-value
+    // correction of the detail lists.
+    void PushButton2_Action();
+    void popupMenuArtikelart_Change();
+    void LittleArrows1_Up();
+    void LittleArrows1_Down();
+    void ListBox2_Change();
+    void ListBox3_Change();
+    void PushButtonKorr_Action();
+
+  private:
+    void stepInterval(int step);
 };
 
 } // namespace vendrix

@@ -16,7 +16,9 @@
 #include "vendrix/check/Checks.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
+#include "vendrix/list/Correction.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/prefs/Preferences.h"
@@ -174,6 +176,8 @@ void Fenster1::ListBox1_Change() {
     LoadListboxDetails(itemselected);
     LoadListboxMessdaten(itemselected);
     LoadListboxTransfers(itemselected);
+    // A matched gauge without staged results shows what it expects instead.
+    if (ListBox4->listCount() == 0 && a.pmid >= 1) loadvorgabewertelistbox(a.pmid);
     PushButton2->setEnabled(true);
     EditField1->setEnabled(true);
     selected = true;
@@ -443,6 +447,113 @@ bool Fenster1::_AppleUeberTarveloVendrix_Action() {
     else
         showAboutbox();
     return false;
+}
+
+// ---- corrections ---------------------------------------------------------
+
+namespace {
+
+int chosenId(const controls::PopupMenu* p) {
+    const int i = p->listIndex();
+    return i < 0 ? 0 : p->rowTag(i).toInt();
+}
+
+// The staged value a row of the master-data list names may be written back
+// only for the manufacturer.
+bool manufacturerRow(const QString& name, const QString& section) {
+    if (name != u"Hersteller") return false;
+    return (App.importfiletype == 1 && section == u"STAMMDATEN") || (App.importfiletype == 2 && section == u"PMSTAMM");
+}
+
+} // namespace
+
+void Fenster1::PushButton2_Action() {
+    if (EditField1->text().isEmpty()) return;
+    const int row = ListBox1->listIndex();
+    if (row < 0) return;
+    const QString ident = EditField1->text();
+    const int dataId = number(ListBox1->cell(row, 4));
+    ListBox1->setCell(row, 0, ident);
+    testCorrectTRVData(ident, chosenId(popupMenuKST), chosenId(popupMenuArtikelart), chosenId(popupmenupruefkatalog),
+                       number(EditField3->text()), dataId);
+    LoadListboxMain();
+    PushButton2->setEnabled(false);
+    PushButtonTransfer->setEnabled(false);
+    EditField1->setEnabled(false);
+    EditField1->setText(QString());
+    EditField3->setEnabled(false);
+    LittleArrows1->setEnabled(false);
+    for (controls::PopupMenu* p : {popupMenuKST, popupmenupruefkatalog, popupMenuArtikelart}) {
+        p->setEnabled(false);
+        p->setListIndex(0);
+    }
+    StaticText13->setText(QString());
+    selected = false;
+    Event_EnableMenuItems();
+}
+
+void Fenster1::popupMenuArtikelart_Change() {
+    if (popupMenuArtikelart->listIndex() == 0)
+        EditField3->setText(QStringLiteral("0"));
+    else
+        EditField3->setText(QString::number(FindIntervall(popupMenuArtikelart->text())));
+}
+
+void Fenster1::stepInterval(int step) {
+    int v = number(EditField3->text()) + step;
+    if (step > 0 && v < 0) v = 0;
+    if (step < 0 && v < 1) v = 1;
+    EditField3->setText(QString::number(v));
+}
+
+void Fenster1::LittleArrows1_Up() {
+    stepInterval(1);
+}
+
+void Fenster1::LittleArrows1_Down() {
+    stepInterval(-1);
+}
+
+void Fenster1::ListBox2_Change() {
+    if (!App.expertmode) return;
+    const int row = ListBox2->listIndex();
+    if (row < 0) {
+        EditField4->setText(QString());
+        EditField4->setEnabled(false);
+        PushButtonKorr->setEnabled(false);
+        return;
+    }
+    EditField4->setText(ListBox2->cell(row, 1));
+    EditField4->setEnabled(true);
+    if (manufacturerRow(ListBox2->cell(row, 0), ListBox2->cell(row, 2))) {
+        StaticText22->setText(findhersteller(ListBox2->cell(row, 1)));
+        PushButtonKorr->setEnabled(true);
+    } else {
+        PushButtonKorr->setEnabled(false);
+    }
+}
+
+void Fenster1::ListBox3_Change() {
+    if (!App.expertmode) return;
+    const int row = ListBox3->listIndex();
+    if (row < 0) {
+        EditField4->setText(QString());
+        EditField4->setEnabled(false);
+        return;
+    }
+    EditField4->setText(ListBox3->cell(row, 1));
+    EditField4->setEnabled(true);
+    // A measured value is only looked at: it must never land in the manufacturer row.
+    PushButtonKorr->setEnabled(false);
+}
+
+void Fenster1::PushButtonKorr_Action() {
+    const int row = ListBox2->listIndex();
+    if (row < 0) return;
+    if (!manufacturerRow(ListBox2->cell(row, 0), ListBox2->cell(row, 2))) return;
+    const QString value = EditField4->text();
+    if (correctStagedValue(itemselected, ListBox2->cell(row, 0), ListBox2->cell(row, 2), value))
+        ListBox2->setCell(row, 1, value);
 }
 
 } // namespace vendrix

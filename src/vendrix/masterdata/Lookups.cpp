@@ -2,6 +2,8 @@
 
 #include "core/Core.h"
 #include "core/Log.h"
+#include "controls/Dialogs.h"
+#include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 
 namespace vendrix {
@@ -9,12 +11,13 @@ namespace vendrix {
 namespace {
 
 // The first column of the first row as a whole number; 0 for no row, an
-// empty or non-numeric text, or a failed query.
+// empty or non-numeric text, or a failed query (which throws the missing
+// object its caller reports).
 int firstNumber(const QString& sql, const trvdb::Params& params, const char* operation) {
     const trvdb::Cursor cur = core().SQLSELEKT(sql, core().netdb, params);
     if (cur.isNil()) {
         logLine(QStringLiteral("%1: query failed").arg(QLatin1String(operation)));
-        return 0;
+        throw trvdb::NilObjectException(QLatin1String(operation));
     }
     if (cur.eof()) return 0;
     bool ok = false;
@@ -30,41 +33,75 @@ int countThenRead(const QString& table, const QString& column, const QString& wh
     return firstNumber(QStringLiteral("select %1 from %2 where %3").arg(column, table, where), params, operation);
 }
 
+// No failure reaches the loader or the window that asks: a missing object
+// (a refused query, no connection) is shown with the operation's text and
+// reads as "not found".
+template <class R, class F> R reported(const QString& nilText, R fallback, F&& body) {
+    try {
+        return body();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(nilText);
+    } catch (const std::exception& e) {
+        logLine(QString::fromLocal8Bit(e.what()));
+    }
+    return fallback;
+}
+
+QString debugNil(const char* operation) {
+    return QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!").arg(QLatin1String(operation));
+}
+
 } // namespace
 
 int ReadBenennung(const QString& name) {
-    return countThenRead(QStringLiteral("artikelart"), QStringLiteral("artikelart_id"),
-                         QStringLiteral("benennung1 = ?"), {name}, "ReadBenennung");
+    return reported(QStringLiteral(":ReadBenennung"), 0, [&] {
+        return countThenRead(QStringLiteral("artikelart"), QStringLiteral("artikelart_id"),
+                             QStringLiteral("benennung1 = ?"), {name}, "ReadBenennung");
+    });
 }
 
 int ReadIntervall(const QString& name) {
-    return countThenRead(QStringLiteral("artikelart"), QStringLiteral("intervall"),
-                         QStringLiteral("benennung1 = ?"), {name}, "ReadIntervall");
+    return reported(QStringLiteral(":ReadIntervall"), 0, [&] {
+        return countThenRead(QStringLiteral("artikelart"), QStringLiteral("intervall"),
+                             QStringLiteral("benennung1 = ?"), {name}, "ReadIntervall");
+    });
 }
 
 int ReadKatalogname(const QString& name) {
-    return countThenRead(QStringLiteral("pruefkatalog"), QStringLiteral("pruefkatalog_id"),
-                         QStringLiteral("intern = 0 and imptype_id = ? and benennung1 = ?"),
-                         {App.importfiletype, name}, "ReadKatalogname");
+    return reported(QStringLiteral(":ReadKatalogname"), 0, [&] {
+        return countThenRead(QStringLiteral("pruefkatalog"), QStringLiteral("pruefkatalog_id"),
+                             QStringLiteral("intern = 0 and imptype_id = ? and benennung1 = ?"),
+                             {App.importfiletype, name}, "ReadKatalogname");
+    });
 }
 
 int FindIntervall(const QString& name) {
-    return firstNumber(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name},
-                       "FindIntervall");
+    return reported(debugNil("FindIntervall"), 0, [&] {
+        return firstNumber(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name},
+                           "FindIntervall");
+    });
 }
 
-QString findhersteller(const QString& name) {
+namespace {
+
+QString manufacturerNote(const QString& name) {
     const trvdb::Cursor cur = core().SQLSELEKT(QStringLiteral("select count(*) from hersteller where benennung1 = ?"),
                                                core().netdb, {name});
     if (cur.isNil()) {
         logLine(QStringLiteral("findhersteller: query failed"));
-        return QString();
+        throw trvdb::NilObjectException(QStringLiteral("findhersteller"));
     }
     const bool found = !cur.eof() && cur.integer(1) > 0;
     const bool de = core().sprachversion == 0;
     if (found) return de ? QStringLiteral("Herstellername vorhanden") : QStringLiteral("Manufacturer found");
     return de ? QStringLiteral("Herstellername nicht vorhanden. Wird erstellt.")
               : QStringLiteral("Manufacturer not found. Will be created.");
+}
+
+} // namespace
+
+QString findhersteller(const QString& name) {
+    return reported(debugNil("findhersteller"), QString(), [&] { return manufacturerNote(name); });
 }
 
 } // namespace vendrix

@@ -3,8 +3,9 @@
 #include <QString>
 
 // Master data found by name, for the loaders and the correction. Each runs
-// on the open connection with the name as a bound parameter; a failed query
-// is logged and reads as "not found".
+// on the open connection with the name as a bound parameter. No failure
+// reaches the caller: a refused query or a missing connection is shown
+// (":ReadBenennung", "DEBUG FindIntervall: ...") and reads as "not found".
 namespace vendrix {
 
 // The gauge type's artikelart_id, or 0.

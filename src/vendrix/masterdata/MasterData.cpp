@@ -1,0 +1,406 @@
+#include "vendrix/masterdata/MasterData.h"
+
+#include "controls/CheckBox.h"
+#include "controls/Dialogs.h"
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
+#include "db/Connection.h"
+#include "db/Cursor.h"
+#include "db/NilObject.h"
+#include "measurement/ops/NumberText.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+
+#include <QHash>
+#include <optional>
+
+namespace vendrix {
+
+QString CorrectFloat(const QString& text) {
+    return ::CorrectFloat(text, NumberReading::LeadingNumber);
+}
+
+bool rangechecknum(const QString& text) {
+    return ::rangechecknum(text);
+}
+
+namespace {
+
+void nilObject(const char* label) {
+    controls::msgBox(
+        QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!").arg(QLatin1String(label)));
+}
+
+// Runs an operation with the nil-object report of its label; anything else
+// ends it silently (logged). The fallback is the result after a failure.
+template <class R, class F> R guarded(const char* label, R fallback, F&& body) {
+    try {
+        return body();
+    } catch (const trvdb::NilObjectException&) {
+        nilObject(label);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("%1: %2").arg(QLatin1String(label), QString::fromLocal8Bit(e.what())));
+    }
+    return fallback;
+}
+
+// A query that must give a cursor: "Error <label>: Nil cursor" first when
+// a label is given, then the nil-object failure.
+trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char* label = nullptr) {
+    trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
+    if (c.isNil()) {
+        if (label) controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(label)));
+        throw trvdb::NilObjectException(sql);
+    }
+    return c;
+}
+
+// A stored whole number, or NULL, as it goes back into a row.
+QVariant storedInteger(const trvdb::Cursor& c, int field) {
+    if (c.isNull(field)) return QVariant();
+    return static_cast<qlonglong>(std::llround(trvdb::textToNumber(c.text(field))));
+}
+
+const char* const GenericCondition =
+    "benennung1 like 'Externe%(Allgemein)' and intern = '0' and imptype_id = 1 and vendor_id = 94";
+
+} // namespace
+
+// ---- the generic external catalogue ----------------------------------------
+
+void UpdateGenericKatalog() {
+    guarded("UpdateGenericKatalog", false, [] {
+        return newids::retryClashes(QStringLiteral("UpdateGenericKatalog"), [] {
+            // The locking read of the largest id comes first: a second
+            // program starting at the same moment waits here and then sees
+            // the catalogue this one wrote.
+            const int newKatalog = newids::largestPlusOne("select max(pruefkatalog_id) from pruefkatalog");
+            trvdb::Cursor katalog =
+                query(newids::lockingRead(QStringLiteral("select pruefkatalog_id from pruefkatalog where %1")
+                                              .arg(QLatin1String(GenericCondition))),
+                      {});
+            // Locking reads throughout: they see what another desk committed meanwhile.
+            trvdb::Cursor position =
+                query(newids::lockingRead(QStringLiteral("select pruefpos_id from pruefpos_extern where %1")
+                                              .arg(QLatin1String(GenericCondition))),
+                      {});
+            StatementGroup group(core().netdb);
+            int katalogId = newKatalog;
+            if (!katalog.eof()) {
+                katalogId = katalog.integer(1);
+                // The transfer's generic mode books on the catalogue's position row.
+                const trvdb::Cursor rows = query(
+                    newids::lockingRead("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = ?"),
+                    {katalogId});
+                if (rows.integer(1) > 0) {
+                    // Nothing to write: the rows the locking reads hold go free.
+                    if (core().netdb == 1 || core().netdb == 2)
+                        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+                    return true;
+                }
+            } else {
+                group.add(QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, "
+                                         "pke_id, imptype_id, vendor_id) values (?, ?, '0', '0', 0, 1, 94)"),
+                          {katalogId, QStringLiteral("Externe Kalibrierung (Allgemein)")});
+            }
+            int positionId = 0;
+            if (!position.eof()) {
+                positionId = position.integer(1);
+            } else {
+                positionId = newids::largestPlusOne("select max(pruefpos_id) from pruefpos_extern");
+                group.add(QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, "
+                                         "imptype_id, vendor_id) values (?, ?, 'X', '0', 1, 94)"),
+                          {positionId, QStringLiteral("Externe Kalibrierposition (Allgemein)")});
+            }
+            group.add(QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, "
+                                     "intern, imptype_id, vendor_id) values (?, ?, 1, 'X', '0', 1, 94)"),
+                      {katalogId, positionId});
+            return group.run();
+        });
+    });
+}
+
+// ---- default values ----------------------------------------------------------
+
+bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r) {
+    trvdb::Cursor positions = core().SQLSELEKT(
+        QStringLiteral("select k.pruefpos_id, k.hinweistext, k.external_unit, k.mu, p.evaluation "
+                       "from pruefkatalogpos_extern k, pruefpos_extern p "
+                       "where k.pruefpos_id = p.pruefpos_id and k.pruefkatalog_id = ? and k.imptype_id = ?"),
+        core().netdb, {r.catalogueId, r.importType});
+    if (positions.isNil()) {
+        controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(r.label)));
+        return false;
+    }
+    // Nothing to write: the gauge keeps what it has.
+    if (positions.eof()) return true;
+    struct Kept {
+        QVariant sollwert, ot, ut, mu, ezone;
+    };
+    QHash<int, Kept> kept;
+    trvdb::Cursor old = core().SQLSELEKT(
+        QStringLiteral("select pruefpos_id, sollwert, ot, ut, mu, ezone from vorgabewerte where artikel_id = ?"),
+        core().netdb, {r.gaugeId});
+    if (old.isNil()) {
+        controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(r.label)));
+        return false;
+    }
+    for (; !old.eof(); old.moveNext()) {
+        const int id = old.integer(1);
+        if (!kept.contains(id))
+            kept.insert(id, {storedInteger(old, 2), storedInteger(old, 3), storedInteger(old, 4),
+                             storedInteger(old, 5), storedInteger(old, 6)});
+    }
+    group.add(QStringLiteral("delete from vorgabewerte where artikel_id = ?"), {r.gaugeId});
+    for (; !positions.eof(); positions.moveNext()) {
+        const int position = positions.integer(1);
+        const QVariant hint = positions.text(2);
+        const int unit = trvdb::textToInt(positions.text(3));
+        const int evaluation = trvdb::textToInt(positions.text(5));
+        Kept values{0, 0, 0, r.muFromPosition ? QVariant(trvdb::textToInt(positions.text(4))) : QVariant(0),
+                    QVariant()};
+        if (auto it = kept.constFind(position); it != kept.constEnd()) values = *it;
+        group.add(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, "
+                                 "ut, hinweistext, evaluation, einheiten_id, mu, ezone) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {r.gaugeId, r.catalogueId, position, values.sollwert, values.ot, values.ut, hint, evaluation,
+                   unit, values.mu, values.ezone});
+    }
+    if (r.setGaugeCatalogue)
+        group.add(QStringLiteral("update artikel set pruefkatalog_id = ? where artikel_id = ?"),
+                  {r.catalogueId, r.gaugeId});
+    return true;
+}
+
+// ---- the correction by names -------------------------------------------------
+
+void CorrectTRVData(int gaugeId, const QString& ident, const QString& kstName, const QString& typeName,
+                    const QString& katalogName, const QString& interval, int listRow, int dataId) {
+    guarded("CorrectTRVdata", false, [&] {
+        Fenster1Face* w = fenster1();
+        if (!w || !w->ListBox1 || !w->CheckBox2 || !w->EditField2)
+            throw trvdb::NilObjectException(QStringLiteral("no main window"));
+        auto lookup = [](const char* sql, const trvdb::Params& params, const char* label) {
+            const trvdb::Cursor c = query(QLatin1String(sql), params, label);
+            return c.eof() ? QString() : c.text(1);
+        };
+        // Every lookup first, so a refused one writes nothing.
+        const QString kst =
+            lookup("select kostenstelle_id from kostenstelle where benennung1 = ?", {kstName}, "CorrectTRVData1");
+        const QString typ =
+            lookup("select artikelart_id from artikelart where benennung1 = ?", {typeName}, "CorrectTRVData2");
+        const QString katalog = lookup("select pruefkatalog_id from pruefkatalog where benennung1 = ? and "
+                                       "imptype_id = ?",
+                                       {katalogName, App.importfiletype}, "CorrectTRVData3");
+        const QString& station = core().stationkey;
+        StatementGroup group(core().netdb);
+        if (!kst.isEmpty())
+            group.add(QStringLiteral("update vendrixdaten set kst_id = ?, pmidentnr = ?, kostenstelletext = ? "
+                                     "where data_id = ? and stationkey = ?"),
+                      {trvdb::textToInt(kst), ident, kstName, dataId, station});
+        if (!typ.isEmpty())
+            group.add(QStringLiteral("update vendrixdaten set pmtyp_id = ? where data_id = ? and stationkey = ?"),
+                      {trvdb::textToInt(typ), dataId, station});
+        if (!katalog.isEmpty()) {
+            if (w->CheckBox2->isChecked())
+                group.add(QStringLiteral("update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ? "
+                                         "where data_id = ? and stationkey = ?"),
+                          {trvdb::textToInt(katalog), katalogName, dataId, station});
+            else
+                group.add(QStringLiteral("update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ?, "
+                                         "kalib_schein = ? where data_id = ? and stationkey = ?"),
+                          {trvdb::textToInt(katalog), katalogName, w->EditField2->text(), dataId, station});
+        }
+        const int katalogId = trvdb::textToInt(katalog);
+        if (katalogId > 0 && gaugeId > 0 &&
+            !addDefaultValueRebuild(group, {gaugeId, katalogId, App.importfiletype, true, true, "CorrectTRVdata6"}))
+            throw trvdb::NilObjectException(QStringLiteral("positions"));
+        // The staged row by its id alone: the list shows the interval, so the row keeps it too.
+        group.add(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ? and stationkey = ?"),
+                  {trvdb::textToInt(interval), dataId, station});
+        const bool stood = group.run();
+        controls::ListBox* list = w->ListBox1;
+        if (stood && listRow >= 0 && listRow < list->listCount()) {
+            list->setCell(listRow, 7, kst);
+            list->setCell(listRow, 6, typ);
+            list->setCell(listRow, 8, katalog);
+            list->setCell(listRow, 9, interval);
+        }
+        return stood;
+    });
+}
+
+// ---- new external catalogues and positions ---------------------------------
+
+namespace {
+
+struct NewExternalRow {
+    const char* label;       // of the nil-object report
+    const char* table;
+    const char* idColumn;
+    const char* exists;      // the existence condition after the name
+    QString existsText, addedText;
+};
+
+int addExternal(const NewExternalRow& t, const QString& name, int importType, const QString& benCode,
+                const QString& sectionCode, const QString* kind) {
+    return guarded(t.label, -1, [&] {
+        const QString version = importType == 1   ? QStringLiteral("decabase")
+                                : importType == 2 ? QStringLiteral("prokal")
+                                                  : QString();
+        if (version.isEmpty() || name.isEmpty() || (kind && kind->isEmpty())) {
+            controls::msgBox(deEn("Ungültige Angaben: Name, Importformat (1 oder 2) und Art werden gebraucht.",
+                                  "Invalid input: a name, an import format (1 or 2) and a kind are needed."));
+            return -1;
+        }
+        const trvdb::Cursor same = query(
+            QStringLiteral("select count(*) from %1 where benennung1 = ? and %2").arg(QLatin1String(t.table),
+                                                                                     QLatin1String(t.exists)),
+            {name, importType});
+        if (same.integer(1) != 0) {
+            controls::msgBox(t.existsText);
+            return 1;
+        }
+        const bool added = newids::retryClashes(t.addedText, [&] {
+            const int id = newids::largestPlusOne(
+                QStringLiteral("select max(%1) from %2").arg(QLatin1String(t.idColumn), QLatin1String(t.table))
+                    .toLatin1()
+                    .constData());
+            StatementGroup group(core().netdb);
+            if (kind)
+                group.add(QStringLiteral("insert into %1 (%2, benennung1, versioninfo, ben_code, section_code, "
+                                         "pruefposart, imptype_id, intern) values (?, ?, ?, ?, ?, ?, ?, '0')")
+                              .arg(QLatin1String(t.table), QLatin1String(t.idColumn)),
+                          {id, name, version, benCode, sectionCode, *kind, importType});
+            else
+                group.add(QStringLiteral("insert into %1 (%2, benennung1, versioninfo, ben_code, section_code, "
+                                         "imptype_id, intern) values (?, ?, ?, ?, ?, ?, '0')")
+                              .arg(QLatin1String(t.table), QLatin1String(t.idColumn)),
+                          {id, name, version, benCode, sectionCode, importType});
+            return group.run();
+        });
+        if (!added) return -1;
+        controls::msgBox(t.addedText);
+        return 0;
+    });
+}
+
+} // namespace
+
+int addpmkatalog(const QString& name, int importType, const QString& benCode, const QString& sectionCode) {
+    return addExternal({"AddPMKatalog", "pruefkatalog", "pruefkatalog_id", "imptype_id = ?",
+                        QString::fromUtf8("Prüfkatalog mit diesem Namen bereits vorhanden"),
+                        QString::fromUtf8("Prüfkatalog erfolgreich hinzugefügt")},
+                       name, importType, benCode, sectionCode, nullptr);
+}
+
+int addppos(const QString& name, int importType, const QString& benCode, const QString& sectionCode, int kind) {
+    const QString art = kind == 0 ? QStringLiteral("-") : kind == 1 ? QStringLiteral("X") : QString();
+    return addExternal({"AddPpos", "pruefpos_extern", "pruefpos_id", "intern = '0' and imptype_id = ?",
+                        QString::fromUtf8("Prüfschritt mit diesem Namen bereits vorhanden"),
+                        QString::fromUtf8("Prüfschritt erfolgreich hinzugefügt")},
+                       name, importType, benCode, sectionCode, &art);
+}
+
+// ---- master data from per-gauge values -------------------------------------
+
+namespace {
+
+QString perGaugeValue(const QString& ident, const char* name) {
+    const trvdb::Cursor c =
+        query(QStringLiteral("select wert from vendrix_pmdaten where ident_nr = ? and ben_extern = ?"),
+              {ident, QLatin1String(name)});
+    return c.eof() ? QString() : c.text(1);
+}
+
+int firstId(const QString& sql, const trvdb::Params& params) {
+    const trvdb::Cursor c = query(sql, params);
+    return c.eof() ? 0 : trvdb::textToInt(c.text(1));
+}
+
+void refuse(const char* german, const char* english, const QString& what) {
+    controls::msgBox(deEn(german, english).arg(what));
+}
+
+} // namespace
+
+int GetPMTyp(const QString& ident) {
+    return guarded("GetPMTyp", 0, [&] {
+        const QString name = perGaugeValue(ident, "Benennung");
+        int interval = trvdb::textToInt(perGaugeValue(ident, "trvintervall"));
+        if (const int id = firstId(QStringLiteral("select artikelart_id from artikelart where benennung1 = ?"), {name}))
+            return id;
+        if (name.isEmpty()) {
+            refuse("Prüfmittel %1 hat keinen PM-Typ; es wird keiner angelegt.",
+                   "Gauge %1 has no gauge type; none is created.", ident);
+            return 0;
+        }
+        if (interval < 1) interval = 12;
+        int id = 0;
+        const bool added = newids::retryClashes(QStringLiteral("GetPMTyp"), [&] {
+            id = newids::largestPlusOne("select max(artikelart_id) from artikelart");
+            return core().SQLEXE(core().netdb,
+                                 QStringLiteral("insert into artikelart (artikelart_id, benennung1, intervall) "
+                                                "values (?, ?, ?)"),
+                                 1, {id, name, interval});
+        });
+        return added ? id : 0;
+    });
+}
+
+int GetPK(const QString& ident) {
+    return guarded("GetPK", 0, [&] { return trvdb::textToInt(perGaugeValue(ident, "trvpkid")); });
+}
+
+int GetIntervall(const QString& ident, int typeId) {
+    return guarded("GetIntervall", 0, [&] {
+        const int own = trvdb::textToInt(perGaugeValue(ident, "trvintervall"));
+        const int type = firstId(QStringLiteral("select intervall from artikelart where artikelart_id = ?"), {typeId});
+        return type != 0 ? type : own;
+    });
+}
+
+int GetHersteller(const QString& ident) {
+    return guarded("GetHersteller", 0, [&] {
+        const QString name = perGaugeValue(ident, "Hersteller");
+        if (const int id = firstId(QStringLiteral("select hersteller_id from hersteller where benennung1 = ?"), {name}))
+            return id;
+        if (name.isEmpty()) {
+            refuse("Prüfmittel %1 nennt keinen Hersteller; es wird keiner angelegt.",
+                   "Gauge %1 names no manufacturer; none is created.", ident);
+            return 0;
+        }
+        int id = 0;
+        const bool added = newids::retryClashes(QStringLiteral("GetHersteller"), [&] {
+            id = newids::largestPlusOne("select max(hersteller_id) from hersteller");
+            return core().SQLEXE(core().netdb,
+                                 QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) "
+                                                "values (?, ?, ?, '1')"),
+                                 1, {id, name, QString::fromUtf8("Eingefügt mit TarveloVendrix")});
+        });
+        return added ? id : 0;
+    });
+}
+
+int GetKST(const QString& ident) {
+    return guarded("GetKST", 0, [&] {
+        const QString value = perGaugeValue(ident, "trvkstid").trimmed();
+        bool number = false;
+        const int asked = value.toInt(&number);
+        if (!number) throw trvdb::NilObjectException(QStringLiteral("trvkstid is no number"));
+        if (const int id =
+                firstId(QStringLiteral("select kostenstelle_id from kostenstelle where kostenstelle_id = ?"), {asked}))
+            return id;
+        // A cost centre is never made up without a name: the id names none.
+        refuse("Die Kostenstelle %1 ist nicht vorhanden; es wird keine angelegt.",
+               "Cost centre %1 does not exist; none is created.", value);
+        return 0;
+    });
+}
+
+} // namespace vendrix

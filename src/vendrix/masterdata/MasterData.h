@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+class StatementGroup;
+
+// The shared master data as the companion corrects and completes it: the
+// generic external catalogue, the default values of a gauge from an external
+// catalogue, the correction of a staged row by names, new external
+// catalogues and positions, and the master data read from per-gauge values.
+namespace vendrix {
+
+// A lab file's number text in 1/100000 units: the number the text begins
+// with, a comma or a point as the decimal mark ("12,5" gives "1250000").
+QString CorrectFloat(const QString& text);
+// Whether a text holds only number characters (and at least one).
+bool rangechecknum(const QString& text);
+
+// Makes sure the generic external catalogue, its attribute position and the
+// position row joining them are there (at every start). Shows a message and
+// writes nothing when a query fails.
+void UpdateGenericKatalog();
+
+// A gauge's default values rebuilt from the external positions of one
+// catalogue and import format.
+struct DefaultValueRebuild {
+    int gaugeId = 0;
+    int catalogueId = 0;
+    int importType = 0;
+    // The uncertainty of a new position from the catalogue position (else 0).
+    bool muFromPosition = false;
+    // The catalogue also becomes the gauge's test catalogue.
+    bool setGaugeCatalogue = false;
+    // The "Error <label>: Nil cursor" label of a failed positions query.
+    const char* label = "CorrectTRVdata6";
+};
+// Adds the rebuild's statements to `group`: the gauge's old rows go and one
+// row per position is written; a position the gauge had keeps its nominal
+// value, tolerances, uncertainty and decision zone. A catalogue without
+// positions of the format adds nothing (the old rows stay). False, after
+// the nil-cursor message, when the positions could not be read.
+bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& rebuild);
+
+// Corrects a staged row from names: cost centre, gauge type and catalogue
+// looked up, the ids, names, certificate and interval stored on the row and
+// its list line, and a known gauge's default values rebuilt, in one group.
+void CorrectTRVData(int gaugeId, const QString& ident, const QString& kstName, const QString& typeName,
+                    const QString& katalogName, const QString& interval, int listRow, int dataId);
+
+// A new external catalogue / test position of an import type (1 Decabase,
+// 2 Prokal), each with a message: 1 when the name is taken, 0 when added,
+// -1 when nothing was added (a refused statement or a bad argument).
+int addpmkatalog(const QString& name, int importType, const QString& benCode, const QString& sectionCode);
+int addppos(const QString& name, int importType, const QString& benCode, const QString& sectionCode, int kind);
+
+// Master data from per-gauge values (vendrix_pmdaten); 0 for none or a
+// failure. GetPMTyp, GetHersteller and GetKST add a missing row (committed);
+// an empty name or an unknown cost centre is refused with a message.
+int GetPMTyp(const QString& ident);
+int GetPK(const QString& ident);
+int GetIntervall(const QString& ident, int typeId);
+int GetHersteller(const QString& ident);
+int GetKST(const QString& ident);
+
+} // namespace vendrix

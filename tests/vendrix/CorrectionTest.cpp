@@ -1,0 +1,600 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/EditField.h"
+#include "controls/LittleArrows.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/Screenshots.h"
+#include "controls/StaticText.h"
+#include "controls/TabPanel.h"
+#include "measurement/ops/NumberText.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/list/Correction.h"
+#include "vendrix/list/Lists.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/masterdata/Lookups.h"
+#include "vendrix/masterdata/MasterData.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+#include <thread>
+
+using trvdb::BackendKind;
+using vendrix::App;
+
+namespace {
+
+TEST(VendrixNumberTexts, CorrectFloatReadsTheNumberALabValueBeginsWith) {
+    struct Case {
+        const char* text;
+        const char* fixed;
+    };
+    for (const Case& c : {Case{"12,5", "1250000"}, Case{"0.002", "200"}, Case{"-0,01", "-1000"},
+                          Case{"2,54", "254000"}, Case{"0,1", "10000"}, Case{"-12,3456789", "-1234568"},
+                          Case{"1.234,5", "123400"}, Case{"12abc", "1200000"}, Case{"0", "0"}, Case{"abc", "0"},
+                          Case{"", "0"}, Case{"21474,83648", "2147483648"}, Case{"98765432,1", "9876543210000"},
+                          Case{"+3", "300000"}, Case{"0,000005", "1"}})
+        EXPECT_EQ(vendrix::CorrectFloat(QString::fromUtf8(c.text)).toStdString(), c.fixed) << c.text;
+    // Tarvelo's own reading of a typed value is unchanged.
+    EXPECT_EQ(::CorrectFloat(QStringLiteral("12abc")), "0");
+    EXPECT_EQ(::CorrectFloat(QStringLiteral("1.234,5")), "123450000");
+    struct Check {
+        const char* text;
+        bool number;
+    };
+    for (const Check& c : {Check{"12,5", true}, Check{"-0.002", true}, Check{"+-.,", true}, Check{"", false},
+                           Check{"12,5 ", false}, Check{"12 500", false}, Check{"1e5", false}})
+        EXPECT_EQ(vendrix::rangechecknum(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
+TEST(VendrixNumberTexts, TheCorrectedIntervalFollowsTheBoundOfTwo) {
+    struct Case {
+        int typed, gauge, type, written;
+    };
+    for (const Case& c : {Case{7, 0, 0, 7}, Case{7, 1, 1, 7}, Case{7, 12, 0, 12}, Case{7, 12, 1, 12},
+                          Case{7, 0, 24, 24}, Case{7, 1, 2, 2}, Case{7, 12, 24, -1}, Case{7, 2, 2, -1}})
+        EXPECT_EQ(vendrix::correctedInterval(c.typed, c.gauge, c.type), c.written)
+            << c.typed << ' ' << c.gauge << ' ' << c.type;
+}
+
+class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        db = std::make_unique<vtest::Database>(GetParam());
+        ASSERT_EQ(db->connect(), 0) << vtest::texts(responder).join('|').toStdString();
+        responder.shown.clear();
+        face = std::make_unique<vtest::FaceOnly>();
+        App.importfiletype = 1;
+        // Decabase catalogue 3 with two external positions; gauge PM-001 external, at the lab,
+        // on that catalogue, with a value of its own on position 70 and one of another catalogue.
+        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, evaluation) values "
+                 "(70, 'Bohrung', '-', 1), (71, 'Sicht', 'X', 2)");
+        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, "
+                 "external_unit, mu, imptype_id) values (3, 70, 1, ?, 8, '40', 1), (3, 71, 2, '', null, '', 1), "
+                 "(3, 79, 3, 'ohne Schritt', 8, '', 1), (4, 70, 1, 'Prokal', 8, '', 2)",
+                 {QString::fromUtf8("O'Hara prüft")});
+        db->exec("update artikel set pruefkatalog_id = 3, intern = '0', status_id = 5 where artikel_id = 1");
+        db->exec("update artikel set pruefkatalog_id = 1 where artikel_id = 2");
+        db->exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot, "
+                 "ut, mu, ezone, evaluation) values (1, 3, 70, 8, 500, 10, -10, 3, 2, 1), "
+                 "(1, 9, 99, 8, 1, 1, 1, 1, 1, 1), (2, 1, 70, 8, 7, 7, 7, 7, 7, 7)");
+        stageRows();
+    }
+    void stageRows() {
+        stage(1, "PM-001", 3);
+        stage(2, "NEU-1", 3);
+        stage(3, "PM-002", 3);
+    }
+    void TearDown() override {
+        face.reset();
+        db.reset();
+    }
+    void stage(int dataId, const char* ident, int intervall) {
+        db->exec("insert into vendrixdaten (data_id, pmidentnr, intervall, kalib_schein, stationkey) "
+                 "values (?, ?, ?, 'alt.pdf', 'desk-a')",
+                 {dataId, QString::fromUtf8(ident), intervall});
+    }
+    // The first row's fields joined by '|', NULL as empty.
+    QString fields(const QString& sql, const trvdb::Params& params = {}) {
+        auto c = db->direct();
+        auto cur = c->query(sql, params);
+        if (cur.isNil() || cur.eof()) return QStringLiteral("<none>");
+        QStringList out;
+        for (int f = 1; f <= cur.fieldCount(); ++f)
+            out << cur.text(f);
+        return out.join('|');
+    }
+    QString staged(int dataId) {
+        return fields("select pm_id, pmidentnr, status_id, pmtyp_id, extern, kst_id, kostenstelletext, "
+                      "pruefkatalog_id, pruefkatalogtext, intervall, kalib_schein from vendrixdaten where data_id = ?",
+                      {dataId});
+    }
+    QString defaults(int gauge) {
+        QStringList rows;
+        auto c = db->direct();
+        for (auto cur = c->query("select pruefkatalog_id, pruefpos_id, sollwert, ot, ut, mu, ezone, evaluation, "
+                                 "einheiten_id, hinweistext from vorgabewerte where artikel_id = ? "
+                                 "order by pruefpos_id",
+                                 {gauge});
+             !cur.eof(); cur.moveNext()) {
+            QStringList cells;
+            for (int f = 1; f <= 10; ++f)
+                cells << cur.text(f);
+            rows << cells.join(',');
+        }
+        return rows.join(" / ");
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    std::unique_ptr<vtest::FaceOnly> face;
+};
+
+VENDRIX_ON_ALL_BACKENDS(VendrixCorrection);
+
+TEST_P(VendrixCorrection, AKnownGaugeCorrectsTheRowWithItsOwnMasterData) {
+    face->CheckBox2->setValue(false);
+    face->EditField2->setText(QString::fromUtf8("Schein Ä.pdf"));
+    // The popups said otherwise; the gauge's own values win. Gauge and type both
+    // have an interval: the row keeps its own.
+    EXPECT_TRUE(vendrix::testCorrectTRVData("PM-001", 6, 2, 5, 9, 1));
+    EXPECT_EQ(staged(1), QString::fromUtf8("1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|Schein Ä.pdf"));
+    // Position 70 keeps its values, 71 is new with zeros, the other catalogue's row is gone;
+    // position 79 has no step and is not written.
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+TEST_P(VendrixCorrection, AnUnknownIdentKeepsTheChoicesAndTouchesNoDefaultValues) {
+    const QString before = defaults(1) + defaults(2);
+    EXPECT_TRUE(vendrix::testCorrectTRVData("NEU-1", 6, 4, 3, 9, 2));
+    EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|4|1|6|Qualitätssicherung|3|Decabase Kat|6|alt.pdf"))
+        << "the type's interval of 6, the certificate left while one file serves all";
+    EXPECT_EQ(defaults(1) + defaults(2), before);
+    // A catalogue of another format is stored without its name.
+    EXPECT_TRUE(vendrix::testCorrectTRVData("NEU-1", 0, 0, 4, 1, 2));
+    EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|0|1|0||4||1|alt.pdf"));
+}
+
+TEST_P(VendrixCorrection, AGaugeOnAnInternalCatalogueKeepsItsDefaultValues) {
+    const QString before = defaults(2);
+    EXPECT_TRUE(vendrix::testCorrectTRVData("PM-002", 0, 0, 0, 9, 3));
+    EXPECT_EQ(staged(3), QString::fromUtf8("2|PM-002|1|4|1|2|Dreherei|1||6|alt.pdf"));
+    EXPECT_EQ(defaults(2), before) << "no external positions: nothing deleted";
+}
+
+TEST_P(VendrixCorrection, TheByNamesCorrectionStoresTheIntervalByTheRowsId) {
+    face->ListBox1->addRow(QStringList{"x", "", "", "", "2"});
+    // An unknown cost centre leaves the row's ident alone; the interval still lands.
+    vendrix::CorrectTRVData(0, "ANDERS", "Gibt es nicht", "Lehrring", "Decabase Kat", "18", 0, 2);
+    EXPECT_EQ(staged(2), QStringList({"", "NEU-1", "", "4", "", "", "", "3", "Decabase Kat", "18", "alt.pdf"}).join('|'));
+    EXPECT_EQ(face->ListBox1->cell(0, 7), "");
+    EXPECT_EQ(face->ListBox1->cell(0, 6), "4");
+    EXPECT_EQ(face->ListBox1->cell(0, 9), "18");
+    // A known gauge with the catalogue also gets its default values and its catalogue.
+    db->exec("update artikel set pruefkatalog_id = 0 where artikel_id = 1");
+    vendrix::CorrectTRVData(1, "PM-001", "Dreherei", "Messschieber", "Decabase Kat", "12", 0, 1);
+    EXPECT_EQ(db->field("select pruefkatalog_id from artikel where artikel_id = 1"), "3");
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+TEST_P(VendrixCorrection, TheGenericCatalogueIsWrittenOnceAndRepaired) {
+    vendrix::UpdateGenericKatalog();
+    const QString katalog = db->field("select pruefkatalog_id from pruefkatalog where benennung1 = "
+                                      "'Externe Kalibrierung (Allgemein)'");
+    const QString position = db->field("select pruefpos_id from pruefpos_extern where benennung1 = "
+                                       "'Externe Kalibrierposition (Allgemein)'");
+    EXPECT_EQ(katalog, "6");
+    EXPECT_EQ(position, "72") << "largest external position plus one";
+    EXPECT_EQ(fields("select pruefpos_id, pos, mark from pruefkatalogpos_extern where "
+                        "pruefkatalog_id = 6"),
+              "72|1|X");
+    vendrix::UpdateGenericKatalog();
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog"), "6") << "a later start writes nothing";
+    EXPECT_EQ(db->field("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 6"), "1");
+    // A catalogue without its position row gets the row back, on the position that is there.
+    db->exec("delete from pruefkatalogpos_extern where pruefkatalog_id = 6");
+    vendrix::UpdateGenericKatalog();
+    EXPECT_EQ(fields("select pruefpos_id, pos from pruefkatalogpos_extern where "
+                        "pruefkatalog_id = 6"),
+              "72|1");
+    EXPECT_EQ(db->field("select count(*) from pruefpos_extern"), "3");
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+TEST_P(VendrixCorrection, NewExternalCataloguesAndPositionsSayWhatHappened) {
+    struct Case {
+        bool katalog;
+        const char* name;
+        int type, kind, result;
+        const char* said;
+    };
+    const Case cases[] = {
+        {true, "Decabase Kat", 1, 0, 1, "Prüfkatalog mit diesem Namen bereits vorhanden"},
+        {true, "Decabase Kat", 2, 0, 0, "Prüfkatalog erfolgreich hinzugefügt"},
+        {true, "Neu'er Kat", 1, 0, 0, "Prüfkatalog erfolgreich hinzugefügt"},
+        {true, "", 1, 0, -1, "Ungültige Angaben"},
+        {true, "TRV", 3, 0, -1, "Ungültige Angaben"},
+        {false, "Bohrung", 0, 1, 0, "Prüfschritt erfolgreich hinzugefügt"},
+        {false, "Bohrung", 0, 0, 1, "Prüfschritt mit diesem Namen bereits vorhanden"},
+        {false, "Rauheit", 2, 7, -1, "Ungültige Angaben"},
+    };
+    for (const Case& c : cases) {
+        responder.shown.clear();
+        const int type = c.type == 0 ? 1 : c.type;
+        const int result = c.katalog ? vendrix::addpmkatalog(QString::fromUtf8(c.name), type, "B", "S")
+                                     : vendrix::addppos(QString::fromUtf8(c.name), type, "B", "S", c.kind);
+        EXPECT_EQ(result, c.result) << c.name;
+        ASSERT_EQ(responder.shown.size(), 1u) << c.name;
+        EXPECT_TRUE(responder.shown[0].text.startsWith(QString::fromUtf8(c.said))) << c.name;
+    }
+    EXPECT_EQ(fields("select pruefkatalog_id, versioninfo, intern, imptype_id, ben_code from "
+                        "pruefkatalog where benennung1 = ?",
+                        {QString::fromUtf8("Neu'er Kat")}),
+              "7|decabase|0|1|B");
+    EXPECT_EQ(fields("select pruefpos_id, pruefposart, versioninfo from pruefpos_extern where "
+                        "benennung1 = 'Bohrung' and intern = '0' and imptype_id = 1 order by pruefpos_id desc"),
+              "72|X|decabase");
+}
+
+TEST_P(VendrixCorrection, MasterDataFromPerGaugeValues) {
+    db->exec("insert into vendrix_pmdaten (ident_nr, ben_extern, wert) values ('G1', 'Benennung', 'Endmaß Neu'), "
+             "('G1', 'trvintervall', '24 Monate'), ('G1', 'trvpkid', '17abc'), ('G1', 'Hersteller', 'O''Brien'), "
+             "('G1', 'trvkstid', '6'), ('G2', 'Benennung', 'Lehrring'), ('G2', 'trvkstid', '7x'), "
+             "('G3', 'trvkstid', '40'), ('G4', 'trvintervall', '-3'), ('G4', 'Benennung', 'Vier')");
+    EXPECT_EQ(vendrix::GetPMTyp("G2"), 4);
+    EXPECT_EQ(vendrix::GetPMTyp("G1"), 5);
+    EXPECT_EQ(vendrix::GetPMTyp("G1"), 5) << "found the second time";
+    EXPECT_EQ(fields("select benennung1, intervall from artikelart where artikelart_id = 5"),
+              QString::fromUtf8("Endmaß Neu|24"));
+    EXPECT_EQ(vendrix::GetPMTyp("G4"), 6);
+    EXPECT_EQ(db->field("select intervall from artikelart where artikelart_id = 6"), "12");
+    EXPECT_EQ(vendrix::GetPK("G1"), 17);
+    EXPECT_EQ(vendrix::GetPK("G9"), 0);
+    EXPECT_EQ(vendrix::GetIntervall("G1", 1), 12) << "the type's interval";
+    EXPECT_EQ(vendrix::GetIntervall("G1", 99), 24) << "else the gauge's own";
+    EXPECT_EQ(vendrix::GetHersteller("G1"), 10);
+    EXPECT_EQ(vendrix::GetHersteller("G1"), 10);
+    EXPECT_EQ(db->field("select notes from hersteller where benennung1 = 'O''Brien'"),
+              QString::fromUtf8("Eingefügt mit TarveloVendrix"));
+    EXPECT_EQ(vendrix::GetKST("G1"), 6);
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+    // Refused: no type or manufacturer without a name, no nameless cost centre.
+    const QString rows = db->field("select count(*) from artikelart") + db->field("select count(*) from hersteller") +
+                         db->field("select count(*) from kostenstelle");
+    EXPECT_EQ(vendrix::GetPMTyp("G9"), 0);
+    EXPECT_EQ(vendrix::GetHersteller("G9"), 0);
+    EXPECT_EQ(vendrix::GetKST("G3"), 0);
+    EXPECT_EQ(vendrix::GetKST("G2"), 0);
+    EXPECT_EQ(db->field("select count(*) from artikelart") + db->field("select count(*) from hersteller") +
+                  db->field("select count(*) from kostenstelle"),
+              rows);
+    EXPECT_EQ(vtest::texts(responder).size(), 4);
+    EXPECT_EQ(vtest::texts(responder).last(), "DEBUG GetKST: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!");
+}
+
+TEST_P(VendrixCorrection, TheTestRunLinksOrUnlinksAndNeverOnAGuess) {
+    db->exec("update vendrixdaten set pm_id = 9 where data_id in (2, 3)");
+    stage(4, "PM-001", 1);
+    db->exec("insert into vendrixdaten (data_id, pmidentnr, stationkey) values (5, 'PM-001', 'desk-b')");
+    vendrix::testrun(1, "PM-001");
+    for (int id : {1, 4})
+        EXPECT_EQ(fields("select pm_id, pmtyp_id, kst_id, kostenstelletext, pruefkatalog_id, "
+                            "pruefkatalogtext from vendrixdaten where data_id = ?",
+                            {id}),
+                  "1|1|2|Dreherei|3|Decabase Kat")
+            << id;
+    EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 5"), "") << "another desk's row";
+    vendrix::testrun(2, "NEU-1");
+    EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 2"), "0");
+    // An internal gauge is left alone.
+    db->exec("update artikel set intern = '1' where artikel_id = 2");
+    vendrix::testrun(3, "PM-002");
+    EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 3"), "9");
+    EXPECT_EQ(face->ListBox1->listCount(), 4) << "the list is refilled";
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
+    struct Case {
+        const char* name;
+        int type, benennung, intervall, katalog;
+    };
+    for (const Case& c : {Case{"Lehrring", 1, 4, 6, 0}, Case{"Bügel", 1, 0, 0, 5}, Case{"Bügel", 2, 0, 0, 0},
+                          Case{"Katalog Ä", 1, 0, 0, 0}, Case{"Prokal Kat", 2, 0, 0, 4}}) {
+        App.importfiletype = c.type;
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(vendrix::ReadBenennung(name), c.benennung) << c.name;
+        EXPECT_EQ(vendrix::ReadIntervall(name), c.intervall) << c.name;
+        EXPECT_EQ(vendrix::FindIntervall(name), c.intervall) << c.name;
+        EXPECT_EQ(vendrix::ReadKatalogname(name), c.katalog) << c.name << ' ' << c.type;
+    }
+    EXPECT_EQ(vendrix::findhersteller(QString::fromUtf8("Größ AG")), "Herstellername vorhanden");
+    App.sprachversion = 1;
+    EXPECT_EQ(vendrix::findhersteller("Nobody"), "Manufacturer not found. Will be created.");
+    EXPECT_TRUE(responder.shown.empty());
+    // A refused query is told and reads as "not found" (a server keeps its tables while the program reads them).
+    if (db->server()) return;
+    db->exec("drop table artikelart");
+    db->exec("drop table hersteller");
+    EXPECT_EQ(vendrix::ReadBenennung("Lehrring"), 0);
+    EXPECT_EQ(vendrix::findhersteller("M1"), "");
+    EXPECT_EQ(vtest::texts(responder),
+              (QStringList{":ReadBenennung", "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+}
+
+// Another desk starting at the same moment: its catalogue is in flight while
+// this start looks; this one waits for it and then writes nothing.
+TEST_P(VendrixCorrection, TwoStartsAtOnceLeaveOneGenericCatalogue) {
+    if (!db->server()) GTEST_SKIP() << "one program at a time holds the single-user file";
+    auto other = db->direct();
+    ASSERT_TRUE(other->execute("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, pke_id, "
+                               "imptype_id, vendor_id) values (6, 'Externe Kalibrierung (Allgemein)', '0', '0', 0, 1, "
+                               "94)"));
+    ASSERT_TRUE(other->execute("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, imptype_id, "
+                               "vendor_id) values (72, 'Externe Kalibrierposition (Allgemein)', 'X', '0', 1, 94)"));
+    ASSERT_TRUE(other->execute("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, intern, "
+                               "imptype_id, vendor_id) values (6, 72, 1, 'X', '0', 1, 94)"));
+    std::thread commitLater([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other->commit();
+    });
+    vendrix::UpdateGenericKatalog();
+    commitLater.join();
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"), "1");
+    EXPECT_EQ(db->field("select count(*) from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'"), "1");
+    EXPECT_EQ(db->field("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 6"), "1");
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// ---- single-user file only -------------------------------------------------
+
+class VendrixCorrectionFile : public VendrixCorrection {};
+INSTANTIATE_TEST_SUITE_P(SQLite, VendrixCorrectionFile, ::testing::Values(BackendKind::SqliteFile));
+
+TEST_P(VendrixCorrectionFile, ARefusedStatementLeavesTheRowAndTheDefaultValuesAsBefore) {
+    db->exec("create trigger refuse before insert on vorgabewerte begin select raise(abort, 'refused'); end");
+    const QString row = staged(1), values = defaults(1);
+    EXPECT_FALSE(vendrix::testCorrectTRVData("PM-001", 0, 0, 0, 9, 1));
+    EXPECT_EQ(staged(1), row);
+    EXPECT_EQ(defaults(1), values);
+    EXPECT_FALSE(responder.shown.empty()) << "the refusal is told";
+}
+
+TEST_P(VendrixCorrectionFile, ARefusedNewCatalogueIsAFailureNotASuccess) {
+    db->exec("create trigger refuse before insert on pruefkatalog begin select raise(abort, 'refused'); end");
+    EXPECT_EQ(vendrix::addpmkatalog("Neu", 1, "", ""), -1);
+    for (const auto& shown : responder.shown)
+        EXPECT_FALSE(shown.text.contains("erfolgreich")) << shown.text.toStdString();
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 = 'Neu'"), "0");
+}
+
+TEST_P(VendrixCorrectionFile, FailedQueriesAreToldAndChangeNothing) {
+    db->exec("drop table pruefkatalogpos_extern");
+    const QString values = defaults(1);
+    EXPECT_FALSE(vendrix::testCorrectTRVData("PM-001", 0, 0, 0, 9, 1));
+    EXPECT_EQ(vtest::texts(responder),
+              (QStringList{"Error CorrectTRVdata6: Nil cursor",
+                           "DEBUG TestCorrectTRVdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+    EXPECT_EQ(defaults(1), values);
+    EXPECT_EQ(staged(1), QStringList({"", "PM-001", "", "", "", "", "", "", "", "3", "alt.pdf"}).join('|'));
+    responder.shown.clear();
+    db->exec("drop table artikel");
+    vendrix::testrun(1, "PM-001");
+    EXPECT_EQ(vtest::texts(responder), QStringList{"Error ClassCheckForErrors23.PMinDB: Nil cursor"});
+    EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 1"), "") << "not unlinked on a failure";
+}
+
+// ---- through the window ----------------------------------------------------
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+class VendrixCorrectionWindow : public VendrixCorrectionFile {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        VendrixCorrectionFile::SetUp();
+        face.reset();
+        // The start clears this desk's staged rows: they are staged after it.
+        w = vendrix::Fenster1::get();
+        flush();
+        stageRows();
+        responder.shown.clear();
+        App.importfiletype = 1;
+        App.addnewpm = true;
+        App.expertmode = true;
+        vendrix::LoadKSTPopup();
+        vendrix::LoadKatalogePopup(1);
+        vendrix::LoadPMTypPopup();
+        vendrix::LoadListboxMain();
+    }
+    void TearDown() override {
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        flush();
+        VendrixCorrectionFile::TearDown();
+        QFile::remove(vendrix::preferencesFilePath());
+    }
+    int rowOf(int dataId) {
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->cell(r, 4) == QString::number(dataId)) return r;
+        return -1;
+    }
+    void choose(controls::PopupMenu* p, const QString& text) {
+        ASSERT_TRUE(p->setText(text)) << text.toStdString();
+    }
+    void shot(const char* name) { ctltest::saveShot(w->grab(), QString::fromLatin1(name)); }
+
+    vendrix::Fenster1* w = nullptr;
+};
+INSTANTIATE_TEST_SUITE_P(SQLite, VendrixCorrectionWindow, ::testing::Values(BackendKind::SqliteFile));
+
+TEST_P(VendrixCorrectionWindow, KorrigierenCorrectsTheChosenRowAndReturnsToIdle) {
+    ASSERT_EQ(w->ListBox1->listCount(), 3);
+    w->ListBox1->setListIndex(rowOf(2));
+    EXPECT_EQ(w->EditField1->text(), "NEU-1");
+    EXPECT_EQ(w->EditField3->text(), "3");
+    // The gauge type proposes its interval; the arrows step it.
+    choose(w->popupMenuArtikelart, "Lehrring");
+    EXPECT_EQ(w->EditField3->text(), "6");
+    QTest::mouseClick(w->LittleArrows1->upButton(), Qt::LeftButton);
+    QTest::mouseClick(w->LittleArrows1->upButton(), Qt::LeftButton);
+    EXPECT_EQ(w->EditField3->text(), "8");
+    choose(w->popupMenuKST, QString::fromUtf8("Qualitätssicherung"));
+    choose(w->popupmenupruefkatalog, "Decabase Kat");
+    w->EditField1->setFocus();
+    w->EditField1->selectAll();
+    QTest::keyClicks(w->EditField1, "NEU-2");
+    shot("korrigieren-before.png");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    // An unknown ident: the choices stay, the type's interval of 6 wins over the typed 8.
+    EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-2|0|4|1|6|Qualitätssicherung|3|Decabase Kat|6|alt.pdf"));
+    EXPECT_EQ(w->ListBox1->listIndex(), -1);
+    EXPECT_EQ(w->ListBox1->cell(rowOf(2), 0), "NEU-2") << "the list is rebuilt from the staged rows";
+    for (QWidget* c : std::initializer_list<QWidget*>{w->PushButton2, w->PushButtonTransfer, w->EditField1,
+                                                      w->EditField3, w->LittleArrows1, w->popupMenuKST,
+                                                      w->popupmenupruefkatalog, w->popupMenuArtikelart})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(w->popupMenuKST->listIndex(), 0);
+    EXPECT_TRUE(w->EditField1->text().isEmpty());
+    EXPECT_TRUE(w->StaticText13->text().isEmpty());
+    EXPECT_FALSE(w->selected);
+    // A known gauge: its own master data, whatever the popups show.
+    w->ListBox1->setListIndex(rowOf(1));
+    choose(w->popupMenuKST, QString::fromUtf8("Lager Süd"));
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(staged(1), "1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|alt.pdf");
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
+    // An empty ident field calls nothing.
+    w->ListBox1->setListIndex(rowOf(1));
+    w->EditField1->clear();
+    const QString before = staged(1);
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(staged(1), before);
+    EXPECT_TRUE(w->PushButton2->isEnabled());
+    shot("korrigieren-after.png");
+}
+
+TEST_P(VendrixCorrectionWindow, TheIntervalArrowsKeepTheirBounds) {
+    w->ListBox1->setListIndex(0);
+    struct Case {
+        const char* from;
+        bool up;
+        const char* to;
+    };
+    for (const Case& c : {Case{"5", true, "6"}, Case{"5", false, "4"}, Case{"1", false, "1"}, Case{"0", false, "1"},
+                          Case{"0", true, "1"}, Case{"-5", true, "0"}, Case{"999", true, "1000"},
+                          Case{"", true, "1"}, Case{"", false, "1"}}) {
+        w->EditField3->setText(QString::fromLatin1(c.from));
+        QTest::mouseClick(c.up ? w->LittleArrows1->upButton() : w->LittleArrows1->downButton(), Qt::LeftButton);
+        EXPECT_EQ(w->EditField3->text(), c.to) << c.from << (c.up ? " up" : " down");
+    }
+    choose(w->popupMenuArtikelart, "Lehrring");
+    EXPECT_EQ(w->EditField3->text(), "6");
+    choose(w->popupMenuArtikelart, "");
+    EXPECT_EQ(w->EditField3->text(), "0");
+}
+
+TEST_P(VendrixCorrectionWindow, AMatchedGaugeWithoutResultsShowsItsDefaultValues) {
+    db->exec("update vendrixdaten set pm_id = 1 where data_id = 1");
+    db->exec("update vendrixdaten set pm_id = 1 where data_id = 3");
+    db->exec("insert into vendrixvorgang (data_id, pruefpos_id, sollwert, ot, ut, istwert, stationkey) values "
+             "(3, 70, 1, 1, 1, 1, 'desk-a')");
+    vendrix::LoadListboxMain();
+    w->ListBox1->setListIndex(rowOf(1));
+    EXPECT_EQ(w->ListBox4->listCount(), 1) << "gauge 1's one external default value";
+    EXPECT_EQ(w->ListBox4->cell(0, 1), "Bohrung");
+    EXPECT_EQ(w->ListBox4->heading(1), "Beschreibung");
+    w->ListBox1->setListIndex(rowOf(3));
+    ASSERT_EQ(w->ListBox4->listCount(), 1);
+    EXPECT_EQ(w->ListBox4->cell(0, 0), "3") << "staged results shown as they are";
+    w->ListBox1->setListIndex(rowOf(2));
+    EXPECT_EQ(w->ListBox4->listCount(), 0) << "no gauge, no results";
+    w->TabPanel1->setValue(1);
+    flush();
+}
+
+TEST_P(VendrixCorrectionWindow, OnlyTheManufacturerIsWrittenBackFromTheDetailLists) {
+    auto value = [&](int dataId, const char* name, const QString& wert, const char* section) {
+        db->exec("insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values (?, ?, ?, ?, "
+                 "'desk-a')",
+                 {dataId, QString::fromUtf8(name), wert, QString::fromUtf8(section)});
+    };
+    value(1, "Hersteller", "M1", "STAMMDATEN");
+    value(1, "Typ", "Schieber", "STAMMDATEN");
+    value(1, "Istwert", "12,5", "MESSDATEN");
+    value(2, "Hersteller", "M1", "STAMMDATEN");
+    w->ListBox1->setListIndex(rowOf(1));
+    w->TabPanel1->setValue(2);
+    flush();
+    ASSERT_EQ(w->ListBox2->listCount(), 2);
+    const int maker = w->ListBox2->cell(0, 0) == "Hersteller" ? 0 : 1;
+    w->ListBox2->setListIndex(maker);
+    EXPECT_EQ(w->EditField4->text(), "M1");
+    EXPECT_EQ(w->StaticText22->text(), "Herstellername vorhanden");
+    EXPECT_TRUE(w->PushButtonKorr->isEnabled());
+    // A measured value is looked at, never written into the manufacturer row.
+    w->ListBox3->setListIndex(0);
+    EXPECT_EQ(w->EditField4->text(), "12,5");
+    EXPECT_FALSE(w->PushButtonKorr->isEnabled());
+    QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
+    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 1 and benennung = 'Hersteller'"), "M1");
+    w->ListBox2->setListIndex(1 - maker);
+    EXPECT_FALSE(w->PushButtonKorr->isEnabled());
+    w->ListBox2->setListIndex(maker);
+    w->EditField4->setFocus();
+    w->EditField4->selectAll();
+    QTest::keyClicks(w->EditField4, "O'Brien & Co");
+    QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
+    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 1 and benennung = 'Hersteller'"),
+              "O'Brien & Co");
+    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 2"), "M1") << "another gauge's row stays";
+    EXPECT_EQ(w->ListBox2->cell(maker, 1), "O'Brien & Co");
+    w->ListBox2->setListIndex(-1);
+    EXPECT_FALSE(w->EditField4->isEnabled());
+    EXPECT_FALSE(w->PushButtonKorr->isEnabled());
+    shot("importdetails-korrektur.png");
+}
+
+TEST_P(VendrixCorrectionWindow, TheCertificateToolbarItemRecordsOrCancels) {
+    const QString dir = testenv::freshDir("ksopen");
+    const QString file = dir + "/" + QString::fromUtf8("Schein Ü O'Neil.pdf");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    w->guielementstatus(4);
+    responder.queueAnswer(file);
+    w->Toolbar11->TBOpenKS->trigger();
+    EXPECT_EQ(w->EditField2->text(), QString::fromUtf8("Schein Ü O'Neil.pdf"));
+    EXPECT_EQ(w->ksfilenameandpath, file);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where ksfilepfad = ?", {file}), "3");
+    EXPECT_EQ(w->ListBox1->cell(0, 3), QString::fromUtf8("Schein Ü O'Neil.pdf"));
+    shot("kalibrierschein.png");
+    // One row without a catalogue: refused aloud, the field does not pretend.
+    w->CheckBox2->click();
+    w->ListBox1->setListIndex(rowOf(2));
+    responder.queueAnswer(file);
+    w->menu->DateiKalibrierscheinoeffnen->trigger();
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    EXPECT_EQ(responder.shown.back().kind, controls::DialogKind::Message);
+    // Cancelled: the field and the chosen file are emptied, the rows keep theirs.
+    responder.queueAnswer(QString());
+    w->Toolbar11->TBOpenKS->trigger();
+    EXPECT_TRUE(w->ksfilenameandpath.isEmpty());
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where ksfilepfad = ?", {file}), "3");
+}
+
+} // namespace
