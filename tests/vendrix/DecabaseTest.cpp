@@ -633,8 +633,11 @@ TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack)
     EXPECT_EQ(w->EditBearbeiter->text(), "Eva");
     ASSERT_TRUE(controls::waitForAllJobs());
     App.netdb = kind;
+    // The look-ups by name report the missing connection each in its own
+    // words before the loader does.
     EXPECT_EQ(vtest::texts(responder),
-              QStringList{"DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"});
+              (QStringList{":ReadBenennung", ":ReadKatalogname", ":ReadIntervall",
+                           "DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
     EXPECT_FALSE(vendrix::Status1::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(header(), shown);
