@@ -4,6 +4,7 @@
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
@@ -578,6 +579,11 @@ TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
     EXPECT_FALSE(w->PushButton2->isEnabled());
     // The list and the toolbar's certificate item agree.
     EXPECT_EQ(w->Toolbar11->TBOpenKS->isEnabled(), w->ListBox1->listCount() > 0);
+    // The correction popups offer the master data, a blank entry first.
+    for (controls::PopupMenu* p : {w->popupMenuKST, w->popupmenupruefkatalog, w->popupMenuArtikelart}) {
+        ASSERT_GT(p->listCount(), 1) << p->objectName().toStdString();
+        EXPECT_EQ(p->list(0), "");
+    }
     flush();
     ctltest::saveShot(w->grab(), QStringLiteral("decabase-loaded.png"));
     if (vendrix::DialogStatus::isOpen())
@@ -633,10 +639,13 @@ TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack)
     EXPECT_EQ(w->EditBearbeiter->text(), "Eva");
     ASSERT_TRUE(controls::waitForAllJobs());
     App.netdb = kind;
-    // The look-ups by name report the missing connection each in its own
-    // words before the loader does.
+    // The popups and the look-ups by name report the missing connection each
+    // in its own words before the loader does.
     EXPECT_EQ(vtest::texts(responder),
-              (QStringList{":ReadBenennung", ":ReadKatalogname", ":ReadIntervall",
+              (QStringList{"DEBUG LoadKSTPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                           "DEBUG LoadkatalogPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                           "DEBUG LoadPMTypPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                           ":ReadBenennung", ":ReadKatalogname", ":ReadIntervall",
                            "DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
     EXPECT_FALSE(vendrix::Status1::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);

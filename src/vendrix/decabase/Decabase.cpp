@@ -11,6 +11,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Fenster1Face.h"
 #include "vendrix/decabase/Loader.h"
+#include "vendrix/list/Lists.h"
 #include "vendrix/status/StatusWindows.h"
 
 #include <QDir>
@@ -61,6 +62,12 @@ bool openFile() {
             w->EditAuftragNr->setText(h.auftragnr);
             w->auftrag = h.auftragLine;
             w->menge1 = h.menge > 0 ? qRound(100.0 / h.menge) : 0;
+        }
+        // The correction popups offer the master data of this format.
+        if (Fenster1Face* f = fenster1(); f && f->popupMenuKST) {
+            LoadKSTPopup();
+            LoadKatalogePopup(1);
+            LoadPMTypPopup();
         }
         (new ClassDCBLoadXferdata(std::move(file), std::move(before)))->Run();
         return true;

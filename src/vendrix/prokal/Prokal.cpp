@@ -67,6 +67,12 @@ bool startLoad(const QString& file) {
     if (!fileAccepted(file)) return false;
     // The loader reads this file, whichever opener chose it.
     App.fitem = file;
+    // The correction popups offer the master data of this format.
+    if (Fenster1Face* f = fenster1(); f && f->popupMenuKST) {
+        LoadKSTPopup();
+        LoadKatalogePopup(2);
+        LoadPMTypPopup();
+    }
     (new ClassPMVLoadXferdata(file))->Run();
     return true;
 }

@@ -377,6 +377,12 @@ bool importFile(const QString& path) {
         }
         return false;
     }
+    // The correction popups offer the master data of this format.
+    if (Fenster1Face* f = fenster1(); f && f->popupMenuKST) {
+        LoadKSTPopup();
+        LoadKatalogePopup(App.importfiletype);
+        LoadPMTypPopup();
+    }
     ++App.jobsRunning;
     startClassCheckForErrors([](bool) { --App.jobsRunning; });
     return true;
