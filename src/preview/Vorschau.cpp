@@ -11,6 +11,8 @@
 #include "preview/ops/ReportText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPainter>
@@ -23,6 +25,19 @@
 #include <QTextLayout>
 
 namespace {
+
+// Selection colours that show the selection, or hide it in the text's own.
+void showSelection(QPlainTextEdit* area, bool shown) {
+    QPalette p = area->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, shown ? QApplication::palette().color(group, QPalette::Highlight)
+                                                     : p.color(group, QPalette::Base));
+        p.setColor(group, QPalette::HighlightedText,
+                   shown ? QApplication::palette().color(group, QPalette::HighlightedText)
+                         : p.color(group, QPalette::Text));
+    }
+    area->setPalette(p);
+}
 
 QPointer<Vorschau> g_instance;
 
@@ -87,6 +102,9 @@ Vorschau::Vorschau(preview::Source source) : QWidget(nullptr, Qt::Window), sourc
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
     EditField1->setPalette(p);
+    // The selection shows only while the text area has the focus.
+    showSelection(EditField1, false);
+    EditField1->installEventFilter(this);
 
     PushButton1 = controls::place(this, new QPushButton(QStringLiteral("Schliessen")), 571, 450, 94, 20);
     PushButton1->setDefault(true);
@@ -108,6 +126,12 @@ Vorschau::Vorschau(preview::Source source) : QWidget(nullptr, Qt::Window), sourc
     connect(PushButton2, &QPushButton::clicked, this, &Vorschau::PushButton2_Action);
     connect(PushButton3, &QPushButton::clicked, this, &Vorschau::PushButton3_Action);
     connect(PopupMenu1, &controls::PopupMenu::change, this, &Vorschau::PopupMenu1_Change);
+}
+
+bool Vorschau::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditField1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showSelection(EditField1, event->type() == QEvent::FocusIn);
+    return QWidget::eventFilter(watched, event);
 }
 
 void Vorschau::resizeEvent(QResizeEvent* event) {

@@ -52,6 +52,7 @@ class Vorschau : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     explicit Vorschau(preview::Source source);

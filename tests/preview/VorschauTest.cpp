@@ -295,6 +295,31 @@ TEST_P(PreviewWindow, TheBottomRowFollowsTheBottomEdge) {
     ctltest::saveShot(v->grab(), QStringLiteral("preview-resized.png"));
 }
 
+// The selection shows only while the text area has the focus.
+TEST_P(PreviewWindow, TheSelectionHidesWhileTheFocusIsElsewhere) {
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    QApplication::setActiveWindow(v);
+    QTextCursor caret = v->EditField1->textCursor();
+    caret.setPosition(0);
+    caret.setPosition(7, QTextCursor::KeepAnchor);
+    v->EditField1->setTextCursor(caret);
+    const auto highlight = [&] { return v->EditField1->palette().color(QPalette::Active, QPalette::Highlight); };
+    const QColor base = v->EditField1->palette().color(QPalette::Base);
+
+    v->EditField1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_NE(highlight(), base);
+    QTest::keyClick(v->EditField1, Qt::Key_Tab); // on to "Schliessen"
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(v->EditField1->hasFocus());
+    EXPECT_EQ(highlight(), base);
+    EXPECT_EQ(v->EditField1->textCursor().selectedText(), "Tarvelo"); // hidden, not lost
+    v->EditField1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_NE(highlight(), base);
+}
+
 TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
     Vorschau* v = printCommand();
     ASSERT_NE(v, nullptr);
