@@ -3,6 +3,8 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/results/StagedResults.h"
 
+#include <cstring>
+
 using trvdb::BackendKind;
 using vendrix::App;
 using vendrix::BuildSpec;
@@ -19,8 +21,12 @@ QString u(const char* s) {
 QString shown(const vendrix::CodedResult& r) {
     if (r.attribute) return QStringLiteral("attr ") + r.attributeText;
     if (!r.ok) return QStringLiteral("flag");
-    return QStringLiteral("%1 %2 %3 %4 %5").arg(r.sollwert, 0, 'g', 12).arg(r.istwert, 0, 'g', 12).arg(r.ot, 0, 'g', 12)
-        .arg(r.ut, 0, 'g', 12).arg(r.mu, 0, 'g', 12);
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(r.sollwert, 0, 'g', 12)
+        .arg(r.istwert, 0, 'g', 12)
+        .arg(r.ot, 0, 'g', 12)
+        .arg(r.ut, 0, 'g', 12)
+        .arg(r.mu, 0, 'g', 12);
 }
 
 struct CodeCase {
@@ -76,7 +82,8 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
         {"", "x+-", "10", "1e-3", "0,01", "0,02", "", "flag"},
     };
     for (const CodeCase& c : cases) {
-        SCOPED_TRACE(std::string(c.mark) + "|" + c.code + "|" + c.S + "|" + c.I + "|" + c.O + "|" + c.U + "|" + c.M);
+        SCOPED_TRACE(std::string(c.mark) + "|" + c.code + "|" + c.S + "|" + c.I + "|" + c.O + "|" + c.U +
+                     "|" + c.M);
         const auto r = vendrix::codePosition({u(c.mark), u(c.code), u(c.S), u(c.I), u(c.O), u(c.U), u(c.M)});
         EXPECT_EQ(shown(r), u(c.result));
         EXPECT_EQ(r.flag.isEmpty(), r.ok);
@@ -87,7 +94,8 @@ TEST(VendrixCodes, FlagsSayWhatIsMissingInTheProgramsLanguage) {
     App.sprachversion = 0;
     EXPECT_EQ(vendrix::codePosition({"", "a+-", "", "No data", "0,01", "0,02", ""}).flag,
               u("Kein Zahlenwert für S, I"));
-    EXPECT_EQ(vendrix::codePosition({"", "zzz", "1", "1", "1", "1", ""}).flag, u("Unbekannter Toleranzcode \"zzz\""));
+    EXPECT_EQ(vendrix::codePosition({"", "zzz", "1", "1", "1", "1", ""}).flag,
+              u("Unbekannter Toleranzcode \"zzz\""));
     App.sprachversion = 1;
     EXPECT_EQ(vendrix::codePosition({"", "", "1", "1", "1", "1", ""}).flag, u("No tolerance code"));
     App.sprachversion = 0;
@@ -110,12 +118,14 @@ class VendrixResults : public ::testing::TestWithParam<BackendKind> {
         ASSERT_EQ(db->connect(), 0);
         App.importfiletype = 1;
         // Catalogue 3: positions of both import types.
-        const char* pos = "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_0,"
-                          " external_unit, external_soll, external_ist, external_ot, external_ut, mu, imptype_id)"
-                          " values (?,?,?,?,?,?,?,?,?,?,?,?)";
+        const char* pos =
+            "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_0,"
+            " external_unit, external_soll, external_ist, external_ot, external_ut, mu, imptype_id)"
+            " values (?,?,?,?,?,?,?,?,?,?,?,?)";
         db->exec(pos, {3, 1, 1, "", "x+-", 8, "Soll@MESSDATEN", "Ist@MESSDATEN", u("Oberes Maß@MESSDATEN"),
                        "Unten@MESSDATEN", "MU@MESSDATEN", 1});
-        db->exec(pos, {3, 2, 2, "", "CXY", 8, "", "Ist2@MESSDATEN", "Max@Bohrung", "Min@Bohrung", "MU@MESSDATEN", 1});
+        db->exec(pos, {3, 2, 2, "", "CXY", 8, "", "Ist2@MESSDATEN", "Max@Bohrung", "Min@Bohrung",
+                       "MU@MESSDATEN", 1});
         db->exec(pos, {3, 3, 3, "x", "x+-", 0, "", u("Sichtprüfung@MESSDATEN"), "", "", "", 1});
         db->exec(pos, {3, 4, 4, "", "a+-", 8, "Soll@MESSDATEN", "Fehlt@MESSDATEN", u("Oberes Maß@MESSDATEN"),
                        "Unten@MESSDATEN", "", 1});
@@ -171,10 +181,11 @@ class VendrixResults : public ::testing::TestWithParam<BackendKind> {
     QStringList results(int dataId, const char* desk = "desk-a") {
         auto c = db->direct();
         QStringList out;
-        auto cur = c->query("select pruefpos_id, einheiten_id, artikel_id, sollwert, istwert, ot, ut, mark, mu,"
-                            " ezone, evaluation, hinweistext from vendrixvorgang where data_id = ? and stationkey = ?"
-                            " order by pruefpos_id",
-                            {dataId, desk});
+        auto cur = c->query(
+            "select pruefpos_id, einheiten_id, artikel_id, sollwert, istwert, ot, ut, mark, mu,"
+            " ezone, evaluation, hinweistext from vendrixvorgang where data_id = ? and stationkey = ?"
+            " order by pruefpos_id",
+            {dataId, desk});
         for (; !cur.isNil() && !cur.eof(); cur.moveNext()) {
             QStringList cells;
             for (int f = 1; f <= 11; ++f)
@@ -210,8 +221,9 @@ TEST_P(VendrixResults, TheChecksBuildWritesEveryPositionAndCountsTheFlaggedSteps
     EXPECT_EQ(gaveWay, 3);
     EXPECT_EQ(out.flaggedSteps, 4);
     EXPECT_EQ(out.notReadyRows, 2);
-    EXPECT_EQ(out.message, u("Nicht bereit zur Übertragung: 2 Prüfmittel mit 4 Prüfschritten ohne gültige Werte "
-                             "(fehlender Wert oder unbekannter Toleranzcode)."));
+    EXPECT_EQ(out.message,
+              u("Nicht bereit zur Übertragung: 2 Prüfmittel mit 4 Prüfschritten ohne gültige Werte "
+                "(fehlender Wert oder unbekannter Toleranzcode)."));
     EXPECT_EQ(results(1), RowOne);
     // No gauge: artikel_id 0, the lab's uncertainty, "Falsch" fails the attribute.
     EXPECT_EQ(results(2), (QStringList{"1 8 0 1000000 1001000 1000 -2000 . 200 . .",
@@ -250,19 +262,46 @@ TEST_P(VendrixResults, TheLoadersBuildsAndTheEnglishReport) {
     App.sprachversion = 0;
 }
 
+// More rows than go into one commit: every row built once, in every group.
+TEST_P(VendrixResults, ManyRowsAreBuiltAcrossSeveralCommits) {
+    auto c = db->direct();
+    for (int id = 100; id < 220; ++id) {
+        ASSERT_TRUE(c->execute("insert into vendrixdaten (data_id, pm_id, pruefkatalog_id, stationkey)"
+                               " values (?, 0, 5, 'desk-a')",
+                               {id}));
+        for (const char* name : {"Soll", "Ist", "Unten", "MU"})
+            ASSERT_TRUE(
+                c->execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
+                           " stationkey) values (?, ?, ?, '1', 'MESSDATEN', 'desk-a')",
+                           {id * 10 + int(strlen(name)), id, name}));
+        ASSERT_TRUE(c->execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
+                               " stationkey) values (?, ?, ?, '0,5', 'MESSDATEN', 'desk-a')",
+                               {id * 10 + 9, id, u("Oberes Maß")}));
+    }
+    ASSERT_TRUE(c->commit());
+    const auto out = vendrix::CreatePreVorgang({1, 0, SectionLookup::MarkerFallback, "No data", true, true});
+    EXPECT_TRUE(out.completed);
+    EXPECT_EQ(out.rows, 123);
+    EXPECT_EQ(db->field("select count(*) from vendrixvorgang where stationkey = 'desk-a' and data_id >= 100"),
+              "120");
+    EXPECT_EQ(results(219), QStringList{"1 8 0 100000 100000 -50000 -100000 . 100000 . ."});
+}
+
 // A row whose inserts are refused keeps its old results whole; the rows
 // built before it keep their new ones, and the caller hears why it stopped.
 TEST_P(VendrixResults, ARefusedRowKeepsItsOldResults) {
     BuildSpec spec{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
     ASSERT_TRUE(vendrix::CreatePreVorgang(spec).completed);
     const QStringList before = results(4);
-    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, imptype_id)"
+    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
+             "imptype_id)"
              " values (5, 666, 2, 'X', 'Ist@MESSDATEN', 1)");
-    db->exec(db->server() ? "create trigger refuse666 before insert on vendrixvorgang for each row begin"
-                            " if new.pruefpos_id = 666 then signal sqlstate '45000' set message_text = 'refused';"
-                            " end if; end"
-                          : "create trigger refuse666 before insert on vendrixvorgang when new.pruefpos_id = 666"
-                            " begin select raise(abort, 'refused'); end");
+    db->exec(db->server()
+                 ? "create trigger refuse666 before insert on vendrixvorgang for each row begin"
+                   " if new.pruefpos_id = 666 then signal sqlstate '45000' set message_text = 'refused';"
+                   " end if; end"
+                 : "create trigger refuse666 before insert on vendrixvorgang when new.pruefpos_id = 666"
+                   " begin select raise(abort, 'refused'); end");
     db->exec("update vendrixdatenpos set wert = '10,5' where data_id = 1 and benennung = 'Ist'");
     const auto out = vendrix::CreatePreVorgang(spec);
     EXPECT_FALSE(out.completed);
@@ -305,8 +344,8 @@ TEST_P(VendrixResults, TheGaugesUncertaintyOnlyWhereItStoresOne) {
     db->exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone, evaluation)"
              " values (1, 3, 3, -5, 2, 2)");
     EXPECT_TRUE(vendrix::UpdateMU(1));
-    EXPECT_EQ(results(1), (QStringList{"1 . . . . . . . 250 2 1", "2 . . . . . . . 300 0 0",
-                                       "3 . . . . . . . 400 0 0"}));
+    EXPECT_EQ(results(1),
+              (QStringList{"1 . . . . . . . 250 2 1", "2 . . . . . . . 300 0 0", "3 . . . . . . . 400 0 0"}));
     EXPECT_EQ(results(1, "desk-b"), QStringList{"1 . . 77 . . . . . . ."});
     // A row without a gauge, and one that does not exist: nothing to copy.
     EXPECT_TRUE(vendrix::UpdateMU(2));
@@ -322,9 +361,10 @@ struct LookupCase {
 };
 
 TEST_P(VendrixResults, ReadValuesinSectionsBySectionOrMarker) {
-    db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values"
-             " (100, 1, 'Soll', '11', 'MESSDATEN', 'desk-a'), (101, 1, 'Ist', 'Bohrung', 'MESSWERT_2', 'desk-a'),"
-             " (102, 1, 'Max', ' 7,5 ', 'MESSWERT_2', 'desk-a'), (103, 1, 'Max', '8', 'Bohrung', 'desk-b')");
+    db->exec(
+        "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values"
+        " (100, 1, 'Soll', '11', 'MESSDATEN', 'desk-a'), (101, 1, 'Ist', 'Bohrung', 'MESSWERT_2', 'desk-a'),"
+        " (102, 1, 'Max', ' 7,5 ', 'MESSWERT_2', 'desk-a'), (103, 1, 'Max', '8', 'Bohrung', 'desk-b')");
     const LookupCase cases[] = {
         {"Soll", "MESSDATEN", SectionLookup::MarkerFallback, "No data", "10"},
         {"Oberes Maß", "MESSDATEN", SectionLookup::NameOnly, "", "0,01"},
@@ -338,7 +378,8 @@ TEST_P(VendrixResults, ReadValuesinSectionsBySectionOrMarker) {
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "@" + c.section);
-        EXPECT_EQ(vendrix::ReadValuesinSections(1, u(c.name), u(c.section), c.how, u(c.noneText)), u(c.result));
+        EXPECT_EQ(vendrix::ReadValuesinSections(1, u(c.name), u(c.section), c.how, u(c.noneText)),
+                  u(c.result));
     }
     App.stationkey = "desk-b";
     EXPECT_EQ(vendrix::ReadValuesinSections(1, "Soll", "MESSDATEN"), "99");

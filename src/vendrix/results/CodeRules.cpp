@@ -33,7 +33,8 @@ std::optional<qint64> units(const QString& text) {
 
 // The eleven codes, in the order they are tried.
 enum Code { Xpm, Xpp, Xmm, Apm, App_, Amm, Bxx, Byy, Bxy, Byx, Cxy, Unknown };
-constexpr const char* CodeTexts[] = {"x+-", "x++", "x--", "a+-", "a++", "a--", "bxx", "byy", "bxy", "byx", "cxy"};
+constexpr const char* CodeTexts[] = {"x+-", "x++", "x--", "a+-", "a++", "a--",
+                                     "bxx", "byy", "bxy", "byx", "cxy"};
 
 Code codeOf(const QString& text) {
     for (int k = 0; k < Unknown; ++k)
@@ -62,9 +63,9 @@ CodedResult codePosition(const CodedInput& in) {
     }
     const Code code = codeOf(in.code);
     if (code == Unknown) {
-        r.flag = in.code.isEmpty() ? deEn("Kein Toleranzcode", "No tolerance code")
-                                   : deEn("Unbekannter Toleranzcode \"%1\"", "Unknown tolerance code \"%1\"")
-                                         .arg(in.code);
+        r.flag = in.code.isEmpty()
+                     ? deEn("Kein Toleranzcode", "No tolerance code")
+                     : deEn("Unbekannter Toleranzcode \"%1\"", "Unknown tolerance code \"%1\"").arg(in.code);
         return r;
     }
     // cxy takes its nominal from the limits; every other code needs all four.
@@ -87,17 +88,50 @@ CodedResult codePosition(const CodedInput& in) {
     // The code's signs apply to the numbers, so a tolerance staged with its
     // own sign keeps its meaning.
     switch (code) {
-    case Xpm: r.ot = o; r.ut = -u; break;
-    case Xpp: r.ot = o; r.ut = u; break;
-    case Xmm: r.ot = -o; r.ut = -u; break;
-    case Apm: r.istwert = s + i; r.ot = o; r.ut = -u; break;
-    case App_: r.istwert = s + i; r.ot = o; r.ut = u; break;
-    case Amm: r.istwert = s + i; r.ot = -o; r.ut = -u; break;
-    case Bxx: r.ot = o; r.ut = u - s; break;
-    case Byy: r.ot = o - s; r.ut = -u; break;
-    case Bxy: r.ot = o - s; r.ut = u - s; break;
+    case Xpm:
+        r.ot = o;
+        r.ut = -u;
+        break;
+    case Xpp:
+        r.ot = o;
+        r.ut = u;
+        break;
+    case Xmm:
+        r.ot = -o;
+        r.ut = -u;
+        break;
+    case Apm:
+        r.istwert = s + i;
+        r.ot = o;
+        r.ut = -u;
+        break;
+    case App_:
+        r.istwert = s + i;
+        r.ot = o;
+        r.ut = u;
+        break;
+    case Amm:
+        r.istwert = s + i;
+        r.ot = -o;
+        r.ut = -u;
+        break;
+    case Bxx:
+        r.ot = o;
+        r.ut = u - s;
+        break;
+    case Byy:
+        r.ot = o - s;
+        r.ut = -u;
+        break;
+    case Bxy:
+        r.ot = o - s;
+        r.ut = u - s;
+        break;
     // U holds the upper limit, O the lower one.
-    case Byx: r.ot = u - s; r.ut = o - s; break;
+    case Byx:
+        r.ot = u - s;
+        r.ut = o - s;
+        break;
     case Cxy: {
         const double half = (o - u) / 2.0;
         r.sollwert = half + u;
@@ -105,7 +139,8 @@ CodedResult codePosition(const CodedInput& in) {
         r.ut = -half;
         break;
     }
-    case Unknown: break;
+    case Unknown:
+        break;
     }
     r.sollwert = plain(r.sollwert);
     r.istwert = plain(r.istwert);

@@ -25,9 +25,10 @@ using RowValues = std::vector<StagedValue>;
 // False when the query failed (logged).
 bool readRowValues(int dataId, RowValues& out) {
     out.clear();
-    trvdb::Cursor cur = core().SQLSELEKT(QStringLiteral("select benennung, wert, sektion from vendrixdatenpos"
-                                                        " where data_id = ? and stationkey = ? order by datapos_id"),
-                                         core().netdb, {dataId, core().stationkey});
+    trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select benennung, wert, sektion from vendrixdatenpos"
+                                        " where data_id = ? and stationkey = ? order by datapos_id"),
+                         core().netdb, {dataId, core().stationkey});
     if (cur.isNil()) {
         logLine(QStringLiteral("staged values of %1: query failed").arg(dataId));
         return false;
@@ -89,9 +90,10 @@ struct StoredMu {
 bool readStoredMu(int gaugeId, int catalogueId, QHash<int, StoredMu>& out) {
     out.clear();
     if (gaugeId <= 0) return true;
-    trvdb::Cursor cur = core().SQLSELEKT(QStringLiteral("select pruefpos_id, mu, ezone, evaluation from vorgabewerte"
-                                                        " where artikel_id = ? and pruefkatalog_id = ?"),
-                                         core().netdb, {gaugeId, catalogueId});
+    trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select pruefpos_id, mu, ezone, evaluation from vorgabewerte"
+                                        " where artikel_id = ? and pruefkatalog_id = ?"),
+                         core().netdb, {gaugeId, catalogueId});
     if (cur.isNil()) return false;
     for (; !cur.eof(); cur.moveNext()) {
         const int pos = cur.integer(1);
@@ -116,8 +118,9 @@ QString nilCursor(const BuildSpec& spec, int query) {
 
 QString notReadyLine(int rows, int steps) {
     if (core().sprachversion == 0)
-        return QStringLiteral("Nicht bereit zur Übertragung: %1 Prüfmittel mit %2 Prüfschritten ohne gültige Werte"
-                              " (fehlender Wert oder unbekannter Toleranzcode).")
+        return QStringLiteral(
+                   "Nicht bereit zur Übertragung: %1 Prüfmittel mit %2 Prüfschritten ohne gültige Werte"
+                   " (fehlender Wert oder unbekannter Toleranzcode).")
             .arg(rows)
             .arg(steps);
     return QStringLiteral("Not ready for transfer: %1 gauge%2 with %3 test step%4 without valid values"
@@ -129,6 +132,8 @@ QString notReadyLine(int rows, int steps) {
 }
 
 constexpr int InsertChunk = 40;
+// Rows sent and committed together: a commit per row costs a disk sync each.
+constexpr std::size_t RowsPerCommit = 50;
 const QString InsertHead = QStringLiteral(
     "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
     " istwert, ot, ut, mark, mu, ezone, evaluation, hinweistext, stationkey) values ");
@@ -175,39 +180,85 @@ class Builder {
                 out.message = QStringLiteral("Error ClassTransferData.updateMU: Nil cursor");
                 return out;
             }
-            int flagged = 0;
-            StatementGroup group(kind);
-            group.add(QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
-                      {row.dataId, core().stationkey});
-            addInserts(group, row, *positions, flagged);
-            trvdb::DbError error;
-            if (!group.tryRun(&error)) {
-                logLine(QStringLiteral("staged results of %1: %2").arg(row.dataId).arg(error.message));
-                out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
-                                   "The staged results of %1 could not be stored: %2")
-                                  .arg(row.ident.isEmpty() ? QString::number(row.dataId) : row.ident, error.message);
-                return out;
-            }
-            ++out.rows;
-            out.flaggedSteps += flagged;
-            if (flagged > 0) ++out.notReadyRows;
+            Pending p{row, {}, 0};
+            p.statements.push_back(
+                {QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
+                 {row.dataId, core().stationkey}});
+            addInserts(p.statements, row, *positions, p.flagged);
+            pending_.push_back(std::move(p));
+            if (pending_.size() >= RowsPerCommit && !flush(kind, out)) return out;
             if (giveWay) giveWay();
         }
+        if (!flush(kind, out)) return out;
         out.completed = true;
         if (out.flaggedSteps > 0) out.message = notReadyLine(out.notReadyRows, out.flaggedSteps);
         return out;
     }
 
   private:
+    struct Statement {
+        QString sql;
+        trvdb::Params params;
+    };
+    // A row's delete and inserts, read and formed but not yet sent.
+    struct Pending {
+        StagedRow row;
+        std::vector<Statement> statements;
+        int flagged = 0;
+    };
+
+    // Sends the pending rows in one group and commits (no giving way in
+    // between, so nothing else can commit or roll back part of it). When the
+    // group is refused, the rows go again one by one, so the rows before the
+    // refused one stand and it keeps its old results.
+    bool flush(int kind, BuildOutcome& out) {
+        if (pending_.empty()) return true;
+        auto group = [](const std::vector<Statement>& statements, StatementGroup& g) {
+            for (const Statement& st : statements)
+                g.add(st.sql, st.params);
+        };
+        auto count = [&out](const Pending& p) {
+            ++out.rows;
+            out.flaggedSteps += p.flagged;
+            if (p.flagged > 0) ++out.notReadyRows;
+        };
+        StatementGroup all(kind);
+        for (const Pending& p : pending_)
+            group(p.statements, all);
+        trvdb::DbError error;
+        if (all.tryRun(&error)) {
+            for (const Pending& p : pending_)
+                count(p);
+            pending_.clear();
+            return true;
+        }
+        for (const Pending& p : pending_) {
+            StatementGroup one(kind);
+            group(p.statements, one);
+            if (!one.tryRun(&error)) {
+                logLine(QStringLiteral("staged results of %1: %2").arg(p.row.dataId).arg(error.message));
+                out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
+                                   "The staged results of %1 could not be stored: %2")
+                                  .arg(p.row.ident.isEmpty() ? QString::number(p.row.dataId) : p.row.ident,
+                                       error.message);
+                pending_.clear();
+                return false;
+            }
+            count(p);
+        }
+        pending_.clear();
+        return true;
+    }
+
     bool readRows(std::vector<StagedRow>& rows) {
-        const QString head =
-            QStringLiteral("select data_id, pm_id, pruefkatalog_id, pmidentnr from vendrixdaten where stationkey = ?");
+        const QString head = QStringLiteral(
+            "select data_id, pm_id, pruefkatalog_id, pmidentnr from vendrixdaten where stationkey = ?");
         trvdb::Cursor cur =
             spec_.dataId != 0
-                ? core().SQLSELEKT(head + QStringLiteral(" and data_id = ? and pruefkatalog_id > 0"), core().netdb,
-                                   {core().stationkey, spec_.dataId})
-                : core().SQLSELEKT(head + QStringLiteral(" and pruefkatalog_id > 0 order by data_id"), core().netdb,
-                                   {core().stationkey});
+                ? core().SQLSELEKT(head + QStringLiteral(" and data_id = ? and pruefkatalog_id > 0"),
+                                   core().netdb, {core().stationkey, spec_.dataId})
+                : core().SQLSELEKT(head + QStringLiteral(" and pruefkatalog_id > 0 order by data_id"),
+                                   core().netdb, {core().stationkey});
         if (cur.isNil()) return false;
         for (; !cur.eof(); cur.moveNext())
             rows.push_back({cur.integer(1), cur.integer(2), cur.integer(3), cur.text(4)});
@@ -217,9 +268,10 @@ class Builder {
     bool clearRowsWithoutCatalogue(int kind, BuildOutcome& out) {
         StatementGroup group(kind);
         if (spec_.dataId != 0)
-            group.add(QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ? and not exists"
-                                     " (select 1 from vendrixdaten d where d.data_id = ? and d.stationkey = ?"
-                                     " and d.pruefkatalog_id > 0)"),
+            group.add(QStringLiteral(
+                          "delete from vendrixvorgang where data_id = ? and stationkey = ? and not exists"
+                          " (select 1 from vendrixdaten d where d.data_id = ? and d.stationkey = ?"
+                          " and d.pruefkatalog_id > 0)"),
                       {spec_.dataId, core().stationkey, spec_.dataId, core().stationkey});
         else
             group.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id not in"
@@ -260,8 +312,8 @@ class Builder {
         return &positions_.insert(catalogueId, list).value();
     }
 
-    void addInserts(StatementGroup& group, const StagedRow& row, const std::vector<Position>& positions,
-                    int& flagged) {
+    void addInserts(std::vector<Statement>& statements, const StagedRow& row,
+                    const std::vector<Position>& positions, int& flagged) {
         trvdb::Params params;
         int inChunk = 0;
         auto flush = [&] {
@@ -269,7 +321,7 @@ class Builder {
             QStringList rowsSql;
             for (int k = 0; k < inChunk; ++k)
                 rowsSql << InsertRow;
-            group.add(InsertHead + rowsSql.join(QLatin1Char(',')), params);
+            statements.push_back({InsertHead + rowsSql.join(QLatin1Char(',')), params});
             params.clear();
             inChunk = 0;
         };
@@ -307,8 +359,8 @@ class Builder {
                     evaluation = s->evaluation;
                 }
             }
-            params << row.dataId << row.gaugeId << row.catalogueId << p.pruefpos << unit << soll << ist << ot << ut
-                   << mark << mu << ezone << evaluation << hint << core().stationkey;
+            params << row.dataId << row.gaugeId << row.catalogueId << p.pruefpos << unit << soll << ist << ot
+                   << ut << mark << mu << ezone << evaluation << hint << core().stationkey;
             if (++inChunk == InsertChunk) flush();
         }
         flush();
@@ -318,6 +370,7 @@ class Builder {
     QHash<int, std::vector<Position>> positions_;
     RowValues values_;
     QHash<int, StoredMu> stored_;
+    std::vector<Pending> pending_;
 };
 
 } // namespace
@@ -361,8 +414,9 @@ bool testCreatePreVorgang(int dataId) {
 bool UpdateMU(int dataId) {
     const int kind = core().netdb;
     trvdb::Cursor row = core().SQLSELEKT(
-        QStringLiteral("select pm_id, pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"), kind,
-        {dataId, core().stationkey});
+        QStringLiteral(
+            "select pm_id, pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"),
+        kind, {dataId, core().stationkey});
     if (row.isNil()) {
         logLine(QStringLiteral("UpdateMU: staged row query failed"));
         return false;
@@ -384,10 +438,11 @@ bool UpdateMU(int dataId) {
 }
 
 int countFlaggedSteps(int dataId) {
-    trvdb::Cursor cur = core().SQLSELEKT(QStringLiteral("select count(*) from vendrixvorgang where data_id = ?"
-                                                        " and stationkey = ? and %1")
-                                             .arg(QLatin1String(FlaggedStepCondition)),
-                                         core().netdb, {dataId, core().stationkey});
+    trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select count(*) from vendrixvorgang where data_id = ?"
+                                        " and stationkey = ? and %1")
+                             .arg(QLatin1String(FlaggedStepCondition)),
+                         core().netdb, {dataId, core().stationkey});
     if (cur.isNil() || cur.eof()) return -1;
     return cur.integer(1);
 }

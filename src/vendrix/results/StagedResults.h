@@ -37,7 +37,7 @@ struct CodedInput {
 struct CodedResult {
     bool ok = false;
     bool attribute = false;
-    QString attributeText;  // "X" or "-" for an attribute row
+    QString attributeText; // "X" or "-" for an attribute row
     double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
     QString flag;
 };
@@ -49,20 +49,20 @@ qint64 wholeUnits(double value);
 
 // What one run of the builder does.
 struct BuildSpec {
-    int imptype = 0;       // the positions' imptype_id (1 Decabase, 2 Prokal, 3 TRVXML)
-    int dataId = 0;        // one staged row; 0: every own row with a catalogue
+    int imptype = 0; // the positions' imptype_id (1 Decabase, 2 Prokal, 3 TRVXML)
+    int dataId = 0;  // one staged row; 0: every own row with a catalogue
     SectionLookup lookup = SectionLookup::MarkerFallback;
     QString noneText = QStringLiteral("No data");
-    bool writeMu = false;  // uncertainty written from the file (M)
+    bool writeMu = false; // uncertainty written from the file (M)
     // The gauge's stored uncertainty, zone and evaluation (vorgabewerte, mu
     // above 0) replace the staged ones, as UpdateMU does.
     bool copyGaugeMu = true;
 };
 struct BuildOutcome {
-    bool completed = false;  // false: stopped early; `message` says why
-    int rows = 0;            // staged rows built
-    int flaggedSteps = 0;    // steps that need a correction
-    int notReadyRows = 0;    // rows with a flagged step: refused by the transfer
+    bool completed = false; // false: stopped early; `message` says why
+    int rows = 0;           // staged rows built
+    int flaggedSteps = 0;   // steps that need a correction
+    int notReadyRows = 0;   // rows with a flagged step: refused by the transfer
     QString message;
 };
 // Rebuilds the staged results: each row's delete and inserts stand or fall
