@@ -9,6 +9,7 @@
 #include "vendrix/app/Application.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <vector>
 
@@ -163,7 +164,7 @@ class Builder {
             return out;
         }
         // Results of own rows that have no catalogue now (or are gone) go first.
-        if (!clearRowsWithoutCatalogue(kind, out)) return out;
+        if (!clearRowsWithoutCatalogue(kind, rows, out)) return out;
         for (const StagedRow& row : rows) {
             const std::vector<Position>* positions = positionsOf(row.catalogueId);
             if (!positions) {
@@ -265,19 +266,32 @@ class Builder {
         return true;
     }
 
-    bool clearRowsWithoutCatalogue(int kind, BuildOutcome& out) {
+    // The rows to build are known: the results of every other own row (no
+    // catalogue now, or gone) are found and deleted by id, which every
+    // back-end does by its index.
+    bool clearRowsWithoutCatalogue(int kind, const std::vector<StagedRow>& rows, BuildOutcome& out) {
+        QSet<int> built;
+        for (const StagedRow& row : rows)
+            built.insert(row.dataId);
+        QList<int> stale;
+        if (spec_.dataId != 0) {
+            if (!built.contains(spec_.dataId)) stale << spec_.dataId;
+        } else {
+            trvdb::Cursor cur = core().SQLSELEKT(
+                QStringLiteral("select distinct data_id from vendrixvorgang where stationkey = ?"),
+                core().netdb, {core().stationkey});
+            if (cur.isNil()) {
+                out.message = nilCursor(spec_, 1);
+                return false;
+            }
+            for (; !cur.eof(); cur.moveNext())
+                if (!built.contains(cur.integer(1))) stale << cur.integer(1);
+        }
+        if (stale.isEmpty()) return true;
         StatementGroup group(kind);
-        if (spec_.dataId != 0)
-            group.add(QStringLiteral(
-                          "delete from vendrixvorgang where data_id = ? and stationkey = ? and not exists"
-                          " (select 1 from vendrixdaten d where d.data_id = ? and d.stationkey = ?"
-                          " and d.pruefkatalog_id > 0)"),
-                      {spec_.dataId, core().stationkey, spec_.dataId, core().stationkey});
-        else
-            group.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id not in"
-                                     " (select d.data_id from vendrixdaten d where d.stationkey = ?"
-                                     " and d.pruefkatalog_id > 0 and d.data_id is not null)"),
-                      {core().stationkey, core().stationkey});
+        for (int id : stale)
+            group.add(QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
+                      {id, core().stationkey});
         trvdb::DbError error;
         if (group.tryRun(&error)) return true;
         logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
