@@ -218,7 +218,7 @@ TEST_P(VendrixResults, TheChecksBuildWritesEveryPositionAndCountsTheFlaggedSteps
     const auto out = vendrix::CreatePreVorgang(spec, [&] { ++gaveWay; });
     EXPECT_TRUE(out.completed);
     EXPECT_EQ(out.rows, 3);
-    EXPECT_EQ(gaveWay, 3);
+    EXPECT_GE(gaveWay, 3);
     EXPECT_EQ(out.flaggedSteps, 4);
     EXPECT_EQ(out.notReadyRows, 2);
     EXPECT_EQ(out.message,
@@ -335,6 +335,15 @@ TEST_P(VendrixResults, TheCorrectionRebuildsOneRow) {
     EXPECT_TRUE(vendrix::testCreatePreVorgang(1));
     EXPECT_EQ(results(1), kept);
     EXPECT_TRUE(responder.shown.empty());
+
+    // No connection: the correction hears it failed, and the user sees why.
+    App.importfiletype = 1;
+    const int kind = App.netdb;
+    App.netdb = 7;
+    EXPECT_FALSE(vendrix::testCreatePreVorgang(1));
+    EXPECT_EQ(vtest::texts(responder), QStringList{"Error TestCreatePreVorgang_0: Nil cursor"});
+    App.netdb = kind;
+    EXPECT_EQ(results(1), kept);
 }
 
 TEST_P(VendrixResults, TheGaugesUncertaintyOnlyWhereItStoresOne) {

@@ -9,7 +9,6 @@
 #include "vendrix/app/Application.h"
 
 #include <QHash>
-#include <QSet>
 #include <cmath>
 #include <vector>
 
@@ -21,7 +20,26 @@ namespace {
 struct StagedValue {
     QString name, value, section;
 };
-using RowValues = std::vector<StagedValue>;
+// With the first value of each section and of each name in a section, as
+// the positions ask for them again and again.
+struct RowValues {
+    std::vector<StagedValue> all;
+    QHash<QString, int> sections;
+    QHash<std::pair<QString, QString>, int> named;
+
+    void clear() {
+        all.clear();
+        sections.clear();
+        named.clear();
+    }
+    void add(StagedValue v) {
+        const int at = static_cast<int>(all.size());
+        if (!sections.contains(v.section)) sections.insert(v.section, at);
+        auto key = std::pair(v.section, v.name);
+        if (!named.contains(key)) named.insert(key, at);
+        all.push_back(std::move(v));
+    }
+};
 
 // False when the query failed (logged).
 bool readRowValues(int dataId, RowValues& out) {
@@ -35,7 +53,7 @@ bool readRowValues(int dataId, RowValues& out) {
         return false;
     }
     for (; !cur.eof(); cur.moveNext())
-        out.push_back({cur.text(1), cur.text(2), cur.text(3)});
+        out.add({cur.text(1), cur.text(2), cur.text(3)});
     return true;
 }
 
@@ -43,17 +61,11 @@ bool readRowValues(int dataId, RowValues& out) {
 // value equal to it; then the first value of that name there.
 QString resolve(const RowValues& values, const QString& name, const QString& section, SectionLookup how,
                 const QString& noneText) {
-    const StagedValue* inSection = nullptr;
-    for (const StagedValue& v : values)
-        if (v.section == section) {
-            inSection = &v;
-            break;
-        }
     QString found = section;
-    if (!inSection) {
+    if (!values.sections.contains(section)) {
         if (how == SectionLookup::NameOnly) return noneText;
         const StagedValue* marker = nullptr;
-        for (const StagedValue& v : values)
+        for (const StagedValue& v : values.all)
             if (v.value == section) {
                 marker = &v;
                 break;
@@ -61,9 +73,8 @@ QString resolve(const RowValues& values, const QString& name, const QString& sec
         if (!marker) return noneText;
         found = marker->section;
     }
-    for (const StagedValue& v : values)
-        if (v.section == found && v.name == name) return v.value;
-    return QString();
+    const auto at = values.named.constFind(std::pair(found, name));
+    return at == values.named.cend() ? QString() : values.all[static_cast<std::size_t>(*at)].value;
 }
 
 // A reference "name@section": split at the first "@"; without one, the
@@ -78,7 +89,7 @@ struct Position {
     int pruefpos = 0;
     int unit = 0;
     QString mark, code;
-    QString refs[5]; // S, I, O, U, M
+    std::pair<QString, QString> refs[5]; // S, I, O, U, M: name and section
 };
 
 // The gauge's stored uncertainty of one position.
@@ -159,12 +170,13 @@ class Builder {
             return out;
         }
         std::vector<StagedRow> rows;
-        if (!readRows(rows)) {
+        QList<int> clear;
+        if (!readRows(rows, clear)) {
             out.message = nilCursor(spec_, 1);
             return out;
         }
-        // Results of own rows that have no catalogue now (or are gone) go first.
-        if (!clearRowsWithoutCatalogue(kind, rows, out)) return out;
+        // Results of own rows that have no catalogue now go first.
+        if (!clearRows(kind, clear, out, giveWay)) return out;
         for (const StagedRow& row : rows) {
             const std::vector<Position>* positions = positionsOf(row.catalogueId);
             if (!positions) {
@@ -251,54 +263,54 @@ class Builder {
         return true;
     }
 
-    bool readRows(std::vector<StagedRow>& rows) {
+    // The own rows with a catalogue, to build; the ids of the others (and
+    // of the one asked for when it is gone), whose results go.
+    bool readRows(std::vector<StagedRow>& rows, QList<int>& clear) {
         const QString head = QStringLiteral(
             "select data_id, pm_id, pruefkatalog_id, pmidentnr from vendrixdaten where stationkey = ?");
-        trvdb::Cursor cur =
-            spec_.dataId != 0
-                ? core().SQLSELEKT(head + QStringLiteral(" and data_id = ? and pruefkatalog_id > 0"),
-                                   core().netdb, {core().stationkey, spec_.dataId})
-                : core().SQLSELEKT(head + QStringLiteral(" and pruefkatalog_id > 0 order by data_id"),
-                                   core().netdb, {core().stationkey});
+        trvdb::Cursor cur = spec_.dataId != 0
+                                ? core().SQLSELEKT(head + QStringLiteral(" and data_id = ?"), core().netdb,
+                                                   {core().stationkey, spec_.dataId})
+                                : core().SQLSELEKT(head + QStringLiteral(" order by data_id"), core().netdb,
+                                                   {core().stationkey});
         if (cur.isNil()) return false;
-        for (; !cur.eof(); cur.moveNext())
-            rows.push_back({cur.integer(1), cur.integer(2), cur.integer(3), cur.text(4)});
+        for (; !cur.eof(); cur.moveNext()) {
+            if (cur.integer(3) > 0)
+                rows.push_back({cur.integer(1), cur.integer(2), cur.integer(3), cur.text(4)});
+            else
+                clear << cur.integer(1);
+        }
+        if (spec_.dataId != 0 && rows.empty() && clear.isEmpty()) clear << spec_.dataId;
         return true;
     }
 
-    // The rows to build are known: the results of every other own row (no
-    // catalogue now, or gone) are found and deleted by id, which every
-    // back-end does by its index.
-    bool clearRowsWithoutCatalogue(int kind, const std::vector<StagedRow>& rows, BuildOutcome& out) {
-        QSet<int> built;
-        for (const StagedRow& row : rows)
-            built.insert(row.dataId);
-        QList<int> stale;
-        if (spec_.dataId != 0) {
-            if (!built.contains(spec_.dataId)) stale << spec_.dataId;
-        } else {
-            trvdb::Cursor cur = core().SQLSELEKT(
-                QStringLiteral("select distinct data_id from vendrixvorgang where stationkey = ?"),
-                core().netdb, {core().stationkey});
-            if (cur.isNil()) {
-                out.message = nilCursor(spec_, 1);
+    // Results of rows that have no catalogue now, a few hundred rows per
+    // statement.
+    bool clearRows(int kind, const QList<int>& ids, BuildOutcome& out, const std::function<void()>& giveWay) {
+        constexpr qsizetype Chunk = 200;
+        for (qsizetype from = 0; from < ids.size(); from += Chunk) {
+            const QList<int> part = ids.mid(from, Chunk);
+            trvdb::Params params{core().stationkey};
+            QStringList marks;
+            for (int id : part) {
+                params << id;
+                marks << QStringLiteral("?");
+            }
+            StatementGroup group(kind);
+            group.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
+                          .arg(marks.join(QLatin1Char(','))),
+                      params);
+            trvdb::DbError error;
+            if (!group.tryRun(&error)) {
+                logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
+                out.message = deEn("Die Prüfergebnisse konnten nicht erstellt werden: %1",
+                                   "The staged results could not be built: %1")
+                                  .arg(error.message);
                 return false;
             }
-            for (; !cur.eof(); cur.moveNext())
-                if (!built.contains(cur.integer(1))) stale << cur.integer(1);
+            if (giveWay) giveWay();
         }
-        if (stale.isEmpty()) return true;
-        StatementGroup group(kind);
-        for (int id : stale)
-            group.add(QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
-                      {id, core().stationkey});
-        trvdb::DbError error;
-        if (group.tryRun(&error)) return true;
-        logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
-        out.message = deEn("Die Prüfergebnisse konnten nicht erstellt werden: %1",
-                           "The staged results could not be built: %1")
-                          .arg(error.message);
-        return false;
+        return true;
     }
 
     // Positions of a catalogue for the import type, read once per build;
@@ -320,7 +332,7 @@ class Builder {
             p.mark = cur.text(3);
             p.code = cur.text(4);
             for (int k = 0; k < 5; ++k)
-                p.refs[k] = cur.text(5 + k);
+                p.refs[k] = splitReference(cur.text(5 + k));
             list.push_back(p);
         }
         return &positions_.insert(catalogueId, list).value();
@@ -345,7 +357,7 @@ class Builder {
             in.code = p.code;
             QString* texts[5] = {&in.S, &in.I, &in.O, &in.U, &in.M};
             for (int k = 0; k < 5; ++k) {
-                const auto [name, section] = splitReference(p.refs[k]);
+                const auto& [name, section] = p.refs[k];
                 *texts[k] = resolve(values_, name, section, spec_.lookup, spec_.noneText);
             }
             const CodedResult r = codePosition(in);
