@@ -312,6 +312,17 @@ TEST_P(VendrixResults, ARefusedRowKeepsItsOldResults) {
     EXPECT_EQ(results(1)[0], "1 8 1 1000000 1050000 1000 -2000 . 250 2 1");
 }
 
+// A read that fails ends the build, which says so rather than counting it
+// as complete.
+TEST_P(VendrixResults, AFailedReadEndsTheBuildAndSaysSo) {
+    db->exec("drop table vorgabewerte");
+    const auto out = vendrix::CreatePreVorgang({1, 0, SectionLookup::MarkerFallback, "No data", true, true});
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(out.rows, 0);
+    EXPECT_EQ(out.message, "Error ClassTransferData.updateMU: Nil cursor");
+    EXPECT_EQ(results(3), QStringList{});
+}
+
 // The correction's rebuild: one row only, the lab's uncertainty, and no
 // rebuild from staged values a TRVXML file never had.
 TEST_P(VendrixResults, TheCorrectionRebuildsOneRow) {

@@ -179,20 +179,18 @@ class Builder {
         if (!clearRows(kind, clear, out, giveWay)) return out;
         for (const StagedRow& row : rows) {
             const std::vector<Position>* positions = positionsOf(row.catalogueId);
-            if (!positions) {
-                out.message = nilCursor(spec_, 2);
+            // A failed read ends the build; the rows formed before it are kept.
+            auto stop = [&](const QString& why) {
+                if (flush(kind, out)) out.message = why;
                 return out;
-            }
-            if (!readRowValues(row.dataId, values_)) {
-                out.message = QStringLiteral("DEBUG Readvalueinsection: %1")
-                                  .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                                            "You tried to reach a nil object!"));
-                return out;
-            }
-            if (spec_.copyGaugeMu && !readStoredMu(row.gaugeId, row.catalogueId, stored_)) {
-                out.message = QStringLiteral("Error ClassTransferData.updateMU: Nil cursor");
-                return out;
-            }
+            };
+            if (!positions) return stop(nilCursor(spec_, 2));
+            if (!readRowValues(row.dataId, values_))
+                return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
+                                .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                                          "You tried to reach a nil object!")));
+            if (spec_.copyGaugeMu && !readStoredMu(row.gaugeId, row.catalogueId, stored_))
+                return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
             Pending p{row, {}, 0};
             p.statements.push_back(
                 {QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
