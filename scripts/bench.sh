@@ -27,6 +27,7 @@ benches=(
   bench_prokal_load
   bench_decabase_load
   bench_vendrix_list
+  bench_vendrix_build
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -1,67 +1,474 @@
 #include "vendrix/results/StagedResults.h"
 
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/StatementGroup.h"
+#include "db/NilObject.h"
+#include "vendrix/app/Application.h"
+
+#include <QHash>
+#include <cmath>
+#include <vector>
 
 namespace vendrix {
 
 namespace {
 
-// Nil on a failed query; the caller reads that as "".
-trvdb::Cursor ask(const QString& sql, const trvdb::Params& params) {
-    trvdb::Cursor cur = core().SQLSELEKT(sql, core().netdb, params);
-    if (cur.isNil()) logLine(QStringLiteral("ReadValuesinSections: query failed: %1").arg(sql));
-    return cur;
+// The staged values of one staged row, in the order they were staged.
+struct StagedValue {
+    QString name, value, section;
+};
+// With the first value of each section and of each name in a section, as
+// the positions ask for them again and again.
+struct RowValues {
+    std::vector<StagedValue> all;
+    QHash<QString, int> sections;
+    QHash<std::pair<QString, QString>, int> named;
+
+    void clear() {
+        all.clear();
+        sections.clear();
+        named.clear();
+    }
+    void add(StagedValue v) {
+        const int at = static_cast<int>(all.size());
+        if (!sections.contains(v.section)) sections.insert(v.section, at);
+        auto key = std::pair(v.section, v.name);
+        if (!named.contains(key)) named.insert(key, at);
+        all.push_back(std::move(v));
+    }
+};
+
+// False when the query failed (logged).
+bool readRowValues(int dataId, RowValues& out) {
+    out.clear();
+    trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select benennung, wert, sektion from vendrixdatenpos"
+                                        " where data_id = ? and stationkey = ? order by datapos_id"),
+                         core().netdb, {dataId, core().stationkey});
+    if (cur.isNil()) {
+        logLine(QStringLiteral("staged values of %1: query failed").arg(dataId));
+        return false;
+    }
+    for (; !cur.eof(); cur.moveNext())
+        out.add({cur.text(1), cur.text(2), cur.text(3)});
+    return true;
 }
+
+// The section by its name, else (MarkerFallback) the section of the first
+// value equal to it; then the first value of that name there.
+QString resolve(const RowValues& values, const QString& name, const QString& section, SectionLookup how,
+                const QString& noneText) {
+    QString found = section;
+    if (!values.sections.contains(section)) {
+        if (how == SectionLookup::NameOnly) return noneText;
+        const StagedValue* marker = nullptr;
+        for (const StagedValue& v : values.all)
+            if (v.value == section) {
+                marker = &v;
+                break;
+            }
+        if (!marker) return noneText;
+        found = marker->section;
+    }
+    const auto at = values.named.constFind(std::pair(found, name));
+    return at == values.named.cend() ? QString() : values.all[static_cast<std::size_t>(*at)].value;
+}
+
+// A reference "name@section": split at the first "@"; without one, the
+// whole text is the section.
+std::pair<QString, QString> splitReference(const QString& ref) {
+    const qsizetype at = ref.indexOf(QLatin1Char('@'));
+    if (at < 0) return {QString(), ref};
+    return {ref.left(at), ref.mid(at + 1)};
+}
+
+struct Position {
+    int pruefpos = 0;
+    int unit = 0;
+    QString mark, code;
+    std::pair<QString, QString> refs[5]; // S, I, O, U, M: name and section
+};
+
+// The gauge's stored uncertainty of one position.
+struct StoredMu {
+    int mu = 0, ezone = 0, evaluation = 0;
+};
+
+// The first stored row per position of the gauge and catalogue; false when
+// the query failed.
+bool readStoredMu(int gaugeId, int catalogueId, QHash<int, StoredMu>& out) {
+    out.clear();
+    if (gaugeId <= 0) return true;
+    trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select pruefpos_id, mu, ezone, evaluation from vorgabewerte"
+                                        " where artikel_id = ? and pruefkatalog_id = ?"),
+                         core().netdb, {gaugeId, catalogueId});
+    if (cur.isNil()) return false;
+    for (; !cur.eof(); cur.moveNext()) {
+        const int pos = cur.integer(1);
+        if (!out.contains(pos)) out.insert(pos, {cur.integer(2), cur.integer(3), cur.integer(4)});
+    }
+    return true;
+}
+
+struct StagedRow {
+    int dataId = 0, gaugeId = 0, catalogueId = 0;
+    QString ident;
+};
+
+QString nilCursor(const BuildSpec& spec, int query) {
+    const QString label = spec.dataId != 0 ? (query == 1 ? QStringLiteral("TestCreatePreVorgang_0")
+                                                         : QStringLiteral("testCreatePreVorgang_2"))
+                          : spec.imptype == 2
+                              ? QStringLiteral("ClassPMVLoadXferdata.CreatePreVorgang_%1").arg(query)
+                              : QStringLiteral("ClassDCBLoadXferdata.CreatePreVorgang_%1").arg(query);
+    return QStringLiteral("Error %1: Nil cursor").arg(label);
+}
+
+QString notReadyLine(int rows, int steps) {
+    if (core().sprachversion == 0)
+        return QStringLiteral(
+                   "Nicht bereit zur Übertragung: %1 Prüfmittel mit %2 Prüfschritten ohne gültige Werte"
+                   " (fehlender Wert oder unbekannter Toleranzcode).")
+            .arg(rows)
+            .arg(steps);
+    return QStringLiteral("Not ready for transfer: %1 gauge%2 with %3 test step%4 without valid values"
+                          " (missing value or unknown tolerance code).")
+        .arg(rows)
+        .arg(rows == 1 ? QString() : QStringLiteral("s"))
+        .arg(steps)
+        .arg(steps == 1 ? QString() : QStringLiteral("s"));
+}
+
+constexpr int InsertChunk = 40;
+// Rows sent and committed together: a commit per row costs a disk sync each.
+constexpr std::size_t RowsPerCommit = 50;
+const QString InsertHead = QStringLiteral(
+    "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
+    " istwert, ot, ut, mark, mu, ezone, evaluation, hinweistext, stationkey) values ");
+const QString InsertRow = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+
+// A whole value binds as an integer, a half (cxy) as a double.
+QVariant number(double v) {
+    const double whole = std::floor(v);
+    if (whole == v && std::fabs(v) < 9e15) return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(v));
+    return v;
+}
+
+class Builder {
+  public:
+    explicit Builder(const BuildSpec& spec) : spec_(spec) {}
+
+    BuildOutcome run(const std::function<void()>& giveWay) {
+        BuildOutcome out;
+        const int kind = core().netdb;
+        if (!core().connectionFor(kind)) {
+            out.message = nilCursor(spec_, 1);
+            return out;
+        }
+        std::vector<StagedRow> rows;
+        QList<int> clear;
+        if (!readRows(rows, clear)) {
+            out.message = nilCursor(spec_, 1);
+            return out;
+        }
+        // Results of own rows that have no catalogue now go first.
+        if (!clearRows(kind, clear, out, giveWay)) return out;
+        for (const StagedRow& row : rows) {
+            const std::vector<Position>* positions = positionsOf(row.catalogueId);
+            // A failed read ends the build; the rows formed before it are kept.
+            auto stop = [&](const QString& why) {
+                if (flush(kind, out)) out.message = why;
+                return out;
+            };
+            if (!positions) return stop(nilCursor(spec_, 2));
+            if (!readRowValues(row.dataId, values_))
+                return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
+                                .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                                          "You tried to reach a nil object!")));
+            if (spec_.copyGaugeMu && !readStoredMu(row.gaugeId, row.catalogueId, stored_))
+                return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+            Pending p{row, {}, 0};
+            p.statements.push_back(
+                {QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
+                 {row.dataId, core().stationkey}});
+            addInserts(p.statements, row, *positions, p.flagged);
+            pending_.push_back(std::move(p));
+            if (pending_.size() >= RowsPerCommit && !flush(kind, out)) return out;
+            if (giveWay) giveWay();
+        }
+        if (!flush(kind, out)) return out;
+        out.completed = true;
+        if (out.flaggedSteps > 0) out.message = notReadyLine(out.notReadyRows, out.flaggedSteps);
+        return out;
+    }
+
+  private:
+    struct Statement {
+        QString sql;
+        trvdb::Params params;
+    };
+    // A row's delete and inserts, read and formed but not yet sent.
+    struct Pending {
+        StagedRow row;
+        std::vector<Statement> statements;
+        int flagged = 0;
+    };
+
+    // Sends the pending rows in one group and commits (no giving way in
+    // between, so nothing else can commit or roll back part of it). When the
+    // group is refused, the rows go again one by one, so the rows before the
+    // refused one stand and it keeps its old results.
+    bool flush(int kind, BuildOutcome& out) {
+        if (pending_.empty()) return true;
+        auto group = [](const std::vector<Statement>& statements, StatementGroup& g) {
+            for (const Statement& st : statements)
+                g.add(st.sql, st.params);
+        };
+        auto count = [&out](const Pending& p) {
+            ++out.rows;
+            out.flaggedSteps += p.flagged;
+            if (p.flagged > 0) ++out.notReadyRows;
+        };
+        StatementGroup all(kind);
+        for (const Pending& p : pending_)
+            group(p.statements, all);
+        trvdb::DbError error;
+        if (all.tryRun(&error)) {
+            for (const Pending& p : pending_)
+                count(p);
+            pending_.clear();
+            return true;
+        }
+        for (const Pending& p : pending_) {
+            StatementGroup one(kind);
+            group(p.statements, one);
+            if (!one.tryRun(&error)) {
+                logLine(QStringLiteral("staged results of %1: %2").arg(p.row.dataId).arg(error.message));
+                out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
+                                   "The staged results of %1 could not be stored: %2")
+                                  .arg(p.row.ident.isEmpty() ? QString::number(p.row.dataId) : p.row.ident,
+                                       error.message);
+                pending_.clear();
+                return false;
+            }
+            count(p);
+        }
+        pending_.clear();
+        return true;
+    }
+
+    // The own rows with a catalogue, to build; the ids of the others (and
+    // of the one asked for when it is gone), whose results go.
+    bool readRows(std::vector<StagedRow>& rows, QList<int>& clear) {
+        const QString head = QStringLiteral(
+            "select data_id, pm_id, pruefkatalog_id, pmidentnr from vendrixdaten where stationkey = ?");
+        trvdb::Cursor cur = spec_.dataId != 0
+                                ? core().SQLSELEKT(head + QStringLiteral(" and data_id = ?"), core().netdb,
+                                                   {core().stationkey, spec_.dataId})
+                                : core().SQLSELEKT(head + QStringLiteral(" order by data_id"), core().netdb,
+                                                   {core().stationkey});
+        if (cur.isNil()) return false;
+        for (; !cur.eof(); cur.moveNext()) {
+            if (cur.integer(3) > 0)
+                rows.push_back({cur.integer(1), cur.integer(2), cur.integer(3), cur.text(4)});
+            else
+                clear << cur.integer(1);
+        }
+        if (spec_.dataId != 0 && rows.empty() && clear.isEmpty()) clear << spec_.dataId;
+        return true;
+    }
+
+    // Results of rows that have no catalogue now, a few hundred rows per
+    // statement.
+    bool clearRows(int kind, const QList<int>& ids, BuildOutcome& out, const std::function<void()>& giveWay) {
+        constexpr qsizetype Chunk = 200;
+        for (qsizetype from = 0; from < ids.size(); from += Chunk) {
+            const QList<int> part = ids.mid(from, Chunk);
+            trvdb::Params params{core().stationkey};
+            QStringList marks;
+            for (int id : part) {
+                params << id;
+                marks << QStringLiteral("?");
+            }
+            StatementGroup group(kind);
+            group.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
+                          .arg(marks.join(QLatin1Char(','))),
+                      params);
+            trvdb::DbError error;
+            if (!group.tryRun(&error)) {
+                logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
+                out.message = deEn("Die Prüfergebnisse konnten nicht erstellt werden: %1",
+                                   "The staged results could not be built: %1")
+                                  .arg(error.message);
+                return false;
+            }
+            if (giveWay) giveWay();
+        }
+        return true;
+    }
+
+    // Positions of a catalogue for the import type, read once per build;
+    // null when the query failed.
+    const std::vector<Position>* positionsOf(int catalogueId) {
+        auto it = positions_.find(catalogueId);
+        if (it != positions_.end()) return &it.value();
+        trvdb::Cursor cur = core().SQLSELEKT(
+            QStringLiteral("select pruefpos_id, external_unit, mark, external_0, external_soll, external_ist,"
+                           " external_ot, external_ut, mu from pruefkatalogpos_extern"
+                           " where pruefkatalog_id = ? and imptype_id = ? order by pos, pruefpos_id"),
+            core().netdb, {catalogueId, spec_.imptype});
+        if (cur.isNil()) return nullptr;
+        std::vector<Position> list;
+        for (; !cur.eof(); cur.moveNext()) {
+            Position p;
+            p.pruefpos = cur.integer(1);
+            p.unit = cur.integer(2);
+            p.mark = cur.text(3);
+            p.code = cur.text(4);
+            for (int k = 0; k < 5; ++k)
+                p.refs[k] = splitReference(cur.text(5 + k));
+            list.push_back(p);
+        }
+        return &positions_.insert(catalogueId, list).value();
+    }
+
+    void addInserts(std::vector<Statement>& statements, const StagedRow& row,
+                    const std::vector<Position>& positions, int& flagged) {
+        trvdb::Params params;
+        int inChunk = 0;
+        auto flush = [&] {
+            if (inChunk == 0) return;
+            QStringList rowsSql;
+            for (int k = 0; k < inChunk; ++k)
+                rowsSql << InsertRow;
+            statements.push_back({InsertHead + rowsSql.join(QLatin1Char(',')), params});
+            params.clear();
+            inChunk = 0;
+        };
+        for (const Position& p : positions) {
+            CodedInput in;
+            in.mark = p.mark;
+            in.code = p.code;
+            QString* texts[5] = {&in.S, &in.I, &in.O, &in.U, &in.M};
+            for (int k = 0; k < 5; ++k) {
+                const auto& [name, section] = p.refs[k];
+                *texts[k] = resolve(values_, name, section, spec_.lookup, spec_.noneText);
+            }
+            const CodedResult r = codePosition(in);
+            QVariant unit, soll, ist, ot, ut, mark, mu, ezone, evaluation, hint;
+            if (r.attribute) {
+                mark = r.attributeText;
+            } else {
+                unit = p.unit;
+                if (r.ok) {
+                    soll = number(r.sollwert);
+                    ist = number(r.istwert);
+                    ot = number(r.ot);
+                    ut = number(r.ut);
+                    if (spec_.writeMu) mu = number(r.mu);
+                } else {
+                    ++flagged;
+                    hint = r.flag;
+                }
+            }
+            if (spec_.copyGaugeMu) {
+                const auto s = stored_.constFind(p.pruefpos);
+                if (s != stored_.cend() && s->mu > 0) {
+                    mu = s->mu;
+                    ezone = s->ezone;
+                    evaluation = s->evaluation;
+                }
+            }
+            params << row.dataId << row.gaugeId << row.catalogueId << p.pruefpos << unit << soll << ist << ot
+                   << ut << mark << mu << ezone << evaluation << hint << core().stationkey;
+            if (++inChunk == InsertChunk) flush();
+        }
+        flush();
+    }
+
+    const BuildSpec& spec_;
+    QHash<int, std::vector<Position>> positions_;
+    RowValues values_;
+    QHash<int, StoredMu> stored_;
+    std::vector<Pending> pending_;
+};
 
 } // namespace
 
 QString ReadValuesinSections(int dataId, const QString& name, const QString& section, SectionLookup how,
                              const QString& noneText) {
-    const QString key = core().stationkey;
-    trvdb::Cursor cur = ask(QStringLiteral("select count(*) from vendrixdatenpos"
-                                           " where data_id = ? and sektion = ? and stationkey = ?"),
-                            {dataId, section, key});
-    if (cur.isNil()) return QString();
-    QString found = section;
-    if (cur.eof() || cur.integer(1) <= 0) {
-        if (how == SectionLookup::NameOnly) return noneText;
-        // The section named by a marker: a staged value that equals the text.
-        cur = ask(QStringLiteral("select sektion from vendrixdatenpos"
-                                 " where data_id = ? and wert = ? and stationkey = ? order by datapos_id"),
-                  {dataId, section, key});
-        if (cur.isNil()) return QString();
-        if (cur.eof()) return noneText;
-        found = cur.text(1);
+    RowValues values;
+    if (!readRowValues(dataId, values)) return QString();
+    return resolve(values, name, section, how, noneText);
+}
+
+BuildOutcome CreatePreVorgang(const BuildSpec& spec, const std::function<void()>& giveWay) {
+    try {
+        return Builder(spec).run(giveWay);
+    } catch (const trvdb::NilObjectException& e) {
+        logLine(QStringLiteral("CreatePreVorgang: %1").arg(QString::fromUtf8(e.what())));
+        BuildOutcome out;
+        out.message = QStringLiteral("DEBUG ClassDCBLoadXferdata.CreatePreVorgang: %1")
+                          .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                                    "You tried to reach a nil object!"));
+        return out;
     }
-    cur = ask(QStringLiteral("select wert from vendrixdatenpos"
-                             " where data_id = ? and benennung = ? and sektion = ? and stationkey = ?"
-                             " order by datapos_id"),
-              {dataId, name, found, key});
-    if (cur.isNil() || cur.eof()) return QString();
-    return cur.text(1);
 }
 
-CodedResult codePosition(const CodedInput&) {
-    logNotBuilt("codePosition");
-    CodedResult r;
-    r.flag = QStringLiteral("not built");
-    return r;
+bool testCreatePreVorgang(int dataId) {
+    if (App.importfiletype != 1 && App.importfiletype != 2) return true;
+    BuildSpec spec;
+    spec.imptype = App.importfiletype;
+    spec.dataId = dataId;
+    spec.writeMu = true;
+    spec.copyGaugeMu = false;
+    const BuildOutcome out = CreatePreVorgang(spec);
+    if (!out.completed) {
+        controls::msgBox(out.message);
+        return false;
+    }
+    if (out.flaggedSteps > 0) logLine(out.message);
+    return true;
 }
 
-BuildOutcome CreatePreVorgang(const BuildSpec&, const std::function<void()>&) {
-    logNotBuilt("CreatePreVorgang");
-    return {};
+bool UpdateMU(int dataId) {
+    const int kind = core().netdb;
+    trvdb::Cursor row = core().SQLSELEKT(
+        QStringLiteral(
+            "select pm_id, pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"),
+        kind, {dataId, core().stationkey});
+    if (row.isNil()) {
+        logLine(QStringLiteral("UpdateMU: staged row query failed"));
+        return false;
+    }
+    if (row.eof()) return true;
+    QHash<int, StoredMu> stored;
+    if (!readStoredMu(row.integer(1), row.integer(2), stored)) {
+        controls::msgBox(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+        return false;
+    }
+    StatementGroup group(kind);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (it->mu > 0)
+            group.add(QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
+                                     " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
+                      {it->mu, it->ezone, it->evaluation, dataId, it.key(), core().stationkey});
+    if (group.empty()) return true;
+    return group.run();
 }
 
-bool testCreatePreVorgang(int) {
-    logNotBuilt("testCreatePreVorgang");
-    return false;
-}
-
-bool UpdateMU(int) {
-    logNotBuilt("UpdateMU");
-    return false;
+int countFlaggedSteps(int dataId) {
+    trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select count(*) from vendrixvorgang where data_id = ?"
+                                        " and stationkey = ? and %1")
+                             .arg(QLatin1String(FlaggedStepCondition)),
+                         core().netdb, {dataId, core().stationkey});
+    if (cur.isNil() || cur.eof()) return -1;
+    return cur.integer(1);
 }
 
 } // namespace vendrix

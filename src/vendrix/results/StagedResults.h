@@ -17,7 +17,9 @@ enum class SectionLookup { NameOnly, MarkerFallback };
 // The value named `name` in `section` of this installation's staged row
 // dataId. A section that exists without that name gives "" (the empty
 // text); no such section (and no marker) gives `noneText`. A failed query
-// is logged and gives "".
+// is logged and gives "". Names, sections and markers compare as whole
+// texts, letter case and blanks included, on every back-end; where several
+// rows match, the first staged (lowest datapos_id) counts.
 QString ReadValuesinSections(int dataId, const QString& name, const QString& section,
                              SectionLookup how = SectionLookup::MarkerFallback,
                              const QString& noneText = QStringLiteral("No data"));
@@ -35,34 +37,57 @@ struct CodedInput {
 struct CodedResult {
     bool ok = false;
     bool attribute = false;
-    QString attributeText;  // "X" or "-" for an attribute row
+    QString attributeText; // "X" or "-" for an attribute row
     double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
     QString flag;
 };
 CodedResult codePosition(const CodedInput& in);
 
+// A value of a staged result as a whole number of 1/100000 units, for an
+// integer column: a half (cxy) rounds away from zero, on every back-end.
+qint64 wholeUnits(double value);
+
 // What one run of the builder does.
 struct BuildSpec {
-    int imptype = 0;       // the positions' imptype_id (1 Decabase, 2 Prokal, 3 TRVXML)
-    int dataId = 0;        // one staged row; 0: every own row with a catalogue
+    int imptype = 0; // the positions' imptype_id (1 Decabase, 2 Prokal, 3 TRVXML)
+    int dataId = 0;  // one staged row; 0: every own row with a catalogue
     SectionLookup lookup = SectionLookup::MarkerFallback;
     QString noneText = QStringLiteral("No data");
-    bool writeMu = false;  // uncertainty written from the file (M)
+    bool writeMu = false; // uncertainty written from the file (M)
+    // The gauge's stored uncertainty, zone and evaluation (vorgabewerte, mu
+    // above 0) replace the staged ones, as UpdateMU does.
+    bool copyGaugeMu = true;
 };
 struct BuildOutcome {
-    bool completed = false;  // false: stopped early; `message` says why
-    int rows = 0;            // staged rows built
-    int flaggedSteps = 0;    // steps that need a correction
-    int notReadyRows = 0;    // rows with a flagged step: refused by the transfer
+    bool completed = false; // false: stopped early; `message` says why
+    int rows = 0;           // staged rows built
+    int flaggedSteps = 0;   // steps that need a correction
+    int notReadyRows = 0;   // rows with a flagged step: refused by the transfer
     QString message;
 };
 // Rebuilds the staged results: each row's delete and inserts stand or fall
-// together. giveWay (optional) is called between rows.
+// together. giveWay (optional) is called between rows. A flagged step is
+// stored as a row of its ids with neither a mark nor values (see
+// FlaggedStepCondition), its reason in hinweistext. `message` is empty when
+// every step was built; otherwise a line for the caller to show.
+//   "Prüfen" (every row):  {App.importfiletype, 0, MarkerFallback, "No data", true, true}
+//   Decabase load:         {1, 0, NameOnly, "", false, true}
+//   Prokal load:           {2, 0, MarkerFallback, "No data", true, true}
+//   the correction (one):  {App.importfiletype, dataId, MarkerFallback, "No data", true, false}
 BuildOutcome CreatePreVorgang(const BuildSpec& spec, const std::function<void()>& giveWay = {});
-// The one-row rebuild of the correction, on the current import type.
+// The one-row rebuild of the correction, on the current import type; false
+// (after a box) when the results could not be rebuilt. Rows of a TRVXML
+// file keep the results the file gave: there are no staged values to
+// rebuild them from.
 bool testCreatePreVorgang(int dataId);
 // Copies the gauge's stored uncertainty into the staged results of a row;
 // a staged uncertainty the gauge does not override stays.
 bool UpdateMU(int dataId);
+
+// The where-condition (on vendrixvorgang) of a flagged step's row.
+inline constexpr const char* FlaggedStepCondition = "mark is null and sollwert is null";
+// Flagged steps of this installation's staged row: 0 when the row is ready,
+// -1 when the count failed.
+int countFlaggedSteps(int dataId);
 
 } // namespace vendrix
