@@ -1,11 +1,12 @@
 // The list window on the benchmark inventory (50,000 gauges): the due list
 // over every gauge, the expenses summary of 500 cost centres over 500,000
 // cost rows, and the spreadsheet export of a 50,000-row gauge list, each
-// next to the bare SQLite work (or the bare file write) of the same run and
-// with the longest time the event loop was held.
+// next to the bare SQL through the back-end's C API (or the bare file write)
+// of the same run and with the longest time the event loop was held.
 //
-//   bench_list_reports --backend=sqlite
+//   bench_list_reports --backend=sqlite|mariadb
 // Prints per step: RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
+#include "Harness.h"
 #include "Inventory.h"
 
 #include "app/Application.h"
@@ -20,57 +21,38 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
 constexpr int kCentres = 500;
 constexpr int kCosts = 500000;
 
-void exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
-        sqlite3_free(error);
-        std::exit(1);
-    }
-}
-
-// 500 active cost centres in all, and 500,000 cost rows spread over them.
-void addCosts(const QString& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
-    exec(db, "pragma cache_size = -200000");
-    exec(db, "begin");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "insert or ignore into kostenstelle (kostenstelle_id, benennung1, status_id) values (?,?,1)",
-                       -1, &st, nullptr);
-    for (int i = 1; i <= kCentres; ++i) {
-        const QByteArray name = QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_int(st, 1, i);
-        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    exec(db, "update kostenstelle set status_id = 1");
-    sqlite3_prepare_v2(db,
-                       "insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status)"
-                       " values (?,?,?,?,?,0)",
-                       -1, &st, nullptr);
+// 500 active cost centres in all, and 500,000 cost rows spread over them:
+// the inventory's 50,000 and one for each later transaction.
+void addCosts() {
+    auto c = benchinventory::connect();
+    const bool server = benchinventory::onServer();
+    const QString centre = server ? QStringLiteral("insert ignore into kostenstelle (kostenstelle_id, benennung1, "
+                                                   "status_id) values (?,?,1)")
+                                  : QStringLiteral("insert or ignore into kostenstelle (kostenstelle_id, benennung1, "
+                                                   "status_id) values (?,?,1)");
+    for (int i = 1; i <= kCentres; ++i)
+        if (!c->execute(centre, {i, QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0'))}))
+            benchinventory::die(c->lastError().message);
     // In the order of the cost centres, so the index grows at its end.
-    for (int i = 1; i <= kCosts; ++i) {
-        sqlite3_bind_int(st, 1, i);
-        sqlite3_bind_int(st, 2, 1 + (i - 1) / (kCosts / kCentres));
-        sqlite3_bind_int(st, 3, i);
-        sqlite3_bind_double(st, 4, double((i * 37) % 100000));
-        sqlite3_bind_text(st, 5, i % 50 == 0 ? "CHF" : "EUR", -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    exec(db, "commit");
-    sqlite3_close(db);
+    const QString perCentre = QString::number(kCosts / kCentres);
+    const QStringList statements{
+        QStringLiteral("update kostenstelle set status_id = 1"),
+        QStringLiteral("insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status)"
+                       " select vorgang_id, 1 + (vorgang_id - 1) %1 %2, vorgang_id, (vorgang_id * 37) % 100000,"
+                       " case when vorgang_id % 50 = 0 then 'CHF' else 'EUR' end, 0"
+                       " from vorgang where vorgang_id > %3 and vorgang_id <= %4 order by vorgang_id")
+            .arg(server ? QStringLiteral("div") : QStringLiteral("/"), perCentre,
+                 QString::number(benchinventory::kTransactions / 10), QString::number(kCosts)),
+    };
+    for (const QString& s : statements)
+        if (!c->execute(s)) benchinventory::die(c->lastError().message + QStringLiteral(" [") + s + QLatin1Char(']'));
+    c->commit();
 }
 
 // Times fn and the longest gap between the ticks of a 5 ms timer on the event loop.
@@ -103,22 +85,9 @@ double bare(const std::function<void()>& fn) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Runs a query through the C API and reads every cell as text.
-qint64 readAll(sqlite3* db, const QByteArray& sql, const QList<QByteArray>& params = {}) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    for (int i = 0; i < params.size(); ++i)
-        sqlite3_bind_text(st, i + 1, params[i].constData(), int(params[i].size()), SQLITE_STATIC);
-    qint64 bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-    sqlite3_finalize(st);
-    return bytes;
-}
-
-void result(const char* step, const char* backend, const Timing& ours, double bareMs) {
-    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step, backend, ours.ms, bareMs, ours.holdMs);
+void result(const char* step, const Timing& ours, double bareMs) {
+    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step, benchinventory::backendName(), ours.ms, bareMs,
+                ours.holdMs);
     std::fflush(stdout);
 }
 
@@ -144,18 +113,10 @@ int main(int argc, char** argv) {
     app::keepFreedHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    QString backend = QStringLiteral("sqlite");
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--backend=")) backend = QString::fromLatin1(argv[i] + 10);
-    if (backend != QLatin1String("sqlite")) {
-        // The generated inventory is a single-user file so far.
-        std::fprintf(stderr, "bench_list_reports: only --backend=sqlite\n");
-        return 0;
-    }
+    benchinventory::chooseBackend(argc, argv);
     QTemporaryDir dir;
     benchinventory::generate(dir.path());
-    const QString file = benchinventory::file();
-    addCosts(file);
+    addCosts();
     benchinventory::useAsDatabase();
     App.due = 1;
     App.pref_viewinuseoption = true;
@@ -164,41 +125,37 @@ int main(int argc, char** argv) {
     Listenausgabe::clock = [] { return QDate(2099, 12, 1); };
     Listenausgabe* w = Listenausgabe::get();
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bench::Bare db;
 
     // The due list of every gauge.
     const Timing due = best([] {
         return timed([] { PrintListe(QStringLiteral("2099"), QStringLiteral("12"), QStringLiteral("01"), QString(), 0); });
     });
-    const QByteArray dueSql =
+    const QString dueSql =
         "select    kostenstelle.benennung1    ,artikel.ident_nr    ,artikelart.benennung1    ,hersteller.benennung1"
         "    ,artikel.nextkal    from artikel, kostenstelle, hersteller, artikelart    where  artikel.artikelart_id ="
         " artikelart.artikelart_id   and  artikel.hersteller_id = hersteller.hersteller_id   and  artikel.kostenstelle_id"
         " = kostenstelle.kostenstelle_id   and  artikel.status_id in (1,2,4)   and artikel.intervall > 0   and"
         " artikelart.intervall > 0   and  artikel.nextkal <= ?";
-    const double dueBare = bestBare([&] { return bare([&] { readAll(db, dueSql, {"2099-12-31"}); }); });
+    const double dueBare =
+        bestBare([&] { return bare([&] { bench::sink = db.run(dueSql, {QStringLiteral("2099-12-31")}); }); });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
-    result("list report 0, 50000 gauges", "sqlite", due, dueBare);
+    result("list report 0, 50000 gauges", due, dueBare);
 
     // The expenses summary: a sum per cost centre.
     const Timing costs = best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
     const double costsBare = bestBare([&] {
         return bare([&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db,
-                               "select  benennung1, kostenstelle_id from kostenstelle where status_id=1 order by "
-                               "benennung1",
-                               -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                readAll(db,
-                        "select sum(betrag), waehrung   from kosten   where kostenstelle_id=? group by waehrung",
-                        {QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))});
-            sqlite3_finalize(st);
+            for (const QStringList& row :
+                 db.rows(QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
+                                        "order by benennung1")))
+                bench::sink = db.run(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
+                                                     "kostenstelle_id=? group by waehrung"),
+                                      {row.value(1).toInt()});
         });
     });
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
-    result("list report 5, 500 centres, 500000 costs", "sqlite", costs, costsBare);
+    result("list report 5, 500 centres, 500000 costs", costs, costsBare);
 
     // The export of a 50,000-row gauge list, columns 1 to 4.
     controls::ListBox list;
@@ -234,9 +191,8 @@ int main(int argc, char** argv) {
             std::fclose(f);
         });
     });
-    result("export, 50000-row gauge list", "sqlite", exported, writeBare);
+    result("export, 50000-row gauge list", exported, writeBare);
 
-    sqlite3_close(db);
     delete w;
     App.reset();
     return 0;

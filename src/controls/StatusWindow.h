@@ -27,11 +27,12 @@ template <class W> class StatusWindow : public ProgressWindow {
     }
 
   protected:
-    StatusWindow(const char* objectName, const QString& text) : ProgressWindow(text) {
+    // Each program gives its waiting windows their own size.
+    StatusWindow(const char* objectName, const QString& text, QSize size = {380, 64}) : ProgressWindow(text) {
         setObjectName(QLatin1String(objectName));
         setMessage(text);
         setMaximum(0);
-        setFixedSize(380, 64);
+        setFixedSize(size);
     }
     ~StatusWindow() override {
         if (open_ == this) open_ = nullptr;

@@ -48,6 +48,10 @@ class Connection {
     // thread: a server back-end whose calls block on the network serialises
     // every call, so the UI thread can wait for a long query without being held.
     virtual bool servesAnyThread() const { return false; }
+    // Runs `work` with this connection kept to the calling thread: another
+    // thread's calls wait until it returns, so a group written from a worker
+    // is never split by someone else's statement.
+    virtual void holdWhile(const std::function<void()>& work) { work(); }
     // The set a query fills, shown before its first row, so that another
     // thread can take the rows while they arrive.
     using Filling = std::function<void(std::shared_ptr<const ResultSet>)>;

@@ -26,6 +26,10 @@ class SqliteConnection : public Connection {
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
+    void holdWhile(const std::function<void()>& work) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        work();
+    }
     Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
                           const Filling& filling = {}) override;
     bool commit() override;

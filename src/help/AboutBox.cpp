@@ -54,7 +54,10 @@ AboutBox::AboutBox(const AboutBoxConfig& config) : QDialog(nullptr), backdrop_(c
         l->setWordWrap(t.wrap);
         l->setTextFormat(Qt::PlainText);
         QFont f = l->font();
-        f.setPointSize(t.points);
+        if (t.pixels)
+            f.setPixelSize(t.points);
+        else
+            f.setPointSize(t.points);
         f.setBold(t.bold);
         l->setFont(f);
         QPalette p = l->palette();

@@ -3,6 +3,9 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using trvdb::BackendKind;
@@ -214,6 +217,29 @@ TEST_P(Conformance, TableListNamesTheTablesInFieldOne) {
     EXPECT_TRUE(names.contains("t"));
     EXPECT_TRUE(names.contains("second_table"));
     EXPECT_EQ(names.size(), 2);
+}
+
+// A group written from a worker while the connection is held: a statement
+// from another thread waits for the group's end and never lands inside it.
+TEST_P(Conformance, AHeldConnectionKeepsAGroupWhole) {
+    if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    std::atomic<bool> holding{false}, ended{false};
+    std::thread worker([&] {
+        c->holdWhile([&] {
+            holding = true;
+            EXPECT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (1, 'a')")));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (2, 'b')")));
+            EXPECT_TRUE(c->rollback());
+            ended = true;
+        });
+    });
+    while (!holding)
+        std::this_thread::yield();
+    // Would see row 1 if it came between the group's statements.
+    EXPECT_EQ(count(*c), 0);
+    EXPECT_TRUE(ended);
+    worker.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,

@@ -496,7 +496,7 @@ TEST(VendrixStatus, AFailingJobClosesItsWindow) {
     ctltest::saveShot(vendrix::Status1::get()->grab(), "status1.png");
     ctltest::saveShot(vendrix::Status2::get()->grab(), "status2.png");
     ctltest::saveShot(vendrix::Status6::get()->grab(), "status6.png");
-    EXPECT_EQ(vendrix::Status6::get()->windowTitle(), QString::fromUtf8("Prüfmitteldaten übertragen..."));
+    EXPECT_EQ(vendrix::Status6::get()->windowTitle(), QString::fromUtf8("Prüfmittel werden übertragen..."));
     vendrix::Status1::closeIt();
     vendrix::Status2::closeIt();
     vendrix::Status6::closeIt();

@@ -3,7 +3,9 @@
 #include "certificates/ops/SameDatabase.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Core.h"
+#include "core/NewIds.h"
 #include "core/Paths.h"
 #include "core/StatementGroup.h"
 #include "db/Connection.h"
@@ -44,6 +46,20 @@ void addInserts(StatementGroup& group, const std::vector<ClassLoadKSFiles::Row>&
         }
         group.add(sql, params);
     }
+}
+
+// Writes the group beside the event loop where the back-end serves any
+// thread, holding the connection throughout, so the window keeps turning
+// while a large list goes in and no other statement lands inside the group.
+// A refusal is told as SQLEXE tells it.
+bool runBesideTheLoop(int kind, StatementGroup& group) {
+    Core& c = core();
+    std::shared_ptr<trvdb::Connection> conn = kind == 1 ? c.db1 : kind == 2 ? c.db2 : c.db;
+    if (!conn || conn.get() != c.connectionFor(kind) || !conn->servesAnyThread()) return group.run();
+    trvdb::DbError error;
+    bool stood = false;
+    controls::runBeside([&] { conn->holdWhile([&] { stood = group.tryRun(&error); }); });
+    return stood || newids::reportRefused(kind, error);
 }
 
 } // namespace
@@ -149,7 +165,7 @@ void ClassLoadKSFiles::Event_Run() {
                   {day.toString(QStringLiteral("yyyy-MM-dd"))});
         group.add(QStringLiteral("delete from temp_kslist where ksfilename like 'ARCHIVE'"));
         group.add(QStringLiteral("delete from temp_kslist where ksfilename like '.%'"));
-        group.run();
+        runBesideTheLoop(kind, group);
         // Told once, however many names could not be tested.
         if (!failedTest_.isEmpty())
             controls::msgBox(QStringLiteral("Keine Daten gefunden:ClassLoadKSFiles:") + failedTest_);

@@ -30,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 namespace vendrix {
@@ -43,6 +44,16 @@ void bold(QWidget* w) {
     QFont f = w->font();
     f.setBold(true);
     w->setFont(f);
+}
+
+// Rows 0, 2, 4, ... of every list in Tarvelo's list colour while its theme
+// is on; the bottom pixel line stays clear, and the list still draws its
+// selection and text over the fill.
+bool paintRowBackground(QPainter& g, int row, const QSize& cell) {
+    const Application& a = App;
+    if (!a.listboxcolor || row % 2 != 0) return false;
+    g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(a.rgb_r, a.rgb_g, a.rgb_b));
+    return false;
 }
 
 void textColour(QWidget* w, const QColor& c) {
@@ -258,6 +269,10 @@ void Fenster1::CreateControls() {
     }
     StaticText18 = label("StaticText18", -1, 67, 535, 540, 18, "", 10);
     StaticText19 = label("StaticText19", -1, 20, 535, 40, 18, "Status:", 10);
+
+    for (ListBox* l : {ListBox1, ListBox2, ListBox3, ListBox4})
+        l->setCellBackgroundPaintHook(
+            [](QPainter& g, int row, int, const QSize& cell) { return paintRowBackground(g, row, cell); });
 
     connect(TabPanel1, &controls::TabPanel::change, this, [this] { showPage(TabPanel1->value()); });
     showPage(0);

@@ -13,6 +13,7 @@
 #include "controls/TabPanel.h"
 #include "db/Cursor.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/check/Checks.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
@@ -50,9 +51,9 @@ QStringList localFiles(const QMimeData* data) {
     return files;
 }
 
+// The certificate field takes these two types, and only these.
 bool certificateFile(const QString& file) {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    return suffix == u"pdf" || suffix == u"ll";
+    return FileTypes::accepted(file, {&FileTypes::pLList, &FileTypes::pPDF}) != nullptr;
 }
 
 void setBackground(QWidget* w, const QColor& c) {
@@ -353,11 +354,11 @@ bool Fenster1::eventFilter(QObject* watched, QEvent* event) {
 
 bool Fenster1::openDroppedFile(const QString& file) {
     if (connected != 1) return false;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    const bool known = suffix == u"dat" || suffix == u"pmv" || suffix == u"xml" || suffix == u"trvxml";
-    if (!known || refuseWhileJobRuns()) return false;
-    if (suffix == u"dat") return OpenDecabaseDATDrop(file);
-    if (suffix == u"pmv") return OpenProkalPMVDrop(file);
+    const FileType* type =
+        FileTypes::accepted(file, {&FileTypes::pDATa, &FileTypes::pRAZ, &FileTypes::pApplicationXXml});
+    if (!type || refuseWhileJobRuns()) return false;
+    if (type == &FileTypes::pDATa) return OpenDecabaseDATDrop(file);
+    if (type == &FileTypes::pRAZ) return OpenProkalPMVDrop(file);
     return OpenTRVXMLdrop(file);
 }
 

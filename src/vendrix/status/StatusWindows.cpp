@@ -7,28 +7,57 @@
 #include "controls/Layout.h"
 #include "controls/StaticText.h"
 
+#include <QLabel>
+#include <QLayout>
+
 namespace vendrix {
 
 using controls::place;
 
+namespace {
+
+// The companion's waiting windows: 360 by 81, a running bar above a centred
+// line of text, both where the window's table puts them.
+constexpr QSize StatusSize(360, 81);
+
+void placeControls(controls::ProgressWindow* w, const QString& title, const QRect& bar, const QRect& text) {
+    w->setWindowTitle(title);
+    delete w->layout();
+    w->bar()->setRange(0, 0);
+    w->bar()->setTextVisible(false);
+    w->bar()->setGeometry(bar);
+    w->bar()->show();
+    w->wheel()->hide();
+    if (auto* label = w->findChild<QLabel*>()) {
+        controls::setPixelFont(label, 11);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(false);
+        label->setGeometry(text);
+    }
+}
+
+} // namespace
+
 Status1::Status1()
-    : StatusWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten...")) {
-    setWindowTitle(QStringLiteral("Transferdatei einlesen..."));
+    : StatusWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten..."), StatusSize) {
+    placeControls(this, QStringLiteral("Transferdatei einlesen..."), {27, 28, 306, 12}, {27, 47, 306, 20});
 }
 
 Status2::Status2()
-    : StatusWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten...")) {
-    setWindowTitle(QString::fromUtf8("Prüfmittel bewerten..."));
+    : StatusWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten..."),
+                   StatusSize) {
+    placeControls(this, QString::fromUtf8("Prüfmittel bewerten..."), {27, 28, 306, 12}, {27, 47, 306, 20});
 }
 
 Status4::Status4()
-    : StatusWindow("Status4", QString::fromUtf8("Die Daten werden auf Fehler überprüft. Bitte warten...")) {
-    setWindowTitle(QString::fromUtf8("Prüfmittel auf Fehler prüfen..."));
+    : StatusWindow("Status4", QString::fromUtf8("Die Daten werden auf Fehler überprüft. Bitte warten..."),
+                   StatusSize) {
+    placeControls(this, QString::fromUtf8("Prüfmittel auf Fehler prüfen..."), {20, 25, 320, 12}, {20, 47, 320, 20});
 }
 
 Status6::Status6()
-    : StatusWindow("Status6", QString::fromUtf8("Die Prüfmitteldaten werden übertragen. Bitte warten...")) {
-    setWindowTitle(QString::fromUtf8("Prüfmitteldaten übertragen..."));
+    : StatusWindow("Status6", QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."), StatusSize) {
+    placeControls(this, QString::fromUtf8("Prüfmittel werden übertragen..."), {20, 25, 320, 12}, {20, 47, 320, 20});
 }
 
 bool refuseWhileJobRuns() {
