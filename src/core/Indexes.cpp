@@ -20,6 +20,9 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_pruefkatalogpos_katalog", "pruefkatalogpos", "pruefkatalog_id"},
         {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
         {"idx_vendrixdaten_station", "vendrixdaten", "stationkey"},
+        // The staged-row checks find and update rows by id and by ident.
+        {"idx_vendrixdaten_data", "vendrixdaten", "data_id"},
+        {"idx_vendrixdaten_ident", "vendrixdaten", "pmidentnr", 100},
         {"idx_vendrixvorgang_data", "vendrixvorgang", "data_id"},
         // The certificate scan asks per archived file which transaction names it.
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
