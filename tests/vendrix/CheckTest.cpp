@@ -324,7 +324,7 @@ TEST_F(CheckWindow, PruefenShowsTheReportAndMarksTheReloadedList) {
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
     EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
     EXPECT_FALSE(w->popupMenuKST->isEnabled());
-    w->TabPanel1->setValue(1);
+    w->TabPanel1->setValue(0);
     flush();
     ctltest::saveShot(w->grab(), QStringLiteral("check-marks.png"));
     ctltest::saveShot(vendrix::DialogStatus::get()->grab(), QStringLiteral("check-dialogstatus.png"));

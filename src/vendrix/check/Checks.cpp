@@ -55,6 +55,7 @@ struct Row {
     int externCell = 0;   // extern
     int statusCell = 0;   // status_id
     int typeByNameInterval = 0;
+    QString catalogueCell; // pruefkatalogtext
 };
 
 QString prefixOf(CheckVariant v) {
@@ -202,14 +203,14 @@ CheckOutcome Engine::run() {
     try {
         {
             const Cursor cur = core().SQLSELEKT(
-                QStringLiteral("select data_id, pmidentnr, pmtyp_id, intervall, extern, status_id "
-                               "from vendrixdaten where stationkey = ? order by data_id"),
+                QStringLiteral("select data_id, pmidentnr, pmtyp_id, intervall, extern, status_id, "
+                               "pruefkatalogtext from vendrixdaten where stationkey = ? order by data_id"),
                 core().netdb, {core().stationkey});
             if (cur.isNil()) throw CheckEnds{nilObjectText(v_), {}};
             for (Cursor c = cur; !c.eof(); c.moveNext()) {
                 byIdent_[c.text(2)].append(static_cast<int>(rows_.size()));
-                rows_.push_back(
-                    Row{c.integer(1), c.text(2), c.integer(3), c.integer(4), c.integer(5), c.integer(6), 0});
+                rows_.push_back(Row{c.integer(1), c.text(2), c.integer(3), c.integer(4), c.integer(5),
+                                    c.integer(6), 0, c.text(7)});
             }
         }
         switch (v_) {
@@ -398,6 +399,7 @@ void Engine::catalogue() {
             query(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"), {id},
                   pruefen ? "7" : "3_1", Then::GoOn);
         const QString name = named.isNil() ? QString() : named.text(1);
+        r.catalogueCell = name;
         if (id >= 1) {
             if (pruefen)
                 update(QStringLiteral(
@@ -521,11 +523,7 @@ void Engine::catalogueName() {
                                  "artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id where ") +
                       gauge(),
                   {r.ident}, v_ == CheckVariant::Pruefen ? "15" : "11", Then::End);
-        const Cursor shown = core().SQLSELEKT(
-            QStringLiteral("select pruefkatalogtext from vendrixdaten where data_id = ? and stationkey = ?"),
-            core().netdb, {r.dataId, core().stationkey});
-        if (!shown.isNil() && !cur.eof() && cur.text(1).compare(shown.text(1), Qt::CaseInsensitive) != 0)
-            ++differing;
+        if (!cur.eof() && cur.text(1).compare(r.catalogueCell, Qt::CaseInsensitive) != 0) ++differing;
     });
     if (differing > 0)
         logLine(QStringLiteral("%1: %2 rows show another catalogue than their gauge's")
