@@ -204,15 +204,53 @@ TEST_P(CheckEngine, AFailingQueryEndsTheCheckAndSaysSoButKeepsTheRowsDone) {
     EXPECT_EQ(other->query("select pm_id from vendrixdaten where data_id = 2").text(1), "21");
 }
 
-TEST_P(CheckEngine, StatusPruefenReportsAFailingQueryAndGoesOnWithTheNextRow) {
-    addStagedRows(*db, false);
+// What follows a query that fails differs per check: the row is left, or the check ends and says so.
+TEST_P(CheckEngine, WhatFollowsAFailingQueryDependsOnTheCheck) {
+    const QString nilObject = QStringLiteral(": Sie haben versucht, auf ein Nil-Objekt zuzugreifen!");
+    const auto times = [](int n, const QString& text) {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << text;
+        return l;
+    };
+    const struct {
+        const char* table;
+        CheckVariant variant;
+        bool completed;
+        QStringList texts;
+    } cases[] = {
+        {"kostenstelle", CheckVariant::StatusPruefen, true, times(6, "Error CheckForErrors.1: Nil cursor")},
+        {"kostenstelle", CheckVariant::Decabase, true,
+         times(6, "Error ClassDCBLoadXferdata.CheckForErrors.1: Nil cursor")},
+        {"kostenstelle",
+         CheckVariant::Pruefen,
+         false,
+         {"Error CheckForErrors1.1: Nil cursor", "DEBUG CheckForErrors1" + nilObject}},
+        {"artikelart", CheckVariant::StatusPruefen, true,
+         times(6, "Error CheckForErrors.2: Nil cursor") + times(6, "Error CheckForErrors.7: Nil cursor")},
+        {"artikelart",
+         CheckVariant::Prokal,
+         false,
+         {"Error ClassPMVLoadXferdata.CheckForErrors.2: Nil cursor",
+          "DEBUG ClassPMVLoadXferdata.CheckForErrors" + nilObject}},
+    };
     App.importfiletype = 1;
-    releaseLocks();
-    db->exec("drop table kostenstelle");
-    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen);
-    EXPECT_TRUE(out.completed);
-    EXPECT_EQ(vtest::texts(responder).count("Error CheckForErrors.1: Nil cursor"), 6);
-    EXPECT_EQ(stored(*db, 1), QString::fromUtf8("20|5|1|0||1|24|3|Decabase Kat"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(static_cast<int>(c.variant)));
+        releaseLocks();
+        db->exec("delete from vendrixdaten");
+        db->exec("delete from vendrixdatenpos");
+        addStagedRows(*db, true);
+        db->exec(QStringLiteral("alter table %1 rename to away").arg(QLatin1String(c.table)));
+        responder.shown.clear();
+        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant);
+        releaseLocks();
+        db->exec(QStringLiteral("alter table away rename to %1").arg(QLatin1String(c.table)));
+        EXPECT_EQ(out.completed, c.completed);
+        EXPECT_EQ(vtest::texts(responder), c.texts);
+    }
+    // What the passes before the failing query wrote stands.
+    EXPECT_EQ(stored(*db, 1), QString::fromUtf8("20|5|1|6|Qualitätssicherung|0|12|0|"));
 }
 
 TEST_P(CheckEngine, AFailedCountGivesNoCountsAtAll) {
