@@ -20,6 +20,8 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_pruefkatalogpos_katalog", "pruefkatalogpos", "pruefkatalog_id"},
         {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
         {"idx_vendrixdaten_station", "vendrixdaten", "stationkey"},
+        // The server uses no long unique key for a look-up: gauges by ident.
+        {"idx_artikel_ident", "artikel", "ident_nr", 100},
         // The staged-row checks find and update rows by id and by ident.
         {"idx_vendrixdaten_data", "vendrixdaten", "data_id"},
         {"idx_vendrixdaten_ident", "vendrixdaten", "pmidentnr", 100},

@@ -106,6 +106,7 @@ class Engine {
     // Also ends the check's open read, so other desks may write.
     void commit(bool always = false);
     void endOfRow();
+    void keepReadOpen();
 
     // The passes
     void costCentreOfListedGauges(); // "Prüfen": rows meant for outside, unchanged without a gauge
@@ -122,6 +123,7 @@ class Engine {
     void catalogueName();
 
     template <class F> void eachRow(F&& work) {
+        keepReadOpen();
         for (Row& r : rows_) {
             work(r);
             endOfRow();
@@ -192,10 +194,20 @@ void Engine::commit(bool always) {
     }
 }
 
+// On the single-user file a query outside a transaction locks and unlocks the
+// file on its own; one read kept open over the pass saves that per query.
+void Engine::keepReadOpen() {
+    if (core().netdb != 0) return;
+    if (trvdb::Connection* c = core().connectionFor(0)) c->execute(QStringLiteral("select 1"));
+}
+
 void Engine::endOfRow() {
     // A row's updates stand together; a few rows share one commit, so that a
     // long list does not wait on the disk once per row.
-    if (pending_ >= 64) commit();
+    if (pending_ >= 64) {
+        commit();
+        keepReadOpen();
+    }
     if (giveWay_) giveWay_();
 }
 
@@ -267,7 +279,7 @@ CheckOutcome Engine::run() {
     if (!out_.completed) {
         // Every row finished so far stands; the row that failed wrote nothing.
         try {
-            commit();
+            commit(true);
         } catch (...) {
         }
         logLine(QStringLiteral("%1: ended before its last pass").arg(prefixOf(v_)));
