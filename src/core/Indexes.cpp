@@ -55,7 +55,7 @@ QStringList tableNames(trvdb::Connection& c) {
 }
 
 // Whether some index of the table starts with the column; empty when the
-// back-end cannot say.
+// back-end cannot say. The server's long unique keys (HASH) serve no look-up.
 std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
     const bool sqlite = c.kind() == trvdb::BackendKind::SqliteFile;
     const QString sql =
@@ -63,7 +63,7 @@ std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
                                 " where m.type = 'index' and m.tbl_name = ? and x.seqno = 0 and x.name = ?")
                : QStringLiteral("select count(*) from information_schema.statistics"
                                 " where table_schema = database() and table_name = ?"
-                                " and seq_in_index = 1 and column_name = ?");
+                                " and seq_in_index = 1 and column_name = ? and index_type <> 'HASH'");
     const trvdb::Cursor cur = c.query(sql, {QString::fromLatin1(i.table), QString::fromLatin1(i.column)});
     if (cur.isNil() || cur.eof()) return std::nullopt;
     return cur.integer(1) > 0;
