@@ -28,6 +28,7 @@ benches=(
   bench_decabase_load
   bench_vendrix_list
   bench_vendrix_build
+  bench_vendrix_check
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -20,6 +20,11 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_pruefkatalogpos_katalog", "pruefkatalogpos", "pruefkatalog_id"},
         {"idx_vendrixdatenpos_data", "vendrixdatenpos", "data_id"},
         {"idx_vendrixdaten_station", "vendrixdaten", "stationkey"},
+        // The server uses no long unique key for a look-up: gauges by ident.
+        {"idx_artikel_ident", "artikel", "ident_nr", 100},
+        // The staged-row checks find and update rows by id and by ident.
+        {"idx_vendrixdaten_data", "vendrixdaten", "data_id"},
+        {"idx_vendrixdaten_ident", "vendrixdaten", "pmidentnr", 100},
         {"idx_vendrixvorgang_data", "vendrixvorgang", "data_id"},
         // The certificate scan asks per archived file which transaction names it.
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
@@ -50,7 +55,7 @@ QStringList tableNames(trvdb::Connection& c) {
 }
 
 // Whether some index of the table starts with the column; empty when the
-// back-end cannot say.
+// back-end cannot say. The server's long unique keys (HASH) serve no look-up.
 std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
     const bool sqlite = c.kind() == trvdb::BackendKind::SqliteFile;
     const QString sql =
@@ -58,7 +63,7 @@ std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
                                 " where m.type = 'index' and m.tbl_name = ? and x.seqno = 0 and x.name = ?")
                : QStringLiteral("select count(*) from information_schema.statistics"
                                 " where table_schema = database() and table_name = ?"
-                                " and seq_in_index = 1 and column_name = ?");
+                                " and seq_in_index = 1 and column_name = ? and index_type <> 'HASH'");
     const trvdb::Cursor cur = c.query(sql, {QString::fromLatin1(i.table), QString::fromLatin1(i.column)});
     if (cur.isNil() || cur.eof()) return std::nullopt;
     return cur.integer(1) > 0;

@@ -133,4 +133,18 @@ FaceOnly::~FaceOnly() {
     if (vendrix::fenster1() == this) vendrix::setFenster1(nullptr);
 }
 
+void stage(const Database& db, const StagedRow& r) {
+    db.exec(QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pm_id, status_id, extern, pruefkatalog_id, "
+                           "pmtyp_id, kst_id, intervall, stationkey) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {r.dataId, r.ident, r.pmId, r.statusId, r.ext, r.katalog, r.typ, r.kst, r.intervall, r.station});
+}
+
+void stageValue(const Database& db, int dataId, const QString& section, const QString& name, const QString& value,
+                const QString& station) {
+    static int next = 0;
+    db.exec(QStringLiteral("insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) "
+                           "values (?, ?, ?, ?, ?, ?)"),
+            {++next, dataId, section, name, value, station});
+}
+
 } // namespace vtest

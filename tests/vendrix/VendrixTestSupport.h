@@ -50,6 +50,18 @@ class FaceOnly : public vendrix::Fenster1Face {
     QWidget root;
 };
 
+// A staged row of an installation, as a loader leaves it.
+struct StagedRow {
+    int dataId = 0;
+    QString ident;
+    int pmId = 0, statusId = 0, ext = 0, katalog = 0, typ = 0, kst = 0, intervall = 0;
+    QString station = QStringLiteral("desk-a");
+};
+void stage(const Database& db, const StagedRow& row);
+// A staged value of a row.
+void stageValue(const Database& db, int dataId, const QString& section, const QString& name, const QString& value,
+                const QString& station = QStringLiteral("desk-a"));
+
 } // namespace vtest
 
 #define VENDRIX_ON_ALL_BACKENDS(Suite)                                                                       \

@@ -1,27 +1,605 @@
 #include "vendrix/check/Checks.h"
 
+#include "controls/Buttons.h"
+#include "controls/Dialogs.h"
+#include "controls/ListBox.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "core/Schema.h"
+#include "db/NilObject.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+
+#include <array>
+#include <vector>
 
 namespace vendrix {
 
-void startClassCheckForErrors1(std::function<void(bool)> done) {
-    logNotBuilt("classCheckForErrors1");
-    if (done) done(false);
+int settledInterval(int gauge, int listed, int type, int typeByName, int staged) {
+    if (gauge > 0) return gauge;
+    if (listed > 0) return listed;
+    for (int candidate : {type, typeByName, staged})
+        if (candidate > 0) return candidate;
+    return 12;
 }
 
-void startClassCheckForErrors(std::function<void(bool)> done) {
-    logNotBuilt("ClassCheckForErrors");
-    if (done) done(false);
+namespace {
+
+using trvdb::Cursor;
+using trvdb::textToInt;
+
+// A gauge by its ident, compared as everywhere else in the program (and by
+// the ident's own index).
+QString gauge() {
+    return schema::identEquals(core().netdb);
 }
 
-CheckOutcome runCheckPasses(CheckVariant, const std::function<void()>&) {
-    logNotBuilt("runCheckPasses");
+// What follows a query that gave no cursor: the row is left and the pass goes
+// on with the next one; the row goes on without the value; or the check ends.
+enum class Then { SkipRow, GoOn, End };
+
+// The check ends here; the report has been shown.
+struct CheckEnds {
+    QString why;    // shown, when not empty
+    QString reason; // for the caller, when nothing is shown
+};
+
+// One staged row as the list was loaded from it, and the values the passes
+// hand each other through the list's hidden cells.
+struct Row {
+    int dataId = 0;
+    QString ident;
+    int typeCell = 0;     // pmtyp_id
+    int intervalCell = 0; // intervall
+    int externCell = 0;   // extern
+    int statusCell = 0;   // status_id
+    int typeByNameInterval = 0;
+    QString catalogueCell; // pruefkatalogtext
+};
+
+QString prefixOf(CheckVariant v) {
+    switch (v) {
+    case CheckVariant::Pruefen:
+        return QStringLiteral("CheckForErrors1");
+    case CheckVariant::StatusPruefen:
+        return QStringLiteral("CheckForErrors");
+    case CheckVariant::Decabase:
+        return QStringLiteral("ClassDCBLoadXferdata.CheckForErrors");
+    case CheckVariant::Prokal:
+        return QStringLiteral("ClassPMVLoadXferdata.CheckForErrors");
+    }
     return {};
 }
 
-bool GenerateStatus(CheckVariant) {
-    logNotBuilt("GenerateStatus");
-    return false;
+QString nilObjectText(CheckVariant v) {
+    return QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!").arg(prefixOf(v));
+}
+
+// Section and name of a staged value by the loaded file's format; empty for
+// a format without them (any staged value of the row then answers).
+struct StagedName {
+    QString section, name;
+};
+StagedName intervalValue() {
+    if (App.importfiletype == 1) return {QStringLiteral("STAMMDATEN"), QString::fromUtf8("Prüfintervall")};
+    if (App.importfiletype == 2) return {QStringLiteral("PMSTAMMM"), QStringLiteral("Einsatzzeit")};
+    return {};
+}
+StagedName nameValue() {
+    if (App.importfiletype == 1) return {QStringLiteral("STAMMDATEN"), QStringLiteral("Benennung")};
+    if (App.importfiletype == 2) return {QStringLiteral("PMSTAMM"), QStringLiteral("PM_Name")};
+    return {};
+}
+
+class Engine {
+  public:
+    Engine(CheckVariant v, const std::function<void()>& giveWay) : v_(v), giveWay_(giveWay) {}
+
+    CheckOutcome run();
+
+  private:
+    // Queries and the writes of a pass
+    Cursor query(const QString& sql, const trvdb::Params& params, const char* number, Then then);
+    QString stagedValue(const Row& r, const StagedName& which, const char* number);
+    void update(const QString& sql, trvdb::Params params);
+    // Also ends the check's open read, so other desks may write.
+    void commit(bool always = false);
+    void endOfRow();
+    void keepReadOpen();
+
+    // The passes
+    void costCentreOfListedGauges(); // "Prüfen": rows meant for outside, unchanged without a gauge
+    void gaugeAndTypeWhenUnique();   // "Prüfen"
+    void costCentreOrFirst();        // the others: centre 1 for a gauge without one
+    void gaugeIdentity();
+    void gaugeType();
+    void catalogue();
+    void externFlag();
+    void gaugeState();
+    void interval();
+    void storedMarks();
+    void counts();
+    void catalogueName();
+
+    template <class F> void eachRow(F&& work) {
+        keepReadOpen();
+        for (Row& r : rows_) {
+            work(r);
+            endOfRow();
+        }
+        commit();
+    }
+    bool keyedByDataId() const { return v_ == CheckVariant::Prokal; }
+    QString key() const {
+        return keyedByDataId() ? QStringLiteral("data_id = ?") : QStringLiteral("pmidentnr = ?");
+    }
+    QVariant keyValue(const Row& r) const { return keyedByDataId() ? QVariant(r.dataId) : QVariant(r.ident); }
+
+    CheckVariant v_;
+    const std::function<void()>& giveWay_;
+    std::vector<Row> rows_;
+    QHash<QString, QList<int>> byIdent_;
+    CheckOutcome out_;
+    int pending_ = 0;
+};
+
+Cursor Engine::query(const QString& sql, const trvdb::Params& params, const char* number, Then then) {
+    Cursor cur = core().SQLSELEKT(sql, core().netdb, params);
+    if (!cur.isNil()) return cur;
+    if (number)
+        controls::msgBox(QStringLiteral("Error %1.%2: Nil cursor").arg(prefixOf(v_), QLatin1String(number)));
+    if (then == Then::End) throw CheckEnds{nilObjectText(v_), {}};
+    return cur;
+}
+
+QString Engine::stagedValue(const Row& r, const StagedName& which, const char* number) {
+    QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
+    trvdb::Params params{r.dataId, core().stationkey};
+    if (!which.section.isEmpty()) {
+        sql += QStringLiteral(" and sektion = ? and benennung = ?");
+        params << which.section << which.name;
+    }
+    const Cursor cur = query(sql, params, number, Then::End);
+    return cur.text(1);
+}
+
+void Engine::update(const QString& sql, trvdb::Params params) {
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
+    params << core().stationkey;
+    if (!c->execute(sql + QStringLiteral(" and stationkey = ?"), params)) {
+        const trvdb::DbError err = c->lastError();
+        c->rollback();
+        pending_ = 0;
+        logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
+                    .arg(err.message));
+        showDatabaseError(err);
+        throw CheckEnds{QString(), err.message};
+    }
+    ++pending_;
+}
+
+void Engine::commit(bool always) {
+    if (pending_ == 0 && !always) return;
+    pending_ = 0;
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
+    if (!c->commit()) {
+        const trvdb::DbError err = c->lastError();
+        c->rollback();
+        logLine(QStringLiteral("check: commit failed: %1").arg(err.message));
+        showDatabaseError(err);
+        throw CheckEnds{QString(), err.message};
+    }
+}
+
+// On the single-user file a query outside a transaction locks and unlocks the
+// file on its own; one read kept open over the pass saves that per query.
+void Engine::keepReadOpen() {
+    if (core().netdb != 0) return;
+    if (trvdb::Connection* c = core().connectionFor(0)) c->execute(QStringLiteral("select 1"));
+}
+
+void Engine::endOfRow() {
+    // A row's updates stand together; a few rows share one commit, so that a
+    // long list does not wait on the disk once per row.
+    if (pending_ >= 64) {
+        commit();
+        keepReadOpen();
+    }
+    if (giveWay_) giveWay_();
+}
+
+CheckOutcome Engine::run() {
+    try {
+        {
+            const Cursor cur = core().SQLSELEKT(
+                QStringLiteral("select data_id, pmidentnr, pmtyp_id, intervall, extern, status_id, "
+                               "pruefkatalogtext from vendrixdaten where stationkey = ? order by data_id"),
+                core().netdb, {core().stationkey});
+            if (cur.isNil()) throw CheckEnds{nilObjectText(v_), {}};
+            for (Cursor c = cur; !c.eof(); c.moveNext()) {
+                byIdent_[c.text(2)].append(static_cast<int>(rows_.size()));
+                rows_.push_back(Row{c.integer(1), c.text(2), c.integer(3), c.integer(4), c.integer(5),
+                                    c.integer(6), 0, c.text(7)});
+            }
+        }
+        switch (v_) {
+        case CheckVariant::Pruefen:
+            costCentreOfListedGauges();
+            gaugeAndTypeWhenUnique();
+            interval();
+            catalogue();
+            externFlag();
+            gaugeState();
+            storedMarks();
+            catalogueName();
+            break;
+        case CheckVariant::StatusPruefen:
+            costCentreOrFirst();
+            gaugeIdentity();
+            gaugeType();
+            catalogue();
+            gaugeState();
+            interval();
+            counts();
+            break;
+        case CheckVariant::Decabase:
+            costCentreOrFirst();
+            gaugeIdentity();
+            gaugeType();
+            catalogue();
+            interval();
+            counts();
+            break;
+        case CheckVariant::Prokal:
+            costCentreOrFirst();
+            gaugeIdentity();
+            gaugeType();
+            catalogue();
+            externFlag();
+            gaugeState();
+            interval();
+            counts();
+            catalogueName();
+            break;
+        }
+        commit(true);
+        out_.completed = true;
+    } catch (const CheckEnds& e) {
+        if (!e.why.isEmpty()) controls::msgBox(e.why);
+        out_.message = e.why.isEmpty() ? e.reason : e.why;
+    } catch (const trvdb::NilObjectException& e) {
+        controls::msgBox(nilObjectText(v_));
+        out_.message = e.what();
+    } catch (const std::exception& e) {
+        out_.message = QString::fromUtf8(e.what());
+    }
+    if (!out_.completed) {
+        // Every row finished so far stands; the row that failed wrote nothing.
+        try {
+            commit(true);
+        } catch (...) {
+        }
+        logLine(QStringLiteral("%1: ended before its last pass").arg(prefixOf(v_)));
+    }
+    return out_;
+}
+
+// Pass 1 of "Prüfen": rows meant for outside with a state take the cost
+// centre of their gauge; a gauge without one leaves the row as it is.
+void Engine::costCentreOfListedGauges() {
+    eachRow([&](Row& r) {
+        if (r.externCell != 1 || r.statusCell <= 0) return;
+        const Cursor cur =
+            query(QStringLiteral("select kostenstelle.benennung1, kostenstelle.kostenstelle_id from "
+                                 "artikel inner join kostenstelle on artikel.kostenstelle_id = "
+                                 "kostenstelle.kostenstelle_id where ") +
+                      gauge(),
+                  {r.ident}, "1", Then::End);
+        const QString id = cur.text(2);
+        if (id.isEmpty()) return;
+        update(QStringLiteral("update vendrixdaten set kst_id = ? where pmidentnr = ? and data_id = ?"),
+               {textToInt(id), r.ident, r.dataId});
+    });
+}
+
+// Pass 2 of "Prüfen": id and type of the gauge, when exactly one has the ident.
+void Engine::gaugeAndTypeWhenUnique() {
+    eachRow([&](Row& r) {
+        const Cursor count = query(QStringLiteral("select count(*) from artikel where ") + gauge(), {r.ident},
+                                   nullptr, Then::End);
+        if (count.integer(1) != 1) return;
+        const Cursor cur =
+            query(QStringLiteral("select artikel_id, artikelart_id from artikel where ") + gauge(), {r.ident},
+                  "2", Then::End);
+        update(QStringLiteral("update vendrixdaten set pm_id = ?, pmtyp_id = ? where pmidentnr = ?"),
+               {cur.integer(1), cur.integer(2), r.ident});
+        // The interval pass takes the type's interval of the type found here.
+        for (int i : byIdent_.value(r.ident))
+            rows_[static_cast<std::size_t>(i)].typeCell = cur.integer(2);
+    });
+}
+
+// Cost centre of the gauge; a gauge without one (or not found) gets centre 1.
+void Engine::costCentreOrFirst() {
+    const bool loader = v_ == CheckVariant::Decabase || v_ == CheckVariant::Prokal;
+    eachRow([&](Row& r) {
+        const Cursor cur =
+            query(QStringLiteral("select kostenstelle.benennung1, kostenstelle.kostenstelle_id from "
+                                 "artikel inner join kostenstelle on artikel.kostenstelle_id = "
+                                 "kostenstelle.kostenstelle_id where ") +
+                      gauge(),
+                  {r.ident}, "1", Then::SkipRow);
+        if (cur.isNil()) return;
+        int id = cur.integer(2);
+        QString name = cur.text(1);
+        if (id == 0) {
+            const Cursor first =
+                query(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = 1"), {},
+                      "1.1", loader ? Then::End : Then::GoOn);
+            if (!first.isNil()) {
+                id = 1;
+                name = first.text(1);
+            }
+        }
+        update(QStringLiteral("update vendrixdaten set kst_id = ?, kostenstelletext = ? where pmidentnr = ?"),
+               {id, name, r.ident});
+    });
+}
+
+// Id, state and outside flag of the gauge (all 0 without one).
+void Engine::gaugeIdentity() {
+    const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    eachRow([&](Row& r) {
+        const Cursor cur =
+            query(QStringLiteral("select artikel_id, status_id, intern from artikel where ") + gauge(),
+                  {r.ident}, "1_1", then);
+        if (cur.isNil()) return;
+        const int id = cur.integer(1);
+        const int state = cur.integer(2);
+        const int externFlag = id > 0 && cur.integer(3) == 0 ? 1 : 0;
+        update(QStringLiteral(
+                   "update vendrixdaten set pm_id = ?, status_id = ?, extern = ? where pmidentnr = ?"),
+               {id, state, externFlag, r.ident});
+    });
+}
+
+// Type of the gauge with its interval; without one, the type the lab's file
+// names.
+void Engine::gaugeType() {
+    const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    eachRow([&](Row& r) {
+        const Cursor cur =
+            query(QStringLiteral("select artikelart.artikelart_id, artikelart.intervall from artikel "
+                                 "inner join artikelart on artikel.artikelart_id = "
+                                 "artikelart.artikelart_id where ") +
+                      gauge(),
+                  {r.ident}, "2", then);
+        if (cur.isNil()) return;
+        r.typeCell = cur.integer(1);
+        r.intervalCell = cur.integer(2);
+        r.typeByNameInterval = 0;
+        if (r.typeCell > 0) {
+            update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where pmidentnr = ?"),
+                   {r.typeCell, r.intervalCell, r.ident});
+            return;
+        }
+        const QString name = stagedValue(r, nameValue(), nullptr);
+        const Cursor byName =
+            query(QStringLiteral("select artikelart_id, intervall from artikelart where benennung1 = ?"),
+                  {name}, nullptr, Then::End);
+        r.typeByNameInterval = byName.integer(2);
+        update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where ") + key(),
+               {byName.integer(1), r.typeByNameInterval, keyValue(r)});
+    });
+}
+
+// The gauge's own catalogue; without one, the outside catalogue named by the
+// lab's file.
+void Engine::catalogue() {
+    const bool pruefen = v_ == CheckVariant::Pruefen;
+    const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    eachRow([&](Row& r) {
+        if (pruefen && (r.externCell != 1 || r.statusCell <= 0)) return;
+        const Cursor cur = query(QStringLiteral("select pruefkatalog_id from artikel where ") + gauge(),
+                                 {r.ident}, pruefen ? "6" : "3_0", then);
+        if (cur.isNil()) return;
+        const int id = cur.integer(1);
+        const Cursor named =
+            query(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"), {id},
+                  pruefen ? "7" : "3_1", Then::GoOn);
+        const QString name = named.isNil() ? QString() : named.text(1);
+        r.catalogueCell = name;
+        if (id >= 1) {
+            if (pruefen)
+                update(QStringLiteral(
+                           "update vendrixdaten set pruefkatalog_id = ?, extern = 1, pruefkatalogtext = ? "
+                           "where pmidentnr = ?"),
+                       {id, name, r.ident});
+            else
+                update(QStringLiteral(
+                           "update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ? where ") +
+                           key(),
+                       {id, name, keyValue(r)});
+            return;
+        }
+        const QString staged = stagedValue(r, nameValue(), nullptr);
+        const Cursor outside =
+            query(QStringLiteral("select pruefkatalog_id, benennung1 from pruefkatalog where "
+                                 "benennung1 = ? and intern = 0"),
+                  {staged}, nullptr, Then::End);
+        update(QStringLiteral(
+                   "update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ?, extern = 1 where ") +
+                   key(),
+               {outside.integer(1), staged, keyValue(r)});
+    });
+}
+
+// Whether the gauge is calibrated outside, for the list only.
+void Engine::externFlag() {
+    const bool pruefen = v_ == CheckVariant::Pruefen;
+    eachRow([&](Row& r) {
+        const Cursor cur = query(QStringLiteral("select intern from artikel where ") + gauge(), {r.ident},
+                                 pruefen ? "8" : "4", Then::End);
+        const int f = cur.integer(1);
+        if (pruefen) r.externCell = f == 0 ? 1 : f == 1 ? 0 : f;
+    });
+}
+
+// The gauge's state, for the list only.
+void Engine::gaugeState() {
+    const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    eachRow([&](Row& r) {
+        const Cursor cur = query(QStringLiteral("select status_id from artikel where ") + gauge(), {r.ident},
+                                 v_ == CheckVariant::Pruefen ? "9" : "5", then);
+        if (!cur.isNil()) r.statusCell = cur.integer(1);
+    });
+}
+
+void Engine::interval() {
+    const bool pruefen = v_ == CheckVariant::Pruefen;
+    const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    eachRow([&](Row& r) {
+        const Cursor g = query(QStringLiteral("select intervall from artikel where ") + gauge(), {r.ident},
+                               pruefen ? "3" : "6", then);
+        if (g.isNil()) return;
+        const Cursor t = query(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
+                               {r.typeCell}, pruefen ? "4" : "7", then);
+        if (t.isNil()) return;
+        QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
+        trvdb::Params params{r.dataId, core().stationkey};
+        const StagedName which = intervalValue();
+        if (!which.section.isEmpty()) {
+            sql += QStringLiteral(" and sektion = ? and benennung = ?");
+            params << which.section << which.name;
+        }
+        const Cursor s = query(sql, params, pruefen ? "5" : "8", then);
+        if (s.isNil()) return;
+        const int v = settledInterval(g.integer(1), r.intervalCell, t.integer(1), r.typeByNameInterval,
+                                      textToInt(s.text(1)));
+        if (v == r.intervalCell) return;
+        update(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ?"), {v, r.dataId});
+        r.intervalCell = v;
+    });
+}
+
+// "Prüfen": the marks of each row from what is stored for it now.
+void Engine::storedMarks() {
+    eachRow([&](Row& r) {
+        const Cursor cur =
+            query(QStringLiteral("select pm_id, status_id, extern, pruefkatalog_id, pmtyp_id from "
+                                 "vendrixdaten where data_id = ? and stationkey = ?"),
+                  {r.dataId, core().stationkey}, "10", Then::End);
+        const int pm = cur.integer(1), state = cur.integer(2), ext = cur.integer(3);
+        const int cat = cur.integer(4), type = cur.integer(5);
+        ListMarks m;
+        if (pm > 0) {
+            m.bold = ext != 1;
+            m.underline = state != 5 && ext == 1;
+        } else {
+            m.italic = true;
+            m.bold = m.underline = cat <= 0 || type <= 0;
+        }
+        out_.marks.insert(r.dataId, m);
+    });
+}
+
+// Italic: not exactly one gauge of the ident is outside; bold: not exactly
+// one of those has a catalogue.
+void Engine::counts() {
+    const QString inside =
+        v_ == CheckVariant::StatusPruefen ? QStringLiteral("intern <> 1") : QStringLiteral("intern = 0");
+    const QString base = QStringLiteral("select count(*) from artikel where ") + gauge() +
+                         QStringLiteral(" and status_id = 5 and ");
+    eachRow([&](Row& r) {
+        const Cursor cur = query(base + inside, {r.ident}, "9",
+                                 v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End);
+        if (!cur.isNil()) out_.marks[r.dataId].italic = cur.integer(1) != 1;
+    });
+    eachRow([&](Row& r) {
+        const Cursor cur = query(base + QStringLiteral("pruefkatalog_id > 0 and ") + inside, {r.ident}, "10",
+                                 v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End);
+        if (!cur.isNil()) out_.marks[r.dataId].bold = cur.integer(1) != 1;
+    });
+}
+
+// The name of the gauge's catalogue against the one the row shows: a
+// difference is only logged.
+void Engine::catalogueName() {
+    int differing = 0;
+    eachRow([&](Row& r) {
+        const Cursor cur =
+            query(QStringLiteral("select pruefkatalog.benennung1 from artikel inner join pruefkatalog on "
+                                 "artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id where ") +
+                      gauge(),
+                  {r.ident}, v_ == CheckVariant::Pruefen ? "15" : "11", Then::End);
+        if (!cur.eof() && cur.text(1).compare(r.catalogueCell, Qt::CaseInsensitive) != 0) ++differing;
+    });
+    if (differing > 0)
+        logLine(QStringLiteral("%1: %2 rows show another catalogue than their gauge's")
+                    .arg(prefixOf(v_))
+                    .arg(differing));
+}
+
+} // namespace
+
+CheckOutcome runCheckPasses(CheckVariant variant, const std::function<void()>& giveWay) {
+    CheckOutcome out = Engine(variant, giveWay).run();
+    if (out.completed) {
+        markTransferList(out);
+        // The loaders' checks end by offering the next check.
+        if ((variant == CheckVariant::Decabase || variant == CheckVariant::Prokal) && fenster1() &&
+            fenster1()->PushButtonPruefen)
+            fenster1()->PushButtonPruefen->setEnabled(true);
+    }
+    return out;
+}
+
+void markTransferList(const CheckOutcome& outcome) {
+    Fenster1Face* f = fenster1();
+    if (!f || !f->ListBox1) return;
+    controls::ListBox* list = f->ListBox1;
+    for (int row = 0; row < list->listCount(); ++row) {
+        const ListMarks m = outcome.marks.value(textToInt(list->cell(row, 4)));
+        list->setCellItalic(row, 0, m.italic);
+        list->setCellBold(row, 0, m.bold);
+        list->setCellUnderline(row, 0, m.underline);
+    }
+}
+
+bool GenerateStatus(CheckVariant variant) {
+    static const char* const conditions[6] = {
+        "pm_id = 0",
+        "pm_id > 0",
+        "pm_id > 0 and extern > 0",
+        "pm_id > 0 and extern > 0 and status_id = 5",
+        "pm_id = 0 and pruefkatalog_id = 0",
+        "pm_id = 0 and pmtyp_id = 0",
+    };
+    std::array<int, 6> counts{};
+    try {
+        for (int i = 0; i < 6; ++i) {
+            const Cursor cur = core().SQLSELEKT(
+                QStringLiteral("select count(*) from vendrixdaten where stationkey = ? and ") +
+                    QLatin1String(conditions[i]),
+                core().netdb, {core().stationkey});
+            if (cur.isNil() || cur.eof()) {
+                controls::msgBox(QStringLiteral("Error CheckForErrors.GenerateStatus: Nil cursor"));
+                return false;
+            }
+            counts[static_cast<std::size_t>(i)] = cur.integer(1);
+        }
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(nilObjectText(variant));
+        return false;
+    }
+    int* const counters[6] = {&App.countpm0, &App.countpm1, &App.countpm2,
+                              &App.countpm3, &App.countpm4, &App.countpm5};
+    for (std::size_t i = 0; i < 6; ++i)
+        *counters[i] = counts[i];
+    return true;
 }
 
 } // namespace vendrix

@@ -382,7 +382,8 @@ void Fenster1::Event_EnableMenuItems() {
     m.BearbeitenVoreinstellungen->setEnabled(true);
     // The export is there once its writer says it can write the staged rows.
     m.menu_ablageExportnachTRVXML->setEnabled(on && eingelesen && trvxmlExportReady());
-    m.ExtrasPruefen->setEnabled(on && eingelesen);
+    // No second check while a load, check or transfer rewrites the staged rows.
+    m.ExtrasPruefen->setEnabled(on && eingelesen && App.jobsRunning == 0);
     m.EditClear->setEnabled(on && eingelesen && selected);
 }
 

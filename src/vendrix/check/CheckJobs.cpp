@@ -1,0 +1,153 @@
+#include "vendrix/check/Checks.h"
+
+#include "controls/Buttons.h"
+#include "controls/Dialogs.h"
+#include "controls/Job.h"
+#include "controls/PopupMenu.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/list/Lists.h"
+#include "vendrix/results/StagedResults.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <memory>
+
+namespace vendrix {
+
+namespace {
+
+void enablePruefen(bool on) {
+    if (Fenster1Face* f = fenster1(); f && f->PushButtonPruefen) f->PushButtonPruefen->setEnabled(on);
+}
+
+void emptyPopup(controls::PopupMenu* popup) {
+    if (!popup) return;
+    popup->setEnabled(false);
+    popup->setListIndex(0);
+}
+
+// The user must not take a check that stopped early for a full one.
+void sayUnfinished() {
+    controls::msgBox(
+        deEn("Die Prüfung der Transferdaten wurde nicht zu Ende geführt; es gibt keinen Statusreport.",
+             "The check of the transfer data did not run to its end; there is no status report."));
+}
+
+void sayNotCounted() {
+    controls::msgBox(deEn("Die Prüfmittel konnten nicht gezählt werden; es gibt keinen Statusreport.",
+                          "The gauges could not be counted; there is no status report."));
+}
+
+class CheckJob : public controls::Job {
+  public:
+    CheckJob(CheckVariant variant, std::function<void(bool)> done)
+        : variant_(variant), done_(std::move(done)) {}
+
+    void Event_Run() override {
+        bool stood = false;
+        try {
+            stood = variant_ == CheckVariant::Pruefen ? pruefen() : statusPruefen();
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("check job: %1").arg(QString::fromUtf8(e.what())));
+        }
+        if (done_) done_(stood);
+    }
+
+  private:
+    std::function<void()> way() {
+        return [this] { giveWay(); };
+    }
+
+    // "Prüfen": passes, reload, results, counts, report.
+    bool pruefen() {
+        auto window = std::make_unique<JobWindow<Status4>>();
+        // No second check while this one runs; the button comes back on every road.
+        enablePruefen(false);
+        const CheckOutcome out = runCheckPasses(CheckVariant::Pruefen, way());
+        if (!out.completed) {
+            window.reset();
+            enablePruefen(true);
+            sayUnfinished();
+            return false;
+        }
+        LoadListboxMain();
+        markTransferList(out);
+        BuildSpec spec;
+        spec.imptype = App.importfiletype;
+        const BuildOutcome built = CreatePreVorgang(spec, way());
+        const bool counted = GenerateStatus(CheckVariant::Pruefen);
+        window.reset();
+        if (!counted) {
+            enablePruefen(true);
+            sayNotCounted();
+            return false;
+        }
+        DialogStatus::showIt();
+        if (!built.completed)
+            controls::msgBox(deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut.",
+                                  "The staged results of the gauges were not built completely.") +
+                             (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
+        else if (built.notReadyRows > 0)
+            controls::msgBox(
+                deEn(
+                    "%1 Prüfmittel mit fehlenden oder ungültigen Messwerten (%2 Prüfschritte): sie werden "
+                    "erst "
+                    "nach einer Korrektur übertragen.",
+                    "%1 gauges with missing or invalid measured values (%2 test steps): they are transferred "
+                    "only after a correction.")
+                    .arg(built.notReadyRows)
+                    .arg(built.flaggedSteps));
+        if (Fenster1Face* f = fenster1()) {
+            emptyPopup(f->popupMenuArtikelart);
+            emptyPopup(f->popupMenuKST);
+            emptyPopup(f->popupmenupruefkatalog);
+            if (f->PushButtonTransfer) f->PushButtonTransfer->setEnabled(true);
+        }
+        enablePruefen(true);
+        return built.completed;
+    }
+
+    // "Status Prüfen" and the end of a TRVXML import: passes, counts, reload, report.
+    bool statusPruefen() {
+        auto window = std::make_unique<JobWindow<Status4>>();
+        Fenster1Face* f = fenster1();
+        const bool wasOn = f && f->PushButtonPruefen && f->PushButtonPruefen->isEnabled();
+        enablePruefen(false);
+        const CheckOutcome out = runCheckPasses(CheckVariant::StatusPruefen, way());
+        if (!out.completed) {
+            window.reset();
+            enablePruefen(wasOn);
+            sayUnfinished();
+            return false;
+        }
+        const bool counted = GenerateStatus(CheckVariant::StatusPruefen);
+        LoadListboxMain();
+        markTransferList(out);
+        window.reset();
+        if (!counted) {
+            enablePruefen(wasOn);
+            sayNotCounted();
+            return false;
+        }
+        DialogStatus::showIt();
+        enablePruefen(true);
+        return true;
+    }
+
+    CheckVariant variant_;
+    std::function<void(bool)> done_;
+};
+
+} // namespace
+
+void startClassCheckForErrors1(std::function<void(bool)> done) {
+    (new CheckJob(CheckVariant::Pruefen, std::move(done)))->Run();
+}
+
+void startClassCheckForErrors(std::function<void(bool)> done) {
+    (new CheckJob(CheckVariant::StatusPruefen, std::move(done)))->Run();
+}
+
+} // namespace vendrix

@@ -1,0 +1,416 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/Screenshots.h"
+#include "controls/StaticText.h"
+#include "controls/TabPanel.h"
+#include "core/Core.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/check/Checks.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::CheckVariant;
+using vtest::StagedRow;
+
+namespace {
+
+const QString DeskB = QStringLiteral("desk-b");
+
+// Gauges of the check: one at an outside lab with a catalogue, one without a
+// catalogue, one calibrated inside. Cost centre 1 is every database's first.
+void addGauges(const vtest::Database& db) {
+    const char* sql = "insert into artikel (artikel_id, ident_nr, artikelart_id, kostenstelle_id, intervall, "
+                      "status_id, intern, pruefkatalog_id) values (?, ?, ?, ?, ?, ?, ?, ?)";
+    db.exec(sql, {20, "G-OUT", 1, 6, 24, 5, 0, 3});
+    db.exec(sql, {21, "G-NOCAT", 4, 2, 0, 5, 0, QVariant()});
+    db.exec(sql, {22, "G-IN", 2, 2, 0, 1, 1, 1});
+}
+
+// The lab's names of each staged row, in both formats' sections.
+void addNames(const vtest::Database& db, int dataId, const QString& name) {
+    vtest::stageValue(db, dataId, "STAMMDATEN", "Benennung", name);
+    vtest::stageValue(db, dataId, "PMSTAMM", "PM_Name", name);
+}
+
+// Staged rows as a load leaves them; `loaded` gives the rows the stored
+// outside flag and state a load's check would have given them.
+void addStagedRows(const vtest::Database& db, bool loaded) {
+    const int ext = loaded ? 1 : 0;
+    const int st = loaded ? 5 : 0;
+    vtest::stage(db, {1, "G-OUT", 0, st, ext, 0, 0, 0, 12});
+    vtest::stage(db, {2, "G-NOCAT", 0, st, ext, 0, 0, 0, 0});
+    vtest::stage(db, {3, "G-IN", 0, loaded ? 1 : 0, 0, 0, 0, 0, 0});
+    vtest::stage(db, {4, QString::fromUtf8("NEU-ÄÖ"), 0, st, ext, 0, 0, 0, 0});
+    vtest::stage(db, {5, "NEU-1", 0, st, ext, 0, 0, 0, 0});
+    vtest::stage(db, {7, "NEU-1", 0, st, ext, 0, 0, 0, 0});
+    // Another desk's row of the same gauge: never read, written or counted.
+    vtest::stage(db, {6, "G-OUT", 0, 0, 0, 0, 0, 0, 3, DeskB});
+    addNames(db, 2, "Decabase Kat");
+    addNames(db, 4, QString::fromUtf8("Bügel"));
+    vtest::stageValue(db, 4, "STAMMDATEN", QString::fromUtf8("Prüfintervall"), "18");
+    vtest::stageValue(db, 4, "PMSTAMMM", "Einsatzzeit", "18");
+    addNames(db, 5, "Lehrring");
+    addNames(db, 7, "Messschieber");
+    addNames(db, 6, "Decabase Kat");
+}
+
+// pm_id status_id extern kst_id kostenstelletext pmtyp_id intervall pruefkatalog_id pruefkatalogtext
+QString stored(const vtest::Database& db, int dataId, const QString& station = QStringLiteral("desk-a")) {
+    auto c = db.direct();
+    auto cur = c->query(QStringLiteral("select pm_id, status_id, extern, kst_id, kostenstelletext, pmtyp_id, "
+                                       "intervall, pruefkatalog_id, pruefkatalogtext from vendrixdaten "
+                                       "where data_id = ? and stationkey = ?"),
+                        {dataId, station});
+    if (cur.isNil() || cur.eof()) return QStringLiteral("<none>");
+    QStringList f;
+    for (int i = 1; i <= 9; ++i)
+        f << cur.text(i);
+    return f.join(QLatin1Char('|'));
+}
+
+// Ends the program's open read, so another connection may change the tables.
+void releaseLocks() {
+    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
+}
+
+QString counts() {
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(App.countpm0)
+        .arg(App.countpm1)
+        .arg(App.countpm2)
+        .arg(App.countpm3)
+        .arg(App.countpm4)
+        .arg(App.countpm5);
+}
+
+class CheckEngine : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        db = std::make_unique<vtest::Database>(GetParam());
+        ASSERT_EQ(db->connect(), 0);
+        addGauges(*db);
+    }
+    void TearDown() override { db.reset(); }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+};
+
+// The three checks that take over the gauge data, by format and key.
+struct VariantCase {
+    CheckVariant variant;
+    int importType;
+    const char* name;
+    // data_id 1, 2, 3, 4, 5, 7
+    std::array<const char*, 6> rows;
+};
+
+const std::array<const char*, 6> ByIdent = {
+    "20|5|1|6|Qualitätssicherung|1|24|3|Decabase Kat",
+    "21|5|1|2|Dreherei|4|6|3|Decabase Kat",
+    "22|1|0|2|Dreherei|2|24|1|Katalog Ä",
+    "0|0|1|1|PMA|0|18|5|Bügel",
+    // Two rows of one ident: the type and catalogue found by name go to both, the later one's stays.
+    "0|0|1|1|PMA|1|6|0|Messschieber",
+    "0|0|1|1|PMA|1|12|0|Messschieber",
+};
+
+TEST_P(CheckEngine, EachVariantTakesOverTheGaugeDataOfTheOwnRows) {
+    const VariantCase cases[] = {
+        {CheckVariant::StatusPruefen, 1, "Status Prüfen", ByIdent},
+        {CheckVariant::Decabase, 1, "Decabase", ByIdent},
+        // The Prokal load keys what it finds by name by the staged row.
+        {CheckVariant::Prokal,
+         2,
+         "Prokal",
+         {ByIdent[0], ByIdent[1], ByIdent[2], ByIdent[3], "0|0|1|1|PMA|4|6|0|Lehrring",
+          "0|0|1|1|PMA|1|12|0|Messschieber"}},
+    };
+    for (const VariantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("delete from vendrixdaten");
+        db->exec("delete from vendrixdatenpos");
+        addStagedRows(*db, false);
+        App.importfiletype = c.importType;
+        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant);
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+        const int ids[] = {1, 2, 3, 4, 5, 7};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(stored(*db, ids[i]), QString::fromUtf8(c.rows[static_cast<std::size_t>(i)]))
+                << "data_id " << ids[i];
+        EXPECT_EQ(stored(*db, 6, DeskB), "0|0|0|0||0|3|0|");
+        // Italic: not exactly one gauge outside; bold: not exactly one with a catalogue.
+        using M = vendrix::ListMarks;
+        EXPECT_EQ(out.marks.value(1), (M{false, false, false}));
+        EXPECT_EQ(out.marks.value(2), (M{false, true, false}));
+        EXPECT_EQ(out.marks.value(3), (M{true, true, false}));
+        EXPECT_EQ(out.marks.value(4), (M{true, true, false}));
+        EXPECT_FALSE(out.marks.contains(6));
+        ASSERT_TRUE(vendrix::GenerateStatus(c.variant));
+        EXPECT_EQ(counts(), "3 3 2 2 2 1");
+    }
+}
+
+TEST_P(CheckEngine, PruefenTakesOverWhatTheLoadLeftOpen) {
+    addStagedRows(*db, true);
+    App.importfiletype = 1;
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::Pruefen);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    // A gauge without a cost centre row leaves the staged one; the gauge's own
+    // interval wins, else the type's, the lab's "Prüfintervall", 12.
+    EXPECT_EQ(stored(*db, 1), QString::fromUtf8("20|5|1|6||1|24|3|Decabase Kat"));
+    EXPECT_EQ(stored(*db, 2), QString::fromUtf8("21|5|1|2||4|6|3|Decabase Kat"));
+    EXPECT_EQ(stored(*db, 3), QString::fromUtf8("22|1|0|0||2|24|0|"));
+    EXPECT_EQ(stored(*db, 4), QString::fromUtf8("0|5|1|0||0|18|5|Bügel"));
+    EXPECT_EQ(stored(*db, 5), QString::fromUtf8("0|5|1|0||0|12|0|Messschieber"));
+    EXPECT_EQ(stored(*db, 6, DeskB), "0|0|0|0||0|3|0|");
+    using M = vendrix::ListMarks;
+    EXPECT_EQ(out.marks.value(1), (M{false, false, false}));
+    EXPECT_EQ(out.marks.value(3), (M{false, true, false}));
+    EXPECT_EQ(out.marks.value(4), (M{true, true, true}));
+    EXPECT_EQ(out.marks.value(5), (M{true, true, true}));
+    ASSERT_TRUE(vendrix::GenerateStatus(CheckVariant::Pruefen));
+    EXPECT_EQ(counts(), "3 3 2 2 2 3");
+}
+
+TEST_P(CheckEngine, AFailingQueryEndsTheCheckAndSaysSoButKeepsTheRowsDone) {
+    addStagedRows(*db, true);
+    App.importfiletype = 1;
+    releaseLocks();
+    db->exec("drop table artikelart");
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::Pruefen);
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(vtest::texts(responder),
+              (QStringList{"Error CheckForErrors1.4: Nil cursor",
+                           "DEBUG CheckForErrors1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+    // Ids and types of the pass before stand (committed), the interval pass wrote nothing.
+    EXPECT_EQ(stored(*db, 1), QString::fromUtf8("20|5|1|6||1|12|0|"));
+    auto other = db->direct();
+    EXPECT_EQ(other->query("select pm_id from vendrixdaten where data_id = 2").text(1), "21");
+}
+
+// What follows a query that fails differs per check: the row is left, or the check ends and says so.
+TEST_P(CheckEngine, WhatFollowsAFailingQueryDependsOnTheCheck) {
+    const QString nilObject = QStringLiteral(": Sie haben versucht, auf ein Nil-Objekt zuzugreifen!");
+    const auto times = [](int n, const QString& text) {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << text;
+        return l;
+    };
+    const struct {
+        const char* table;
+        CheckVariant variant;
+        bool completed;
+        QStringList texts;
+    } cases[] = {
+        {"kostenstelle", CheckVariant::StatusPruefen, true, times(6, "Error CheckForErrors.1: Nil cursor")},
+        {"kostenstelle", CheckVariant::Decabase, true,
+         times(6, "Error ClassDCBLoadXferdata.CheckForErrors.1: Nil cursor")},
+        {"kostenstelle",
+         CheckVariant::Pruefen,
+         false,
+         {"Error CheckForErrors1.1: Nil cursor", "DEBUG CheckForErrors1" + nilObject}},
+        {"artikelart", CheckVariant::StatusPruefen, true,
+         times(6, "Error CheckForErrors.2: Nil cursor") + times(6, "Error CheckForErrors.7: Nil cursor")},
+        {"artikelart",
+         CheckVariant::Prokal,
+         false,
+         {"Error ClassPMVLoadXferdata.CheckForErrors.2: Nil cursor",
+          "DEBUG ClassPMVLoadXferdata.CheckForErrors" + nilObject}},
+    };
+    App.importfiletype = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(static_cast<int>(c.variant)));
+        releaseLocks();
+        db->exec("delete from vendrixdaten");
+        db->exec("delete from vendrixdatenpos");
+        addStagedRows(*db, true);
+        db->exec(QStringLiteral("alter table %1 rename to away").arg(QLatin1String(c.table)));
+        responder.shown.clear();
+        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant);
+        releaseLocks();
+        db->exec(QStringLiteral("alter table away rename to %1").arg(QLatin1String(c.table)));
+        EXPECT_EQ(out.completed, c.completed);
+        EXPECT_EQ(vtest::texts(responder), c.texts);
+    }
+    // What the passes before the failing query wrote stands.
+    EXPECT_EQ(stored(*db, 1), QString::fromUtf8("20|5|1|6|Qualitätssicherung|0|12|0|"));
+}
+
+TEST_P(CheckEngine, AFailedCountGivesNoCountsAtAll) {
+    App.countpm0 = 7;
+    App.countpm5 = 9;
+    addStagedRows(*db, true);
+    ASSERT_TRUE(vendrix::GenerateStatus(CheckVariant::StatusPruefen));
+    EXPECT_EQ(counts(), "6 0 0 0 6 6");
+    App.countpm0 = 7;
+    releaseLocks();
+    db->exec("alter table vendrixdaten drop column pmtyp_id");
+    EXPECT_FALSE(vendrix::GenerateStatus(CheckVariant::StatusPruefen));
+    EXPECT_EQ(vtest::texts(responder), QStringList{"Error CheckForErrors.GenerateStatus: Nil cursor"});
+    EXPECT_EQ(counts(), "7 0 0 0 6 6");
+}
+
+VENDRIX_ON_ALL_BACKENDS(CheckEngine);
+
+TEST(CheckInterval, OneRuleForEveryCheck) {
+    struct Case {
+        int gauge, listed, type, byName, staged, expected;
+    } const cases[] = {
+        {24, 12, 6, 0, 18, 24}, // the gauge's own interval, also above a listed one
+        {12, 36, 6, 0, 18, 12}, // ... and below a longer listed one
+        {0, 36, 6, 0, 18, 36},  // without one a listed interval stays
+        {-1, 0, 6, 9, 18, 6},   // else the type's
+        {0, -1, 0, 9, 18, 9},   // the type found by name
+        {0, 0, 0, 0, 18, 18},   // the lab's value
+        {0, 0, -3, 0, 0, 12},   // twelve months
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vendrix::settledInterval(c.gauge, c.listed, c.type, c.byName, c.staged), c.expected)
+            << c.gauge << " " << c.listed << " " << c.type << " " << c.byName << " " << c.staged;
+}
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// What the window looked like whenever a box came up during a check.
+class WatchingResponder : public controls::RecordingResponder {
+  public:
+    QVariant respond(const controls::DialogRequest& request) override {
+        if (vendrix::Fenster1::isOpen())
+            pruefenOn << vendrix::Fenster1::get()->PushButtonPruefen->isEnabled();
+        status4Open << vendrix::Status4::isOpen();
+        return RecordingResponder::respond(request);
+    }
+    QList<bool> pruefenOn, status4Open;
+};
+
+// The check from the window: the button, the menu, the list's marks, the report.
+class CheckWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+        addGauges(*db);
+        w = vendrix::Fenster1::get();
+        flush();
+        ASSERT_EQ(w->connected, 1);
+        addStagedRows(*db, true);
+        // The list as its loader fills it (ident, ..., data_id in column 4).
+        for (int id : {1, 2, 3, 4, 5, 7}) {
+            const QString ident = db->field("select pmidentnr from vendrixdaten where data_id = ?", {id});
+            w->ListBox1->addRow({ident, "", "", "", QString::number(id), "", "", "", "", "", "", "", ""});
+        }
+        w->eingelesen = true;
+        App.importfiletype = 1;
+    }
+    void TearDown() override {
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+    }
+    QString look(int row) const {
+        return QStringLiteral("%1%2%3")
+            .arg(w->ListBox1->cellItalic(row, 0) ? "I" : "-")
+            .arg(w->ListBox1->cellBold(row, 0) ? "B" : "-")
+            .arg(w->ListBox1->cellUnderline(row, 0) ? "U" : "-");
+    }
+
+    WatchingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    vendrix::Fenster1* w = nullptr;
+};
+
+TEST_F(CheckWindow, PruefenShowsTheReportAndMarksTheReloadedList) {
+    // Marks the list had before the check do not survive it.
+    w->ListBox1->setCellItalic(0, 0, true);
+    w->popupMenuKST->setEnabled(true);
+    w->PushButtonPruefen->setEnabled(true);
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    EXPECT_FALSE(vendrix::Status4::isOpen());
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    EXPECT_EQ(counts(), "3 3 2 2 2 3");
+    EXPECT_EQ(vendrix::DialogStatus::get()->StaticText1->text(),
+              QString::fromUtf8("3 Prüfmittel bereits vorhanden"));
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_EQ((QStringList{look(0), look(1), look(2), look(3), look(4), look(5)}),
+              (QStringList{"---", "---", "-B-", "IBU", "IBU", "IBU"}));
+    EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+    EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
+    EXPECT_FALSE(w->popupMenuKST->isEnabled());
+    w->TabPanel1->setValue(0);
+    flush();
+    ctltest::saveShot(w->grab(), QStringLiteral("check-marks.png"));
+    ctltest::saveShot(vendrix::DialogStatus::get()->grab(), QStringLiteral("check-dialogstatus.png"));
+}
+
+TEST_F(CheckWindow, AnUnfinishedCheckShowsNoReportAndGivesTheButtonBack) {
+    releaseLocks();
+    db->exec("drop table artikelart");
+    App.countpm0 = 42;
+    w->PushButtonPruefen->setEnabled(true);
+    w->PushButtonPruefen->click();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    const QStringList shown = vtest::texts(responder);
+    ASSERT_EQ(shown.size(), 3) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "Error CheckForErrors1.4: Nil cursor");
+    EXPECT_TRUE(
+        shown[2].startsWith(QString::fromUtf8("Die Prüfung der Transferdaten wurde nicht zu Ende geführt")));
+    // While it ran the button was off and the waiting window up; the last box comes after it closed.
+    EXPECT_EQ(responder.pruefenOn.first(), false);
+    EXPECT_EQ(responder.status4Open, (QList<bool>{true, true, false}));
+    EXPECT_FALSE(vendrix::DialogStatus::isOpen());
+    EXPECT_EQ(App.countpm0, 42);
+    EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+    EXPECT_FALSE(vendrix::Status4::isOpen());
+    EXPECT_EQ(App.jobsRunning, 0);
+}
+
+TEST_F(CheckWindow, StatusPruefenFromTheMenuCountsAndReports) {
+    w->Event_EnableMenuItems();
+    ASSERT_TRUE(w->menu->ExtrasPruefen->isEnabled());
+    w->menu->ExtrasPruefen->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    EXPECT_EQ(counts(), "3 3 2 2 2 1");
+    EXPECT_EQ((QStringList{look(0), look(1), look(2), look(3)}), (QStringList{"---", "-B-", "IB-", "IB-"}));
+    EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+}
+
+TEST_F(CheckWindow, NoSecondCheckWhileAJobRuns) {
+    ++App.jobsRunning;
+    w->Event_EnableMenuItems();
+    EXPECT_FALSE(w->menu->ExtrasPruefen->isEnabled());
+    --App.jobsRunning;
+    w->Event_EnableMenuItems();
+    EXPECT_TRUE(w->menu->ExtrasPruefen->isEnabled());
+}
+
+} // namespace
