@@ -1,21 +1,95 @@
 #include "vendrix/masterdata/Rating.h"
 
+#include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "db/NilObject.h"
+#include "measurement/ops/Rating.h"
+#include "search/ops/MetaSearchRows.h"
+#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/status/StatusWindows.h"
 
 namespace vendrix {
 
+namespace {
+
+// Rows per committed group: a group holds the window for a few milliseconds only.
+constexpr int kPositions = 1000;
+constexpr int kGauges = 200;
+
+} // namespace
+
+bool rate(const RatingRun& run) {
+    // However the run ends, its windows close.
+    struct Windows {
+        bool on;
+        ~Windows() {
+            if (!on) return;
+            Status2::closeIt();
+            Status4::closeIt();
+        }
+    } windows{run.windows};
+    try {
+        const int mode = run.mode ? *run.mode : rating::storedMode();
+        if (run.windows) Status2::showIt();
+        rating::walkRanges(
+            rating::Table::Transactions, kPositions,
+            [&](int first, int last) { return rating::rateTransactions(first, last, mode, run.everyPosition); },
+            run.giveWay);
+        if (run.gauges)
+            rating::walkRanges(
+                rating::Table::Gauges, kGauges,
+                [](int first, int last) { return rating::rateGauges(first, last, false); }, run.giveWay);
+        if (run.windows) Status2::closeIt();
+        if (run.indexRows) {
+            if (run.windows) Status4::showIt();
+            for (int kind : {15, 16})
+                rating::walkRanges(
+                    rating::Table::Gauges, kGauges,
+                    [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+                    run.giveWay);
+        }
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRating"));
+    }
+    return false;
+}
+
 void SetRatingType() {
-    logNotBuilt("SetRatingType");
+    Fenster1Face* w = fenster1();
+    try {
+        const int mode = rating::storedMode();
+        if (w) w->ratingtype = mode;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Error in Module:SetRatingType"));
+    }
 }
 
 bool StartRating() {
-    logNotBuilt("StartRating");
+    RatingRun run;
+    run.everyPosition = true;
+    if (Fenster1Face* w = fenster1()) run.mode = w->ratingtype;
+    run.gauges = false;
+    run.indexRows = false;
+    return rate(run);
+}
+
+bool StartRatingArtikel(int artikelId) {
+    try {
+        rating::rateGauges(artikelId, artikelId, false);
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRatingArtikel"));
+    }
     return false;
 }
 
-bool StartRatingArtikel(int) {
-    logNotBuilt("StartRatingArtikel");
-    return false;
+bool StartRatingAfterTransfer(const std::function<void()>& giveWay) {
+    RatingRun run;
+    run.windows = true;
+    run.giveWay = giveWay;
+    return rate(run);
 }
 
 } // namespace vendrix
