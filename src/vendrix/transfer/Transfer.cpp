@@ -575,7 +575,7 @@ void classTransferData::Event_Run() {
     DialogStatusTransfer::showIt(w ? w->menge : static_cast<int>(rows.size()));
     if (!failures_.isEmpty())
         showNote(deEn("Nicht übertragen", "Not transferred"), failures_.join(QLatin1Char('\n')));
-    end(failures_.isEmpty());
+    end(failures_.isEmpty() && App.countpmx1 + App.countpmx2 > 0);
 }
 
 void startClassTransferData(std::function<void(bool)> done) {

@@ -43,7 +43,7 @@ class classTransferData : public controls::Job {
     Q_OBJECT
   public:
     // done(stood) runs when the job has ended: stood is true when it ran to
-    // its end and every staged row was transferred.
+    // its end, transferred rows and every staged row among them.
     explicit classTransferData(std::function<void(bool stood)> done = {});
     ~classTransferData() override;
 
