@@ -23,6 +23,7 @@ benches=(
   bench_list_reports
   bench_preview
   bench_certificates
+  bench_vendrix_transfer
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -1,15 +1,25 @@
 #include "vendrix/VendrixTestSupport.h"
 
+#include "controls/Buttons.h"
+#include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
+#include "controls/Progress.h"
+#include "controls/Screenshots.h"
+#include "controls/StaticText.h"
+#include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/ops/RunUndo.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/Transfer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTest>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -313,6 +323,67 @@ TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
+
+// The user's road: "Übertragen" with the question, Status6 while the job
+// runs, the result at its end; then Tarvelo's history and undo on the gauge.
+TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    addTransferMasterData(*db);
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    vendrix::Fenster1* w = vendrix::Fenster1::get();
+    QApplication::processEvents();
+    ASSERT_EQ(w->connected, 1);
+    App.importfiletype = 1;
+    App.ksfiletoone = true;
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    w->PushButtonTransfer->setEnabled(true); // as after a check
+    responder.shown.clear();
+
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_GE(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown.front().text, u("Sie haben keine Kalibrierscheindatei ausgewählt?"));
+    // The job runs after the handler: its window is open, the button is off.
+    EXPECT_TRUE(vendrix::Status6::isOpen());
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_FALSE(vendrix::Status6::isOpen());
+    EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, 1);
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
+    EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(w->ProgressBar2->value(), 100);
+    ctltest::saveShot(w->grab(), QStringLiteral("vendrix-after-transfer.png"));
+    ctltest::saveShot(vendrix::DialogStatusTransfer::get()->grab(), QStringLiteral("vendrix-transfer-result.png"));
+
+    // Tarvelo on the same database: the history shows it, the undo takes it back.
+    bool listed = false;
+    for (const QStringList& row : historyrows::history(1, false).rows)
+        if (row.join('|').contains(u("Externe Kalibrierung"))) listed = true;
+    EXPECT_TRUE(listed);
+    const QString n = db->field("select vorgang_id from artikel where artikel_id = 1");
+    const int undo = db->field("select undo_id from vorgangundo where artikel_id = 1").toInt();
+    ASSERT_TRUE(RunUndoVorgang(undo)) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(db->field("select status_id from artikel where artikel_id = 1"), "5");
+    EXPECT_EQ(db->field("select nextkal from artikel where artikel_id = 1"), "2020-01-01");
+    for (const char* table : {"vorgang", "vorgangpos", "kosten", "vendrix"})
+        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where vorgang_id = ?").arg(QLatin1String(table)),
+                            {n}),
+                  "0")
+            << table;
+
+    vendrix::DialogStatusTransfer::get()->close();
+    w->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
 
 TEST(VendrixTransferRules, TestDatesAndTheYearLimit) {
     const struct {
