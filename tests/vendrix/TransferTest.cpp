@@ -296,6 +296,38 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
     EXPECT_EQ(count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40"), 1);
 }
 
+// A Prokal row reads its header from its own sections and translates its
+// verdict among the Prokal translations; its order number is its own.
+TEST_P(VendrixTransfer, AProkalRowTakesItsOwnSectionsAndVerdicts) {
+    App.importfiletype = 2;
+    db->exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+             " pruefkatalog_id, intervall, auftrag, stationkey)"
+             " values (1, 1, 'PM-001', 5, 1, 1, 2, 3, 24, 'Komm 7', 'desk-a')");
+    const struct {
+        const char* name;
+        const char* section;
+        const char* value;
+    } values[] = {{"Pruefdatum", "KALDATEN1", "2021-03-31"}, {"Kal_Num", "KALDATEN1", "P-9"},
+                  {"Seite", "MESSDATEN", "1"},              {"Pruefentscheid", "KALDATEN1", "i.O."},
+                  {"Pruefer", "KALDATEN1", "Bähr"},         {"Prüfer", "MESSDATEN", "falsch"}};
+    int pos = 0;
+    for (const auto& v : values)
+        db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
+                 " values (?, 1, ?, ?, ?, 'desk-a')",
+                 {++pos, u(v.name), u(v.value), u(v.section)});
+    db->exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
+             " values (1, 1, 3, 8, '-', 'desk-a')");
+    EXPECT_TRUE(transfer());
+    const QString n = field("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}), "2");
+    EXPECT_EQ(field("select notes from vorgang where vorgang_id = ?", {n}),
+              "i.O.. Externe Kalibrierung. Kalibrierschein-Nr.:P-9.1");
+    EXPECT_EQ(field("select pruefer_id from vorgang where vorgang_id = ?", {n}), "4"); // Bähr, found
+    // 31 March plus 24 months; a verdict of 2 is not "not fit", so the interval counts.
+    EXPECT_EQ(field("select nextkal from artikel where artikel_id = 1"), "2023-03-31");
+    EXPECT_EQ(field("select auftrag_id from vendrix where vorgang_id = ?", {n}), "Komm 7");
+}
+
 // The rating after a transfer rates in the mode stored now and leaves it;
 // the companion's own rating counts every position.
 TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {

@@ -7,7 +7,6 @@
 #include "measurement/ops/Rating.h"
 #include "search/ops/MetaSearchRows.h"
 #include "vendrix/app/Fenster1Face.h"
-#include "vendrix/status/StatusWindows.h"
 
 namespace vendrix {
 
@@ -21,17 +20,15 @@ constexpr int kGauges = 200;
 
 bool rate(const RatingRun& run) {
     // However the run ends, its windows close.
-    struct Windows {
-        bool on;
-        ~Windows() {
-            if (!on) return;
-            Status2::closeIt();
-            Status4::closeIt();
+    struct Ended {
+        const std::function<void(int)>& phases;
+        ~Ended() {
+            if (phases) phases(0);
         }
-    } windows{run.windows};
+    } ended{run.phases};
     try {
         const int mode = run.mode ? *run.mode : rating::storedMode();
-        if (run.windows) Status2::showIt();
+        if (run.phases) run.phases(1);
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
             [&](int first, int last) { return rating::rateTransactions(first, last, mode, run.everyPosition); },
@@ -40,9 +37,8 @@ bool rate(const RatingRun& run) {
             rating::walkRanges(
                 rating::Table::Gauges, kGauges,
                 [](int first, int last) { return rating::rateGauges(first, last, false); }, run.giveWay);
-        if (run.windows) Status2::closeIt();
         if (run.indexRows) {
-            if (run.windows) Status4::showIt();
+            if (run.phases) run.phases(2);
             for (int kind : {15, 16})
                 rating::walkRanges(
                     rating::Table::Gauges, kGauges,
@@ -51,6 +47,7 @@ bool rate(const RatingRun& run) {
         }
         return true;
     } catch (const trvdb::NilObjectException&) {
+        if (run.phases) run.phases(0);
         controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRating"));
     }
     return false;
@@ -85,9 +82,9 @@ bool StartRatingArtikel(int artikelId) {
     return false;
 }
 
-bool StartRatingAfterTransfer(const std::function<void()>& giveWay) {
+bool StartRatingAfterTransfer(const std::function<void()>& giveWay, const std::function<void(int)>& phases) {
     RatingRun run;
-    run.windows = true;
+    run.phases = phases;
     run.giveWay = giveWay;
     return rate(run);
 }

@@ -18,8 +18,9 @@ struct RatingRun {
     bool gauges = true;
     // Index rows 15 and 16 of every gauge.
     bool indexRows = true;
-    // Status2 during the rating, Status4 during the index rows.
-    bool windows = false;
+    // Told of the run's phases for its waiting windows: 1 the rating
+    // begins, 2 the index rows begin, 0 the run has ended (on every road).
+    std::function<void(int phase)> phases;
     // Called between the ranges of rows, so the window keeps answering.
     std::function<void()> giveWay;
 };
@@ -35,7 +36,8 @@ bool StartRating();
 // The gauge's rating (its latest check) and mean.
 bool StartRatingArtikel(int artikelId);
 // The rating after a transfer: the checks from their rated positions in the
-// stored mode, the gauges, then index rows 15 and 16, with its windows.
-bool StartRatingAfterTransfer(const std::function<void()>& giveWay = {});
+// stored mode, the gauges, then index rows 15 and 16.
+bool StartRatingAfterTransfer(const std::function<void()>& giveWay = {},
+                              const std::function<void(int phase)>& phases = {});
 
 } // namespace vendrix

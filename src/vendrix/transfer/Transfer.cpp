@@ -569,7 +569,17 @@ void classTransferData::Event_Run() {
         if (!CopyKSFile(&why))
             failures_ << deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why;
     }
-    StartRatingAfterTransfer([this] { giveWay(); });
+    StartRatingAfterTransfer([this] { giveWay(); }, [](int phase) {
+        // Status2 while the checks and gauges are rated, Status4 while the index follows.
+        if (phase == 1)
+            Status2::showIt();
+        else
+            Status2::closeIt();
+        if (phase == 2)
+            Status4::showIt();
+        else if (phase == 0)
+            Status4::closeIt();
+    });
     w = fenster1();
     if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
     DialogStatusTransfer::showIt(w ? w->menge : static_cast<int>(rows.size()));
