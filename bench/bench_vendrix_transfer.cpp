@@ -3,7 +3,7 @@
 // transfer over its 500,000 transactions, each next to a bare client sending
 // every statement of a noted run again (each distinct statement prepared once).
 //
-//   bench_vendrix_transfer [--backend=sqlite|mariadb]
+//   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only]
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -162,7 +162,11 @@ int main(int argc, char** argv) {
         vendrix::App.netdb = 0;
         vendrix::App.db = c;
     }
-    step("transfer, 10000 gauges x 10 steps", transferRows, undoTransfer, 2);
+    // --rating-only: the rating alone (after one untimed transfer).
+    bool ratingOnly = false;
+    for (int i = 1; i < argc; ++i)
+        ratingOnly = ratingOnly || QByteArray(argv[i]) == "--rating-only";
+    if (!ratingOnly) step("transfer, 10000 gauges x 10 steps", transferRows, undoTransfer, 2);
     // The rating rates what one transfer booked.
     undoTransfer();
     transferRows();

@@ -354,6 +354,18 @@ TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
 }
 
+// An order number such as "2024-117" is text; the connection check turns an
+// older server database's integer column into text, keeping its rows.
+TEST_P(VendrixTransfer, OrderNumbersAreTextAlsoInAnOlderDatabase) {
+    if (db->server()) {
+        db->exec("alter table vendrix modify auftrag_id int");
+        ASSERT_EQ(db->connect(), 0);
+    }
+    db->exec("insert into vendrix (vendrix_id, auftrag_id, artikel_id) values (77, '2024-117', 1)");
+    EXPECT_EQ(field("select auftrag_id from vendrix where vendrix_id = 77"), "2024-117");
+    EXPECT_EQ(field("select auftrag_id from vendrix where vendrix_id = 1"), "100");
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
 
 // The user's road: "Übertragen" with the question, Status6 while the job

@@ -16,6 +16,24 @@ namespace {
 constexpr int kPositions = 1000;
 constexpr int kGauges = 200;
 
+// Rates the checks in [first, last], in halves while a range holds far more
+// positions than a group should: after a long stretch of ids without
+// positions the walk's ranges have grown wide.
+int rateRange(int first, int last, int mode, bool everyPosition, const std::function<void()>& giveWay) {
+    if (last > first) {
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select count(*) from vorgangpos where vorgang_id between ? and ?"), core().netdb,
+            {first, last});
+        if (c.integer(1) > 2 * kPositions) {
+            const int middle = first + (last - first) / 2;
+            const int rows = rateRange(first, middle, mode, everyPosition, giveWay);
+            if (giveWay) giveWay();
+            return rows + rateRange(middle + 1, last, mode, everyPosition, giveWay);
+        }
+    }
+    return rating::rateTransactions(first, last, mode, everyPosition);
+}
+
 } // namespace
 
 bool rate(const RatingRun& run) {
@@ -31,7 +49,7 @@ bool rate(const RatingRun& run) {
         if (run.phases) run.phases(1);
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
-            [&](int first, int last) { return rating::rateTransactions(first, last, mode, run.everyPosition); },
+            [&](int first, int last) { return rateRange(first, last, mode, run.everyPosition, run.giveWay); },
             run.giveWay);
         if (run.gauges)
             rating::walkRanges(
