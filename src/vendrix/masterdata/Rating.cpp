@@ -12,9 +12,10 @@ namespace vendrix {
 
 namespace {
 
-// Rows per committed group: a group holds the window for a few milliseconds only.
+// Rows per committed group: a group holds the window for a few milliseconds
+// only, also on a server that answers each update in a millisecond.
 constexpr int kPositions = 1000;
-constexpr int kGauges = 200;
+constexpr int kGauges = 50;
 
 // Rates the checks in [first, last], in halves while a range holds far more
 // positions than a group should: after a long stretch of ids without
