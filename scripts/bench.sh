@@ -29,6 +29,7 @@ benches=(
   bench_vendrix_list
   bench_vendrix_build
   bench_vendrix_check
+  bench_vendrix_transfer
 )
 
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON

@@ -62,6 +62,15 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
                                                                   : QStringLiteral("varchar"))) &&
                      ok;
     }
+    // Order numbers such as "2024-117" are text; older server databases made
+    // the column an integer (the file keeps any text in it as it is).
+    if (d == Dialect::MariaDB && present.contains(QStringLiteral("vendrix"))) {
+        const trvdb::Cursor type =
+            c.query(QStringLiteral("select data_type from information_schema.columns where table_schema ="
+                                   " database() and table_name = 'vendrix' and column_name = 'auftrag_id'"));
+        if (!type.isNil() && !type.eof() && type.text(1).contains(QLatin1String("int"), Qt::CaseInsensitive))
+            ok = run(c, QStringLiteral("alter table vendrix modify auftrag_id text")) && ok;
+    }
     if (!c.commit()) {
         logLine(QStringLiteral("companion tables not committed: %1").arg(c.lastError().message));
         ok = false;

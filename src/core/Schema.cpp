@@ -106,7 +106,7 @@ std::vector<Table> buildTables() {
         {"vendrix",
          "vendrix_id",
          true,
-         {{"auftrag_id", I},
+         {{"auftrag_id", V},
           {"artikel_id", I},
           {"vendrix_id", I},
           {"vorgang_id", I},

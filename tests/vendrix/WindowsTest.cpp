@@ -1,6 +1,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
 #include "controls/LittleArrows.h"
@@ -411,6 +412,7 @@ TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     EXPECT_TRUE(w->StaticText18->text().isEmpty());
     EXPECT_FALSE(vendrix::Status6::isOpen());
     w->PushButtonTransfer_Action(); // "OK"
+    ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_FALSE(vendrix::Status6::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(w->StaticText18->text(), "Die Prüfmitteldaten wurden nicht übertragen.");

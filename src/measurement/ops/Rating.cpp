@@ -59,8 +59,8 @@ QString positionsQuery(const QString& condition) {
            condition;
 }
 
-void addPosition(Points& points, const trvdb::Cursor& position, int mode) {
-    if (position.integer(7) != 1) return;
+void addPosition(Points& points, const trvdb::Cursor& position, int mode, bool everyPosition) {
+    if (!everyPosition && position.integer(7) != 1) return;
     const QString mark = position.text(4);
     int lost = 0;
     if (mark == QLatin1String("X"))
@@ -79,12 +79,13 @@ int transactionRating(const Points& points) {
     return roundHalfUp(100.0 - (100.0 / points.maximum) * points.lost);
 }
 
-std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead) {
+std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead,
+                                                  bool everyPosition) {
     std::map<int, std::pair<Points, int>> byTransaction;
     int rows = 0;
     for (; !positions.eof(); positions.moveNext(), ++rows) {
         auto& [points, gauge] = byTransaction[positions.integer(1)];
-        addPosition(points, positions, mode);
+        addPosition(points, positions, mode, everyPosition);
         gauge = positions.integer(8);
     }
     if (rowsRead) *rowsRead = rows;
@@ -128,14 +129,14 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     }
 }
 
-int rateTransactions(int first, int last, int mode) {
+int rateTransactions(int first, int last, int mode, bool everyPosition) {
     trvdb::Cursor positions = core().SQLSELEKT(
         positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), core().netdb, {first, last});
     int read = 0;
     StatementGroup group(core().netdb);
     // The gauge pass that follows rewrites every gauge's rating, so the
     // gauge is looked up by its id rather than by kalib_vorgangid.
-    for (const TransactionRating& t : transactionRatings(positions, mode, &read))
+    for (const TransactionRating& t : transactionRatings(positions, mode, &read, everyPosition))
         addRatingWrites(group, t, true);
     if (!group.empty()) group.run();
     return read;

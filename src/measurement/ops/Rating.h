@@ -52,8 +52,9 @@ struct Points {
 // columns of vorgang).
 QString positionsQuery(const QString& condition);
 
-// Adds the position the cursor of positionsQuery() stands on.
-void addPosition(Points& points, const trvdb::Cursor& position, int mode);
+// Adds the position the cursor of positionsQuery() stands on. everyPosition
+// counts it whatever its rating_yn (the companion's rating of all checks).
+void addPosition(Points& points, const trvdb::Cursor& position, int mode, bool everyPosition = false);
 
 // The rating of a transaction, or -1 when no position counted.
 int transactionRating(const Points& points);
@@ -68,7 +69,7 @@ struct TransactionRating {
 // position its rating, by ascending id; rowsRead, when given, gets the
 // number of rows read.
 std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode,
-                                                  int* rowsRead = nullptr);
+                                                  int* rowsRead = nullptr, bool everyPosition = false);
 
 // The statements that store a transaction's rating: in the transaction and in
 // the gauge whose calibration transaction it is (with ownGaugeOnly, only when
@@ -87,8 +88,8 @@ void walkRanges(Table table, int target, const std::function<int(int first, int 
 // Rates the checks whose ids lie in [first, last]; one committed group. The
 // rating goes to the check's own gauge when the check is its calibration
 // transaction (the gauge pass then rewrites every gauge's rating). Returns the
-// number of positions read.
-int rateTransactions(int first, int last, int mode);
+// number of positions read. everyPosition as for addPosition.
+int rateTransactions(int first, int last, int mode, bool everyPosition = false);
 
 // The gauge pass over the gauges whose ids lie in [first, last]: rating and
 // average; with jobFields also kalib_vorgangid (the latest check) and "admin"

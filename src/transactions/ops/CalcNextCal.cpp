@@ -2,12 +2,13 @@
 
 #include "transactions/ops/Recorder.h"
 
-QString CalcNextCal(int day, int month, int year, int months) {
-    if (year < 1960) {
-        transactions::showStop(
-            QStringLiteral("Error CalcNextCal"),
-            transactions::deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
-                               "Dates before January 1. 1960 are not supported"));
+QString CalcNextCal(int day, int month, int year, int months, int firstYear, bool box) {
+    if (year < firstYear) {
+        if (box)
+            transactions::showStop(
+                QStringLiteral("Error CalcNextCal"),
+                transactions::deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
+                                   "Dates before January 1. 1960 are not supported"));
         return QString();
     }
     int y = year + months / 12;

@@ -101,8 +101,12 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
         return t.listCode;
     }
     bool found = false;
-    for (trvdb::Cursor l = list; !l.eof(); l.moveNext())
+    App.metasearchtab = false;
+    for (trvdb::Cursor l = list; !l.eof(); l.moveNext()) {
         if (l.text(1).compare(QLatin1String("trv_version"), Qt::CaseInsensitive) == 0) found = true;
+        // The transfer keeps the search index of the gauges it books, as Tarvelo does.
+        if (l.text(1).compare(QLatin1String("metasearch"), Qt::CaseInsensitive) == 0) App.metasearchtab = true;
+    }
     if (!found) {
         say(pick(t.missingDe, t.missingEn));
         return 1;

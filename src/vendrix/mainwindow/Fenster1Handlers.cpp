@@ -263,19 +263,26 @@ void Fenster1::PushButtonTransfer_Action() {
         return;
     auto job = std::make_shared<JobWindow<Status6>>();
     StaticText18->setText(QStringLiteral("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
+    // The controls come back as they were once the job has ended.
+    std::vector<std::pair<QPointer<QWidget>, bool>> before;
     for (QWidget* w : std::initializer_list<QWidget*>{PushButton2, PushButtonPruefen, PushButtonTransfer,
                                                       ListBox1, popupMenuArtikelart, popupMenuKST,
                                                       popupmenupruefkatalog, EditField1, EditField3,
-                                                      LittleArrows1, CheckBox1})
+                                                      LittleArrows1, CheckBox1}) {
+        before.emplace_back(w, w->isEnabled());
         w->setEnabled(false);
+    }
     EditField2->setAcceptDrops(false);
     QPointer<Fenster1> self(this);
-    startClassTransferData([job, self](bool stood) mutable {
+    startClassTransferData([job, self, before](bool stood) mutable {
         // The waiting window closes with the job, whatever it did.
         job.reset();
-        if (self)
-            self->StaticText18->setText(stood ? QString::fromUtf8("Die Prüfmitteldaten wurden erfolgreich übertragen.")
-                                              : QString::fromUtf8("Die Prüfmitteldaten wurden nicht übertragen."));
+        if (!self) return;
+        self->StaticText18->setText(stood ? QString::fromUtf8("Die Prüfmitteldaten wurden erfolgreich übertragen.")
+                                          : QString::fromUtf8("Die Prüfmitteldaten wurden nicht übertragen."));
+        for (const auto& [w, enabled] : before)
+            if (w) w->setEnabled(enabled);
+        self->EditField2->setAcceptDrops(true);
     });
 }
 

@@ -1,21 +1,111 @@
 #include "vendrix/masterdata/Rating.h"
 
+#include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "db/NilObject.h"
+#include "measurement/ops/Rating.h"
+#include "search/ops/MetaSearchRows.h"
+#include "vendrix/app/Fenster1Face.h"
 
 namespace vendrix {
 
+namespace {
+
+// Rows per committed group: a group holds the window for a few milliseconds
+// only, also on a server that answers each update in a millisecond.
+constexpr int kPositions = 1000;
+constexpr int kGauges = 50;
+
+// Rates the checks in [first, last], in halves while a range holds far more
+// positions than a group should: after a long stretch of ids without
+// positions the walk's ranges have grown wide.
+int rateRange(int first, int last, int mode, bool everyPosition, const std::function<void()>& giveWay) {
+    if (last > first) {
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select count(*) from vorgangpos where vorgang_id between ? and ?"), core().netdb,
+            {first, last});
+        if (c.integer(1) > 2 * kPositions) {
+            const int middle = first + (last - first) / 2;
+            const int rows = rateRange(first, middle, mode, everyPosition, giveWay);
+            if (giveWay) giveWay();
+            return rows + rateRange(middle + 1, last, mode, everyPosition, giveWay);
+        }
+    }
+    return rating::rateTransactions(first, last, mode, everyPosition);
+}
+
+} // namespace
+
+bool rate(const RatingRun& run) {
+    // However the run ends, its windows close.
+    struct Ended {
+        const std::function<void(int)>& phases;
+        ~Ended() {
+            if (phases) phases(0);
+        }
+    } ended{run.phases};
+    try {
+        const int mode = run.mode ? *run.mode : rating::storedMode();
+        if (run.phases) run.phases(1);
+        rating::walkRanges(
+            rating::Table::Transactions, kPositions,
+            [&](int first, int last) { return rateRange(first, last, mode, run.everyPosition, run.giveWay); },
+            run.giveWay);
+        if (run.gauges)
+            rating::walkRanges(
+                rating::Table::Gauges, kGauges,
+                [](int first, int last) { return rating::rateGauges(first, last, false); }, run.giveWay);
+        if (run.indexRows) {
+            if (run.phases) run.phases(2);
+            for (int kind : {15, 16})
+                rating::walkRanges(
+                    rating::Table::Gauges, kGauges,
+                    [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+                    run.giveWay);
+        }
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        if (run.phases) run.phases(0);
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRating"));
+    }
+    return false;
+}
+
 void SetRatingType() {
-    logNotBuilt("SetRatingType");
+    Fenster1Face* w = fenster1();
+    try {
+        const int mode = rating::storedMode();
+        if (w) w->ratingtype = mode;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Error in Module:SetRatingType"));
+    }
 }
 
 bool StartRating() {
-    logNotBuilt("StartRating");
+    RatingRun run;
+    run.everyPosition = true;
+    if (Fenster1Face* w = fenster1()) run.mode = w->ratingtype;
+    run.gauges = false;
+    run.indexRows = false;
+    return rate(run);
+}
+
+bool StartRatingArtikel(int artikelId) {
+    try {
+        rating::rateGauges(artikelId, artikelId, false);
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRatingArtikel"));
+    }
     return false;
 }
 
-bool StartRatingArtikel(int) {
-    logNotBuilt("StartRatingArtikel");
-    return false;
+bool StartRatingAfterTransfer(const std::function<void()>& giveWay, const std::function<void(int)>& phases) {
+    RatingRun run;
+    run.phases = phases;
+    run.giveWay = giveWay;
+    return rate(run);
 }
 
 } // namespace vendrix

@@ -1,13 +1,43 @@
 #pragma once
 
-// The rating of the gauges after a transfer, in the mode stored in the
-// database: Tarvelo's rating engine with the companion's options.
+#include <functional>
+#include <optional>
+
+// The rating of the checks (kinds 8 and 9) and gauges in the companion:
+// Tarvelo's rating engine, with the companion's options.
 namespace vendrix {
+
+// One rating run.
+struct RatingRun {
+    // Counts every position of a check, whatever its rating_yn.
+    bool everyPosition = false;
+    // The mode; none: the one stored in the database when the run starts,
+    // so a mode Tarvelo stored meanwhile is neither ignored nor overwritten.
+    std::optional<int> mode;
+    // The gauge pass: each gauge's latest rating and its rounded mean.
+    bool gauges = true;
+    // Index rows 15 and 16 of every gauge.
+    bool indexRows = true;
+    // Told of the run's phases for its waiting windows: 1 the rating
+    // begins, 2 the index rows begin, 0 the run has ended (on every road).
+    std::function<void(int phase)> phases;
+    // Called between the ranges of rows, so the window keeps answering.
+    std::function<void()> giveWay;
+};
+
+// Runs it; false after a failed query (told in a box), with the ratings of
+// the ranges done so far kept.
+bool rate(const RatingRun& run);
 
 // Reads the rating mode into the main window (at every start).
 void SetRatingType();
-// Re-rates every gauge / one gauge.
+// Rates every check from all its positions in the main window's mode.
 bool StartRating();
+// The gauge's rating (its latest check) and mean.
 bool StartRatingArtikel(int artikelId);
+// The rating after a transfer: the checks from their rated positions in the
+// stored mode, the gauges, then index rows 15 and 16.
+bool StartRatingAfterTransfer(const std::function<void()>& giveWay = {},
+                              const std::function<void(int phase)>& phases = {});
 
 } // namespace vendrix

@@ -1,12 +1,596 @@
 #include "vendrix/transfer/Transfer.h"
 
+#include "controls/Dialogs.h"
+#include "controls/Progress.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
+#include "controls/EditField.h"
+#include "db/NilObject.h"
+#include "search/ops/MetaSearch.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Journal.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/list/Lists.h"
+#include "vendrix/masterdata/Rating.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <cmath>
+#include <optional>
 
 namespace vendrix {
 
+namespace {
+
+// The generic external catalogue and its position are known by these.
+const char* const GenericWhere =
+    " where benennung1 like 'Externe%(Allgemein)' and intern = '0' and imptype_id = 1 and vendor_id = 94";
+
+// A query of the transfer. Inside an attempt a lock conflict rolls back and
+// runs the attempt again; any other failure is a nil cursor that throws on use.
+trvdb::Cursor ask(const QString& sql, const trvdb::Params& params = {}) {
+    trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
+    if (c.isNil()) newids::throwIfQueryClashed();
+    return c;
+}
+
+int askInt(const QString& sql, const trvdb::Params& params = {}) {
+    return ask(sql, params).integer(1);
+}
+
+// On a server the row stays locked until the row's group ends, so a second
+// desk books the gauge only after this one, and then finds it booked.
+QString lockRow() {
+    return core().netdb == 0 ? QString() : QStringLiteral(" for update");
+}
+
+QString todayText() {
+    return transactions::dateText(transactions::now().date());
+}
+
+// The database user of a server connection; none on the file.
+QString databaseUser() {
+    return core().netdb == 0 ? QString() : core().pref_databaseuser;
+}
+
+// Stored measured values are whole units; halves go away from zero on every back-end.
+qint64 whole(double v) {
+    return std::llround(v);
+}
+
+// A stored staged number (a server may write a large one with an exponent).
+double number(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : trvdb::textToNumber(text);
+}
+
+// A value of this installation's staged row, by name and section.
+QString stagedValue(int dataId, const char* name, const char* section) {
+    trvdb::Cursor c = ask(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
+                                         " and sektion = ? and stationkey = ? order by datapos_id"),
+                          {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
+    return c.text(1);
+}
+
+// What a staged result row holds.
+struct StagedResult {
+    int pruefkatalog_id = 0, pruefpos_id = 0, einheiten_id = 0;
+    double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
+    QString mark, notes;
+};
+
+std::vector<StagedResult> readResults(int dataId) {
+    trvdb::Cursor c = ask(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
+                                         " ot, ut, mark, mu, notes from vendrixvorgang"
+                                         " where data_id = ? and stationkey = ?"),
+                          {dataId, core().stationkey});
+    std::vector<StagedResult> out;
+    for (; !c.eof(); c.moveNext()) {
+        StagedResult r;
+        r.pruefkatalog_id = c.integer(1);
+        r.pruefpos_id = c.integer(2);
+        r.einheiten_id = c.integer(3);
+        r.sollwert = number(c.text(4));
+        r.istwert = number(c.text(5));
+        r.ot = number(c.text(6));
+        r.ut = number(c.text(7));
+        r.mark = c.text(8);
+        r.mu = number(c.text(9));
+        r.notes = c.text(10);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The verdict id of a lab's verdict text, among the translations of the
+// row's own import type.
+int verdictId(const QString& text, int format) {
+    return askInt(QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = ?"
+                                 " and vendor_id = 94"),
+                  {text, format});
+}
+
+ResultHeader readHeader(const StagedRow& row, int format) {
+    ResultHeader h;
+    const int id = row.data_id;
+    if (format == 1 || format == 2) {
+        const bool deca = format == 1;
+        h.pruefdatum = readTestDate(stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1"));
+        h.kalnummer = stagedValue(id, deca ? "Kalnummer" : "Kal_Num", deca ? "MESSDATEN" : "KALDATEN1");
+        h.seite = stagedValue(id, "Seite", "MESSDATEN");
+        h.pruefentscheid =
+            stagedValue(id, deca ? "Prüfentscheid" : "Pruefentscheid", deca ? "MESSDATEN" : "KALDATEN1");
+        h.pruefer = stagedValue(id, deca ? "Prüfer" : "Pruefer", deca ? "MESSDATEN" : "KALDATEN1");
+        h.befund_id = verdictId(h.pruefentscheid, format);
+        return h;
+    }
+    // A TRVXML row: the header's date, and what the import staged in the row
+    // itself (certificate, inspector, verdict id).
+    if (Fenster1Face* w = fenster1(); w && w->EditDatum) h.pruefdatum = readTestDate(w->EditDatum->text());
+    trvdb::Cursor c = ask(QStringLiteral("select kalib_schein, pruefertext, befund_id from vendrixdaten"
+                                         " where data_id = ? and stationkey = ?"),
+                          {id, core().stationkey});
+    h.kalnummer = c.text(1);
+    h.pruefer = c.text(2);
+    h.befund_id = c.integer(3);
+    return h;
+}
+
+QString managerName(const StagedRow& row, int format) {
+    if (format == 1) return stagedValue(row.data_id, "Hersteller", "STAMMDATEN");
+    if (format == 2) return stagedValue(row.data_id, "Hersteller", "PMSTAMM");
+    return QString();
+}
+
+// Finds a master-data row by its name, or adds it to the group: its id.
+int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const char* nameColumn,
+              const QString& name) {
+    // Table and column names are the callers' fixed texts.
+    trvdb::Cursor c = ask(QStringLiteral("select %1 from %2 where %3 = ? order by %1")
+                              .arg(QLatin1String(idColumn), QLatin1String(table), QLatin1String(nameColumn)),
+                          {name});
+    if (!c.eof()) return c.integer(1);
+    c.close();
+    const QString maxSql = QStringLiteral("select max(%1) from %2").arg(QLatin1String(idColumn), QLatin1String(table));
+    const int id = newids::largestPlusOne(maxSql.toLatin1().constData());
+    const QString note = QStringLiteral("Von TarveloVendrix hinzugefügt");
+    if (qstrcmp(table, "pruefer") == 0)
+        g.add(QStringLiteral("insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
+              {name, note, QStringLiteral("1"), id, QStringLiteral("0")});
+    else
+        g.add(QStringLiteral("insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?,?,?,?)"),
+              {name, note, QStringLiteral("1"), id});
+    return id;
+}
+
+QString refusedText(const QString& ident, const QString& why) {
+    return QStringLiteral("%1: %2").arg(ident, why);
+}
+
+// Every statement the transfer of one row writes, with the values it needs.
+class RowBooking {
+  public:
+    RowBooking(const StagedRow& row, bool generic, int genericPosition, const ResultHeader& header,
+               std::vector<StagedResult> results)
+        : row_(row), generic_(generic), genericPosition_(genericPosition), h_(header),
+          results_(std::move(results)), g_(core().netdb) {}
+
+    // One attempt: reads, then the group; false with why_ set when the row is refused.
+    bool attempt() {
+        g_ = StatementGroup(core().netdb);
+        why_.clear();
+        const int format = App.importfiletype;
+        journal::Entry before;
+        int gauge = row_.pm_id;
+        if (row_.pm_id == 0) {
+            // The ident may have been taken by another desk since the check.
+            if (askInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
+                       {row_.pmidentnr}) > 0) {
+                why_ = deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
+                return false;
+            }
+            gauge = addGauge(format);
+            before.altStatusId = 5;
+            before.altNextkal = todayText();
+            before.altKalibschein = QString();
+            before.altKalibvorgangid = 0;
+        } else {
+            trvdb::Cursor c = ask(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
+                                                 " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
+                                      lockRow(),
+                                  {gauge});
+            if (c.eof()) {
+                why_ = deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
+                return false;
+            }
+            if (c.integer(3) != 5) {
+                why_ = deEn("Das Prüfmittel ist nicht mehr im Status Extern.", "The gage is no longer external.");
+                return false;
+            }
+            before.altVorgangId = c.integer(1);
+            before.altVorgangartId = c.integer(2);
+            before.altStatusId = c.integer(3);
+            before.altNextkal = c.text(4);
+            before.altKalibvorgangid = c.integer(5);
+            before.altKalibschein = c.text(6);
+            n_ = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+            k_ = newids::largestPlusOne("select max(kosten_id) from kosten");
+        }
+        gauge_ = gauge;
+        book(before);
+        const int id = gauge_;
+        const bool stood = g_.runWith([id](StatementGroup& tail) {
+            if (core().metasearchtab) addMetasearchRows(tail, id);
+        });
+        if (!stood)
+            why_ = deEn("Die Datenbank hat eine Anweisung abgelehnt; nichts wurde gespeichert.",
+                        "The database refused a statement; nothing was saved.");
+        return stood;
+    }
+
+    int gauge() const { return gauge_; }
+    const QString& why() const { return why_; }
+
+  private:
+    // The missing gauge: its row, creation transaction, cost row,
+    // characteristics, default values and the staging links.
+    int addGauge(int format) {
+        const QString today = todayText();
+        const int maker = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", managerName(row_, format));
+        const int id = newids::largestPlusOne("select max(artikel_id) from artikel");
+        const int created = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+        const int cost = newids::largestPlusOne("select max(kosten_id) from kosten");
+        n_ = created + 1;
+        k_ = cost + 1;
+        g_.add(QStringLiteral("insert into artikel (artikel_id, ident_nr, hersteller_id, kostenstelle_id,"
+                              " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
+                              " waehrung, intern, nextkal, user_erstellt, notes)"
+                              " values (?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
+               {id, row_.pmidentnr, maker, row_.kst_id, row_.pmtyp_id, row_.pruefkatalog_id, today,
+                row_.intervall, App.waehrungsymbol, today, databaseUser(),
+                QStringLiteral("Von TarveloVendrix angelegt")});
+        g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
+                              " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
+                              " user_erstellt) values (?,?,10,0,0,?,?,?,'1',0,?,?)"),
+               {deEn("Prüfmittel neu angelegt", "Item created"), today, id, created, row_.kst_id, today,
+                databaseUser()});
+        g_.add(QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id, status)"
+                              " values (?,0,?,?,?,0)"),
+               {App.waehrungsymbol, row_.kst_id, created, cost});
+        trvdb::Cursor traits = ask(QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
+                                                  " where merkmale.merkmal_id = artikelartmm.merkmal_id"
+                                                  " and artikelartmm.artikelart_id = ?"),
+                                   {row_.pmtyp_id});
+        for (; !traits.eof(); traits.moveNext())
+            g_.add(QStringLiteral("insert into artikelmerkmale (merkmal_id, artikel_id, typ, status) values (?,?,?,0)"),
+                   {traits.integer(2), id, traits.integer(1)});
+        trvdb::Cursor steps = ask(QStringLiteral("select pruefkatalogpos_extern.pruefpos_id,"
+                                                 " pruefkatalogpos_extern.hinweistext, pruefpos_extern.evaluation"
+                                                 " from pruefkatalogpos_extern, pruefpos_extern"
+                                                 " where pruefkatalogpos_extern.pruefpos_id = pruefpos_extern.pruefpos_id"
+                                                 " and pruefkatalogpos_extern.pruefkatalog_id = ?"
+                                                 " and pruefkatalogpos_extern.imptype_id = ?"),
+                                  {row_.pruefkatalog_id, format});
+        for (; !steps.eof(); steps.moveNext())
+            g_.add(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
+                                  " ut, hinweistext, evaluation, einheiten_id) values (?,?,?,0,0,0,?,?,0)"),
+                   {id, row_.pruefkatalog_id, steps.integer(1), steps.text(2), steps.integer(3)});
+        g_.add(QStringLiteral("update vendrixdaten set pm_id = ? where data_id = ? and stationkey = ?"),
+               {id, row_.data_id, core().stationkey});
+        g_.add(QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
+               {id, row_.data_id, core().stationkey});
+        return id;
+    }
+
+    // The external calibration of the gauge: journal row, transaction and
+    // positions, nominal values, cost row, the gauge and the order row.
+    void book(journal::Entry before) {
+        const QString today = todayText();
+        const int inspector = findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer);
+        const bool folder = !core().pref_kspath.isEmpty();
+        const QString certificate = folder ? row_.kalib_schein : QString();
+        const QString nextkal =
+            h_.befund_id == 3 ? transactions::dateText(h_.pruefdatum)
+                              : CalcNextCal(h_.pruefdatum.day(), h_.pruefdatum.month(), h_.pruefdatum.year(),
+                                            row_.intervall, 1961, false);
+        before.artikelId = gauge_;
+        before.neuVorgangId = n_;
+        before.neuVorgangartId = 8;
+        before.neuStatusId = 1;
+        journal::addEntry(g_, before, transactions::Queries(false));
+
+        QString notes = h_.pruefentscheid +
+                        deEn(". Externe Kalibrierung. Kalibrierschein-Nr.:", ". External calibration. Certificate-No.:");
+        if (folder) notes += h_.kalnummer + QLatin1Char('.') + h_.seite;
+        g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
+                              " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
+                              " user_erstellt, kalib_schein) values (?,?,8,?,0,?,?,?,'0',?,?,?,?)"),
+               {notes, transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id, h_.befund_id,
+                today, databaseUser(), certificate});
+        if (generic_) {
+            const bool passed = h_.befund_id == 1 || h_.befund_id == 2 || h_.befund_id == 4;
+            g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
+                                  " values (?,?,0,0,?)"),
+                   {n_, genericPosition_, passed ? QStringLiteral("X") : QStringLiteral("-")});
+        } else {
+            for (const StagedResult& r : results_) {
+                // The gauge's own uncertainty where it keeps one; the lab's otherwise.
+                qint64 mu = whole(r.mu);
+                trvdb::Cursor kept = ask(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
+                                                        " where artikel_id = ? and pruefkatalog_id = ?"
+                                                        " and pruefpos_id = ?"),
+                                         {gauge_, r.pruefkatalog_id, r.pruefpos_id});
+                if (!kept.eof() && kept.integer(1) > 0) {
+                    mu = kept.integer(1);
+                    g_.add(QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
+                                          " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
+                           {kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id, r.pruefpos_id,
+                            core().stationkey});
+                }
+                g_.add(QStringLiteral("insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes,"
+                                      " pruefpos_id, vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
+                                      " values (?,?,?,?,?,?,?,?,1,?,0,0,?,?)"),
+                       {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
+                        r.pruefpos_id, n_, mu, h_.befund_id, r.mark});
+                // Only this catalogue's step: internal steps may share the id. The
+                // uncertainty, zone and evaluation stay for the next transfer.
+                g_.add(QStringLiteral("update vorgabewerte set sollwert = ?, ot = ?, ut = ?, istwert = ?,"
+                                      " einheiten_id = ?, notes = ?, befund_id = ?, mark = ?"
+                                      " where artikel_id = ? and pruefpos_id = ? and pruefkatalog_id = ?"),
+                       {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
+                        h_.befund_id, r.mark, gauge_, r.pruefpos_id, r.pruefkatalog_id});
+            }
+        }
+        g_.add(QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
+                              " values (?,0,?,?,?)"),
+               {App.waehrungsymbol, row_.kst_id, n_, k_});
+        g_.add(QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = 8, kalib_vorgangid = ?,"
+                              " kalib_schein = ?, nextkal = ?, status_id = 1 where artikel_id = ?"),
+               {n_, QString::number(n_), certificate, nextkal, gauge_});
+        QString order = row_.auftrag;
+        if (order.isEmpty())
+            if (Fenster1Face* w = fenster1(); w && w->EditAuftragNr) order = w->EditAuftragNr->text();
+        const int vendrixId = newids::largestPlusOne("select max(vendrix_id) from vendrix");
+        g_.add(QStringLiteral("insert into vendrix (vendrix_id, auftrag_id, vorgang_id, artikel_id, datum, notes)"
+                              " values (?,?,?,?,?,?)"),
+               {vendrixId, order, n_, gauge_, today, QStringLiteral("Vorgang war erfolgreich")});
+    }
+
+    StagedRow row_;
+    bool generic_;
+    int genericPosition_;
+    ResultHeader h_;
+    std::vector<StagedResult> results_;
+    StatementGroup g_;
+    int gauge_ = 0;
+    int n_ = 0; // the calibration's transaction id
+    int k_ = 0; // its cost row id
+    QString why_;
+};
+
+} // namespace
+
+QDate readTestDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd.MM.yy", "d.M.yy"}) {
+        QDate d = QDate::fromString(t, QLatin1String(format));
+        if (!d.isValid()) continue;
+        // Two-digit years are this century's.
+        if (QByteArray(format).endsWith(".yy")) d = d.addYears(100);
+        return d;
+    }
+    return {};
+}
+
+std::vector<StagedRow> readStagedRows() {
+    trvdb::Cursor c = core().SQLSELEKT(
+        QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
+                       " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
+                       " from vendrixdaten where stationkey = ? order by data_id"),
+        core().netdb, {core().stationkey});
+    std::vector<StagedRow> rows;
+    for (; !c.eof(); c.moveNext()) {
+        StagedRow r;
+        r.pmidentnr = c.text(1);
+        r.kostenstelletext = c.text(2);
+        r.pruefkatalogtext = c.text(3);
+        r.data_id = c.integer(4);
+        r.pm_id = c.integer(5);
+        r.pmtyp_id = c.integer(6);
+        r.kst_id = c.integer(7);
+        r.pruefkatalog_id = c.integer(8);
+        r.intervall = c.integer(9);
+        r.auftrag = c.text(10);
+        r.extern_ = c.integer(11);
+        r.status_id = c.integer(12);
+        r.kalib_schein = c.text(13);
+        r.ksfilepfad = c.text(14);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+classTransferData::classTransferData(std::function<void(bool)> done) : done_(std::move(done)) {}
+
+classTransferData::~classTransferData() {
+    // A job deleted before its run still tells its caller.
+    end(false);
+}
+
+void classTransferData::end(bool stood) {
+    if (ended_) return;
+    ended_ = true;
+    if (done_) done_(stood);
+}
+
+bool classTransferData::CheckforGeneric() {
+    const QString where = QString::fromLatin1(GenericWhere);
+    auto lookUp = [&] {
+        CTDpposid = askInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
+        CTDpkatid = askInt(QStringLiteral("select pruefkatalog_id from pruefkatalog") + where);
+        CTDppkatid = askInt(QStringLiteral("select pruefkatalog_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
+                                           " and pruefpos_id = ? and intern = '0' and imptype_id = 1"
+                                           " and vendor_id = 94"),
+                            {CTDpkatid, CTDpposid});
+    };
+    try {
+        const bool made = newids::retryClashes(QStringLiteral("CheckforGeneric"), [&] {
+            lookUp();
+            if (CTDppkatid > 0 && CTDpposid > 0 && CTDpkatid > 0) return true;
+            StatementGroup g(core().netdb);
+            int position = CTDpposid;
+            int catalogue = CTDpkatid;
+            if (position <= 0) {
+                position = newids::largestPlusOne("select max(pruefpos_id) from pruefpos_extern");
+                g.add(QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern,"
+                                     " imptype_id, vendor_id) values (?,?,'X','0',1,94)"),
+                      {position, QStringLiteral("Externe Kalibrierposition (Allgemein)")});
+            }
+            if (catalogue <= 0) {
+                catalogue = newids::largestPlusOne("select max(pruefkatalog_id) from pruefkatalog");
+                g.add(QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id,"
+                                     " vendor_id) values (?,?,'0',1,94)"),
+                      {catalogue, QStringLiteral("Externe Kalibrierung (Allgemein)")});
+            }
+            // A catalogue without its link would book nothing at all.
+            g.add(QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, mark, intern,"
+                                 " imptype_id, vendor_id) values (?,?,'X','0',1,94)"),
+                  {catalogue, position});
+            return g.runWith([](StatementGroup&) {});
+        });
+        if (made) lookUp();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(
+            QStringLiteral("DEBUG ClassTransferData:CheckForGeneric: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        return false;
+    }
+    return CTDppkatid > 0 && CTDpposid > 0 && CTDpkatid > 0;
+}
+
+RowOutcome classTransferData::transferRow(const StagedRow& row, bool generic) {
+    RowOutcome out;
+    auto refuse = [&](const QString& why) {
+        out.kind = RowOutcome::Refused;
+        out.why = why;
+        return out;
+    };
+    try {
+        std::vector<StagedResult> results = readResults(row.data_id);
+        if (!generic && results.empty())
+            return refuse(deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
+        for (const StagedResult& r : results)
+            if (!r.notes.isEmpty())
+                return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.", "A test step needs a correction first."));
+        const ResultHeader header = readHeader(row, App.importfiletype);
+        if (!header.pruefdatum.isValid())
+            return refuse(deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date."));
+        if (header.pruefdatum.year() <= 1960)
+            return refuse(deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
+                               "Dates before January 1. 1960 are not supported"));
+        RowBooking booking(row, generic, CTDpposid, header, std::move(results));
+        const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
+                                                [&] { return booking.attempt(); });
+        if (!stood)
+            return refuse(booking.why().isEmpty() ? newids::clashText() : booking.why());
+        out.kind = row.pm_id == 0 ? RowOutcome::Created : RowOutcome::Booked;
+        return out;
+    } catch (const trvdb::NilObjectException&) {
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+        return refuse(deEn("Eine Abfrage ist fehlgeschlagen; nichts wurde gespeichert.",
+                           "A query failed; nothing was saved."));
+    }
+}
+
+void classTransferData::Event_Run() {
+    App.countpmx1 = 0;
+    App.countpmx2 = 0;
+    App.countpmx3 = 0;
+    failures_.clear();
+    const bool generic = App.expertmode && App.usegeneric;
+    if (generic && !CheckforGeneric()) {
+        showStop(deEn("Übertragung nicht möglich", "Transfer not possible"),
+                 deEn("Der allgemeine externe Prüfkatalog ist nicht verfügbar; es wurde nichts übertragen.",
+                      "The generic external test catalogue is not available; nothing was transferred."));
+        end(false);
+        return;
+    }
+    std::vector<StagedRow> rows;
+    try {
+        rows = readStagedRows();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
+        end(false);
+        return;
+    }
+    Fenster1Face* w = fenster1();
+    const int step = rows.empty() ? 0 : static_cast<int>(100.0 / static_cast<double>(rows.size()));
+    int progress = 0;
+    bool shared = false;
+    for (const StagedRow& row : rows) {
+        const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
+                           row.extern_ == 1 && (generic || row.pruefkatalog_id > 0);
+        const bool missing =
+            !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 && (generic || row.pruefkatalog_id > 0);
+        RowOutcome out;
+        if (known || missing)
+            out = transferRow(row, generic);
+        else
+            out.why = deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
+                           "The gage is not external or its data are incomplete.");
+        if (out.kind == RowOutcome::Booked)
+            ++App.countpmx1;
+        else if (out.kind == RowOutcome::Created)
+            ++App.countpmx2;
+        else {
+            ++App.countpmx3;
+            failures_ << refusedText(row.pmidentnr, out.why);
+        }
+        if (out.kind != RowOutcome::Refused && !row.kalib_schein.isEmpty()) {
+            if (App.ksfiletoone) {
+                QString why;
+                if (!CopyKSFileItem(row.ksfilepfad, &why))
+                    failures_ << refusedText(row.pmidentnr, deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why);
+            } else {
+                shared = true;
+            }
+        }
+        progress += step;
+        if (w && w->ProgressBar2) w->ProgressBar2->setValue(progress);
+        giveWay();
+    }
+    // The certificate for all rows, once, when a row that carries it was booked.
+    if (shared) {
+        QString why;
+        if (!CopyKSFile(&why))
+            failures_ << deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why;
+    }
+    StartRatingAfterTransfer([this] { giveWay(); }, [](int phase) {
+        // Status2 while the checks and gauges are rated, Status4 while the index follows.
+        if (phase == 1)
+            Status2::showIt();
+        else
+            Status2::closeIt();
+        if (phase == 2)
+            Status4::showIt();
+        else if (phase == 0)
+            Status4::closeIt();
+    });
+    w = fenster1();
+    if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
+    DialogStatusTransfer::showIt(w ? w->menge : static_cast<int>(rows.size()));
+    if (!failures_.isEmpty())
+        showNote(deEn("Nicht übertragen", "Not transferred"), failures_.join(QLatin1Char('\n')));
+    end(failures_.isEmpty() && App.countpmx1 + App.countpmx2 > 0);
+}
+
 void startClassTransferData(std::function<void(bool)> done) {
-    logNotBuilt("classTransferData");
-    if (done) done(false);
+    auto* job = new classTransferData(std::move(done));
+    job->Run();
 }
 
 } // namespace vendrix

@@ -1,0 +1,176 @@
+// The companion's transfer on the large inventory: 10,000 staged gauges of
+// ten steps each booked as external calibrations, and the rating after a
+// transfer over its 500,000 transactions, each next to a bare client sending
+// every statement of a noted run again (each distinct statement prepared once).
+//
+//   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only]
+#include "Harness.h"
+#include "Inventory.h"
+
+#include "core/CompanionTables.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/masterdata/Rating.h"
+#include "vendrix/transfer/Transfer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kStaged = 10000;
+
+// Gauges 1 to 10,000 external, each staged with its header values and ten
+// results on an external catalogue of ten steps.
+void addStagedRows() {
+    QStringList ten, values;
+    for (int n = 1; n <= 10; ++n)
+        ten << QStringLiteral("select %1 n").arg(n);
+    benchinventory::run({
+        QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values (900, 'Lab', '0', 1)"),
+        QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, evaluation, imptype_id)"
+                       " select 1000 + n, 'Schritt', 0, 1 from (%1) k")
+            .arg(ten.join(QStringLiteral(" union all "))),
+        QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id)"
+                       " select 900, 1000 + n, n, 1 from (%1) k")
+            .arg(ten.join(QStringLiteral(" union all "))),
+        QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values ('bestanden', 1, 94, 1)"),
+        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(kStaged),
+        QStringLiteral("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+                       " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
+                       " select artikel_id, artikel_id, ident_nr, 5, 1, artikelart_id, kostenstelle_id, 900, 12,"
+                       " 'B-1', '', '', 'bench' from artikel where artikel_id <= %1")
+            .arg(kStaged),
+        QStringLiteral("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
+                       " select a.artikel_id * 10 + k.n, a.artikel_id, k.b, k.w, 'MESSDATEN', 'bench' from artikel a,"
+                       " (select 1 n, 'Datum' b, '15.10.2023' w union all select 2, 'Kalnummer', 'K-7'"
+                       " union all select 3, 'Seite', '1' union all select 4, 'Prüfentscheid', 'bestanden'"
+                       " union all select 5, 'Prüfer', 'Labor Weiß') k where a.artikel_id <= %1")
+            .arg(kStaged),
+        QStringLiteral("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                       " sollwert, istwert, ot, ut, mu, stationkey) select a.artikel_id, a.artikel_id, 900,"
+                       " 1000 + k.n, 8, 1000000, 1000000 + k.n * 10, 1000, -1000, 0, 'bench'"
+                       " from artikel a, (%1) k where a.artikel_id <= %2")
+            .arg(ten.join(QStringLiteral(" union all ")))
+            .arg(kStaged),
+    });
+    // The indexes the companion's connection check gives a database.
+    auto c = benchinventory::connect();
+    schema::addMissingCompanionTables(*c);
+    c->commit();
+}
+
+// What a transfer wrote goes again, so that each run books the same rows.
+void undoTransfer() {
+    benchinventory::run({
+        QStringLiteral("delete from vorgangpos where vorgang_id > %1").arg(benchinventory::kTransactions),
+        QStringLiteral("delete from vorgang where vorgang_id > %1").arg(benchinventory::kTransactions),
+        QStringLiteral("delete from kosten where kosten_id > %1").arg(benchinventory::kTransactions / 10),
+        QStringLiteral("delete from vendrix"),
+        QStringLiteral("delete from vorgangundo"),
+        QStringLiteral("delete from pruefer where name1 = 'Labor Weiß'"),
+        QStringLiteral("delete from metasearch where artikel_id <= %1").arg(kStaged),
+        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(kStaged),
+    });
+}
+
+QElapsedTimer g_turn;
+
+// Lets the event loop turn every few milliseconds, as a job's giveWay does.
+void giveWay() {
+    if (g_turn.isValid() && g_turn.elapsed() < 5) return;
+    QCoreApplication::processEvents();
+    g_turn.restart();
+}
+
+void transferRows() {
+    vendrix::classTransferData job;
+    job.setAutoDelete(false);
+    for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
+        if (job.transferRow(row, false).kind == vendrix::RowOutcome::Refused)
+            benchinventory::die(QStringLiteral("row %1 refused").arg(row.pmidentnr));
+        giveWay();
+    }
+}
+
+void rateAfterTransfer() {
+    vendrix::StartRatingAfterTransfer(giveWay);
+}
+
+struct Timing {
+    double ms = 0, hold = 0;
+};
+
+Timing timed(const std::function<void()>& body) {
+    bench::HoldMeter meter;
+    QElapsedTimer t;
+    meter.begin();
+    t.start();
+    body();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return {ms, meter.end()};
+}
+
+// Runs ours (recorded once) and the replay of what it sent, each the given
+// number of times from the same state, and prints the quickest of each.
+void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times) {
+    std::vector<bench::Sent> sent;
+    reset();
+    bench::recordInto = &sent;
+    ours();
+    bench::recordInto = nullptr;
+    bench::Bare bare;
+    double best = 1e300, bestBare = 1e300, hold = 1e300;
+    for (int i = 0; i < times; ++i) {
+        reset();
+        const Timing t = timed(ours);
+        best = std::min(best, t.ms);
+        hold = std::min(hold, t.hold);
+        reset();
+        bestBare = std::min(bestBare, timed([&] { bench::replay(bare, sent, true); }).ms);
+    }
+    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", name, benchinventory::backendName(), best, bestBare, hold);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::prepareProgram();
+    benchinventory::chooseBackend(argc, argv);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QElapsedTimer t;
+    t.start();
+    benchinventory::generate(dir.path());
+    addStagedRows();
+    std::fprintf(stderr, "%s: inventory with %d staged gauges in %lld ms\n", benchinventory::backendName(), kStaged,
+                 static_cast<long long>(t.elapsed()));
+
+    Core::install(vendrix::App);
+    vendrix::App.stationkey = QStringLiteral("bench");
+    vendrix::App.importfiletype = 1;
+    vendrix::App.waehrungsymbol = QStringLiteral("EUR");
+    vendrix::App.metasearchtab = true;
+    auto c = bench::recordingConnection();
+    if (benchinventory::onServer()) {
+        vendrix::App.netdb = 2;
+        vendrix::App.db2 = c;
+    } else {
+        vendrix::App.netdb = 0;
+        vendrix::App.db = c;
+    }
+    // --rating-only: the rating alone (after one untimed transfer).
+    bool ratingOnly = false;
+    for (int i = 1; i < argc; ++i)
+        ratingOnly = ratingOnly || QByteArray(argv[i]) == "--rating-only";
+    if (!ratingOnly) step("transfer, 10000 gauges x 10 steps", transferRows, undoTransfer, 2);
+    // The rating rates what one transfer booked.
+    undoTransfer();
+    transferRows();
+    step("rating after transfer", rateAfterTransfer, [] {}, 2);
+    vendrix::App.reset();
+    return 0;
+}

@@ -1,0 +1,449 @@
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
+#include "controls/Progress.h"
+#include "controls/Screenshots.h"
+#include "controls/StaticText.h"
+#include "transactions/ops/HistoryRows.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Recorder.h"
+#include "transactions/ops/RunUndo.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/masterdata/Rating.h"
+#include "vendrix/status/StatusWindows.h"
+#include "vendrix/transfer/Transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using trvdb::BackendKind;
+using vendrix::App;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The catalogue, gauges and translations the transfers below book against:
+// external catalogue 3 with a measured step 7 and an attribute step 8; gauge
+// 1 external and keeping its own uncertainty for step 7, also under an
+// internal catalogue with the same step id.
+void addTransferMasterData(const vtest::Database& db) {
+    db.exec("update artikel set status_id = 5, nextkal = '2020-01-01', kalib_schein = 'alt.pdf' where artikel_id = 1");
+    db.exec("insert into pruefpos_extern (pruefpos_id, benennung1, evaluation, imptype_id) values "
+            "(7, 'Maß', 2, 1), (8, 'Sicht', 0, 1)");
+    db.exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, imptype_id) values "
+            "(3, 7, 1, ?, 1), (3, 8, 2, 'sehen', 1), (3, 7, 3, 'Prokal', 2)",
+            {u("Hinweis O'Ä")});
+    db.exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, mu, ezone, evaluation) "
+            "values (1, 3, 7, 5, 4, 1, 2), (1, 1, 7, 111, 9, 9, 9)");
+    db.exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
+            "('bestanden', 1, 94, 1), ('nicht bestanden', 1, 94, 3), ('i.O.', 2, 94, 2)");
+    db.exec("insert into merkmale (merkmal_id, benennung1, art) values (1, 'Länge', 1), (2, 'Stoff', 2)");
+    db.exec("insert into artikelartmm (artikelart_id, merkmal_id) values (1, 1), (1, 2)");
+}
+
+struct Staged {
+    int dataId;
+    const char* ident;
+    int pmId, statusId, ext, typ, kst, katalog;
+    const char* datum;
+    const char* key = "desk-a";
+};
+
+// A staged row with its header values (Decabase sections) and, unless
+// results is false, a measured and an attribute result.
+void stage(const vtest::Database& db, const Staged& s, bool results = true, const char* notes = nullptr) {
+    db.exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+            " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
+            " values (?, ?, ?, ?, ?, ?, ?, ?, 12, '2024-117', '', '', ?)",
+            {s.dataId, s.pmId, u(s.ident), s.statusId, s.ext, s.typ, s.kst, s.katalog, u(s.key)});
+    const struct {
+        const char* name;
+        const char* section;
+        QString value;
+    } values[] = {{"Datum", "MESSDATEN", u(s.datum)},
+                  {"Kalnummer", "MESSDATEN", "K-1"},
+                  {"Seite", "MESSDATEN", "2"},
+                  {"Prüfentscheid", "MESSDATEN", "bestanden"},
+                  {"Prüfer", "MESSDATEN", u("Jürgen Weiß")},
+                  {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")}};
+    int pos = s.dataId * 100;
+    for (const auto& v : values)
+        db.exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
+                " values (?, ?, ?, ?, ?, ?)",
+                {++pos, s.dataId, u(v.name), v.value, u(v.section), u(s.key)});
+    if (!results) return;
+    db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
+            " istwert, ot, ut, mu, notes, stationkey) values (?, ?, 3, 7, 8, 1000000.5, 1000300, 1000, -1000, 250, ?, ?)",
+            {s.dataId, s.pmId, notes ? u(notes) : QVariant(), u(s.key)});
+    db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
+            " values (?, ?, 3, 8, 'X', ?)",
+            {s.dataId, s.pmId, u(s.key)});
+}
+
+class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        db = std::make_unique<vtest::Database>(GetParam());
+        ASSERT_EQ(db->connect(), 0);
+        addTransferMasterData(*db);
+        App.importfiletype = 1;
+        App.waehrungsymbol = "EUR";
+        App.ksfiletoone = true;
+        App.pref_kspath = testenv::freshDir(QStringLiteral("ks"));
+        transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        transactions::setClock({});
+        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+        controls::waitForAllJobs();
+        db.reset();
+    }
+    QString field(const QString& sql, const trvdb::Params& p = {}) { return db->field(sql, p); }
+    int count(const QString& sql, const trvdb::Params& p = {}) { return field(sql, p).toInt(); }
+
+    // Runs the job to its end; its result.
+    bool transfer() {
+        std::optional<bool> result;
+        vendrix::startClassTransferData([&](bool stood) { result = stood; });
+        EXPECT_TRUE(controls::waitForAllJobs());
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(false);
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+};
+
+// A table of staged rows: each writes exactly its rows, the failing ones none.
+TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "2020-10-16"});
+    stage(*db, {3, "PM-002", 2, 1, 1, 4, 2, 3, "15.10.2020"});  // not external
+    stage(*db, {4, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"}, false); // no results
+    stage(*db, {5, "NEU-3", 0, 0, 0, 1, 2, 3, "15.10.2020"}, true, "I fehlt"); // flagged step
+    stage(*db, {6, "NEU-4", 0, 0, 0, 1, 2, 3, "2020-13-45"}); // no date
+    stage(*db, {7, "NEU-5", 0, 0, 0, 1, 2, 3, "01.02.1960"}); // year 1960
+    stage(*db, {8, "NEU-6", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"}); // another desk's
+    const int vorgangBefore = count("select max(vorgang_id) from vorgang");
+
+    EXPECT_FALSE(transfer()); // some rows failed
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, 1);
+    EXPECT_EQ(App.countpmx3, 5);
+    EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
+    const QString named = vtest::texts(responder).join('|');
+    for (const char* ident : {"PM-002", "NEU-2", "NEU-3", "NEU-4", "NEU-5"})
+        EXPECT_TRUE(named.contains(QLatin1String(ident))) << ident << " " << named.toStdString();
+    EXPECT_FALSE(named.contains("NEU-6"));
+
+    // The known gauge: journal, kind-8 transaction, positions, cost, gauge, order row.
+    const int n = count("select vorgang_id from vorgang where artikel_id = 1 and vorgangart_id = 8"
+                        " and vorgang_id > ?",
+                        {vorgangBefore});
+    ASSERT_GT(n, vorgangBefore);
+    EXPECT_EQ(field("select notes from vorgang where vorgang_id = ?", {n}),
+              "bestanden. Externe Kalibrierung. Kalibrierschein-Nr.:K-1.2");
+    EXPECT_EQ(field("select vorgangdatum from vorgang where vorgang_id = ?", {n}), "2020-10-15");
+    EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}), "1");
+    EXPECT_EQ(field("select intern from vorgang where vorgang_id = ?", {n}), "0");
+    const QString inspector = field("select pruefer_id from vorgang where vorgang_id = ?", {n});
+    EXPECT_EQ(field("select name1 from pruefer where pruefer_id = ?", {inspector}), u("Jürgen Weiß"));
+    EXPECT_EQ(count("select count(*) from pruefer where name1 = ?", {u("Jürgen Weiß")}), 1);
+    EXPECT_EQ(count("select count(*) from vorgangpos where vorgang_id = ?", {n}), 2);
+    // The gauge keeps its own uncertainty; the lab's half rounds away from zero.
+    EXPECT_EQ(field("select mu from vorgangpos where vorgang_id = ? and pruefpos_id = 7", {n}), "4");
+    EXPECT_EQ(field("select sollwert from vorgangpos where vorgang_id = ? and pruefpos_id = 7", {n}), "1000001");
+    EXPECT_EQ(field("select mark from vorgangpos where vorgang_id = ? and pruefpos_id = 8", {n}), "X");
+    // Only the transfer's catalogue's nominal values change, and keep mu, ezone, evaluation.
+    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 3 and pruefpos_id = 7"),
+              "1000001");
+    for (const char* kept : {"mu = 4", "ezone = 1", "evaluation = 2"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 3"
+                                       " and pruefpos_id = 7 and %1")
+                            .arg(QLatin1String(kept))),
+                  1)
+            << kept;
+    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 1 and pruefpos_id = 7"),
+              "111");
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 1"), "1");
+    EXPECT_EQ(field("select nextkal from artikel where artikel_id = 1"), "2021-10-15");
+    EXPECT_EQ(field("select kalib_vorgangid from artikel where artikel_id = 1"), QString::number(n));
+    EXPECT_EQ(count("select count(*) from kosten where vorgang_id = ?", {n}), 1);
+    EXPECT_EQ(field("select auftrag_id from vendrix where vorgang_id = ?", {n}), "2024-117");
+    EXPECT_EQ(field("select alt_status_id from vorgangundo where artikel_id = 1 and neu_vorgang_id = ?", {n}), "5");
+    EXPECT_EQ(field("select stationkey from vorgangundo where artikel_id = 1"), "desk-a");
+    EXPECT_EQ(count("select count(*) from metasearch where artikel_id = 1"), 16);
+    EXPECT_FALSE(field("select rating from vorgang where vorgang_id = ?", {n}).isEmpty());
+
+    // The created gauge: record, manufacturer, creation, cost, traits, defaults, links, booking.
+    const QString g = field("select artikel_id from artikel where ident_nr = 'NEU-1'");
+    ASSERT_NE(g, "<none>");
+    EXPECT_EQ(field("select hersteller.benennung1 from artikel, hersteller where artikel.hersteller_id ="
+                    " hersteller.hersteller_id and artikel_id = ?",
+                    {g}),
+              u("Müller & O'Brien"));
+    EXPECT_EQ(field("select notes from artikel where artikel_id = ?", {g}), "Von TarveloVendrix angelegt");
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {g}), "1");
+    EXPECT_EQ(field("select notes from vorgang where artikel_id = ? and vorgangart_id = 10", {g}),
+              u("Prüfmittel neu angelegt"));
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {g}), 1);
+    EXPECT_EQ(count("select count(*) from kosten, vorgang where kosten.vorgang_id = vorgang.vorgang_id"
+                    " and vorgang.artikel_id = ?",
+                    {g}),
+              2);
+    EXPECT_EQ(count("select count(*) from artikelmerkmale where artikel_id = ?", {g}), 2);
+    // Default values from the catalogue's own import type only, the lab's uncertainty kept.
+    EXPECT_EQ(count("select count(*) from vorgabewerte where artikel_id = ?", {g}), 2);
+    EXPECT_EQ(field("select hinweistext from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
+              u("Hinweis O'Ä"));
+    EXPECT_EQ(field("select mu from vorgangpos, vorgang where vorgangpos.vorgang_id = vorgang.vorgang_id"
+                    " and vorgang.artikel_id = ? and pruefpos_id = 7",
+                    {g}),
+              "250");
+    EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 2"), g);
+    EXPECT_EQ(count("select count(*) from vendrixvorgang where data_id = 2 and artikel_id = ?", {g}), 2);
+    EXPECT_EQ(count("select count(*) from metasearch where artikel_id = ?", {g}), 16);
+    EXPECT_EQ(field("select alt_status_id from vorgangundo where artikel_id = ?", {g}), "5");
+
+    // Nothing of the refused rows; another desk's row untouched.
+    for (const char* ident : {"NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-6"})
+        EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {u(ident)}), 0) << ident;
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "1");
+    EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 8"), "0");
+    EXPECT_EQ(count("select count(*) from hersteller where benennung1 = ?", {u("Müller & O'Brien")}), 1);
+}
+
+// A second press books nothing twice: the gauge is no longer external and
+// the new ident is taken (as on a second desk that staged the same rows).
+TEST_P(VendrixTransfer, ASecondPressOrASecondDeskBooksNothingTwice) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {3, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020", "desk-b"});
+    stage(*db, {4, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"});
+    EXPECT_TRUE(transfer());
+    const int checks = count("select count(*) from vorgang where vorgangart_id = 8");
+    App.stationkey = "desk-b";
+    responder.shown.clear();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx1 + App.countpmx2, 0);
+    EXPECT_EQ(App.countpmx3, 2);
+    const QString told = vtest::texts(responder).join('|');
+    EXPECT_TRUE(told.contains(u("nicht mehr im Status Extern"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(u("Identnummer ist inzwischen vergeben"))) << told.toStdString();
+    EXPECT_EQ(count("select count(*) from vorgang where vorgangart_id = 8"), checks);
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-1'"), 1);
+    // desk-a's staged rows stay as its transfer left them.
+    EXPECT_EQ(count("select count(*) from vendrixdaten where stationkey = 'desk-a'"), 2);
+}
+
+// A statement the database refuses takes the whole row back, the creation
+// of its gauge included; the next row is booked.
+TEST_P(VendrixTransfer, ARefusedStatementLeavesNothingOfItsRow) {
+    if (db->server())
+        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+                 " end if; end");
+    else
+        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
+                 " begin select raise(abort, 'refused'); end");
+    stage(*db, {1, "NEU-A", 0, 0, 0, 1, 6, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-B", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    const QString journal = field("select count(*) from vorgangundo");
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx2, 1);
+    EXPECT_EQ(App.countpmx3, 1);
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-A'"), 0);
+    EXPECT_EQ(count("select count(*) from hersteller where benennung1 = ?", {u("Müller & O'Brien")}), 1);
+    EXPECT_EQ(count("select count(*) from pruefer where name1 = ?", {u("Jürgen Weiß")}), 1);
+    EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 1"), "0");
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-B'"), 1);
+    EXPECT_EQ(count("select count(*) from vorgangundo"), journal.toInt() + 1);
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains("NEU-A"));
+}
+
+// Generic mode makes the catalogue, its position and the link between them,
+// and books one position that follows the verdict.
+TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
+    App.expertmode = true;
+    App.usegeneric = true;
+    db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id, vendor_id)"
+             " values (40, 'Externe Kalibrierung (Allgemein)', '0', 1, 94)");
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 0, "15.10.2020"}, false);
+    EXPECT_TRUE(transfer());
+    const QString pos = field("select pruefpos_id from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'");
+    EXPECT_EQ(count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40 and pruefpos_id = ?", {pos}),
+              1);
+    const QString n = field("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    EXPECT_EQ(field("select pruefpos_id from vorgangpos where vorgang_id = ?", {n}), pos);
+    EXPECT_EQ(field("select mark from vorgangpos where vorgang_id = ?", {n}), "X");
+    EXPECT_EQ(count("select count(*) from vorgangpos where vorgang_id = ?", {n}), 1);
+    // A second run finds what the first made.
+    stage(*db, {2, "PM-002", 2, 5, 1, 4, 2, 0, "15.10.2020"}, false);
+    db->exec("update artikel set status_id = 5 where artikel_id = 2");
+    db->exec("delete from vendrixdaten where data_id = 1");
+    EXPECT_TRUE(transfer());
+    EXPECT_EQ(count("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"), 1);
+    EXPECT_EQ(count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40"), 1);
+}
+
+// A Prokal row reads its header from its own sections and translates its
+// verdict among the Prokal translations; its order number is its own.
+TEST_P(VendrixTransfer, AProkalRowTakesItsOwnSectionsAndVerdicts) {
+    App.importfiletype = 2;
+    db->exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+             " pruefkatalog_id, intervall, auftrag, stationkey)"
+             " values (1, 1, 'PM-001', 5, 1, 1, 2, 3, 24, 'Komm 7', 'desk-a')");
+    const struct {
+        const char* name;
+        const char* section;
+        const char* value;
+    } values[] = {{"Pruefdatum", "KALDATEN1", "2021-03-31"}, {"Kal_Num", "KALDATEN1", "P-9"},
+                  {"Seite", "MESSDATEN", "1"},              {"Pruefentscheid", "KALDATEN1", "i.O."},
+                  {"Pruefer", "KALDATEN1", "Bähr"},         {"Prüfer", "MESSDATEN", "falsch"}};
+    int pos = 0;
+    for (const auto& v : values)
+        db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
+                 " values (?, 1, ?, ?, ?, 'desk-a')",
+                 {++pos, u(v.name), u(v.value), u(v.section)});
+    db->exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
+             " values (1, 1, 3, 8, '-', 'desk-a')");
+    EXPECT_TRUE(transfer());
+    const QString n = field("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}), "2");
+    EXPECT_EQ(field("select notes from vorgang where vorgang_id = ?", {n}),
+              "i.O.. Externe Kalibrierung. Kalibrierschein-Nr.:P-9.1");
+    EXPECT_EQ(field("select pruefer_id from vorgang where vorgang_id = ?", {n}), "4"); // Bähr, found
+    // 31 March plus 24 months; a verdict of 2 is not "not fit", so the interval counts.
+    EXPECT_EQ(field("select nextkal from artikel where artikel_id = 1"), "2023-03-31");
+    EXPECT_EQ(field("select auftrag_id from vendrix where vorgang_id = ?", {n}), "Komm 7");
+}
+
+// The rating after a transfer rates in the mode stored now and leaves it;
+// the companion's own rating counts every position.
+TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {
+    db->exec("update trv_version set benennung1 = '2' where id = 5");
+    App.ratingtype = 0; // read at start, before Tarvelo stored 2
+    db->exec("insert into vorgang (vorgang_id, artikel_id, vorgangart_id) values (50, 1, 8)");
+    db->exec("update artikel set kalib_vorgangid = '50' where artikel_id = 1");
+    db->exec("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, ot, ut, rating_yn) values "
+             "(50, 1, 10000, 10600, 1000, -1000, 1), (50, 2, 0, 0, 0, 0, 0)");
+    db->exec("insert into vorgangpos (vorgang_id, pruefpos_id, mark, rating_yn) values (50, 3, '-', 0)");
+    db->exec("insert into metasearch (artikel_id, metadata_id, metadata) values (1, 15, 'alt')");
+    ASSERT_TRUE(vendrix::StartRatingAfterTransfer());
+    // x4: 0.6^4 * 10 = 1 point of 11, the unrated ones left out.
+    EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "91");
+    EXPECT_EQ(field("select rating from artikel where artikel_id = 1"), "91");
+    EXPECT_EQ(field("select benennung1 from trv_version where id = 5"), "2");
+    EXPECT_NE(field("select metadata from metasearch where artikel_id = 1 and metadata_id = 15"), "alt");
+
+    // Every position counts in the companion's own run, in the window's mode.
+    vendrix::SetRatingType(); // no window: nothing to set, no box
+    ASSERT_TRUE(vendrix::StartRating());
+    // No window: the stored mode (x4): 1 + 0 + 11 points of 33.
+    EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "64");
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// An order number such as "2024-117" is text; the connection check turns an
+// older server database's integer column into text, keeping its rows.
+TEST_P(VendrixTransfer, OrderNumbersAreTextAlsoInAnOlderDatabase) {
+    if (db->server()) {
+        db->exec("alter table vendrix modify auftrag_id int");
+        ASSERT_EQ(db->connect(), 0);
+    }
+    db->exec("insert into vendrix (vendrix_id, auftrag_id, artikel_id) values (77, '2024-117', 1)");
+    EXPECT_EQ(field("select auftrag_id from vendrix where vendrix_id = 77"), "2024-117");
+    EXPECT_EQ(field("select auftrag_id from vendrix where vendrix_id = 1"), "100");
+}
+
+VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
+
+// The user's road: "Übertragen" with the question, Status6 while the job
+// runs, the result at its end; then Tarvelo's history and undo on the gauge.
+TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    addTransferMasterData(*db);
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    vendrix::Fenster1* w = vendrix::Fenster1::get();
+    QApplication::processEvents();
+    ASSERT_EQ(w->connected, 1);
+    App.importfiletype = 1;
+    App.ksfiletoone = true;
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    w->PushButtonTransfer->setEnabled(true); // as after a check
+    responder.shown.clear();
+
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_GE(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown.front().text, u("Sie haben keine Kalibrierscheindatei ausgewählt?"));
+    // The job runs after the handler: its window is open, the button is off.
+    EXPECT_TRUE(vendrix::Status6::isOpen());
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_FALSE(vendrix::Status6::isOpen());
+    EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, 1);
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
+    EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(w->ProgressBar2->value(), 100);
+    ctltest::saveShot(w->grab(), QStringLiteral("vendrix-after-transfer.png"));
+    ctltest::saveShot(vendrix::DialogStatusTransfer::get()->grab(), QStringLiteral("vendrix-transfer-result.png"));
+
+    // Tarvelo on the same database: the history shows it, the undo takes it back.
+    bool listed = false;
+    for (const QStringList& row : historyrows::history(1, false).rows)
+        if (row.join('|').contains(u("Externe Kalibrierung"))) listed = true;
+    EXPECT_TRUE(listed);
+    const QString n = db->field("select vorgang_id from artikel where artikel_id = 1");
+    const int undo = db->field("select undo_id from vorgangundo where artikel_id = 1").toInt();
+    ASSERT_TRUE(RunUndoVorgang(undo)) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(db->field("select status_id from artikel where artikel_id = 1"), "5");
+    EXPECT_EQ(db->field("select nextkal from artikel where artikel_id = 1"), "2020-01-01");
+    for (const char* table : {"vorgang", "vorgangpos", "kosten", "vendrix"})
+        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where vorgang_id = ?").arg(QLatin1String(table)),
+                            {n}),
+                  "0")
+            << table;
+
+    vendrix::DialogStatusTransfer::get()->close();
+    w->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
+TEST(VendrixTransferRules, TestDatesAndTheYearLimit) {
+    const struct {
+        const char* text;
+        QDate date;
+    } cases[] = {{"15.10.2020", {2020, 10, 15}}, {"2020-10-15", {2020, 10, 15}}, {"5.7.2021", {2021, 7, 5}},
+                 {" 15.10.20 ", {2020, 10, 15}}, {"2020-13-45", {}},             {"", {}},
+                 {"15/10/2020", {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vendrix::readTestDate(QString::fromLatin1(c.text)), c.date) << c.text;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    EXPECT_EQ(CalcNextCal(15, 10, 1960, 12, 1961, false), "");
+    EXPECT_EQ(CalcNextCal(15, 10, 1961, 12, 1961, false), "1962-10-15");
+    EXPECT_EQ(CalcNextCal(15, 10, 1960, 12), "1961-10-15"); // Tarvelo's limit unchanged
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+} // namespace
