@@ -300,9 +300,10 @@ TEST_P(DecabaseLoad, TheFixtureFileIsStagedWithItsCompletedColumns) {
     EXPECT_FALSE(vendrix::Status4::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     // Type and interval from "Benennung" as a gauge type, the catalogue as an
-    // external one of import type 1; a verdict without translation is 0.
+    // external one of import type 1; a verdict without translation is 0. The
+    // load's check gives a row without any interval the usual 12 months.
     EXPECT_EQ(staged(), (QStringList{u("1|DB-001|1|0|Messschieber|12|Jürgen Weiß|1|A-2026-17"),
-                                     u("2|DB-002|0|5|Bügel|0| Anna |3|A-2026-17"),
+                                     u("2|DB-002|0|5|Bügel|12| Anna |3|A-2026-17"),
                                      u("5|DB-005|2|0|Bügelmessschraube|24||0|A-2026-17")}))
         << staged().join('\n').toStdString();
     EXPECT_EQ(values(),

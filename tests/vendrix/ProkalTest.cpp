@@ -573,6 +573,7 @@ TEST(ProkalLoadLarge, TenThousandGauges) {
     controls::ScopedResponder scope{&responder};
     vtest::Database db(BackendKind::SqliteFile);
     ASSERT_EQ(db.connect(), 0);
+    vtest::FaceOnly face; // the list the load fills
     App.customerid = QStringLiteral("K-4711");
     const QString file = writeTemp("large.pmv", generated(10000, 15, 10000));
     ASSERT_TRUE(vendrix::OpenProkalPMVDrop(file));

@@ -58,8 +58,9 @@ struct Staged {
 };
 
 // A staged row with its header values (Decabase sections) and, unless
-// results is false, a measured and an attribute result.
-void stage(const vtest::Database& db, const Staged& s, bool results = true, const char* notes = nullptr) {
+// results is false, a measured and an attribute result; with a flag, the
+// measured step is one the builder could not form, for that reason.
+void stage(const vtest::Database& db, const Staged& s, bool results = true, const char* flag = nullptr) {
     db.exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
             " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
             " values (?, ?, ?, ?, ?, ?, ?, ?, 12, '2024-117', '', '', ?)",
@@ -80,9 +81,14 @@ void stage(const vtest::Database& db, const Staged& s, bool results = true, cons
                 " values (?, ?, ?, ?, ?, ?)",
                 {++pos, s.dataId, u(v.name), v.value, u(v.section), u(s.key)});
     if (!results) return;
-    db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
-            " istwert, ot, ut, mu, notes, stationkey) values (?, ?, 3, 7, 8, 1000000.5, 1000300, 1000, -1000, 250, ?, ?)",
-            {s.dataId, s.pmId, notes ? u(notes) : QVariant(), u(s.key)});
+    if (flag)
+        db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                " hinweistext, stationkey) values (?, ?, 3, 7, 8, ?, ?)",
+                {s.dataId, s.pmId, u(flag), u(s.key)});
+    else
+        db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
+                " istwert, ot, ut, mu, stationkey) values (?, ?, 3, 7, 8, 1000000.5, 1000300, 1000, -1000, 250, ?)",
+                {s.dataId, s.pmId, u(s.key)});
     db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
             " values (?, ?, 3, 8, 'X', ?)",
             {s.dataId, s.pmId, u(s.key)});

@@ -1,5 +1,7 @@
+#include "vendrix/check/Checks.h"
 #include "vendrix/VendrixTestSupport.h"
 
+#include "controls/JobTestHelper.h"
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
@@ -329,8 +331,12 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
         ks.write("%PDF");
         ks.close();
         responder.shown.clear();
+        // These tests look at what the file stages; the check after it is
+        // tested with the window.
+        vendrix::importCheck() = [](const std::function<void(bool)>& done) { done(true); };
     }
     void TearDown() override {
+        vendrix::importCheck() = vendrix::startClassCheckForErrors;
         face.reset();
         if (vendrix::WindowOutput::isOpen()) delete vendrix::WindowOutput::get();
         db.reset();
@@ -370,6 +376,7 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
         const QString path =
             write("auftrag.xml", fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges(), indent));
         EXPECT_TRUE(vendrix::OpenTRVXMLdrop(path)) << vtest::texts(responder).join('\n').toStdString();
+        EXPECT_TRUE(controls::waitForAllJobs()); // the check that follows an import
         return path;
     }
 
@@ -511,6 +518,7 @@ TEST_P(TrvXmlImport, FailedMatchingSaysSoAndStartsNoCheck) {
     App.programmname = "Tarvelo";
     App.expertmode = true;
     EXPECT_TRUE(vendrix::OpenTRVXMLdrop(path));
+    EXPECT_TRUE(controls::waitForAllJobs()); // the check that follows an import
 }
 
 TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
@@ -575,6 +583,7 @@ TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
 
     face->EditAuftragNr->clear();
     EXPECT_TRUE(vendrix::OpenTRVXMLdrop(target)) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(controls::waitForAllJobs()); // the check that follows an import
     // The step no external position names is not exported (it has no name to carry),
     // and the remarks come back as the format's "NA".
     QStringList expectSteps = steps;
@@ -887,6 +896,7 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     EXPECT_FALSE(w->menu->menu_ablageExportnachTRVXML->isEnabled());
     responder.queueAnswer(file);
     w->menu->OpenTRVXML->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs()); // the check after the import
     ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
     EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::OpenFile);
     EXPECT_EQ(count(), "5");
@@ -926,10 +936,13 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     w->EditAuftragNr->clear();
     dropOn(w, target);
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('\n').toStdString();
-    EXPECT_EQ(count(), "5");
+    // The export carried the rows the check left ready for a transfer.
+    EXPECT_EQ(count(), QString::number(out->EditField1->text().count(QStringLiteral("<GAGE>"))));
+    EXPECT_NE(count(), "0");
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalog_id = 3"), "0");
     EXPECT_EQ(w->EditAuftragNr->text(), "A-77");
     EXPECT_EQ(App.fitem, target);
+    ASSERT_TRUE(controls::waitForAllJobs());
     ctltest::saveShot(w->grab(), "trvxml-fenster1-after-import.png");
 }
 

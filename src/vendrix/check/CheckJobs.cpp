@@ -76,6 +76,7 @@ class CheckJob : public controls::Job {
         markTransferList(out);
         BuildSpec spec;
         spec.imptype = App.importfiletype;
+        spec.writeMu = true;
         const BuildOutcome built = CreatePreVorgang(spec, way());
         const bool counted = GenerateStatus(CheckVariant::Pruefen);
         window.reset();

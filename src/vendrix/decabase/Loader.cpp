@@ -175,6 +175,7 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     if (w && check.completed) w->PushButtonPruefen->setEnabled(true);
     const bool counted = GenerateStatus(CheckVariant::Decabase);
     LoadListboxMain();
+    markTransferList(check);
     w = fenster1();
     if (counted) DialogStatus::showIt();
     if (w && w->TBOpenKS) w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);

@@ -190,9 +190,10 @@ void ClassPMVLoadXferdata::run() {
 
 void ClassPMVLoadXferdata::complete() {
     const auto yield = [this] { giveWay(); };
+    CheckOutcome checked;
     {
         JobWindow<Status4> checking;
-        const CheckOutcome checked = runCheckPasses(CheckVariant::Prokal, yield);
+        checked = runCheckPasses(CheckVariant::Prokal, yield);
         if (!checked.message.isEmpty()) logLine(QStringLiteral("Prokal check: %1").arg(checked.message));
         if (Fenster1Face* w = fenster1(); w && checked.completed) w->PushButtonPruefen->setEnabled(true);
         BuildSpec spec;
@@ -207,6 +208,7 @@ void ClassPMVLoadXferdata::complete() {
     // Counters untouched when a count failed: no report on old numbers.
     if (!GenerateStatus(CheckVariant::Prokal)) return;
     LoadListboxMain();
+    markTransferList(checked);
     DialogStatus::showIt();
 }
 

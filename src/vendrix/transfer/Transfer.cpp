@@ -82,6 +82,8 @@ struct StagedResult {
     int pruefkatalog_id = 0, pruefpos_id = 0, einheiten_id = 0;
     double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
     QString mark, notes;
+    // A step the builder could not form: it waits for a correction.
+    bool flagged = false;
 };
 
 std::vector<StagedResult> readResults(int dataId) {
@@ -102,6 +104,7 @@ std::vector<StagedResult> readResults(int dataId) {
         r.mark = c.text(8);
         r.mu = number(c.text(9));
         r.notes = c.text(10);
+        r.flagged = c.isNull(8) && c.isNull(4);
         out.push_back(r);
     }
     return out;
@@ -484,7 +487,7 @@ RowOutcome classTransferData::transferRow(const StagedRow& row, bool generic) {
         if (!generic && results.empty())
             return refuse(deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
         for (const StagedResult& r : results)
-            if (!r.notes.isEmpty())
+            if (r.flagged)
                 return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.", "A test step needs a correction first."));
         const ResultHeader header = readHeader(row, App.importfiletype);
         if (!header.pruefdatum.isValid())

@@ -384,11 +384,16 @@ bool importFile(const QString& path) {
         LoadPMTypPopup();
     }
     ++App.jobsRunning;
-    startClassCheckForErrors([](bool) { --App.jobsRunning; });
+    importCheck()([](bool) { --App.jobsRunning; });
     return true;
 }
 
 } // namespace
+
+std::function<void(std::function<void(bool)>)>& importCheck() {
+    static std::function<void(std::function<void(bool)>)> check = startClassCheckForErrors;
+    return check;
+}
 
 void OpenTRVXML() {
     if (refuseWhileJobRuns()) return;

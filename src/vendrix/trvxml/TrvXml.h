@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+
 // TRVXML transfer files: the import into the staging tables, the export of
 // the staged rows, and the structure check.
 namespace vendrix {
@@ -40,5 +42,8 @@ bool ConvertToTRVXMLData(const QString& text);
 void SaveAsTRVXML();
 // Whether a staged row of this installation can be exported.
 bool trvxmlExportReady();
+// What follows an import: the status check of the staged rows. Tests of the
+// file format alone put a stand-in here.
+std::function<void(std::function<void(bool)>)>& importCheck();
 
 } // namespace vendrix
