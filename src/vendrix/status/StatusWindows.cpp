@@ -22,6 +22,8 @@ constexpr QSize StatusSize(360, 81);
 
 void placeControls(controls::ProgressWindow* w, const QString& title, const QRect& bar, const QRect& text) {
     w->setWindowTitle(title);
+    // While a job rewrites the staged rows the rest of the program waits.
+    w->setWindowModality(Qt::ApplicationModal);
     delete w->layout();
     w->bar()->setRange(0, 0);
     w->bar()->setTextVisible(false);
