@@ -485,17 +485,8 @@ void Fenster1::PushButton2_Action() {
     testCorrectTRVData(ident, chosenId(popupMenuKST), chosenId(popupMenuArtikelart), chosenId(popupmenupruefkatalog),
                        number(EditField3->text()), dataId);
     LoadListboxMain();
-    PushButton2->setEnabled(false);
     PushButtonTransfer->setEnabled(false);
-    EditField1->setEnabled(false);
-    EditField1->setText(QString());
-    EditField3->setEnabled(false);
-    LittleArrows1->setEnabled(false);
-    for (controls::PopupMenu* p : {popupMenuKST, popupmenupruefkatalog, popupMenuArtikelart}) {
-        p->setEnabled(false);
-        p->setListIndex(0);
-    }
-    StaticText13->setText(QString());
+    resetCorrections();
     selected = false;
     Event_EnableMenuItems();
 }
