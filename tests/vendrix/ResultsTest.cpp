@@ -7,7 +7,7 @@
 
 using trvdb::BackendKind;
 using vendrix::App;
-using vendrix::BuildSpec;
+using vendrix::BuildPlan;
 using vendrix::CodedInput;
 using vendrix::SectionLookup;
 
@@ -213,9 +213,9 @@ const QStringList RowOne = {
 };
 
 TEST_P(VendrixResults, TheChecksBuildWritesEveryPositionAndCountsTheFlaggedSteps) {
-    BuildSpec spec{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
+    BuildPlan plan{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
     int gaveWay = 0;
-    const auto out = vendrix::CreatePreVorgang(spec, [&] { ++gaveWay; });
+    const auto out = vendrix::CreatePreVorgang(plan, [&] { ++gaveWay; });
     EXPECT_TRUE(out.completed);
     EXPECT_EQ(out.rows, 3);
     EXPECT_GE(gaveWay, 3);
@@ -238,7 +238,7 @@ TEST_P(VendrixResults, TheChecksBuildWritesEveryPositionAndCountsTheFlaggedSteps
     EXPECT_EQ(vendrix::countFlaggedSteps(3), 0);
 
     // Built again: the same rows, not twice.
-    EXPECT_TRUE(vendrix::CreatePreVorgang(spec).completed);
+    EXPECT_TRUE(vendrix::CreatePreVorgang(plan).completed);
     EXPECT_EQ(results(1), RowOne);
     EXPECT_TRUE(responder.shown.empty());
 }
@@ -290,8 +290,8 @@ TEST_P(VendrixResults, ManyRowsAreBuiltAcrossSeveralCommits) {
 // A row whose inserts are refused keeps its old results whole; the rows
 // built before it keep their new ones, and the caller hears why it stopped.
 TEST_P(VendrixResults, ARefusedRowKeepsItsOldResults) {
-    BuildSpec spec{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
-    ASSERT_TRUE(vendrix::CreatePreVorgang(spec).completed);
+    BuildPlan plan{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
+    ASSERT_TRUE(vendrix::CreatePreVorgang(plan).completed);
     const QStringList before = results(4);
     db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
              "imptype_id)"
@@ -303,7 +303,7 @@ TEST_P(VendrixResults, ARefusedRowKeepsItsOldResults) {
                  : "create trigger refuse666 before insert on vendrixvorgang when new.pruefpos_id = 666"
                    " begin select raise(abort, 'refused'); end");
     db->exec("update vendrixdatenpos set wert = '10,5' where data_id = 1 and benennung = 'Ist'");
-    const auto out = vendrix::CreatePreVorgang(spec);
+    const auto out = vendrix::CreatePreVorgang(plan);
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(out.rows, 2);
     EXPECT_TRUE(out.message.startsWith(u("Die Prüfergebnisse von PM-ÄÖ konnten nicht gespeichert werden: ")))
@@ -326,8 +326,8 @@ TEST_P(VendrixResults, AFailedReadEndsTheBuildAndSaysSo) {
 // The correction's rebuild: one row only, the lab's uncertainty, and no
 // rebuild from staged values a TRVXML file never had.
 TEST_P(VendrixResults, TheCorrectionRebuildsOneRow) {
-    BuildSpec spec{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
-    ASSERT_TRUE(vendrix::CreatePreVorgang(spec).completed);
+    BuildPlan plan{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
+    ASSERT_TRUE(vendrix::CreatePreVorgang(plan).completed);
     db->exec("update vendrixdatenpos set wert = '10,5' where benennung = 'Ist'");
     const QStringList rowTwo = results(2);
     EXPECT_TRUE(vendrix::testCreatePreVorgang(1));

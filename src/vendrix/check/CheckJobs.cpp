@@ -74,10 +74,10 @@ class CheckJob : public controls::Job {
         }
         LoadListboxMain();
         markTransferList(out);
-        BuildSpec spec;
-        spec.imptype = App.importfiletype;
-        spec.writeMu = true;
-        const BuildOutcome built = CreatePreVorgang(spec, way());
+        BuildPlan plan;
+        plan.imptype = App.importfiletype;
+        plan.writeMu = true;
+        const BuildOutcome built = CreatePreVorgang(plan, way());
         const bool counted = GenerateStatus(CheckVariant::Pruefen);
         window.reset();
         if (!counted) {

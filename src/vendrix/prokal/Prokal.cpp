@@ -196,13 +196,13 @@ void ClassPMVLoadXferdata::complete() {
         checked = runCheckPasses(CheckVariant::Prokal, yield);
         if (!checked.message.isEmpty()) logLine(QStringLiteral("Prokal check: %1").arg(checked.message));
         if (Fenster1Face* w = fenster1(); w && checked.completed) w->PushButtonPruefen->setEnabled(true);
-        BuildSpec spec;
-        spec.imptype = 2;
-        spec.dataId = 0;
-        spec.lookup = SectionLookup::MarkerFallback;
-        spec.noneText = QString();
-        spec.writeMu = true;
-        const BuildOutcome built = CreatePreVorgang(spec, yield);
+        BuildPlan plan;
+        plan.imptype = 2;
+        plan.dataId = 0;
+        plan.lookup = SectionLookup::MarkerFallback;
+        plan.noneText = QString();
+        plan.writeMu = true;
+        const BuildOutcome built = CreatePreVorgang(plan, yield);
         if (!built.message.isEmpty()) logLine(QStringLiteral("Prokal results: %1").arg(built.message));
     }
     // Counters untouched when a count failed: no report on old numbers.

@@ -119,10 +119,10 @@ struct StagedRow {
     QString ident;
 };
 
-QString nilCursor(const BuildSpec& spec, int query) {
-    const QString label = spec.dataId != 0 ? (query == 1 ? QStringLiteral("TestCreatePreVorgang_0")
+QString nilCursor(const BuildPlan& plan, int query) {
+    const QString label = plan.dataId != 0 ? (query == 1 ? QStringLiteral("TestCreatePreVorgang_0")
                                                          : QStringLiteral("testCreatePreVorgang_2"))
-                          : spec.imptype == 2
+                          : plan.imptype == 2
                               ? QStringLiteral("ClassPMVLoadXferdata.CreatePreVorgang_%1").arg(query)
                               : QStringLiteral("ClassDCBLoadXferdata.CreatePreVorgang_%1").arg(query);
     return QStringLiteral("Error %1: Nil cursor").arg(label);
@@ -160,7 +160,7 @@ QVariant number(double v) {
 
 class Builder {
   public:
-    explicit Builder(const BuildSpec& spec) : spec_(spec) {}
+    explicit Builder(const BuildPlan& plan) : spec_(plan) {}
 
     BuildOutcome run(const std::function<void()>& giveWay) {
         BuildOutcome out;
@@ -390,7 +390,7 @@ class Builder {
         flush();
     }
 
-    const BuildSpec& spec_;
+    const BuildPlan& spec_;
     QHash<int, std::vector<Position>> positions_;
     RowValues values_;
     QHash<int, StoredMu> stored_;
@@ -406,9 +406,9 @@ QString ReadValuesinSections(int dataId, const QString& name, const QString& sec
     return resolve(values, name, section, how, noneText);
 }
 
-BuildOutcome CreatePreVorgang(const BuildSpec& spec, const std::function<void()>& giveWay) {
+BuildOutcome CreatePreVorgang(const BuildPlan& plan, const std::function<void()>& giveWay) {
     try {
-        return Builder(spec).run(giveWay);
+        return Builder(plan).run(giveWay);
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("CreatePreVorgang: %1").arg(QString::fromUtf8(e.what())));
         BuildOutcome out;
@@ -421,12 +421,12 @@ BuildOutcome CreatePreVorgang(const BuildSpec& spec, const std::function<void()>
 
 bool testCreatePreVorgang(int dataId) {
     if (App.importfiletype != 1 && App.importfiletype != 2) return true;
-    BuildSpec spec;
-    spec.imptype = App.importfiletype;
-    spec.dataId = dataId;
-    spec.writeMu = true;
-    spec.copyGaugeMu = false;
-    const BuildOutcome out = CreatePreVorgang(spec);
+    BuildPlan plan;
+    plan.imptype = App.importfiletype;
+    plan.dataId = dataId;
+    plan.writeMu = true;
+    plan.copyGaugeMu = false;
+    const BuildOutcome out = CreatePreVorgang(plan);
     if (!out.completed) {
         controls::msgBox(out.message);
         return false;

@@ -48,7 +48,7 @@ CodedResult codePosition(const CodedInput& in);
 qint64 wholeUnits(double value);
 
 // What one run of the builder does.
-struct BuildSpec {
+struct BuildPlan {
     int imptype = 0; // the positions' imptype_id (1 Decabase, 2 Prokal, 3 TRVXML)
     int dataId = 0;  // one staged row; 0: every own row with a catalogue
     SectionLookup lookup = SectionLookup::MarkerFallback;
@@ -74,7 +74,7 @@ struct BuildOutcome {
 //   Decabase load:         {1, 0, NameOnly, "", false, true}
 //   Prokal load:           {2, 0, MarkerFallback, "No data", true, true}
 //   the correction (one):  {App.importfiletype, dataId, MarkerFallback, "No data", true, false}
-BuildOutcome CreatePreVorgang(const BuildSpec& spec, const std::function<void()>& giveWay = {});
+BuildOutcome CreatePreVorgang(const BuildPlan& plan, const std::function<void()>& giveWay = {});
 // The one-row rebuild of the correction, on the current import type; false
 // (after a box) when the results could not be rebuilt. Rows of a TRVXML
 // file keep the results the file gave: there are no staged values to
