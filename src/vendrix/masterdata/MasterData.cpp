@@ -93,10 +93,11 @@ void UpdateGenericKatalog() {
             int katalogId = newKatalog;
             if (!katalog.eof()) {
                 katalogId = katalog.integer(1);
-                // The transfer's generic mode books on the catalogue's position row.
-                const trvdb::Cursor rows = query(
-                    newids::lockingRead("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = ?"),
-                    {katalogId});
+                // The transfer's generic mode books on the link of the catalogue to its position.
+                const trvdb::Cursor rows =
+                    query(newids::lockingRead("select count(*) from pruefkatalogpos_extern"
+                                              " where pruefkatalog_id = ? and pruefpos_id = ?"),
+                          {katalogId, position.eof() ? 0 : position.integer(1)});
                 if (rows.integer(1) > 0) {
                     // Nothing to write: the rows the locking reads hold go free.
                     if (core().netdb == 1 || core().netdb == 2)

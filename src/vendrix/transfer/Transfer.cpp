@@ -16,6 +16,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/masterdata/MasterData.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/status/StatusWindows.h"
 
@@ -442,31 +443,13 @@ bool classTransferData::CheckforGeneric() {
                             {CTDpkatid, CTDpposid});
     };
     try {
-        const bool made = newids::retryClashes(QStringLiteral("CheckforGeneric"), [&] {
+        lookUp();
+        // A catalogue without its position or link would book nothing at all:
+        // the start's repair makes what is missing.
+        if (CTDppkatid <= 0 || CTDpposid <= 0 || CTDpkatid <= 0) {
+            UpdateGenericKatalog();
             lookUp();
-            if (CTDppkatid > 0 && CTDpposid > 0 && CTDpkatid > 0) return true;
-            StatementGroup g(core().netdb);
-            int position = CTDpposid;
-            int catalogue = CTDpkatid;
-            if (position <= 0) {
-                position = newids::largestPlusOne("select max(pruefpos_id) from pruefpos_extern");
-                g.add(QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern,"
-                                     " imptype_id, vendor_id) values (?,?,'X','0',1,94)"),
-                      {position, QStringLiteral("Externe Kalibrierposition (Allgemein)")});
-            }
-            if (catalogue <= 0) {
-                catalogue = newids::largestPlusOne("select max(pruefkatalog_id) from pruefkatalog");
-                g.add(QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id,"
-                                     " vendor_id) values (?,?,'0',1,94)"),
-                      {catalogue, QStringLiteral("Externe Kalibrierung (Allgemein)")});
-            }
-            // A catalogue without its link would book nothing at all.
-            g.add(QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, mark, intern,"
-                                 " imptype_id, vendor_id) values (?,?,'X','0',1,94)"),
-                  {catalogue, position});
-            return g.runWith([](StatementGroup&) {});
-        });
-        if (made) lookUp();
+        }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(
             QStringLiteral("DEBUG ClassTransferData:CheckForGeneric: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
