@@ -78,9 +78,15 @@ class HoldMeter {
     int ticks_ = 0;
 };
 
+// Until the whole report is in the text area: a long one is filled beside
+// the event loop after its first screen.
 void openPreview() {
     Window1* w = Window1::get();
     showVorschau([w] { return previewValues(w); });
+    while (Vorschau* v = Vorschau::current()) {
+        if (!v->filling()) break;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QApplication::processEvents(); // shown
 }
 

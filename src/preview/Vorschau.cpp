@@ -12,6 +12,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace {
 
@@ -58,6 +60,28 @@ QFont reportFont() {
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(12);
     return f;
+}
+
+// A report longer than this shows these lines at once, more than a screen
+// holds, and gets the rest from a fill.
+constexpr int kFirstScreenLines = 400;
+// The most a turn of the event loop spends on a fill, and the lines it adds
+// at a time.
+constexpr qint64 kFillTurnMs = 30;
+constexpr int kFillPieceLines = 1000;
+
+// Where the text after so many lines from `from` starts: after their
+// carriage returns (and a line feed that follows one); the text's end when
+// it has fewer.
+qsizetype afterLines(QStringView text, qsizetype from, int lines) {
+    qsizetype at = from;
+    for (int i = 0; i < lines && at < text.size(); ++i) {
+        const qsizetype cr = text.indexOf(preview::kCR, at);
+        if (cr < 0) return text.size();
+        at = cr + 1;
+        if (at < text.size() && text[at] == QLatin1Char('\n')) ++at;
+    }
+    return at;
 }
 
 } // namespace
@@ -126,9 +150,17 @@ Vorschau::Vorschau(preview::Source source) : QWidget(nullptr, Qt::Window), sourc
     connect(PushButton2, &QPushButton::clicked, this, &Vorschau::PushButton2_Action);
     connect(PushButton3, &QPushButton::clicked, this, &Vorschau::PushButton3_Action);
     connect(PopupMenu1, &controls::PopupMenu::change, this, &Vorschau::PopupMenu1_Change);
+
+    // Bound to this window: closing it ends a fill.
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setSingleShot(true);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, [this] { fillPiece(kFillTurnMs); });
 }
 
 bool Vorschau::eventFilter(QObject* watched, QEvent* event) {
+    // A key may select all, copy or go to the end: of the whole report.
+    if (watched == EditField1 && event->type() == QEvent::KeyPress) finishFill();
     if (watched == EditField1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         showSelection(EditField1, event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
@@ -158,9 +190,63 @@ void Vorschau::Event_Open() {
 }
 
 void Vorschau::showReport(const preview::Report& report) {
+    stopFill();
     setWindowTitle(report.title);
     // A failed report leaves no earlier gauge's text under this title.
-    EditField1->setText(report.failed ? QString() : preview::platformLines(report.text));
+    if (report.failed) {
+        EditField1->setText(QString());
+        return;
+    }
+    // A text document of tens of thousands of lines takes longer to build
+    // than the window may wait: the first screen now, the rest in pieces.
+    const qsizetype rest = afterLines(report.text, 0, kFirstScreenLines);
+    if (rest == report.text.size()) {
+        EditField1->setText(preview::platformLines(report.text));
+        return;
+    }
+    EditField1->setText(preview::platformLines(QStringView(report.text).left(rest)));
+    // Shared, not copied: the line ends are made piece by piece.
+    fillText_ = report.text;
+    fillAt_ = rest;
+    // Appending records no undo steps; the text area's own fill keeps none either.
+    EditField1->document()->setUndoRedoEnabled(false);
+    fillTimer_->start();
+}
+
+void Vorschau::fillPiece(qint64 budgetMs) {
+    if (fillAt_ < 0) return;
+    QElapsedTimer spent;
+    spent.start();
+    QTextDocument* doc = EditField1->document();
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    while (fillAt_ < fillText_.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
+        const qsizetype upTo = afterLines(fillText_, fillAt_, kFillPieceLines);
+        end.insertText(preview::platformLines(QStringView(fillText_).mid(fillAt_, upTo - fillAt_)));
+        fillAt_ = upTo;
+    }
+    if (fillAt_ < fillText_.size()) {
+        fillTimer_->start();
+        return;
+    }
+    stopFill();
+}
+
+void Vorschau::stopFill() {
+    if (fillAt_ < 0) return;
+    fillTimer_->stop();
+    fillAt_ = -1;
+    fillText_.clear();
+    EditField1->document()->setUndoRedoEnabled(true);
+}
+
+void Vorschau::finishFill() {
+    fillPiece(-1);
+}
+
+QString Vorschau::reportText() {
+    finishFill();
+    return EditField1->text();
 }
 
 void Vorschau::PushButton1_Action() {
@@ -180,13 +266,16 @@ void Vorschau::ContextualMenu1_Open() {
 void Vorschau::ContextualMenu1_Action(const QString& item) {
     controls::TextEditCommand command;
     if (!controls::textEditCommandFor(item, App.sprachversion, &command)) return;
+    // Copy takes the whole report when nothing is selected; Cut and Paste
+    // change it.
+    finishFill();
     EditField1->setReadOnly(false);
     controls::textEditCommand(EditField1, command);
     EditField1->setReadOnly(true);
 }
 
 void Vorschau::PushButton3_Action() {
-    showWindowEmailWithMessage(preview::platformLines(EditField1->text()));
+    showWindowEmailWithMessage(preview::platformLines(reportText()));
 }
 
 void Vorschau::PopupMenu1_Change() {
@@ -220,7 +309,7 @@ void Vorschau::printText(QPrinter& printer) {
     QTextOption wrap = doc.defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(wrap);
-    doc.setPlainText(EditField1->text());
+    doc.setPlainText(reportText());
     doc.setTextWidth(kWidth);
 
     // The laid-out lines in document units (points). Each is drawn alone, so

@@ -8,6 +8,7 @@
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QTimer;
 namespace controls {
 class PopupMenu;
 class TextArea;
@@ -46,7 +47,16 @@ class Vorschau : public QWidget {
     void Event_Open();
 
     // Shows a built report: its title, and its text (none when it failed).
+    // A long text shows its first screen at once and gets the rest in pieces
+    // over the next turns of the event loop.
     void showReport(const preview::Report& report);
+    // True while a long report is not yet whole in the text area.
+    bool filling() const { return fillAt_ >= 0; }
+    // Puts the rest of a running fill in at once: the text area then holds
+    // the whole report.
+    void finishFill();
+    // The text area's whole text, once any fill has ended.
+    QString reportText();
     // Prints the text area's text on a printer the print dialog accepted.
     void printText(QPrinter& printer);
 
@@ -57,7 +67,13 @@ class Vorschau : public QWidget {
   private:
     explicit Vorschau(preview::Source source);
 
+    void fillPiece(qint64 budgetMs);
+    void stopFill();
+
     preview::Source source_;
+    QString fillText_;      // the report of a running fill, as built
+    qsizetype fillAt_ = -1; // where the fill goes on in it; -1 when none runs
+    QTimer* fillTimer_ = nullptr;
 };
 
 // Ablage > "Drucken...": opens the preview, or brings the open one forward

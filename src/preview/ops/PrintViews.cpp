@@ -5,6 +5,8 @@
 #include "db/NilObject.h"
 #include "preview/ops/ReportText.h"
 
+#include <algorithm>
+
 namespace preview {
 
 int reportKindForTab(int tab) {
@@ -62,9 +64,23 @@ Report gaugeList(const Values& v) {
                         : QStringLiteral("Ident-No.%1Gage type%2Location%3Manufacturer")
                               .arg(QString(23, ' '), QString(16, ' '), QString(3, ' ')));
     line(r.text, ruleLine());
-    r.text.reserve(r.text.size() + qsizetype(v.list.size()) * 89);
-    for (const QStringList& row : v.list)
-        rowLine(r.text, row, {32, 26, 12, 18});
+    // Every cell is cut, so every row is exactly as wide as its columns: the
+    // text is sized once and written in place, tens of thousands of rows.
+    static constexpr int widths[] = {32, 26, 12, 18};
+    constexpr qsizetype rowWidth = 32 + 26 + 12 + 18 + 1;
+    const qsizetype start = r.text.size();
+    r.text.resize(start + qsizetype(v.list.size()) * rowWidth);
+    QChar* out = r.text.data() + start;
+    for (const QStringList& row : v.list) {
+        for (qsizetype i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            const QStringView cell = i < row.size() ? QStringView(row[i]) : QStringView();
+            const qsizetype n = cell.size() >= w - 3 ? w - 3 : cell.size();
+            out = std::copy_n(cell.data(), n, out);
+            out = std::fill_n(out, w - n, QLatin1Char(' '));
+        }
+        *out++ = kCR;
+    }
     return r;
 }
 
