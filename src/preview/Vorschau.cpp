@@ -17,10 +17,12 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -62,27 +64,13 @@ QFont reportFont() {
     return f;
 }
 
-// A report longer than this shows these lines at once, more than a screen
+// A list longer than this shows these rows at once, more than a screen
 // holds, and gets the rest from a fill.
-constexpr int kFirstScreenLines = 400;
-// The most a turn of the event loop spends on a fill, and the lines it adds
+constexpr std::size_t kFirstScreenRows = 400;
+// The most a turn of the event loop spends on a fill, and the rows it adds
 // at a time.
-constexpr qint64 kFillTurnMs = 30;
-constexpr int kFillPieceLines = 1000;
-
-// Where the text after so many lines from `from` starts: after their
-// carriage returns (and a line feed that follows one); the text's end when
-// it has fewer.
-qsizetype afterLines(QStringView text, qsizetype from, int lines) {
-    qsizetype at = from;
-    for (int i = 0; i < lines && at < text.size(); ++i) {
-        const qsizetype cr = text.indexOf(preview::kCR, at);
-        if (cr < 0) return text.size();
-        at = cr + 1;
-        if (at < text.size() && text[at] == QLatin1Char('\n')) ++at;
-    }
-    return at;
-}
+constexpr qint64 kFillTurnMs = 25;
+constexpr std::size_t kFillPieceRows = 500;
 
 } // namespace
 
@@ -182,9 +170,11 @@ void Vorschau::resizeEvent(QResizeEvent* event) {
 void Vorschau::Event_Open() {
     PushButton3->setEnabled(App.pref_emailsmtpserver != QLatin1String("NA") &&
                             App.pref_emailuser != QLatin1String("NA") && App.pref_emailsmtpserverport != 0);
-    const preview::Values values = source_ ? source_() : preview::Values{};
-    if (const std::optional<preview::Report> r =
-            PrintViews(values, preview::reportKindForTab(App.printlisttype)))
+    preview::Values values = source_ ? source_() : preview::Values{};
+    const int kind = preview::reportKindForTab(App.printlisttype);
+    if (preview::isGaugeList(values, kind))
+        showList(std::move(values.list));
+    else if (const std::optional<preview::Report> r = PrintViews(values, kind))
         showReport(*r);
     PopupMenu1->setEnabled(values.tab < 1);
 }
@@ -193,51 +183,78 @@ void Vorschau::showReport(const preview::Report& report) {
     stopFill();
     setWindowTitle(report.title);
     // A failed report leaves no earlier gauge's text under this title.
-    if (report.failed) {
-        EditField1->setText(QString());
-        return;
-    }
+    EditField1->setText(report.failed ? QString() : preview::platformLines(report.text));
+}
+
+void Vorschau::showList(preview::Rows rows) {
+    stopFill();
+    // The title and the head lines; the rows follow as the gauge list writes them.
+    const preview::Report head = PrintViews5(preview::Values{});
+    setWindowTitle(head.title);
+    QString first = head.text;
+    preview::appendGaugeListRows(first, rows, 0, kFirstScreenRows);
+    EditField1->setText(preview::platformLines(first));
+    if (rows.size() <= kFirstScreenRows) return;
     // A text document of tens of thousands of lines takes longer to build
-    // than the window may wait: the first screen now, the rest in pieces.
-    const qsizetype rest = afterLines(report.text, 0, kFirstScreenLines);
-    if (rest == report.text.size()) {
-        EditField1->setText(preview::platformLines(report.text));
-        return;
-    }
-    EditField1->setText(preview::platformLines(QStringView(report.text).left(rest)));
-    // Shared, not copied: the line ends are made piece by piece.
-    fillText_ = report.text;
-    fillAt_ = rest;
-    // Appending records no undo steps; the text area's own fill keeps none either.
-    EditField1->document()->setUndoRedoEnabled(false);
+    // than the window may wait: the first screen now; the whole in a document
+    // of its own, piece by piece, which then replaces it. A document in view
+    // would lay out its last screen again after every piece.
+    const QTextDocument* shown = EditField1->document();
+    fillDoc_ = new QTextDocument(this);
+    fillDoc_->setDefaultFont(shown->defaultFont());
+    fillDoc_->setDefaultTextOption(shown->defaultTextOption());
+    fillDoc_->setDocumentMargin(shown->documentMargin());
+    fillDoc_->setDocumentLayout(new QPlainTextDocumentLayout(fillDoc_));
+    fillDoc_->setUndoRedoEnabled(false);
+    QTextCursor(fillDoc_).insertText(EditField1->text());
+    fillRows_ = std::move(rows);
+    fillAt_ = kFirstScreenRows;
     fillTimer_->start();
 }
 
 void Vorschau::fillPiece(qint64 budgetMs) {
-    if (fillAt_ < 0) return;
+    if (!filling()) return;
     QElapsedTimer spent;
     spent.start();
-    QTextDocument* doc = EditField1->document();
-    QTextCursor end(doc);
+    QTextCursor end(fillDoc_);
     end.movePosition(QTextCursor::End);
-    while (fillAt_ < fillText_.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
-        const qsizetype upTo = afterLines(fillText_, fillAt_, kFillPieceLines);
-        end.insertText(preview::platformLines(QStringView(fillText_).mid(fillAt_, upTo - fillAt_)));
+    QString piece;
+    while (fillAt_ < fillRows_.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
+        const std::size_t upTo = std::min(fillRows_.size(), fillAt_ + kFillPieceRows);
+        piece.clear();
+        preview::appendGaugeListRows(piece, fillRows_, fillAt_, upTo);
+        end.insertText(preview::platformLines(piece));
         fillAt_ = upTo;
     }
-    if (fillAt_ < fillText_.size()) {
+    if (fillAt_ < fillRows_.size()) {
         fillTimer_->start();
         return;
     }
-    stopFill();
+    QTextDocument* whole = fillDoc_;
+    fillDoc_ = nullptr;
+    fillRows_ = preview::Rows();
+    whole->setUndoRedoEnabled(true);
+    // The selection and the scrolling made on the first screen stay: its
+    // text is the start of the whole.
+    const int anchor = EditField1->textCursor().anchor();
+    const int caret = EditField1->textCursor().position();
+    const int scrolled = EditField1->verticalScrollBar()->value();
+    // The text area's own part deletes the document it replaces.
+    whole->setParent(EditField1->document()->parent());
+    EditField1->setDocument(whole);
+    QTextCursor after(whole);
+    after.setPosition(anchor);
+    after.setPosition(caret, QTextCursor::KeepAnchor);
+    EditField1->setTextCursor(after);
+    EditField1->verticalScrollBar()->setValue(scrolled);
 }
 
 void Vorschau::stopFill() {
-    if (fillAt_ < 0) return;
+    if (!filling()) return;
     fillTimer_->stop();
-    fillAt_ = -1;
-    fillText_.clear();
-    EditField1->document()->setUndoRedoEnabled(true);
+    delete fillDoc_;
+    fillDoc_ = nullptr;
+    fillRows_ = preview::Rows();
 }
 
 void Vorschau::finishFill() {
@@ -279,7 +296,7 @@ void Vorschau::PushButton3_Action() {
 }
 
 void Vorschau::PopupMenu1_Change() {
-    const preview::Values values = source_ ? source_() : preview::Values{};
+    preview::Values values = source_ ? source_() : preview::Values{};
     if (values.tab != 0) return;
     const bool german = App.sprachversion == 0;
     // Without a selected gauge the details have nothing to show: the list, as
@@ -287,7 +304,7 @@ void Vorschau::PopupMenu1_Change() {
     if (PopupMenu1->listIndex() == 0 && values.statuspm >= 1)
         showReport(german ? PrintViews0(values) : PrintViews0e(values));
     else if (PopupMenu1->listIndex() == 0 || PopupMenu1->listIndex() == 1)
-        showReport(PrintViews5(values));
+        showList(std::move(values.list));
 }
 
 void Vorschau::PushButton2_Action() {

@@ -8,6 +8,7 @@
 class QMenu;
 class QPrinter;
 class QPushButton;
+class QTextDocument;
 class QTimer;
 namespace controls {
 class PopupMenu;
@@ -47,11 +48,13 @@ class Vorschau : public QWidget {
     void Event_Open();
 
     // Shows a built report: its title, and its text (none when it failed).
-    // A long text shows its first screen at once and gets the rest in pieces
-    // over the next turns of the event loop.
     void showReport(const preview::Report& report);
-    // True while a long report is not yet whole in the text area.
-    bool filling() const { return fillAt_ >= 0; }
+    // Shows the gauge list of these rows. A long one shows its first screen
+    // at once and gets the rest in pieces over the next turns of the event
+    // loop.
+    void showList(preview::Rows rows);
+    // True while a long list is not yet whole in the text area.
+    bool filling() const { return fillDoc_ != nullptr; }
     // Puts the rest of a running fill in at once: the text area then holds
     // the whole report.
     void finishFill();
@@ -71,8 +74,9 @@ class Vorschau : public QWidget {
     void stopFill();
 
     preview::Source source_;
-    QString fillText_;      // the report of a running fill, as built
-    qsizetype fillAt_ = -1; // where the fill goes on in it; -1 when none runs
+    QTextDocument* fillDoc_ = nullptr; // the whole list while a fill runs
+    preview::Rows fillRows_;           // its rows
+    std::size_t fillAt_ = 0;           // the next of them to add
     QTimer* fillTimer_ = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -480,8 +481,10 @@ TEST_P(PreviewWindow, ALongListFillsAfterItsFirstScreen) {
     caret.setPosition(0);
     caret.setPosition(7, QTextCursor::KeepAnchor);
     v->EditField1->setTextCursor(caret);
+    const QPointer<QTextDocument> firstScreen = v->EditField1->document();
     ASSERT_TRUE(QTest::qWaitFor([v] { return !v->filling(); }, 20000));
     EXPECT_EQ(v->EditField1->text(), whole);
+    EXPECT_TRUE(firstScreen.isNull()); // replaced, not kept beside the whole
     EXPECT_EQ(v->EditField1->textCursor().selectedText(), "Tarvelo");
     EXPECT_EQ(v->EditField1->font(), v->EditField1->document()->defaultFont());
     EXPECT_TRUE(v->EditField1->isReadOnly());
