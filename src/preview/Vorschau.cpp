@@ -69,7 +69,7 @@ QFont reportFont() {
 constexpr std::size_t kFirstScreenRows = 400;
 // The most a turn of the event loop spends on a fill, and the rows it adds
 // at a time.
-constexpr qint64 kFillTurnMs = 25;
+constexpr qint64 kFillTurnMs = 20;
 constexpr std::size_t kFillPieceRows = 500;
 
 } // namespace
@@ -219,14 +219,17 @@ void Vorschau::fillPiece(qint64 budgetMs) {
     QTextCursor end(fillDoc_);
     end.movePosition(QTextCursor::End);
     QString piece;
+    bool added = false;
     while (fillAt_ < fillRows_.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
         const std::size_t upTo = std::min(fillRows_.size(), fillAt_ + kFillPieceRows);
         piece.clear();
         preview::appendGaugeListRows(piece, fillRows_, fillAt_, upTo);
         end.insertText(preview::platformLines(piece));
         fillAt_ = upTo;
+        added = true;
     }
-    if (fillAt_ < fillRows_.size()) {
+    // Taking the whole over lays out every line once: a turn of its own.
+    if (fillAt_ < fillRows_.size() || (budgetMs >= 0 && added)) {
         fillTimer_->start();
         return;
     }
