@@ -193,7 +193,8 @@ void Vorschau::showList(preview::Rows rows) {
     setWindowTitle(head.title);
     QString first = head.text;
     preview::appendGaugeListRows(first, rows, 0, kFirstScreenRows);
-    EditField1->setText(preview::platformLines(first));
+    first = preview::platformLines(first);
+    EditField1->setText(first);
     if (rows.size() <= kFirstScreenRows) return;
     // A text document of tens of thousands of lines takes longer to build
     // than the window may wait: the first screen now; the whole in a document
@@ -206,7 +207,7 @@ void Vorschau::showList(preview::Rows rows) {
     fillDoc_->setDocumentMargin(shown->documentMargin());
     fillDoc_->setDocumentLayout(new QPlainTextDocumentLayout(fillDoc_));
     fillDoc_->setUndoRedoEnabled(false);
-    QTextCursor(fillDoc_).insertText(EditField1->text());
+    QTextCursor(fillDoc_).insertText(first);
     fillRows_ = std::move(rows);
     fillAt_ = kFirstScreenRows;
     fillTimer_->start();
