@@ -5,7 +5,9 @@
 //   bench_preview [--backend=sqlite|mariadb] [Google Benchmark options]
 //
 // The list preview reads no database: its rows come from the main list, so
-// both back-ends measure the same work on the same rows.
+// both back-ends measure the same work on the same rows. A long list shows
+// its first screen at once and fills in the rest over the next turns of the
+// event loop: "ours" runs until the whole list is in the window.
 #include "app/Application.h"
 #include "controls/EditField.h"
 #include "mainwindow/Window1.h"
@@ -13,6 +15,7 @@
 #include "preview/ops/ReportText.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -78,9 +81,15 @@ class HoldMeter {
     int ticks_ = 0;
 };
 
+// Until the whole report is in the text area: a long one is filled beside
+// the event loop after its first screen.
 void openPreview() {
     Window1* w = Window1::get();
     showVorschau([w] { return previewValues(w); });
+    while (Vorschau* v = Vorschau::current()) {
+        if (!v->filling()) break;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QApplication::processEvents(); // shown
 }
 
@@ -177,6 +186,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gather %lld build %lld lines %lld set %lld show %lld\n", a, b, c, d,
                      (long long)t.restart());
     }
+    // For scale, not a goal: the same text set at once into a bare text area
+    // and shown, what any editable text of this size costs.
+    double areaAlone = 1e9;
+    {
+        const QString text = preview::platformLines(PrintViews5(previewValues(w)).text);
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QPlainTextEdit area;
+            area.resize(650, 416);
+            area.setPlainText(text);
+            area.show();
+            QApplication::processEvents();
+            areaAlone = std::min(areaAlone, double(t.elapsed()));
+        }
+    }
     HoldMeter meter;
     double hold = 0;
     for (int i = 0; i < 3; ++i) {
@@ -185,5 +210,7 @@ int main(int argc, char** argv) {
     }
     std::printf("RESULT\tpreview_list_50000\t%s\t%.1f\t%.1f\t%.1f\n", backend.c_str(),
                 collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], hold);
+    std::printf("NOTE\tpreview_list_50000\t%s\tthe text set into a bare text area: %.1f ms\n", backend.c_str(),
+                areaAlone);
     return 0;
 }

@@ -12,17 +12,21 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +63,14 @@ QFont reportFont() {
     f.setPixelSize(12);
     return f;
 }
+
+// A list longer than this shows these rows at once, more than a screen
+// holds, and gets the rest from a fill.
+constexpr std::size_t kFirstScreenRows = 400;
+// The most a turn of the event loop spends on a fill, and the rows it adds
+// at a time.
+constexpr qint64 kFillTurnMs = 20;
+constexpr std::size_t kFillPieceRows = 500;
 
 } // namespace
 
@@ -126,9 +138,17 @@ Vorschau::Vorschau(preview::Source source) : QWidget(nullptr, Qt::Window), sourc
     connect(PushButton2, &QPushButton::clicked, this, &Vorschau::PushButton2_Action);
     connect(PushButton3, &QPushButton::clicked, this, &Vorschau::PushButton3_Action);
     connect(PopupMenu1, &controls::PopupMenu::change, this, &Vorschau::PopupMenu1_Change);
+
+    // Bound to this window: closing it ends a fill.
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setSingleShot(true);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, [this] { fillPiece(kFillTurnMs); });
 }
 
 bool Vorschau::eventFilter(QObject* watched, QEvent* event) {
+    // A key may select all, copy or go to the end: of the whole report.
+    if (watched == EditField1 && event->type() == QEvent::KeyPress) finishFill();
     if (watched == EditField1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         showSelection(EditField1, event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
@@ -150,17 +170,104 @@ void Vorschau::resizeEvent(QResizeEvent* event) {
 void Vorschau::Event_Open() {
     PushButton3->setEnabled(App.pref_emailsmtpserver != QLatin1String("NA") &&
                             App.pref_emailuser != QLatin1String("NA") && App.pref_emailsmtpserverport != 0);
-    const preview::Values values = source_ ? source_() : preview::Values{};
-    if (const std::optional<preview::Report> r =
-            PrintViews(values, preview::reportKindForTab(App.printlisttype)))
+    preview::Values values = source_ ? source_() : preview::Values{};
+    const int kind = preview::reportKindForTab(App.printlisttype);
+    if (preview::isGaugeList(values, kind))
+        showList(std::move(values.list));
+    else if (const std::optional<preview::Report> r = PrintViews(values, kind))
         showReport(*r);
     PopupMenu1->setEnabled(values.tab < 1);
 }
 
 void Vorschau::showReport(const preview::Report& report) {
+    stopFill();
     setWindowTitle(report.title);
     // A failed report leaves no earlier gauge's text under this title.
     EditField1->setText(report.failed ? QString() : preview::platformLines(report.text));
+}
+
+void Vorschau::showList(preview::Rows rows) {
+    stopFill();
+    // The title and the head lines; the rows follow as the gauge list writes them.
+    const preview::Report head = PrintViews5(preview::Values{});
+    setWindowTitle(head.title);
+    QString first = head.text;
+    preview::appendGaugeListRows(first, rows, 0, kFirstScreenRows);
+    first = preview::platformLines(first);
+    EditField1->setText(first);
+    if (rows.size() <= kFirstScreenRows) return;
+    // A text document of tens of thousands of lines takes longer to build
+    // than the window may wait: the first screen now; the whole in a document
+    // of its own, piece by piece, which then replaces it. A document in view
+    // would lay out its last screen again after every piece.
+    const QTextDocument* shown = EditField1->document();
+    fillDoc_ = new QTextDocument(this);
+    fillDoc_->setDefaultFont(shown->defaultFont());
+    fillDoc_->setDefaultTextOption(shown->defaultTextOption());
+    fillDoc_->setDocumentMargin(shown->documentMargin());
+    fillDoc_->setDocumentLayout(new QPlainTextDocumentLayout(fillDoc_));
+    fillDoc_->setUndoRedoEnabled(false);
+    QTextCursor(fillDoc_).insertText(first);
+    fillRows_ = std::move(rows);
+    fillAt_ = kFirstScreenRows;
+    fillTimer_->start();
+}
+
+void Vorschau::fillPiece(qint64 budgetMs) {
+    if (!filling()) return;
+    QElapsedTimer spent;
+    spent.start();
+    QTextCursor end(fillDoc_);
+    end.movePosition(QTextCursor::End);
+    QString piece;
+    bool added = false;
+    while (fillAt_ < fillRows_.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
+        const std::size_t upTo = std::min(fillRows_.size(), fillAt_ + kFillPieceRows);
+        piece.clear();
+        preview::appendGaugeListRows(piece, fillRows_, fillAt_, upTo);
+        end.insertText(preview::platformLines(piece));
+        fillAt_ = upTo;
+        added = true;
+    }
+    // Taking the whole over lays out every line once: a turn of its own.
+    if (fillAt_ < fillRows_.size() || (budgetMs >= 0 && added)) {
+        fillTimer_->start();
+        return;
+    }
+    QTextDocument* whole = fillDoc_;
+    fillDoc_ = nullptr;
+    fillRows_ = preview::Rows();
+    whole->setUndoRedoEnabled(true);
+    // The selection and the scrolling made on the first screen stay: its
+    // text is the start of the whole.
+    const int anchor = EditField1->textCursor().anchor();
+    const int caret = EditField1->textCursor().position();
+    const int scrolled = EditField1->verticalScrollBar()->value();
+    // The text area's own part deletes the document it replaces.
+    whole->setParent(EditField1->document()->parent());
+    EditField1->setDocument(whole);
+    QTextCursor after(whole);
+    after.setPosition(anchor);
+    after.setPosition(caret, QTextCursor::KeepAnchor);
+    EditField1->setTextCursor(after);
+    EditField1->verticalScrollBar()->setValue(scrolled);
+}
+
+void Vorschau::stopFill() {
+    if (!filling()) return;
+    fillTimer_->stop();
+    delete fillDoc_;
+    fillDoc_ = nullptr;
+    fillRows_ = preview::Rows();
+}
+
+void Vorschau::finishFill() {
+    fillPiece(-1);
+}
+
+QString Vorschau::reportText() {
+    finishFill();
+    return EditField1->text();
 }
 
 void Vorschau::PushButton1_Action() {
@@ -180,17 +287,20 @@ void Vorschau::ContextualMenu1_Open() {
 void Vorschau::ContextualMenu1_Action(const QString& item) {
     controls::TextEditCommand command;
     if (!controls::textEditCommandFor(item, App.sprachversion, &command)) return;
+    // Copy takes the whole report when nothing is selected; Cut and Paste
+    // change it.
+    finishFill();
     EditField1->setReadOnly(false);
     controls::textEditCommand(EditField1, command);
     EditField1->setReadOnly(true);
 }
 
 void Vorschau::PushButton3_Action() {
-    showWindowEmailWithMessage(preview::platformLines(EditField1->text()));
+    showWindowEmailWithMessage(preview::platformLines(reportText()));
 }
 
 void Vorschau::PopupMenu1_Change() {
-    const preview::Values values = source_ ? source_() : preview::Values{};
+    preview::Values values = source_ ? source_() : preview::Values{};
     if (values.tab != 0) return;
     const bool german = App.sprachversion == 0;
     // Without a selected gauge the details have nothing to show: the list, as
@@ -198,7 +308,7 @@ void Vorschau::PopupMenu1_Change() {
     if (PopupMenu1->listIndex() == 0 && values.statuspm >= 1)
         showReport(german ? PrintViews0(values) : PrintViews0e(values));
     else if (PopupMenu1->listIndex() == 0 || PopupMenu1->listIndex() == 1)
-        showReport(PrintViews5(values));
+        showList(std::move(values.list));
 }
 
 void Vorschau::PushButton2_Action() {
@@ -220,7 +330,7 @@ void Vorschau::printText(QPrinter& printer) {
     QTextOption wrap = doc.defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(wrap);
-    doc.setPlainText(EditField1->text());
+    doc.setPlainText(reportText());
     doc.setTextWidth(kWidth);
 
     // The laid-out lines in document units (points). Each is drawn alone, so

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextStream>
+#include <QThreadPool>
 
 using namespace previewtest;
 
@@ -454,6 +456,83 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
             QFile::remove(to);
             QFile::copy(dir.filePath(QString::fromLatin1(name)), to);
         }
+}
+
+// A long list shows its first screen at once and gets the rest beside the
+// event loop; whatever needs the whole report has it.
+TEST_P(PreviewWindow, ALongListFillsAfterItsFirstScreen) {
+    for (int i = 0; i < 1500; ++i)
+        w->ListeListBox1->addRow({QString::number(1000 + i), QStringLiteral("L-%1").arg(i), QStringLiteral("Lehrring"),
+                                  QStringLiteral("PMA"), u("Größ AG"), QString()});
+    const QString whole = shown(PrintViews5(previewValues(w)));
+    const auto settle = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+
+    // The first screen, then the whole; a selection made meanwhile stays.
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->filling());
+    EXPECT_TRUE(whole.startsWith(v->EditField1->text()));
+    EXPECT_GT(v->EditField1->document()->blockCount(), 40);
+    EXPECT_LT(v->EditField1->text().size(), whole.size());
+    QTextCursor caret = v->EditField1->textCursor();
+    caret.setPosition(0);
+    caret.setPosition(7, QTextCursor::KeepAnchor);
+    v->EditField1->setTextCursor(caret);
+    const QPointer<QTextDocument> firstScreen = v->EditField1->document();
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->filling(); }, 20000));
+    EXPECT_EQ(v->EditField1->text(), whole);
+    EXPECT_TRUE(firstScreen.isNull()); // replaced, not kept beside the whole
+    EXPECT_EQ(v->EditField1->textCursor().selectedText(), "Tarvelo");
+    EXPECT_EQ(v->EditField1->font(), v->EditField1->document()->defaultFont());
+    EXPECT_TRUE(v->EditField1->isReadOnly());
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-long-list.png"));
+
+    // Copy with nothing selected while the rest is coming: the whole report.
+    delete v;
+    settle();
+    v = printCommand();
+    ASSERT_TRUE(v && v->filling());
+    v->ContextualMenu1->actions()[1]->trigger();
+    EXPECT_FALSE(v->filling());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+
+    // A key in the text area works on the whole report: all of it selected.
+    delete v;
+    settle();
+    v = printCommand();
+    ASSERT_TRUE(v && v->filling());
+    QTest::keyClick(v->EditField1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(v->filling());
+    EXPECT_EQ(v->EditField1->textCursor().selectionEnd(), whole.size());
+
+    // A newer report stops the older fill: the details stay.
+    delete v;
+    settle();
+    v = printCommand();
+    ASSERT_TRUE(v && v->filling());
+    select("A-100");
+    choosePopup(v, 1);
+    choosePopup(v, 0);
+    settle();
+    EXPECT_FALSE(v->filling());
+    EXPECT_EQ(v->windowTitle(), "VorschauA-100");
+    EXPECT_TRUE(v->EditField1->text().contains(u("PRÜFMITTELDETAILS")));
+    EXPECT_FALSE(v->EditField1->text().contains("L-1499"));
+
+    // Closed while filling: nothing lands anywhere.
+    w->ListeListBox1->setListIndex(-1);
+    delete v;
+    settle();
+    v = printCommand();
+    ASSERT_TRUE(v && v->filling());
+    v->PushButton1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_EQ(Vorschau::current(), nullptr);
+    EXPECT_TRUE(responder.shown.empty());
 }
 
 // The window reads no back-end of its own: the file database serves.

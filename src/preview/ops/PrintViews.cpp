@@ -5,6 +5,8 @@
 #include "db/NilObject.h"
 #include "preview/ops/ReportText.h"
 
+#include <algorithm>
+
 namespace preview {
 
 int reportKindForTab(int tab) {
@@ -62,11 +64,40 @@ Report gaugeList(const Values& v) {
                         : QStringLiteral("Ident-No.%1Gage type%2Location%3Manufacturer")
                               .arg(QString(23, ' '), QString(16, ' '), QString(3, ' ')));
     line(r.text, ruleLine());
-    r.text.reserve(r.text.size() + qsizetype(v.list.size()) * 89);
-    for (const QStringList& row : v.list)
-        rowLine(r.text, row, {32, 26, 12, 18});
+    appendGaugeListRows(r.text, v.list, 0, v.list.size());
     return r;
 }
+
+} // namespace
+
+bool isGaugeList(const Values& v, int kind) {
+    return v.statuspm < 1 && kind == 0;
+}
+
+void appendGaugeListRows(QString& out, const Rows& rows, std::size_t from, std::size_t to) {
+    // Every cell is cut, so every row is exactly as wide as its columns: the
+    // text is sized once and written in place, tens of thousands of rows.
+    static constexpr int widths[] = {32, 26, 12, 18};
+    constexpr qsizetype rowWidth = 32 + 26 + 12 + 18 + 1;
+    to = std::min(to, rows.size());
+    if (from >= to) return;
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(to - from) * rowWidth);
+    QChar* at = out.data() + start;
+    for (std::size_t r = from; r < to; ++r) {
+        const QStringList& row = rows[r];
+        for (qsizetype i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            const QStringView cell = i < row.size() ? QStringView(row[i]) : QStringView();
+            const qsizetype n = cell.size() >= w - 3 ? w - 3 : cell.size();
+            at = std::copy_n(cell.data(), n, at);
+            at = std::fill_n(at, w - n, QLatin1Char(' '));
+        }
+        *at++ = kCR;
+    }
+}
+
+namespace {
 
 // ---- sections ------------------------------------------------------------------
 
@@ -284,10 +315,8 @@ using preview::Report;
 using preview::Values;
 
 std::optional<Report> PrintViews(const Values& v, int kind) {
-    if (v.statuspm < 1) {
-        if (kind == 0) return PrintViews5(v);
-        return std::nullopt;
-    }
+    if (preview::isGaugeList(v, kind)) return PrintViews5(v);
+    if (v.statuspm < 1) return std::nullopt;
     const bool german = core().sprachversion == 0;
     switch (kind) {
     case 0:

@@ -70,6 +70,14 @@ std::optional<preview::Report> PrintViews(const preview::Values& v, int kind);
 // The gauge list, in the language of the flag.
 preview::Report PrintViews5(const preview::Values& v);
 
+namespace preview {
+// Whether the dispatch gives the gauge list: no gauge selected, kind 0.
+bool isGaugeList(const Values& v, int kind);
+// Appends the gauge list's rows from..to (to past the end: the last), each
+// a line as PrintViews5 writes it after its head lines.
+void appendGaugeListRows(QString& out, const Rows& rows, std::size_t from, std::size_t to);
+} // namespace preview
+
 // The full report. A missing object says "Keine Daten gefunden:PrintViews0"
 // (or ...0e); every failure gives a failed report.
 preview::Report PrintViews0(const preview::Values& v);

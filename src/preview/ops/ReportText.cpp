@@ -67,7 +67,7 @@ QString valueText(const QString& stored) {
     return out;
 }
 
-QString platformLines(const QString& report) {
+QString platformLines(QStringView report) {
 #ifdef Q_OS_WIN
     const QLatin1String end("\r\n");
 #else

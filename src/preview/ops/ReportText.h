@@ -34,6 +34,6 @@ QString valueText(const QString& stored);
 // A report text with its carriage returns made the platform's line ends, as
 // the text area, the clipboard and the e-mail message take them. A line
 // break inside a value ("\r\n" or "\n") stays one line break.
-QString platformLines(const QString& report);
+QString platformLines(QStringView report);
 
 } // namespace preview
