@@ -71,7 +71,8 @@ void Job::giveWay() {
     sinceGiveWay_.start();
 }
 
-void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
+void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile,
+               QEventLoop::ProcessEventsFlags turn) {
     // The flag is set through a queued call, which also wakes the loop.
     QObject receiver;
     bool done = false;
@@ -94,7 +95,7 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
     }
     while (!done) {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(turn | QEventLoop::WaitForMoreEvents);
     }
     worker.join();
     if (callersFailure) std::rethrow_exception(callersFailure);

@@ -1,5 +1,6 @@
 #include "output/ExcelWriter.h"
 
+#include "controls/Job.h"
 #include "controls/ListBox.h"
 
 #include <QSaveFile>
@@ -43,30 +44,45 @@ QByteArray excelText(const QStringList& headings, const std::vector<QStringList>
 
 bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int firstColumn, int lastColumn,
                      QString* error) {
-    QString text;
-    for (int col = firstColumn; col <= lastColumn; ++col) {
-        appendCell(text, list.heading(col));
-        text += QLatin1Char('\t');
-    }
-    text += QLatin1Char('\r');
-    for (int row = 0; row < list.listCount(); ++row) {
-        for (int col = firstColumn; col <= lastColumn; ++col) {
-            appendCell(text, list.cell(row, col));
-            text += QLatin1Char('\t');
-        }
-        text += QLatin1Char('\r');
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    // The rows are taken in one stretch (a shared copy each), so the file
+    // shows the list as it stood; the text is made and written beside the
+    // window.
+    QStringList headings;
+    for (int col = firstColumn; col <= lastColumn; ++col)
+        headings << list.heading(col);
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(std::max(0, list.listCount())));
+    for (int row = 0; row < list.listCount(); ++row)
+        rows.push_back(list.rowCells(row));
+
+    const QString target = path;
+    bool written = false;
+    QString failure;
+    controls::runBeside(
+        [&] {
+            QString text;
+            appendLine(text, headings);
+            for (const QStringList& cells : rows) {
+                for (int col = firstColumn; col <= lastColumn; ++col) {
+                    if (col >= 0 && col < cells.size()) appendCell(text, cells.at(col));
+                    text += QLatin1Char('\t');
+                }
+                text += QLatin1Char('\r');
+            }
+            // The copies go here, not on the window's thread.
+            std::vector<QStringList>().swap(rows);
+            QSaveFile file(target);
+            if (!file.open(QIODevice::WriteOnly)) {
+                failure = file.errorString();
+                return;
+            }
+            file.write(text.toUtf8());
+            written = file.commit();
+            if (!written) failure = file.errorString();
+        },
+        {}, QEventLoop::ExcludeUserInputEvents);
+    if (!written && error) *error = failure;
+    return written;
 }
 
 } // namespace output
