@@ -71,8 +71,7 @@ void Job::giveWay() {
     sinceGiveWay_.start();
 }
 
-void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile,
-               QEventLoop::ProcessEventsFlags turn) {
+void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
     // The flag is set through a queued call, which also wakes the loop.
     QObject receiver;
     bool done = false;
@@ -95,7 +94,7 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
     }
     while (!done) {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(turn | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     worker.join();
     if (callersFailure) std::rethrow_exception(callersFailure);

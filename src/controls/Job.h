@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QObject>
 
 #include <functional>
@@ -12,10 +11,8 @@ namespace controls {
 // done, so a long computation does not hold the window. The work must touch
 // nothing that the event loop may touch meanwhile. `meanwhile` runs here once
 // the work has started. What either throws is thrown here, after the work
-// has ended (meanwhile's first). `turn` picks the events the loop takes
-// meanwhile (without user input, nothing the user does can start work).
-void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile = {},
-               QEventLoop::ProcessEventsFlags turn = QEventLoop::AllEvents);
+// has ended (meanwhile's first).
+void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile = {});
 
 // A background job that runs cooperatively on the UI thread, so it may touch
 // widgets and the application object without locks. Run() queues Event_Run on

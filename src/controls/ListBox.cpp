@@ -623,11 +623,6 @@ QString ListBox::cell(int row, int column) const {
     return r ? r->cell(column) : QString();
 }
 
-QStringList ListBox::rowCells(int row) const {
-    const ListRow* r = rowAt(row);
-    return r ? r->cells : QStringList();
-}
-
 void ListBox::setCell(int row, int column, const QString& text) {
     ListRow* r = rowAt(row);
     if (!r || column < 0 || r->cell(column) == text) return;

@@ -94,8 +94,6 @@ class ListBox : public QWidget {
 
     // ---- cells --------------------------------------------------------------
     QString cell(int row, int column) const;
-    // Every cell of a shown row as given, hidden ones included (one shared copy).
-    QStringList rowCells(int row) const;
     void setCell(int row, int column, const QString& text);
     QString list(int row) const { return cell(row, 0); }
     QVariant rowTag(int row) const;

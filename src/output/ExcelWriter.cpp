@@ -1,7 +1,7 @@
 #include "output/ExcelWriter.h"
 
-#include "controls/Job.h"
 #include "controls/ListBox.h"
+#include "search/ops/GiveWay.h"
 
 #include <QSaveFile>
 
@@ -44,45 +44,51 @@ QByteArray excelText(const QStringList& headings, const std::vector<QStringList>
 
 bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int firstColumn, int lastColumn,
                      QString* error) {
-    // The rows are taken in one stretch (a shared copy each), so the file
-    // shows the list as it stood; the text is made and written beside the
-    // window.
+    // The cells are taken in one stretch, so the file shows the list as it
+    // stood; the text is made a slice at a time with a turn of the event
+    // loop in between.
     QStringList headings;
     for (int col = firstColumn; col <= lastColumn; ++col)
         headings << list.heading(col);
-    std::vector<QStringList> rows;
-    rows.reserve(std::size_t(std::max(0, list.listCount())));
-    for (int row = 0; row < list.listCount(); ++row)
-        rows.push_back(list.rowCells(row));
-
+    const int rows = list.listCount();
+    const int columns = std::max(0, lastColumn - firstColumn + 1);
+    std::vector<QString> cells;
+    cells.reserve(std::size_t(rows) * std::size_t(columns));
+    for (int row = 0; row < rows; ++row)
+        for (int col = firstColumn; col <= lastColumn; ++col)
+            cells.push_back(list.cell(row, col));
     const QString target = path;
-    bool written = false;
-    QString failure;
-    controls::runBeside(
-        [&] {
-            QString text;
-            appendLine(text, headings);
-            for (const QStringList& cells : rows) {
-                for (int col = firstColumn; col <= lastColumn; ++col) {
-                    if (col >= 0 && col < cells.size()) appendCell(text, cells.at(col));
-                    text += QLatin1Char('\t');
-                }
-                text += QLatin1Char('\r');
+
+    constexpr int kSlice = 2048;
+    QByteArray bytes;
+    QString text;
+    appendLine(text, headings);
+    auto cell = cells.cbegin();
+    for (int from = 0; from < rows; from += kSlice) {
+        for (int row = from; row < std::min(rows, from + kSlice); ++row) {
+            for (int col = 0; col < columns; ++col, ++cell) {
+                appendCell(text, *cell);
+                text += QLatin1Char('\t');
             }
-            // The copies go here, not on the window's thread.
-            std::vector<QStringList>().swap(rows);
-            QSaveFile file(target);
-            if (!file.open(QIODevice::WriteOnly)) {
-                failure = file.errorString();
-                return;
-            }
-            file.write(text.toUtf8());
-            written = file.commit();
-            if (!written) failure = file.errorString();
-        },
-        {}, QEventLoop::ExcludeUserInputEvents);
-    if (!written && error) *error = failure;
-    return written;
+            text += QLatin1Char('\r');
+        }
+        bytes += text.toUtf8();
+        text.clear();
+        searchops::giveWay();
+    }
+    bytes += text.toUtf8();
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    file.write(bytes);
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace output

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,8 @@ TEST(ExcelWriter, WritesTheListAsItStoodWhenTheWriteBegan) {
     });
     QTemporaryDir dir;
     const QString path = dir.filePath(u("out.xls"));
+    // The loop turns at most every few milliseconds: the first turn is due.
+    QThread::msleep(10);
     ASSERT_TRUE(output::saveAsExcelFile(list, path, 0, 1));
     EXPECT_TRUE(changed);
     QFile f(path);
