@@ -359,7 +359,7 @@ class FillRun {
 
 // The rows of a gauge list, taken while the query delivers them; the cost
 // centre, type, maker and due date repeat down the list. Nothing once a newer
-// fill took over; a query that failed leaves rows unset and failed set.
+// fill took over; a query that failed gives no rows and sets failed.
 std::optional<listfill::Rows> gaugeRows(const listreports::GaugeQuery& query, const FillRun& run,
                                         const std::function<void()>& yield, bool& failed) {
     listfill::Query q;
