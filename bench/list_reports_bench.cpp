@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
         "    ,artikel.nextkal    from artikel, kostenstelle, hersteller, artikelart    where  artikel.artikelart_id ="
         " artikelart.artikelart_id   and  artikel.hersteller_id = hersteller.hersteller_id   and  artikel.kostenstelle_id"
         " = kostenstelle.kostenstelle_id   and  artikel.status_id in (1,2,4)   and artikel.intervall > 0   and"
-        " artikelart.intervall > 0   and  artikel.nextkal <= ?";
+        " artikelart.intervall > 0   and  artikel.nextkal <= ?" +
+        // The servers' list is ordered by the cost centre, as ours is.
+        (benchinventory::onServer() ? QStringLiteral("   order by artikel.kostenstelle_id") : QString());
     const double dueBare =
         bestBare([&] { return bare([&] { bench::sink = db.run(dueSql, {QStringLiteral("2099-12-31")}); }); });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());

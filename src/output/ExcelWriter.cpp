@@ -1,6 +1,7 @@
 #include "output/ExcelWriter.h"
 
 #include "controls/ListBox.h"
+#include "search/ops/GiveWay.h"
 
 #include <QSaveFile>
 
@@ -43,25 +44,46 @@ QByteArray excelText(const QStringList& headings, const std::vector<QStringList>
 
 bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int firstColumn, int lastColumn,
                      QString* error) {
+    // The cells are taken in one stretch, so the file shows the list as it
+    // stood; the text is made a slice at a time with a turn of the event
+    // loop in between.
+    QStringList headings;
+    for (int col = firstColumn; col <= lastColumn; ++col)
+        headings << list.heading(col);
+    const int rows = list.listCount();
+    const int columns = std::max(0, lastColumn - firstColumn + 1);
+    std::vector<QString> cells;
+    cells.reserve(std::size_t(rows) * std::size_t(columns));
+    for (int row = 0; row < rows; ++row)
+        for (int col = firstColumn; col <= lastColumn; ++col)
+            cells.push_back(list.cell(row, col));
+    const QString target = path;
+
+    constexpr int kSlice = 2048;
+    QByteArray bytes;
     QString text;
-    for (int col = firstColumn; col <= lastColumn; ++col) {
-        appendCell(text, list.heading(col));
-        text += QLatin1Char('\t');
-    }
-    text += QLatin1Char('\r');
-    for (int row = 0; row < list.listCount(); ++row) {
-        for (int col = firstColumn; col <= lastColumn; ++col) {
-            appendCell(text, list.cell(row, col));
-            text += QLatin1Char('\t');
+    appendLine(text, headings);
+    auto cell = cells.cbegin();
+    for (int from = 0; from < rows; from += kSlice) {
+        for (int row = from; row < std::min(rows, from + kSlice); ++row) {
+            for (int col = 0; col < columns; ++col, ++cell) {
+                appendCell(text, *cell);
+                text += QLatin1Char('\t');
+            }
+            text += QLatin1Char('\r');
         }
-        text += QLatin1Char('\r');
+        bytes += text.toUtf8();
+        text.clear();
+        searchops::giveWay();
     }
-    QSaveFile file(path);
+    bytes += text.toUtf8();
+
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();
         return false;
     }
-    file.write(text.toUtf8());
+    file.write(bytes);
     if (!file.commit()) {
         if (error) *error = file.errorString();
         return false;

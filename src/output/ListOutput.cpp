@@ -1,10 +1,12 @@
 #include "output/ListOutput.h"
 
 #include "app/Application.h"
+#include "app/ListFill.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
 #include "core/Boxes.h"
 #include "core/FileTypes.h"
+#include "db/NilObject.h"
 #include "email/ShowWindowEmail.h"
 #include "email/WindowEmail.h"
 #include "output/ExcelWriter.h"
@@ -13,6 +15,7 @@
 #include "search/ops/GiveWay.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
@@ -21,6 +24,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <optional>
 
 namespace {
 
@@ -174,6 +179,36 @@ void Listenausgabe::resizeEvent(QResizeEvent* event) {
     ListBox1->resize(646 + dx, 378 + dy);
 }
 
+void Listenausgabe::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted()) going();
+}
+
+void Listenausgabe::done(int result) {
+    // Escape ends the window as closing it does.
+    going();
+    QDialog::done(result);
+}
+
+void Listenausgabe::going() {
+    ++newestFill_;
+    if (g_instance == this) g_instance = nullptr;
+    // A fill on the stack still reads this window as it unwinds.
+    if (fills_ > 0) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        goWhenFilled_ = true;
+    }
+}
+
+quint64 Listenausgabe::enterFill() {
+    ++fills_;
+    return ++newestFill_;
+}
+
+void Listenausgabe::leaveFill() {
+    if (--fills_ == 0 && goWhenFilled_) deleteLater();
+}
+
 void Listenausgabe::Event_Open() {
     const Today t = todayTexts();
     PushButton4->setEnabled(App.pref_emailsmtpserver != QLatin1String("NA") &&
@@ -303,10 +338,59 @@ void Listenausgabe::PushButton5_Action() {
     exportasxls();
 }
 
+namespace {
+
+// A fill of the window's list: it stops once a newer fill starts or the
+// window closes, and keeps the window until it has unwound.
+class FillRun {
+  public:
+    explicit FillRun(Listenausgabe* w) : w_(w), ticket_(w->enterFill()) {}
+    ~FillRun() {
+        if (w_) w_->leaveFill();
+    }
+    FillRun(const FillRun&) = delete;
+    FillRun& operator=(const FillRun&) = delete;
+    bool current() const { return w_ && w_->isNewestFill(ticket_); }
+
+  private:
+    QPointer<Listenausgabe> w_;
+    quint64 ticket_;
+};
+
+// The rows of a gauge list, taken while the query delivers them; the cost
+// centre, type, maker and due date repeat down the list. Nothing once a newer
+// fill took over; a query that failed gives no rows and sets failed.
+std::optional<listfill::Rows> gaugeRows(const listreports::GaugeQuery& query, const FillRun& run,
+                                        const std::function<void()>& yield, bool& failed) {
+    listfill::Query q;
+    q.sql = query.sql;
+    q.params = query.params;
+    q.current = [&run] { return run.current(); };
+    q.yield = yield;
+    q.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+        into.push_back({{texts.of(c, 1), c.text(2), texts.of(c, 3), texts.of(c, 4), texts.of(c, 5)}});
+    };
+    listfill::Rows rows;
+    listfill::Outcome outcome = listfill::Outcome::NoCursor;
+    try {
+        outcome = listfill::collect(q, rows);
+    } catch (const trvdb::NilObjectException&) {
+    }
+    if (!run.current()) return std::nullopt;
+    if (outcome == listfill::Outcome::NoCursor) {
+        failed = true;
+        return listfill::Rows{};
+    }
+    return rows;
+}
+
+} // namespace
+
 void PrintListe(const QString& year, const QString& month, const QString& day, const QString& costCentre,
                 int index) {
     Listenausgabe* w = Listenausgabe::current();
     if (!w) w = Listenausgabe::get();
+    const FillRun run(w);
     controls::ListBox* list = w->ListBox1;
     list->deleteAllRows();
     listreports::Options o;
@@ -315,8 +399,27 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
     o.due = App.due;
     o.viewinuseoption = App.pref_viewinuseoption;
     o.waehrung = App.pref_waehrung.isEmpty() ? QStringLiteral("EUR") : App.pref_waehrung;
-    const listreports::Report r =
-        listreports::PrintListe(year, month, day, costCentre, index, o, [] { searchops::giveWay(); });
+    const auto yield = [] { searchops::giveWay(); };
+
+    // A gauge list's rows come while its query runs beside the window; the
+    // other lists are made here, giving way between rows.
+    listreports::Report r;
+    std::optional<listreports::GaugeQuery> query;
+    try {
+        query = listreports::gaugeQuery(r, year, month, day, costCentre, index, o);
+    } catch (const trvdb::NilObjectException&) {
+        r.failed = true;
+    }
+    listfill::Rows rows;
+    if (query) {
+        std::optional<listfill::Rows> taken = gaugeRows(*query, run, yield, r.failed);
+        if (!taken) return;
+        rows = std::move(*taken);
+    } else if (!r.failed) {
+        r = listreports::PrintListe(year, month, day, costCentre, index, o, yield);
+        if (!run.current()) return;
+        rows = listfill::rowsOf(std::move(r.rows));
+    }
     if (r.refused) {
         showStop(deEn("Fehler", "Error"), deEn("Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler",
                                                "An Error occured. Please contact the developer"));
@@ -329,11 +432,7 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
             list->setHeading(c, r.headings.value(c));
     }
     if (r.title) w->setWindowTitle(*r.title);
-    std::vector<controls::ListBox::NewRow> rows;
-    rows.reserve(r.rows.size());
-    for (const QStringList& cells : r.rows)
-        rows.push_back({cells});
-    list->addRows(std::move(rows));
+    if (!listfill::addInBatches(list, std::move(rows), yield, [&run] { return run.current(); })) return;
     if (r.failed) controls::msgBox(QStringLiteral("Keine Daten gefunden:PrintListe:") + QString::number(r.step));
 }
 

@@ -66,11 +66,19 @@ class Listenausgabe : public QDialog {
     // The spreadsheet file chosen in the last save dialog; empty after a cancel.
     QString emailfitem;
 
+    // The fills of the list: each newer fill, and the window's closing, stops
+    // those before it; a window closed meanwhile goes once they have ended.
+    quint64 enterFill();
+    bool isNewestFill(quint64 ticket) const { return ticket == newestFill_; }
+    void leaveFill();
+
   protected:
     // Each returns whether the file was written.
     bool exportasxls();
     bool exportasxmlemail();
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
   private:
     Listenausgabe();
@@ -78,6 +86,11 @@ class Listenausgabe : public QDialog {
     void CreateControls();
     void stepYear(int by);
     bool saveList();
+    void going();
+
+    quint64 newestFill_ = 0;
+    int fills_ = 0;
+    bool goWhenFilled_ = false;
 };
 
 // Fills the list window's list with the list report of the index (0-7) for

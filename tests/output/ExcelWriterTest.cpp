@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,37 @@ TEST(ExcelWriter, WritesTheChosenColumnsOfAListInItsOrder) {
     EXPECT_FALSE(output::saveAsExcelFile(list, missing, 0, 1, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(ExcelWriter, WritesTheListAsItStoodWhenTheWriteBegan) {
+    // The write lets the event loop turn; work that changes the list
+    // meanwhile does not reach the file.
+    controls::ListBox list;
+    list.setColumnCount(2);
+    list.setHasHeading(true);
+    list.setHeading(0, u("A"));
+    list.setHeading(1, u("B"));
+    for (int i = 0; i < 3000; ++i)
+        list.addRow({QString::number(i), u("ü")});
+    QByteArray expected("A\tB\t\r");
+    for (int i = 0; i < 3000; ++i)
+        expected += QByteArray::number(i) + "\t\xC3\xBC\t\r";
+    bool changed = false;
+    QTimer::singleShot(0, &list, [&] {
+        list.setCell(0, 0, u("neu"));
+        list.deleteAllRows();
+        list.addRow({u("x"), u("y")});
+        changed = true;
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u("out.xls"));
+    // The loop turns at most every few milliseconds: the first turn is due.
+    QThread::msleep(10);
+    ASSERT_TRUE(output::saveAsExcelFile(list, path, 0, 1));
+    EXPECT_TRUE(changed);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 } // namespace

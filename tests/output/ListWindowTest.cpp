@@ -2,6 +2,7 @@
 #include "controls/Screenshots.h"
 #include "email/WindowEmail.h"
 #include "output/ListOutput.h"
+#include "output/ops/ListReports.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 
@@ -13,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -473,6 +476,93 @@ TEST_P(ListWindow, EmailHandsOverTheWrittenFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ListWindow, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
+
+class ListWindowFill : public ListWindow {};
+
+// The gauge lists come into the window while their query runs and in
+// batches: the rows, cells and order the report gives.
+TEST_P(ListWindowFill, GaugeListsShowTheReportsRowsInItsOrder) {
+    // The fixture's gauges 512 times over, for several batches.
+    for (int round = 0; round < 9; ++round) {
+        const int offset = 1000 << round;
+        exec(u("insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id, "
+               "intervall, status_id, nextkal) select artikel_id + ?, cast(artikel_id + ? as char), "
+               "artikelart_id, hersteller_id, kostenstelle_id, intervall, status_id, nextkal from artikel"),
+             {offset, offset});
+    }
+    Listenausgabe* w = open();
+    struct Case {
+        int index;
+        const char *year, *month, *day, *centre;
+        int due;
+    };
+    for (const Case c : {Case{0, "2099", "12", "01", "", 1}, Case{0, "2024", "03", "05", "", 0},
+                         Case{1, "2024", "03", "05", "%", 0}, Case{2, "2024", "03", "05", "", 0},
+                         Case{4, "", "", "", "", 0}, Case{7, "", "", "", "", 0}}) {
+        App.due = c.due;
+        App.pref_viewinuseoption = c.index == 0;
+        PrintListe(u(c.year), u(c.month), u(c.day), u(c.centre), c.index);
+        listreports::Options o;
+        o.netdb = App.netdb;
+        o.due = c.due;
+        o.viewinuseoption = App.pref_viewinuseoption;
+        const listreports::Report r = listreports::PrintListe(u(c.year), u(c.month), u(c.day), u(c.centre), c.index, o);
+        ASSERT_FALSE(r.failed) << c.index;
+        if (c.due == 1) {
+            EXPECT_GT(r.rows.size(), 4096u);
+        }
+        ASSERT_EQ(w->ListBox1->listCount(), int(r.rows.size())) << c.index;
+        for (int row = 0; row < w->ListBox1->listCount(); ++row) {
+            QStringList cells;
+            for (int col = 0; col < 5; ++col)
+                cells << w->ListBox1->cell(row, col);
+            ASSERT_EQ(cells, r.rows[std::size_t(row)]) << c.index << " row " << row;
+        }
+        EXPECT_EQ(w->windowTitle(), *r.title);
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TARVELO_ON_ALL_BACKENDS(ListWindowFill);
+
+class ListWindowStop : public ListWindow {};
+
+// While a list's query runs the window takes input: another list chosen
+// meanwhile, or the window closed, ends the older fill without a trace.
+TEST_P(ListWindowStop, ANewerListOrTheClosingEndsTheOlderFill) {
+    QPointer<Listenausgabe> w = open();
+    QTimer::singleShot(0, w, [w] { w->PopupMenu1->setListIndex(4); });
+    PrintListe(u("2099"), u("12"), u("01"), QString(), 0);
+    EXPECT_EQ(column(w, 1), QStringList{u("B-201")});
+    EXPECT_EQ(w->windowTitle(), u("Listenausgabe - Externe Prüfmittel"));
+
+    // "Schliessen" or Escape while the list fills.
+    const std::function<void(Listenausgabe*)> closers[] = {
+        [](Listenausgabe* l) { QTest::mouseClick(l->PushButton2, Qt::LeftButton); },
+        [](Listenausgabe* l) { QTest::keyClick(l, Qt::Key_Escape); },
+    };
+    for (const auto& closeIt : closers) {
+        w->PopupMenu1->setListIndex(4);
+        QTimer::singleShot(0, w, [w, closeIt] { closeIt(w); });
+        w->PopupMenu1->setListIndex(0);
+        ASSERT_TRUE(w); // kept until the fill has unwound
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->ListBox1->listCount(), 0);
+        EXPECT_EQ(Listenausgabe::current(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(messages().isEmpty());
+
+        // The next opening starts afresh on the due list.
+        w = open();
+        EXPECT_EQ(w->PopupMenu1->listIndex(), 0);
+        EXPECT_EQ(column(w, 1), (QStringList{u("A-100"), u("C-302"), u("C-305")}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threaded, ListWindowStop,
+                         ::testing::Values(trvdb::BackendKind::SqliteFile, trvdb::BackendKind::Mysql),
                          testenv::backendName);
 
 } // namespace

@@ -92,8 +92,11 @@ bool ClassLoadKSFiles::markInUse(std::vector<Row>& rows, std::size_t from, bool 
         }
         return true;
     }
-    for (std::size_t start = from; start < rows.size(); start += Batch) {
-        const std::size_t end = std::min(rows.size(), start + Batch);
+    // The archive's names are tested one query's worth at a time, so the
+    // window turns after each query.
+    constexpr std::size_t PerQuery = 200;
+    for (std::size_t start = from; start < rows.size(); start += PerQuery) {
+        const std::size_t end = std::min(rows.size(), start + PerQuery);
         QStringList names;
         for (std::size_t i = start; i < end; ++i)
             names << rows[i].name;

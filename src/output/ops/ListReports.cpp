@@ -55,12 +55,12 @@ bool serverBackend(int netdb) {
 
 // Reports 0, 1, 2 and 7 order by the cost centre's id on the servers and run
 // nothing for a back-end kind the program does not know.
-Cursor runOrdered(QString sql, const trvdb::Params& params, int netdb) {
+GaugeQuery ordered(QString sql, trvdb::Params params, int netdb) {
     if (serverBackend(netdb))
         sql += QStringLiteral("   order by artikel.kostenstelle_id");
     else if (netdb != 0 && netdb != 3)
         throw trvdb::NilObjectException(QStringLiteral("no back-end %1").arg(netdb));
-    return core().SQLSELEKT(sql, netdb, params);
+    return {sql, std::move(params)};
 }
 
 void gaugeRows(Report& r, Cursor& c, const std::function<void()>& giveWay) {
@@ -89,8 +89,7 @@ void gaugeLayout(Report& r, const Options& o, const GaugeList& g) {
     r.step = g.index;
 }
 
-void dueList(Report& r, const QString& year, const QString& month, const QString& day, const Options& o,
-             const std::function<void()>& giveWay) {
+GaugeQuery dueList(Report& r, const QString& year, const QString& month, const QString& day, const Options& o) {
     gaugeLayout(r, o,
                 {0, "Listenausgabe - Fällige Prüfmittel", "List view - List of expired gages"});
     QString sql = gaugeListStatement();
@@ -101,12 +100,11 @@ void dueList(Report& r, const QString& year, const QString& month, const QString
     sql += QStringLiteral("   and  artikel.nextkal <= ?");
     const QString bound = o.due == 0 ? year + QLatin1Char('-') + month + QLatin1Char('-') + day
                                      : year + QLatin1Char('-') + month + QStringLiteral("-31");
-    Cursor c = runOrdered(sql, {bound}, o.netdb);
-    gaugeRows(r, c, giveWay);
+    return ordered(sql, {bound}, o.netdb);
 }
 
-void monthList(Report& r, int index, const QString& year, const QString& month, const QString& costCentre,
-               const Options& o, const std::function<void()>& giveWay) {
+GaugeQuery monthList(Report& r, int index, const QString& year, const QString& month, const QString& costCentre,
+                     const Options& o) {
     if (index == 1)
         gaugeLayout(r, o,
                     {1, "Listenausgabe - Fällige Prüfmittel im Monat und Kostenstelle",
@@ -126,26 +124,18 @@ void monthList(Report& r, int index, const QString& year, const QString& month, 
     }
     sql += QStringLiteral("   and  artikel.nextkal like ?");
     params.push_back(year + QLatin1Char('-') + month + QStringLiteral("-%"));
-    Cursor c = runOrdered(sql, params, o.netdb);
-    gaugeRows(r, c, giveWay);
+    return ordered(sql, params, o.netdb);
 }
 
-void stateList(Report& r, int index, const Options& o, const std::function<void()>& giveWay) {
+GaugeQuery stateList(Report& r, int index, const Options& o) {
     if (index == 4)
         gaugeLayout(r, o, {4, "Listenausgabe - Externe Prüfmittel", "List View - External Gages"});
     else
         gaugeLayout(r, o, {7, "Listenausgabe - Ausgelagerte Prüfmittel", "List View: Stored gages"});
     QString sql = gaugeListStatement();
-    Cursor c;
-    if (index == 4) {
-        // Never ordered, on any back-end.
-        sql += QStringLiteral("   and  artikel.status_id = 5");
-        c = core().SQLSELEKT(sql, o.netdb);
-    } else {
-        sql += QStringLiteral("   and  artikel.status_id = 6");
-        c = runOrdered(sql, {}, o.netdb);
-    }
-    gaugeRows(r, c, giveWay);
+    // List 4 is never ordered, on any back-end.
+    if (index == 4) return {sql + QStringLiteral("   and  artikel.status_id = 5"), {}};
+    return ordered(sql + QStringLiteral("   and  artikel.status_id = 6"), {}, o.netdb);
 }
 
 int count(const QString& where, int netdb) {
@@ -284,17 +274,29 @@ const QStringList& listNames() {
     return names;
 }
 
+std::optional<GaugeQuery> gaugeQuery(Report& r, const QString& year, const QString& month, const QString& day,
+                                     const QString& costCentre, int index, const Options& options) {
+    switch (index) {
+    case 0: return dueList(r, year, month, day, options);
+    case 1:
+    case 2: return monthList(r, index, year, month, costCentre, options);
+    case 4:
+    case 7: return stateList(r, index, options);
+    default: return std::nullopt;
+    }
+}
+
 Report PrintListe(const QString& year, const QString& month, const QString& day, const QString& costCentre,
                   int index, const Options& options, const std::function<void()>& giveWay) {
     Report r;
     try {
+        if (const auto query = gaugeQuery(r, year, month, day, costCentre, index, options)) {
+            Cursor c = core().SQLSELEKT(query->sql, options.netdb, query->params);
+            gaugeRows(r, c, giveWay);
+            return r;
+        }
         switch (index) {
-        case 0: dueList(r, year, month, day, options, giveWay); break;
-        case 1:
-        case 2: monthList(r, index, year, month, costCentre, options, giveWay); break;
         case 3: statistics(r, options); break;
-        case 4:
-        case 7: stateList(r, index, options, giveWay); break;
         case 5: costSummary(r, options, giveWay); break;
         case 6: costsOfCentre(r, costCentre, options, giveWay); break;
         default: r.refused = true; break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Connection.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +36,19 @@ struct Report {
 // day two digits) and the cost-centre text. giveWay runs after every row.
 Report PrintListe(const QString& year, const QString& month, const QString& day, const QString& costCentre,
                   int index, const Options& options, const std::function<void()>& giveWay = {});
+
+// The statement a gauge list (index 0, 1, 2, 4 or 7) takes its rows from;
+// each row's cells are its fields 1 to 5.
+struct GaugeQuery {
+    QString sql;
+    trvdb::Params params;
+};
+
+// For a gauge list, sets the report's layout, title and step and gives its
+// statement; nothing for the other lists. Throws the missing-object failure
+// for a back-end kind the program does not know.
+std::optional<GaugeQuery> gaugeQuery(Report& r, const QString& year, const QString& month, const QString& day,
+                                     const QString& costCentre, int index, const Options& options);
 
 // The names of the eight lists, by index, as the list window offers them.
 const QStringList& listNames();
