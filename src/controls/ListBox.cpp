@@ -189,7 +189,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
                 layout.draw(p, textRect.topLeft());
             } else {
                 p->drawText(textRect, int(opt.displayAlignment),
-                            fm.elidedText(text, opt.textElideMode, textRect.width()));
+                            elided(text, opt.font, fm, opt.textElideMode, textRect.width()));
             }
             p->restore();
         }
@@ -250,6 +250,28 @@ class ListBoxDelegate : public QStyledItemDelegate {
   private:
     static constexpr qsizetype kMaxSizes = 100000;
     mutable QHash<QString, QSize> sizes_;
+
+    // Every paint of a row shapes its texts again to elide them; a list shows
+    // the same texts in the same columns paint after paint.
+    struct Elided {
+        QFont font;
+        int width;
+        Qt::TextElideMode mode;
+        QString text;
+    };
+    static constexpr qsizetype kMaxElided = 20000;
+    mutable QHash<QString, Elided> elided_;
+
+    QString elided(const QString& text, const QFont& font, const QFontMetrics& fm, Qt::TextElideMode mode,
+                   int width) const {
+        if (const auto it = elided_.constFind(text);
+            it != elided_.cend() && it->width == width && it->mode == mode && it->font == font)
+            return it->text;
+        QString shown = fm.elidedText(text, mode, width);
+        if (elided_.size() >= kMaxElided) elided_.clear();
+        elided_.insert(text, {font, width, mode, shown});
+        return shown;
+    }
 
     // Where a cell's text goes: inside the style's margins, and in a wrapping
     // list no further right than the list shows (its columns may be wider).

@@ -61,15 +61,18 @@ void saveValues(const controls::ListBox* list, int artikelId) {
 
 // ---- Fixed characteristics of a gauge ---------------------------------------------
 
-void LoadArtikelMerkmaleF(int artikelId) {
+std::optional<bool> LoadArtikelMerkmaleF(int artikelId) {
+    std::optional<bool> complete;
     masterdata::noDataOn("LoadArtikelMerkmaleF", [&] {
         Window1* w = Window1::get();
         LoadTurn turn(g_fixedLoads);
         w->ListBoxprop1->deleteAllRows();
         w->pushsaveMerkmale->setEnabled(true);
-        w->PushButton8->setEnabled(!checkpmproperties(App.index, App.artikelartpm));
+        complete = checkpmproperties(App.index, App.artikelartpm);
+        w->PushButton8->setEnabled(!*complete);
         fillProperties(w->ListBoxprop1, artikelId, 0, turn);
     });
+    return complete;
 }
 
 void UpdateArtikelMerkmaleF(int artikelId) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 // Characteristics of single gauges: the Properties tab's fixed and variable
 // lists. Every loader gives way to the background jobs once per row.
 
 // Fixed list (status 0): load, align with the gauge type App.artikelartpm,
-// save the typed values.
-void LoadArtikelMerkmaleF(int artikelId);
+// save the typed values. Gives whether the gauge holds exactly its type's
+// characteristics, nothing when that could not be read.
+std::optional<bool> LoadArtikelMerkmaleF(int artikelId);
 void UpdateArtikelMerkmaleF(int artikelId);
 void EditPMMerkmale(int artikelId);
 

@@ -16,6 +16,8 @@
 
 #include <QDate>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 bool pmatest(int kostenstelleId) {
     trvdb::Cursor c = App.SQLSELEKT(
@@ -86,6 +88,10 @@ QString runningNumber(qint64 n, int digits) {
 namespace {
 
 const char* const kInactiveMark = "tarvelo_inactive_entry";
+
+// The characteristics test the properties list read while the gauge was
+// shown, for the enabling that follows it.
+std::optional<bool> knownPropertiesComplete;
 
 void setBackground(controls::TextArea* area, const QColor& colour) {
     QPalette p = area->palette();
@@ -274,9 +280,10 @@ void Window1::showSelectedGauge(int row) {
     EditField1->setEnabled(false);
     EditField2->setEnabled(false);
     EditierenEditField8->setText(intervall);
-    LoadArtikelMerkmaleF(App.index);
+    const std::optional<bool> propertiesComplete = LoadArtikelMerkmaleF(App.index);
     LoadArtikelMerkmaleV(App.index);
 
+    knownPropertiesComplete = propertiesComplete;
     enableEditForState();
     App.katalogchanged = false;
 }
@@ -292,11 +299,15 @@ void Window1::enableToolbarForState() {
 
 void Window1::enableEditForState() {
     const bool scrapped = App.statuspm == 3;
+    const std::optional<bool> propertiesComplete = std::exchange(knownPropertiesComplete, std::nullopt);
     for (controls::PushButton* b : {PushButtonModify, PushButtonDuplicate, PushButtonAdd, pushsaveMerkmale,
                                     PushSaveMerkmale1, PushButton7, ButtonBearbeiten})
         b->setEnabled(!scrapped);
     PushButton6->setEnabled(false);
-    PushButton8->setEnabled(!scrapped && !checkpmproperties(App.index, App.artikelartpm));
+    // The properties list has just read the test; it is read again only
+    // when that read failed.
+    PushButton8->setEnabled(!scrapped && !(propertiesComplete ? *propertiesComplete
+                                                               : checkpmproperties(App.index, App.artikelartpm)));
     PopupMenuPruefkatalog->setEnabled(!scrapped);
     CheckBoxIntern->setEnabled(!scrapped);
     CheckBoxMasterGage->setEnabled(!scrapped);

@@ -36,15 +36,15 @@ void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
     query.meanwhile = [list] { list->deleteAllRows(); };
     query.yield = [this] { yieldTurn(); };
     query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-        const int state = static_cast<int>(trvdb::textToNumber(texts.of(c, 7)));
-        const QString id = c.text(1);
-        into.push_back({{id, c.text(2), texts.of(c, 3), texts.of(c, 4), texts.of(c, 5),
+        // Whole-number columns: read as numbers straight from the row.
+        const int state = c.integer(7);
+        into.push_back({{c.text(1), c.text(2), texts.of(c, 3), texts.of(c, 4), texts.of(c, 5),
                          texts.of(c, 6, listload::ratingCell), QString(), texts.of(c, 8), texts.of(c, 9)},
                         gaugelist::Ident,
                         gaugelist::Manufacturer,
                         false,
                         state != 1 && state != 4 && state != 5 && state != 6});
-        const int value = static_cast<int>(trvdb::textToNumber(id));
+        const int value = c.integer(1);
         if (App.newmax < value) App.newmax = value;
     };
     const listfill::Outcome outcome = listfill::collect(query, rows);

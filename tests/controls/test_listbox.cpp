@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 
 using controls::ListBox;
@@ -365,6 +366,45 @@ TEST(ListBox, PaintHooksGetEachCellAtItsOwnOrigin) {
             red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_TRUE(red);
+}
+
+// What a list paints depends on the column's width and the cell's font as they
+// are now, not on how it was painted before.
+TEST(ListBox, ACellPaintsAsAFreshListWouldAfterItsWidthOrFontChanged) {
+    const QStringList cells{"A rather long text that a narrow column cuts short", "short"};
+    const auto shot = [&](const QString& widths, bool bold, ListBox* reused) {
+        std::unique_ptr<ListBox> fresh;
+        ListBox* lb = reused;
+        if (!lb) {
+            fresh = std::make_unique<ListBox>();
+            lb = fresh.get();
+            lb->setColumnCount(2);
+            lb->addRow(cells);
+            lb->addRow(QStringList{cells[1], cells[0]});
+            lb->resize(420, 120);
+            lb->treeWidget()->setFocusPolicy(Qt::NoFocus); // no focus frame on either list
+            lb->show();
+        }
+        lb->setColumnWidths(widths);
+        lb->setCellBold(0, 0, bold);
+        QApplication::processEvents();
+        return lb->treeWidget()->viewport()->grab().toImage();
+    };
+    ListBox lb;
+    lb.setColumnCount(2);
+    lb.addRow(cells);
+    lb.addRow(QStringList{cells[1], cells[0]});
+    lb.resize(420, 120);
+    lb.treeWidget()->setFocusPolicy(Qt::NoFocus);
+    lb.show();
+    const struct {
+        const char* widths;
+        bool bold;
+    } steps[] = {{"60,300", false}, {"300,60", false}, {"300,60", true}, {"60,300", true}, {"60,300", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.widths) + (step.bold ? " bold" : ""));
+        EXPECT_EQ(shot(step.widths, step.bold, &lb), shot(step.widths, step.bold, nullptr));
+    }
 }
 
 TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
