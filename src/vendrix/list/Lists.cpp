@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPalette>
+#include <QTreeView>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -411,6 +412,9 @@ void loadvorgabewertelistbox(int pmid) {
         list->setColumnSortDirection(0, controls::ListBox::Ascending);
         list->setSortedColumn(0);
         list->sort();
+        // The view lays the sorted rows out now; left to its first paint, the
+        // layout would ask for a second one.
+        list->treeWidget()->doItemsLayout();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("LoadVorgabewerteListbox"));
     } catch (const std::exception& e) {
