@@ -224,11 +224,11 @@ long Bare::run(const QString& sql, const trvdb::Params& params, bool keep, std::
     return sum;
 }
 
-std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& params) {
+std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& params, bool keep) {
     std::vector<QStringList> out;
     QStringList row;
     d->each(
-        sql, params, false,
+        sql, params, keep,
         [&](int, const char* t, std::size_t n) {
             row << (d->lite ? QString::fromUtf8(t, qsizetype(n)) : QString::fromLatin1(t, qsizetype(n)));
         },

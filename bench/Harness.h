@@ -36,8 +36,8 @@ class Bare {
     // firstColumn, when given, gets the first column's texts.
     long run(const QString& sql, const trvdb::Params& params = {}, bool keep = false,
              std::vector<QString>* firstColumn = nullptr);
-    // Every row's cells as texts.
-    std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {});
+    // Every row's cells as texts; with keep, as in run().
+    std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {}, bool keep = false);
     // A group of statements up to its commit (autocommit otherwise on SQLite).
     void begin();
     void commit();

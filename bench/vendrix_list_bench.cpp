@@ -1,6 +1,8 @@
 // TarveloVendrix's transfer list with 10,000 staged rows and the default
 // values of a gauge with 500 positions, on the large inventory, each next to
 // the bare select of the same rows and with the longest hold of the event loop.
+// The bare side prepares its statement once, as the program's connection
+// does, and reads every cell into a text, as the list must.
 //
 //   bench_vendrix_list [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -104,28 +106,31 @@ int main(int argc, char** argv) {
 
     bench::Bare bare;
     bench::Runner runner;
+    const QString transfer =
+        QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, "
+                       "data_id, pm_id, pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, "
+                       "extern, status_id from vendrixdaten where stationkey = ?");
+    const QString defaults =
+        QStringLiteral("select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
+                       "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
+                       "from vorgabewerte v, pruefpos_extern p, einheiten e "
+                       "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
+                       "and v.artikel_id = ?");
     runner.add({"vendrix transfer list, 10,000 staged rows",
                 [] { vendrix::LoadListboxMain(); },
-                [&bare] {
-                    bench::sink = bench::sink + bare.run(QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, "
-                                                           "kalib_schein, data_id, pm_id, pmtyp_id, kst_id, "
-                                                           "pruefkatalog_id, intervall, auftrag, extern, status_id "
-                                                           "from vendrixdaten where stationkey = ?"),
-                                            {QStringLiteral("bench")});
+                [&] {
+                    bench::sink =
+                        bench::sink + long(bare.rows(transfer, {QStringLiteral("bench")}, true).size());
                 },
-                3, {}, [&lists] { return static_cast<QWidget*>(lists.ListBox1); }});
+                3,
+                {},
+                [&lists] { return static_cast<QWidget*>(lists.ListBox1); }});
     runner.add({"vendrix default values, 500 positions",
                 [] { vendrix::loadvorgabewertelistbox(kGauge); },
-                [&bare] {
-                    bench::sink = bench::sink + bare.run(
-                        QStringLiteral("select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
-                                       "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
-                                       "from vorgabewerte v, pruefpos_extern p, einheiten e "
-                                       "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
-                                       "and v.artikel_id = ?"),
-                        {kGauge});
-                },
-                5, {}, [&lists] { return static_cast<QWidget*>(lists.ListBox4); }});
+                [&] { bench::sink = bench::sink + long(bare.rows(defaults, {kGauge}, true).size()); },
+                5,
+                {},
+                [&lists] { return static_cast<QWidget*>(lists.ListBox4); }});
     runner.run(argc, argv);
     vendrix::setFenster1(nullptr);
     vendrix::App.reset();

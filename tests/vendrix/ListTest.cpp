@@ -242,6 +242,36 @@ TEST_P(VendrixLists, StagedResultsShowFixedPointNumbersMarksAndUnknownPositions)
     EXPECT_EQ(l->heading(1), "Benennung");
 }
 
+TEST_P(VendrixLists, StagedResultsRoundStoredFractionsToTheLastDecimal) {
+    const QString dot = numbers::decimalMark();
+    struct Case {
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1234.5, ".01235"},          {-0.5, "-.00001"},   {-7, "-.00007"},
+        {99999.99, "1.00000"},       {0.4, ".00000"},     {-0.4, ".00000"},
+        {-123456789, "-1234.56789"}, {100000, "1.00000"},
+    };
+    int position = 0;
+    for (const Case& c : cases)
+        db->exec(
+            "insert into vendrixvorgang (data_id, pruefpos_id, sollwert, ot, ut, istwert, stationkey) values "
+            "(5, ?, ?, 0, 0, 0, 'desk-a')",
+            {++position, c.stored});
+    vendrix::LoadListboxTransfers(5);
+    controls::ListBox* l = window->ListBox4;
+    ASSERT_EQ(l->listCount(), position);
+    QStringList shown, expected;
+    for (int r = 0; r < l->listCount(); ++r)
+        shown << l->cell(r, 2);
+    for (const Case& c : cases)
+        expected << QString::fromLatin1(c.shown).replace('.', dot);
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_P(VendrixLists, DefaultValuesOfAGaugeWithTheirHiddenCells) {
     const QString dot = numbers::decimalMark();
     auto n = [&](const char* s) { return QString::fromLatin1(s).replace('.', dot); };

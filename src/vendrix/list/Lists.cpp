@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPalette>
+#include <QTreeView>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,12 +51,60 @@ const QString& station() {
     return core().stationkey;
 }
 
-// A stored fixed-point value (1/100000 units, possibly written as a float)
-// as the lists show it; exact however large.
-QString fixedPoint(const QString& stored, const char* pattern) {
-    const double v = trvdb::textToNumber(stored);
-    return numbers::shownScaled(static_cast<qint64>(std::llround(v)), QLatin1String(pattern));
-}
+// Stored fixed-point values (1/100000 units, possibly written as a float) as
+// the lists show them with five decimals: the text numbers::shownScaled gives
+// for "-#.00000", built without a detour through double and QLocale per cell.
+class FixedPoint {
+  public:
+    QString of(const trvdb::Cursor& c, int field) const {
+        const QByteArrayView b = c.bytes(field);
+        qint64 scaled = 0;
+        qsizetype end = 0;
+        if (!b.isEmpty() && !(plainInteger(b, &end, &scaled) && end == b.size()))
+            scaled = static_cast<qint64>(std::llround(trvdb::textToNumber(c.text(field))));
+        return shown(scaled);
+    }
+
+  private:
+    // A whole number as the back-ends write it ("-250000", "50000.0"): digits
+    // with an optional sign and a fraction of zeros, few enough to be exact in
+    // a double too. Anything else takes the long road.
+    static bool plainInteger(QByteArrayView b, qsizetype* end, qint64* out) {
+        qsizetype i = 0;
+        const bool negative = !b.isEmpty() && b[0] == '-';
+        if (!b.isEmpty() && (b[0] == '-' || b[0] == '+')) ++i;
+        const qsizetype first = i;
+        qint64 v = 0;
+        for (; i < b.size() && b[i] >= '0' && b[i] <= '9' && i - first < 15; ++i)
+            v = v * 10 + (b[i] - '0');
+        if (i == first) return false;
+        if (i < b.size() && b[i] == '.')
+            for (++i; i < b.size() && b[i] == '0';)
+                ++i;
+        *end = i;
+        *out = negative ? -v : v;
+        return true;
+    }
+    QString shown(qint64 scaled) const {
+        const quint64 magnitude =
+            scaled < 0 ? 0 - static_cast<quint64>(scaled) : static_cast<quint64>(scaled);
+        char digits[24];
+        int n = 0;
+        for (quint64 m = magnitude; m != 0 || n < kDecimals; m /= 10)
+            digits[n++] = char('0' + m % 10);
+        QString out;
+        out.reserve(n + 2 + mark_.size());
+        if (magnitude != 0 && scaled < 0) out += QLatin1Char('-');
+        for (int i = n - 1; i >= kDecimals; --i)
+            out += QLatin1Char(digits[i]);
+        out += mark_;
+        for (int i = kDecimals - 1; i >= 0; --i)
+            out += QLatin1Char(digits[i]);
+        return out;
+    }
+    static constexpr int kDecimals = 5;
+    const QString mark_ = numbers::decimalMark();
+};
 
 } // namespace
 
@@ -109,22 +158,22 @@ void nilCursor(const char* label) {
 namespace {
 
 // Texts that repeat from row to row (cost centre, catalogue, ids, order)
-// become text once: a run of equal cells shares one string.
+// become text once: a run of equal cells shares one string. The bytes
+// compared are the cursor's own, which stay put while it holds its rows.
 class RepeatedTexts {
   public:
     QString of(const trvdb::Cursor& c, int field) {
         Last& last = last_[std::size_t(field)];
         const QByteArrayView bytes = c.bytes(field);
-        if (last.valid && last.null == c.isNull(field) && bytes == QByteArrayView(last.bytes)) return last.text;
-        last = {true, c.isNull(field), bytes.toByteArray(), c.text(field)};
+        if (last.valid && bytes == last.bytes) return last.text;
+        last = {true, bytes, c.text(field)};
         return last.text;
     }
 
   private:
     struct Last {
         bool valid = false;
-        bool null = false;
-        QByteArray bytes;
+        QByteArrayView bytes;
         QString text;
     };
     std::array<Last, 14> last_;
@@ -136,7 +185,6 @@ void LoadListboxMain() {
     guardedFill("Loadlistboxmessdaten", [] {
         controls::ListBox* list = control(window().ListBox1);
         ControlFill fill(list);
-        list->deleteAllRows();
         std::vector<controls::ListBox::NewRow> rows;
         RepeatedTexts texts;
         const auto take = [&](trvdb::Cursor& c) {
@@ -147,8 +195,10 @@ void LoadListboxMain() {
             rows.push_back(std::move(r));
             c.moveNext();
         };
-        // The rows are read while the query still answers; the window goes on meanwhile.
+        // The rows are read while the query still answers; the window goes on
+        // meanwhile, and the old rows go while the query runs.
         Core::AwayHooks hooks;
+        hooks.meanwhile = [list] { list->deleteAllRows(); };
         hooks.take = [&](trvdb::Cursor& c) {
             QElapsedTimer slice;
             slice.start();
@@ -169,13 +219,14 @@ void LoadListboxMain() {
             take(c);
             if (fill.turnDue() && !fill.giveWay()) return;
         }
-        // Whole rows, in batches told to the view at once, with a turn between.
+        // Whole rows, in batches told to the view at once; the window turns
+        // between them only when its turn is due, since every turn repaints.
         constexpr std::size_t batch = 2048;
         for (std::size_t from = 0; from < rows.size(); from += batch) {
             const std::size_t to = std::min(rows.size(), from + batch);
             list->addRows({std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
                            std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))});
-            if (to < rows.size() && !fill.giveWay()) return;
+            if (to < rows.size() && fill.turnDue() && !fill.giveWay()) return;
         }
         static const char* const headings[] = {"Ident-Nr.", "Kostenstelle", "Prüfkatalog", "Kalibrierschein",
                                                "data_id",   "pm_id",        "pmtyp_id",    "kst_id",
@@ -300,12 +351,12 @@ void LoadListboxTransfers(int dataId) {
             list->addRows(std::move(rows));
             rows.clear();
         };
+        const FixedPoint fixed;
         for (; !c.eof(); c.moveNext()) {
             const QString mark = c.text(7);
             if (mark.isEmpty())
-                rows.push_back({{c.text(1), c.text(2), fixedPoint(c.text(3), "-#####.00000"),
-                                 fixedPoint(c.text(4), "-#####.00000"), fixedPoint(c.text(5), "-#####.00000"),
-                                 fixedPoint(c.text(6), "-#####.00000"), QString()}});
+                rows.push_back({{c.text(1), c.text(2), fixed.of(c, 3), fixed.of(c, 4), fixed.of(c, 5),
+                                 fixed.of(c, 6), QString()}});
             else
                 rows.push_back({{c.text(1), c.text(2), QStringLiteral("X"), QString(), QString(), QString(), mark}});
             if (fill.turnDue()) {
@@ -340,15 +391,14 @@ void loadvorgabewertelistbox(int pmid) {
             list->addRows(std::move(rows));
             rows.clear();
         };
+        const FixedPoint fixed;
+        RepeatedTexts texts;
         for (; !c.eof(); c.moveNext()) {
-            const QString kind = c.text(1);
+            const QString kind = texts.of(c, 1);
             const bool measured = kind == u"-";
-            auto number = [&](int field, const char* pattern) {
-                return measured ? fixedPoint(c.text(field), pattern) : QString();
-            };
-            rows.push_back({{kind, c.text(2), number(3, "-#####.00000"), number(4, "-#.00000"),
-                             number(5, "-#.00000"), c.text(6), c.text(7), c.text(8), c.text(9), c.text(10),
-                             number(11, "-#.00000"), c.text(12)}});
+            auto number = [&](int field) { return measured ? fixed.of(c, field) : QString(); };
+            rows.push_back({{kind, c.text(2), number(3), number(4), number(5), texts.of(c, 6), texts.of(c, 7),
+                             texts.of(c, 8), c.text(9), texts.of(c, 10), number(11), texts.of(c, 12)}});
             if (fill.turnDue()) {
                 hand();
                 if (!fill.giveWay()) return;
@@ -362,6 +412,9 @@ void loadvorgabewertelistbox(int pmid) {
         list->setColumnSortDirection(0, controls::ListBox::Ascending);
         list->setSortedColumn(0);
         list->sort();
+        // The view lays the sorted rows out now; left to its first paint, the
+        // layout would ask for a second one.
+        list->treeWidget()->doItemsLayout();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("LoadVorgabewerteListbox"));
     } catch (const std::exception& e) {
