@@ -1,7 +1,8 @@
 // The characteristic lists on the large inventory with four characteristics
 // per gauge: the Properties tab's fixed and variable lists that selecting a
 // gauge fills, and the picker of variable characteristics, each next to a
-// bare client sending the statements they sent.
+// bare client sending the statements they sent, each text prepared once as
+// the program's connection keeps it prepared.
 //
 //   bench_characteristics [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -60,11 +61,12 @@ int main(int argc, char** argv) {
 
     bench::Bare bare;
     bench::Runner runner;
-    runner.add({"characteristics of a selected gauge", selectionLoads,
-                [&bare] { bench::replay(bare, selection, false); }, 20, openAsApplication,
-                [] { return static_cast<QWidget*>(Window1::get()->ListBoxprop1->treeWidget()->viewport()); }});
+    runner.add(
+        {"characteristics of a selected gauge", selectionLoads,
+         [&bare] { bench::replay(bare, selection, true); }, 20, openAsApplication,
+         [] { return static_cast<QWidget*>(Window1::get()->ListBoxprop1->treeWidget()->viewport()); }});
     runner.add({"characteristic picker", [] { LoadMerkmaleDialogV(kGauge); },
-                [&bare] { bench::replay(bare, picker, false); }, 20, openAsApplication});
+                [&bare] { bench::replay(bare, picker, true); }, 20, openAsApplication});
     runner.run(argc, argv);
 
     App.reset();

@@ -1,7 +1,9 @@
 // The transaction lists on the large inventory: the log book's year of every
 // kind (from the start of the job to the painted list), a gauge's history
 // and expenses lists with 5,000 transactions, the undo window's list and the
-// archive list, each next to a bare client sending the same statements.
+// archive list, each next to a bare client sending the same statements (the
+// lists' bare sides prepare each text once, as the program's connection
+// keeps it prepared).
 //
 //   bench_log_book [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -140,21 +142,21 @@ int main(int argc, char** argv) {
 
     static Noted history, costs, undo, archive;
     runner.add({"history list, 5,010 transactions", [] { LoadHistorieListbox(kBusyGauge); },
-                [&bare] { bench::replay(bare, history.sent, false); }, 5,
+                [&bare] { bench::replay(bare, history.sent, true); }, 5,
                 [] {
                     showHistoryPages();
                     history.noteOnce([] { LoadHistorieListbox(kBusyGauge); });
                 },
                 [] { return viewOf(Window1::get()->HistorieListBox1); }});
     runner.add({"expenses list, 5,001 entries", [] { LoadKostenListbox(kBusyGauge); },
-                [&bare] { bench::replay(bare, costs.sent, false); }, 5,
+                [&bare] { bench::replay(bare, costs.sent, true); }, 5,
                 [] {
                     showHistoryPages();
                     costs.noteOnce([] { LoadKostenListbox(kBusyGauge); });
                 },
                 [] { return viewOf(Window1::get()->KostenListBox); }});
     runner.add({"undo window list, 5,000 rows", [] { LoadUndoVorgangListbox(); },
-                [&bare] { bench::replay(bare, undo.sent, false); }, 5,
+                [&bare] { bench::replay(bare, undo.sent, true); }, 5,
                 [] {
                     openDatabase();
                     UndoVorgang::get()->show();
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
                 },
                 [] { return viewOf(UndoVorgang::get()->ListBox1); }});
     runner.add({"archive list", [] { LoadArchivListbox(); },
-                [&bare] { bench::replay(bare, archive.sent, false); }, 5,
+                [&bare] { bench::replay(bare, archive.sent, true); }, 5,
                 [] {
                     openDatabase();
                     Archiv::get()->show();

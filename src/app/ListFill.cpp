@@ -43,7 +43,13 @@ Outcome collect(const Query& query, Rows& rows) {
         while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
             take(cursor);
     };
-    trvdb::Cursor cursor = App.SQLSELEKTAway(query.sql, query.params, hooks);
+    trvdb::Cursor cursor;
+    if (query.away) {
+        cursor = App.SQLSELEKTAway(query.sql, query.params, hooks);
+    } else {
+        if (query.meanwhile) query.meanwhile();
+        cursor = App.SQLSELEKT(query.sql, App.netdb, query.params);
+    }
     if (!current()) return Outcome::Superseded;
     if (cursor.isNil()) return Outcome::NoCursor;
     // The loop turns at least once after the answer, even when every row

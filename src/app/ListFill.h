@@ -42,6 +42,9 @@ struct Query {
     // A turn of the event loop after each row that arrived all at once; it
     // keeps its own pace (a job's giveWay).
     std::function<void()> yield;
+    // False for a query that answers at once (a few rows, or few looked at):
+    // it runs on the window's thread, without handing it to another one.
+    bool away = true;
 };
 
 enum class Outcome { Taken, Superseded, NoCursor };

@@ -9,7 +9,9 @@
 #include "masterdata/ops/LoaderSupport.h"
 #include "transactions/ops/HistoryRows.h"
 
+#include <QPointer>
 #include <cmath>
+#include <functional>
 
 namespace historylists {
 
@@ -23,16 +25,23 @@ QString averageText(int sum, int count) {
 
 namespace {
 
-// Appends rows read for the History list; the id's sort key keeps a creation
-// row's empty, so it stands first after the sort.
-void addHistoryRows(controls::ListBox* list, const historyrows::History& h, bool creation) {
-    listfill::Rows rows;
-    rows.reserve(h.rows.size());
-    for (QStringList cells : h.rows) {
-        cells[4] = creation ? QString() : gaugelist::idSortKey(masterdata::intOf(cells[4]));
-        rows.push_back({std::move(cells)});
-    }
-    list->addRows(std::move(rows));
+// One fill of each list counts: a newer fill of it, begun while an older one
+// gives way, stops the older, which then leaves the list alone.
+quint64 g_historyFills = 0;
+quint64 g_costFills = 0;
+
+// Takes the query's rows into rows; false when a newer fill took over. A
+// query without a cursor is the missing-object failure.
+bool takeRows(listfill::Query& query, const std::function<bool()>& current, listfill::Rows& rows) {
+    query.current = current;
+    query.yield = masterdata::giveWay;
+    const listfill::Outcome outcome = listfill::collect(query, rows);
+    if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
+    return outcome == listfill::Outcome::Taken;
+}
+
+QString shownAmount(const QString& amount) {
+    return selectedgauge::priceText(historyrows::centsOf(amount));
 }
 
 QString ratingModeText(int mode) {
@@ -54,6 +63,7 @@ void LoadHistorieListbox(int artikelId) {
     masterdata::runLoader(name, [&] {
         Window1* w = masterdata::require(Window1::get(), name);
         controls::ListBox* list = masterdata::require(w->HistorieListBox1, name);
+        const quint64 mine = ++g_historyFills;
         list->deleteAllRows();
         const std::optional<int> highest = historyrows::highestVorgangId();
         if (!highest) {
@@ -62,13 +72,43 @@ void LoadHistorieListbox(int artikelId) {
             return;
         }
         App.newmaxhistorie = *highest;
-        addHistoryRows(list, historyrows::history(artikelId, true), true);
-        App.rating = 0;
-        App.ratingcount = 0;
-        const historyrows::History others = historyrows::history(artikelId, false);
-        App.rating = others.ratingSum;
-        App.ratingcount = others.ratingCount;
-        addHistoryRows(list, others, false);
+        const QPointer<controls::ListBox> shown = list;
+        const auto current = [shown, mine] { return shown && g_historyFills == mine; };
+        int ratingSum = 0;
+        int ratingCount = 0;
+        for (const bool creation : {true, false}) {
+            listfill::Query query;
+            query.sql = historyrows::historyQuery(creation);
+            query.params = {artikelId};
+            query.away = false;
+            // Date, kind, users, inspector and rating repeat down a gauge's
+            // history; the id's sort key keeps a creation row's empty, so it
+            // stands first after the sort.
+            query.takeRow = [creation, &ratingSum, &ratingCount](
+                                const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+                const QString kind = texts.of(c, 7);
+                const QString rating = texts.of(c, 9);
+                if (!creation && historyrows::isRatedKind(masterdata::intOf(kind))) {
+                    ratingSum += masterdata::intOf(rating);
+                    ++ratingCount;
+                }
+                into.push_back(
+                    {{c.text(1), texts.of(c, 2), texts.of(c, 3), texts.of(c, 4),
+                      creation ? QString() : gaugelist::idSortKey(masterdata::intOf(c.text(5))),
+                      texts.of(c, 6), kind, texts.of(c, 8), rating, texts.of(c, 10), texts.of(c, 11)}});
+            };
+            listfill::Rows rows;
+            if (!takeRows(query, current, rows)) return;
+            if (creation) {
+                list->addRows(std::move(rows));
+                App.rating = 0;
+                App.ratingcount = 0;
+            } else if (!listfill::addInBatches(list, std::move(rows), masterdata::giveWay, current)) {
+                return;
+            }
+        }
+        App.rating = ratingSum;
+        App.ratingcount = ratingCount;
         list->setSortedColumn(0);
         list->sort();
 
@@ -90,6 +130,7 @@ void LoadKostenListbox(int artikelId) {
     masterdata::runLoader(name, [&] {
         Window1* w = masterdata::require(Window1::get(), name);
         controls::ListBox* list = masterdata::require(w->KostenListBox, name);
+        const quint64 mine = ++g_costFills;
         list->deleteAllRows();
         const std::optional<int> highest = historyrows::highestVorgangId();
         if (!highest) {
@@ -98,22 +139,23 @@ void LoadKostenListbox(int artikelId) {
             return;
         }
         App.newmaxhistorie = *highest;
-        const historyrows::Costs costs = historyrows::costs(artikelId);
+        const QPointer<controls::ListBox> shown = list;
+        const auto current = [shown, mine] { return shown && g_costFills == mine; };
+        qint64 total = 0;
+        listfill::Query query;
+        query.sql = historyrows::costsQuery();
+        query.params = {artikelId};
+        // The amount, its currency and cost centre repeat; the amount's
+        // text is made once per value. The columns' alignment places them.
+        query.takeRow = [&total](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+            total += historyrows::centsOf(c.text(4));
+            into.push_back({{c.text(1), texts.of(c, 2), texts.of(c, 3), texts.of(c, 4, &shownAmount),
+                             texts.of(c, 5), texts.of(c, 6),
+                             gaugelist::idSortKey(masterdata::intOf(c.text(7))), texts.of(c, 8), c.text(9)}});
+        };
         listfill::Rows rows;
-        rows.reserve(costs.rows.size());
-        for (const historyrows::CostRow& r : costs.rows) {
-            QStringList cells = r.cells;
-            cells[3] = selectedgauge::priceText(r.cents);
-            cells[6] = gaugelist::idSortKey(masterdata::intOf(cells[6]));
-            rows.push_back({std::move(cells)});
-        }
-        const int first = list->listCount();
-        list->addRows(std::move(rows));
-        for (int row = first; row < list->listCount(); ++row) {
-            list->setCellAlignment(row, 3, Qt::AlignRight);
-            list->setCellAlignment(row, 4, Qt::AlignCenter);
-        }
-        const qint64 total = costs.total;
+        if (!takeRows(query, current, rows)) return;
+        if (!listfill::addInBatches(list, std::move(rows), masterdata::giveWay, current)) return;
         list->setSortedColumn(0);
         list->sort();
 

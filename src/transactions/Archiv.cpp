@@ -14,6 +14,8 @@
 namespace {
 QPointer<Archiv> g_instance;
 constexpr const char* kLoader = "LoadArchivListbox";
+// A newer load of the list, begun while an older one gives way, stops the older.
+quint64 g_fills = 0;
 } // namespace
 
 Archiv* Archiv::get() {
@@ -74,7 +76,25 @@ void Archiv::PushButton1_Action() {
 void LoadArchivListbox() {
     masterdata::runLoader(kLoader, [] {
         controls::ListBox* list = masterdata::require(Archiv::get()->ListBox1, kLoader);
+        // After the window's opening, which loads the list itself.
+        const quint64 mine = ++g_fills;
         list->deleteAllRows();
-        list->addRows(listfill::rowsOf(listrows::archivedGauges()));
+        const QPointer<controls::ListBox> shown = list;
+        const auto current = [shown, mine] { return shown && g_fills == mine; };
+        listfill::Rows rows;
+        listfill::Query query;
+        query.sql = listrows::archivedGaugesQuery();
+        query.current = current;
+        query.yield = masterdata::giveWay;
+        query.away = false;
+        // Types and the state name repeat down the list.
+        query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+            into.push_back({{c.text(1), c.text(2), texts.of(c, 3), texts.of(c, 4)}});
+        };
+        const listfill::Outcome outcome = listfill::collect(query, rows);
+        if (outcome == listfill::Outcome::NoCursor)
+            throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
+        if (outcome != listfill::Outcome::Taken) return;
+        listfill::addInBatches(list, std::move(rows), masterdata::giveWay, current);
     });
 }

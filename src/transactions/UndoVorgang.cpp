@@ -11,10 +11,13 @@
 #include "transactions/ops/RunUndo.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 QPointer<UndoVorgang> g_instance;
 constexpr const char* kLoader = "LoadUndoVorgangListbox";
+// A newer load of the list, begun while an older one gives way, stops the older.
+quint64 g_fills = 0;
 } // namespace
 
 UndoVorgang* UndoVorgang::get() {
@@ -114,9 +117,33 @@ void UndoVorgang::PushButton2_Action() {
 void LoadUndoVorgangListbox() {
     masterdata::runLoader(kLoader, [] {
         UndoVorgang* w = UndoVorgang::get();
+        // After the window's opening, which loads the list itself.
+        const quint64 mine = ++g_fills;
         controls::ListBox* list = masterdata::require(w->ListBox1, kLoader);
         list->deleteAllRows();
         masterdata::require(w->PushButton2, kLoader)->setEnabled(false);
-        list->addRows(listfill::rowsOf(listrows::undoJournal(App.stationkey)));
+        const QPointer<controls::ListBox> shown = list;
+        const auto current = [shown, mine] { return shown && g_fills == mine; };
+        listfill::Rows rows;
+        listfill::Query query;
+        query.sql = listrows::undoJournalQuery();
+        query.params = {App.stationkey};
+        query.current = current;
+        query.yield = masterdata::giveWay;
+        query.away = false;
+        // Ident, ids and undo id differ from row to row; kinds, states, due
+        // dates, cost centres and scores repeat.
+        query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+            if (into.capacity() == into.size()) into.reserve(std::max<std::size_t>(1024, 2 * into.size()));
+            into.push_back(
+                {{c.text(1), texts.of(c, 2), c.text(3), c.text(4), texts.of(c, 5), texts.of(c, 6), c.text(7),
+                  texts.of(c, 8), texts.of(c, 9), c.text(10), texts.of(c, 11), texts.of(c, 12),
+                  texts.of(c, 13), texts.of(c, 14), texts.of(c, 15), texts.of(c, 16)}});
+        };
+        const listfill::Outcome outcome = listfill::collect(query, rows);
+        if (outcome == listfill::Outcome::NoCursor)
+            throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
+        if (outcome != listfill::Outcome::Taken) return;
+        listfill::addInBatches(list, std::move(rows), masterdata::giveWay, current);
     });
 }

@@ -1,6 +1,7 @@
 // The History and Expenses lists of a gauge and the History, Standard-values
 // and Expenses tabs that read them, on every back-end.
 #include "TransactionTestSupport.h"
+#include "../controls/Screenshots.h"
 
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/StandardValues.h"
@@ -8,9 +9,13 @@
 #include "gauges/ops/Vorgabewerte.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/HistoryLists.h"
+#include "controls/Job.h"
+#include "controls/JobTestHelper.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <functional>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -60,6 +65,16 @@ class DetailTabs : public TransactionDb {
     }
 };
 TARVELO_ON_ALL_BACKENDS(DetailTabs);
+
+// What a background job does while a load of a list gives way.
+class DuringTheLoad : public controls::Job {
+  public:
+    explicit DuringTheLoad(std::function<void()> body) : body_(std::move(body)) {}
+    void Event_Run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
 
 } // namespace
 
@@ -132,6 +147,47 @@ TEST_P(DetailTabs, TheExpensesListSumsWholeCentsInSixtyFourBits) {
     EXPECT_EQ(w->SummeKosten->text(), "Total expenses: .00EUR");
     EXPECT_EQ(selectedgauge::priceText(-5), "-.05");
     EXPECT_EQ(selectedgauge::priceText(123456789), "1234567.89");
+}
+
+// Another gauge selected while a list of the first one takes its rows: the
+// lists and their labels show the other gauge alone.
+TEST_P(DetailTabs, AGaugeSelectedDuringALoadLeavesTheListsToIt) {
+    exec(
+        QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag, waehrung, kostenstelle_id, status)"
+                       " values (7, 3, 250, 'EUR', 2, 1)"));
+    const auto cells = [](const controls::ListBox* list) {
+        QStringList all;
+        for (int r = 0; r < list->listCount(); ++r)
+            for (int c = 0; c < 11; ++c)
+                all << list->cell(r, c);
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::function<void(int)> load;
+        controls::ListBox* list;
+        std::function<QString()> label;
+    } cases[] = {
+        {"history", LoadHistorieListbox, w->HistorieListBox1, [this] { return w->StaticText31->text(); }},
+        {"expenses", LoadKostenListbox, w->KostenListBox, [this] { return w->SummeKosten->text(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load(2);
+        const QStringList alone = cells(c.list);
+        const QString label = c.label();
+        c.load(1);
+        ASSERT_NE(cells(c.list), alone);
+        (new DuringTheLoad([&c] { c.load(2); }))->Run();
+        QThread::msleep(10); // the first turn is given at once
+        c.load(1);
+        ASSERT_TRUE(controls::waitForAllJobs(5000));
+        EXPECT_EQ(cells(c.list), alone);
+        EXPECT_EQ(c.label(), label);
+    }
+    EXPECT_TRUE(responder.shown.empty());
+    LoadKostenListbox(1);
+    ctltest::saveShot(w->KostenListBox->grab(), QStringLiteral("expenses-list.png"));
 }
 
 TEST_P(DetailTabs, EachHistoryKindShowsItsDetailsAndButtons) {

@@ -1,9 +1,16 @@
 #include "TransactionTestSupport.h"
+#include "../controls/Screenshots.h"
 
 #include "transactions/Archiv.h"
 #include "transactions/DialogVonExtern.h"
 #include "transactions/DlgExtern.h"
 #include "transactions/WindowLog.h"
+
+#include "controls/Job.h"
+#include "controls/JobTestHelper.h"
+
+#include <QThread>
+#include <functional>
 
 namespace gtest_transactions {
 namespace {
@@ -85,6 +92,66 @@ TEST_P(ExternWindows, UndoWindowListsThisInstallationsRowsAndConfirmsFirst) {
     w->ListBox1->setListIndex(0);
     w->ListBox1->setListIndex(-1);
     EXPECT_FALSE(w->PushButton2->isEnabled());
+}
+
+// What a background job does while a load of a list gives way.
+class DuringTheLoad : public controls::Job {
+  public:
+    explicit DuringTheLoad(std::function<void()> body) : body_(std::move(body)) {}
+    void Event_Run() override { body_(); }
+
+  private:
+    std::function<void()> body_;
+};
+
+// A load begun while an older one takes its rows wins, and the older leaves
+// the list alone: every row once, in its order.
+TEST_P(ExternWindows, AListLoadedAgainDuringItsLoadHoldsEachRowOnce) {
+    exec(QStringLiteral("delete from vorgangundo"));
+    // The journal holds one row per gauge.
+    QStringList values;
+    for (int id = 1; id <= 3; ++id)
+        values << QStringLiteral("(%1, %1, 'st_1', %1, 8, 1, %1, 5, 2, '2025-01-01', 'KS.pdf', '3', 2, %2, 4)")
+                      .arg(id)
+                      .arg(id % 7);
+    exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey, alt_vorgang_id,"
+                        " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
+                        " alt_nextkal, alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id, alt_score,"
+                        " neu_score) values ") +
+         values.join(QLatin1Char(',')));
+    exec(QStringLiteral("update artikel set status_id = 3"));
+    const auto cells = [](const controls::ListBox* list) {
+        QStringList all;
+        for (int r = 0; r < list->listCount(); ++r)
+            for (int c = 0; c < 16; ++c)
+                all << list->cell(r, c);
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> load;
+        std::function<controls::ListBox*()> list;
+        int rows;
+    } cases[] = {
+        {"undo", [] { LoadUndoVorgangListbox(); }, [] { return UndoVorgang::get()->ListBox1; }, 3},
+        {"archive", [] { LoadArchivListbox(); }, [] { return Archiv::get()->ListBox1; }, count(u("artikel"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load();
+        const QStringList alone = cells(c.list());
+        ASSERT_EQ(c.list()->listCount(), c.rows);
+        (new DuringTheLoad(c.load))->Run();
+        QThread::msleep(10); // the first turn is given at once
+        c.load();
+        ASSERT_TRUE(controls::waitForAllJobs(5000));
+        EXPECT_EQ(cells(c.list()), alone);
+    }
+    EXPECT_EQ(UndoVorgang::get()->ListBox1->cell(0, 9), u("3"));
+    EXPECT_EQ(UndoVorgang::get()->ListBox1->cell(2, 11), u("KS.pdf"));
+    EXPECT_TRUE(responder.shown.empty());
+    ctltest::saveShot(UndoVorgang::get()->grab(), QStringLiteral("undo-list.png"));
+    ctltest::saveShot(Archiv::get()->grab(), QStringLiteral("archive-list.png"));
 }
 
 TEST_P(ExternWindows, UndoOfARowWithoutGaugeIsRefusedInBothLanguages) {

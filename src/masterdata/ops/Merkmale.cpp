@@ -122,12 +122,15 @@ MerkmalSplit merkmalSplit(int artikelartId) {
 
 ListRows merkmaleNotOnGauge(int artikelId) {
     ListRows rows;
+    // One query for the whole list, not one more per characteristic.
     trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select merkmal_id, benennung1, art from merkmale order by benennung1"), core().netdb);
+        QStringLiteral(
+            "select merkmal_id, benennung1, art from merkmale where not exists"
+            " (select 1 from artikelmerkmale where artikelmerkmale.merkmal_id = merkmale.merkmal_id"
+            " and artikelmerkmale.artikel_id = ?) order by benennung1"),
+        core().netdb, {artikelId});
     for (; !c.eof(); c.moveNext()) {
-        if (countOf("select count(*) from artikelmerkmale where merkmal_id = ? and artikel_id = ?",
-                    {c.integer(1), artikelId}) == 0)
-            rows.push_back({c.text(1), c.text(2), c.text(3)});
+        rows.push_back({c.text(1), c.text(2), c.text(3)});
         giveWay();
     }
     c.close();

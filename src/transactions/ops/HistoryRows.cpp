@@ -16,20 +16,26 @@ std::optional<int> highestVorgangId() {
     return id;
 }
 
+QString historyQuery(bool creation) {
+    return QStringLiteral(
+               "select vorgang.vorgang_id, vorgang.vorgangdatum, vorgangart.benennung1, vorgang.notes,"
+               " vorgang.vorgang_id, user.name1, vorgang.vorgangart_id, pruefer.name1, vorgang.rating,"
+               " vorgang.user_erstellt, vorgang.kalib_schein from vorgang"
+               " inner join user on vorgang.user_id = user.user_id"
+               " inner join artikel on vorgang.artikel_id = artikel.artikel_id"
+               " inner join vorgangart on vorgang.vorgangart_id = vorgangart.vorgangart_id"
+               " inner join pruefer on vorgang.pruefer_id = pruefer.pruefer_id"
+               " where vorgang.artikel_id = ? and ") +
+           (creation ? QStringLiteral("vorgang.vorgangart_id = 10")
+                     : QStringLiteral("vorgang.vorgangart_id <> 10 order by vorgang.vorgangdatum"));
+}
+
+bool isRatedKind(int vorgangartId) {
+    return vorgangartId == 8 || vorgangartId == 9;
+}
+
 History history(int artikelId, bool creation) {
-    trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral(
-            "select vorgang.vorgang_id, vorgang.vorgangdatum, vorgangart.benennung1, vorgang.notes,"
-            " vorgang.vorgang_id, user.name1, vorgang.vorgangart_id, pruefer.name1, vorgang.rating,"
-            " vorgang.user_erstellt, vorgang.kalib_schein from vorgang"
-            " inner join user on vorgang.user_id = user.user_id"
-            " inner join artikel on vorgang.artikel_id = artikel.artikel_id"
-            " inner join vorgangart on vorgang.vorgangart_id = vorgangart.vorgangart_id"
-            " inner join pruefer on vorgang.pruefer_id = pruefer.pruefer_id"
-            " where vorgang.artikel_id = ? and ") +
-            (creation ? QStringLiteral("vorgang.vorgangart_id = 10")
-                      : QStringLiteral("vorgang.vorgangart_id <> 10 order by vorgang.vorgangdatum")),
-        core().netdb, {artikelId});
+    trvdb::Cursor c = core().SQLSELEKT(historyQuery(creation), core().netdb, {artikelId});
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("history"));
     History h;
     for (; !c.eof(); c.moveNext()) {
@@ -38,7 +44,7 @@ History history(int artikelId, bool creation) {
             cells << c.text(f);
         h.rows.push_back(cells);
         const int kind = masterdata::intOf(c.text(7));
-        if (!creation && (kind == 8 || kind == 9)) {
+        if (!creation && isRatedKind(kind)) {
             h.ratingSum += masterdata::intOf(c.text(9));
             ++h.ratingCount;
         }
@@ -56,29 +62,20 @@ int ratingMode() {
     return m;
 }
 
-Costs costs(int artikelId) {
-    trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select kosten.vorgang_id, vorgang.vorgangdatum, vorgangart.benennung1, kosten.betrag,"
-                       " kosten.waehrung, kostenstelle.benennung1, kosten.kosten_id, kosten.status,"
-                       " kosten.kosten_id from vorgang"
-                       " inner join kosten on vorgang.vorgang_id = kosten.vorgang_id"
-                       " inner join kostenstelle on kosten.kostenstelle_id = kostenstelle.kostenstelle_id"
-                       " inner join vorgangart on vorgang.vorgangart_id = vorgangart.vorgangart_id"
-                       " where vorgang.artikel_id = ? order by kosten.kosten_id"),
-        core().netdb, {artikelId});
-    if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("LoadKostenListbox2"));
-    Costs out;
-    for (; !c.eof(); c.moveNext()) {
-        // Whole cents in 64 bits: no cent is lost however large the sum.
-        const qint64 cents = std::llround(masterdata::numberOf(c.text(4)));
-        out.rows.push_back({QStringList{c.text(1), c.text(2), c.text(3), QString(), c.text(5), c.text(6),
-                                        c.text(7), c.text(8), c.text(9)},
-                            cents});
-        out.total += cents;
-        masterdata::giveWay();
-    }
-    c.close();
-    return out;
+QString costsQuery() {
+    return QStringLiteral(
+        "select kosten.vorgang_id, vorgang.vorgangdatum, vorgangart.benennung1, kosten.betrag,"
+        " kosten.waehrung, kostenstelle.benennung1, kosten.kosten_id, kosten.status,"
+        " kosten.kosten_id from vorgang"
+        " inner join kosten on vorgang.vorgang_id = kosten.vorgang_id"
+        " inner join kostenstelle on kosten.kostenstelle_id = kostenstelle.kostenstelle_id"
+        " inner join vorgangart on vorgang.vorgangart_id = vorgangart.vorgangart_id"
+        " where vorgang.artikel_id = ? order by kosten.kosten_id");
+}
+
+qint64 centsOf(const QString& amount) {
+    // Whole cents in 64 bits: no cent is lost however large the sum.
+    return std::llround(masterdata::numberOf(amount));
 }
 
 } // namespace historyrows

@@ -13,9 +13,15 @@ namespace historyrows {
 // The highest transaction id of the whole table; nothing without a cursor.
 std::optional<int> highestVorgangId();
 
-// The gauge's creation transaction (creation) or all its others by date,
-// eleven cells a row as stored (the fifth is the id again, for the list's sort
-// key). The ratings of the checks among them are summed.
+// The query of a gauge's creation transaction (creation) or of all its others
+// by date, the gauge its one value: eleven fields a row as stored (the fifth
+// is the id again, for the list's sort key).
+QString historyQuery(bool creation);
+
+// Whether the ratings of a transaction kind count towards the average.
+bool isRatedKind(int vorgangartId);
+
+// The rows of historyQuery, with the ratings of the checks among them summed.
 struct History {
     std::vector<QStringList> rows;
     int ratingSum = 0;
@@ -26,16 +32,11 @@ History history(int artikelId, bool creation);
 // The rating mode of the database (0 linear, 1 degressive x2, 2 x4).
 int ratingMode();
 
-// The gauge's cost entries by id: the cells of a row as stored (the amount
-// in whole cents in its own field) and the total in whole cents.
-struct CostRow {
-    QStringList cells; // vorgang, date, kind, (amount), currency, cost centre, id, status, id
-    qint64 cents = 0;
-};
-struct Costs {
-    std::vector<CostRow> rows;
-    qint64 total = 0;
-};
-Costs costs(int artikelId);
+// The query of a gauge's cost entries by id, the gauge its one value:
+// vorgang, date, kind, amount, currency, cost centre, id, status, id.
+QString costsQuery();
+
+// A stored amount in whole cents.
+qint64 centsOf(const QString& amount);
 
 } // namespace historyrows
