@@ -448,8 +448,10 @@ void ListBox::setColumnType(int column, CellType type) {
     columnTypes_[column] = type == CellType::Default ? CellType::Normal : type;
     // A cell that stops being a check cell loses its check.
     forEachRow(&model_->root, [&](ListRow* r) {
-        for (CellExtra& e : r->extras)
-            if (e.column == column && effectiveCellType(r, column) != CellType::CheckBox) e.check = Qt::Unchecked;
+        if (!r->more) return;
+        for (CellExtra& e : r->more->cells)
+            if (e.column == column && effectiveCellType(r, column) != CellType::CheckBox)
+                e.check = Qt::Unchecked;
     });
     tree_->viewport()->update();
 }
@@ -527,7 +529,8 @@ void ListBox::addRows(std::vector<NewRow> rows) {
         r->cells = std::move(n.cells);
         const int flags = (n.bold ? BoldFlag : 0) | (n.italic ? ItalicFlag : 0);
         if (flags && n.markFirst >= 0 && n.markLast >= n.markFirst) {
-            r->extras.reserve(std::size_t(n.markLast - n.markFirst + 1));
+            r->more = std::make_unique<RowExtras>();
+            r->more->cells.reserve(std::size_t(n.markLast - n.markFirst + 1));
             for (int c = n.markFirst; c <= n.markLast; ++c)
                 r->extraFor(c).fontFlags = flags;
         }
@@ -656,11 +659,11 @@ void ListBox::setCell(int row, int column, const QString& text) {
 
 QVariant ListBox::rowTag(int row) const {
     const ListRow* r = rowAt(row);
-    return r ? r->tag : QVariant();
+    return r ? r->tag() : QVariant();
 }
 
 void ListBox::setRowTag(int row, const QVariant& tag) {
-    if (ListRow* r = rowAt(row)) r->tag = tag;
+    if (ListRow* r = rowAt(row)) r->setTag(tag);
 }
 
 QVariant ListBox::cellTag(int row, int column) const {
@@ -813,8 +816,10 @@ void ListBox::setListIndex(int row) {
     auto command = QItemSelectionModel::Select | QItemSelectionModel::Rows;
     if (selectionType_ == SelectionType::Single) command |= QItemSelectionModel::Clear;
     if (selectionType_ == SelectionType::Multiple) tree_->selectionModel()->clearSelection();
-    tree_->selectionModel()->setCurrentIndex(index, command);
+    // Shown first, then selected: the view finds the row's place from the
+    // rows shown, not from the heights of every row above it.
     tree_->scrollTo(index);
+    tree_->selectionModel()->setCurrentIndex(index, command);
 }
 
 void ListBox::onSelectionChanged() {

@@ -22,14 +22,20 @@ struct CellExtra {
     Qt::CheckState check = Qt::Unchecked;
 };
 
+// What few rows carry: cells with more than text, and a row tag.
+struct RowExtras {
+    std::vector<CellExtra> cells;
+    QVariant tag;
+};
+
 // One row: its cells as they were given (shown and hidden alike), its tags,
-// and its child rows when it is an open folder.
+// and its child rows when it is an open folder. A list may hold a year of
+// rows: what few rows carry lives apart, made when first set.
 struct ListRow {
     QStringList cells;
-    std::vector<CellExtra> extras;
-    QVariant tag;
     ListRow* parent = nullptr;
     std::vector<std::unique_ptr<ListRow>> children;
+    std::unique_ptr<RowExtras> more;
     int position = 0;  // among its siblings
     int shownRow = -1; // among the shown rows, while the list box's row cache is valid
     bool folder = false;
@@ -37,16 +43,24 @@ struct ListRow {
     bool editable = false; // an editor was opened on it in code
 
     const CellExtra* extra(int column) const {
-        for (const CellExtra& e : extras)
+        if (!more) return nullptr;
+        for (const CellExtra& e : more->cells)
             if (e.column == column) return &e;
         return nullptr;
     }
     CellExtra& extraFor(int column) {
-        for (CellExtra& e : extras)
+        if (!more) more = std::make_unique<RowExtras>();
+        for (CellExtra& e : more->cells)
             if (e.column == column) return e;
-        extras.push_back(CellExtra{});
-        extras.back().column = column;
-        return extras.back();
+        more->cells.push_back(CellExtra{});
+        more->cells.back().column = column;
+        return more->cells.back();
+    }
+    QVariant tag() const { return more ? more->tag : QVariant(); }
+    void setTag(const QVariant& tag) {
+        if (!more && !tag.isValid()) return;
+        if (!more) more = std::make_unique<RowExtras>();
+        more->tag = tag;
     }
     QString cell(int column) const {
         return column >= 0 && column < cells.size() ? cells.at(column) : QString();

@@ -24,8 +24,11 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <numeric>
 #include <limits>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -72,34 +75,108 @@ class LoadRun {
 constexpr int kIdentColumn = 1;
 constexpr int kNumberColumn = 6;
 
+// How two texts compare without regard to case (-1, 0, 1), as their folded
+// forms do; plain ASCII is folded on the way.
+int foldedCompare(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = pa[i].unicode(), y = pb[i].unicode();
+        if (x >= 0x80 || y >= 0x80) {
+            const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
+            return fa < fb ? -1 : fb < fa ? 1 : 0;
+        }
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // The order of the rows after a stable sort by the transaction number's
 // column and then one by the ident column, each as the list sorts (without
 // regard to case; a column without a sort order leaves the rows as they are).
+// A year holds a few rows per gauge: the idents (the texts, and the index of
+// each row's among them) are ranked once each, the rows grouped by rank, and
+// only a gauge's own rows compared by number.
 std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& rows,
+                                  const std::vector<int>& identOf, const std::vector<QString>& texts,
                                   controls::ListBox::SortDirection byIdent,
                                   controls::ListBox::SortDirection byNumber) {
-    const auto keys = [&](int column, controls::ListBox::SortDirection d) {
-        std::vector<QString> k;
-        if (d == controls::ListBox::NoSort) return k;
-        k.reserve(rows.size());
-        for (const auto& r : rows)
-            k.push_back(r.cells.value(column).toCaseFolded());
-        return k;
+    const std::size_t n = rows.size();
+    static const QString none;
+    const auto cellOf = [&](std::size_t i, int column) -> const QString& {
+        const QStringList& cells = rows[i].cells;
+        return column < cells.size() ? cells.at(column) : none;
     };
-    const std::vector<QString> ident = keys(kIdentColumn, byIdent), number = keys(kNumberColumn, byNumber);
-    // -1, 0 or 1 as row a comes before, with or after row b by one column.
-    const auto cmp = [](const std::vector<QString>& k, controls::ListBox::SortDirection d, std::size_t a,
-                        std::size_t b) {
-        if (k.empty()) return 0;
-        const int c = k[a] < k[b] ? -1 : k[b] < k[a] ? 1 : 0;
-        return d == controls::ListBox::Descending ? -c : c;
-    };
-    std::vector<std::size_t> order(rows.size());
+    std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = cmp(ident, byIdent, a, b);
-        return c != 0 ? c < 0 : cmp(number, byNumber, a, b) < 0;
-    });
+    std::vector<int> rank(n, 0);
+    if (byIdent != controls::ListBox::NoSort && n > 1) {
+        // The folded texts side by side, compared as the list compares them.
+        std::u16string folded;
+        std::vector<std::pair<std::size_t, std::size_t>> at(texts.size());
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            const QString& t = texts[k];
+            at[k] = {folded.size(), std::size_t(t.size())};
+            const bool ascii = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            if (ascii) {
+                for (QChar c : t) {
+                    const char16_t x = c.unicode();
+                    folded.push_back(x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x);
+                }
+            } else {
+                const QString f = t.toCaseFolded();
+                at[k].second = std::size_t(f.size());
+                folded.append(reinterpret_cast<const char16_t*>(f.utf16()), std::size_t(f.size()));
+            }
+        }
+        const auto key = [&](int k) {
+            return std::u16string_view(folded.data() + at[std::size_t(k)].first, at[std::size_t(k)].second);
+        };
+        std::vector<int> byText(texts.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return key(a) < key(b); });
+        // Texts that differ only in case rank alike.
+        std::vector<int> rankOf(texts.size());
+        int r = 0;
+        for (std::size_t k = 0; k < byText.size(); ++k) {
+            if (k > 0 && key(byText[k - 1]) != key(byText[k])) ++r;
+            rankOf[std::size_t(byText[k])] = r;
+        }
+        const bool down = byIdent == controls::ListBox::Descending;
+        for (std::size_t i = 0; i < n; ++i)
+            rank[i] = down ? r - rankOf[std::size_t(identOf[i])] : rankOf[std::size_t(identOf[i])];
+        // Counted into place: rows of one rank keep their order.
+        std::vector<std::size_t> start(std::size_t(r) + 2, 0);
+        for (int x : rank)
+            ++start[std::size_t(x) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            order[start[std::size_t(rank[i])]++] = i;
+    }
+    if (byNumber != controls::ListBox::NoSort) {
+        const bool down = byNumber == controls::ListBox::Descending;
+        const auto before = [&](std::size_t a, std::size_t b) {
+            const int c = foldedCompare(cellOf(a, kNumberColumn), cellOf(b, kNumberColumn));
+            return down ? c > 0 : c < 0;
+        };
+        for (std::size_t from = 0; from < n;) {
+            std::size_t to = from + 1;
+            while (to < n && rank[order[to]] == rank[order[from]])
+                ++to;
+            // A gauge's few rows are put in place one by one, equal ones after.
+            for (std::size_t i = from + 1; i < to; ++i) {
+                const std::size_t row = order[i];
+                std::size_t j = i;
+                for (; j > from && before(row, order[j - 1]); --j)
+                    order[j] = order[j - 1];
+                order[j] = row;
+            }
+            from = to;
+        }
+    }
     return order;
 }
 
@@ -117,27 +194,51 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         trvdb::Params params;
         const bool query = build(w, sql, params);
         controls::ListBox* list = w->Listbox1;
-        list->deleteAllRows();
-        if (!query) return;
+        if (!query) {
+            list->deleteAllRows();
+            return;
+        }
         listfill::Rows rows;
         listfill::Query q;
         q.sql = sql;
         q.params = params;
         q.current = [&] { return !superseded(); };
         q.yield = yield;
+        // The old rows go while the back-end works.
+        q.meanwhile = [&] {
+            if (w) w->Listbox1->deleteAllRows();
+        };
+        // A gauge's ident is one text over its rows, numbered as it first
+        // comes (the keys are the cursor's bytes, kept while it is open).
+        std::unordered_map<std::string_view, int> identIds;
+        std::vector<QString> identTexts;
+        std::vector<int> identOf;
         // Date, cost centre, type and kind repeat down a year's list.
-        q.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            into.push_back({{texts.of(c, 1), c.text(2), texts.of(c, 3), texts.of(c, 4), texts.of(c, 5),
-                             texts.of(c, 6), c.text(7)}});
+        q.takeRow = [&](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+            const QByteArrayView ident = c.bytes(2);
+            const auto [at, added] = identIds.try_emplace(
+                std::string_view(ident.data(), std::size_t(ident.size())), int(identTexts.size()));
+            if (added) identTexts.push_back(c.text(2));
+            identOf.push_back(at->second);
+            // Put in place, not copied: shared texts are counted once.
+            QStringList cells;
+            cells.reserve(7);
+            cells.emplace_back(texts.of(c, 1));
+            cells.emplace_back(identTexts[std::size_t(at->second)]);
+            for (int field = 3; field <= 6; ++field)
+                cells.emplace_back(texts.of(c, field));
+            cells.emplace_back(c.text(7));
+            into.push_back({std::move(cells)});
         };
         const listfill::Outcome outcome = listfill::collect(q, rows);
+        identIds.clear();
         if (outcome == listfill::Outcome::Superseded) return;
         // A nil cursor is the missing-object failure.
         if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
         // The list shows the rows by ident number, and by transaction number
         // among one gauge's (the heading of that column pressed first, then
         // the ident column's order). That order is made beside the window,
-        // before the rows go in, so the list's own sort finds them in it.
+        // before the rows go in: it is the list's own, which need not sort them again.
         const bool pressedAgain = list->sortedColumn() == kNumberColumn;
         controls::ListBox::SortDirection byNumber = list->columnSortDirection(kNumberColumn);
         if (pressedAgain)
@@ -145,7 +246,7 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
                                                                  : controls::ListBox::Descending;
         const controls::ListBox::SortDirection byIdent = list->columnSortDirection(kIdentColumn);
         std::vector<std::size_t> order(rows.size());
-        controls::runBeside([&] { order = logOrder(rows, byIdent, byNumber); });
+        controls::runBeside([&] { order = logOrder(rows, identOf, identTexts, byIdent, byNumber); });
         if (superseded()) return;
         {
             std::vector<controls::ListBox::NewRow> ordered;
@@ -163,7 +264,6 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         list->setColumnSortDirection(kNumberColumn, byNumber);
         list->setSortedColumn(kNumberColumn);
         list->setSortedColumn(kIdentColumn);
-        list->sort();
     } catch (const trvdb::NilObjectException&) {
         if (superseded()) return;
         Status0::closeIt();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 namespace gtest_transactions {
@@ -120,6 +121,36 @@ TEST_P(LogBook, RangeLoadsListTheKindsAndDaysChosen) {
         EXPECT_EQ(log->Listbox1->selCount(), c.expected.isEmpty() ? 0 : 1);
     }
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u("; ")).toStdString();
+}
+
+// The log lists by ident and then by transaction number, as texts, in the
+// directions its headings were left in; the list's own sort keeps that order.
+TEST_P(LogBook, OrderFollowsTheHeadingsPressed) {
+    exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, notes)"
+                         " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
+    WindowLog* log = openLog();
+    log->show();
+    QApplication::processEvents();
+    controls::ListBox* list = log->Listbox1;
+    QHeaderView* header = list->treeWidget()->header();
+    const auto reloadAndCheck = [&](const QStringList& expected) {
+        (new ClassLoadHistorieLog)->Run();
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        EXPECT_EQ(ids(log), expected);
+        EXPECT_EQ(list->selCount(), 1);
+        list->sort();
+        EXPECT_EQ(ids(log), expected) << "the list's own sort moved rows";
+    };
+    // PM-001's rows by number as text, then PM-002's, then PM-ÄÖ's.
+    reloadAndCheck({u("1009"), u("101"), u("120"), u("103"), u("107"), u("102")});
+    // A click on the ident heading turns its order round.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(list->columnSortDirection(1), controls::ListBox::Descending);
+    reloadAndCheck({u("102"), u("103"), u("107"), u("1009"), u("101"), u("120")});
+    // The number's heading pressed last: the load turns the numbers round too.
+    list->pressHeader(6);
+    reloadAndCheck({u("102"), u("107"), u("103"), u("120"), u("101"), u("1009")});
 }
 
 TEST_P(LogBook, DateButtonsLoadTheRangeAndRefuseAReversedOne) {
