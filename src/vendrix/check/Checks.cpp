@@ -2,7 +2,6 @@
 
 #include "controls/Buttons.h"
 #include "controls/Dialogs.h"
-#include "controls/Job.h"
 #include "controls/ListBox.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
@@ -186,23 +185,8 @@ void Engine::commit(bool always) {
     pending_ = 0;
     trvdb::Connection* c = core().connectionFor(core().netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
-    // A commit waits for the disk, on a busy machine for long: it runs
-    // beside the event loop, the connection held by it meanwhile.
-    const int kind = core().netdb;
-    const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
-                                                    : kind == 2 ? core().db2
-                                                                : core().db;
-    bool committed = false;
-    trvdb::DbError err;
-    auto commit = [&] {
-        committed = c->commit();
-        if (!committed) err = c->lastError();
-    };
-    if (kept.get() == c && c->servesAnyThread())
-        controls::runBeside([&] { kept->holdWhile(commit); });
-    else
-        commit();
-    if (!committed) {
+    if (!c->commit()) {
+        const trvdb::DbError err = c->lastError();
         c->rollback();
         logLine(QStringLiteral("check: commit failed: %1").arg(err.message));
         showDatabaseError(err);

@@ -240,8 +240,10 @@ class RowBooking {
 
   private:
     // The group, then the gauge's index rows (read with the group pending),
-    // committed together. The commit waits for the disk, at times for long:
-    // it runs beside the event loop, the connection held by it meanwhile.
+    // committed together. On the file the commit waits for the disk, at
+    // times for long: it runs beside the event loop, the connection held by
+    // it meanwhile. A server's commit is one quick answer, not worth the
+    // hand-over to a thread on every row.
     bool writeGroup() {
         const int kind = core().netdb;
         trvdb::DbError error;
@@ -258,15 +260,13 @@ class RowBooking {
         if (!c)
             return newids::reportRefused(kind,
                                          trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
-        const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
-                                                        : kind == 2 ? core().db2
-                                                                    : core().db;
+        const std::shared_ptr<trvdb::Connection> kept = core().db;
         bool committed = false;
         auto commit = [&] {
             committed = c->commit();
             if (!committed) error = c->lastError();
         };
-        if (kept.get() == c && c->servesAnyThread())
+        if (kind == 0 && kept.get() == c && c->servesAnyThread())
             controls::runBeside([&] { kept->holdWhile(commit); });
         else
             commit();
