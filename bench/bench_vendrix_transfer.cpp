@@ -3,7 +3,8 @@
 // transfer over its 500,000 transactions, each next to a bare client sending
 // every statement of a noted run again (each distinct statement prepared once).
 //
-//   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only]
+//   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only] [--staged=<gauges>]
+// --staged books fewer gauges (10,000 by default) for a quick look.
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kStaged = 10000;
+int g_staged = 10000;
 
 // Gauges 1 to 10,000 external, each staged with its header values and ten
 // results on an external catalogue of ten steps.
@@ -37,24 +38,24 @@ void addStagedRows() {
                        " select 900, 1000 + n, n, 1 from (%1) k")
             .arg(ten.join(QStringLiteral(" union all "))),
         QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values ('bestanden', 1, 94, 1)"),
-        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(kStaged),
+        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(g_staged),
         QStringLiteral("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
                        " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
                        " select artikel_id, artikel_id, ident_nr, 5, 1, artikelart_id, kostenstelle_id, 900, 12,"
                        " 'B-1', '', '', 'bench' from artikel where artikel_id <= %1")
-            .arg(kStaged),
+            .arg(g_staged),
         QStringLiteral("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
                        " select a.artikel_id * 10 + k.n, a.artikel_id, k.b, k.w, 'MESSDATEN', 'bench' from artikel a,"
                        " (select 1 n, 'Datum' b, '15.10.2023' w union all select 2, 'Kalnummer', 'K-7'"
                        " union all select 3, 'Seite', '1' union all select 4, 'Prüfentscheid', 'bestanden'"
                        " union all select 5, 'Prüfer', 'Labor Weiß') k where a.artikel_id <= %1")
-            .arg(kStaged),
+            .arg(g_staged),
         QStringLiteral("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
                        " sollwert, istwert, ot, ut, mu, stationkey) select a.artikel_id, a.artikel_id, 900,"
                        " 1000 + k.n, 8, 1000000, 1000000 + k.n * 10, 1000, -1000, 0, 'bench'"
                        " from artikel a, (%1) k where a.artikel_id <= %2")
             .arg(ten.join(QStringLiteral(" union all ")))
-            .arg(kStaged),
+            .arg(g_staged),
     });
     // The indexes the companion's connection check gives a database.
     auto c = benchinventory::connect();
@@ -71,8 +72,8 @@ void undoTransfer() {
         QStringLiteral("delete from vendrix"),
         QStringLiteral("delete from vorgangundo"),
         QStringLiteral("delete from pruefer where name1 = 'Labor Weiß'"),
-        QStringLiteral("delete from metasearch where artikel_id <= %1").arg(kStaged),
-        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(kStaged),
+        QStringLiteral("delete from metasearch where artikel_id <= %1").arg(g_staged),
+        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(g_staged),
     });
 }
 
@@ -140,13 +141,16 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
 int main(int argc, char** argv) {
     bench::prepareProgram();
     benchinventory::chooseBackend(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--staged="))
+            g_staged = std::clamp(QByteArray(argv[i] + 9).toInt(), 1, 10000);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QElapsedTimer t;
     t.start();
     benchinventory::generate(dir.path());
     addStagedRows();
-    std::fprintf(stderr, "%s: inventory with %d staged gauges in %lld ms\n", benchinventory::backendName(), kStaged,
+    std::fprintf(stderr, "%s: inventory with %d staged gauges in %lld ms\n", benchinventory::backendName(), g_staged,
                  static_cast<long long>(t.elapsed()));
 
     Core::install(vendrix::App);
@@ -166,7 +170,8 @@ int main(int argc, char** argv) {
     bool ratingOnly = false;
     for (int i = 1; i < argc; ++i)
         ratingOnly = ratingOnly || QByteArray(argv[i]) == "--rating-only";
-    if (!ratingOnly) step("transfer, 10000 gauges x 10 steps", transferRows, undoTransfer, 2);
+    const QByteArray name = QStringLiteral("transfer, %1 gauges x 10 steps").arg(g_staged).toUtf8();
+    if (!ratingOnly) step(name.constData(), transferRows, undoTransfer, 2);
     // The rating rates what one transfer booked.
     undoTransfer();
     transferRows();

@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <set>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -675,6 +678,34 @@ TEST_F(DecabaseWindow, ARefusedStagingKeepsTheLastLoad) {
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_TRUE(vtest::texts(responder).join('|').contains("refused"))
         << vtest::texts(responder).join('|').toStdString();
+}
+
+// The window turns while a large file's rows go in; whatever runs meanwhile
+// on the program's connection finds the last load or the new one whole,
+// never a group half written (nor can it end the group early).
+TEST_F(DecabaseWindow, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    const int before = count("vendrixdatenpos");
+    constexpr int Blocks = 1500;
+    std::set<int> seen;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!App.db) return;
+        const trvdb::Cursor c =
+            App.db->query(QStringLiteral("select count(*) from vendrixdatenpos where stationkey = 'desk-a'"));
+        if (!c.isNil()) seen.insert(c.integer(1));
+    });
+    probe.start(1);
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(
+        write("large.dat", datFile(blocks(Blocks, 100), "\n", u("Eva"), QString::number(Blocks)))));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    probe.stop();
+    const int after = count("vendrixdatenpos");
+    EXPECT_EQ(after, Blocks * 9);
+    for (int n : seen)
+        EXPECT_TRUE(n == before || n == after) << n;
+    EXPECT_TRUE(seen.count(after)) << "the window did not turn after the rows went in";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vendrix/decabase/DecabaseStaging.h"
 
+#include "controls/Job.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "db/NilObject.h"
@@ -82,12 +83,11 @@ std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& 
     return rows;
 }
 
-bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
-                       trvdb::DbError* error, const std::function<void()>& giveWay) {
-    const int kind = core().netdb;
-    trvdb::Connection* c = core().connectionFor(kind);
-    if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
-    const QString key = core().stationkey;
+namespace {
+
+bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector<DecabaseBlock>& blocks,
+                     const std::vector<DecabaseRow>& rows, trvdb::DbError* error,
+                     const std::function<void()>& giveWay) {
     trvdb::TransactionGuard group(*c);
     auto run = [&](const QString& sql, const trvdb::Params& params) {
         if (c->execute(sql, params)) return true;
@@ -134,11 +134,13 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
                        " values ");
     trvdb::Params params;
     int pending = 0;
+    // A server takes a few milliseconds per insert: the window turns after each.
     auto flush = [&](const QString& head, int columns) {
         if (pending == 0) return true;
         const bool ok = run(head + valuesList(columns, pending), params);
         params.clear();
         pending = 0;
+        if (ok && giveWay) giveWay();
         return ok;
     };
     for (const DecabaseRow& r : rows) {
@@ -167,6 +169,31 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
+                       trvdb::DbError* error, const std::function<void()>& giveWay) {
+    const int kind = core().netdb;
+    trvdb::Connection* c = core().connectionFor(kind);
+    if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
+    const QString key = core().stationkey;
+    const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
+                                                    : kind == 2 ? core().db2
+                                                                : core().db;
+    if (kept.get() != c || !c->servesAnyThread())
+        return writeStagedRows(c, key, blocks, rows, error, giveWay);
+    // A statement or the commit may wait long for a busy server or disk: the
+    // group goes in beside the event loop, the connection held by it
+    // throughout, so the window keeps turning and no other statement lands
+    // inside the group.
+    bool stood = false;
+    trvdb::DbError refused;
+    controls::runBeside(
+        [&] { kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}); }); });
+    if (!stood && error) *error = refused;
+    return stood;
 }
 
 } // namespace vendrix

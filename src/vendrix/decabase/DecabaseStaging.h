@@ -40,7 +40,9 @@ int translateVerdict(const QString& text);
 // vendrixvorgang) with the blocks in one group on the current back-end:
 // all of it stands or none of it. False with the back-end's error when it
 // was refused (rolled back, the old rows stay). A missing connection throws
-// the missing-object failure. giveWay runs between blocks.
+// the missing-object failure. Where the connection serves any thread the
+// group is written beside the event loop, holding the connection; otherwise
+// giveWay runs between statements.
 bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
                        trvdb::DbError* error, const std::function<void()>& giveWay = {});
 

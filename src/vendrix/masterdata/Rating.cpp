@@ -13,8 +13,9 @@ namespace vendrix {
 namespace {
 
 // Rows per committed group: a group holds the window for a few milliseconds
-// only, also on a server that answers each update in a millisecond.
-constexpr int kPositions = 1000;
+// only, also on a busy server that answers each update in a millisecond or
+// more (a check of ten positions writes two updates).
+constexpr int kPositions = 300;
 constexpr int kGauges = 50;
 
 // Rates the checks in [first, last], in halves while a range holds far more

@@ -1,6 +1,7 @@
 #include "vendrix/transfer/Transfer.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "controls/Progress.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
@@ -227,10 +228,7 @@ class RowBooking {
         }
         gauge_ = gauge;
         book(before);
-        const int id = gauge_;
-        const bool stood = g_.runWith([id](StatementGroup& tail) {
-            if (core().metasearchtab) addMetasearchRows(tail, id);
-        });
+        const bool stood = writeGroup();
         if (!stood)
             why_ = deEn("Die Datenbank hat eine Anweisung abgelehnt; nichts wurde gespeichert.",
                         "The database refused a statement; nothing was saved.");
@@ -241,6 +239,42 @@ class RowBooking {
     const QString& why() const { return why_; }
 
   private:
+    // The group, then the gauge's index rows (read with the group pending),
+    // committed together. On the file the commit waits for the disk, at
+    // times for long: it runs beside the event loop, the connection held by
+    // it meanwhile. A server's commit is one quick answer, not worth the
+    // hand-over to a thread on every row.
+    bool writeGroup() {
+        const int kind = core().netdb;
+        trvdb::DbError error;
+        if (!g_.tryRun(&error, false)) return newids::reportRefused(kind, error);
+        StatementGroup tail(kind);
+        try {
+            if (core().metasearchtab) addMetasearchRows(tail, gauge_);
+        } catch (...) {
+            if (trvdb::Connection* c = core().connectionFor(kind)) c->rollback();
+            throw;
+        }
+        if (!tail.tryRun(&error, false)) return newids::reportRefused(kind, error);
+        trvdb::Connection* c = core().connectionFor(kind);
+        if (!c)
+            return newids::reportRefused(kind,
+                                         trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        const std::shared_ptr<trvdb::Connection> kept = core().db;
+        bool committed = false;
+        auto commit = [&] {
+            committed = c->commit();
+            if (!committed) error = c->lastError();
+        };
+        if (kind == 0 && kept.get() == c && c->servesAnyThread())
+            controls::runBeside([&] { kept->holdWhile(commit); });
+        else
+            commit();
+        if (committed) return true;
+        c->rollback();
+        return newids::reportRefused(kind, error);
+    }
+
     // The missing gauge: its row, creation transaction, cost row,
     // characteristics, default values and the staging links.
     int addGauge(int format) {
