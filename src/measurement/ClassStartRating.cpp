@@ -54,7 +54,7 @@ void ClassStartRating::Event_Run() {
         Status2::showIt();
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
-            [this](int first, int last) { return rating::rateTransactions(first, last, mode_); },
+            [this](int first, int last) { return rating::rateTransactions(first, last, mode_, false, true); },
             [this] { giveWay(); });
         ratingartikel();
         Status2::closeIt();
@@ -80,14 +80,14 @@ void ClassStartRating::Event_Run() {
 void ClassStartRating::ratingartikel() {
     rating::walkRanges(
         rating::Table::Gauges, kGauges,
-        [](int first, int last) { return rating::rateGauges(first, last, true); }, [this] { giveWay(); });
+        [](int first, int last) { return rating::rateGauges(first, last, true, true); }, [this] { giveWay(); });
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {
     try {
         rating::walkRanges(
             rating::Table::Gauges, kGauges,
-            [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+            [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last, true); },
             [this] { giveWay(); });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));

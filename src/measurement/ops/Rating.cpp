@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,23 @@ int measuredPoints(const trvdb::Cursor& position, int mode) {
     if (d == 0) return 0;
     const double share = std::fabs(d) / std::fabs(d > 0 ? ot : ut);
     return rating::roundHalfUp(10.0 * std::pow(share, exponent(mode)));
+}
+
+trvdb::Cursor selekt(const QString& sql, const trvdb::Params& params) {
+    return core().SQLSELEKT(sql, core().netdb, params);
+}
+
+// A step's reads and group: here, through SQLSELEKT and SQLEXE, or (the
+// rating job's road) beside the loop, user input included as in the job's
+// turns.
+int runStep(const std::function<int(const searchops::Read&, StatementGroup&)>& step, bool besideTheLoop) {
+    const auto here = [&] {
+        StatementGroup group(core().netdb);
+        const int n = step(selekt, group);
+        if (!group.empty()) group.run();
+        return n;
+    };
+    return besideTheLoop ? searchops::stepBesideTheLoop(core().netdb, step, here, true) : here();
 }
 
 // Closes the progress window however the foreground run ends.
@@ -129,30 +147,33 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     }
 }
 
-int rateTransactions(int first, int last, int mode, bool everyPosition) {
-    trvdb::Cursor positions = core().SQLSELEKT(
-        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), core().netdb, {first, last});
-    int read = 0;
-    StatementGroup group(core().netdb);
-    // The gauge pass that follows rewrites every gauge's rating, so the
-    // gauge is looked up by its id rather than by kalib_vorgangid.
-    for (const TransactionRating& t : transactionRatings(positions, mode, &read, everyPosition))
-        addRatingWrites(group, t, true);
-    if (!group.empty()) group.run();
-    return read;
+int rateTransactions(int first, int last, int mode, bool everyPosition, bool besideTheLoop) {
+    const QString sql = positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?"));
+    return runStep(
+        [&](const searchops::Read& query, StatementGroup& group) {
+            trvdb::Cursor positions = query(sql, {first, last});
+            int read = 0;
+            // The gauge pass that follows rewrites every gauge's rating, so the
+            // gauge is looked up by its id rather than by kalib_vorgangid.
+            for (const TransactionRating& t : transactionRatings(positions, mode, &read, everyPosition))
+                addRatingWrites(group, t, true);
+            return read;
+        },
+        besideTheLoop);
 }
 
-int rateGauges(int first, int last, bool jobFields) {
+namespace {
+
+int rateGaugesWith(const searchops::Read& query, StatementGroup& group, int first, int last, bool jobFields) {
     const trvdb::Params range{first, last};
-    trvdb::Cursor gauges = core().SQLSELEKT(
-        QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
-                       " where artikel_id between ? and ?"),
-        core().netdb, range);
-    trvdb::Cursor checkRows = core().SQLSELEKT(metasearch::checksQuery(true), core().netdb, range);
+    trvdb::Cursor gauges =
+        query(QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
+                             " where artikel_id between ? and ?"),
+              range);
+    trvdb::Cursor checkRows = query(metasearch::checksQuery(true), range);
     const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
     const metasearch::CheckSummary none;
     const QString admin = QStringLiteral("admin");
-    StatementGroup group(core().netdb);
     int count = 0;
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
@@ -179,8 +200,15 @@ int rateGauges(int first, int last, bool jobFields) {
         }
         group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
     }
-    if (!group.empty()) group.run();
     return count;
+}
+
+} // namespace
+
+int rateGauges(int first, int last, bool jobFields, bool besideTheLoop) {
+    return runStep([&](const searchops::Read& query,
+                       StatementGroup& group) { return rateGaugesWith(query, group, first, last, jobFields); },
+                   besideTheLoop);
 }
 
 void storeMode(int mode) {

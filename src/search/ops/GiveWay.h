@@ -1,9 +1,54 @@
 #pragma once
 
+#include "db/Connection.h"
+
+#include <functional>
+
+class StatementGroup;
+
 namespace searchops {
 
 // Lets queued jobs and painting run between two rows, at most every few
 // milliseconds; user input waits, so a click cannot start the same work twice.
 void giveWay();
+
+// The connection of a back-end kind when it takes calls from any thread
+// (and work can go beside the loop), else nullptr.
+std::shared_ptr<trvdb::Connection> servingAnyThread(int kind);
+
+// Runs work on a thread of its own that holds the connection throughout,
+// while the event loop turns here (user input only with userInput). The loop
+// first turns once the connection is held, so nothing else of the program's
+// comes between two statements of the work. What work throws is thrown here.
+// Work touches the connection and its own data only.
+void holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work, bool userInput = false);
+
+// Runs the group as StatementGroup::run() does, but where the connection
+// serves any thread its statements go as holdBesideTheLoop sends them. A
+// group that SQLEXE would refuse for a text takes run()'s road.
+bool runBesideTheLoop(StatementGroup& group, bool userInput = false);
+
+// How a step sends its reads: a failed one gives a nil cursor, which throws
+// trvdb::NilObjectException where it is used.
+using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
+
+// Runs step (its reads, then the one group it fills, committed) as
+// holdBesideTheLoop runs work: nothing else of the program's comes between
+// the reads and the group. Afterwards, here, a failed read is logged as
+// SQLSELEKT logs it (what the step threw is thrown here) and a refused group
+// is told as SQLEXE tells it. Where the connection serves one thread only,
+// where the last step ended quickly, or where the group holds a text that
+// SQLEXE refuses, `here` runs the step instead. Returns what the step returns.
+int stepBesideTheLoop(int kind, const std::function<int(const Read&, StatementGroup&)>& step,
+                      const std::function<int()>& here, bool userInput = false);
+
+// A query beside the loop, for a read that may take long: as SQLSELEKT (a
+// nil cursor and a line in the log when it fails).
+trvdb::Cursor queryBesideTheLoop(const QString& sql, const trvdb::Params& params = {});
+
+// What a failed read beside the loop leaves the caller: the log's line as
+// SQLSELEKT writes it, then trvdb::NilObjectException, as the nil cursor
+// would throw.
+[[noreturn]] void failedRead(const trvdb::DbError& error, const QString& sql);
 
 } // namespace searchops

@@ -20,13 +20,15 @@ namespace {
 // hold other desks' saves only briefly.
 constexpr std::size_t kGaugesPerGroup = 200;
 
-// The checks of every gauge with one query, as readChecks finds them for one.
-QHash<int, metasearch::Checks> readAllChecks(const QString& narrower = QString(),
-                                             const trvdb::Params& params = {}) {
-    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
-                                                   " from vorgang where vorgangart_id in (8,9)") +
-                                        narrower,
-                                    core().netdb, params);
+QString checksSql(const QString& narrower = QString()) {
+    return QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
+                          " from vorgang where vorgangart_id in (8,9)") +
+           narrower;
+}
+
+// The checks of the gauges a query of checksSql() returns, as readChecks
+// finds them for one.
+QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
     QHash<int, metasearch::Checks> all;
     QHash<int, int> latestId;
     for (; !c.eof(); c.moveNext()) {
@@ -63,41 +65,56 @@ template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
     for (; !gauge.eof(); gauge.moveNext()) {
         add(group, gauge.integer(1));
         if (++inGroup == kGaugesPerGroup) {
-            if (!group.run()) return;
+            if (!searchops::runBesideTheLoop(group)) return;
             inGroup = 0;
         }
         searchops::giveWay();
     }
-    if (!group.empty()) group.run();
+    if (!group.empty()) searchops::runBesideTheLoop(group);
 }
 
 } // namespace
 
 namespace {
 
-// The gauges of one chunk with their checks, read at the moment they are
-// written: on a server the gauge rows stay locked up to the chunk's commit,
-// so a save another desk makes meanwhile either comes before the read (and
-// is seen) or waits for the commit (and writes its rows after ours).
-bool rewriteChunk(const std::vector<int>& ids) {
-    QString in;
+// The reads of one chunk: its gauges with their checks, read at the moment
+// they are written: on a server the gauge rows stay locked up to the
+// chunk's commit, so a save another desk makes meanwhile either comes before
+// the read (and is seen) or waits for the commit (and writes its rows after
+// ours).
+struct Chunk {
+    QString gauges;
+    QString checks;
     trvdb::Params params;
-    for (int id : ids) {
-        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        params << id;
+
+    explicit Chunk(const std::vector<int>& ids) {
+        QString in;
+        for (int id : ids) {
+            in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            params << id;
+        }
+        gauges = newids::lockingRead(metasearch::gaugeQuery(false).replace(
+            QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in)));
+        checks = checksSql(QStringLiteral(" and artikel_id in (%1)").arg(in));
     }
-    const QString gaugeSql = metasearch::gaugeQuery(false).replace(
-        QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in));
-    trvdb::Cursor gauge = core().SQLSELEKT(newids::lockingRead(gaugeSql), core().netdb, params);
-    if (gauge.isNil()) newids::throwIfQueryClashed();
-    gauge.eof(); // a failed query stops the pass here
-    const QHash<int, metasearch::Checks> checks =
-        readAllChecks(QStringLiteral(" and artikel_id in (%1)").arg(in), params);
-    StatementGroup group(core().netdb);
+};
+
+void addRows(StatementGroup& group, trvdb::Cursor& gauge, const QHash<int, metasearch::Checks>& checks) {
     for (; !gauge.eof(); gauge.moveNext()) {
         const int id = gauge.integer(1);
         metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
     }
+}
+
+// The chunk read and written here, its statements through SQLEXE.
+bool rewriteChunkHere(const Chunk& chunk) {
+    trvdb::Cursor gauge = core().SQLSELEKT(chunk.gauges, core().netdb, chunk.params);
+    if (gauge.isNil()) newids::throwIfQueryClashed();
+    gauge.eof(); // a failed query stops the pass here
+    trvdb::Cursor checkRows = core().SQLSELEKT(chunk.checks, core().netdb, chunk.params);
+    const QHash<int, metasearch::Checks> checks = readAllChecks(checkRows);
+    StatementGroup group(core().netdb);
+    addRows(group, gauge, checks);
     // A chunk whose gauges all went meanwhile still ends the locking read.
     if (group.empty()) {
         if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
@@ -106,12 +123,61 @@ bool rewriteChunk(const std::vector<int>& ids) {
     return group.run();
 }
 
+// The same reads and statements from a thread that holds the connection
+// while the window turns; what went wrong is told here afterwards, as the
+// road above tells it.
+bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
+    enum class End { Stood, ReadFailed, Misfit, Refused } end = End::Stood;
+    trvdb::DbError error;
+    QString failedSql;
+    StatementGroup group(core().netdb);
+    searchops::holdBesideTheLoop(conn, [&] {
+        const auto read = [&](const QString& sql) {
+            trvdb::Cursor c = conn.queryReporting(sql, chunk.params, error);
+            if (c.isNil()) {
+                end = End::ReadFailed;
+                failedSql = sql;
+            }
+            return c;
+        };
+        trvdb::Cursor gauge = read(chunk.gauges);
+        if (gauge.isNil()) return;
+        trvdb::Cursor checkRows = read(chunk.checks);
+        if (checkRows.isNil()) return;
+        addRows(group, gauge, readAllChecks(checkRows));
+        if (group.empty()) {
+            conn.commit();
+        } else if (!group.textsFit()) {
+            conn.rollback();
+            end = End::Misfit;
+        } else if (!group.tryRun(&error)) {
+            end = End::Refused;
+        }
+    });
+    switch (end) {
+    case End::Stood:
+        return true;
+    case End::Misfit:
+        // Read and sent again here, where SQLEXE refuses the text as it does.
+        return rewriteChunkHere(chunk);
+    case End::Refused:
+        return newids::reportRefused(group.kind(), error);
+    case End::ReadFailed:
+        if (failedSql == chunk.gauges && newids::retrying() && newids::isClash(group.kind(), error)) {
+            conn.rollback();
+            throw newids::Clash{error};
+        }
+        break;
+    }
+    searchops::failedRead(error, failedSql);
+}
+
 } // namespace
 
 void CreateMetasearchData() {
     try {
         RebuildShown shown;
-        trvdb::Cursor count = core().SQLSELEKT(QStringLiteral("select count(*) from artikel"), core().netdb);
+        trvdb::Cursor count = searchops::queryBesideTheLoop(QStringLiteral("select count(*) from artikel"));
         const int gauges = count.integer(1);
         count.close();
         if (gauges == 0) {
@@ -120,18 +186,23 @@ void CreateMetasearchData() {
         }
         // Only the order is taken from here; each chunk reads its gauges
         // afresh when it writes them.
-        trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);
+        trvdb::Cursor gauge = searchops::queryBesideTheLoop(metasearch::gaugeQuery(false));
         std::vector<int> order;
         for (; !gauge.eof(); gauge.moveNext())
             order.push_back(gauge.integer(1));
         gauge.close();
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
+        const std::shared_ptr<trvdb::Connection> beside = searchops::servingAnyThread(core().netdb);
         for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
                 order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
-            if (!newids::retryClashes(title, [&] { return rewriteChunk(ids); })) return;
+            const Chunk chunk(ids);
+            if (!newids::retryClashes(title, [&] {
+                    return beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
+                }))
+                return;
             searchops::giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
@@ -150,10 +221,13 @@ void UpdateMetasearchdata(int kind) {
         }
     } shown;
     try {
-        trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);
+        trvdb::Cursor gauge = searchops::queryBesideTheLoop(metasearch::gaugeQuery(false));
         if (gauge.eof() || kind < 1 || kind > 16) return;
-        const QHash<int, metasearch::Checks> checks =
-            kind >= 14 ? readAllChecks() : QHash<int, metasearch::Checks>();
+        QHash<int, metasearch::Checks> checks;
+        if (kind >= 14) {
+            trvdb::Cursor checkRows = searchops::queryBesideTheLoop(checksSql());
+            checks = readAllChecks(checkRows);
+        }
         forEachGauge(gauge, [&](StatementGroup& group, int id) {
             group.add(
                 QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),

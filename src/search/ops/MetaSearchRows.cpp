@@ -4,6 +4,7 @@
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 
 #include <cmath>
 
@@ -70,13 +71,15 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
     }
 }
 
-int rewriteRows(int kind, int firstId, int lastId) {
+namespace {
+
+int rewriteRowsWith(const searchops::Read& query, StatementGroup& group, int kind, int firstId, int lastId) {
     const trvdb::Params range{firstId, lastId};
-    trvdb::Cursor gauges = core().SQLSELEKT(gaugeRangeQuery(true), core().netdb, range);
+    trvdb::Cursor gauges = query(gaugeRangeQuery(true), range);
     if (gauges.eof()) return 0;
     std::map<int, CheckSummary> checks;
     if (kind >= 14 && kind <= 16) {
-        trvdb::Cursor c = core().SQLSELEKT(checksQuery(true), core().netdb, range);
+        trvdb::Cursor c = query(checksQuery(true), range);
         checks = summarizeChecks(c);
     }
     int count = 0;
@@ -85,7 +88,6 @@ int rewriteRows(int kind, int firstId, int lastId) {
             ++count;
         return count;
     }
-    StatementGroup group(core().netdb);
     const CheckSummary none;
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
@@ -94,8 +96,26 @@ int rewriteRows(int kind, int firstId, int lastId) {
             QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
             {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
     }
-    group.run();
     return count;
+}
+
+} // namespace
+
+int rewriteRows(int kind, int firstId, int lastId, bool besideTheLoop) {
+    const auto step = [&](const searchops::Read& query, StatementGroup& group) {
+        return rewriteRowsWith(query, group, kind, firstId, lastId);
+    };
+    const auto here = [&] {
+        StatementGroup group(core().netdb);
+        const int count = step(
+            [](const QString& sql, const trvdb::Params& params) {
+                return core().SQLSELEKT(sql, core().netdb, params);
+            },
+            group);
+        if (!group.empty()) group.run();
+        return count;
+    };
+    return besideTheLoop ? searchops::stepBesideTheLoop(core().netdb, step, here, true) : here();
 }
 
 } // namespace metasearch
