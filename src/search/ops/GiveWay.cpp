@@ -128,6 +128,35 @@ int searchops::stepBesideTheLoop(int kind, const std::function<int(const Read&, 
     return result;
 }
 
+void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads) {
+    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(core().netdb);
+    if (!conn) {
+        reads([](const QString& sql, const trvdb::Params& params) {
+            return core().SQLSELEKT(sql, core().netdb, params);
+        });
+        return;
+    }
+    trvdb::DbError readError;
+    QString failedSql;
+    const Read read = [&](const QString& sql, const trvdb::Params& params) {
+        trvdb::DbError error;
+        trvdb::Cursor c = conn->queryReporting(sql, params, error);
+        if (c.isNil() && failedSql.isEmpty()) {
+            failedSql = sql;
+            readError = error;
+        }
+        return c;
+    };
+    try {
+        holdBesideTheLoop(*conn, [&] { reads(read); });
+    } catch (...) {
+        if (!failedSql.isEmpty())
+            logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+        throw;
+    }
+    if (!failedSql.isEmpty()) logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+}
+
 trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {
     const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(core().netdb);
     if (!conn) return core().SQLSELEKT(sql, core().netdb, params);

@@ -42,6 +42,11 @@ using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params
 int stepBesideTheLoop(int kind, const std::function<int(const Read&, StatementGroup&)>& step,
                       const std::function<int()>& here, bool userInput = false);
 
+// Runs reads (queries only, no statement group) as holdBesideTheLoop runs
+// work, or here where the connection serves one thread only; a failed read
+// is logged as SQLSELEKT logs it and what reads threw is thrown here.
+void readBesideTheLoop(const std::function<void(const Read&)>& reads);
+
 // A query beside the loop, for a read that may take long: as SQLSELEKT (a
 // nil cursor and a line in the log when it fails).
 trvdb::Cursor queryBesideTheLoop(const QString& sql, const trvdb::Params& params = {});

@@ -177,20 +177,23 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
 void CreateMetasearchData() {
     try {
         RebuildShown shown;
-        trvdb::Cursor count = searchops::queryBesideTheLoop(QStringLiteral("select count(*) from artikel"));
-        const int gauges = count.integer(1);
-        count.close();
+        int gauges = 0;
+        std::vector<int> order;
+        // Only the order is taken from here; each chunk reads its gauges
+        // afresh when it writes them. The large read is also let go beside.
+        searchops::readBesideTheLoop([&](const searchops::Read& read) {
+            trvdb::Cursor count = read(QStringLiteral("select count(*) from artikel"), {});
+            gauges = count.integer(1);
+            count.close();
+            if (gauges == 0) return;
+            trvdb::Cursor gauge = read(metasearch::gaugeQuery(false), {});
+            for (; !gauge.eof(); gauge.moveNext())
+                order.push_back(gauge.integer(1));
+        });
         if (gauges == 0) {
             core().SQLEXE(core().netdb, QStringLiteral("delete from metasearch"), 1);
             return;
         }
-        // Only the order is taken from here; each chunk reads its gauges
-        // afresh when it writes them.
-        trvdb::Cursor gauge = searchops::queryBesideTheLoop(metasearch::gaugeQuery(false));
-        std::vector<int> order;
-        for (; !gauge.eof(); gauge.moveNext())
-            order.push_back(gauge.integer(1));
-        gauge.close();
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         const std::shared_ptr<trvdb::Connection> beside = searchops::servingAnyThread(core().netdb);
