@@ -2,7 +2,6 @@
 
 #include "core/Core.h"
 #include "core/NewIds.h"
-#include "core/TextFit.h"
 
 #include <QString>
 #include <functional>
@@ -20,14 +19,6 @@ class StatementGroup {
 
     void add(const QString& sql, const trvdb::Params& params = {}) { statements_.emplace_back(sql, params); }
     bool empty() const { return statements_.empty(); }
-    int kind() const { return kind_; }
-
-    // Whether SQLEXE takes every text the group writes (it refuses the group otherwise).
-    bool textsFit() const {
-        for (const auto& [sql, params] : statements_)
-            if (textfit::firstMisfitWritten(sql, params, kind_ == 1 || kind_ == 2)) return false;
-        return true;
-    }
 
     // True when every statement stood and the commit went through.
     bool run() {

@@ -4,10 +4,10 @@
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
-#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cmath>
 #include <map>
 
@@ -32,23 +32,6 @@ int measuredPoints(const trvdb::Cursor& position, int mode) {
     if (d == 0) return 0;
     const double share = std::fabs(d) / std::fabs(d > 0 ? ot : ut);
     return rating::roundHalfUp(10.0 * std::pow(share, exponent(mode)));
-}
-
-trvdb::Cursor selekt(const QString& sql, const trvdb::Params& params) {
-    return core().SQLSELEKT(sql, core().netdb, params);
-}
-
-// A step's reads and group: here, through SQLSELEKT and SQLEXE, or (the
-// rating job's road) beside the loop, user input included as in the job's
-// turns.
-int runStep(const std::function<int(const searchops::Read&, StatementGroup&)>& step, bool besideTheLoop) {
-    const auto here = [&] {
-        StatementGroup group(core().netdb);
-        const int n = step(selekt, group);
-        if (!group.empty()) group.run();
-        return n;
-    };
-    return besideTheLoop ? searchops::stepBesideTheLoop(core().netdb, step, here, true) : here();
 }
 
 // Closes the progress window however the foreground run ends.
@@ -127,7 +110,7 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 }
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
-                const std::function<void()>& between) {
+                const std::function<void()>& between, qint64 stepMs) {
     trvdb::Cursor bounds = core().SQLSELEKT(
         table == Table::Transactions ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
                                      : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
@@ -135,11 +118,17 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
+    QElapsedTimer took;
     for (qint64 first = bounds.integer(1); first <= last;) {
         const qint64 end = std::min(last, first + width - 1);
+        took.start();
         const int rows = step(static_cast<int>(first), static_cast<int>(end));
+        const qint64 ms = took.elapsed();
         first = end + 1;
-        if (rows < target / 2)
+        // A step that held the window too long makes the next one narrower.
+        if (stepMs > 0 && ms > stepMs)
+            width = std::max<qint64>(width / 2, 1);
+        else if (rows < target / 2 && (stepMs == 0 || ms < stepMs / 2))
             width = std::min<qint64>(width * 2, qint64(1) << 30);
         else if (rows > 2 * target)
             width = std::max<qint64>(width / 2, 1);
@@ -147,33 +136,30 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     }
 }
 
-int rateTransactions(int first, int last, int mode, bool everyPosition, bool besideTheLoop) {
-    const QString sql = positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?"));
-    return runStep(
-        [&](const searchops::Read& query, StatementGroup& group) {
-            trvdb::Cursor positions = query(sql, {first, last});
-            int read = 0;
-            // The gauge pass that follows rewrites every gauge's rating, so the
-            // gauge is looked up by its id rather than by kalib_vorgangid.
-            for (const TransactionRating& t : transactionRatings(positions, mode, &read, everyPosition))
-                addRatingWrites(group, t, true);
-            return read;
-        },
-        besideTheLoop);
+int rateTransactions(int first, int last, int mode, bool everyPosition) {
+    trvdb::Cursor positions = core().SQLSELEKT(
+        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), core().netdb, {first, last});
+    int read = 0;
+    StatementGroup group(core().netdb);
+    // The gauge pass that follows rewrites every gauge's rating, so the
+    // gauge is looked up by its id rather than by kalib_vorgangid.
+    for (const TransactionRating& t : transactionRatings(positions, mode, &read, everyPosition))
+        addRatingWrites(group, t, true);
+    if (!group.empty()) group.run();
+    return read;
 }
 
-namespace {
-
-int rateGaugesWith(const searchops::Read& query, StatementGroup& group, int first, int last, bool jobFields) {
+int rateGauges(int first, int last, bool jobFields) {
     const trvdb::Params range{first, last};
-    trvdb::Cursor gauges =
-        query(QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
-                             " where artikel_id between ? and ?"),
-              range);
-    trvdb::Cursor checkRows = query(metasearch::checksQuery(true), range);
+    trvdb::Cursor gauges = core().SQLSELEKT(
+        QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
+                       " where artikel_id between ? and ?"),
+        core().netdb, range);
+    trvdb::Cursor checkRows = core().SQLSELEKT(metasearch::checksQuery(true), core().netdb, range);
     const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
     const metasearch::CheckSummary none;
     const QString admin = QStringLiteral("admin");
+    StatementGroup group(core().netdb);
     int count = 0;
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
@@ -200,15 +186,8 @@ int rateGaugesWith(const searchops::Read& query, StatementGroup& group, int firs
         }
         group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
     }
+    if (!group.empty()) group.run();
     return count;
-}
-
-} // namespace
-
-int rateGauges(int first, int last, bool jobFields, bool besideTheLoop) {
-    return runStep([&](const searchops::Read& query,
-                       StatementGroup& group) { return rateGaugesWith(query, group, first, last, jobFields); },
-                   besideTheLoop);
 }
 
 void storeMode(int mode) {

@@ -79,25 +79,25 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 // Walks the ids of a table (transactions or gauges) from the smallest to the
 // largest in ranges [first, last]; step handles one range and says how many
 // rows it met, so that each range holds about target rows however sparse the
-// ids are. between runs after each range. A failed query throws
-// trvdb::NilObjectException.
+// ids are. between runs after each range. With stepMs, a range that took
+// longer than that makes the next one narrower (and none grows wider while
+// they take more than half of it), so a step holds the window only briefly.
+// A failed query throws trvdb::NilObjectException.
 enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
-                const std::function<void()>& between);
+                const std::function<void()>& between, qint64 stepMs = 0);
 
 // Rates the checks whose ids lie in [first, last]; one committed group. The
 // rating goes to the check's own gauge when the check is its calibration
 // transaction (the gauge pass then rewrites every gauge's rating). Returns the
-// number of positions read. everyPosition as for addPosition. With
-// besideTheLoop the group is written as searchops::runBesideTheLoop writes
-// it, user input included (the rating job's road).
-int rateTransactions(int first, int last, int mode, bool everyPosition = false, bool besideTheLoop = false);
+// number of positions read. everyPosition as for addPosition.
+int rateTransactions(int first, int last, int mode, bool everyPosition = false);
 
 // The gauge pass over the gauges whose ids lie in [first, last]: rating and
 // average; with jobFields also kalib_vorgangid (the latest check) and "admin"
 // for empty creator and changer names. One committed group. Returns the
-// number of gauges. besideTheLoop as above.
-int rateGauges(int first, int last, bool jobFields, bool besideTheLoop = false);
+// number of gauges.
+int rateGauges(int first, int last, bool jobFields);
 
 // Stores the mode in trv_version row 5.
 void storeMode(int mode);

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/StatementGroup.h"
+#include "core/TextFit.h"
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
@@ -9,16 +10,8 @@
 
 #include <chrono>
 #include <exception>
-#include <limits>
 #include <semaphore>
 #include <thread>
-
-namespace {
-
-// Below this a step is quicker written here than beside the loop.
-constexpr qint64 kQuickStepMs = 20;
-
-} // namespace
 
 void searchops::giveWay() {
     static QElapsedTimer since;
@@ -36,7 +29,7 @@ std::shared_ptr<trvdb::Connection> searchops::servingAnyThread(int kind) {
     return conn;
 }
 
-void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work, bool userInput) {
+void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work) {
     std::exception_ptr failure;
     std::binary_semaphore held(0);
     std::binary_semaphore finished(0);
@@ -57,75 +50,29 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
     held.acquire();
     // The loop turns every few milliseconds; the end is not a posted event,
     // since inside a job's own dispatch such an event may wait for a later turn.
-    const QEventLoop::ProcessEventsFlags flags =
-        userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
     do {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(flags);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } while (!finished.try_acquire_for(std::chrono::milliseconds(3)));
     worker.join();
     if (failure) std::rethrow_exception(failure);
 }
 
-bool searchops::runBesideTheLoop(StatementGroup& group, bool userInput) {
-    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(group.kind());
-    if (group.empty() || !conn || !group.textsFit()) return group.run();
-    bool stood = false;
-    trvdb::DbError error;
-    holdBesideTheLoop(*conn, [&] { stood = group.tryRun(&error); }, userInput);
-    return stood || newids::reportRefused(group.kind(), error);
+bool searchops::textsFit(const QStringList& texts, bool server) {
+    std::vector<std::pair<QString, QString>> fields;
+    fields.reserve(std::size_t(texts.size()));
+    for (const QString& t : texts)
+        fields.emplace_back(QString(), t);
+    return !textfit::firstMisfit(fields, server);
 }
 
-int searchops::stepBesideTheLoop(int kind, const std::function<int(const Read&, StatementGroup&)>& step,
-                                 const std::function<int()>& here, bool userInput) {
+bool searchops::runBesideTheLoop(StatementGroup& group, int kind, bool textsFit) {
     const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(kind);
-    if (!conn) return here();
-    // A step that ended quickly last time runs here: handing it to a thread
-    // and back costs more than it holds the window.
-    static qint64 lastMs = std::numeric_limits<qint64>::max();
-    QElapsedTimer took;
-    took.start();
-    if (lastMs < kQuickStepMs) {
-        const int result = here();
-        lastMs = took.elapsed();
-        return result;
-    }
-    StatementGroup group(kind);
-    trvdb::DbError readError, refusal;
-    QString failedSql;
-    const Read read = [&](const QString& sql, const trvdb::Params& params) {
-        trvdb::DbError error;
-        trvdb::Cursor c = conn->queryReporting(sql, params, error);
-        if (c.isNil() && failedSql.isEmpty()) {
-            failedSql = sql;
-            readError = error;
-        }
-        return c;
-    };
-    enum class End { Stood, Misfit, Refused } end = End::Stood;
-    int result = 0;
-    try {
-        holdBesideTheLoop(
-            *conn,
-            [&] {
-                result = step(read, group);
-                if (group.empty()) return;
-                // Nothing is written yet.
-                if (!group.textsFit())
-                    end = End::Misfit;
-                else if (!group.tryRun(&refusal))
-                    end = End::Refused;
-            },
-            userInput);
-    } catch (...) {
-        if (!failedSql.isEmpty())
-            logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
-        throw;
-    }
-    lastMs = took.elapsed();
-    if (end == End::Misfit) return here();
-    if (end == End::Refused) newids::reportRefused(kind, refusal);
-    return result;
+    if (group.empty() || !conn || !textsFit) return group.run();
+    bool stood = false;
+    trvdb::DbError error;
+    holdBesideTheLoop(*conn, [&] { stood = group.tryRun(&error); });
+    return stood || newids::reportRefused(kind, error);
 }
 
 void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads) {

@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class StatementGroup;
@@ -17,30 +19,25 @@ void giveWay();
 std::shared_ptr<trvdb::Connection> servingAnyThread(int kind);
 
 // Runs work on a thread of its own that holds the connection throughout,
-// while the event loop turns here (user input only with userInput). The loop
-// first turns once the connection is held, so nothing else of the program's
-// comes between two statements of the work. What work throws is thrown here.
-// Work touches the connection and its own data only.
-void holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work, bool userInput = false);
+// while the event loop turns here as giveWay() turns it (user input waits).
+// The loop first turns once the connection is held, so nothing else of the
+// program's comes between two statements of the work. What work throws is
+// thrown here. Work touches the connection and its own data only.
+void holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work);
 
-// Runs the group as StatementGroup::run() does, but where the connection
-// serves any thread its statements go as holdBesideTheLoop sends them. A
-// group that SQLEXE would refuse for a text takes run()'s road.
-bool runBesideTheLoop(StatementGroup& group, bool userInput = false);
+// Whether SQLEXE takes the texts (it refuses a statement otherwise); server:
+// on a server back-end, whose character set is tested as well.
+bool textsFit(const QStringList& texts, bool server);
+
+// Runs the group (of the back-end kind) as StatementGroup::run() does, but
+// where the connection serves any thread its statements go as
+// holdBesideTheLoop sends them. A group with a text that SQLEXE refuses
+// (textsFit false) takes run()'s road.
+bool runBesideTheLoop(StatementGroup& group, int kind, bool textsFit);
 
 // How a step sends its reads: a failed one gives a nil cursor, which throws
 // trvdb::NilObjectException where it is used.
 using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
-
-// Runs step (its reads, then the one group it fills, committed) as
-// holdBesideTheLoop runs work: nothing else of the program's comes between
-// the reads and the group. Afterwards, here, a failed read is logged as
-// SQLSELEKT logs it (what the step threw is thrown here) and a refused group
-// is told as SQLEXE tells it. Where the connection serves one thread only,
-// where the last step ended quickly, or where the group holds a text that
-// SQLEXE refuses, `here` runs the step instead. Returns what the step returns.
-int stepBesideTheLoop(int kind, const std::function<int(const Read&, StatementGroup&)>& step,
-                      const std::function<int()>& here, bool userInput = false);
 
 // Runs reads (queries only, no statement group) as holdBesideTheLoop runs
 // work, or here where the connection serves one thread only; a failed read

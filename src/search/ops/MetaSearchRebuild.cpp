@@ -59,18 +59,22 @@ struct RebuildShown {
 // Adds each gauge's statements (add) in the order of the gauge query and
 // runs them a group at a time; stops at a rejected group (SQLEXE has
 // reported it). Between two gauges queued jobs and painting get a turn.
+// add says whether SQLEXE takes the texts it added.
 template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
-    StatementGroup group(core().netdb);
+    const int kind = core().netdb;
+    StatementGroup group(kind);
     std::size_t inGroup = 0;
+    bool fit = true;
     for (; !gauge.eof(); gauge.moveNext()) {
-        add(group, gauge.integer(1));
+        fit = add(group, gauge.integer(1)) && fit;
         if (++inGroup == kGaugesPerGroup) {
-            if (!searchops::runBesideTheLoop(group)) return;
+            if (!searchops::runBesideTheLoop(group, kind, fit)) return;
             inGroup = 0;
+            fit = true;
         }
         searchops::giveWay();
     }
-    if (!group.empty()) searchops::runBesideTheLoop(group);
+    if (!group.empty()) searchops::runBesideTheLoop(group, kind, fit);
 }
 
 } // namespace
@@ -99,11 +103,17 @@ struct Chunk {
     }
 };
 
-void addRows(StatementGroup& group, trvdb::Cursor& gauge, const QHash<int, metasearch::Checks>& checks) {
+// Whether SQLEXE takes every text added.
+bool addRows(StatementGroup& group, trvdb::Cursor& gauge, const QHash<int, metasearch::Checks>& checks,
+             bool server) {
+    bool fit = true;
     for (; !gauge.eof(); gauge.moveNext()) {
         const int id = gauge.integer(1);
-        metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
+        const QStringList texts = metasearch::rowTexts(gauge, checks.value(id));
+        fit = fit && searchops::textsFit(texts, server);
+        metasearch::addRewrite(group, id, texts);
     }
+    return fit;
 }
 
 // The chunk read and written here, its statements through SQLEXE.
@@ -114,7 +124,7 @@ bool rewriteChunkHere(const Chunk& chunk) {
     trvdb::Cursor checkRows = core().SQLSELEKT(chunk.checks, core().netdb, chunk.params);
     const QHash<int, metasearch::Checks> checks = readAllChecks(checkRows);
     StatementGroup group(core().netdb);
-    addRows(group, gauge, checks);
+    addRows(group, gauge, checks, false);
     // A chunk whose gauges all went meanwhile still ends the locking read.
     if (group.empty()) {
         if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
@@ -130,7 +140,9 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
     enum class End { Stood, ReadFailed, Misfit, Refused } end = End::Stood;
     trvdb::DbError error;
     QString failedSql;
-    StatementGroup group(core().netdb);
+    const int kind = core().netdb;
+    const bool server = kind == 1 || kind == 2;
+    StatementGroup group(kind);
     searchops::holdBesideTheLoop(conn, [&] {
         const auto read = [&](const QString& sql) {
             trvdb::Cursor c = conn.queryReporting(sql, chunk.params, error);
@@ -144,10 +156,10 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
         if (gauge.isNil()) return;
         trvdb::Cursor checkRows = read(chunk.checks);
         if (checkRows.isNil()) return;
-        addRows(group, gauge, readAllChecks(checkRows));
+        const bool fit = addRows(group, gauge, readAllChecks(checkRows), server);
         if (group.empty()) {
             conn.commit();
-        } else if (!group.textsFit()) {
+        } else if (!fit) {
             conn.rollback();
             end = End::Misfit;
         } else if (!group.tryRun(&error)) {
@@ -161,9 +173,9 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
         // Read and sent again here, where SQLEXE refuses the text as it does.
         return rewriteChunkHere(chunk);
     case End::Refused:
-        return newids::reportRefused(group.kind(), error);
+        return newids::reportRefused(kind, error);
     case End::ReadFailed:
-        if (failedSql == chunk.gauges && newids::retrying() && newids::isClash(group.kind(), error)) {
+        if (failedSql == chunk.gauges && newids::retrying() && newids::isClash(kind, error)) {
             conn.rollback();
             throw newids::Clash{error};
         }
@@ -231,10 +243,13 @@ void UpdateMetasearchdata(int kind) {
             trvdb::Cursor checkRows = searchops::queryBesideTheLoop(checksSql());
             checks = readAllChecks(checkRows);
         }
+        const bool server = core().netdb == 1 || core().netdb == 2;
         forEachGauge(gauge, [&](StatementGroup& group, int id) {
+            const QString text = metasearch::kindText(gauge, checks.value(id), kind);
             group.add(
                 QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
-                {metasearch::kindText(gauge, checks.value(id), kind), id, QString::number(kind)});
+                {text, id, QString::number(kind)});
+            return searchops::textsFit({text}, server);
         });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));

@@ -4,7 +4,6 @@
 #include "core/StatementGroup.h"
 #include "controls/Dialogs.h"
 #include "db/NilObject.h"
-#include "search/ops/GiveWay.h"
 
 #include <cmath>
 
@@ -71,15 +70,13 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
     }
 }
 
-namespace {
-
-int rewriteRowsWith(const searchops::Read& query, StatementGroup& group, int kind, int firstId, int lastId) {
+int rewriteRows(int kind, int firstId, int lastId) {
     const trvdb::Params range{firstId, lastId};
-    trvdb::Cursor gauges = query(gaugeRangeQuery(true), range);
+    trvdb::Cursor gauges = core().SQLSELEKT(gaugeRangeQuery(true), core().netdb, range);
     if (gauges.eof()) return 0;
     std::map<int, CheckSummary> checks;
     if (kind >= 14 && kind <= 16) {
-        trvdb::Cursor c = query(checksQuery(true), range);
+        trvdb::Cursor c = core().SQLSELEKT(checksQuery(true), core().netdb, range);
         checks = summarizeChecks(c);
     }
     int count = 0;
@@ -88,6 +85,7 @@ int rewriteRowsWith(const searchops::Read& query, StatementGroup& group, int kin
             ++count;
         return count;
     }
+    StatementGroup group(core().netdb);
     const CheckSummary none;
     for (; !gauges.eof(); gauges.moveNext(), ++count) {
         const int id = gauges.integer(1);
@@ -96,26 +94,8 @@ int rewriteRowsWith(const searchops::Read& query, StatementGroup& group, int kin
             QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
             {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
     }
+    group.run();
     return count;
-}
-
-} // namespace
-
-int rewriteRows(int kind, int firstId, int lastId, bool besideTheLoop) {
-    const auto step = [&](const searchops::Read& query, StatementGroup& group) {
-        return rewriteRowsWith(query, group, kind, firstId, lastId);
-    };
-    const auto here = [&] {
-        StatementGroup group(core().netdb);
-        const int count = step(
-            [](const QString& sql, const trvdb::Params& params) {
-                return core().SQLSELEKT(sql, core().netdb, params);
-            },
-            group);
-        if (!group.empty()) group.run();
-        return count;
-    };
-    return besideTheLoop ? searchops::stepBesideTheLoop(core().netdb, step, here, true) : here();
 }
 
 } // namespace metasearch

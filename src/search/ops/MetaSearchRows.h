@@ -40,9 +40,8 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 // commits them as one group (an update only: a missing row stays missing).
 // A kind outside 1 to 16 writes nothing. A failed query throws
 // trvdb::NilObjectException before anything is written. Returns the number
-// of gauges met. With besideTheLoop the group is written as
-// searchops::runBesideTheLoop writes it, user input included.
-int rewriteRows(int kind, int firstId, int lastId, bool besideTheLoop = false);
+// of gauges met.
+int rewriteRows(int kind, int firstId, int lastId);
 
 } // namespace metasearch
 
