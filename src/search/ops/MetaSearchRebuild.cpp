@@ -124,7 +124,8 @@ bool rewriteChunkHere(const Chunk& chunk) {
     trvdb::Cursor checkRows = core().SQLSELEKT(chunk.checks, core().netdb, chunk.params);
     const QHash<int, metasearch::Checks> checks = readAllChecks(checkRows);
     StatementGroup group(core().netdb);
-    addRows(group, gauge, checks, false);
+    // SQLEXE tells of a text it refuses.
+    addRows(group, gauge, checks, core().netdb == 1 || core().netdb == 2);
     // A chunk whose gauges all went meanwhile still ends the locking read.
     if (group.empty()) {
         if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
