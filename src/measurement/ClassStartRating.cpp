@@ -11,9 +11,11 @@
 namespace {
 
 // Rows per committed group: few enough that one group holds the window for
-// a few milliseconds only.
+// a few milliseconds only; on a slow server the ranges narrow until a group
+// takes at most kStepMs.
 constexpr int kPositions = 1000;
 constexpr int kGauges = 200;
+constexpr qint64 kStepMs = 25;
 
 ClassStartRating* g_current = nullptr;
 
@@ -55,7 +57,7 @@ void ClassStartRating::Event_Run() {
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
             [this](int first, int last) { return rating::rateTransactions(first, last, mode_); },
-            [this] { giveWay(); });
+            [this] { giveWay(); }, kStepMs);
         ratingartikel();
         Status2::closeIt();
         rating::storeMode(mode_);
@@ -80,7 +82,8 @@ void ClassStartRating::Event_Run() {
 void ClassStartRating::ratingartikel() {
     rating::walkRanges(
         rating::Table::Gauges, kGauges,
-        [](int first, int last) { return rating::rateGauges(first, last, true); }, [this] { giveWay(); });
+        [](int first, int last) { return rating::rateGauges(first, last, true); }, [this] { giveWay(); },
+        kStepMs);
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {
@@ -88,7 +91,7 @@ void ClassStartRating::UpdateMetaSearchData(int kind) {
         rating::walkRanges(
             rating::Table::Gauges, kGauges,
             [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
-            [this] { giveWay(); });
+            [this] { giveWay(); }, kStepMs);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));
     }

@@ -162,6 +162,28 @@ TEST_P(RatingJob, AFailedIndexPassIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(windows.events.last(), "Status4 closed");
 }
 
+// An index row the database refuses takes back the rows of its group only:
+// each pass reports it, the ratings and the mode stand.
+TEST_P(RatingJob, ARefusedIndexRowIsReportedAndTheRatingsStand) {
+    addCheck(10, 1, -1, failing(1));
+    const QStringList rowsBefore{indexRow(1, 15), indexRow(1, 16)};
+    if (db->backend->isServer())
+        exec(QStringLiteral("create trigger refuse3 before update on metasearch for each row begin"
+                            " if new.artikel_id = 3 then signal sqlstate '45000' set message_text = 'refused';"
+                            " end if; end"));
+    else
+        exec(QStringLiteral("create trigger refuse3 before update on metasearch when new.artikel_id = 3"
+                            " begin select raise(abort, 'refused'); end"));
+    runJob(1);
+    EXPECT_EQ(shownTexts().size(), 2) << shownTexts().join("|").toStdString();
+    EXPECT_EQ(gauge(1), "80|80|10");
+    EXPECT_EQ(vorgangRating(10), "80");
+    EXPECT_EQ(storedMode(), "1");
+    // Gauge 1 shares its group with gauge 3.
+    EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16)}), rowsBefore);
+    EXPECT_FALSE(ClassStartRating::busy());
+}
+
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchJob.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -58,6 +59,35 @@ TEST_P(MetaSearchAll, AFailureStopsThePassAndClosesTheWindow) {
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:CreateMetaSearchData"});
     EXPECT_FALSE(Status1::isOpen());
     EXPECT_EQ(index(), before);
+}
+
+// A row the database refuses takes its whole group back: the gauges written
+// before it keep their old rows, even though the loop turns while the group
+// is written and a statement committed meanwhile.
+TEST_P(MetaSearchAll, ARefusedRowTakesItsWholeGroupBack) {
+    CreateMetasearchData();
+    const QStringList before = index();
+    exec(QStringLiteral("update artikel set benennung1 = ? where artikel_id in (1, 2, 3)"), {u("Neu")});
+    // Gauge 3 (PM-ÄÖ) comes last in the pass's order.
+    if (db->backend->isServer())
+        exec(QStringLiteral("create trigger refuse3 before insert on metasearch for each row begin"
+                            " if new.artikel_id = 3 then signal sqlstate '45000' set message_text = 'refused';"
+                            " end if; end"));
+    else
+        exec(QStringLiteral("create trigger refuse3 before insert on metasearch when new.artikel_id = 3"
+                            " begin select raise(abort, 'refused'); end"));
+    bool committed = false;
+    QTimer::singleShot(0, [&] {
+        committed = core().SQLEXE(core().netdb,
+                                  QStringLiteral("update artikel set intervall = intervall where artikel_id = 2"), 1);
+    });
+    QThread::msleep(6);
+    CreateMetasearchData();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(index(), before);
+    EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join("|").toStdString();
+    EXPECT_FALSE(Status1::isOpen());
 }
 
 TEST_P(MetaSearchAll, OneKindOfEveryGauge) {

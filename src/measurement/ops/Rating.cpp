@@ -7,6 +7,7 @@
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cmath>
 #include <map>
 
@@ -109,7 +110,7 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 }
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
-                const std::function<void()>& between) {
+                const std::function<void()>& between, qint64 stepMs) {
     trvdb::Cursor bounds = core().SQLSELEKT(
         table == Table::Transactions ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
                                      : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
@@ -117,11 +118,17 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
+    QElapsedTimer took;
     for (qint64 first = bounds.integer(1); first <= last;) {
         const qint64 end = std::min(last, first + width - 1);
+        took.start();
         const int rows = step(static_cast<int>(first), static_cast<int>(end));
+        const qint64 ms = took.elapsed();
         first = end + 1;
-        if (rows < target / 2)
+        // A step that held the window too long makes the next one narrower.
+        if (stepMs > 0 && ms > stepMs)
+            width = std::max<qint64>(width / 2, 1);
+        else if (rows < target / 2 && (stepMs == 0 || ms < stepMs / 2))
             width = std::min<qint64>(width * 2, qint64(1) << 30);
         else if (rows > 2 * target)
             width = std::max<qint64>(width / 2, 1);

@@ -79,11 +79,13 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 // Walks the ids of a table (transactions or gauges) from the smallest to the
 // largest in ranges [first, last]; step handles one range and says how many
 // rows it met, so that each range holds about target rows however sparse the
-// ids are. between runs after each range. A failed query throws
-// trvdb::NilObjectException.
+// ids are. between runs after each range. With stepMs, a range that took
+// longer than that makes the next one narrower (and none grows wider while
+// they take more than half of it), so a step holds the window only briefly.
+// A failed query throws trvdb::NilObjectException.
 enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
-                const std::function<void()>& between);
+                const std::function<void()>& between, qint64 stepMs = 0);
 
 // Rates the checks whose ids lie in [first, last]; one committed group. The
 // rating goes to the check's own gauge when the check is its calibration

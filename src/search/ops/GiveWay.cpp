@@ -1,7 +1,17 @@
 #include "search/ops/GiveWay.h"
 
+#include "core/Log.h"
+#include "core/StatementGroup.h"
+#include "core/TextFit.h"
+#include "db/NilObject.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <chrono>
+#include <exception>
+#include <semaphore>
+#include <thread>
 
 void searchops::giveWay() {
     static QElapsedTimer since;
@@ -10,4 +20,101 @@ void searchops::giveWay() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     since.start();
+}
+
+std::shared_ptr<trvdb::Connection> searchops::servingAnyThread(int kind) {
+    Core& c = core();
+    std::shared_ptr<trvdb::Connection> conn = kind == 1 ? c.db1 : kind == 2 ? c.db2 : c.db;
+    if (!conn || conn.get() != c.connectionFor(kind) || !conn->servesAnyThread()) return nullptr;
+    return conn;
+}
+
+void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work) {
+    std::exception_ptr failure;
+    std::binary_semaphore held(0);
+    std::binary_semaphore finished(0);
+    std::thread worker([&] {
+        bool released = false;
+        try {
+            conn.holdWhile([&] {
+                held.release();
+                released = true;
+                work();
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!released) held.release();
+        finished.release();
+    });
+    held.acquire();
+    // The loop turns every few milliseconds; the end is not a posted event,
+    // since inside a job's own dispatch such an event may wait for a later turn.
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (!finished.try_acquire_for(std::chrono::milliseconds(3)));
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+bool searchops::textsFit(const QStringList& texts, bool server) {
+    std::vector<std::pair<QString, QString>> fields;
+    fields.reserve(std::size_t(texts.size()));
+    for (const QString& t : texts)
+        fields.emplace_back(QString(), t);
+    return !textfit::firstMisfit(fields, server);
+}
+
+bool searchops::runBesideTheLoop(StatementGroup& group, int kind, bool textsFit) {
+    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(kind);
+    if (group.empty() || !conn || !textsFit) return group.run();
+    bool stood = false;
+    trvdb::DbError error;
+    holdBesideTheLoop(*conn, [&] { stood = group.tryRun(&error); });
+    return stood || newids::reportRefused(kind, error);
+}
+
+void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads) {
+    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(core().netdb);
+    if (!conn) {
+        reads([](const QString& sql, const trvdb::Params& params) {
+            return core().SQLSELEKT(sql, core().netdb, params);
+        });
+        return;
+    }
+    trvdb::DbError readError;
+    QString failedSql;
+    const Read read = [&](const QString& sql, const trvdb::Params& params) {
+        trvdb::DbError error;
+        trvdb::Cursor c = conn->queryReporting(sql, params, error);
+        if (c.isNil() && failedSql.isEmpty()) {
+            failedSql = sql;
+            readError = error;
+        }
+        return c;
+    };
+    try {
+        holdBesideTheLoop(*conn, [&] { reads(read); });
+    } catch (...) {
+        if (!failedSql.isEmpty())
+            logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+        throw;
+    }
+    if (!failedSql.isEmpty()) logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+}
+
+trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {
+    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(core().netdb);
+    if (!conn) return core().SQLSELEKT(sql, core().netdb, params);
+    trvdb::Cursor cursor;
+    trvdb::DbError error;
+    holdBesideTheLoop(*conn, [&] { cursor = conn->queryReporting(sql, params, error); });
+    if (cursor.isNil()) logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
+    return cursor;
+}
+
+void searchops::failedRead(const trvdb::DbError& error, const QString& sql) {
+    logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
+    throw trvdb::NilObjectException(QStringLiteral("query failed: ") + sql);
 }

@@ -1,9 +1,56 @@
 #pragma once
 
+#include "db/Connection.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class StatementGroup;
+
 namespace searchops {
 
 // Lets queued jobs and painting run between two rows, at most every few
 // milliseconds; user input waits, so a click cannot start the same work twice.
 void giveWay();
+
+// The connection of a back-end kind when it takes calls from any thread
+// (and work can go beside the loop), else nullptr.
+std::shared_ptr<trvdb::Connection> servingAnyThread(int kind);
+
+// Runs work on a thread of its own that holds the connection throughout,
+// while the event loop turns here as giveWay() turns it (user input waits).
+// The loop first turns once the connection is held, so nothing else of the
+// program's comes between two statements of the work. What work throws is
+// thrown here. Work touches the connection and its own data only.
+void holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work);
+
+// Whether SQLEXE takes the texts (it refuses a statement otherwise); server:
+// on a server back-end, whose character set is tested as well.
+bool textsFit(const QStringList& texts, bool server);
+
+// Runs the group (of the back-end kind) as StatementGroup::run() does, but
+// where the connection serves any thread its statements go as
+// holdBesideTheLoop sends them. A group with a text that SQLEXE refuses
+// (textsFit false) takes run()'s road.
+bool runBesideTheLoop(StatementGroup& group, int kind, bool textsFit);
+
+// How a step sends its reads: a failed one gives a nil cursor, which throws
+// trvdb::NilObjectException where it is used.
+using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
+
+// Runs reads (queries only, no statement group) as holdBesideTheLoop runs
+// work, or here where the connection serves one thread only; a failed read
+// is logged as SQLSELEKT logs it and what reads threw is thrown here.
+void readBesideTheLoop(const std::function<void(const Read&)>& reads);
+
+// A query beside the loop, for a read that may take long: as SQLSELEKT (a
+// nil cursor and a line in the log when it fails).
+trvdb::Cursor queryBesideTheLoop(const QString& sql, const trvdb::Params& params = {});
+
+// What a failed read beside the loop leaves the caller: the log's line as
+// SQLSELEKT writes it, then trvdb::NilObjectException, as the nil cursor
+// would throw.
+[[noreturn]] void failedRead(const trvdb::DbError& error, const QString& sql);
 
 } // namespace searchops

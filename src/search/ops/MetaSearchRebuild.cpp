@@ -20,13 +20,15 @@ namespace {
 // hold other desks' saves only briefly.
 constexpr std::size_t kGaugesPerGroup = 200;
 
-// The checks of every gauge with one query, as readChecks finds them for one.
-QHash<int, metasearch::Checks> readAllChecks(const QString& narrower = QString(),
-                                             const trvdb::Params& params = {}) {
-    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
-                                                   " from vorgang where vorgangart_id in (8,9)") +
-                                        narrower,
-                                    core().netdb, params);
+QString checksSql(const QString& narrower = QString()) {
+    return QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
+                          " from vorgang where vorgangart_id in (8,9)") +
+           narrower;
+}
+
+// The checks of the gauges a query of checksSql() returns, as readChecks
+// finds them for one.
+QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
     QHash<int, metasearch::Checks> all;
     QHash<int, int> latestId;
     for (; !c.eof(); c.moveNext()) {
@@ -57,47 +59,73 @@ struct RebuildShown {
 // Adds each gauge's statements (add) in the order of the gauge query and
 // runs them a group at a time; stops at a rejected group (SQLEXE has
 // reported it). Between two gauges queued jobs and painting get a turn.
+// add says whether SQLEXE takes the texts it added.
 template <class Add> void forEachGauge(trvdb::Cursor& gauge, Add add) {
-    StatementGroup group(core().netdb);
+    const int kind = core().netdb;
+    StatementGroup group(kind);
     std::size_t inGroup = 0;
+    bool fit = true;
     for (; !gauge.eof(); gauge.moveNext()) {
-        add(group, gauge.integer(1));
+        fit = add(group, gauge.integer(1)) && fit;
         if (++inGroup == kGaugesPerGroup) {
-            if (!group.run()) return;
+            if (!searchops::runBesideTheLoop(group, kind, fit)) return;
             inGroup = 0;
+            fit = true;
         }
         searchops::giveWay();
     }
-    if (!group.empty()) group.run();
+    if (!group.empty()) searchops::runBesideTheLoop(group, kind, fit);
 }
 
 } // namespace
 
 namespace {
 
-// The gauges of one chunk with their checks, read at the moment they are
-// written: on a server the gauge rows stay locked up to the chunk's commit,
-// so a save another desk makes meanwhile either comes before the read (and
-// is seen) or waits for the commit (and writes its rows after ours).
-bool rewriteChunk(const std::vector<int>& ids) {
-    QString in;
+// The reads of one chunk: its gauges with their checks, read at the moment
+// they are written: on a server the gauge rows stay locked up to the
+// chunk's commit, so a save another desk makes meanwhile either comes before
+// the read (and is seen) or waits for the commit (and writes its rows after
+// ours).
+struct Chunk {
+    QString gauges;
+    QString checks;
     trvdb::Params params;
-    for (int id : ids) {
-        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        params << id;
+
+    explicit Chunk(const std::vector<int>& ids) {
+        QString in;
+        for (int id : ids) {
+            in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            params << id;
+        }
+        gauges = newids::lockingRead(metasearch::gaugeQuery(false).replace(
+            QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in)));
+        checks = checksSql(QStringLiteral(" and artikel_id in (%1)").arg(in));
     }
-    const QString gaugeSql = metasearch::gaugeQuery(false).replace(
-        QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in));
-    trvdb::Cursor gauge = core().SQLSELEKT(newids::lockingRead(gaugeSql), core().netdb, params);
-    if (gauge.isNil()) newids::throwIfQueryClashed();
-    gauge.eof(); // a failed query stops the pass here
-    const QHash<int, metasearch::Checks> checks =
-        readAllChecks(QStringLiteral(" and artikel_id in (%1)").arg(in), params);
-    StatementGroup group(core().netdb);
+};
+
+// Whether SQLEXE takes every text added.
+bool addRows(StatementGroup& group, trvdb::Cursor& gauge, const QHash<int, metasearch::Checks>& checks,
+             bool server) {
+    bool fit = true;
     for (; !gauge.eof(); gauge.moveNext()) {
         const int id = gauge.integer(1);
-        metasearch::addRewrite(group, id, metasearch::rowTexts(gauge, checks.value(id)));
+        const QStringList texts = metasearch::rowTexts(gauge, checks.value(id));
+        fit = fit && searchops::textsFit(texts, server);
+        metasearch::addRewrite(group, id, texts);
     }
+    return fit;
+}
+
+// The chunk read and written here, its statements through SQLEXE.
+bool rewriteChunkHere(const Chunk& chunk) {
+    trvdb::Cursor gauge = core().SQLSELEKT(chunk.gauges, core().netdb, chunk.params);
+    if (gauge.isNil()) newids::throwIfQueryClashed();
+    gauge.eof(); // a failed query stops the pass here
+    trvdb::Cursor checkRows = core().SQLSELEKT(chunk.checks, core().netdb, chunk.params);
+    const QHash<int, metasearch::Checks> checks = readAllChecks(checkRows);
+    StatementGroup group(core().netdb);
+    // SQLEXE tells of a text it refuses.
+    addRows(group, gauge, checks, core().netdb == 1 || core().netdb == 2);
     // A chunk whose gauges all went meanwhile still ends the locking read.
     if (group.empty()) {
         if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
@@ -106,32 +134,91 @@ bool rewriteChunk(const std::vector<int>& ids) {
     return group.run();
 }
 
+// The same reads and statements from a thread that holds the connection
+// while the window turns; what went wrong is told here afterwards, as the
+// road above tells it.
+bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
+    enum class End { Stood, ReadFailed, Misfit, Refused } end = End::Stood;
+    trvdb::DbError error;
+    QString failedSql;
+    const int kind = core().netdb;
+    const bool server = kind == 1 || kind == 2;
+    StatementGroup group(kind);
+    searchops::holdBesideTheLoop(conn, [&] {
+        const auto read = [&](const QString& sql) {
+            trvdb::Cursor c = conn.queryReporting(sql, chunk.params, error);
+            if (c.isNil()) {
+                end = End::ReadFailed;
+                failedSql = sql;
+            }
+            return c;
+        };
+        trvdb::Cursor gauge = read(chunk.gauges);
+        if (gauge.isNil()) return;
+        trvdb::Cursor checkRows = read(chunk.checks);
+        if (checkRows.isNil()) return;
+        const bool fit = addRows(group, gauge, readAllChecks(checkRows), server);
+        if (group.empty()) {
+            conn.commit();
+        } else if (!fit) {
+            conn.rollback();
+            end = End::Misfit;
+        } else if (!group.tryRun(&error)) {
+            end = End::Refused;
+        }
+    });
+    switch (end) {
+    case End::Stood:
+        return true;
+    case End::Misfit:
+        // Read and sent again here, where SQLEXE refuses the text as it does.
+        return rewriteChunkHere(chunk);
+    case End::Refused:
+        return newids::reportRefused(kind, error);
+    case End::ReadFailed:
+        if (failedSql == chunk.gauges && newids::retrying() && newids::isClash(kind, error)) {
+            conn.rollback();
+            throw newids::Clash{error};
+        }
+        break;
+    }
+    searchops::failedRead(error, failedSql);
+}
+
 } // namespace
 
 void CreateMetasearchData() {
     try {
         RebuildShown shown;
-        trvdb::Cursor count = core().SQLSELEKT(QStringLiteral("select count(*) from artikel"), core().netdb);
-        const int gauges = count.integer(1);
-        count.close();
+        int gauges = 0;
+        std::vector<int> order;
+        // Only the order is taken from here; each chunk reads its gauges
+        // afresh when it writes them. The large read is also let go beside.
+        searchops::readBesideTheLoop([&](const searchops::Read& read) {
+            trvdb::Cursor count = read(QStringLiteral("select count(*) from artikel"), {});
+            gauges = count.integer(1);
+            count.close();
+            if (gauges == 0) return;
+            trvdb::Cursor gauge = read(metasearch::gaugeQuery(false), {});
+            for (; !gauge.eof(); gauge.moveNext())
+                order.push_back(gauge.integer(1));
+        });
         if (gauges == 0) {
             core().SQLEXE(core().netdb, QStringLiteral("delete from metasearch"), 1);
             return;
         }
-        // Only the order is taken from here; each chunk reads its gauges
-        // afresh when it writes them.
-        trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);
-        std::vector<int> order;
-        for (; !gauge.eof(); gauge.moveNext())
-            order.push_back(gauge.integer(1));
-        gauge.close();
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
+        const std::shared_ptr<trvdb::Connection> beside = searchops::servingAnyThread(core().netdb);
         for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
                 order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
-            if (!newids::retryClashes(title, [&] { return rewriteChunk(ids); })) return;
+            const Chunk chunk(ids);
+            if (!newids::retryClashes(title, [&] {
+                    return beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
+                }))
+                return;
             searchops::giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
@@ -150,14 +237,20 @@ void UpdateMetasearchdata(int kind) {
         }
     } shown;
     try {
-        trvdb::Cursor gauge = core().SQLSELEKT(metasearch::gaugeQuery(false), core().netdb);
+        trvdb::Cursor gauge = searchops::queryBesideTheLoop(metasearch::gaugeQuery(false));
         if (gauge.eof() || kind < 1 || kind > 16) return;
-        const QHash<int, metasearch::Checks> checks =
-            kind >= 14 ? readAllChecks() : QHash<int, metasearch::Checks>();
+        QHash<int, metasearch::Checks> checks;
+        if (kind >= 14) {
+            trvdb::Cursor checkRows = searchops::queryBesideTheLoop(checksSql());
+            checks = readAllChecks(checkRows);
+        }
+        const bool server = core().netdb == 1 || core().netdb == 2;
         forEachGauge(gauge, [&](StatementGroup& group, int id) {
+            const QString text = metasearch::kindText(gauge, checks.value(id), kind);
             group.add(
                 QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
-                {metasearch::kindText(gauge, checks.value(id), kind), id, QString::number(kind)});
+                {text, id, QString::number(kind)});
+            return searchops::textsFit({text}, server);
         });
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
