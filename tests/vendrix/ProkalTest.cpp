@@ -7,6 +7,7 @@
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
+#include "core/Core.h"
 #include "controls/TabPanel.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
@@ -26,9 +27,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <set>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -563,6 +566,33 @@ TEST_P(ProkalLoad, ADroppedFileIsTheFileLoadedAndEdgeSizesLoad) {
     EXPECT_EQ(w->ProgressBar1->value(), 100);
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     EXPECT_TRUE(w->KSFilename.isEmpty() && w->ksfilenameandpath.isEmpty());
+}
+
+// The window turns while the rows go in, and whatever it runs meanwhile sees
+// the earlier load or the whole new one, never a group half written.
+TEST_P(ProkalLoad, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
+    if (GetParam() == trvdb::BackendKind::Odbc) GTEST_SKIP() << "an ODBC group is written on the window's thread";
+    openFromMenu(dataFile("three.pmv"));
+    const int before = own("vendrixdatenpos");
+    constexpr int Gauges = 1500;
+    std::set<int> seen;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        trvdb::Connection* c = core().connectionFor(App.netdb);
+        if (!c) return;
+        const trvdb::Cursor cur =
+            c->query(QStringLiteral("select count(*) from vendrixdatenpos where stationkey = 'desk-a'"));
+        if (!cur.isNil()) seen.insert(cur.integer(1));
+    });
+    probe.start(1);
+    ASSERT_TRUE(vendrix::OpenProkalPMVDrop(writeTemp("probe.pmv", generated(Gauges, 4, Gauges))));
+    ASSERT_TRUE(controls::waitForAllJobs(120000));
+    probe.stop();
+    const int after = own("vendrixdatenpos");
+    EXPECT_EQ(after, Gauges * 4);
+    for (int n : seen)
+        EXPECT_TRUE(n == before || n == after) << n;
+    EXPECT_TRUE(seen.count(after)) << "the window did not turn after the rows went in";
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalLoad);

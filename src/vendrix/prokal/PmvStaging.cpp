@@ -6,6 +6,7 @@
 #include "core/NewIds.h"
 #include "db/NilObject.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -152,6 +153,41 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
     const int total = static_cast<int>(file.gauges.size());
+    const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
+                                                    : kind == 2 ? core().db2
+                                                                : core().db;
+    if (kept.get() == c && c->servesAnyThread()) {
+        // The group and its commit go in beside the event loop with the
+        // connection held: the window keeps turning, and nothing it runs meanwhile
+        // lands inside the group or sees it half written.
+        QObject window;
+        bool stood = false;
+        trvdb::DbError refused;
+        controls::runBeside([&] {
+            kept->holdWhile([&] {
+                const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+                    if (!c->execute(s.sql, s.params)) {
+                        refused = c->lastError();
+                        return false;
+                    }
+                    if (progress) {
+                        const int done = s.gaugesDone;
+                        QMetaObject::invokeMethod(&window, [&progress, done, total] { progress(done, total); },
+                                                  Qt::QueuedConnection);
+                    }
+                    return true;
+                });
+                if (sent) {
+                    stood = c->commit();
+                    if (!stood) refused = c->lastError();
+                }
+                if (!stood) c->rollback();
+            });
+        });
+        // Progress calls still queued belong to a group that has ended.
+        QCoreApplication::removePostedEvents(&window);
+        return stood || newids::reportRefused(kind, refused);
+    }
     trvdb::DbError error;
     const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
         bool done = false;
