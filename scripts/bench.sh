@@ -32,6 +32,9 @@ benches=(
   bench_vendrix_transfer
 )
 
+# BENCHES="bench_a bench_b" runs only those.
+if [[ -n ${BENCHES:-} ]]; then read -ra benches <<<"$BENCHES"; fi
+
 "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
