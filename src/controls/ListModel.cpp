@@ -1,6 +1,7 @@
 #include "controls/ListModel.h"
 
 #include "controls/ListBox.h"
+#include "controls/TextOrder.h"
 
 #include <algorithm>
 #include <numeric>
@@ -124,11 +125,6 @@ void ListModel::sortRows(int column, bool descending) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-namespace {
-
-// How the folded texts of a and b compare (-1, 0, 1), as their sort keys
-// would; without making the keys while both are plain ASCII up to where
-// they differ.
 int foldedCompare(const QString& a, const QString& b) {
     const qsizetype n = std::min(a.size(), b.size());
     const QChar* pa = a.constData();
@@ -146,8 +142,6 @@ int foldedCompare(const QString& a, const QString& b) {
     // Folding never empties a character, so the longer text stays the later.
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
-
-} // namespace
 
 std::vector<QString> ListModel::sortKeys(const ListRow* parent, int column) {
     // Comparing folded texts is comparing without regard to case.

@@ -9,6 +9,7 @@
 #include "controls/CalendarWindow.h"
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "controls/TextOrder.h"
 #include "db/NilObject.h"
 #include "certificates/ops/ProgressRuns.h"
 #include "masterdata/WindowLayout.h"
@@ -75,24 +76,7 @@ class LoadRun {
 constexpr int kIdentColumn = 1;
 constexpr int kNumberColumn = 6;
 
-// How two texts compare without regard to case (-1, 0, 1), as their folded
-// forms do; plain ASCII is folded on the way.
-int foldedCompare(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    const QChar* pa = a.constData();
-    const QChar* pb = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = pa[i].unicode(), y = pb[i].unicode();
-        if (x >= 0x80 || y >= 0x80) {
-            const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
-            return fa < fb ? -1 : fb < fa ? 1 : 0;
-        }
-        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
+using controls::foldedCompare;
 
 // The order of the rows after a stable sort by the transaction number's
 // column and then one by the ident column, each as the list sorts (without
