@@ -44,39 +44,32 @@ QByteArray excelText(const QStringList& headings, const std::vector<QStringList>
 
 bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int firstColumn, int lastColumn,
                      QString* error) {
-    // The cells are taken in one stretch, so the file shows the list as it
-    // stood; the text is made a slice at a time with a turn of the event
-    // loop in between.
-    QStringList headings;
-    for (int col = firstColumn; col <= lastColumn; ++col)
-        headings << list.heading(col);
+    // The text is made in one stretch, so the file shows the list as it
+    // stood; it is turned into bytes a slice at a time with a turn of the
+    // event loop in between.
     const int rows = list.listCount();
-    const int columns = std::max(0, lastColumn - firstColumn + 1);
-    std::vector<QString> cells;
-    cells.reserve(std::size_t(rows) * std::size_t(columns));
-    for (int row = 0; row < rows; ++row)
-        for (int col = firstColumn; col <= lastColumn; ++col)
-            cells.push_back(list.cell(row, col));
+    QString text;
+    text.reserve(qsizetype(rows + 1) * std::max(1, lastColumn - firstColumn + 1) * 16);
+    for (int row = -1; row < rows; ++row) {
+        for (int col = firstColumn; col <= lastColumn; ++col) {
+            appendCell(text, row < 0 ? list.heading(col) : list.cell(row, col));
+            text += QLatin1Char('\t');
+        }
+        text += QLatin1Char('\r');
+    }
     const QString target = path;
 
-    constexpr int kSlice = 2048;
+    constexpr qsizetype kSlice = 128 * 1024;
     QByteArray bytes;
-    QString text;
-    appendLine(text, headings);
-    auto cell = cells.cbegin();
-    for (int from = 0; from < rows; from += kSlice) {
-        for (int row = from; row < std::min(rows, from + kSlice); ++row) {
-            for (int col = 0; col < columns; ++col, ++cell) {
-                appendCell(text, *cell);
-                text += QLatin1Char('\t');
-            }
-            text += QLatin1Char('\r');
-        }
-        bytes += text.toUtf8();
-        text.clear();
+    bytes.reserve(text.size() + text.size() / 8);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(text.size(), from + kSlice);
+        // A slice never parts the two halves of one character.
+        if (to < text.size() && text.at(to - 1).isHighSurrogate()) ++to;
+        bytes += QStringView(text).sliced(from, to - from).toUtf8();
+        from = to;
         searchops::giveWay();
     }
-    bytes += text.toUtf8();
 
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
