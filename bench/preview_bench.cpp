@@ -212,5 +212,19 @@ int main(int argc, char** argv) {
                 collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], hold);
     std::printf("NOTE\tpreview_list_50000\t%s\tthe text set into a bare text area: %.1f ms\n", backend.c_str(),
                 areaAlone);
+    // For scale as well: the window itself, opened on an empty main list.
+    w->ListeListBox1->deleteAllRows();
+    QApplication::processEvents();
+    double windowAlone = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        openPreview();
+        windowAlone = std::min(windowAlone, double(t.nsecsElapsed()) / 1e6);
+        closePreview();
+        QApplication::processEvents();
+    }
+    std::printf("NOTE\tpreview_list_50000\t%s\tthe preview opened on an empty list: %.1f ms\n", backend.c_str(),
+                windowAlone);
     return 0;
 }
