@@ -349,16 +349,6 @@ TEST_P(MerkmaleTest, LoadsWithoutTheirTableShowTheirMessage) {
     EXPECT_TRUE(w->PushSaveMerkmale1->isEnabled()) << "enabled before the query";
 }
 
-// What a background job does to the fixed list while a load of it gives way.
-class DuringTheLoad : public controls::Job {
-  public:
-    explicit DuringTheLoad(std::function<void()> body) : body_(std::move(body)) {}
-    void Event_Run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
 // A newer load, or a list emptied because no gauge is shown any more, wins:
 // the older load leaves the list alone.
 TEST_P(MerkmaleTest, AListChangedDuringALoadIsLeftToTheNewerState) {
@@ -380,7 +370,7 @@ TEST_P(MerkmaleTest, AListChangedDuringALoadIsLeftToTheNewerState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        (new DuringTheLoad(c.job))->Run();
+        (new controls::FunctionJob(c.job))->Run();
         QThread::msleep(10); // the first turn is given at once
         LoadArtikelMerkmaleF(1);
         ASSERT_TRUE(controls::waitForAllJobs(5000));

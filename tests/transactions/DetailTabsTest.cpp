@@ -66,16 +66,6 @@ class DetailTabs : public TransactionDb {
 };
 TARVELO_ON_ALL_BACKENDS(DetailTabs);
 
-// What a background job does while a load of a list gives way.
-class DuringTheLoad : public controls::Job {
-  public:
-    explicit DuringTheLoad(std::function<void()> body) : body_(std::move(body)) {}
-    void Event_Run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
 } // namespace
 
 TEST_P(DetailTabs, TheHistoryListsEveryJoinedTransactionInIdOrderWithTheChecksAverage) {
@@ -155,13 +145,7 @@ TEST_P(DetailTabs, AGaugeSelectedDuringALoadLeavesTheListsToIt) {
     exec(
         QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag, waehrung, kostenstelle_id, status)"
                        " values (7, 3, 250, 'EUR', 2, 1)"));
-    const auto cells = [](const controls::ListBox* list) {
-        QStringList all;
-        for (int r = 0; r < list->listCount(); ++r)
-            for (int c = 0; c < 11; ++c)
-                all << list->cell(r, c);
-        return all;
-    };
+    const auto cells = [](const controls::ListBox* list) { return gtest_transactions::listCells(list, 11); };
     const struct {
         const char* name;
         std::function<void(int)> load;
@@ -178,7 +162,7 @@ TEST_P(DetailTabs, AGaugeSelectedDuringALoadLeavesTheListsToIt) {
         const QString label = c.label();
         c.load(1);
         ASSERT_NE(cells(c.list), alone);
-        (new DuringTheLoad([&c] { c.load(2); }))->Run();
+        (new controls::FunctionJob([&c] { c.load(2); }))->Run();
         QThread::msleep(10); // the first turn is given at once
         c.load(1);
         ASSERT_TRUE(controls::waitForAllJobs(5000));

@@ -94,16 +94,6 @@ TEST_P(ExternWindows, UndoWindowListsThisInstallationsRowsAndConfirmsFirst) {
     EXPECT_FALSE(w->PushButton2->isEnabled());
 }
 
-// What a background job does while a load of a list gives way.
-class DuringTheLoad : public controls::Job {
-  public:
-    explicit DuringTheLoad(std::function<void()> body) : body_(std::move(body)) {}
-    void Event_Run() override { body_(); }
-
-  private:
-    std::function<void()> body_;
-};
-
 // A load begun while an older one takes its rows wins, and the older leaves
 // the list alone: every row once, in its order.
 TEST_P(ExternWindows, AListLoadedAgainDuringItsLoadHoldsEachRowOnce) {
@@ -120,13 +110,7 @@ TEST_P(ExternWindows, AListLoadedAgainDuringItsLoadHoldsEachRowOnce) {
                         " neu_score) values ") +
          values.join(QLatin1Char(',')));
     exec(QStringLiteral("update artikel set status_id = 3"));
-    const auto cells = [](const controls::ListBox* list) {
-        QStringList all;
-        for (int r = 0; r < list->listCount(); ++r)
-            for (int c = 0; c < 16; ++c)
-                all << list->cell(r, c);
-        return all;
-    };
+    const auto cells = [](const controls::ListBox* list) { return listCells(list, 16); };
     const struct {
         const char* name;
         std::function<void()> load;
@@ -141,7 +125,7 @@ TEST_P(ExternWindows, AListLoadedAgainDuringItsLoadHoldsEachRowOnce) {
         c.load();
         const QStringList alone = cells(c.list());
         ASSERT_EQ(c.list()->listCount(), c.rows);
-        (new DuringTheLoad(c.load))->Run();
+        (new controls::FunctionJob(c.load))->Run();
         QThread::msleep(10); // the first turn is given at once
         c.load();
         ASSERT_TRUE(controls::waitForAllJobs(5000));

@@ -21,6 +21,15 @@ namespace gtest_transactions {
 
 using gtest_gauges::u;
 
+// Every cell of a list's first columns, row by row.
+inline QStringList listCells(const controls::ListBox* list, int columns) {
+    QStringList all;
+    for (int r = 0; r < list->listCount(); ++r)
+        for (int c = 0; c < columns; ++c)
+            all << list->cell(r, c);
+    return all;
+}
+
 // The fixture database with the gauge history on one back-end, a fixed clock
 // (Tuesday 2024-05-07 09:05:42) and this installation's key.
 class TransactionDb : public gtest_gauges::GaugeDb {
