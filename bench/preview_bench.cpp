@@ -5,12 +5,12 @@
 //   bench_preview [--backend=sqlite|mariadb] [Google Benchmark options]
 //
 // The list preview reads no database: its rows come from the main list, so
-// both back-ends measure the same work on the same rows. A long list shows
-// its first screen at once and fills in the rest over the next turns of the
-// event loop: "ours" runs until the whole list is in the window.
+// both back-ends measure the same work on the same rows. "ours" runs until
+// the whole list is in the window and its first screen is shown.
 #include "app/Application.h"
 #include "controls/EditField.h"
 #include "mainwindow/Window1.h"
+#include "preview/ListLines.h"
 #include "preview/Vorschau.h"
 #include "preview/ops/ReportText.h"
 
@@ -81,15 +81,10 @@ class HoldMeter {
     int ticks_ = 0;
 };
 
-// Until the whole report is in the text area: a long one is filled beside
-// the event loop after its first screen.
+// Until the whole report is in the text area and shown.
 void openPreview() {
     Window1* w = Window1::get();
     showVorschau([w] { return previewValues(w); });
-    while (Vorschau* v = Vorschau::current()) {
-        if (!v->filling()) break;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
     QApplication::processEvents(); // shown
 }
 
@@ -167,24 +162,20 @@ int main(int argc, char** argv) {
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
 
-    // Where the time goes, on request: taking the rows, building the text,
-    // the line ends, setting it into a text area, showing that.
+    // Where the time goes, on request: taking the rows; the lines of the
+    // viewer; the whole text, as printing, e-mail and copying all make it.
     if (qEnvironmentVariableIsSet("PREVIEW_BENCH_PARTS")) {
         QElapsedTimer t;
         t.start();
-        const preview::Values v = previewValues(w);
-        const qint64 a = t.restart();
-        const preview::Report r = PrintViews5(v);
-        const qint64 b = t.restart();
-        const QString shown = preview::platformLines(r.text);
-        const qint64 c = t.restart();
-        controls::TextArea area;
-        area.setText(shown);
-        const qint64 d = t.restart();
-        area.show();
-        QApplication::processEvents();
-        std::fprintf(stderr, "gather %lld build %lld lines %lld set %lld show %lld\n", a, b, c, d,
-                     (long long)t.restart());
+        preview::Values v = previewValues(w);
+        const double a = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const preview::ListLines lines(QStringList{QStringLiteral("head")}, std::move(v.list));
+        const double b = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const QString whole = lines.text();
+        std::fprintf(stderr, "take %.2f lines %.2f whole text %.2f ms (%lld characters)\n", a, b,
+                     t.nsecsElapsed() / 1e6, (long long)whole.size());
     }
     // For scale, not a goal: the same text set at once into a bare text area
     // and shown, what any editable text of this size costs.

@@ -648,6 +648,21 @@ QString ListBox::cell(int row, int column) const {
     return r ? r->cell(column) : QString();
 }
 
+std::vector<QStringList> ListBox::shownCells() const {
+    std::vector<QStringList> out;
+    if (!hasChildRows_) {
+        out.reserve(model_->root.children.size());
+        for (const auto& r : model_->root.children)
+            out.push_back(r->cells);
+        return out;
+    }
+    rebuildRowCache();
+    out.reserve(rowCache_.size());
+    for (const ListRow* r : rowCache_)
+        out.push_back(r->cells);
+    return out;
+}
+
 void ListBox::setCell(int row, int column, const QString& text) {
     ListRow* r = rowAt(row);
     if (!r || column < 0 || r->cell(column) == text) return;

@@ -94,6 +94,9 @@ class ListBox : public QWidget {
 
     // ---- cells --------------------------------------------------------------
     QString cell(int row, int column) const;
+    // Every shown row's cells (hidden ones too), shared with the list: a later
+    // change to a row copies the list's own cells, never these.
+    std::vector<QStringList> shownCells() const;
     void setCell(int row, int column, const QString& text);
     QString list(int row) const { return cell(row, 0); }
     QVariant rowTag(int row) const;

@@ -1,5 +1,7 @@
 #include "controls/TextEditMenu.h"
 
+#include "controls/TextView.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -77,6 +79,25 @@ template <class Edit> void onDocument(Edit* edit, TextEditCommand command) {
     }
 }
 
+void onView(TextView* view, TextEditCommand command) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (command == TextEditCommand::Paste) {
+        const QString text = clipboard->text();
+        if (text.isEmpty() || view->isReadOnly()) return;
+        view->replaceSelection(text);
+        return;
+    }
+    // The whole text when nothing is selected, as for the other fields; Copy
+    // leaves the caret alone.
+    const bool all = !view->hasSelection();
+    const QString taken = all ? view->text() : view->selectedText();
+    if (taken.isEmpty()) return;
+    clipboard->setText(plainLines(taken));
+    if (command != TextEditCommand::Cut || view->isReadOnly()) return;
+    if (all) view->selectAll();
+    view->replaceSelection(QString());
+}
+
 void onLine(QLineEdit* edit, TextEditCommand command) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (command == TextEditCommand::Paste) {
@@ -99,6 +120,8 @@ void textEditCommand(QWidget* field, TextEditCommand command) {
         onDocument(plain, command);
     else if (auto* rich = qobject_cast<QTextEdit*>(field))
         onDocument(rich, command);
+    else if (auto* view = qobject_cast<TextView*>(field))
+        onView(view, command);
     else if (auto* line = qobject_cast<QLineEdit*>(field))
         onLine(line, command);
 }

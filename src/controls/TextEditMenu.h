@@ -11,7 +11,7 @@ namespace controls {
 // "Cut,Copy,Paste" (language 0 German, else English).
 QStringList textEditMenuItems(int sprachversion);
 
-// Builds the menu for a QLineEdit, QTextEdit or QPlainTextEdit. A contextual
+// Builds the menu for a QLineEdit, QTextEdit, QPlainTextEdit or TextView. A contextual
 // click only opens it; the caret and the selection stay where they were.
 // Choosing an entry runs textEditCommand on the field.
 QMenu* textEditMenu(QWidget* field, int sprachversion);

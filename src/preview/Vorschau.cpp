@@ -3,35 +3,31 @@
 #include "app/Application.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
-#include "controls/EditField.h"
 #include "controls/Layout.h"
 #include "controls/PopupMenu.h"
 #include "controls/TextEditMenu.h"
+#include "controls/TextView.h"
 #include "email/ShowWindowEmail.h"
+#include "preview/ListLines.h"
 #include "preview/ops/ReportText.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTimer>
 
 namespace {
 
 // Selection colours that show the selection, or hide it in the text's own.
-void showSelection(QPlainTextEdit* area, bool shown) {
+void showSelection(controls::TextView* area, bool shown) {
     QPalette p = area->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Highlight, shown ? QApplication::palette().color(group, QPalette::Highlight)
@@ -63,14 +59,6 @@ QFont reportFont() {
     f.setPixelSize(12);
     return f;
 }
-
-// A list longer than this shows these rows at once, more than a screen
-// holds, and gets the rest from a fill.
-constexpr std::size_t kFirstScreenRows = 400;
-// The most a turn of the event loop spends on a fill, and the rows it adds
-// at a time.
-constexpr qint64 kFillTurnMs = 20;
-constexpr std::size_t kFillPieceRows = 500;
 
 } // namespace
 
@@ -104,12 +92,11 @@ Vorschau::Vorschau(preview::Source source) : QWidget(nullptr, Qt::Window), sourc
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
 
-    EditField1 = controls::place(this, new controls::TextArea, 15, 15, 650, 416);
+    EditField1 = controls::place(this, new controls::TextView, 15, 15, 650, 416);
     EditField1->setReadOnly(true);
     EditField1->setFont(reportFont());
     EditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    EditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    EditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette p = EditField1->palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
@@ -138,17 +125,9 @@ Vorschau::Vorschau(preview::Source source) : QWidget(nullptr, Qt::Window), sourc
     connect(PushButton2, &QPushButton::clicked, this, &Vorschau::PushButton2_Action);
     connect(PushButton3, &QPushButton::clicked, this, &Vorschau::PushButton3_Action);
     connect(PopupMenu1, &controls::PopupMenu::change, this, &Vorschau::PopupMenu1_Change);
-
-    // Bound to this window: closing it ends a fill.
-    fillTimer_ = new QTimer(this);
-    fillTimer_->setSingleShot(true);
-    fillTimer_->setInterval(0);
-    connect(fillTimer_, &QTimer::timeout, this, [this] { fillPiece(kFillTurnMs); });
 }
 
 bool Vorschau::eventFilter(QObject* watched, QEvent* event) {
-    // A key may select all, copy or go to the end: of the whole report.
-    if (watched == EditField1 && event->type() == QEvent::KeyPress) finishFill();
     if (watched == EditField1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         showSelection(EditField1, event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
@@ -180,93 +159,21 @@ void Vorschau::Event_Open() {
 }
 
 void Vorschau::showReport(const preview::Report& report) {
-    stopFill();
     setWindowTitle(report.title);
     // A failed report leaves no earlier gauge's text under this title.
-    EditField1->setText(report.failed ? QString() : preview::platformLines(report.text));
+    EditField1->setText(report.failed ? QString() : report.text);
 }
 
-void Vorschau::showList(preview::Rows rows) {
-    stopFill();
-    // The title and the head lines; the rows follow as the gauge list writes them.
+void Vorschau::showList(preview::ListRows rows) {
+    // The title and the head lines as the gauge list writes them.
     const preview::Report head = PrintViews5(preview::Values{});
     setWindowTitle(head.title);
-    QString first = head.text;
-    preview::appendGaugeListRows(first, rows, 0, kFirstScreenRows);
-    first = preview::platformLines(first);
-    EditField1->setText(first);
-    if (rows.size() <= kFirstScreenRows) return;
-    // A text document of tens of thousands of lines takes longer to build
-    // than the window may wait: the first screen now; the whole in a document
-    // of its own, piece by piece, which then replaces it. A document in view
-    // would lay out its last screen again after every piece.
-    const QTextDocument* shown = EditField1->document();
-    fillDoc_ = new QTextDocument(this);
-    fillDoc_->setDefaultFont(shown->defaultFont());
-    fillDoc_->setDefaultTextOption(shown->defaultTextOption());
-    fillDoc_->setDocumentMargin(shown->documentMargin());
-    fillDoc_->setDocumentLayout(new QPlainTextDocumentLayout(fillDoc_));
-    fillDoc_->setUndoRedoEnabled(false);
-    QTextCursor(fillDoc_).insertText(first);
-    fillRows_ = std::move(rows);
-    fillAt_ = kFirstScreenRows;
-    fillTimer_->start();
-}
-
-void Vorschau::fillPiece(qint64 budgetMs) {
-    if (!filling()) return;
-    QElapsedTimer spent;
-    spent.start();
-    QTextCursor end(fillDoc_);
-    end.movePosition(QTextCursor::End);
-    QString piece;
-    bool added = false;
-    while (fillAt_ < fillRows_.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
-        const std::size_t upTo = std::min(fillRows_.size(), fillAt_ + kFillPieceRows);
-        piece.clear();
-        preview::appendGaugeListRows(piece, fillRows_, fillAt_, upTo);
-        end.insertText(preview::platformLines(piece));
-        fillAt_ = upTo;
-        added = true;
-    }
-    // Taking the whole over lays out every line once: a turn of its own.
-    if (fillAt_ < fillRows_.size() || (budgetMs >= 0 && added)) {
-        fillTimer_->start();
-        return;
-    }
-    QTextDocument* whole = fillDoc_;
-    fillDoc_ = nullptr;
-    fillRows_ = preview::Rows();
-    whole->setUndoRedoEnabled(true);
-    // The selection and the scrolling made on the first screen stay: its
-    // text is the start of the whole.
-    const int anchor = EditField1->textCursor().anchor();
-    const int caret = EditField1->textCursor().position();
-    const int scrolled = EditField1->verticalScrollBar()->value();
-    // The text area's own part deletes the document it replaces.
-    whole->setParent(EditField1->document()->parent());
-    EditField1->setDocument(whole);
-    QTextCursor after(whole);
-    after.setPosition(anchor);
-    after.setPosition(caret, QTextCursor::KeepAnchor);
-    EditField1->setTextCursor(after);
-    EditField1->verticalScrollBar()->setValue(scrolled);
-}
-
-void Vorschau::stopFill() {
-    if (!filling()) return;
-    fillTimer_->stop();
-    delete fillDoc_;
-    fillDoc_ = nullptr;
-    fillRows_ = preview::Rows();
-}
-
-void Vorschau::finishFill() {
-    fillPiece(-1);
+    QStringList lines = head.text.split(preview::kCR);
+    lines.removeLast(); // after the last carriage return
+    EditField1->setLines(std::make_shared<preview::ListLines>(std::move(lines), std::move(rows)));
 }
 
 QString Vorschau::reportText() {
-    finishFill();
     return EditField1->text();
 }
 
@@ -289,7 +196,6 @@ void Vorschau::ContextualMenu1_Action(const QString& item) {
     if (!controls::textEditCommandFor(item, App.sprachversion, &command)) return;
     // Copy takes the whole report when nothing is selected; Cut and Paste
     // change it.
-    finishFill();
     EditField1->setReadOnly(false);
     controls::textEditCommand(EditField1, command);
     EditField1->setReadOnly(true);

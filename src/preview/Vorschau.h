@@ -8,11 +8,9 @@
 class QMenu;
 class QPrinter;
 class QPushButton;
-class QTextDocument;
-class QTimer;
 namespace controls {
 class PopupMenu;
-class TextArea;
+class TextView;
 } // namespace controls
 
 namespace preview {
@@ -32,7 +30,7 @@ class Vorschau : public QWidget {
     // report from the source) and shown.
     static Vorschau* get(preview::Source source);
 
-    controls::TextArea* EditField1 = nullptr;
+    controls::TextView* EditField1 = nullptr;
     QPushButton* PushButton1 = nullptr;        // "Schliessen"
     QPushButton* PushButton2 = nullptr;        // "Drucken"
     QPushButton* PushButton3 = nullptr;        // "E-Mail"
@@ -49,16 +47,10 @@ class Vorschau : public QWidget {
 
     // Shows a built report: its title, and its text (none when it failed).
     void showReport(const preview::Report& report);
-    // Shows the gauge list of these rows. A long one shows its first screen
-    // at once and gets the rest in pieces over the next turns of the event
-    // loop.
-    void showList(preview::Rows rows);
-    // True while a long list is not yet whole in the text area.
-    bool filling() const { return fillDoc_ != nullptr; }
-    // Puts the rest of a running fill in at once: the text area then holds
-    // the whole report.
-    void finishFill();
-    // The text area's whole text, once any fill has ended.
+    // Shows the gauge list of these rows: its lines are made as they come
+    // into view, so a long list shows at once.
+    void showList(preview::ListRows rows);
+    // The text area's whole text.
     QString reportText();
     // Prints the text area's text on a printer the print dialog accepted.
     void printText(QPrinter& printer);
@@ -70,14 +62,7 @@ class Vorschau : public QWidget {
   private:
     explicit Vorschau(preview::Source source);
 
-    void fillPiece(qint64 budgetMs);
-    void stopFill();
-
     preview::Source source_;
-    QTextDocument* fillDoc_ = nullptr; // the whole list while a fill runs
-    preview::Rows fillRows_;           // its rows
-    std::size_t fillAt_ = 0;           // the next of them to add
-    QTimer* fillTimer_ = nullptr;
 };
 
 // Ablage > "Drucken...": opens the preview, or brings the open one forward

@@ -2,7 +2,7 @@
 // the main window.
 #include "PreviewFixture.h"
 
-#include "controls/EditField.h"
+#include "controls/TextView.h"
 #include "controls/PopupMenu.h"
 #include "controls/Screenshots.h"
 #include "core/Log.h"
@@ -18,15 +18,12 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextStream>
-#include <QThreadPool>
 
 using namespace previewtest;
 
@@ -263,8 +260,11 @@ TEST_P(PreviewWindow, EmailHandsOverTheWholeReport) {
     ASSERT_TRUE(v && v->PushButton3->isEnabled());
     QFile log(logFilePath());
     const qint64 start = log.size();
-    v->EditField1->moveCursor(QTextCursor::Start);
-    v->EditField1->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    // A word selected by keys: still the whole report goes.
+    v->EditField1->setFocus();
+    QTest::keyClick(v->EditField1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(v->EditField1, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(v->EditField1->selectedText(), "Tarvelo ");
     QTest::mouseClick(v->PushButton3, Qt::LeftButton);
     // The e-mail window opens (or its stand-in says so); the preview stays.
     bool opened = false;
@@ -302,10 +302,8 @@ TEST_P(PreviewWindow, TheSelectionHidesWhileTheFocusIsElsewhere) {
     Vorschau* v = printCommand();
     ASSERT_NE(v, nullptr);
     QApplication::setActiveWindow(v);
-    QTextCursor caret = v->EditField1->textCursor();
-    caret.setPosition(0);
-    caret.setPosition(7, QTextCursor::KeepAnchor);
-    v->EditField1->setTextCursor(caret);
+    v->EditField1->setCaret({0, 0});
+    v->EditField1->setCaret({0, 7}, true);
     const auto highlight = [&] { return v->EditField1->palette().color(QPalette::Active, QPalette::Highlight); };
     const QColor base = v->EditField1->palette().color(QPalette::Base);
 
@@ -316,7 +314,7 @@ TEST_P(PreviewWindow, TheSelectionHidesWhileTheFocusIsElsewhere) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(v->EditField1->hasFocus());
     EXPECT_EQ(highlight(), base);
-    EXPECT_EQ(v->EditField1->textCursor().selectedText(), "Tarvelo"); // hidden, not lost
+    EXPECT_EQ(v->EditField1->selectedText(), "Tarvelo"); // hidden, not lost
     v->EditField1->setFocus();
     QCoreApplication::processEvents();
     EXPECT_NE(highlight(), base);
@@ -327,9 +325,7 @@ TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
     ASSERT_NE(v, nullptr);
     QClipboard* clip = QGuiApplication::clipboard();
     const QString report = v->EditField1->text();
-    QTextCursor caret = v->EditField1->textCursor();
-    caret.setPosition(9); // after "Tarvelo 3"
-    v->EditField1->setTextCursor(caret);
+    v->EditField1->setCaret({0, 9}); // after "Tarvelo 3"
 
     // A contextual click opens the menu and leaves the caret.
     QWidget* viewport = v->EditField1->viewport();
@@ -341,7 +337,8 @@ TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
     for (QAction* a : v->ContextualMenu1->actions())
         items << a->text();
     EXPECT_EQ(items, (QStringList{"Ausschneiden", "Kopieren", u("Einfügen")}));
-    EXPECT_EQ(v->EditField1->textCursor().position(), 9);
+    EXPECT_EQ(v->EditField1->caret(), (controls::TextPos{0, 9}));
+    EXPECT_FALSE(v->EditField1->hasSelection());
 
     // Copy with nothing selected: the whole report, the platform's line ends.
     v->ContextualMenu1->actions()[1]->trigger();
@@ -350,9 +347,8 @@ TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
     EXPECT_FALSE(clip->text().contains(QChar(13)));
 
     // Copy and Cut take the selection.
-    caret.setPosition(0);
-    caret.setPosition(7, QTextCursor::KeepAnchor);
-    v->EditField1->setTextCursor(caret);
+    v->EditField1->setCaret({0, 0});
+    v->EditField1->setCaret({0, 7}, true);
     v->ContextualMenu1_Action(QStringLiteral("Kopieren"));
     EXPECT_EQ(clip->text(), "Tarvelo");
     EXPECT_EQ(v->EditField1->text(), report);
@@ -361,9 +357,7 @@ TEST_P(PreviewWindow, TheContextMenuCutsCopiesAndPastesTheSelection) {
     EXPECT_EQ(v->EditField1->text(), report.mid(7));
 
     // Paste goes in at the caret; it still cannot be typed into.
-    caret = v->EditField1->textCursor();
-    caret.setPosition(0);
-    v->EditField1->setTextCursor(caret);
+    v->EditField1->setCaret({0, 0});
     v->ContextualMenu1->actions()[2]->trigger();
     EXPECT_EQ(v->EditField1->text(), report);
     EXPECT_TRUE(v->EditField1->isReadOnly());
@@ -417,7 +411,7 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
         text += QStringLiteral("Zeile %1 ").arg(i) + QString(70, QLatin1Char('x')) + QLatin1Char('\n');
     // The lines of one block, from a printed page.
     printer.file = dir.filePath(QStringLiteral("probe.pdf"));
-    v->EditField1->setPlainText(text);
+    v->EditField1->setText(text);
     v->PushButton2->click();
     words = wordsOf(printer.file);
     int perPage = 0;
@@ -428,7 +422,7 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
     for (int i = 1; i <= 2 * perPage + 1; ++i)
         twoBlocksAndOne +=
             QStringLiteral("Zeile %1 ").arg(i) + QString(70, QLatin1Char('x')) + QLatin1Char('\n');
-    v->EditField1->setPlainText(twoBlocksAndOne);
+    v->EditField1->setText(twoBlocksAndOne);
     printer.file = dir.filePath(QStringLiteral("three.pdf"));
     v->PushButton2->click();
     EXPECT_EQ(pagesOf(printer.file), 3);
@@ -443,7 +437,7 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
     }
     EXPECT_EQ(onLast, 1);
     // A line too long for 540 points wraps inside the margins.
-    v->EditField1->setPlainText(QString(200, QLatin1Char('w')));
+    v->EditField1->setText(QString(200, QLatin1Char('w')));
     printer.file = dir.filePath(QStringLiteral("long.pdf"));
     v->PushButton2->click();
     for (const Word& wd : wordsOf(printer.file))
@@ -458,79 +452,76 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
         }
 }
 
-// A long list shows its first screen at once and gets the rest beside the
-// event loop; whatever needs the whole report has it.
-TEST_P(PreviewWindow, ALongListFillsAfterItsFirstScreen) {
+// A long list is whole in the window at once: each line is made as it comes
+// into view, as the whole report writes it; whatever needs the whole report
+// has it.
+TEST_P(PreviewWindow, ALongListIsWholeAtOnce) {
     for (int i = 0; i < 1500; ++i)
         w->ListeListBox1->addRow({QString::number(1000 + i), QStringLiteral("L-%1").arg(i), QStringLiteral("Lehrring"),
                                   QStringLiteral("PMA"), u("Größ AG"), QString()});
+    // Line breaks in cells split their row's line; one past the cut does not.
+    w->ListeListBox1->setCell(700, 1, QStringLiteral("L-\n700"));
+    w->ListeListBox1->setCell(700, 3, QStringLiteral("P\r\nM\rA"));
+    w->ListeListBox1->setCell(900, 4, QString(16, QLatin1Char('g')) + QStringLiteral("\nh"));
     const QString whole = shown(PrintViews5(previewValues(w)));
-    const auto settle = [] {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    };
+    const QStringList lines = whole.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4 + 1503 + 3 + 1);
 
-    // The first screen, then the whole; a selection made meanwhile stays.
     Vorschau* v = printCommand();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(v->filling());
-    EXPECT_TRUE(whole.startsWith(v->EditField1->text()));
-    EXPECT_GT(v->EditField1->document()->blockCount(), 40);
-    EXPECT_LT(v->EditField1->text().size(), whole.size());
-    QTextCursor caret = v->EditField1->textCursor();
-    caret.setPosition(0);
-    caret.setPosition(7, QTextCursor::KeepAnchor);
-    v->EditField1->setTextCursor(caret);
-    const QPointer<QTextDocument> firstScreen = v->EditField1->document();
-    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->filling(); }, 20000));
     EXPECT_EQ(v->EditField1->text(), whole);
-    EXPECT_TRUE(firstScreen.isNull()); // replaced, not kept beside the whole
-    EXPECT_EQ(v->EditField1->textCursor().selectedText(), "Tarvelo");
-    EXPECT_EQ(v->EditField1->font(), v->EditField1->document()->defaultFont());
+    // A line of the area for each of the report's, a row's line breaks kept
+    // in it: on the screen its pieces stand one under the other.
+    ASSERT_EQ(v->EditField1->lineCount(), 4 + 1503 + 1);
+    QStringList shownLines;
+    for (qsizetype i = 0; i < v->EditField1->lineCount(); ++i)
+        shownLines << v->EditField1->line(i).split(QLatin1Char('\n'));
+    EXPECT_EQ(shownLines, lines);
+    const QString broken = v->EditField1->line(4 + 700);
+    ASSERT_TRUE(broken.startsWith("L-\n700"));
+    v->EditField1->setCaret({4 + 700, 0});
+    const int top = v->EditField1->pointOf({4 + 700, 0}).y();
+    const int h = v->EditField1->lineHeight();
+    EXPECT_EQ(v->EditField1->pointOf({4 + 700, 3}).y(), top + h); // "700"
+    EXPECT_EQ(v->EditField1->pointOf({4 + 701, 0}).y(), top + 4 * h);
+    EXPECT_EQ(v->EditField1->pointOf({4 + 700, 3}).x(), v->EditField1->pointOf({4 + 700, 0}).x());
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-list-breaks.png"));
+    v->EditField1->setCaret({0, 0});
+    EXPECT_EQ(v->EditField1->font().pixelSize(), 12);
     EXPECT_TRUE(v->EditField1->isReadOnly());
     ctltest::saveShot(v->grab(), QStringLiteral("preview-long-list.png"));
 
-    // Copy with nothing selected while the rest is coming: the whole report.
-    delete v;
-    settle();
-    v = printCommand();
-    ASSERT_TRUE(v && v->filling());
+    // The rows were taken: a later change to the list shows nowhere.
+    w->ListeListBox1->setCell(3, 1, QStringLiteral("changed"));
+    w->ListeListBox1->removeRow(w->ListeListBox1->listCount() - 1);
+    EXPECT_EQ(v->EditField1->text(), whole);
+
+    // Copy with nothing selected: the whole report.
     v->ContextualMenu1->actions()[1]->trigger();
-    EXPECT_FALSE(v->filling());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
 
-    // A key in the text area works on the whole report: all of it selected.
-    delete v;
-    settle();
-    v = printCommand();
-    ASSERT_TRUE(v && v->filling());
+    // Keys work on the whole report: all of it selected; the end in view.
+    v->EditField1->setFocus();
     QTest::keyClick(v->EditField1, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_FALSE(v->filling());
-    EXPECT_EQ(v->EditField1->textCursor().selectionEnd(), whole.size());
+    EXPECT_EQ(v->EditField1->selectedText(), whole);
+    QTest::keyClick(v->EditField1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(v->EditField1, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(v->EditField1->selectedText(), whole.chopped(1));
+    const QPoint last = v->EditField1->pointOf(controls::TextPos{lines.size() - 2, 0});
+    EXPECT_GE(last.y(), 0);
+    EXPECT_LE(last.y() + v->EditField1->lineHeight(), v->EditField1->viewport()->height());
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-long-list-end.png"));
 
-    // A newer report stops the older fill: the details stay.
-    delete v;
-    settle();
-    v = printCommand();
-    ASSERT_TRUE(v && v->filling());
+    // A newer report takes the place of the list.
     select("A-100");
     choosePopup(v, 1);
     choosePopup(v, 0);
-    settle();
-    EXPECT_FALSE(v->filling());
     EXPECT_EQ(v->windowTitle(), "VorschauA-100");
     EXPECT_TRUE(v->EditField1->text().contains(u("PRÜFMITTELDETAILS")));
     EXPECT_FALSE(v->EditField1->text().contains("L-1499"));
-
-    // Closed while filling: nothing lands anywhere.
-    w->ListeListBox1->setListIndex(-1);
-    delete v;
-    settle();
-    v = printCommand();
-    ASSERT_TRUE(v && v->filling());
+    ctltest::saveShot(v->grab(), QStringLiteral("preview-full-report.png"));
     v->PushButton1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
     EXPECT_EQ(Vorschau::current(), nullptr);
     EXPECT_TRUE(responder.shown.empty());
 }

@@ -74,10 +74,14 @@ bool isGaugeList(const Values& v, int kind) {
     return v.statuspm < 1 && kind == 0;
 }
 
-void appendGaugeListRows(QString& out, const Rows& rows, std::size_t from, std::size_t to) {
-    // Every cell is cut, so every row is exactly as wide as its columns: the
-    // text is sized once and written in place, tens of thousands of rows.
-    static constexpr int widths[] = {32, 26, 12, 18};
+namespace {
+// The list's columns. Every cell is cut, so every row is exactly as wide as
+// its columns.
+constexpr int kListWidths[] = {32, 26, 12, 18};
+} // namespace
+
+void appendGaugeListRows(QString& out, const ListRows& rows, std::size_t from, std::size_t to) {
+    // The text is sized once and written in place, tens of thousands of rows.
     constexpr qsizetype rowWidth = 32 + 26 + 12 + 18 + 1;
     to = std::min(to, rows.size());
     if (from >= to) return;
@@ -85,10 +89,9 @@ void appendGaugeListRows(QString& out, const Rows& rows, std::size_t from, std::
     out.resize(start + qsizetype(to - from) * rowWidth);
     QChar* at = out.data() + start;
     for (std::size_t r = from; r < to; ++r) {
-        const QStringList& row = rows[r];
         for (qsizetype i = 0; i < 4; ++i) {
-            const int w = widths[i];
-            const QStringView cell = i < row.size() ? QStringView(row[i]) : QStringView();
+            const int w = kListWidths[i];
+            const QStringView cell = rows.cell(r, i);
             const qsizetype n = cell.size() >= w - 3 ? w - 3 : cell.size();
             at = std::copy_n(cell.data(), n, at);
             at = std::fill_n(at, w - n, QLatin1Char(' '));

@@ -33,6 +33,26 @@ struct GaugeFields {
 // Rows of a list, each with the cells the report shows, in the report's order.
 using Rows = std::vector<QStringList>;
 
+// Rows taken whole from a long list: each row's cells shared with the list
+// (a later change to the list copies the list's own), and the cell the
+// report's first column shows. A row too short gives empty cells.
+struct ListRows {
+    std::vector<QStringList> rows;
+    int firstColumn = 0;
+
+    ListRows() = default;
+    ListRows(std::initializer_list<QStringList> cells) : rows(cells) {}
+    ListRows(std::vector<QStringList> cells, int first) : rows(std::move(cells)), firstColumn(first) {}
+    std::size_t size() const { return rows.size(); }
+    bool empty() const { return rows.empty(); }
+    // The report's cell i of a row.
+    QStringView cell(std::size_t row, qsizetype i) const {
+        const QStringList& r = rows[row];
+        const qsizetype c = firstColumn + i;
+        return c >= 0 && c < r.size() ? QStringView(r[c]) : QStringView();
+    }
+};
+
 // What the main window and the program hold when a report is asked for.
 struct Values {
     int statuspm = 0; // below 1: no gauge selected
@@ -40,7 +60,7 @@ struct Values {
     QString pmidentnr;
     int tab = 0; // the main window's tab shown (0 the gauge list)
     GaugeFields gauge;
-    Rows list;           // the gauge list: ident, type, cost centre, manufacturer
+    ListRows list;       // the gauge list: ident, type, cost centre, manufacturer
     Rows history;        // date, kind, notes
     Rows standardValues; // step, nominal, upper, lower, unit
     Rows costs;          // date, kind, amount, currency, cost centre
@@ -75,7 +95,7 @@ namespace preview {
 bool isGaugeList(const Values& v, int kind);
 // Appends the gauge list's rows from..to (to past the end: the last), each
 // a line as PrintViews5 writes it after its head lines.
-void appendGaugeListRows(QString& out, const Rows& rows, std::size_t from, std::size_t to);
+void appendGaugeListRows(QString& out, const ListRows& rows, std::size_t from, std::size_t to);
 } // namespace preview
 
 // The full report. A missing object says "Keine Daten gefunden:PrintViews0"

@@ -67,12 +67,9 @@ QString valueText(const QString& stored) {
     return out;
 }
 
-QString platformLines(QStringView report) {
-#ifdef Q_OS_WIN
-    const QLatin1String end("\r\n");
-#else
-    const QLatin1Char end('\n');
-#endif
+namespace {
+
+template <class End> QString withLineEnds(QStringView report, End end) {
     QString out;
     out.reserve(report.size());
     const QChar* p = report.constData();
@@ -87,6 +84,20 @@ QString platformLines(QStringView report) {
     }
     out.append(run, stop - run);
     return out;
+}
+
+} // namespace
+
+QString platformLines(QStringView report) {
+#ifdef Q_OS_WIN
+    return withLineEnds(report, QLatin1String("\r\n"));
+#else
+    return withLineEnds(report, QLatin1Char('\n'));
+#endif
+}
+
+QString newlineLines(QStringView report) {
+    return withLineEnds(report, QLatin1Char('\n'));
 }
 
 } // namespace preview

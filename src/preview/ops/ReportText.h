@@ -35,5 +35,7 @@ QString valueText(const QString& stored);
 // the text area, the clipboard and the e-mail message take them. A line
 // break inside a value ("\r\n" or "\n") stays one line break.
 QString platformLines(QStringView report);
+// The same with '\n' on every platform, as a text area gives its text.
+QString newlineLines(QStringView report);
 
 } // namespace preview
