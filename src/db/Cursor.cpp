@@ -99,12 +99,12 @@ void Cursor::requireCursor() const {
 
 bool Cursor::eof() const {
     requireCursor();
-    return row_ >= rs_->rowCount();
+    return !finished(row_);
 }
 
 void Cursor::moveNext() {
     requireCursor();
-    if (row_ < rs_->rowCount()) ++row_;
+    if (finished(row_)) ++row_;
 }
 
 int Cursor::fieldCount() const {
@@ -116,7 +116,7 @@ bool Cursor::onRow(int field) const {
     requireCursor();
     if (field < 1 || field > rs_->columnCount)
         throw NilObjectException(QStringLiteral("no field %1").arg(field));
-    return row_ < rs_->rowCount();
+    return finished(row_);
 }
 
 QString Cursor::text(int field) const {
@@ -209,6 +209,37 @@ int textToInt(const QString& s) {
     return static_cast<int>(neg ? -v : v);
 }
 
+namespace {
+
+// A sign, ASCII digits and a fraction of at most 15 digits in all: the
+// digits and the power of ten are exact doubles, so one division rounds the
+// value as the full parser does. Nothing for any other text.
+std::optional<double> shortDecimal(QStringView s) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !s.isEmpty() && s[0] == u'-';
+    if (!s.isEmpty() && (s[0] == u'-' || s[0] == u'+')) ++i;
+    long long digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + (c - u'0');
+        if (point) ++decimals;
+    }
+    if (count == 0) return std::nullopt;
+    const double v = double(digits) / kTens[decimals];
+    return negative ? -v : v;
+}
+
+} // namespace
+
 double textToNumber(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
@@ -222,8 +253,11 @@ double textToNumber(const QString& text) {
         while (i < text.size() && text[i].isDigit())
             ++i;
     }
+    // Ids and amounts are short plain numbers; a list reads one per row.
+    const QStringView number = QStringView(text).mid(start, i - start);
+    if (const std::optional<double> v = shortDecimal(number)) return *v;
     bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
+    const double v = number.toDouble(&ok);
     return ok ? v : 0.0;
 }
 

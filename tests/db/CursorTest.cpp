@@ -2,6 +2,8 @@
 #include "db/NilObject.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
 #include <thread>
 
 using trvdb::Cursor;
@@ -59,6 +61,40 @@ TEST(Cursor, IntegerValueOfText) {
                  {"-0", 0}};
     for (const auto& tc : cases)
         EXPECT_EQ(trvdb::textToInt(QString::fromUtf8(tc.text)), tc.value) << tc.text;
+}
+
+// The number a text begins with, read as the full parser reads it: short
+// plain numbers (ids, amounts) and every other text alike.
+TEST(Cursor, NumberValueOfText) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"12", 12},          {"  -7.25kg", -7.25},  {"+.5", 0.5},    {"5.", 5},
+                 {"0.1", 0.1},        {"12.34.5", 12.34},    {"1e5", 1},      {"abc", 0},
+                 {"", 0},             {".", 0},              {"-", 0},        {"16777216.01", 16777216.01},
+                 {"000000000000012", 12}, {"9007199254740993", 9007199254740992.0},
+                 {"0.30000000000000004", 0.30000000000000004}, {"123456789.123456789", 123456789.123456789}};
+    for (const auto& tc : cases)
+        EXPECT_EQ(trvdb::textToNumber(QString::fromUtf8(tc.text)), tc.value) << tc.text;
+    EXPECT_TRUE(std::signbit(trvdb::textToNumber(QStringLiteral("-0"))));
+    // Digits of other scripts are digits to the scan but not to the parser.
+    EXPECT_EQ(trvdb::textToNumber(QString::fromUtf8("\u0661\u0662")), 0);
+
+    // Every length and place of the point up to the parser's own reading.
+    std::mt19937_64 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        const int digits = 1 + int(random() % 17);
+        QString text = random() % 2 ? QStringLiteral("-") : QString();
+        const int point = int(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += QLatin1Char('.');
+            text += QLatin1Char(char('0' + random() % 10));
+        }
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        ASSERT_TRUE(ok) << qPrintable(text);
+        ASSERT_EQ(trvdb::textToNumber(text), expected) << qPrintable(text);
+    }
 }
 
 // Cells stay the back-end's bytes until read; reading gives the same text
