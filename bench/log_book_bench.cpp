@@ -38,7 +38,8 @@ constexpr int kJournalRows = 5000;
 void addBusyGaugeAndJournal() {
     QStringList statements{
         QStringLiteral("insert into user (user_id, status_id, name1) values (1, '1', 'Anwender Eins')"),
-        QStringLiteral("insert into pruefer (pruefer_id, status_id, name1, intern) values (1, '1', 'Prüfer Eins', '1')"),
+        QStringLiteral(
+            "insert into pruefer (pruefer_id, status_id, name1, intern) values (1, '1', 'Prüfer Eins', '1')"),
         QStringLiteral("update vorgang set pruefer_id = 1 where artikel_id = %1").arg(kBusyGauge)};
     for (int first = 0; first < kBusyTransactions; first += 500) {
         QStringList transactions, costs;
@@ -53,11 +54,13 @@ void addBusyGaugeAndJournal() {
                                 .arg(i % 101);
             costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)").arg(benchinventory::kTransactions + i).arg(id).arg(10 + i % 90);
         }
-        statements << QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
-                                     " user_id, pruefer_id, kostenstelle_id, notes, rating) values ") +
+        statements << QStringLiteral(
+                          "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
+                          " user_id, pruefer_id, kostenstelle_id, notes, rating) values ") +
                           transactions.join(QLatin1Char(','))
-                   << QStringLiteral("insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung,"
-                                     " status) values ") +
+                   << QStringLiteral(
+                          "insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung,"
+                          " status) values ") +
                           costs.join(QLatin1Char(','));
     }
     statements << QStringLiteral(

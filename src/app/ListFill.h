@@ -57,7 +57,8 @@ using Rows = std::vector<controls::ListBox::NewRow>;
 // shared text is counted once.
 template <class... Cells> controls::ListBox::NewRow row(Cells&&... cells) {
     QString given[] = {QString(std::forward<Cells>(cells))...};
-    return {QStringList(std::make_move_iterator(std::begin(given)), std::make_move_iterator(std::end(given)))};
+    return {
+        QStringList(std::make_move_iterator(std::begin(given)), std::make_move_iterator(std::end(given)))};
 }
 
 struct Query {

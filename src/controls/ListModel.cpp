@@ -198,9 +198,11 @@ void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         if (descending)
-            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return textLess(keys[b], keys[a]); });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](auto a, auto b) { return textLess(keys[b], keys[a]); });
         else
-            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return textLess(keys[a], keys[b]); });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](auto a, auto b) { return textLess(keys[a], keys[b]); });
         std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             sorted[i] = std::move(rows[order[i]]);

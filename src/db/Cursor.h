@@ -99,6 +99,8 @@ class Cursor {
     // holds its rows; empty for NULL.
     QByteArrayView bytes(int field) const;
     int integer(int field) const;
+    // The number the field's text begins with, as textToNumber reads it.
+    double number(int field) const;
     bool isNull(int field) const;
     int fieldCount() const;
     void close() {
@@ -113,9 +115,7 @@ class Cursor {
     void requireCursor() const;
     // Whether the row is one the set has finished; asks the set only past
     // the rows it had finished when last asked.
-    bool finished(std::size_t row) const {
-        return row < finished_ || row < (finished_ = rs_->rowCount());
-    }
+    bool finished(std::size_t row) const { return row < finished_ || row < (finished_ = rs_->rowCount()); }
 
     std::shared_ptr<const ResultSet> rs_;
     std::size_t row_ = 0;

@@ -88,7 +88,8 @@ void LoadArchivListbox() {
         query.meanwhile = [list] { list->deleteAllRows(); };
         // Types and the state name repeat down the list.
         query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            into.push_back(listfill::row(texts.packed(c, 1), texts.packed(c, 2), texts.of(c, 3), texts.of(c, 4)));
+            into.push_back(
+                listfill::row(texts.packed(c, 1), texts.packed(c, 2), texts.of(c, 3), texts.of(c, 4)));
         };
         const listfill::Outcome outcome = listfill::collect(query, rows);
         if (outcome == listfill::Outcome::NoCursor)

@@ -39,8 +39,16 @@ TEST(ListFill, PackedTextsReadAsTheCursorsTexts) {
         ResultSet::Encoding encoding;
         std::vector<const char*> cells;
     } sets[] = {
-        {ResultSet::Encoding::Utf8, {"PM-0012345", "", nullptr, "Gr\xc3\xb6\xc3\x9f" "e", longText.c_str(), "7"}},
-        {ResultSet::Encoding::Cp1252, {"500123", "Gr\xf6\xdf" "e \x80", nullptr, "", "2023-04-05"}},
+        {ResultSet::Encoding::Utf8,
+         {"PM-0012345", "", nullptr,
+          "Gr\xc3\xb6\xc3\x9f"
+          "e",
+          longText.c_str(), "7"}},
+        {ResultSet::Encoding::Cp1252,
+         {"500123",
+          "Gr\xf6\xdf"
+          "e \x80",
+          nullptr, "", "2023-04-05"}},
     };
     for (const auto& set : sets) {
         Cursor c(column(set.encoding, set.cells));
@@ -111,7 +119,8 @@ TEST(ListFill, SharedTextsGiveEachValueOneText) {
 TEST(ListFill, ARowHoldsTheCellsGiven) {
     const QString kept = QString::fromLatin1("kept");
     QString moved = QString::fromLatin1("moved");
-    const controls::ListBox::NewRow r = listfill::row(kept, std::move(moved), QString(), QStringLiteral("last"));
+    const controls::ListBox::NewRow r =
+        listfill::row(kept, std::move(moved), QString(), QStringLiteral("last"));
     EXPECT_EQ(r.cells, (QStringList{"kept", "moved", "", "last"}));
     EXPECT_TRUE(r.cells[0].isSharedWith(kept));
     EXPECT_FALSE(r.bold);

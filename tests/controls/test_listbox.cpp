@@ -244,8 +244,8 @@ TEST(ListBox, SortingAListAlreadyInOrderMovesNothing) {
 // them, stable, whatever the texts hold: capitals, umlauts, digits, a sharp
 // s, characters above the surrogates and characters made of two.
 TEST(ListBox, SortsAsTheFoldedTextsCompare) {
-    const QStringList pieces{"a", "A", "b", "Z", "0", "9", "-", " ", "\u00e4", "\u00c4", "\u00df", "\uff21",
-                             "\U0001f600", "\u0130"};
+    const QStringList pieces{"a", "A",      "b",      "Z",      "0",      "9",          "-",
+                             " ", "\u00e4", "\u00c4", "\u00df", "\uff21", "\U0001f600", "\u0130"};
     std::mt19937 random(11);
     for (const bool descending : {false, true}) {
         QStringList texts;
@@ -269,7 +269,8 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
             return descending ? y < x : x < y;
         });
         for (int r = 0; r < lb.listCount(); ++r)
-            ASSERT_EQ(lb.cell(r, 1).toInt(), expected[std::size_t(r)]) << "row " << r << (descending ? " descending" : "");
+            ASSERT_EQ(lb.cell(r, 1).toInt(), expected[std::size_t(r)])
+                << "row " << r << (descending ? " descending" : "");
     }
 }
 

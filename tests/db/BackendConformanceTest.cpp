@@ -68,6 +68,7 @@ TEST_P(Conformance, ValueKindsAndNullsRead) {
                            {1, QVariant(), QVariant(), 12.5}));
     ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
                            {2, QStringLiteral("x"), -42, true}));
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (3, '', 0, 0)")));
     auto cur = c->query(QStringLiteral("select name, n, f from t order by id"));
     ASSERT_FALSE(cur.isNil());
     EXPECT_EQ(cur.text(1), "");
@@ -78,6 +79,11 @@ TEST_P(Conformance, ValueKindsAndNullsRead) {
     cur.moveNext();
     EXPECT_EQ(cur.integer(2), -42);
     EXPECT_EQ(cur.integer(3), 1);
+    // An empty text is a value, not NULL.
+    cur.moveNext();
+    EXPECT_EQ(cur.text(1), "");
+    EXPECT_FALSE(cur.isNull(1));
+    EXPECT_FALSE(cur.isNull(2));
 }
 
 TEST_P(Conformance, EmptyResultIsACursorAtItsEnd) {

@@ -1,8 +1,9 @@
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 
-#include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
@@ -69,11 +70,22 @@ TEST(Cursor, NumberValueOfText) {
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"12", 12},          {"  -7.25kg", -7.25},  {"+.5", 0.5},    {"5.", 5},
-                 {"0.1", 0.1},        {"12.34.5", 12.34},    {"1e5", 1},      {"abc", 0},
-                 {"", 0},             {".", 0},              {"-", 0},        {"16777216.01", 16777216.01},
-                 {"000000000000012", 12}, {"9007199254740993", 9007199254740992.0},
-                 {"0.30000000000000004", 0.30000000000000004}, {"123456789.123456789", 123456789.123456789}};
+    } cases[] = {{"12", 12},
+                 {"  -7.25kg", -7.25},
+                 {"+.5", 0.5},
+                 {"5.", 5},
+                 {"0.1", 0.1},
+                 {"12.34.5", 12.34},
+                 {"1e5", 1},
+                 {"abc", 0},
+                 {"", 0},
+                 {".", 0},
+                 {"-", 0},
+                 {"16777216.01", 16777216.01},
+                 {"000000000000012", 12},
+                 {"9007199254740993", 9007199254740992.0},
+                 {"0.30000000000000004", 0.30000000000000004},
+                 {"123456789.123456789", 123456789.123456789}};
     for (const auto& tc : cases)
         EXPECT_EQ(trvdb::textToNumber(QString::fromUtf8(tc.text)), tc.value) << tc.text;
     EXPECT_TRUE(std::signbit(trvdb::textToNumber(QStringLiteral("-0"))));
@@ -94,6 +106,38 @@ TEST(Cursor, NumberValueOfText) {
         const double expected = text.toDouble(&ok);
         ASSERT_TRUE(ok) << qPrintable(text);
         ASSERT_EQ(trvdb::textToNumber(text), expected) << qPrintable(text);
+    }
+}
+
+// A field's number, read from the back-end's bytes, is the number of its
+// text in either encoding: other blanks, digits of other scripts and letters
+// after the digits included.
+TEST(Cursor, NumberOfAFieldIsTheNumberOfItsText) {
+    const QStringList texts{
+        "12",          "  -7.25kg", "+.5",      "5.",       "-0",           "0.1",
+        "abc",         "",          ".",        "1e5",      "12.34.5",      "9007199254740993",
+        "\t42",        "\u00a042",  "12\u00e9", "12\u0663", "\u0661\u0662", "-\u00e9",
+        "123456.7890", "\u00e9"};
+    for (const auto encoding : {ResultSet::Encoding::Utf8, ResultSet::Encoding::Cp1252}) {
+        auto rs = std::make_shared<ResultSet>(encoding);
+        rs->columnCount = 1;
+        QStringList stored;
+        for (const QString& t : texts) {
+            // The code page holds no digits of other scripts.
+            if (encoding == ResultSet::Encoding::Cp1252 &&
+                t.contains(QRegularExpression("[\\x{0660}-\\x{0669}]")))
+                continue;
+            rs->addTextRow({t});
+            stored << t;
+        }
+        Cursor c(rs);
+        for (const QString& t : stored) {
+            const double expected = trvdb::textToNumber(t);
+            EXPECT_EQ(c.number(1), expected) << qPrintable(t);
+            EXPECT_EQ(std::signbit(c.number(1)), std::signbit(expected)) << qPrintable(t);
+            c.moveNext();
+        }
+        EXPECT_EQ(c.number(1), 0) << "at the end";
     }
 }
 
