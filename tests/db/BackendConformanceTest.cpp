@@ -153,6 +153,38 @@ TEST_P(Conformance, GuardRollsBackAnUnfinishedGroup) {
     EXPECT_EQ(count(*c), 1);
 }
 
+// A result of thousands of rows, some of them longer than a cell's usual
+// room, arrives whole and in order, and the connection serves the next
+// statement at once.
+TEST_P(Conformance, ALongResultArrivesWholeAndInOrder) {
+    const auto name = [](int i) {
+        return i % 97 == 0 ? QString(600 + i % 7, QChar(u'\u00e4')) + QString::number(i)
+                           : QStringLiteral("n%1").arg(i);
+    };
+    constexpr int kRows = 3000;
+    for (int first = 1; first <= kRows; first += 500) {
+        QStringList marks;
+        trvdb::Params values;
+        for (int i = first; i < first + 500; ++i) {
+            marks << QStringLiteral("(?, ?, ?)");
+            values << i << name(i) << (i % 5 == 0 ? QVariant() : QVariant(i * 3));
+        }
+        ASSERT_TRUE(
+            c->execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
+            << c->lastError().message.toStdString();
+    }
+    auto cur = c->query(QStringLiteral("select id, name, n from t where id > ? order by id desc"), {0});
+    ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+    int expected = kRows, wrong = 0;
+    for (; !cur.eof(); cur.moveNext(), --expected)
+        if (cur.integer(1) != expected || cur.text(2) != name(expected) ||
+            cur.isNull(3) != (expected % 5 == 0) || (!cur.isNull(3) && cur.integer(3) != expected * 3))
+            ++wrong;
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(count(*c), kRows);
+}
+
 TEST_P(Conformance, CursorsStayOpenWhileOtherStatementsRun) {
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, n) values (?, ?)"), {i, 0}));
