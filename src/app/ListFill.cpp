@@ -78,12 +78,19 @@ Outcome collect(const Query& query, Rows& rows) {
         query.takeRow(cursor, texts, rows);
         cursor.moveNext();
     };
+    // Room for the rows that have arrived, before they are taken: a list of
+    // thousands is not moved to a larger place again and again.
+    const auto makeRoom = [&](const trvdb::Cursor& cursor) {
+        const std::size_t wanted = rows.size() + cursor.rowsReady();
+        if (wanted > rows.capacity()) rows.reserve(std::max(wanted, 2 * rows.capacity()));
+    };
     Application::AwayHooks hooks;
     hooks.meanwhile = query.meanwhile;
     hooks.take = [&](trvdb::Cursor& cursor) {
         // A slice at a time: the rows may arrive as fast as they are taken.
         QElapsedTimer slice;
         slice.start();
+        if (current()) makeRoom(cursor);
         while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
             take(cursor);
     };
@@ -100,6 +107,7 @@ Outcome collect(const Query& query, Rows& rows) {
     // was taken while it arrived.
     if (query.yield) query.yield();
     if (!current()) return Outcome::Superseded;
+    makeRoom(cursor);
     while (!cursor.eof()) {
         take(cursor);
         // The turn itself keeps its own pace.

@@ -107,6 +107,12 @@ void Cursor::moveNext() {
     if (finished(row_)) ++row_;
 }
 
+std::size_t Cursor::rowsReady() const {
+    requireCursor();
+    finished_ = rs_->rowCount();
+    return finished_ > row_ ? finished_ - row_ : 0;
+}
+
 int Cursor::fieldCount() const {
     requireCursor();
     return rs_->columnCount;

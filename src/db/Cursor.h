@@ -103,6 +103,9 @@ class Cursor {
     double number(int field) const;
     bool isNull(int field) const;
     int fieldCount() const;
+    // The rows from this one on that the set has finished: what can be read
+    // now, while a filling set may still get more.
+    std::size_t rowsReady() const;
     void close() {
         rs_.reset();
         row_ = 0;

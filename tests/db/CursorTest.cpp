@@ -40,6 +40,31 @@ TEST(Cursor, WalksForwardAndReadsFieldsFromOne) {
     EXPECT_TRUE(c.eof());
 }
 
+// The rows ready are those the set has finished from the cursor's row on,
+// counting the ones finished since it last looked, and a row still being
+// filled is not among them.
+TEST(Cursor, RowsReadyAreTheFinishedRowsAhead) {
+    auto rs = std::make_shared<ResultSet>();
+    rs->columnCount = 2;
+    rs->addTextRow({QString("a"), QString("b")});
+    rs->addTextRow({QString("c"), QString("d")});
+    Cursor c(rs);
+    EXPECT_EQ(c.rowsReady(), 2u);
+    c.moveNext();
+    EXPECT_EQ(c.rowsReady(), 1u);
+    rs->addCell("e", 1); // half a row
+    EXPECT_EQ(c.rowsReady(), 1u);
+    rs->endRow();
+    EXPECT_EQ(c.rowsReady(), 2u);
+    c.moveNext();
+    c.moveNext();
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(c.rowsReady(), 0u);
+    c.moveNext();
+    EXPECT_EQ(c.rowsReady(), 0u);
+    EXPECT_THROW(Cursor().rowsReady(), trvdb::NilObjectException);
+}
+
 TEST(Cursor, NilCursorAndBadFieldThrowMissingObject) {
     Cursor nil;
     EXPECT_TRUE(nil.isNil());
