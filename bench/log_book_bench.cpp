@@ -33,14 +33,19 @@ constexpr int kBusyTransactions = 5000;
 constexpr int kJournalRows = 5000;
 
 // 5,000 more transactions with a cost entry each for one gauge, and a
-// journal of 5,000 rows for this desk.
+// journal of 5,000 rows for this desk. The gauge's transactions name a user
+// and an inspector that exist, as the history list joins both.
 void addBusyGaugeAndJournal() {
-    QStringList statements;
+    QStringList statements{
+        QStringLiteral("insert into user (user_id, status_id, name1) values (1, '1', 'Anwender Eins')"),
+        QStringLiteral(
+            "insert into pruefer (pruefer_id, status_id, name1, intern) values (1, '1', 'Prüfer Eins', '1')"),
+        QStringLiteral("update vorgang set pruefer_id = 1 where artikel_id = %1").arg(kBusyGauge)};
     for (int first = 0; first < kBusyTransactions; first += 500) {
         QStringList transactions, costs;
         for (int i = first; i < first + 500; ++i) {
             const int id = benchinventory::kTransactions + 1 + i;
-            transactions << QStringLiteral("(%1,'2023-%2-%3',%4,%5,1,2,'Vorgang',%6)")
+            transactions << QStringLiteral("(%1,'2023-%2-%3',%4,%5,1,1,2,'Vorgang',%6)")
                                 .arg(id)
                                 .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
@@ -49,11 +54,13 @@ void addBusyGaugeAndJournal() {
                                 .arg(i % 101);
             costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)").arg(benchinventory::kTransactions + i).arg(id).arg(10 + i % 90);
         }
-        statements << QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
-                                     " user_id, kostenstelle_id, notes, rating) values ") +
+        statements << QStringLiteral(
+                          "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
+                          " user_id, pruefer_id, kostenstelle_id, notes, rating) values ") +
                           transactions.join(QLatin1Char(','))
-                   << QStringLiteral("insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung,"
-                                     " status) values ") +
+                   << QStringLiteral(
+                          "insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung,"
+                          " status) values ") +
                           costs.join(QLatin1Char(','));
     }
     statements << QStringLiteral(
@@ -101,10 +108,13 @@ struct Noted {
     }
 };
 
-void showHistoryPages() {
+// The main window with the tab of the list brought forward, so that the
+// list is painted as it fills (3: History, 5: Expenses).
+void showGaugePage(int page) {
     openDatabase();
     Window1* w = Window1::get();
     w->show();
+    w->TabPanel1->setValue(page);
 }
 
 } // namespace
@@ -144,14 +154,14 @@ int main(int argc, char** argv) {
     runner.add({"history list, 5,010 transactions", [] { LoadHistorieListbox(kBusyGauge); },
                 [&bare] { bench::replay(bare, history.sent, true); }, 5,
                 [] {
-                    showHistoryPages();
+                    showGaugePage(3);
                     history.noteOnce([] { LoadHistorieListbox(kBusyGauge); });
                 },
                 [] { return viewOf(Window1::get()->HistorieListBox1); }});
     runner.add({"expenses list, 5,001 entries", [] { LoadKostenListbox(kBusyGauge); },
                 [&bare] { bench::replay(bare, costs.sent, true); }, 5,
                 [] {
-                    showHistoryPages();
+                    showGaugePage(5);
                     costs.noteOnce([] { LoadKostenListbox(kBusyGauge); });
                 },
                 [] { return viewOf(Window1::get()->KostenListBox); }});

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <iterator>
 
 namespace listfill {
@@ -17,14 +18,57 @@ constexpr qint64 kTakeSliceMs = 8;
 QString SharedTexts::of(const trvdb::Cursor& cursor, int field, QString (*shape)(const QString&)) {
     if (field < 0 || std::size_t(field) >= kFields)
         return shape ? shape(cursor.text(field)) : cursor.text(field);
-    auto& known = known_[std::size_t(field)];
+    Field& f = fields_[std::size_t(field)];
     const QByteArrayView b = cursor.bytes(field);
     const std::string_view key(b.data(), std::size_t(b.size()));
-    if (const auto it = known.find(key); it != known.end()) return it->second;
-    const QString text = shape ? shape(cursor.text(field)) : cursor.text(field);
+    if (f.last && key == f.last->first) return f.last->second;
+    if (const auto it = f.known.find(key); it != f.known.end()) {
+        f.last = &*it;
+        return it->second;
+    }
+    QString text = shape ? shape(cursor.text(field)) : cursor.text(field);
     // A field whose values hardly repeat is not worth the keeping.
-    if (known.size() < kMaxKept) known.emplace(key, text);
-    return text;
+    if (f.known.size() >= kMaxKept) return text;
+    f.last = &*f.known.emplace(key, std::move(text)).first;
+    return f.last->second;
+}
+
+QString SharedTexts::packed(const trvdb::Cursor& cursor, int field) {
+    // Plain ASCII is the same text in either encoding of the back-ends.
+    const QByteArrayView b = cursor.bytes(field);
+    if (b.isEmpty() || b.size() + 1 > kLongest ||
+        std::any_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return packed(cursor.text(field));
+    char16_t* at = room(b.size());
+    std::copy(b.begin(), b.end(), at);
+    return shared(at, b.size());
+}
+
+QString SharedTexts::packed(QStringView text) {
+    const qsizetype n = text.size();
+    if (n == 0 || n + 1 > kLongest) return text.toString();
+    char16_t* at = room(n);
+    std::copy(text.utf16(), text.utf16() + n, at);
+    return shared(at, n);
+}
+
+char16_t* SharedTexts::room(qsizetype n) {
+    if (block_.isNull() || blockUsed_ + n + 1 > block_.size()) {
+        block_ = QString(kBlock, Qt::Uninitialized);
+        blockUsed_ = 0;
+    }
+    // Past the texts made so far, where no text looks: the block is not
+    // detached, whoever shares it.
+    return block_.data_ptr().data() + blockUsed_;
+}
+
+QString SharedTexts::shared(char16_t* at, qsizetype n) {
+    at[n] = u'\0';
+    blockUsed_ += n + 1;
+    QString::DataPointer text = block_.data_ptr();
+    text.ptr = at;
+    text.size = n;
+    return QString(std::move(text));
 }
 
 Outcome collect(const Query& query, Rows& rows) {
@@ -34,12 +78,19 @@ Outcome collect(const Query& query, Rows& rows) {
         query.takeRow(cursor, texts, rows);
         cursor.moveNext();
     };
+    // Room for the rows that have arrived, before they are taken: a list of
+    // thousands is not moved to a larger place again and again.
+    const auto makeRoom = [&](const trvdb::Cursor& cursor) {
+        const std::size_t wanted = rows.size() + cursor.rowsReady();
+        if (wanted > rows.capacity()) rows.reserve(std::max(wanted, 2 * rows.capacity()));
+    };
     Application::AwayHooks hooks;
     hooks.meanwhile = query.meanwhile;
     hooks.take = [&](trvdb::Cursor& cursor) {
         // A slice at a time: the rows may arrive as fast as they are taken.
         QElapsedTimer slice;
         slice.start();
+        if (current()) makeRoom(cursor);
         while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
             take(cursor);
     };
@@ -56,6 +107,7 @@ Outcome collect(const Query& query, Rows& rows) {
     // was taken while it arrived.
     if (query.yield) query.yield();
     if (!current()) return Outcome::Superseded;
+    makeRoom(cursor);
     while (!cursor.eof()) {
         take(cursor);
         // The turn itself keeps its own pace.

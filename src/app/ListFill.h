@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -21,14 +22,44 @@ namespace listfill {
 class SharedTexts {
   public:
     QString of(const trvdb::Cursor& cursor, int field, QString (*shape)(const QString&) = nullptr);
+    // A text that differs from row to row (an id, an ident): written next to
+    // the fill's other such texts in a block they share, not into an
+    // allocation of its own, so that thousands of rows are made and freed
+    // a block at a time.
+    QString packed(const trvdb::Cursor& cursor, int field);
+    QString packed(QStringView text);
 
   private:
+    // Each text of a block ends in the terminator every text has; a text
+    // holds the block while it lives and copies itself before a change
+    // while others share it, as any shared text does.
+    static constexpr qsizetype kBlock = 4096;
+    static constexpr qsizetype kLongest = kBlock / 8;
+    char16_t* room(qsizetype length);
+    QString shared(char16_t* at, qsizetype length);
+    QString block_;
+    qsizetype blockUsed_ = 0;
+
     static constexpr std::size_t kMaxKept = 4096;
     static constexpr std::size_t kFields = 32;
-    std::array<std::unordered_map<std::string_view, QString>, kFields> known_;
+    struct Field {
+        std::unordered_map<std::string_view, QString> known;
+        // A column often holds one value over many rows in a row: the last
+        // one found (the map's nodes stay where they are).
+        const std::pair<const std::string_view, QString>* last = nullptr;
+    };
+    std::array<Field, kFields> fields_;
 };
 
 using Rows = std::vector<controls::ListBox::NewRow>;
+
+// A list row of the cells given, each put in place rather than copied: a
+// shared text is counted once.
+template <class... Cells> controls::ListBox::NewRow row(Cells&&... cells) {
+    QString given[] = {QString(std::forward<Cells>(cells))...};
+    return {
+        QStringList(std::make_move_iterator(std::begin(given)), std::make_move_iterator(std::end(given)))};
+}
 
 struct Query {
     QString sql;

@@ -143,11 +143,38 @@ int foldedCompare(const QString& a, const QString& b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+namespace {
+
+// Whether folding leaves the text as it is: plain ASCII without capitals, as
+// ids, numbers and dates are.
+bool foldsToItself(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) return false;
+    }
+    return true;
+}
+
+// QString's own order of two texts, code unit by code unit, without its call
+// for every pair: a sort compares each row's key a dozen times.
+bool textLess(const QString& a, const QString& b) {
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i];
+    return a.size() < b.size();
+}
+
+} // namespace
+
 std::vector<QString> ListModel::sortKeys(const ListRow* parent, int column) {
     // Comparing folded texts is comparing without regard to case.
     std::vector<QString> keys(parent->children.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        keys[i] = parent->children[i]->cell(column).toCaseFolded();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        QString cell = parent->children[i]->cell(column);
+        keys[i] = foldsToItself(cell) ? std::move(cell) : cell.toCaseFolded();
+    }
     return keys;
 }
 
@@ -171,9 +198,11 @@ void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         if (descending)
-            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[b] < keys[a]; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](auto a, auto b) { return textLess(keys[b], keys[a]); });
         else
-            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return keys[a] < keys[b]; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](auto a, auto b) { return textLess(keys[a], keys[b]); });
         std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             sorted[i] = std::move(rows[order[i]]);

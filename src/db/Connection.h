@@ -53,7 +53,9 @@ class Connection {
     // is never split by someone else's statement.
     virtual void holdWhile(const std::function<void()>& work) { work(); }
     // The set a query fills, shown before its first row, so that another
-    // thread can take the rows while they arrive.
+    // thread can take the rows while they arrive. It is called while the
+    // connection is held and its statement still delivers: it only hands the
+    // set on, and must not use the connection itself.
     using Filling = std::function<void(std::shared_ptr<const ResultSet>)>;
 
     // query() for such a thread: the failure's message is taken under the

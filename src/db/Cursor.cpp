@@ -99,12 +99,18 @@ void Cursor::requireCursor() const {
 
 bool Cursor::eof() const {
     requireCursor();
-    return row_ >= rs_->rowCount();
+    return !finished(row_);
 }
 
 void Cursor::moveNext() {
     requireCursor();
-    if (row_ < rs_->rowCount()) ++row_;
+    if (finished(row_)) ++row_;
+}
+
+std::size_t Cursor::rowsReady() const {
+    requireCursor();
+    finished_ = rs_->rowCount();
+    return finished_ > row_ ? finished_ - row_ : 0;
 }
 
 int Cursor::fieldCount() const {
@@ -116,7 +122,7 @@ bool Cursor::onRow(int field) const {
     requireCursor();
     if (field < 1 || field > rs_->columnCount)
         throw NilObjectException(QStringLiteral("no field %1").arg(field));
-    return row_ < rs_->rowCount();
+    return finished(row_);
 }
 
 QString Cursor::text(int field) const {
@@ -152,6 +158,32 @@ int leadingInt(const char* s, qsizetype n) {
     return static_cast<int>(neg ? -v : v);
 }
 
+// A sign, ASCII digits and a fraction of at most 15 digits in all: the
+// digits and the power of ten are exact doubles, so one division rounds the
+// value as the full parser does. Nothing for any other text.
+template <class Char> std::optional<double> shortDecimal(const Char* s, qsizetype n) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = n > 0 && s[0] == '-';
+    if (n > 0 && (s[0] == '-' || s[0] == '+')) ++i;
+    long long digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (s[i] == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (s[i] < '0' || s[i] > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + (s[i] - '0');
+        if (point) ++decimals;
+    }
+    if (count == 0) return std::nullopt;
+    const double v = double(digits) / kTens[decimals];
+    return negative ? -v : v;
+}
+
 } // namespace
 
 int Cursor::integer(int field) const {
@@ -160,6 +192,25 @@ int Cursor::integer(int field) const {
     // Other blanks than ASCII ones are rare enough to take the long road.
     if (!b.isEmpty() && static_cast<unsigned char>(b.front()) >= 0x80) return textToInt(rs_->text(row_, field - 1));
     return leadingInt(b.data(), b.size());
+}
+
+double Cursor::number(int field) const {
+    if (!onRow(field)) return 0;
+    const QByteArrayView b = rs_->bytes(row_, field - 1);
+    // Plain ASCII reads the same in either encoding; the rest takes the long road.
+    qsizetype i = 0;
+    while (i < b.size() && (b[i] == ' ' || (b[i] >= '\t' && b[i] <= '\r')))
+        ++i;
+    qsizetype end = i;
+    if (end < b.size() && (b[end] == '-' || b[end] == '+')) ++end;
+    while (end < b.size() && b[end] >= '0' && b[end] <= '9')
+        ++end;
+    if (end < b.size() && b[end] == '.') ++end;
+    while (end < b.size() && b[end] >= '0' && b[end] <= '9')
+        ++end;
+    if (end == b.size() || static_cast<unsigned char>(b[end]) < 0x80)
+        if (const std::optional<double> v = shortDecimal(b.data() + i, end - i)) return *v;
+    return textToNumber(rs_->text(row_, field - 1));
 }
 
 bool Cursor::isNull(int field) const {
@@ -222,8 +273,11 @@ double textToNumber(const QString& text) {
         while (i < text.size() && text[i].isDigit())
             ++i;
     }
+    // Ids and amounts are short plain numbers; a list reads one per row.
+    const QStringView number = QStringView(text).mid(start, i - start);
+    if (const std::optional<double> v = shortDecimal(number.utf16(), number.size())) return *v;
     bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
+    const double v = number.toDouble(&ok);
     return ok ? v : 0.0;
 }
 

@@ -63,18 +63,21 @@ class ResultSet {
     void pushCell(Cell c);
     void reserveDirectory(std::size_t pages);
 
+    // What a reader looks at on every cell lies apart from what the filling
+    // writes on every cell: a shared cache line would pass between the two
+    // threads at each read.
     Encoding encoding_;
+    std::atomic<Cell* const*> pageDirectory_{nullptr};
     // The bytes, in blocks that never move, so filling copies each byte once.
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    alignas(64) std::vector<std::unique_ptr<char[]>> blocks_;
     qsizetype blockFree_ = 0;
     char* blockEnd_ = nullptr;
     std::vector<std::unique_ptr<Cell[]>> pages_;
     std::vector<std::unique_ptr<Cell*[]>> directories_; // the newest last
     std::size_t directorySize_ = 0;
-    std::atomic<Cell* const*> pageDirectory_{nullptr};
     std::size_t cellCount_ = 0;
-    std::atomic<std::size_t> rows_{0};
     std::size_t rowStart_ = 0; // the first cell of the row being filled
+    alignas(64) std::atomic<std::size_t> rows_{0};
 };
 
 // A forward-only cursor. A nil cursor (a failed query) throws
@@ -96,20 +99,30 @@ class Cursor {
     // holds its rows; empty for NULL.
     QByteArrayView bytes(int field) const;
     int integer(int field) const;
+    // The number the field's text begins with, as textToNumber reads it.
+    double number(int field) const;
     bool isNull(int field) const;
     int fieldCount() const;
+    // The rows from this one on that the set has finished: what can be read
+    // now, while a filling set may still get more.
+    std::size_t rowsReady() const;
     void close() {
         rs_.reset();
         row_ = 0;
+        finished_ = 0;
     }
 
   private:
     // False for a cursor at its end; throws for a nil cursor or a bad field.
     bool onRow(int field) const;
     void requireCursor() const;
+    // Whether the row is one the set has finished; asks the set only past
+    // the rows it had finished when last asked.
+    bool finished(std::size_t row) const { return row < finished_ || row < (finished_ = rs_->rowCount()); }
 
     std::shared_ptr<const ResultSet> rs_;
     std::size_t row_ = 0;
+    mutable std::size_t finished_ = 0;
 };
 
 // Integer value of a text the way the cursor reads it: leading blanks, an

@@ -218,7 +218,8 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     }
     const unsigned int cols = mysql_num_fields(meta);
     mysql_free_result(meta);
-    if (mysql_stmt_store_result(st) != 0) return fail(sql);
+    // The rows are fetched as the server sends them, not stored first: a
+    // reader of the set takes the first while the last are on their way.
 
     // Every column is fetched as text; a value longer than its buffer is
     // fetched again with a buffer of the right size.

@@ -193,11 +193,13 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
         if (filling) filling(rs);
         while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
             for (int c = 0; c < rs->columnCount; ++c) {
-                if (sqlite3_column_type(st.s, c) == SQLITE_NULL) {
+                // Only a NULL (or a failed conversion) has no text: the type
+                // is asked of those alone.
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, c));
+                if (!t && sqlite3_column_type(st.s, c) == SQLITE_NULL) {
                     rs->addNull();
                     continue;
                 }
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, c));
                 rs->addCell(t, sqlite3_column_bytes(st.s, c));
             }
             rs->endRow();

@@ -177,9 +177,6 @@ void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int art
     if (!StoreBetrag(amountCents, kostenId, vorgangId, artikelId)) return;
     try {
         LoadKostenListbox(App.index);
-        Window1* w = Window1::get();
-        w->KostenListBox->setSortedColumn(6);
-        w->KostenListBox->sort();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain1"));
     }

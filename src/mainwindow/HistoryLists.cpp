@@ -64,9 +64,9 @@ void LoadHistorieListbox(int artikelId) {
         Window1* w = masterdata::require(Window1::get(), name);
         controls::ListBox* list = masterdata::require(w->HistorieListBox1, name);
         const quint64 mine = ++g_historyFills;
-        list->deleteAllRows();
         const std::optional<int> highest = historyrows::highestVorgangId();
         if (!highest) {
+            list->deleteAllRows();
             showStop(QStringLiteral("Error NIL Cursor"),
                           QStringLiteral("Error LoadHistorieListbox1: Nil cursor"));
             return;
@@ -76,31 +76,45 @@ void LoadHistorieListbox(int artikelId) {
         const auto current = [shown, mine] { return shown && g_historyFills == mine; };
         int ratingSum = 0;
         int ratingCount = 0;
+        // The old rows go, and the creation read first comes in, while the
+        // query of the other transactions runs.
+        listfill::Rows creationRows;
         for (const bool creation : {true, false}) {
             listfill::Query query;
             query.sql = historyrows::historyQuery(creation);
             query.params = {artikelId};
-            query.away = false;
+            // A gauge has one creation; its other transactions may be thousands.
+            query.away = !creation;
+            if (!creation)
+                query.meanwhile = [list, &creationRows] {
+                    list->deleteAllRows();
+                    list->addRows(std::move(creationRows));
+                };
             // Date, kind, users, inspector and rating repeat down a gauge's
             // history; the id's sort key keeps a creation row's empty, so it
             // stands first after the sort.
             query.takeRow = [creation, &ratingSum, &ratingCount](
                                 const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-                const QString kind = texts.of(c, 7);
-                const QString rating = texts.of(c, 9);
+                QString kind = texts.of(c, 7);
+                QString rating = texts.of(c, 9);
                 if (!creation && historyrows::isRatedKind(masterdata::intOf(kind))) {
                     ratingSum += masterdata::intOf(rating);
                     ++ratingCount;
                 }
-                into.push_back(
-                    {{c.text(1), texts.of(c, 2), texts.of(c, 3), texts.of(c, 4),
-                      creation ? QString() : gaugelist::idSortKey(masterdata::intOf(c.text(5))),
-                      texts.of(c, 6), kind, texts.of(c, 8), rating, texts.of(c, 10), texts.of(c, 11)}});
+                into.push_back(listfill::row(
+                    texts.packed(c, 1), texts.of(c, 2), texts.of(c, 3), texts.of(c, 4),
+                    creation ? QString() : texts.packed(gaugelist::idSortKey(masterdata::intOf(c.number(5)))),
+                    texts.of(c, 6), std::move(kind), texts.of(c, 8), std::move(rating), texts.of(c, 10),
+                    texts.of(c, 11)));
             };
             listfill::Rows rows;
-            if (!takeRows(query, current, rows)) return;
+            try {
+                if (!takeRows(query, current, creation ? creationRows : rows)) return;
+            } catch (const trvdb::NilObjectException&) {
+                if (creation) list->deleteAllRows();
+                throw;
+            }
             if (creation) {
-                list->addRows(std::move(rows));
                 App.rating = 0;
                 App.ratingcount = 0;
             } else if (!listfill::addInBatches(list, std::move(rows), masterdata::giveWay, current)) {
@@ -131,9 +145,9 @@ void LoadKostenListbox(int artikelId) {
         Window1* w = masterdata::require(Window1::get(), name);
         controls::ListBox* list = masterdata::require(w->KostenListBox, name);
         const quint64 mine = ++g_costFills;
-        list->deleteAllRows();
         const std::optional<int> highest = historyrows::highestVorgangId();
         if (!highest) {
+            list->deleteAllRows();
             showStop(QStringLiteral("Error NIL cursor"),
                           QStringLiteral("Error LoadKostenListbox1: Nil cursor"));
             return;
@@ -145,18 +159,21 @@ void LoadKostenListbox(int artikelId) {
         listfill::Query query;
         query.sql = historyrows::costsQuery();
         query.params = {artikelId};
+        query.meanwhile = [list] { list->deleteAllRows(); };
         // The amount, its currency and cost centre repeat; the amount's
         // text is made once per value. The columns' alignment places them.
         query.takeRow = [&total](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            total += historyrows::centsOf(c.text(4));
-            into.push_back({{c.text(1), texts.of(c, 2), texts.of(c, 3), texts.of(c, 4, &shownAmount),
-                             texts.of(c, 5), texts.of(c, 6),
-                             gaugelist::idSortKey(masterdata::intOf(c.text(7))), texts.of(c, 8), c.text(9)}});
+            total += historyrows::centsOf(c.number(4));
+            into.push_back(listfill::row(texts.packed(c, 1), texts.of(c, 2), texts.of(c, 3),
+                                         texts.of(c, 4, &shownAmount), texts.of(c, 5), texts.of(c, 6),
+                                         texts.packed(gaugelist::idSortKey(masterdata::intOf(c.number(7)))),
+                                         texts.of(c, 8), texts.packed(c, 9)));
         };
         listfill::Rows rows;
         if (!takeRows(query, current, rows)) return;
         if (!listfill::addInBatches(list, std::move(rows), masterdata::giveWay, current)) return;
-        list->setSortedColumn(0);
+        // By the id's key, as the tab shows them: the query's order.
+        list->setSortedColumn(6);
         list->sort();
 
         const QString t = selectedgauge::priceText(total);

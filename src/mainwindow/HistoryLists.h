@@ -12,8 +12,9 @@
 // rating-mode label.
 void LoadHistorieListbox(int artikelId);
 
-// Fills KostenListBox with the gauge's cost entries (nine cells a row), the
-// total on the Expenses and Edit tabs, and empties the amount editor.
+// Fills KostenListBox with the gauge's cost entries (nine cells a row) by
+// their ids, the total on the Expenses and Edit tabs, and empties the amount
+// editor.
 void LoadKostenListbox(int artikelId);
 
 namespace historylists {

@@ -267,8 +267,6 @@ void Window1::showSelectedGauge(int row) {
     HistorieListBox1->setSortedColumn(4);
     HistorieListBox1->sort();
     LoadKostenListbox(App.index);
-    KostenListBox->setSortedColumn(6);
-    KostenListBox->sort();
     LoadVorgabewerteListbox(App.index);
     for (controls::StaticText* s : {StaticText17, StaticText34, StaticText18, StaticText24})
         s->setText(App.toolid);

@@ -78,7 +78,6 @@ void LoadArchivListbox() {
         controls::ListBox* list = masterdata::require(Archiv::get()->ListBox1, kLoader);
         // After the window's opening, which loads the list itself.
         const quint64 mine = ++g_fills;
-        list->deleteAllRows();
         const QPointer<controls::ListBox> shown = list;
         const auto current = [shown, mine] { return shown && g_fills == mine; };
         listfill::Rows rows;
@@ -86,10 +85,11 @@ void LoadArchivListbox() {
         query.sql = listrows::archivedGaugesQuery();
         query.current = current;
         query.yield = masterdata::giveWay;
-        query.away = false;
+        query.meanwhile = [list] { list->deleteAllRows(); };
         // Types and the state name repeat down the list.
         query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            into.push_back({{c.text(1), c.text(2), texts.of(c, 3), texts.of(c, 4)}});
+            into.push_back(
+                listfill::row(texts.packed(c, 1), texts.packed(c, 2), texts.of(c, 3), texts.of(c, 4)));
         };
         const listfill::Outcome outcome = listfill::collect(query, rows);
         if (outcome == listfill::Outcome::NoCursor)

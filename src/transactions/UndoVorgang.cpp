@@ -120,7 +120,6 @@ void LoadUndoVorgangListbox() {
         // After the window's opening, which loads the list itself.
         const quint64 mine = ++g_fills;
         controls::ListBox* list = masterdata::require(w->ListBox1, kLoader);
-        list->deleteAllRows();
         masterdata::require(w->PushButton2, kLoader)->setEnabled(false);
         const QPointer<controls::ListBox> shown = list;
         const auto current = [shown, mine] { return shown && g_fills == mine; };
@@ -130,15 +129,16 @@ void LoadUndoVorgangListbox() {
         query.params = {App.stationkey};
         query.current = current;
         query.yield = masterdata::giveWay;
-        query.away = false;
+        query.meanwhile = [list] { list->deleteAllRows(); };
         // Ident, ids and undo id differ from row to row; kinds, states, due
         // dates, cost centres and scores repeat.
         query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
             if (into.capacity() == into.size()) into.reserve(std::max<std::size_t>(1024, 2 * into.size()));
-            into.push_back(
-                {{c.text(1), texts.of(c, 2), c.text(3), c.text(4), texts.of(c, 5), texts.of(c, 6), c.text(7),
-                  texts.of(c, 8), texts.of(c, 9), c.text(10), texts.of(c, 11), texts.of(c, 12),
-                  texts.of(c, 13), texts.of(c, 14), texts.of(c, 15), texts.of(c, 16)}});
+            into.push_back(listfill::row(texts.packed(c, 1), texts.of(c, 2), texts.packed(c, 3),
+                                         texts.packed(c, 4), texts.of(c, 5), texts.of(c, 6),
+                                         texts.packed(c, 7), texts.of(c, 8), texts.of(c, 9),
+                                         texts.packed(c, 10), texts.of(c, 11), texts.of(c, 12),
+                                         texts.of(c, 13), texts.of(c, 14), texts.of(c, 15), texts.of(c, 16)));
         };
         const listfill::Outcome outcome = listfill::collect(query, rows);
         if (outcome == listfill::Outcome::NoCursor)

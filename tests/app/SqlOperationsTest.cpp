@@ -224,6 +224,62 @@ TEST_P(SqlOperations, AwayQueryHandsItsRowsOverWhileTheyArrive) {
     EXPECT_TRUE(responder.shown.empty());
 }
 
+// A query with a bound value (which a server streams) handed over while its
+// rows arrive: a statement the window runs meanwhile, as a selection does,
+// waits its turn and reads right, and the rows still arrive whole. A query
+// that fails after its first rows were taken gives no cursor, not a short one.
+TEST_P(SqlOperations, AwayQueryBesideTheWindowsOwnStatements) {
+    constexpr int kRows = 20000;
+    for (int first = 1; first <= kRows; first += 1000) {
+        QStringList marks;
+        trvdb::Params values;
+        for (int i = first; i < first + 1000; ++i) {
+            marks << QStringLiteral("(?, ?)");
+            values << i << QStringLiteral("name %1").arg(i);
+        }
+        ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values ") + marks.join(','),
+                               first + 1000 > kRows ? 1 : 0, values));
+    }
+    std::vector<int> ids;
+    int between = -1, wrong = 0;
+    const auto takeOne = [&](trvdb::Cursor& c) {
+        ids.push_back(c.integer(1));
+        if (c.text(2) != QStringLiteral("name %1").arg(c.integer(1))) ++wrong;
+        c.moveNext();
+    };
+    Application::AwayHooks hooks;
+    hooks.take = [&](trvdb::Cursor& c) {
+        if (between < 0)
+            between = App.SQLSELEKT(QStringLiteral("select count(*) from t where id > ?"), App.netdb, {0})
+                          .integer(1);
+        for (int n = 0; n < 500 && !c.eof(); ++n)
+            takeOne(c);
+    };
+    trvdb::Cursor cur =
+        App.SQLSELEKTAway(QStringLiteral("select id, name from t where id > ? order by id"), {0}, hooks);
+    ASSERT_FALSE(cur.isNil());
+    while (!cur.eof())
+        takeOne(cur);
+    if (between >= 0) {
+        EXPECT_EQ(between, kRows);
+    }
+    EXPECT_EQ(wrong, 0);
+    ASSERT_EQ(ids.size(), std::size_t(kRows));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(ids[std::size_t(i)], i + 1);
+
+    // Row 15,000 overflows the absolute value of the smallest 64-bit integer.
+    ids.clear();
+    between = 0;
+    EXPECT_TRUE(App.SQLSELEKTAway(QStringLiteral("select id, name, case when id < 15000 then id else"
+                                                 " abs(id - 15001 - 9223372036854775807) end from t"
+                                                 " where id > ? order by id"),
+                                  {0}, hooks)
+                    .isNil());
+    EXPECT_EQ(visibleRows(), kRows);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 // A written text that the server would change (a character outside
 // Windows-1252) or any back-end would cut (longer than a text column) is
 // refused before it is sent, naming the column, and its group is undone.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,7 @@ TEST_P(Conformance, ValueKindsAndNullsRead) {
                            {1, QVariant(), QVariant(), 12.5}));
     ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
                            {2, QStringLiteral("x"), -42, true}));
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (3, '', 0, 0)")));
     auto cur = c->query(QStringLiteral("select name, n, f from t order by id"));
     ASSERT_FALSE(cur.isNil());
     EXPECT_EQ(cur.text(1), "");
@@ -78,6 +81,11 @@ TEST_P(Conformance, ValueKindsAndNullsRead) {
     cur.moveNext();
     EXPECT_EQ(cur.integer(2), -42);
     EXPECT_EQ(cur.integer(3), 1);
+    // An empty text is a value, not NULL.
+    cur.moveNext();
+    EXPECT_EQ(cur.text(1), "");
+    EXPECT_FALSE(cur.isNull(1));
+    EXPECT_FALSE(cur.isNull(2));
 }
 
 TEST_P(Conformance, EmptyResultIsACursorAtItsEnd) {
@@ -145,6 +153,145 @@ TEST_P(Conformance, GuardRollsBackAnUnfinishedGroup) {
         ASSERT_TRUE(g.commit());
     }
     EXPECT_EQ(count(*c), 1);
+}
+
+// A result of thousands of rows, some of them longer than a cell's usual
+// room, arrives whole and in order, and the connection serves the next
+// statement at once.
+TEST_P(Conformance, ALongResultArrivesWholeAndInOrder) {
+    const auto name = [](int i) {
+        return i % 97 == 0 ? QString(600 + i % 7, QChar(u'\u00e4')) + QString::number(i)
+                           : QStringLiteral("n%1").arg(i);
+    };
+    constexpr int kRows = 3000;
+    for (int first = 1; first <= kRows; first += 500) {
+        QStringList marks;
+        trvdb::Params values;
+        for (int i = first; i < first + 500; ++i) {
+            marks << QStringLiteral("(?, ?, ?)");
+            values << i << name(i) << (i % 5 == 0 ? QVariant() : QVariant(i * 3));
+        }
+        ASSERT_TRUE(
+            c->execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
+            << c->lastError().message.toStdString();
+    }
+    auto cur = c->query(QStringLiteral("select id, name, n from t where id > ? order by id desc"), {0});
+    ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+    int expected = kRows, wrong = 0;
+    for (; !cur.eof(); cur.moveNext(), --expected)
+        if (cur.integer(1) != expected || cur.text(2) != name(expected) ||
+            cur.isNull(3) != (expected % 5 == 0) || (!cur.isNull(3) && cur.integer(3) != expected * 3))
+            ++wrong;
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(count(*c), kRows);
+}
+
+namespace {
+
+// Rows 1..rows of t, each with a name and n = 3 * id, sent in a few statements.
+void fillT(Connection& c, int rows) {
+    for (int first = 1; first <= rows; first += 1000) {
+        QStringList marks;
+        trvdb::Params values;
+        for (int i = first; i < first + 1000 && i <= rows; ++i) {
+            marks << QStringLiteral("(?, ?, ?)");
+            values << i << QStringLiteral("name %1").arg(i) << i * 3;
+        }
+        ASSERT_TRUE(c.execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
+            << c.lastError().message.toStdString();
+    }
+}
+
+} // namespace
+
+// A long result with a bound value, read on another thread while it arrives:
+// each row is read as it is once finished, and a statement from a third
+// thread (a window's selection during a fill) waits for the result's end and
+// then reads what is there; the result arrives whole.
+TEST_P(Conformance, AResultReadWhileItArrivesAndAStatementBetween) {
+    if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    constexpr int kRows = 20000;
+    fillT(*c, kRows);
+    ASSERT_TRUE(c->commit());
+
+    std::mutex m;
+    std::condition_variable shownOrEnded;
+    std::shared_ptr<const trvdb::ResultSet> shown;
+    bool ended = false;
+    trvdb::Cursor whole;
+    trvdb::DbError error;
+    std::thread filler([&] {
+        whole = c->queryReporting(QStringLiteral("select id, name, n from t where id > ? order by id"), {0}, error,
+                                  [&](std::shared_ptr<const trvdb::ResultSet> set) {
+                                      const std::lock_guard<std::mutex> hold(m);
+                                      shown = std::move(set);
+                                      shownOrEnded.notify_all();
+                                  });
+        const std::lock_guard<std::mutex> hold(m);
+        ended = true;
+        shownOrEnded.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> wait(m);
+        shownOrEnded.wait(wait, [&] { return shown || ended; });
+    }
+    int between = -1;
+    std::thread selection([&] {
+        between = c->query(QStringLiteral("select count(*) from t where n > ?"), {0}).integer(1);
+    });
+    int read = 0, wrong = 0;
+    if (shown) {
+        trvdb::Cursor live(shown);
+        for (bool over = false; !over;) {
+            {
+                const std::lock_guard<std::mutex> hold(m);
+                over = ended;
+            }
+            for (; !live.eof(); live.moveNext()) {
+                ++read;
+                if (live.integer(1) != read || live.text(2) != QStringLiteral("name %1").arg(read) ||
+                    live.integer(3) != 3 * read)
+                    ++wrong;
+            }
+        }
+    }
+    filler.join();
+    selection.join();
+    ASSERT_FALSE(whole.isNil()) << error.message.toStdString();
+    EXPECT_EQ(between, kRows);
+    if (shown) {
+        EXPECT_EQ(read, kRows);
+    }
+    EXPECT_EQ(wrong, 0);
+    int rows = 0;
+    for (; !whole.eof(); whole.moveNext())
+        ++rows;
+    EXPECT_EQ(rows, kRows);
+}
+
+// A statement that fails after thousands of its rows have been sent fails
+// as a whole: no cursor, a message, and the connection serves the next one.
+TEST_P(Conformance, AnErrorAfterTheFirstRowsFailsTheWholeQuery) {
+    constexpr int kRows = 20000, kFailing = 15000;
+    fillT(*c, kRows);
+    // The absolute value of the smallest 64-bit integer overflows, on row
+    // kFailing alone.
+    const QString sql = QStringLiteral("select id, name, case when id < %1 then id else"
+                                       " abs(id - %2 - 9223372036854775807) end from t where id > ? order by id")
+                            .arg(kFailing)
+                            .arg(kFailing + 1);
+    // Shown to a reader as it fills, as a list's fill reads it.
+    std::shared_ptr<const trvdb::ResultSet> shown;
+    trvdb::DbError error;
+    const trvdb::Cursor failed = c->queryReporting(
+        sql, {0}, error, [&](std::shared_ptr<const trvdb::ResultSet> set) { shown = std::move(set); });
+    EXPECT_TRUE(failed.isNil());
+    EXPECT_FALSE(error.message.isEmpty());
+    EXPECT_TRUE(c->query(sql, {0}).isNil());
+    EXPECT_EQ(count(*c, QStringLiteral("where id > ?"), {0}), kRows);
+    EXPECT_EQ(c->query(QStringLiteral("select name from t where id = ?"), {kFailing}).text(1),
+              QStringLiteral("name %1").arg(kFailing));
 }
 
 TEST_P(Conformance, CursorsStayOpenWhileOtherStatementsRun) {

@@ -1,7 +1,10 @@
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 
+#include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 
 using trvdb::Cursor;
@@ -37,6 +40,31 @@ TEST(Cursor, WalksForwardAndReadsFieldsFromOne) {
     EXPECT_TRUE(c.eof());
 }
 
+// The rows ready are those the set has finished from the cursor's row on,
+// counting the ones finished since it last looked, and a row still being
+// filled is not among them.
+TEST(Cursor, RowsReadyAreTheFinishedRowsAhead) {
+    auto rs = std::make_shared<ResultSet>();
+    rs->columnCount = 2;
+    rs->addTextRow({QString("a"), QString("b")});
+    rs->addTextRow({QString("c"), QString("d")});
+    Cursor c(rs);
+    EXPECT_EQ(c.rowsReady(), 2u);
+    c.moveNext();
+    EXPECT_EQ(c.rowsReady(), 1u);
+    rs->addCell("e", 1); // half a row
+    EXPECT_EQ(c.rowsReady(), 1u);
+    rs->endRow();
+    EXPECT_EQ(c.rowsReady(), 2u);
+    c.moveNext();
+    c.moveNext();
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(c.rowsReady(), 0u);
+    c.moveNext();
+    EXPECT_EQ(c.rowsReady(), 0u);
+    EXPECT_THROW(Cursor().rowsReady(), trvdb::NilObjectException);
+}
+
 TEST(Cursor, NilCursorAndBadFieldThrowMissingObject) {
     Cursor nil;
     EXPECT_TRUE(nil.isNil());
@@ -59,6 +87,83 @@ TEST(Cursor, IntegerValueOfText) {
                  {"-0", 0}};
     for (const auto& tc : cases)
         EXPECT_EQ(trvdb::textToInt(QString::fromUtf8(tc.text)), tc.value) << tc.text;
+}
+
+// The number a text begins with, read as the full parser reads it: short
+// plain numbers (ids, amounts) and every other text alike.
+TEST(Cursor, NumberValueOfText) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"12", 12},
+                 {"  -7.25kg", -7.25},
+                 {"+.5", 0.5},
+                 {"5.", 5},
+                 {"0.1", 0.1},
+                 {"12.34.5", 12.34},
+                 {"1e5", 1},
+                 {"abc", 0},
+                 {"", 0},
+                 {".", 0},
+                 {"-", 0},
+                 {"16777216.01", 16777216.01},
+                 {"000000000000012", 12},
+                 {"9007199254740993", 9007199254740992.0},
+                 {"0.30000000000000004", 0.30000000000000004},
+                 {"123456789.123456789", 123456789.123456789}};
+    for (const auto& tc : cases)
+        EXPECT_EQ(trvdb::textToNumber(QString::fromUtf8(tc.text)), tc.value) << tc.text;
+    EXPECT_TRUE(std::signbit(trvdb::textToNumber(QStringLiteral("-0"))));
+    // Digits of other scripts are digits to the scan but not to the parser.
+    EXPECT_EQ(trvdb::textToNumber(QString::fromUtf8("\u0661\u0662")), 0);
+
+    // Every length and place of the point up to the parser's own reading.
+    std::mt19937_64 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        const int digits = 1 + int(random() % 17);
+        QString text = random() % 2 ? QStringLiteral("-") : QString();
+        const int point = int(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += QLatin1Char('.');
+            text += QLatin1Char(char('0' + random() % 10));
+        }
+        bool ok = false;
+        const double expected = text.toDouble(&ok);
+        ASSERT_TRUE(ok) << qPrintable(text);
+        ASSERT_EQ(trvdb::textToNumber(text), expected) << qPrintable(text);
+    }
+}
+
+// A field's number, read from the back-end's bytes, is the number of its
+// text in either encoding: other blanks, digits of other scripts and letters
+// after the digits included.
+TEST(Cursor, NumberOfAFieldIsTheNumberOfItsText) {
+    const QStringList texts{
+        "12",          "  -7.25kg", "+.5",      "5.",       "-0",           "0.1",
+        "abc",         "",          ".",        "1e5",      "12.34.5",      "9007199254740993",
+        "\t42",        "\u00a042",  "12\u00e9", "12\u0663", "\u0661\u0662", "-\u00e9",
+        "123456.7890", "\u00e9"};
+    for (const auto encoding : {ResultSet::Encoding::Utf8, ResultSet::Encoding::Cp1252}) {
+        auto rs = std::make_shared<ResultSet>(encoding);
+        rs->columnCount = 1;
+        QStringList stored;
+        for (const QString& t : texts) {
+            // The code page holds no digits of other scripts.
+            if (encoding == ResultSet::Encoding::Cp1252 &&
+                t.contains(QRegularExpression("[\\x{0660}-\\x{0669}]")))
+                continue;
+            rs->addTextRow({t});
+            stored << t;
+        }
+        Cursor c(rs);
+        for (const QString& t : stored) {
+            const double expected = trvdb::textToNumber(t);
+            EXPECT_EQ(c.number(1), expected) << qPrintable(t);
+            EXPECT_EQ(std::signbit(c.number(1)), std::signbit(expected)) << qPrintable(t);
+            c.moveNext();
+        }
+        EXPECT_EQ(c.number(1), 0) << "at the end";
+    }
 }
 
 // Cells stay the back-end's bytes until read; reading gives the same text

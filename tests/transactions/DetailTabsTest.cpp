@@ -50,13 +50,12 @@ class DetailTabs : public TransactionDb {
             "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, user_id,"
             " pruefer_id, rating) values (20, 1, 9, '2000-01-01', 0, 77, 99)"));
     }
+    // As the gauge's selection loads its lists.
     void selectGauge(int g) {
         LoadHistorieListbox(g);
         w->HistorieListBox1->setSortedColumn(4);
         w->HistorieListBox1->sort();
         LoadKostenListbox(g);
-        w->KostenListBox->setSortedColumn(6);
-        w->KostenListBox->sort();
     }
     int rowOfId(controls::ListBox* l, int id) {
         for (int r = 0; r < l->listCount(); ++r)
@@ -137,6 +136,36 @@ TEST_P(DetailTabs, TheExpensesListSumsWholeCentsInSixtyFourBits) {
     EXPECT_EQ(w->SummeKosten->text(), "Total expenses: .00EUR");
     EXPECT_EQ(selectedgauge::priceText(-5), "-.05");
     EXPECT_EQ(selectedgauge::priceText(123456789), "1234567.89");
+}
+
+// The expenses stand in the order of their entries, whatever the order of
+// their transactions' numbers as texts.
+TEST_P(DetailTabs, TheExpensesStandInTheOrderOfTheirEntries) {
+    exec(QStringLiteral("update kosten set kostenstelle_id = 2, waehrung = 'EUR'"));
+    exec(QStringLiteral(
+        "insert into kosten (kosten_id, vorgang_id, betrag, waehrung, kostenstelle_id, status)"
+        " values (9, 100000, 5, 'EUR', 2, 0), (10, 12, 7, 'EUR', 2, 0), (11, 6, 3, 'EUR', 2, 0)"));
+    LoadKostenListbox(1);
+    controls::ListBox* l = w->KostenListBox;
+    QStringList entries, transactions;
+    for (int r = 0; r < l->listCount(); ++r) {
+        entries << l->cell(r, 8);
+        transactions << l->cell(r, 0);
+    }
+    EXPECT_EQ(entries, (QStringList{"1", "2", "9", "10", "11"}));
+    EXPECT_EQ(transactions, (QStringList{"1", "2", "100000", "12", "6"}));
+    EXPECT_EQ(l->sortedColumn(), 6);
+}
+
+// A history that cannot be read leaves the list empty, not with the rows of
+// the gauge shown before, and says so.
+TEST_P(DetailTabs, AHistoryThatCannotBeReadEmptiesTheList) {
+    selectGauge(1);
+    ASSERT_GT(w->HistorieListBox1->listCount(), 0);
+    exec(QStringLiteral("drop table pruefer"));
+    LoadHistorieListbox(1);
+    EXPECT_EQ(w->HistorieListBox1->listCount(), 0);
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:LoadHistorieListbox"});
 }
 
 // Another gauge selected while a list of the first one takes its rows: the

@@ -13,7 +13,10 @@ double numberOf(const QString& text) {
 }
 
 int intOf(const QString& text) {
-    const double v = numberOf(text);
+    return intOf(numberOf(text));
+}
+
+int intOf(double v) {
     if (v >= 2147483647.0) return 2147483647;
     if (v <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int>(v);

@@ -12,6 +12,8 @@ namespace masterdata {
 double numberOf(const QString& text);
 // numberOf without its fraction, as the id counters keep it.
 int intOf(const QString& text);
+// The same of a number read already (a cursor's number of a field).
+int intOf(double number);
 
 // Raises an id counter to the id a row carries; never lowers it.
 void raiseCounter(int& counter, const QString& idText);

@@ -74,8 +74,12 @@ QString costsQuery() {
 }
 
 qint64 centsOf(const QString& amount) {
+    return centsOf(masterdata::numberOf(amount));
+}
+
+qint64 centsOf(double amount) {
     // Whole cents in 64 bits: no cent is lost however large the sum.
-    return std::llround(masterdata::numberOf(amount));
+    return std::llround(amount);
 }
 
 } // namespace historyrows

@@ -38,5 +38,6 @@ QString costsQuery();
 
 // A stored amount in whole cents.
 qint64 centsOf(const QString& amount);
+qint64 centsOf(double amount);
 
 } // namespace historyrows
