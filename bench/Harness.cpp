@@ -392,10 +392,18 @@ void Runner::run(int argc, char** argv, int repetitions) {
             // them: the hold counts as the least of the repetitions' longest.
             f.hold = f.hold < 0 ? hold : std::min(f.hold, hold);
         } else {
-            t.start();
-            for (int i = 0; i < n; ++i)
+            // Each call starts as ours does, after the loop has idled to a
+            // tick: calls back to back find the server's thread and the
+            // connection still busy and answer faster than any first call.
+            double total = 0;
+            for (int i = 0; i < n; ++i) {
+                meter.begin();
+                t.start();
                 s->bare();
-            const double each = double(t.nsecsElapsed()) / 1e6 / n;
+                total += double(t.nsecsElapsed()) / 1e6;
+                meter.end();
+            }
+            const double each = total / n;
             f.bare = f.bare < 0 ? each : std::min(f.bare, each);
         }
     }

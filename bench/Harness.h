@@ -106,7 +106,8 @@ class HoldMeter {
 };
 
 // One step: ours (timed with the event-loop turns until `painted` is
-// painted) next to its bare statements. prepare runs untimed before each
+// painted) next to its bare statements, each call of either side begun
+// after the loop has idled to a tick. prepare runs untimed before each
 // timed call of ours.
 struct Step {
     std::string name;

@@ -54,8 +54,11 @@ int main(int argc, char** argv) {
     static std::vector<bench::Sent> selection, picker;
     bench::recordInto = &selection;
     selectionLoads();
-    bench::recordInto = &picker;
+    // The dialog fills its list as it opens; the step's statements are
+    // those of one fill.
+    bench::recordInto = nullptr;
     DialogMerkmaleV::get();
+    bench::recordInto = &picker;
     LoadMerkmaleDialogV(kGauge);
     bench::recordInto = nullptr;
 

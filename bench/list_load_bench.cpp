@@ -158,7 +158,8 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     mainListView});
     }
     // Selecting a gauge runs the gauge's loads; the bare side sends what one
-    // selection sent.
+    // selection sent, each text prepared once as the program's connection
+    // keeps it prepared.
     static std::vector<bench::Sent> selection;
     static int row = 0;
     runner.add({"select one gauge",
@@ -166,7 +167,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     row = (row + 7919) % mainList()->listCount();
                     mainList()->setListIndex(row);
                 },
-                [&bare] { bench::replay(bare, selection, false); },
+                [&bare] { bench::replay(bare, selection, true); },
                 10,
                 [] {
                     openAsApplication();
@@ -178,6 +179,24 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                         bench::recordInto = nullptr;
                         std::fprintf(stderr, "a selection sent %zu statements\n", selection.size());
                     }
+                },
+                mainListView});
+    // The same selection with the gauge's loads left out (the window takes
+    // a selection made while it is not connected as no gauge's): what the
+    // list's own paints of a selection cost, for scale.
+    static int plainRow = 0;
+    runner.add({"select one gauge, the list alone",
+                [] {
+                    plainRow = (plainRow + 7919) % mainList()->listCount();
+                    App.connected = 1;
+                    mainList()->setListIndex(plainRow);
+                    App.connected = 0;
+                },
+                {},
+                10,
+                [] {
+                    openAsApplication();
+                    ensureLoaded();
                 },
                 mainListView});
 }

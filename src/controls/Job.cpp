@@ -6,8 +6,11 @@
 
 #include <QEventLoop>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace controls {
 
@@ -71,20 +74,40 @@ void Job::giveWay() {
     sinceGiveWay_.start();
 }
 
+namespace {
+
+// The threads work beside the loop runs on, kept between calls: starting a
+// thread costs more than many a query handed to it. Every call gets a thread
+// at once, a nested one too; a kept thread ends after a while unused.
+class BesideThreads : public QThreadPool {
+  public:
+    BesideThreads() { setMaxThreadCount(std::max(maxThreadCount(), 256)); }
+};
+
+QThreadPool& besideThreads() {
+    static BesideThreads pool;
+    return pool;
+}
+
+} // namespace
+
 void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
-    // The flag is set through a queued call, which also wakes the loop.
+    // The flag is set through a queued call, which also wakes the loop; the
+    // semaphore tells when the thread has left everything of this call.
     QObject receiver;
     bool done = false;
     std::exception_ptr failure, callersFailure;
-    std::thread worker([&] {
+    QSemaphore left;
+    besideThreads().start([&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
         QMetaObject::invokeMethod(&receiver, [&done] { done = true; }, Qt::QueuedConnection);
+        left.release();
     });
-    // The thread is joined on every road: a failure here waits for it.
+    // The thread is waited for on every road: a failure here waits for it.
     if (meanwhile) {
         try {
             meanwhile();
@@ -96,7 +119,7 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    worker.join();
+    left.acquire();
     if (callersFailure) std::rethrow_exception(callersFailure);
     if (failure) std::rethrow_exception(failure);
 }

@@ -158,7 +158,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
         opt.state &= ~QStyle::State_Selected;
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w); // check box, icon, focus
+        // The check box, the icon, the focus frame.
+        if (!styleAddsNothing(opt, style)) style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
 
         QColor color = selected ? opt.palette.color(group, QPalette::HighlightedText)
                                 : opt.palette.color(group, QPalette::Text);
@@ -279,6 +280,17 @@ class ListBoxDelegate : public QStyledItemDelegate {
         QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(3, 0, -3, 0);
         if (owner_->wrapsText_) r.setRight(std::min(r.right(), owner_->tree_->viewport()->width() - 4));
         return r;
+    }
+
+    // What is left for the style once the background and the text are done
+    // here: a check box, an icon, the focus frame. Without them the plain
+    // style draws nothing, only works out its colours; another style may mark
+    // a row under the mouse or draw a style sheet's border, and is asked.
+    static bool styleAddsNothing(const QStyleOptionViewItem& opt, const QStyle* style) {
+        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+            return false;
+        if (opt.state & QStyle::State_HasFocus) return false;
+        return style->name() == QLatin1String("fusion");
     }
 
     Qt::Alignment effectiveAlignment(const QModelIndex& index) const {

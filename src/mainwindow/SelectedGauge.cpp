@@ -199,7 +199,7 @@ void Window1::showSelectedGauge(int row) {
             " artikel.datum_geaendert, artikel.status_id, status.benennung1, artikel.intervall,"
             " artikel.nextkal, artikel.betrag, artikel.waehrung, artikel.kalib_schein, artikel.intern,"
             " artikel.kalib_vorgangid, artikel.mastergage, artikel.user_erstellt,"
-            " artikel.user_geaendert, artikel.score, artikel.nextkal_score"
+            " artikel.user_geaendert, artikel.score, artikel.nextkal_score, artikelart.intervall"
             " from artikel, kostenstelle, hersteller, artikelart, status"
             " where artikel.artikelart_id = artikelart.artikelart_id"
             " and artikel.hersteller_id = hersteller.hersteller_id"
@@ -246,7 +246,8 @@ void Window1::showSelectedGauge(int row) {
     PushButton5->setEnabled(App.kalibvorgangid > 0);
 
     App.inwa = pmatest(App.pmapref) ? App.kostenstelle == App.pmapref : App.kostenstelle == 1;
-    App.keinintervall = NoIntervall(App.artikelartpm);
+    // The gauge's row comes with its type's; without it the type is looked up alone.
+    App.keinintervall = g.eof() ? NoIntervall(App.artikelartpm) : g.text(31) == QStringLiteral("0");
 
     const bool intern = g.text(24) != QStringLiteral("0");
     App.testintern = intern ? 1 : 0;

@@ -6,8 +6,11 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 using namespace controls;
 using ::testing::ElementsAre;
@@ -153,4 +156,73 @@ TEST_F(JobTest, WaitingFromInsideAJobTimesOut) {
     job->Run();
     ASSERT_TRUE(waitForAllJobs());
     EXPECT_FALSE(waited);
+}
+
+// ---- work beside the loop ---------------------------------------------------------
+
+TEST(RunBesideTest, TheWorkRunsOnAnotherThreadWhileTheLoopTurns) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id worker;
+    std::atomic<bool> release{false};
+    bool meanwhileRan = false;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        // The loop turns while the work waits for it.
+        if (++ticks == 3) release = true;
+    });
+    timer.start();
+    runBeside(
+        [&] {
+            worker = std::this_thread::get_id();
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        [&] { meanwhileRan = std::this_thread::get_id() == caller; });
+    EXPECT_NE(worker, caller);
+    EXPECT_TRUE(meanwhileRan);
+    EXPECT_GE(ticks, 3);
+}
+
+TEST(RunBesideTest, FailuresComeBackAfterTheWorkEnded) {
+    std::atomic<bool> workEnded{false};
+    try {
+        runBeside([] { throw std::runtime_error("work"); });
+        FAIL() << "the work's failure was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "work");
+    }
+    // The caller's failure comes first, and only once the work has ended.
+    try {
+        runBeside(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                workEnded = true;
+                throw std::runtime_error("work");
+            },
+            [] { throw std::logic_error("meanwhile"); });
+        FAIL() << "the caller's failure was lost";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "meanwhile");
+        EXPECT_TRUE(workEnded);
+    }
+}
+
+TEST(RunBesideTest, AWorkStartedWhileAnotherWaitsGetsAThreadOfItsOwn) {
+    // The outer work ends only once the inner one, started from the loop the
+    // outer call turns, has run: a shared thread would keep the inner one
+    // waiting for the outer.
+    std::atomic<bool> innerRan{false};
+    bool outerSawInner = false;
+    for (int round = 0; round < 20; ++round) {
+        innerRan = false;
+        QTimer::singleShot(1, [&] { runBeside([&] { innerRan = true; }); });
+        runBeside([&] {
+            for (int i = 0; i < 2000 && !innerRan; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            outerSawInner = innerRan;
+        });
+        ASSERT_TRUE(outerSawInner) << "round " << round;
+    }
 }

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -440,6 +442,58 @@ TEST(ListBox, ACellPaintsAsAFreshListWouldAfterItsWidthOrFontChanged) {
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.widths) + (step.bold ? " bold" : ""));
         EXPECT_EQ(shot(step.widths, step.bold, &lb), shot(step.widths, step.bold, nullptr));
+    }
+}
+
+// The cells the list paints without asking the style (no check box, icon or
+// focus frame) look as the style would have painted them, on every kind of
+// row; a style that is not the plain one (here the same one behind a proxy)
+// is always asked.
+TEST(ListBox, PlainCellsPaintAsTheStyleWouldPaintThem) {
+    const auto shot = [](QStyle* style, bool gridLines, bool enabled, int selected) {
+        ListBox lb;
+        lb.setColumnCount(4);
+        lb.setColumnWidths("30,90,90,90");
+        lb.setColumnType(0, ListBox::CellType::CheckBox);
+        for (int i = 0; i < 6; ++i)
+            lb.addRow({QString(), QString("row %1").arg(i), "A rather long text cut short", QString::number(i * 7)});
+        lb.setCellCheck(2, 0, true);
+        lb.setCellBold(1, 1, true);
+        lb.setCellItalic(3, 2, true);
+        lb.setCellUnderline(4, 1, true);
+        lb.setColumnAlignment(3, Qt::AlignRight);
+        lb.setCellAlignment(5, 1, Qt::AlignCenter);
+        lb.setCellBackgroundPaintHook([](QPainter& g, int row, int, const QSize& cell) {
+            if (row % 2 == 0) g.fillRect(0, 0, cell.width(), cell.height() - 1, QColor(220, 235, 255));
+            return false;
+        });
+        lb.setCellTextPaintHook([](QPainter& g, int row, int, int, int) {
+            if (row == 3) g.setPen(QColor(200, 0, 0));
+            return false;
+        });
+        lb.setGridLines(gridLines);
+        lb.treeWidget()->setStyle(style);
+        lb.treeWidget()->setFocusPolicy(Qt::NoFocus);
+        lb.setEnabled(enabled);
+        if (selected >= 0) lb.setListIndex(selected);
+        lb.resize(320, 160);
+        lb.show();
+        QApplication::processEvents();
+        return lb.treeWidget()->viewport()->grab().toImage();
+    };
+    std::unique_ptr<QStyle> plain(QStyleFactory::create("fusion"));
+    ASSERT_EQ(plain->name(), QStringLiteral("fusion"));
+    QProxyStyle asked(QStyleFactory::create("fusion"));
+    const struct {
+        bool gridLines, enabled;
+        int selected;
+    } cases[] = {{false, true, -1}, {false, true, 2}, {false, false, 1}, {true, true, 3}, {true, false, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "grid " << c.gridLines << " enabled " << c.enabled << " selected "
+                                        << c.selected);
+        const QImage fast = shot(plain.get(), c.gridLines, c.enabled, c.selected);
+        EXPECT_EQ(fast, shot(&asked, c.gridLines, c.enabled, c.selected));
+        ctltest::saveShot(fast, QString("listbox-plain-%1%2%3.png").arg(c.gridLines).arg(c.enabled).arg(c.selected));
     }
 }
 

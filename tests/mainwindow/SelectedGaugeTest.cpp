@@ -69,6 +69,20 @@ TEST_P(SelectedGaugeTest, SelectionFillsTheEditTabAndTheOtherTabs) {
     EXPECT_EQ(w->StaticText43->text(), "1234%");
 }
 
+TEST_P(SelectedGaugeTest, TheGaugesTypeDecidesWhetherItGoesWithoutAnInterval) {
+    w->ListeListBox1->addRow(QStringList{"19", "C-300", "", "", "", ""});
+    // Type 5 has no interval, types 1 and 4 have one; each selection sets it anew.
+    const struct {
+        const char* ident;
+        bool none;
+    } cases[] = {{"A-100", false}, {"C-300", true}, {"A-103", false}, {"C-300", true}, {"A-100", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ident);
+        select(c.ident);
+        EXPECT_EQ(App.keinintervall, c.none);
+    }
+}
+
 TEST_P(SelectedGaugeTest, StateDecidesWhichCommandsAreEnabled) {
     // Issue point is cost centre 1 ("PMA"); A-100 stands at Dreherei.
     const struct {
