@@ -20,10 +20,10 @@ QString SharedTexts::of(const trvdb::Cursor& cursor, int field, QString (*shape)
     auto& known = known_[std::size_t(field)];
     const QByteArrayView b = cursor.bytes(field);
     const std::string_view key(b.data(), std::size_t(b.size()));
-    if (const auto it = known.find(key); it != known.end()) return it->second;
+    if (const QString* kept = known.find(key)) return *kept;
     const QString text = shape ? shape(cursor.text(field)) : cursor.text(field);
     // A field whose values hardly repeat is not worth the keeping.
-    if (known.size() < kMaxKept) known.emplace(key, text);
+    if (known.size() < kMaxKept) known.add(key, text);
     return text;
 }
 
@@ -33,15 +33,27 @@ Outcome collect(const Query& query, Rows& rows) {
     const auto take = [&](trvdb::Cursor& cursor) {
         query.takeRow(cursor, texts, rows);
         cursor.moveNext();
+        cursor.letGoBehind();
     };
     Application::AwayHooks hooks;
     hooks.meanwhile = query.meanwhile;
     hooks.take = [&](trvdb::Cursor& cursor) {
-        // A slice at a time: the rows may arrive as fast as they are taken.
-        QElapsedTimer slice;
-        slice.start();
-        while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
-            take(cursor);
+        // The query keeps pace with a fill that takes its rows; one that
+        // stops taking them lets it run on.
+        if (!current()) {
+            cursor.letGoAll();
+            return;
+        }
+        try {
+            // A slice at a time: the rows may arrive as fast as they are taken.
+            QElapsedTimer slice;
+            slice.start();
+            while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
+                take(cursor);
+        } catch (...) {
+            cursor.letGoAll();
+            throw;
+        }
     };
     trvdb::Cursor cursor;
     if (query.away) {

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <array>
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,8 +18,29 @@
 // told of its rows in batches with a turn of the event loop in between.
 namespace listfill {
 
-// The texts of a cursor's fields, one shared text per distinct value while
-// the cursor holds its rows (the keys are its bytes).
+// A map keyed by a cursor's bytes: it keeps a copy of each key, as the rows
+// taken leave the cursor (see collect).
+template <class T> class BytesMap {
+  public:
+    T* find(std::string_view key) {
+        const auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    T& add(std::string_view key, T value) {
+        return map_.emplace(keys_.emplace_back(key), std::move(value)).first->second;
+    }
+    std::size_t size() const { return map_.size(); }
+    void clear() {
+        map_.clear();
+        keys_.clear();
+    }
+
+  private:
+    std::deque<std::string> keys_; // never moved: the map's views stay valid
+    std::unordered_map<std::string_view, T> map_;
+};
+
+// The texts of a cursor's fields, one shared text per distinct value.
 class SharedTexts {
   public:
     QString of(const trvdb::Cursor& cursor, int field, QString (*shape)(const QString&) = nullptr);
@@ -25,7 +48,7 @@ class SharedTexts {
   private:
     static constexpr std::size_t kMaxKept = 4096;
     static constexpr std::size_t kFields = 32;
-    std::array<std::unordered_map<std::string_view, QString>, kFields> known_;
+    std::array<BytesMap<QString>, kFields> known_;
 };
 
 using Rows = std::vector<controls::ListBox::NewRow>;
@@ -49,7 +72,9 @@ struct Query {
 
 enum class Outcome { Taken, Superseded, NoCursor };
 
-// Runs the query and takes its rows, in its order, into rows.
+// Runs the query and takes its rows, in its order, into rows. Each row taken
+// leaves the cursor (takeRow keeps nothing of its bytes), so the result is
+// never held whole beside the rows made of it.
 Outcome collect(const Query& query, Rows& rows);
 
 // Tells the list of the rows at its end, a batch at a time with a turn in

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/RowTexts.h"
+
 #include <QColor>
 #include <QStringList>
 #include <QVariant>
@@ -75,7 +77,7 @@ class ListBox : public QWidget {
     void addRow(const QString& firstCell) { addRow(QStringList{firstCell}); }
     // Rows for addRows: the cells, and a span of them shown in bold or italic.
     struct NewRow {
-        QStringList cells;
+        RowTexts cells;
         int markFirst = 0;
         int markLast = -1;
         bool bold = false;

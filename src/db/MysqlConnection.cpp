@@ -218,7 +218,9 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     }
     const unsigned int cols = mysql_num_fields(meta);
     mysql_free_result(meta);
-    if (mysql_stmt_store_result(st) != 0) return fail(sql);
+    // The rows are read as they come off the wire, not stored by the client
+    // first: the set below is their one copy. (A statement kept for reuse
+    // would also hold a stored result until its next run.)
 
     // Every column is fetched as text; a value longer than its buffer is
     // fetched again with a buffer of the right size.
