@@ -22,14 +22,14 @@ QString SharedTexts::of(const trvdb::Cursor& cursor, int field, QString (*shape)
     const QByteArrayView b = cursor.bytes(field);
     const std::string_view key(b.data(), std::size_t(b.size()));
     if (f.last && key == f.last->first) return f.last->second;
-    if (const auto it = f.known.find(key); it != f.known.end()) {
-        f.last = &*it;
-        return it->second;
+    if (const auto* kept = f.known.findEntry(key)) {
+        f.last = kept;
+        return kept->second;
     }
     QString text = shape ? shape(cursor.text(field)) : cursor.text(field);
     // A field whose values hardly repeat is not worth the keeping.
     if (f.known.size() >= kMaxKept) return text;
-    f.last = &*f.known.emplace(key, std::move(text)).first;
+    f.last = f.known.addEntry(key, std::move(text));
     return f.last->second;
 }
 
@@ -77,6 +77,7 @@ Outcome collect(const Query& query, Rows& rows) {
     const auto take = [&](trvdb::Cursor& cursor) {
         query.takeRow(cursor, texts, rows);
         cursor.moveNext();
+        cursor.letGoBehind();
     };
     // Room for the rows that have arrived, before they are taken: a list of
     // thousands is not moved to a larger place again and again.
@@ -87,12 +88,23 @@ Outcome collect(const Query& query, Rows& rows) {
     Application::AwayHooks hooks;
     hooks.meanwhile = query.meanwhile;
     hooks.take = [&](trvdb::Cursor& cursor) {
-        // A slice at a time: the rows may arrive as fast as they are taken.
-        QElapsedTimer slice;
-        slice.start();
-        if (current()) makeRoom(cursor);
-        while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
-            take(cursor);
+        // The query keeps pace with a fill that takes its rows; one that
+        // stops taking them lets it run on.
+        if (!current()) {
+            cursor.letGoAll();
+            return;
+        }
+        try {
+            // A slice at a time: the rows may arrive as fast as they are taken.
+            QElapsedTimer slice;
+            slice.start();
+            makeRoom(cursor);
+            while (current() && !cursor.eof() && !slice.hasExpired(kTakeSliceMs))
+                take(cursor);
+        } catch (...) {
+            cursor.letGoAll();
+            throw;
+        }
     };
     trvdb::Cursor cursor;
     if (query.away) {

@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <array>
+#include <deque>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -17,8 +19,36 @@
 // told of its rows in batches with a turn of the event loop in between.
 namespace listfill {
 
-// The texts of a cursor's fields, one shared text per distinct value while
-// the cursor holds its rows (the keys are its bytes).
+// A map keyed by a cursor's bytes: it keeps a copy of each key, as the rows
+// taken leave the cursor (see collect).
+template <class T> class BytesMap {
+  public:
+    T* find(std::string_view key) {
+        const auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    T& add(std::string_view key, T value) { return addEntry(key, std::move(value))->second; }
+    using Entry = std::pair<const std::string_view, T>;
+    // An entry stays where it is while the map lives.
+    const Entry* findEntry(std::string_view key) const {
+        const auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &*it;
+    }
+    Entry* addEntry(std::string_view key, T value) {
+        return &*map_.emplace(keys_.emplace_back(key), std::move(value)).first;
+    }
+    std::size_t size() const { return map_.size(); }
+    void clear() {
+        map_.clear();
+        keys_.clear();
+    }
+
+  private:
+    std::deque<std::string> keys_; // never moved: the map's views stay valid
+    std::unordered_map<std::string_view, T> map_;
+};
+
+// The texts of a cursor's fields, one shared text per distinct value.
 class SharedTexts {
   public:
     QString of(const trvdb::Cursor& cursor, int field, QString (*shape)(const QString&) = nullptr);
@@ -43,10 +73,10 @@ class SharedTexts {
     static constexpr std::size_t kMaxKept = 4096;
     static constexpr std::size_t kFields = 32;
     struct Field {
-        std::unordered_map<std::string_view, QString> known;
+        BytesMap<QString> known;
         // A column often holds one value over many rows in a row: the last
-        // one found (the map's nodes stay where they are).
-        const std::pair<const std::string_view, QString>* last = nullptr;
+        // one found.
+        const BytesMap<QString>::Entry* last = nullptr;
     };
     std::array<Field, kFields> fields_;
 };
@@ -80,7 +110,9 @@ struct Query {
 
 enum class Outcome { Taken, Superseded, NoCursor };
 
-// Runs the query and takes its rows, in its order, into rows.
+// Runs the query and takes its rows, in its order, into rows. Each row taken
+// leaves the cursor (takeRow keeps nothing of its bytes), so the result is
+// never held whole beside the rows made of it.
 Outcome collect(const Query& query, Rows& rows);
 
 // Tells the list of the rows at its end, a batch at a time with a turn in

@@ -446,7 +446,7 @@ namespace {
 
 // Calls f on every row, folders' children included.
 template <class F> void forEachRow(ListRow* parent, const F& f) {
-    for (auto& r : parent->children) {
+    for (const auto& r : parent->children()) {
         f(r.get());
         forEachRow(r.get(), f);
     }
@@ -477,7 +477,7 @@ ListBox::CellType ListBox::effectiveCellType(const ListRow* r, int column) const
 // ---- rows -------------------------------------------------------------------
 
 int ListBox::listCount() const {
-    if (!hasChildRows_) return int(model_->root.children.size());
+    if (!hasChildRows_) return int(model_->root.children().size());
     rebuildRowCache();
     return int(rowCache_.size());
 }
@@ -488,7 +488,7 @@ int ListBox::lastIndex() const {
 
 ListRow* ListBox::newRow(bool folder, const QStringList& cells) const {
     auto* r = new ListRow;
-    r->cells = cells;
+    r->setCells(RowTexts(cells));
     r->folder = folder;
     return r;
 }
@@ -508,7 +508,7 @@ void ListBox::placeRow(ListRow* r) {
 
 void ListBox::insertAt(int row, ListRow* r) {
     ++muteSelection_;
-    auto& top = model_->root.children;
+    const RowList& top = model_->root.children();
     int position = int(top.size());
     if (row < 0) row = 0;
     if (!hasChildRows_) {
@@ -537,8 +537,8 @@ void ListBox::addRows(std::vector<NewRow> rows) {
     std::vector<std::unique_ptr<ListRow>> made;
     made.reserve(rows.size());
     for (NewRow& n : rows) {
-        std::unique_ptr<ListRow> r(newRow(false, {}));
-        r->cells = std::move(n.cells);
+        auto r = std::make_unique<ListRow>();
+        r->setCells(std::move(n.cells));
         const int flags = (n.bold ? BoldFlag : 0) | (n.italic ? ItalicFlag : 0);
         if (flags && n.markFirst >= 0 && n.markLast >= n.markFirst) {
             r->more = std::make_unique<RowExtras>();
@@ -619,7 +619,7 @@ void ListBox::rebuildRowCache() const {
     if (rowCacheValid_) return;
     rowCache_.clear();
     const auto walk = [&](const auto& self, ListRow* parent, bool shown) -> void {
-        for (auto& r : parent->children) {
+        for (const auto& r : parent->children()) {
             r->shownRow = shown ? int(rowCache_.size()) : -1;
             if (shown) rowCache_.push_back(r.get());
             self(self, r.get(), shown && r->expanded);
@@ -632,7 +632,7 @@ void ListBox::rebuildRowCache() const {
 ListRow* ListBox::rowAt(int row) const {
     if (row < 0) return nullptr;
     if (!hasChildRows_)
-        return row < int(model_->root.children.size()) ? model_->root.children[std::size_t(row)].get() : nullptr;
+        return row < int(model_->root.children().size()) ? model_->root.children()[std::size_t(row)].get() : nullptr;
     rebuildRowCache();
     return row < int(rowCache_.size()) ? rowCache_[std::size_t(row)] : nullptr;
 }
@@ -660,27 +660,31 @@ QString ListBox::cell(int row, int column) const {
     return r ? r->cell(column) : QString();
 }
 
-std::vector<QStringList> ListBox::shownCells() const {
-    std::vector<QStringList> out;
+std::vector<QString> ListBox::shownCells(int first, int count) const {
+    std::vector<QString> out;
+    if (count <= 0) return out;
+    const auto take = [&](const ListRow* r) {
+        for (int c = first; c < first + count; ++c)
+            out.push_back(r->cell(c));
+    };
     if (!hasChildRows_) {
-        out.reserve(model_->root.children.size());
-        for (const auto& r : model_->root.children)
-            out.push_back(r->cells);
+        const RowList& rows = model_->root.children();
+        out.reserve(rows.size() * std::size_t(count));
+        for (const auto& r : rows)
+            take(r.get());
         return out;
     }
     rebuildRowCache();
-    out.reserve(rowCache_.size());
+    out.reserve(rowCache_.size() * std::size_t(count));
     for (const ListRow* r : rowCache_)
-        out.push_back(r->cells);
+        take(r);
     return out;
 }
 
 void ListBox::setCell(int row, int column, const QString& text) {
     ListRow* r = rowAt(row);
     if (!r || column < 0 || r->cell(column) == text) return;
-    while (r->cells.size() <= column)
-        r->cells.append(QString());
-    r->cells[column] = text;
+    r->setCell(column, text);
     model_->cellChanged(r, column, {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -760,6 +764,7 @@ void ListBox::setCellType(int row, int column, CellType type) {
     if (!r || column < 0) return;
     CellExtra& e = r->extraFor(column);
     e.type = type == CellType::Default ? 0 : int(type);
+    model_->rowsNotPlain();
     if (effectiveCellType(r, column) != CellType::CheckBox) e.check = Qt::Unchecked;
     model_->cellChanged(r, column, {Qt::CheckStateRole});
 }
@@ -791,6 +796,7 @@ void ListBox::editCell(int row, int column) {
     ListRow* r = rowAt(row);
     if (!r || column < 0 || column >= columnCount()) return;
     r->editable = true;
+    model_->rowsNotPlain();
     auto* tree = static_cast<ListTree*>(tree_);
     const QModelIndex index = model_->indexOf(r, column);
     if (tree->inClick) {
@@ -945,7 +951,7 @@ void ListBox::runExpand(ListRow* r) {
 }
 
 void ListBox::runCollapse(ListRow* r) {
-    if (!r->children.empty()) {
+    if (!r->children().empty()) {
         for (ListRow* p = lastRow_; p; p = p->parent)
             if (p->parent == r) lastRow_ = nullptr;
         ++muteSelection_;

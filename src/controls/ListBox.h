@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/RowTexts.h"
+
 #include <QColor>
 #include <QStringList>
 #include <QVariant>
@@ -75,7 +77,7 @@ class ListBox : public QWidget {
     void addRow(const QString& firstCell) { addRow(QStringList{firstCell}); }
     // Rows for addRows: the cells, and a span of them shown in bold or italic.
     struct NewRow {
-        QStringList cells;
+        RowTexts cells;
         int markFirst = 0;
         int markLast = -1;
         bool bold = false;
@@ -94,9 +96,10 @@ class ListBox : public QWidget {
 
     // ---- cells --------------------------------------------------------------
     QString cell(int row, int column) const;
-    // Every shown row's cells (hidden ones too), shared with the list: a later
-    // change to a row copies the list's own cells, never these.
-    std::vector<QStringList> shownCells() const;
+    // Of every shown row, count cells from column first on (hidden columns
+    // too; a missing cell is empty), row after row in one block: texts shared
+    // with the list, which a later change to a row leaves as they are.
+    std::vector<QString> shownCells(int first, int count) const;
     void setCell(int row, int column, const QString& text);
     QString list(int row) const { return cell(row, 0); }
     QVariant rowTag(int row) const;

@@ -4,9 +4,39 @@
 #include "controls/TextOrder.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <tuple>
 
 namespace controls {
+
+void ListRow::dropCells() {
+    RowTexts::releaseBlock(cells_, cellCount_);
+    cells_ = nullptr;
+    cellCount_ = 0;
+}
+
+void ListRow::setCells(RowTexts&& cells) {
+    dropCells();
+    std::tie(cells_, cellCount_) = cells.takeBlock();
+}
+
+void ListRow::setCell(int column, const QString& text) {
+    if (column < 0) return;
+    if (column < cellCount_) {
+        cells_[column] = text;
+        return;
+    }
+    const QString kept = text; // it may be one of the texts that move
+    const int count = column + 1;
+    QString* made = RowTexts::newBlock(count);
+    if (cells_) std::uninitialized_move(cells_, cells_ + cellCount_, made);
+    std::uninitialized_default_construct(made + cellCount_, made + count);
+    dropCells();
+    cells_ = made;
+    cellCount_ = count;
+    cells_[column] = kept;
+}
 
 ListModel::ListModel(ListBox* owner) : QAbstractItemModel(owner), owner_(owner) {}
 
@@ -19,8 +49,9 @@ QModelIndex ListModel::indexOf(const ListRow* row, int column) const {
 ListRow* ListModel::rowAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
     auto* parent = static_cast<ListRow*>(index.internalPointer());
-    if (index.row() < 0 || index.row() >= int(parent->children.size())) return nullptr;
-    return parent->children[std::size_t(index.row())].get();
+    const RowList& rows = parent->children();
+    if (index.row() < 0 || index.row() >= int(rows.size())) return nullptr;
+    return rows[std::size_t(index.row())].get();
 }
 
 ListRow* ListModel::parentOf(const QModelIndex& parent) const {
@@ -31,25 +62,31 @@ ListRow* ListModel::parentOf(const QModelIndex& parent) const {
 namespace {
 
 void renumber(ListRow* parent, std::size_t from) {
-    for (std::size_t i = from; i < parent->children.size(); ++i)
-        parent->children[i]->position = int(i);
+    const RowList& rows = parent->children();
+    for (std::size_t i = from; i < rows.size(); ++i)
+        rows[i]->position = int(i);
 }
 
 } // namespace
 
+void ListModel::noteRow(const ListRow* parent, const ListRow* row) {
+    if (parent != &root || row->folder || row->editable || !row->children().empty()) plainRows_ = false;
+}
+
 void ListModel::append(ListRow* parent, std::unique_ptr<ListRow> row) {
-    insert(parent, int(parent->children.size()), std::move(row));
+    insert(parent, int(parent->children().size()), std::move(row));
 }
 
 void ListModel::appendAll(ListRow* parent, std::vector<std::unique_ptr<ListRow>> rows) {
     if (rows.empty()) return;
-    const int first = int(parent->children.size());
+    const int first = int(parent->children().size());
     beginInsertRows(indexOf(parent), first, first + int(rows.size()) - 1);
-    auto& children = parent->children;
+    RowList& children = parent->childList();
     // Filled in batches: growing by the batch alone would copy the list each time.
     if (children.capacity() < children.size() + rows.size())
         children.reserve(std::max(children.size() + rows.size(), 2 * children.capacity()));
     for (auto& r : rows) {
+        noteRow(parent, r.get());
         r->parent = parent;
         r->position = int(children.size());
         children.push_back(std::move(r));
@@ -58,10 +95,12 @@ void ListModel::appendAll(ListRow* parent, std::vector<std::unique_ptr<ListRow>>
 }
 
 void ListModel::insert(ListRow* parent, int position, std::unique_ptr<ListRow> row) {
-    position = std::clamp(position, 0, int(parent->children.size()));
+    RowList& children = parent->childList();
+    position = std::clamp(position, 0, int(children.size()));
+    noteRow(parent, row.get());
     row->parent = parent;
     beginInsertRows(indexOf(parent), position, position);
-    parent->children.insert(parent->children.begin() + position, std::move(row));
+    children.insert(children.begin() + position, std::move(row));
     renumber(parent, std::size_t(position));
     endInsertRows();
 }
@@ -70,21 +109,24 @@ void ListModel::remove(ListRow* row) {
     ListRow* parent = row->parent;
     const int position = row->position;
     beginRemoveRows(indexOf(parent), position, position);
-    parent->children.erase(parent->children.begin() + position);
+    RowList& children = parent->childList();
+    children.erase(children.begin() + position);
     renumber(parent, std::size_t(position));
     endRemoveRows();
 }
 
 void ListModel::removeChildren(ListRow* parent) {
-    if (parent->children.empty()) return;
-    beginRemoveRows(indexOf(parent), 0, int(parent->children.size()) - 1);
-    parent->children.clear();
+    if (parent->children().empty()) return;
+    beginRemoveRows(indexOf(parent), 0, int(parent->children().size()) - 1);
+    parent->childList().clear();
     endRemoveRows();
 }
 
 void ListModel::clear() {
     beginResetModel();
-    root.children.clear();
+    // The list's rows go, and with them the room they took.
+    if (root.more) RowList().swap(root.more->children);
+    plainRows_ = true;
     endResetModel();
 }
 
@@ -170,9 +212,10 @@ bool textLess(const QString& a, const QString& b) {
 
 std::vector<QString> ListModel::sortKeys(const ListRow* parent, int column) {
     // Comparing folded texts is comparing without regard to case.
-    std::vector<QString> keys(parent->children.size());
+    const RowList& rows = parent->children();
+    std::vector<QString> keys(rows.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        QString cell = parent->children[i]->cell(column);
+        QString cell = rows[i]->cell(column);
         keys[i] = foldsToItself(cell) ? std::move(cell) : cell.toCaseFolded();
     }
     return keys;
@@ -180,19 +223,19 @@ std::vector<QString> ListModel::sortKeys(const ListRow* parent, int column) {
 
 bool ListModel::isOrdered(const ListRow* parent, int column, bool descending) {
     // A stable sort moves no row of a level whose keys never fall (or rise).
-    const auto& rows = parent->children;
+    const RowList& rows = parent->children();
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const int c = foldedCompare(rows[i - 1]->cell(column), rows[i]->cell(column));
         if (descending ? c < 0 : c > 0) return false;
     }
-    for (const auto& r : parent->children)
-        if (!r->children.empty() && !isOrdered(r.get(), column, descending)) return false;
+    for (const auto& r : rows)
+        if (!r->children().empty() && !isOrdered(r.get(), column, descending)) return false;
     return true;
 }
 
 void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
-    auto& rows = parent->children;
-    if (rows.size() > 1) {
+    if (parent->children().size() > 1) {
+        RowList& rows = parent->childList();
         // The key is made once per row.
         const std::vector<QString> keys = sortKeys(parent, column);
         std::vector<std::size_t> order(rows.size());
@@ -209,13 +252,13 @@ void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
         rows = std::move(sorted);
         renumber(parent, 0);
     }
-    for (auto& r : rows)
-        if (!r->children.empty()) sortChildren(r.get(), column, descending);
+    for (const auto& r : parent->children())
+        if (!r->children().empty()) sortChildren(r.get(), column, descending);
 }
 
 QModelIndex ListModel::index(int row, int column, const QModelIndex& parent) const {
     ListRow* p = parentOf(parent);
-    if (!p || row < 0 || row >= int(p->children.size()) || column < 0 || column >= columns_) return {};
+    if (!p || row < 0 || row >= int(p->children().size()) || column < 0 || column >= columns_) return {};
     return createIndex(row, column, p);
 }
 
@@ -226,7 +269,7 @@ QModelIndex ListModel::parent(const QModelIndex& child) const {
 
 int ListModel::rowCount(const QModelIndex& parent) const {
     const ListRow* p = parentOf(parent);
-    return p ? int(p->children.size()) : 0;
+    return p ? int(p->children().size()) : 0;
 }
 
 int ListModel::columnCount(const QModelIndex&) const {
@@ -237,7 +280,7 @@ bool ListModel::hasChildren(const QModelIndex& parent) const {
     const ListRow* p = parentOf(parent);
     if (!p) return false;
     // A folder shows its arrow before it has rows: they come when it opens.
-    return !p->children.empty() || (p != &root && p->folder);
+    return !p->children().empty() || (p != &root && p->folder);
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
@@ -273,9 +316,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role == Qt::EditRole || role == Qt::DisplayRole) {
         const QString text = value.toString();
         if (r->cell(column) == text) return true;
-        while (r->cells.size() <= column)
-            r->cells.append(QString());
-        r->cells[column] = text;
+        r->setCell(column, text);
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
@@ -294,10 +335,15 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
     const ListRow* r = rowAt(index);
     if (!r) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    const ListBox::CellType type = owner_->effectiveCellType(r, index.column());
+    const ListBox::CellType type =
+        plainRows_ ? owner_->columnType(index.column()) : owner_->effectiveCellType(r, index.column());
     if (type == ListBox::CellType::CheckBox) f |= Qt::ItemIsUserCheckable;
+    if (plainRows_) {
+        if (type == ListBox::CellType::Editable) f |= Qt::ItemIsEditable;
+        return f | Qt::ItemNeverHasChildren;
+    }
     if (type == ListBox::CellType::Editable || r->editable) f |= Qt::ItemIsEditable;
-    if (!r->folder && r->children.empty()) f |= Qt::ItemNeverHasChildren;
+    if (!r->folder && r->children().empty()) f |= Qt::ItemNeverHasChildren;
     return f;
 }
 

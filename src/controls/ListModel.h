@@ -1,6 +1,8 @@
 #pragma once
 
 // The list box's own model: private to the list box.
+#include "controls/RowTexts.h"
+
 #include <QAbstractItemModel>
 #include <QStringList>
 #include <QVariant>
@@ -22,25 +24,43 @@ struct CellExtra {
     Qt::CheckState check = Qt::Unchecked;
 };
 
-// What few rows carry: cells with more than text, and a row tag.
+struct ListRow;
+using RowList = std::vector<std::unique_ptr<ListRow>>;
+
+// What few rows carry: cells with more than text, a row tag, and the child
+// rows of a folder.
 struct RowExtras {
     std::vector<CellExtra> cells;
     QVariant tag;
+    RowList children;
 };
 
 // One row: its cells as they were given (shown and hidden alike), its tags,
 // and its child rows when it is an open folder. A list may hold a year of
-// rows: what few rows carry lives apart, made when first set.
+// rows: what few rows carry lives apart, made when first set, and the texts
+// sit in a block of exactly their number.
 struct ListRow {
-    QStringList cells;
     ListRow* parent = nullptr;
-    std::vector<std::unique_ptr<ListRow>> children;
     std::unique_ptr<RowExtras> more;
     int position = 0;  // among its siblings
     int shownRow = -1; // among the shown rows, while the list box's row cache is valid
     bool folder = false;
     bool expanded = false;
     bool editable = false; // an editor was opened on it in code
+
+    ListRow() = default;
+    ListRow(const ListRow&) = delete;
+    ListRow& operator=(const ListRow&) = delete;
+    ~ListRow() { dropCells(); }
+
+    const RowList& children() const {
+        static const RowList none;
+        return more ? more->children : none;
+    }
+    RowList& childList() {
+        if (!more) more = std::make_unique<RowExtras>();
+        return more->children;
+    }
 
     const CellExtra* extra(int column) const {
         if (!more) return nullptr;
@@ -62,10 +82,25 @@ struct ListRow {
         if (!more) more = std::make_unique<RowExtras>();
         more->tag = tag;
     }
-    QString cell(int column) const {
-        return column >= 0 && column < cells.size() ? cells.at(column) : QString();
+
+    int cellCount() const { return cellCount_; }
+    const QString& cell(int column) const {
+        static const QString none;
+        return column >= 0 && column < cellCount_ ? cells_[column] : none;
     }
+    // Takes the texts over as they are.
+    void setCells(RowTexts&& cells);
+    // Sets one text; a row with fewer cells grows to it with empty ones.
+    void setCell(int column, const QString& text);
+
+  private:
+    void dropCells();
+
+    int cellCount_ = 0;
+    QString* cells_ = nullptr; // a block of RowTexts
 };
+// The allocator hands out 48-byte pieces for it.
+static_assert(sizeof(void*) != 8 || sizeof(ListRow) <= 40);
 
 class ListModel : public QAbstractItemModel {
     Q_OBJECT
@@ -95,6 +130,8 @@ class ListModel : public QAbstractItemModel {
     // Sorts every row among its siblings by one column's text, without regard
     // to case; equal rows keep their order.
     void sortRows(int column, bool descending);
+    // A row now has a cell type of its own or an editor opened in code.
+    void rowsNotPlain() { plainRows_ = false; }
 
     int columns() const { return columns_; }
 
@@ -114,8 +151,15 @@ class ListModel : public QAbstractItemModel {
     static std::vector<QString> sortKeys(const ListRow* parent, int column);
     static bool isOrdered(const ListRow* parent, int column, bool descending);
 
+    void noteRow(const ListRow* parent, const ListRow* row);
+
     ListBox* owner_;
     int columns_ = 1;
+    // No row has a cell type of its own, an editor opened in code, a folder's
+    // arrow or rows below it: every row's flags are its column's. The view
+    // asks for the flags of every row on each layout, and then need not
+    // look at a year of rows.
+    bool plainRows_ = true;
 };
 
 } // namespace controls

@@ -5,6 +5,7 @@
 #include "db/NilObject.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -29,7 +30,13 @@ void ResultSet::reserveDirectory(std::size_t pages) {
 void ResultSet::pushCell(Cell c) {
     const std::size_t page = cellCount_ >> kPageBits;
     if ((cellCount_ & kPageMask) == 0 && page == pages_.size()) {
-        pages_.push_back(std::make_unique_for_overwrite<Cell[]>(kPageMask + 1));
+        // The oldest page, once its rows are let go, takes the new cells.
+        std::unique_ptr<Cell[]> room;
+        if (firstKeptPage_ < page && ((firstKeptPage_ + 1) << kPageBits) <= goneCells())
+            room = std::move(pages_[firstKeptPage_++]);
+        else
+            room = std::make_unique_for_overwrite<Cell[]>(kPageMask + 1);
+        pages_.push_back(std::move(room));
         if (page >= directorySize_) reserveDirectory(std::max<std::size_t>(8, 2 * directorySize_));
         directories_.back()[page] = pages_.back().get();
     }
@@ -37,18 +44,34 @@ void ResultSet::pushCell(Cell c) {
     ++cellCount_;
 }
 
+void ResultSet::newBlock(qsizetype length) {
+    constexpr qsizetype kBlock = 64 * 1024;
+    if (!blocks_.empty()) blocks_.back().endCell = cellCount_;
+    Block block;
+    // Blocks whose rows are all let go are freed; a plain one takes the new bytes.
+    const std::size_t gone = goneCells();
+    while (firstKeptBlock_ + 1 < blocks_.size() && blocks_[firstKeptBlock_].endCell <= gone) {
+        Block& old = blocks_[firstKeptBlock_++];
+        if (!block.bytes && old.size == kBlock && length <= kBlock)
+            block = std::move(old);
+        else
+            old.bytes.reset();
+    }
+    if (!block.bytes) {
+        block.size = std::max(kBlock, length);
+        block.bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(block.size));
+    }
+    blockEnd_ = block.bytes.get();
+    blockFree_ = block.size;
+    blocks_.push_back(std::move(block));
+}
+
 void ResultSet::addCell(const char* data, qsizetype length) {
     if (length <= 0) {
         pushCell({nullptr, 0});
         return;
     }
-    constexpr qsizetype kBlock = 64 * 1024;
-    if (length > blockFree_) {
-        const qsizetype size = std::max(kBlock, length);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size)));
-        blockEnd_ = blocks_.back().get();
-        blockFree_ = size;
-    }
+    if (length > blockFree_) newBlock(length);
     std::memcpy(blockEnd_, data, static_cast<std::size_t>(length));
     pushCell({blockEnd_, length});
     blockEnd_ += length;
@@ -67,6 +90,51 @@ void ResultSet::endRow() {
     rowStart_ = end;
     // Publishes the row's cells to a reader on another thread.
     rows_.store(rows_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    if (paced_.load(std::memory_order_relaxed)) keepPace();
+}
+
+namespace {
+
+// How far the filling may run ahead of a reader that lets rows go, in cells,
+// and how long it waits for the reader at most.
+constexpr std::size_t kCellsAhead = std::size_t(1) << 17;
+constexpr auto kPatience = std::chrono::milliseconds(200);
+
+} // namespace
+
+void ResultSet::letGo(std::size_t row) const {
+    gone_.store(row, std::memory_order_seq_cst);
+    paced_.store(true, std::memory_order_relaxed);
+    // Either the filling sees the rows gone before it waits, or the reader
+    // sees it waiting here; it is woken once, when it may go on.
+    if (fillerWaits_.load(std::memory_order_seq_cst) && cellsAhead() <= kCellsAhead / 2) wakeFiller();
+}
+
+void ResultSet::letGoAll() const {
+    gone_.store(std::numeric_limits<std::size_t>::max(), std::memory_order_seq_cst);
+    paced_.store(false, std::memory_order_relaxed);
+    if (fillerWaits_.load(std::memory_order_seq_cst)) wakeFiller();
+}
+
+std::size_t ResultSet::cellsAhead() const {
+    const std::size_t rows = rows_.load(std::memory_order_relaxed);
+    return (rows - std::min(rows, gone_.load(std::memory_order_seq_cst))) *
+           static_cast<std::size_t>(std::max(columnCount, 1));
+}
+
+void ResultSet::wakeFiller() const {
+    const std::lock_guard<std::mutex> hold(paceLock_);
+    readerMoved_.notify_one();
+}
+
+void ResultSet::keepPace() {
+    if (cellsAhead() <= kCellsAhead) return;
+    std::unique_lock<std::mutex> hold(paceLock_);
+    fillerWaits_.store(true, std::memory_order_seq_cst);
+    const bool caughtUp = readerMoved_.wait_for(hold, kPatience, [&] { return cellsAhead() <= kCellsAhead / 2; });
+    fillerWaits_.store(false, std::memory_order_relaxed);
+    // A reader that has stopped does not hold the filling up again.
+    if (!caughtUp) paced_.store(false, std::memory_order_relaxed);
 }
 
 void ResultSet::addTextRow(const std::vector<std::optional<QString>>& cells) {
@@ -100,6 +168,15 @@ void Cursor::requireCursor() const {
 bool Cursor::eof() const {
     requireCursor();
     return !finished(row_);
+}
+
+void Cursor::letGoBehind() const {
+    requireCursor();
+    rs_->letGo(row_);
+}
+
+void Cursor::letGoAll() const {
+    if (rs_) rs_->letGoAll();
 }
 
 void Cursor::moveNext() {

@@ -4,8 +4,11 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -18,7 +21,8 @@ namespace trvdb {
 // them: a large list pays for no conversion it does not use.
 //
 // While one thread fills the set, another may read the rows it has finished
-// (rowCount()): a finished row and its cells never move or change.
+// (rowCount()): a finished row and its cells never move or change, until its
+// reader lets it go (letGo()).
 class ResultSet {
   public:
     enum class Encoding { Utf8, Cp1252 };
@@ -38,6 +42,16 @@ class ResultSet {
     void endRow();
     // A row of texts, stored in the set's encoding.
     void addTextRow(const std::vector<std::optional<QString>>& cells);
+
+    // A set read once through, by one reader, need not hold all its rows:
+    // the reader lets the rows before `row` go as it passes them, and the
+    // filling reuses their room for the rows still to come. No one may read
+    // a row let go, nor keep its bytes. While a reader lets rows go, the
+    // filling keeps no more than a stretch of rows ahead of it (waiting a
+    // while at most: a reader that stops does not hold it up for good).
+    void letGo(std::size_t row) const;
+    // The reader reads no more: the filling goes on at its own pace.
+    void letGoAll() const;
 
     bool isNull(std::size_t row, int column) const { return cell(row, column).length < 0; }
     // The cell's bytes; empty for NULL.
@@ -62,17 +76,39 @@ class ResultSet {
     }
     void pushCell(Cell c);
     void reserveDirectory(std::size_t pages);
+    // The cells before this one belong to rows let go.
+    std::size_t goneCells() const {
+        const std::size_t gone = std::min(gone_.load(std::memory_order_acquire), rowCount());
+        return gone * static_cast<std::size_t>(std::max(columnCount, 0));
+    }
+    void newBlock(qsizetype length);
+    void keepPace();
+    void wakeFiller() const;
+    std::size_t cellsAhead() const;
 
     // What a reader looks at on every cell lies apart from what the filling
     // writes on every cell: a shared cache line would pass between the two
     // threads at each read.
     Encoding encoding_;
     std::atomic<Cell* const*> pageDirectory_{nullptr};
-    // The bytes, in blocks that never move, so filling copies each byte once.
-    alignas(64) std::vector<std::unique_ptr<char[]>> blocks_;
+    // The bytes, in blocks that never move, so filling copies each byte once;
+    // each block notes the end of its cells once the next one is begun.
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        qsizetype size = 0;
+        std::size_t endCell = 0;
+    };
+    alignas(64) std::vector<Block> blocks_;
+    std::size_t firstKeptBlock_ = 0;
     qsizetype blockFree_ = 0;
     char* blockEnd_ = nullptr;
     std::vector<std::unique_ptr<Cell[]>> pages_;
+    std::size_t firstKeptPage_ = 0;
+    mutable std::atomic<std::size_t> gone_{0};
+    mutable std::atomic<bool> paced_{false};      // a reader lets rows go
+    mutable std::atomic<bool> fillerWaits_{false};
+    mutable std::mutex paceLock_;
+    mutable std::condition_variable readerMoved_;
     std::vector<std::unique_ptr<Cell*[]>> directories_; // the newest last
     std::size_t directorySize_ = 0;
     std::size_t cellCount_ = 0;
@@ -96,7 +132,7 @@ class Cursor {
     void moveNext();
     QString text(int field) const;
     // The field's bytes as the back-end gave them, valid while the cursor
-    // holds its rows; empty for NULL.
+    // holds its rows and has not let the row go; empty for NULL.
     QByteArrayView bytes(int field) const;
     int integer(int field) const;
     // The number the field's text begins with, as textToNumber reads it.
@@ -106,6 +142,10 @@ class Cursor {
     // The rows from this one on that the set has finished: what can be read
     // now, while a filling set may still get more.
     std::size_t rowsReady() const;
+    // The rows before the current one are not read again (ResultSet::letGo).
+    void letGoBehind() const;
+    // No row is read again (ResultSet::letGoAll).
+    void letGoAll() const;
     void close() {
         rs_.reset();
         row_ = 0;

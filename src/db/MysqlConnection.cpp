@@ -218,8 +218,9 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     }
     const unsigned int cols = mysql_num_fields(meta);
     mysql_free_result(meta);
-    // The rows are fetched as the server sends them, not stored first: a
-    // reader of the set takes the first while the last are on their way.
+    // The rows are fetched as the server sends them, not stored by the
+    // client first: the set below is their one copy, and a reader of the set
+    // takes the first while the last are on their way.
 
     // Every column is fetched as text; a value longer than its buffer is
     // fetched again with a buffer of the right size.

@@ -58,7 +58,7 @@ void run(const Search& search) {
         // The gauge list's nine cells, then the index query's other twenty.
         query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
             const QString id = c.text(1);
-            QStringList cells;
+            controls::RowTexts cells;
             cells.reserve(29);
             cells << id << c.text(2) << texts.of(c, 3) << texts.of(c, 4) << texts.of(c, 5)
                   << texts.of(c, 6, listload::ratingCell) << QString() << texts.of(c, 20) << texts.of(c, 19);

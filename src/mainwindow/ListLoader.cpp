@@ -276,7 +276,7 @@ void ClassLoadListboxMain::load(const View& view) {
         const auto takeRow = [&](trvdb::Cursor& cursor) {
             const int state = cursor.integer(7);
             const bool marked = state != 1 && state != 4 && state != 5 && state != 6;
-            QStringList cells;
+            controls::RowTexts cells;
             cells.reserve(9);
             cells << cursor.text(1) << cursor.text(2) << texts.of(cursor, 3) << texts.of(cursor, 4)
                   << texts.of(cursor, 5) << texts.of(cursor, 6, listload::ratingCell) << QString()

@@ -394,8 +394,8 @@ preview::Values previewValues(const Window1* w) {
     g.status = w->EditierenEditField7->text();
     g.intervall = w->EditierenEditField8->text();
     g.faellig = w->EditierenEditField9->text();
-    // Tens of thousands of rows: each row's cells shared, not copied.
-    v.list = preview::ListRows(w->ListeListBox1->shownCells(), 1);
+    // Tens of thousands of rows: their texts shared, not copied.
+    v.list = preview::ListRows(w->ListeListBox1->shownCells(1, preview::ListRows::kCells));
     v.history = listRows(w->HistorieListBox1, {1, 2, 3});
     v.standardValues = listRows(w->VorgabewerteListBox1, {1, 2, 3, 4, 5});
     v.costs = listRows(w->KostenListBox, {1, 2, 3, 4, 5});

@@ -29,7 +29,6 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -91,7 +90,7 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
     const std::size_t n = rows.size();
     static const QString none;
     const auto cellOf = [&](std::size_t i, int column) -> const QString& {
-        const QStringList& cells = rows[i].cells;
+        const controls::RowTexts& cells = rows[i].cells;
         return column < cells.size() ? cells.at(column) : none;
     };
     std::vector<std::size_t> order(n);
@@ -164,6 +163,25 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
     return order;
 }
 
+// Puts the rows in the order (the row at i is the one at order[i]) where
+// they are, following each cycle of the order: a year's rows are not copied
+// into a second list.
+void putInOrder(std::vector<controls::ListBox::NewRow>& rows, const std::vector<std::size_t>& order) {
+    std::vector<bool> placed(rows.size(), false);
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (placed[start]) continue;
+        controls::ListBox::NewRow first = std::move(rows[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            rows[at] = std::move(rows[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        rows[at] = std::move(first);
+        placed[at] = true;
+    }
+}
+
 // Fills the list of the open window from the query; a newer load or the
 // window's closing stops it. A missing object shows the job's message.
 void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&, trvdb::Params&)>& build,
@@ -192,26 +210,25 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         q.meanwhile = [&] {
             if (w) w->Listbox1->deleteAllRows();
         };
-        // A gauge's ident is one text over its rows, numbered as it first
-        // comes (the keys are the cursor's bytes, kept while it is open).
-        std::unordered_map<std::string_view, int> identIds;
+        // A gauge's ident is one text over its rows, numbered as it first comes.
+        listfill::BytesMap<int> identIds;
         std::vector<QString> identTexts;
         std::vector<int> identOf;
         // Date, cost centre, type and kind repeat down a year's list.
         q.takeRow = [&](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            const QByteArrayView ident = c.bytes(2);
-            const auto [at, added] = identIds.try_emplace(
-                std::string_view(ident.data(), std::size_t(ident.size())), int(identTexts.size()));
-            if (added) identTexts.push_back(c.text(2));
-            identOf.push_back(at->second);
-            // Put in place, not copied: shared texts are counted once.
-            QStringList cells;
+            const QByteArrayView bytes = c.bytes(2);
+            const std::string_view ident(bytes.data(), std::size_t(bytes.size()));
+            const int* known = identIds.find(ident);
+            const int id = known ? *known : identIds.add(ident, int(identTexts.size()));
+            if (!known) identTexts.push_back(c.text(2));
+            identOf.push_back(id);
+            // Shared texts are counted once.
+            controls::RowTexts cells;
             cells.reserve(7);
-            cells.emplace_back(texts.of(c, 1));
-            cells.emplace_back(identTexts[std::size_t(at->second)]);
+            cells << texts.of(c, 1) << identTexts[std::size_t(id)];
             for (int field = 3; field <= 6; ++field)
-                cells.emplace_back(texts.of(c, field));
-            cells.emplace_back(c.text(7));
+                cells << texts.of(c, field);
+            cells << c.text(7);
             into.push_back({std::move(cells)});
         };
         const listfill::Outcome outcome = listfill::collect(q, rows);
@@ -232,13 +249,7 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         std::vector<std::size_t> order(rows.size());
         controls::runBeside([&] { order = logOrder(rows, identOf, identTexts, byIdent, byNumber); });
         if (superseded()) return;
-        {
-            std::vector<controls::ListBox::NewRow> ordered;
-            ordered.reserve(rows.size());
-            for (std::size_t i : order)
-                ordered.push_back(std::move(rows[i]));
-            rows = std::move(ordered);
-        }
+        putInOrder(rows, order);
         if (!listfill::addInBatches(list, std::move(rows), yield, [&] { return !superseded(); }, 4096)) return;
         // The first row the query gave is the one selected, wherever the
         // order put it.

@@ -121,7 +121,7 @@ TEST(ListFill, ARowHoldsTheCellsGiven) {
     QString moved = QString::fromLatin1("moved");
     const controls::ListBox::NewRow r =
         listfill::row(kept, std::move(moved), QString(), QStringLiteral("last"));
-    EXPECT_EQ(r.cells, (QStringList{"kept", "moved", "", "last"}));
+    EXPECT_EQ(r.cells.toList(), (QStringList{"kept", "moved", "", "last"}));
     EXPECT_TRUE(r.cells[0].isSharedWith(kept));
     EXPECT_FALSE(r.bold);
     EXPECT_EQ(r.markLast, -1);

@@ -353,6 +353,30 @@ TEST_P(Conformance, AStatementUsedAgainReadsWhatIsThereNow) {
     EXPECT_TRUE(c->query(select, {2}).eof());
 }
 
+// A statement with parameters reads its rows off the wire as they come:
+// every row arrives whole, long values among short ones included, and the
+// statement serves again at once.
+TEST_P(Conformance, AParameterisedQueryReadsManyRowsWhole) {
+    constexpr int kRows = 2000;
+    const auto nameOf = [](int id) {
+        return id % 500 == 3 ? QString(1000 + id, QLatin1Char('a' + id % 26)) : QStringLiteral("n%1").arg(id);
+    };
+    const QString insert = QStringLiteral("insert into t (id, name, n) values (?, ?, ?)");
+    for (int id = 1; id <= kRows; ++id)
+        ASSERT_TRUE(c->execute(insert, {id, nameOf(id), id * 3})) << c->lastError().message.toStdString();
+    ASSERT_TRUE(c->commit());
+    const QString select = QStringLiteral("select id, name, n from t where id >= ? order by id");
+    for (const int from : {1, kRows - 10}) {
+        auto cur = c->query(select, {from});
+        ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+        int id = from, wrong = 0;
+        for (; !cur.eof(); cur.moveNext(), ++id)
+            if (cur.integer(1) != id || cur.text(2) != nameOf(id) || cur.integer(3) != id * 3) ++wrong;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(id, kRows + 1);
+    }
+}
+
 TEST_P(Conformance, TableListNamesTheTablesInFieldOne) {
     ASSERT_TRUE(c->execute(QStringLiteral("create table second_table (a integer)")));
     ASSERT_TRUE(c->commit());

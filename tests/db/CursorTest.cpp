@@ -231,3 +231,70 @@ TEST(ResultSet, RowsCanBeReadWhileTheSetFills) {
     EXPECT_TRUE(c.eof());
     EXPECT_EQ(rs->rowCount(), std::size_t(kRows));
 }
+
+namespace {
+
+// Row i's cells: a name, a number, and every 20,000th row a text longer
+// than a block of the set's bytes.
+QByteArray nameOf(int i) {
+    return "row " + QByteArray::number(i);
+}
+QByteArray longOf(int i) {
+    return i % 20000 == 7 ? QByteArray(70000 + i % 13, char('a' + i % 26)) : QByteArray::number(i % 97);
+}
+
+void fill(ResultSet& rs, int rows) {
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray cells[] = {nameOf(i), QByteArray::number(i * 7), longOf(i)};
+        for (const QByteArray& b : cells)
+            rs.addCell(b.constData(), b.size());
+        rs.endRow();
+    }
+}
+
+// Reads the cursor's rows from `from` to `to`, letting each go once read;
+// returns how many were not as filled.
+int readLettingGo(Cursor& c, int from, int to) {
+    int wrong = 0;
+    for (int i = from; i < to;) {
+        if (c.eof()) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (c.bytes(1) != nameOf(i) || c.integer(2) != i * 7 || c.bytes(3) != longOf(i)) ++wrong;
+        c.moveNext();
+        c.letGoBehind();
+        ++i;
+    }
+    return wrong;
+}
+
+} // namespace
+
+// A reader that lets the rows go as it passes them gets every row whole,
+// though the filling reuses the room of the rows let go and waits for it.
+TEST(ResultSet, RowsLetGoLendTheirRoomAndTheRestStayWhole) {
+    constexpr int kRows = 120000; // far more cells than the filling runs ahead
+    auto rs = std::make_shared<ResultSet>();
+    rs->columnCount = 3;
+    std::thread filler([rs] { fill(*rs, kRows); });
+    Cursor c(rs);
+    EXPECT_EQ(readLettingGo(c, 0, kRows), 0);
+    filler.join();
+    EXPECT_TRUE(c.eof());
+}
+
+// A reader that stops letting rows go holds the filling up for a while at
+// most, and the rows it has not let go are still there when it reads on.
+TEST(ResultSet, AReaderThatStopsDoesNotHoldTheFillingUp) {
+    constexpr int kRows = 120000;
+    auto rs = std::make_shared<ResultSet>();
+    rs->columnCount = 3;
+    std::thread filler([rs] { fill(*rs, kRows); });
+    Cursor c(rs);
+    EXPECT_EQ(readLettingGo(c, 0, 100), 0);
+    filler.join(); // would not return if the filling waited for the reader
+    EXPECT_EQ(rs->rowCount(), std::size_t(kRows));
+    EXPECT_EQ(readLettingGo(c, 100, kRows), 0);
+    EXPECT_TRUE(c.eof());
+}

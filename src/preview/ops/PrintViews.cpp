@@ -80,6 +80,13 @@ namespace {
 constexpr int kListWidths[] = {32, 26, 12, 18};
 } // namespace
 
+ListRows::ListRows(std::initializer_list<QStringList> rows) {
+    cells.reserve(rows.size() * kCells);
+    for (const QStringList& r : rows)
+        for (qsizetype i = 0; i < kCells; ++i)
+            cells.push_back(i < r.size() ? r[i] : QString());
+}
+
 void appendGaugeListRows(QString& out, const ListRows& rows, std::size_t from, std::size_t to) {
     // The text is sized once and written in place, tens of thousands of rows.
     constexpr qsizetype rowWidth = 32 + 26 + 12 + 18 + 1;

@@ -37,19 +37,18 @@ using Rows = std::vector<QStringList>;
 // (a later change to the list copies the list's own), and the cell the
 // report's first column shows. A row too short gives empty cells.
 struct ListRows {
-    std::vector<QStringList> rows;
-    int firstColumn = 0;
+    static constexpr int kCells = 4; // ident, type, cost centre, manufacturer
+    std::vector<QString> cells;      // kCells of each row, row after row
 
     ListRows() = default;
-    ListRows(std::initializer_list<QStringList> cells) : rows(cells) {}
-    ListRows(std::vector<QStringList> cells, int first) : rows(std::move(cells)), firstColumn(first) {}
-    std::size_t size() const { return rows.size(); }
-    bool empty() const { return rows.empty(); }
+    // Each row's first kCells texts; a shorter row gets empty ones.
+    ListRows(std::initializer_list<QStringList> rows);
+    explicit ListRows(std::vector<QString> flat) : cells(std::move(flat)) {}
+    std::size_t size() const { return cells.size() / kCells; }
+    bool empty() const { return cells.empty(); }
     // The report's cell i of a row.
     QStringView cell(std::size_t row, qsizetype i) const {
-        const QStringList& r = rows[row];
-        const qsizetype c = firstColumn + i;
-        return c >= 0 && c < r.size() ? QStringView(r[c]) : QStringView();
+        return i >= 0 && i < kCells ? QStringView(cells[row * kCells + std::size_t(i)]) : QStringView();
     }
 };
 
