@@ -60,70 +60,80 @@ QString takeFrom(QTextCursor& cursor) {
     return cursor.selectedText();
 }
 
-template <class Edit> void onDocument(Edit* edit, TextEditCommand command) {
-    QTextCursor cursor = edit->textCursor();
+// The menu's rules, the same for every kind of field: Paste puts the
+// clipboard's text in place of the selection, and nothing when it is empty;
+// Cut and Copy take the selection, or the whole text when nothing is
+// selected. Each field below says how it inserts, takes and removes.
+template <class Field> void apply(Field field, TextEditCommand command) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (command == TextEditCommand::Paste) {
         const QString text = clipboard->text();
-        if (text.isEmpty() || edit->isReadOnly()) return;
-        cursor.insertText(text);
-        edit->setTextCursor(cursor);
+        if (text.isEmpty() || field.readOnly()) return;
+        field.insert(text);
         return;
     }
-    const QString taken = takeFrom(cursor);
+    const QString taken = field.take();
     if (taken.isEmpty()) return;
-    clipboard->setText(plainLines(taken));
-    if (command == TextEditCommand::Cut && !edit->isReadOnly()) {
+    clipboard->setText(Field::kLines ? plainLines(taken) : taken);
+    if (command == TextEditCommand::Cut && !field.readOnly()) field.removeTaken();
+}
+
+template <class Edit> struct DocumentField {
+    static constexpr bool kLines = true;
+    Edit* edit;
+    QTextCursor cursor = edit->textCursor();
+    bool readOnly() const { return edit->isReadOnly(); }
+    void insert(const QString& text) {
+        cursor.insertText(text);
+        edit->setTextCursor(cursor);
+    }
+    QString take() { return takeFrom(cursor); }
+    void removeTaken() {
         cursor.removeSelectedText();
         edit->setTextCursor(cursor);
     }
-}
+};
 
-void onView(TextView* view, TextEditCommand command) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (command == TextEditCommand::Paste) {
-        const QString text = clipboard->text();
-        if (text.isEmpty() || view->isReadOnly()) return;
-        view->replaceSelection(text);
-        return;
+struct ViewField {
+    static constexpr bool kLines = true;
+    TextView* view;
+    bool all = false;
+    bool readOnly() const { return view->isReadOnly(); }
+    void insert(const QString& text) { view->replaceSelection(text); }
+    // Copy leaves the caret alone.
+    QString take() {
+        all = !view->hasSelection();
+        return all ? view->text() : view->selectedText();
     }
-    // The whole text when nothing is selected, as for the other fields; Copy
-    // leaves the caret alone.
-    const bool all = !view->hasSelection();
-    const QString taken = all ? view->text() : view->selectedText();
-    if (taken.isEmpty()) return;
-    clipboard->setText(plainLines(taken));
-    if (command != TextEditCommand::Cut || view->isReadOnly()) return;
-    if (all) view->selectAll();
-    view->replaceSelection(QString());
-}
+    void removeTaken() {
+        if (all) view->selectAll();
+        view->replaceSelection(QString());
+    }
+};
 
-void onLine(QLineEdit* edit, TextEditCommand command) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (command == TextEditCommand::Paste) {
-        const QString text = clipboard->text();
-        if (text.isEmpty() || edit->isReadOnly()) return;
-        edit->insert(text);
-        return;
+struct LineField {
+    static constexpr bool kLines = false;
+    QLineEdit* edit;
+    bool readOnly() const { return edit->isReadOnly(); }
+    void insert(const QString& text) { edit->insert(text); }
+    QString take() {
+        if (!edit->hasSelectedText()) edit->selectAll();
+        return edit->selectedText();
     }
-    if (!edit->hasSelectedText()) edit->selectAll();
-    const QString taken = edit->selectedText();
-    if (taken.isEmpty()) return;
-    clipboard->setText(taken);
-    if (command == TextEditCommand::Cut && !edit->isReadOnly()) edit->del();
-}
+    void removeTaken() { edit->del(); }
+};
 
 } // namespace
 
 void textEditCommand(QWidget* field, TextEditCommand command) {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        onDocument(plain, command);
+        apply(DocumentField<QPlainTextEdit>{plain}, command);
     else if (auto* rich = qobject_cast<QTextEdit*>(field))
-        onDocument(rich, command);
+        apply(DocumentField<QTextEdit>{rich}, command);
     else if (auto* view = qobject_cast<TextView*>(field))
-        onView(view, command);
+        apply(ViewField{view}, command);
     else if (auto* line = qobject_cast<QLineEdit*>(field))
-        onLine(line, command);
+        apply(LineField{line}, command);
 }
 
 } // namespace controls
