@@ -102,11 +102,13 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     },
                     3, openAsApplication, mainListView});
     }
+    // The program reads a long result beside the loop (SQLSELEKTAway), as
+    // every window's load of a whole view does; the cells are read here.
     runner.add({"cursor, view 1 statement",
                 [] {
                     const listload::Statement st = statementOf(1);
                     long sum = 0;
-                    for (auto cur = App.SQLSELEKT(st.sql, App.netdb, st.params); !cur.eof(); cur.moveNext())
+                    for (auto cur = App.SQLSELEKTAway(st.sql, st.params); !cur.eof(); cur.moveNext())
                         for (int c = 1; c <= cur.fieldCount(); ++c)
                             sum += cur.text(c).size();
                     bench::sink = sum;
