@@ -2,6 +2,7 @@
 
 #include "controls/TextView.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -35,7 +36,11 @@ QMenu* textEditMenu(QWidget* field, int sprachversion) {
     }
     field->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(field, &QWidget::customContextMenuRequested, menu,
-                     [field, menu](const QPoint& at) { menu->popup(field->mapToGlobal(at)); });
+                     [field, menu](const QPoint& at) {
+                         // A scroll area reports the point in its viewport's terms.
+                         const auto* area = qobject_cast<QAbstractScrollArea*>(field);
+                         menu->popup((area ? area->viewport() : field)->mapToGlobal(at));
+                     });
     return menu;
 }
 

@@ -113,9 +113,13 @@ TEST(TextEditMenu, ContextualClickOpensTheMenuWithoutMovingTheCaret) {
     QMenu* menu = controls::textEditMenu(&edit, 0);
     edit.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
-    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(150, 10), edit.mapToGlobal(QPoint(150, 10)));
+    const QPoint click(150, 10);
+    const QPoint global = edit.viewport()->mapToGlobal(click);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, click, global);
     QCoreApplication::sendEvent(edit.viewport(), &ev);
     EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
     EXPECT_EQ(edit.textCursor().position(), 2);
+    // The menu opens at the click, not offset by the field's frame.
+    EXPECT_EQ(menu->pos(), global);
     menu->hide();
 }
