@@ -331,8 +331,10 @@ void settle(QWidget* painted) {
     if (painted && painted->isVisible()) painted->repaint();
 }
 
+// Three decimals: a step of a fraction of a millisecond rounded to one
+// would give its ratio to the bare side from the rounding.
 QString ms(double v) {
-    return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1);
+    return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 3);
 }
 
 } // namespace

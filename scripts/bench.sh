@@ -63,7 +63,7 @@ rm -rf "$TARVELO_BENCH_CACHE"
 
 echo
 awk -F'\t' '
-  function cell(v) { return v == "-" ? "-" : sprintf("%.1f ms", v) }
+  function cell(v) { return v == "-" ? "-" : sprintf(v < 10 ? "%.2f ms" : "%.1f ms", v) }
   BEGIN {
     print "| step | back-end | ours | bare SQL | ratio | longest hold |"
     print "|---|---|---|---|---|---|"
