@@ -240,7 +240,7 @@ std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& par
 }
 
 void Bare::begin() {
-    if (d->lite) sqlite3_exec(d->lite, "begin", nullptr, nullptr, nullptr);
+    if (d->lite && sqlite3_get_autocommit(d->lite)) sqlite3_exec(d->lite, "begin", nullptr, nullptr, nullptr);
 }
 
 void Bare::commit() {
@@ -272,12 +272,14 @@ std::shared_ptr<trvdb::Connection> recordingConnection() {
 
 void replay(Bare& bare, const std::vector<Sent>& sent, bool keep) {
     long sum = 0;
-    bare.begin();
+    // As the program's connection does: a read runs on its own, a write opens
+    // the transaction that lasts until the next commit. Reads wrapped in one
+    // transaction would skip the file lock each of ours takes.
     for (const Sent& s : sent) {
         if (s.kind == Sent::Commit) {
             bare.commit();
-            bare.begin();
         } else {
+            if (s.kind == Sent::Execute) bare.begin();
             sum += bare.run(s.sql, s.params, keep);
         }
     }

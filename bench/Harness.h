@@ -38,7 +38,8 @@ class Bare {
              std::vector<QString>* firstColumn = nullptr);
     // Every row's cells as texts; with keep, as in run().
     std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {}, bool keep = false);
-    // A group of statements up to its commit (autocommit otherwise on SQLite).
+    // A group of statements up to its commit (autocommit otherwise on SQLite);
+    // begun again inside a group, it changes nothing.
     void begin();
     void commit();
 

@@ -47,8 +47,10 @@ void LoadMerkmaleDialogV(int artikelId) {
         controls::ListBox* list =
             masterdata::require(DialogMerkmaleV::get()->ListBox1, "LoadMerkmaleListbox1");
         list->deleteAllRows();
-        for (const QStringList& row : masterdata::merkmaleNotOnGauge(artikelId))
-            list->addRow(row);
+        std::vector<controls::ListBox::NewRow> rows;
+        for (QStringList& row : masterdata::merkmaleNotOnGauge(artikelId))
+            rows.push_back({std::move(row)});
+        list->addRows(std::move(rows));
         list->setSortedColumn(1);
         list->sort();
     });
