@@ -128,10 +128,12 @@ class ListBoxDelegate : public QStyledItemDelegate {
         const int row = owner_->rowOf(index);
         const int column = index.column();
 
+        // A font changed to what it already is would still be a new font,
+        // looked up again for every cell.
         const int flags = index.data(ListModel::FontFlagsRole).toInt();
-        opt.font.setBold(flags & BoldFlag);
-        opt.font.setItalic(flags & ItalicFlag);
-        opt.font.setUnderline(flags & UnderlineFlag);
+        if (opt.font.bold() != bool(flags & BoldFlag)) opt.font.setBold(flags & BoldFlag);
+        if (opt.font.italic() != bool(flags & ItalicFlag)) opt.font.setItalic(flags & ItalicFlag);
+        if (opt.font.underline() != bool(flags & UnderlineFlag)) opt.font.setUnderline(flags & UnderlineFlag);
         const Qt::Alignment align = effectiveAlignment(index);
         opt.displayAlignment = align | (owner_->wrapsText_ ? Qt::AlignTop : Qt::AlignVCenter);
 
@@ -265,6 +267,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
     QString elided(const QString& text, const QFont& font, const QFontMetrics& fm, Qt::TextElideMode mode,
                    int width) const {
+        if (surelyFits(text, fm, width)) return text;
         if (const auto it = elided_.constFind(text);
             it != elided_.cend() && it->width == width && it->mode == mode && it->font == font)
             return it->text;
@@ -274,12 +277,67 @@ class ListBoxDelegate : public QStyledItemDelegate {
         return shown;
     }
 
+    // A short text of printable Latin-1 is narrower than its length in the
+    // font's widest character: it is shown whole, without shaping it to
+    // find that out. After a jump most of the rows shown are new texts.
+    static bool surelyFits(const QString& text, const QFontMetrics& fm, int width) {
+        const int widest = fm.maxWidth();
+        if (widest <= 0 || text.size() + 1 > width / widest) return false;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff) return false;
+        }
+        return true;
+    }
+
     // Where a cell's text goes: inside the style's margins, and in a wrapping
     // list no further right than the list shows (its columns may be wider).
     QRect textRectOf(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {
-        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(3, 0, -3, 0);
+        QRect r = styleTextRect(opt, style, w).adjusted(3, 0, -3, 0);
         if (owner_->wrapsText_) r.setRight(std::min(r.right(), owner_->tree_->viewport()->width() - 4));
         return r;
+    }
+
+    // The style lays a cell out by measuring its text each time; the place it
+    // gives the text depends on the cell's size and kind alone, the same
+    // for every cell of a column. Kept per column, relative to the cell.
+    struct TextPlace {
+        QSize size;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QStyleOptionViewItem::Position decoration = QStyleOptionViewItem::Left;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QFont font;
+        int lineHeight = 0;
+        const QStyle* style = nullptr;
+        QRect place;
+    };
+    mutable std::vector<TextPlace> textPlaces_;
+
+    QRect styleTextRect(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {
+        // A check box or an icon takes room by its own size, and a text by
+        // its own: asked each time. A cell's paint asks without its text.
+        const int column = opt.index.column();
+        if (!opt.text.isEmpty() || column < 0 ||
+            (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)))
+            return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        if (std::size_t(column) >= textPlaces_.size()) textPlaces_.resize(std::size_t(column) + 1);
+        TextPlace& k = textPlaces_[std::size_t(column)];
+        const QStyleOptionViewItem::ViewItemFeatures features = opt.features;
+        if (k.style != style || k.size != opt.rect.size() || k.features != features ||
+            k.decoration != opt.decorationPosition || k.direction != opt.direction || k.font != opt.font ||
+            k.lineHeight != opt.fontMetrics.height()) {
+            QStyleOptionViewItem at(opt);
+            at.rect.moveTopLeft(QPoint(0, 0));
+            k.size = opt.rect.size();
+            k.features = features;
+            k.decoration = opt.decorationPosition;
+            k.direction = opt.direction;
+            k.font = opt.font;
+            k.lineHeight = opt.fontMetrics.height();
+            k.style = style;
+            k.place = style->subElementRect(QStyle::SE_ItemViewItemText, &at, w);
+        }
+        return k.place.translated(opt.rect.topLeft());
     }
 
     // What is left for the style once the background and the text are done
