@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace controls {
@@ -267,7 +268,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
     QString elided(const QString& text, const QFont& font, const QFontMetrics& fm, Qt::TextElideMode mode,
                    int width) const {
-        if (surelyFits(text, fm, width)) return text;
+        if (surelyFits(text, font, fm, width)) return text;
         if (const auto it = elided_.constFind(text);
             it != elided_.cend() && it->width == width && it->mode == mode && it->font == font)
             return it->text;
@@ -277,15 +278,41 @@ class ListBoxDelegate : public QStyledItemDelegate {
         return shown;
     }
 
-    // A short text of printable Latin-1 is narrower than its length in the
-    // font's widest character: it is shown whole, without shaping it to
-    // find that out. After a jump most of the rows shown are new texts.
-    static bool surelyFits(const QString& text, const QFontMetrics& fm, int width) {
-        const int widest = fm.maxWidth();
-        if (widest <= 0 || text.size() + 1 > width / widest) return false;
+    // A text of printable Latin-1 whose characters' advances, one more of
+    // the widest added for what shaping may move, stay within the width is
+    // shown whole: known without shaping it. After a jump most of the rows
+    // shown are texts not painted before.
+    struct Advances {
+        QFont font;
+        std::array<int, 256> of{};
+        int widest = 0;
+    };
+    static constexpr std::size_t kMaxAdvances = 16;
+    mutable std::vector<Advances> advances_;
+
+    const Advances& advancesOf(const QFont& font, const QFontMetrics& fm) const {
+        for (const Advances& a : advances_)
+            if (a.font == font) return a;
+        if (advances_.size() >= kMaxAdvances) advances_.clear();
+        Advances& a = advances_.emplace_back();
+        a.font = font;
+        for (char16_t u = 0x20; u <= 0xff; ++u) {
+            if (u >= 0x7f && u < 0xa0) continue;
+            a.of[u] = fm.horizontalAdvance(QChar(u));
+            a.widest = std::max(a.widest, a.of[u]);
+        }
+        return a;
+    }
+
+    bool surelyFits(const QString& text, const QFont& font, const QFontMetrics& fm, int width) const {
+        if (width <= 0) return false;
+        const Advances& a = advancesOf(font, fm);
+        int used = a.widest;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff) return false;
+            used += a.of[u];
+            if (used > width) return false;
         }
         return true;
     }
@@ -299,9 +326,10 @@ class ListBoxDelegate : public QStyledItemDelegate {
     }
 
     // The style lays a cell out by measuring its text each time; the place it
-    // gives the text depends on the cell's size and kind alone, the same
-    // for every cell of a column. Kept per column, relative to the cell.
+    // gives the text depends on the cell's size, kind and font alone, the
+    // same for every cell of a column in that font. Kept relative to the cell.
     struct TextPlace {
+        int column = -1;
         QSize size;
         QStyleOptionViewItem::ViewItemFeatures features;
         QStyleOptionViewItem::Position decoration = QStyleOptionViewItem::Left;
@@ -311,32 +339,35 @@ class ListBoxDelegate : public QStyledItemDelegate {
         const QStyle* style = nullptr;
         QRect place;
     };
+    static constexpr std::size_t kMaxTextPlaces = 64;
     mutable std::vector<TextPlace> textPlaces_;
 
     QRect styleTextRect(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {
         // A check box or an icon takes room by its own size, and a text by
         // its own: asked each time. A cell's paint asks without its text.
         const int column = opt.index.column();
-        if (!opt.text.isEmpty() || column < 0 ||
+        if (!opt.text.isEmpty() ||
             (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)))
             return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
-        if (std::size_t(column) >= textPlaces_.size()) textPlaces_.resize(std::size_t(column) + 1);
-        TextPlace& k = textPlaces_[std::size_t(column)];
-        const QStyleOptionViewItem::ViewItemFeatures features = opt.features;
-        if (k.style != style || k.size != opt.rect.size() || k.features != features ||
-            k.decoration != opt.decorationPosition || k.direction != opt.direction || k.font != opt.font ||
-            k.lineHeight != opt.fontMetrics.height()) {
-            QStyleOptionViewItem at(opt);
-            at.rect.moveTopLeft(QPoint(0, 0));
-            k.size = opt.rect.size();
-            k.features = features;
-            k.decoration = opt.decorationPosition;
-            k.direction = opt.direction;
-            k.font = opt.font;
-            k.lineHeight = opt.fontMetrics.height();
-            k.style = style;
-            k.place = style->subElementRect(QStyle::SE_ItemViewItemText, &at, w);
-        }
+        const int lineHeight = opt.fontMetrics.height();
+        for (const TextPlace& k : textPlaces_)
+            if (k.column == column && k.style == style && k.size == opt.rect.size() &&
+                k.features == opt.features && k.decoration == opt.decorationPosition &&
+                k.direction == opt.direction && k.lineHeight == lineHeight && k.font == opt.font)
+                return k.place.translated(opt.rect.topLeft());
+        QStyleOptionViewItem at(opt);
+        at.rect.moveTopLeft(QPoint(0, 0));
+        if (textPlaces_.size() >= kMaxTextPlaces) textPlaces_.clear();
+        TextPlace& k = textPlaces_.emplace_back();
+        k.column = column;
+        k.size = opt.rect.size();
+        k.features = opt.features;
+        k.decoration = opt.decorationPosition;
+        k.direction = opt.direction;
+        k.font = opt.font;
+        k.lineHeight = lineHeight;
+        k.style = style;
+        k.place = style->subElementRect(QStyle::SE_ItemViewItemText, &at, w);
         return k.place.translated(opt.rect.topLeft());
     }
 
