@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace controls {
 
@@ -192,8 +193,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
                 p->setClipRect(textRect, Qt::IntersectClip);
                 layout.draw(p, textRect.topLeft());
             } else {
-                p->drawText(textRect, int(opt.displayAlignment),
-                            elided(text, opt.font, fm, opt.textElideMode, textRect.width()));
+                const QString shown = elided(text, opt.font, fm, opt.textElideMode, textRect.width());
+                if (!drawKeptLine(p, shown, textRect, int(opt.displayAlignment)))
+                    p->drawText(textRect, int(opt.displayAlignment), shown);
             }
             p->restore();
         }
@@ -276,6 +278,86 @@ class ListBoxDelegate : public QStyledItemDelegate {
         if (elided_.size() >= kMaxElided) elided_.clear();
         elided_.insert(text, {font, width, mode, shown});
         return shown;
+    }
+
+    // drawText() shapes its text at every paint. A line of plain Latin-1,
+    // laid out once, is drawn where drawText() would draw it: on the same
+    // font and device, at its offsets in the rect, clipped to the rect when
+    // it does not fit. Texts that need drawText()'s own handling (marks,
+    // tabs, breaks, decorations, right-to-left) are left to it.
+    struct KeptLine {
+        QFont font;
+        int dpi = 0;
+        std::shared_ptr<QTextLayout> layout;
+        qreal width = 0;
+        qreal height = 0;
+        qreal advance = 0;
+    };
+    static constexpr qsizetype kMaxKeptLines = 2048;
+    mutable QHash<QString, KeptLine> keptLines_;
+
+    static bool plainLatin1(const QString& text) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff || u == u'&') return false;
+        }
+        return true;
+    }
+
+    bool drawKeptLine(QPainter* p, const QString& text, const QRect& rect, int flags) const {
+        const QFont& font = p->font();
+        if (text.isEmpty() || p->layoutDirection() != Qt::LeftToRight ||
+            (flags & (Qt::AlignJustify | Qt::AlignAbsolute)) || font.underline() || font.strikeOut() ||
+            font.overline() || !p->device() || !plainLatin1(text))
+            return false;
+        const int dpi = p->device()->logicalDpiY();
+        auto it = keptLines_.find(text);
+        if (it == keptLines_.end() || it->dpi != dpi || it->font != font) {
+            if (it == keptLines_.end() && keptLines_.size() >= kMaxKeptLines) keptLines_.clear();
+            KeptLine k;
+            k.font = font;
+            k.dpi = dpi;
+            k.layout = std::make_shared<QTextLayout>(text, font, p->device());
+            QTextOption o;
+            o.setFlags(QTextOption::IncludeTrailingSpaces);
+            o.setTextDirection(Qt::LeftToRight);
+            k.layout->setTextOption(o);
+            k.layout->setCacheEnabled(true);
+            k.layout->beginLayout();
+            QTextLine line = k.layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            k.layout->endLayout();
+            k.width = line.naturalTextWidth();
+            k.height = line.ascent() + line.descent();
+            k.advance = line.horizontalAdvance();
+            it = keptLines_.insert(text, std::move(k));
+        }
+        const KeptLine& k = *it;
+        const QRectF r(rect);
+        qreal y = 0;
+        if (flags & Qt::AlignBottom)
+            y = r.height() - k.height;
+        else if (flags & Qt::AlignVCenter)
+            y = (r.height() - k.height) / 2;
+        qreal x = 0;
+        if (flags & Qt::AlignRight)
+            x = r.width() - k.width;
+        else if (flags & Qt::AlignHCenter)
+            x = (r.width() - k.width) / 2;
+        const bool clip = !r.contains(QRectF(r.x() + x, r.y() + y, k.width, k.height));
+        if (clip) {
+            p->save();
+            p->setClipRect(r, Qt::IntersectClip);
+        }
+        x = 0;
+        if (flags & Qt::AlignRight)
+            x = r.width() - k.advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (r.width() - k.advance) / 2;
+        k.layout->lineAt(0).draw(p, QPointF(r.x() + x, r.y() + y));
+        if (clip) p->restore();
+        return true;
     }
 
     // A text of printable Latin-1 whose characters' advances, one more of
