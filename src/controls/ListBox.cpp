@@ -293,7 +293,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
         qreal height = 0;
         qreal advance = 0;
     };
-    static constexpr qsizetype kMaxKeptLines = 2048;
+    static constexpr qsizetype kMaxKeptLines = 1024;
     mutable QHash<QString, KeptLine> keptLines_;
 
     static bool plainLatin1(const QString& text) {
