@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace controls {
 
@@ -128,10 +130,12 @@ class ListBoxDelegate : public QStyledItemDelegate {
         const int row = owner_->rowOf(index);
         const int column = index.column();
 
+        // A font changed to what it already is would still be a new font,
+        // looked up again for every cell.
         const int flags = index.data(ListModel::FontFlagsRole).toInt();
-        opt.font.setBold(flags & BoldFlag);
-        opt.font.setItalic(flags & ItalicFlag);
-        opt.font.setUnderline(flags & UnderlineFlag);
+        if (opt.font.bold() != bool(flags & BoldFlag)) opt.font.setBold(flags & BoldFlag);
+        if (opt.font.italic() != bool(flags & ItalicFlag)) opt.font.setItalic(flags & ItalicFlag);
+        if (opt.font.underline() != bool(flags & UnderlineFlag)) opt.font.setUnderline(flags & UnderlineFlag);
         const Qt::Alignment align = effectiveAlignment(index);
         opt.displayAlignment = align | (owner_->wrapsText_ ? Qt::AlignTop : Qt::AlignVCenter);
 
@@ -189,8 +193,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
                 p->setClipRect(textRect, Qt::IntersectClip);
                 layout.draw(p, textRect.topLeft());
             } else {
-                p->drawText(textRect, int(opt.displayAlignment),
-                            elided(text, opt.font, fm, opt.textElideMode, textRect.width()));
+                const QString shown = elided(text, opt.font, fm, opt.textElideMode, textRect.width());
+                if (!drawKeptLine(p, shown, textRect, int(opt.displayAlignment)))
+                    p->drawText(textRect, int(opt.displayAlignment), shown);
             }
             p->restore();
         }
@@ -265,6 +270,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
     QString elided(const QString& text, const QFont& font, const QFontMetrics& fm, Qt::TextElideMode mode,
                    int width) const {
+        if (surelyFits(text, font, fm, width)) return text;
         if (const auto it = elided_.constFind(text);
             it != elided_.cend() && it->width == width && it->mode == mode && it->font == font)
             return it->text;
@@ -274,12 +280,177 @@ class ListBoxDelegate : public QStyledItemDelegate {
         return shown;
     }
 
+    // drawText() shapes its text at every paint. A line of plain Latin-1,
+    // laid out once, is drawn where drawText() would draw it: on the same
+    // font and device, at its offsets in the rect, clipped to the rect when
+    // it does not fit. Texts that need drawText()'s own handling (marks,
+    // tabs, breaks, decorations, right-to-left) are left to it.
+    struct KeptLine {
+        QFont font;
+        int dpi = 0;
+        std::shared_ptr<QTextLayout> layout;
+        qreal width = 0;
+        qreal height = 0;
+        qreal advance = 0;
+    };
+    static constexpr qsizetype kMaxKeptLines = 1024;
+    mutable QHash<QString, KeptLine> keptLines_;
+
+    static bool plainLatin1(const QString& text) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff || u == u'&') return false;
+        }
+        return true;
+    }
+
+    bool drawKeptLine(QPainter* p, const QString& text, const QRect& rect, int flags) const {
+        const QFont& font = p->font();
+        if (text.isEmpty() || p->layoutDirection() != Qt::LeftToRight ||
+            (flags & (Qt::AlignJustify | Qt::AlignAbsolute)) || font.underline() || font.strikeOut() ||
+            font.overline() || !p->device() || !plainLatin1(text))
+            return false;
+        const int dpi = p->device()->logicalDpiY();
+        auto it = keptLines_.find(text);
+        if (it == keptLines_.end() || it->dpi != dpi || it->font != font) {
+            if (it == keptLines_.end() && keptLines_.size() >= kMaxKeptLines) keptLines_.clear();
+            KeptLine k;
+            k.font = font;
+            k.dpi = dpi;
+            k.layout = std::make_shared<QTextLayout>(text, font, p->device());
+            QTextOption o;
+            o.setFlags(QTextOption::IncludeTrailingSpaces);
+            o.setTextDirection(Qt::LeftToRight);
+            k.layout->setTextOption(o);
+            k.layout->setCacheEnabled(true);
+            k.layout->beginLayout();
+            QTextLine line = k.layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            k.layout->endLayout();
+            k.width = line.naturalTextWidth();
+            k.height = line.ascent() + line.descent();
+            k.advance = line.horizontalAdvance();
+            it = keptLines_.insert(text, std::move(k));
+        }
+        const KeptLine& k = *it;
+        const QRectF r(rect);
+        qreal y = 0;
+        if (flags & Qt::AlignBottom)
+            y = r.height() - k.height;
+        else if (flags & Qt::AlignVCenter)
+            y = (r.height() - k.height) / 2;
+        qreal x = 0;
+        if (flags & Qt::AlignRight)
+            x = r.width() - k.width;
+        else if (flags & Qt::AlignHCenter)
+            x = (r.width() - k.width) / 2;
+        const bool clip = !r.contains(QRectF(r.x() + x, r.y() + y, k.width, k.height));
+        if (clip) {
+            p->save();
+            p->setClipRect(r, Qt::IntersectClip);
+        }
+        x = 0;
+        if (flags & Qt::AlignRight)
+            x = r.width() - k.advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (r.width() - k.advance) / 2;
+        k.layout->lineAt(0).draw(p, QPointF(r.x() + x, r.y() + y));
+        if (clip) p->restore();
+        return true;
+    }
+
+    // A text of printable Latin-1 whose characters' advances, one more of
+    // the widest added for what shaping may move, stay within the width is
+    // shown whole: known without shaping it. After a jump most of the rows
+    // shown are texts not painted before.
+    struct Advances {
+        QFont font;
+        std::array<int, 256> of{};
+        int widest = 0;
+    };
+    static constexpr std::size_t kMaxAdvances = 16;
+    mutable std::vector<Advances> advances_;
+
+    const Advances& advancesOf(const QFont& font, const QFontMetrics& fm) const {
+        for (const Advances& a : advances_)
+            if (a.font == font) return a;
+        if (advances_.size() >= kMaxAdvances) advances_.clear();
+        Advances& a = advances_.emplace_back();
+        a.font = font;
+        for (char16_t u = 0x20; u <= 0xff; ++u) {
+            if (u >= 0x7f && u < 0xa0) continue;
+            a.of[u] = fm.horizontalAdvance(QChar(u));
+            a.widest = std::max(a.widest, a.of[u]);
+        }
+        return a;
+    }
+
+    bool surelyFits(const QString& text, const QFont& font, const QFontMetrics& fm, int width) const {
+        if (width <= 0) return false;
+        const Advances& a = advancesOf(font, fm);
+        int used = a.widest;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff) return false;
+            used += a.of[u];
+            if (used > width) return false;
+        }
+        return true;
+    }
+
     // Where a cell's text goes: inside the style's margins, and in a wrapping
     // list no further right than the list shows (its columns may be wider).
     QRect textRectOf(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {
-        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(3, 0, -3, 0);
+        QRect r = styleTextRect(opt, style, w).adjusted(3, 0, -3, 0);
         if (owner_->wrapsText_) r.setRight(std::min(r.right(), owner_->tree_->viewport()->width() - 4));
         return r;
+    }
+
+    // The style lays a cell out by measuring its text each time; the place it
+    // gives the text depends on the cell's size, kind and font alone, the
+    // same for every cell of a column in that font. Kept relative to the cell.
+    struct TextPlace {
+        int column = -1;
+        QSize size;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QStyleOptionViewItem::Position decoration = QStyleOptionViewItem::Left;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QFont font;
+        int lineHeight = 0;
+        const QStyle* style = nullptr;
+        QRect place;
+    };
+    static constexpr std::size_t kMaxTextPlaces = 64;
+    mutable std::vector<TextPlace> textPlaces_;
+
+    QRect styleTextRect(const QStyleOptionViewItem& opt, QStyle* style, const QWidget* w) const {
+        // A check box or an icon takes room by its own size, and a text by
+        // its own: asked each time. A cell's paint asks without its text.
+        const int column = opt.index.column();
+        if (!opt.text.isEmpty() ||
+            (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)))
+            return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        const int lineHeight = opt.fontMetrics.height();
+        for (const TextPlace& k : textPlaces_)
+            if (k.column == column && k.style == style && k.size == opt.rect.size() &&
+                k.features == opt.features && k.decoration == opt.decorationPosition &&
+                k.direction == opt.direction && k.lineHeight == lineHeight && k.font == opt.font)
+                return k.place.translated(opt.rect.topLeft());
+        QStyleOptionViewItem at(opt);
+        at.rect.moveTopLeft(QPoint(0, 0));
+        if (textPlaces_.size() >= kMaxTextPlaces) textPlaces_.clear();
+        TextPlace& k = textPlaces_.emplace_back();
+        k.column = column;
+        k.size = opt.rect.size();
+        k.features = opt.features;
+        k.decoration = opt.decorationPosition;
+        k.direction = opt.direction;
+        k.font = opt.font;
+        k.lineHeight = lineHeight;
+        k.style = style;
+        k.place = style->subElementRect(QStyle::SE_ItemViewItemText, &at, w);
+        return k.place.translated(opt.rect.topLeft());
     }
 
     // What is left for the style once the background and the text are done

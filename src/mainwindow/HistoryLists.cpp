@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace historylists {
 
@@ -22,6 +23,30 @@ QString averageText(int sum, int count) {
 }
 
 } // namespace historylists
+
+namespace {
+
+// The read a live OneHighestRead holds: nothing until the first load reads.
+bool g_highestShared = false;
+std::optional<std::optional<int>> g_highestRead;
+
+std::optional<int> sharedHighestVorgangId() {
+    if (g_highestShared && g_highestRead) return *g_highestRead;
+    const std::optional<int> highest = historyrows::highestVorgangId();
+    if (g_highestShared) g_highestRead = highest;
+    return highest;
+}
+
+} // namespace
+
+historylists::OneHighestRead::OneHighestRead()
+    : outerOpen_(std::exchange(g_highestShared, true)),
+      outerRead_(std::exchange(g_highestRead, std::nullopt)) {}
+
+historylists::OneHighestRead::~OneHighestRead() {
+    g_highestShared = outerOpen_;
+    g_highestRead = std::move(outerRead_);
+}
 
 namespace {
 
@@ -64,7 +89,7 @@ void LoadHistorieListbox(int artikelId) {
         Window1* w = masterdata::require(Window1::get(), name);
         controls::ListBox* list = masterdata::require(w->HistorieListBox1, name);
         const quint64 mine = ++g_historyFills;
-        const std::optional<int> highest = historyrows::highestVorgangId();
+        const std::optional<int> highest = sharedHighestVorgangId();
         if (!highest) {
             list->deleteAllRows();
             showStop(QStringLiteral("Error NIL Cursor"),
@@ -145,7 +170,7 @@ void LoadKostenListbox(int artikelId) {
         Window1* w = masterdata::require(Window1::get(), name);
         controls::ListBox* list = masterdata::require(w->KostenListBox, name);
         const quint64 mine = ++g_costFills;
-        const std::optional<int> highest = historyrows::highestVorgangId();
+        const std::optional<int> highest = sharedHighestVorgangId();
         if (!highest) {
             list->deleteAllRows();
             showStop(QStringLiteral("Error NIL cursor"),

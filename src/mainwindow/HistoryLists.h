@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The History and Expenses lists of the selected gauge (Window1's History and
 // Expenses tabs). Both also store the highest transaction id of the whole
@@ -21,5 +22,20 @@ namespace historylists {
 
 // The labels' text of an average rating: "48%", "0%" when there is none.
 QString averageText(int sum, int count);
+
+// While one lives, the loads of both lists read the highest transaction id
+// once between them (a failed read counts too): a selection fills the two
+// from one look at the table. A scope opened inside another reads afresh.
+class OneHighestRead {
+  public:
+    OneHighestRead();
+    ~OneHighestRead();
+    OneHighestRead(const OneHighestRead&) = delete;
+    OneHighestRead& operator=(const OneHighestRead&) = delete;
+
+  private:
+    bool outerOpen_;
+    std::optional<std::optional<int>> outerRead_;
+};
 
 } // namespace historylists

@@ -264,10 +264,13 @@ void Window1::showSelectedGauge(int row) {
     positionPopup(PopupMenuPruefkatalog, App.pruefkatalog_id,
                   App.pruefkatalog_id == 0 ? QString() : catalogueName(App.pruefkatalog_id));
 
-    LoadHistorieListbox(App.index);
-    HistorieListBox1->setSortedColumn(4);
-    HistorieListBox1->sort();
-    LoadKostenListbox(App.index);
+    {
+        const historylists::OneHighestRead once;
+        LoadHistorieListbox(App.index);
+        HistorieListBox1->setSortedColumn(4);
+        HistorieListBox1->sort();
+        LoadKostenListbox(App.index);
+    }
     LoadVorgabewerteListbox(App.index);
     for (controls::StaticText* s : {StaticText17, StaticText34, StaticText18, StaticText24})
         s->setText(App.toolid);

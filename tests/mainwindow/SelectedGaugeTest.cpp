@@ -20,6 +20,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 using namespace selectedgauge;
 
 namespace {
@@ -27,6 +33,49 @@ namespace {
 QString u(const char* s) {
     return QString::fromUtf8(s);
 }
+
+// Forwards to the program's connection and notes every statement sent, with
+// its values; the history's long query comes from a thread of its own.
+class SentStatements : public trvdb::Connection {
+  public:
+    explicit SentStatements(std::shared_ptr<trvdb::Connection> to) : to_(std::move(to)) {}
+
+    std::vector<std::pair<QString, trvdb::Params>> taken() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(sent_, {});
+    }
+
+    trvdb::BackendKind kind() const override { return to_->kind(); }
+    bool isOpen() const override { return to_->isOpen(); }
+    bool execute(const QString& sql, const trvdb::Params& params = {}) override {
+        note(sql, params);
+        return to_->execute(sql, params);
+    }
+    trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
+        note(sql, params);
+        return to_->query(sql, params);
+    }
+    trvdb::Cursor tableList() override { return to_->tableList(); }
+    bool servesAnyThread() const override { return to_->servesAnyThread(); }
+    void holdWhile(const std::function<void()>& work) override { to_->holdWhile(work); }
+    trvdb::Cursor queryReporting(const QString& sql, const trvdb::Params& params, trvdb::DbError& error,
+                                 const Filling& filling = {}) override {
+        note(sql, params);
+        return to_->queryReporting(sql, params, error, filling);
+    }
+    bool commit() override { return to_->commit(); }
+    bool rollback() override { return to_->rollback(); }
+    void close() override { to_->close(); }
+
+  private:
+    void note(const QString& sql, const trvdb::Params& params) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        sent_.emplace_back(sql, params);
+    }
+    std::shared_ptr<trvdb::Connection> to_;
+    std::mutex mutex_;
+    std::vector<std::pair<QString, trvdb::Params>> sent_;
+};
 
 class SelectedGaugeTest : public mwtest::GaugeListWindowTest {
   protected:
@@ -67,6 +116,52 @@ TEST_P(SelectedGaugeTest, SelectionFillsTheEditTabAndTheOtherTabs) {
     select("C-303");
     EXPECT_EQ(w->ProgressBar3->value(), 100);
     EXPECT_EQ(w->StaticText43->text(), "1234%");
+}
+
+// One selection runs its handler once and asks the database each question
+// once: the History and Expenses lists share their read of the highest
+// transaction id, which the next selection reads afresh.
+TEST_P(SelectedGaugeTest, ASelectionSendsEachStatementOnce) {
+    exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, user_id,"
+                        " pruefer_id, rating) values (301, '2024-01-02', 10, 10, 0, 0, 0),"
+                        " (302, '2024-02-03', 9, 10, 0, 0, 40)"));
+    exec(QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag, status, kostenstelle_id)"
+                        " values (31, 302, 1250, 0, 2)"));
+    std::shared_ptr<trvdb::Connection>& slot = App.netdb == 1 ? App.db1 : App.netdb == 2 ? App.db2 : App.db;
+    const std::shared_ptr<trvdb::Connection> original = slot;
+    auto sent = std::make_shared<SentStatements>(original);
+    slot = sent;
+    const auto times = [](const std::vector<std::pair<QString, trvdb::Params>>& all, const QString& part) {
+        return std::count_if(all.begin(), all.end(), [&](const auto& s) { return s.first.contains(part); });
+    };
+    const QString highest = QStringLiteral("select max(vorgang_id) from vorgang");
+    const QString display = QStringLiteral("artikel.user_geaendert, artikel.score, artikel.nextkal_score");
+
+    for (const auto& [ident, newest] : {std::pair{"A-100", 302}, {"A-101", 302}, {"A-100", 303}}) {
+        SCOPED_TRACE(ident);
+        if (newest == 303) {
+            original->execute(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id,"
+                                             " artikel_id) values (303, '2024-03-01', 1, 11)"));
+            original->commit();
+        }
+        sent->taken();
+        select(ident);
+        controls::waitForAllJobs(5000);
+        const auto all = sent->taken();
+        EXPECT_EQ(times(all, display), 1);
+        EXPECT_EQ(times(all, highest), 1);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE(all[i] == all[j]) << all[i].first.toStdString();
+        EXPECT_EQ(App.newmaxhistorie, newest);
+    }
+    // Both lists were filled by that one read.
+    select("A-101");
+    select("A-100");
+    EXPECT_EQ(w->HistorieListBox1->listCount(), 2);
+    EXPECT_EQ(w->KostenListBox->listCount(), 1);
+    EXPECT_EQ(w->EditFieldKosten1->text(), "12.50");
+    slot = original;
 }
 
 TEST_P(SelectedGaugeTest, TheGaugesTypeDecidesWhetherItGoesWithoutAnInterval) {
