@@ -193,12 +193,13 @@ void LoadListboxMain() {
         query.params = {station()};
         // The old rows go while the query runs.
         query.meanwhile = [list] { list->deleteAllRows(); };
-        // Ident and data_id differ from row to row; the rest repeats down the list.
+        // Ident, certificate, data_id and pm_id differ from row to row (kept
+        // for sharing, they cost more than they save); the rest repeats.
         query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& rows) {
             controls::ListBox::NewRow r;
             r.cells.reserve(13);
             for (int f = 1; f <= 13; ++f)
-                r.cells << (f == 1 || f == 5 ? texts.packed(c, f) : texts.of(c, f));
+                r.cells << (f == 1 || f == 4 || f == 5 || f == 6 ? texts.packed(c, f) : texts.of(c, f));
             rows.push_back(std::move(r));
         };
         listfill::Rows rows;
