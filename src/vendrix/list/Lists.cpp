@@ -187,9 +187,10 @@ void LoadListboxMain() {
         ControlFill fill(list);
         listfill::Query query;
         ruledBy(fill, query);
-        query.sql = QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, data_id, pm_id, "
-                                   "pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id "
-                                   "from vendrixdaten where stationkey = ?");
+        query.sql = QStringLiteral(
+            "select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, data_id, pm_id, "
+            "pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id "
+            "from vendrixdaten where stationkey = ?");
         query.params = {station()};
         // The old rows go while the query runs.
         query.meanwhile = [list] { list->deleteAllRows(); };
@@ -353,11 +354,12 @@ void loadvorgabewertelistbox(int pmid) {
         ControlFill fill(list);
         listfill::Query query;
         ruledBy(fill, query);
-        query.sql = QStringLiteral("select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
-                                   "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
-                                   "from vorgabewerte v, pruefpos_extern p, einheiten e "
-                                   "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
-                                   "and v.artikel_id = ?");
+        query.sql = QStringLiteral(
+            "select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
+            "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
+            "from vorgabewerte v, pruefpos_extern p, einheiten e "
+            "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
+            "and v.artikel_id = ?");
         query.params = {pmid};
         // A gauge has a few hundred positions at most: no need of another thread.
         query.away = false;
@@ -377,7 +379,8 @@ void loadvorgabewertelistbox(int pmid) {
         };
         listfill::Rows rows;
         const listfill::Outcome outcome = listfill::collect(query, rows);
-        if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("no cursor"));
+        if (outcome == listfill::Outcome::NoCursor)
+            throw trvdb::NilObjectException(QStringLiteral("no cursor"));
         if (outcome != listfill::Outcome::Taken) return;
         // Measured positions ("-") first, then the attribute positions: the
         // list's own order (its sort below finds them in it), given before the
