@@ -1,7 +1,7 @@
 #include "output/ListOutput.h"
 
 #include "app/Application.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
 #include "core/Boxes.h"

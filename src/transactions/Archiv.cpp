@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "gauges/ops/GaugeRecords.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"

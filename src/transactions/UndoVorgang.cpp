@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "core/Boxes.h"
 #include "controls/Dialogs.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
 #include "transactions/HistoryFrame.h"

@@ -1,4 +1,4 @@
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -375,6 +375,36 @@ TEST_F(VendrixListFills, ARebuildStartedWhileOneGivesWaySupersedesIt) {
     EXPECT_EQ(seenIncomplete, 0);
 }
 
+TEST_F(VendrixListFills, ADefaultValuesLoadStartedWhileOneGivesWaySupersedesIt) {
+    db->exec("insert into einheiten (einheiten_id, benennung1) values (900, 'mm')");
+    for (int i = 1; i <= 30; ++i) {
+        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (?, ?, ?)",
+                 {900 + i, QStringLiteral("Pos %1").arg(i), i % 3 ? QStringLiteral("-") : QStringLiteral("X")});
+        db->exec("insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, mu, evaluation, "
+                 "ezone) values (4, ?, 900, 1, 1, 1, 1, 1, 1)",
+                 {900 + i});
+    }
+    vendrix::ControlFill::setTurnInterval(0);
+    bool started = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!started) {
+            started = true;
+            vendrix::loadvorgabewertelistbox(4);
+        }
+    });
+    probe.start(0);
+    vendrix::loadvorgabewertelistbox(4);
+    probe.stop();
+    EXPECT_TRUE(started);
+    controls::ListBox* l = window->ListBox4;
+    ASSERT_EQ(l->listCount(), 30) << "exactly the positions of the gauge, none twice";
+    for (int r = 0; r < 30; ++r)
+        EXPECT_EQ(l->cell(r, 0), r < 20 ? "-" : "X") << r;
+    EXPECT_EQ(l->heading(5), "Einheit");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 TEST_F(VendrixListFills, NoWindowOrNoCursorIsToldAndEndsTheLoader) {
     window.reset();
     vendrix::LoadListboxMain();

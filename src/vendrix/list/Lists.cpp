@@ -6,25 +6,24 @@
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
+#include "controls/TextOrder.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NumberDisplay.h"
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
+#include "listfill/ListFill.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPalette>
 #include <QTreeView>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace vendrix {
@@ -57,12 +56,14 @@ const QString& station() {
 class FixedPoint {
   public:
     QString of(const trvdb::Cursor& c, int field) const {
-        const QByteArrayView b = c.bytes(field);
-        qint64 scaled = 0;
-        qsizetype end = 0;
-        if (!b.isEmpty() && !(plainInteger(b, &end, &scaled) && end == b.size()))
-            scaled = static_cast<qint64>(std::llround(trvdb::textToNumber(c.text(field))));
-        return shown(scaled);
+        char16_t text[kLongest];
+        return QString(reinterpret_cast<const QChar*>(text), shown(scaled(c, field), text));
+    }
+    // The same text, written into the fill's shared block: a number differs
+    // from row to row.
+    QString of(const trvdb::Cursor& c, int field, listfill::SharedTexts& texts) const {
+        char16_t text[kLongest];
+        return texts.packed(QStringView(text, shown(scaled(c, field), text)));
     }
 
   private:
@@ -85,25 +86,37 @@ class FixedPoint {
         *out = negative ? -v : v;
         return true;
     }
-    QString shown(qint64 scaled) const {
+    static qint64 scaled(const trvdb::Cursor& c, int field) {
+        const QByteArrayView b = c.bytes(field);
+        qint64 scaled = 0;
+        qsizetype end = 0;
+        if (!b.isEmpty() && !(plainInteger(b, &end, &scaled) && end == b.size()))
+            scaled = static_cast<qint64>(std::llround(trvdb::textToNumber(c.text(field))));
+        return scaled;
+    }
+    // Writes the text into out, character by character: building it with
+    // appends cost more than reading the value.
+    qsizetype shown(qint64 scaled, char16_t* out) const {
         const quint64 magnitude =
             scaled < 0 ? 0 - static_cast<quint64>(scaled) : static_cast<quint64>(scaled);
         char digits[24];
         int n = 0;
         for (quint64 m = magnitude; m != 0 || n < kDecimals; m /= 10)
             digits[n++] = char('0' + m % 10);
-        QString out;
-        out.reserve(n + 2 + mark_.size());
-        if (magnitude != 0 && scaled < 0) out += QLatin1Char('-');
+        char16_t* at = out;
+        if (magnitude != 0 && scaled < 0) *at++ = u'-';
         for (int i = n - 1; i >= kDecimals; --i)
-            out += QLatin1Char(digits[i]);
-        out += mark_;
+            *at++ = char16_t(digits[i]);
+        for (const QChar m : mark_)
+            *at++ = m.unicode();
         for (int i = kDecimals - 1; i >= 0; --i)
-            out += QLatin1Char(digits[i]);
-        return out;
+            *at++ = char16_t(digits[i]);
+        return at - out;
     }
     static constexpr int kDecimals = 5;
-    const QString mark_ = numbers::decimalMark();
+    // A sign, twenty digits and the mark.
+    static constexpr int kLongest = 64;
+    const QString mark_ = numbers::decimalMark().left(kLongest - 24);
 };
 
 } // namespace
@@ -157,27 +170,14 @@ void nilCursor(const char* label) {
 
 namespace {
 
-// Texts that repeat from row to row (cost centre, catalogue, ids, order)
-// become text once: a run of equal cells shares one string. The bytes
-// compared are the cursor's own, which stay put while it holds its rows.
-class RepeatedTexts {
-  public:
-    QString of(const trvdb::Cursor& c, int field) {
-        Last& last = last_[std::size_t(field)];
-        const QByteArrayView bytes = c.bytes(field);
-        if (last.valid && bytes == last.bytes) return last.text;
-        last = {true, bytes, c.text(field)};
-        return last.text;
-    }
-
-  private:
-    struct Last {
-        bool valid = false;
-        QByteArrayView bytes;
-        QString text;
+// The fill's own rule, in the shape listfill asks for: a newer fill of the
+// control or the window closing stops it, and it turns when its turn is due.
+void ruledBy(ControlFill& fill, listfill::Query& query) {
+    query.current = [&fill] { return fill.current(); };
+    query.yield = [&fill] {
+        if (fill.turnDue()) fill.giveWay();
     };
-    std::array<Last, 14> last_;
-};
+}
 
 } // namespace
 
@@ -185,49 +185,29 @@ void LoadListboxMain() {
     guardedFill("Loadlistboxmessdaten", [] {
         controls::ListBox* list = control(window().ListBox1);
         ControlFill fill(list);
-        std::vector<controls::ListBox::NewRow> rows;
-        RepeatedTexts texts;
-        const auto take = [&](trvdb::Cursor& c) {
+        listfill::Query query;
+        ruledBy(fill, query);
+        query.sql = QStringLiteral(
+            "select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, data_id, pm_id, "
+            "pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id "
+            "from vendrixdaten where stationkey = ?");
+        query.params = {station()};
+        // The old rows go while the query runs.
+        query.meanwhile = [list] { list->deleteAllRows(); };
+        // Ident, certificate, data_id and pm_id differ from row to row (kept
+        // for sharing, they cost more than they save); the rest repeats.
+        query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& rows) {
             controls::ListBox::NewRow r;
             r.cells.reserve(13);
             for (int f = 1; f <= 13; ++f)
-                r.cells << texts.of(c, f);
+                r.cells << (f == 1 || f == 4 || f == 5 || f == 6 ? texts.packed(c, f) : texts.of(c, f));
             rows.push_back(std::move(r));
-            c.moveNext();
         };
-        // The rows are read while the query still answers; the window goes on
-        // meanwhile, and the old rows go while the query runs.
-        Core::AwayHooks hooks;
-        hooks.meanwhile = [list] { list->deleteAllRows(); };
-        hooks.take = [&](trvdb::Cursor& c) {
-            QElapsedTimer slice;
-            slice.start();
-            while (fill.current() && !c.eof() && slice.elapsed() < 5)
-                take(c);
-        };
-        trvdb::Cursor c = core().SQLSELEKTAway(
-            QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, data_id, pm_id, "
-                           "pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id "
-                           "from vendrixdaten where stationkey = ?"),
-            {station()}, hooks);
-        if (!fill.current()) return;
-        if (c.isNil()) {
-            nilCursor("LoadListboxMessdaten");
-            return;
-        }
-        while (!c.eof()) {
-            take(c);
-            if (fill.turnDue() && !fill.giveWay()) return;
-        }
-        // Whole rows, in batches told to the view at once; the window turns
-        // between them only when its turn is due, since every turn repaints.
-        constexpr std::size_t batch = 2048;
-        for (std::size_t from = 0; from < rows.size(); from += batch) {
-            const std::size_t to = std::min(rows.size(), from + batch);
-            list->addRows({std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
-                           std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))});
-            if (to < rows.size() && fill.turnDue() && !fill.giveWay()) return;
-        }
+        listfill::Rows rows;
+        const listfill::Outcome outcome = listfill::collect(query, rows);
+        if (outcome == listfill::Outcome::NoCursor) nilCursor("LoadListboxMessdaten");
+        if (outcome != listfill::Outcome::Taken) return;
+        if (!listfill::addInBatches(list, std::move(rows), query.yield, query.current)) return;
         static const char* const headings[] = {"Ident-Nr.", "Kostenstelle", "Prüfkatalog", "Kalibrierschein",
                                                "data_id",   "pm_id",        "pmtyp_id",    "kst_id",
                                                "pk_id",     "intervall",    "auftrag",     "Extern",
@@ -372,47 +352,60 @@ void loadvorgabewertelistbox(int pmid) {
     try {
         controls::ListBox* list = control(window().ListBox4);
         ControlFill fill(list);
-        list->deleteAllRows();
-        const trvdb::Cursor cur = core().SQLSELEKT(
-            QStringLiteral("select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
-                           "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
-                           "from vorgabewerte v, pruefpos_extern p, einheiten e "
-                           "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
-                           "and v.artikel_id = ?"),
-            core().netdb, {pmid});
-        trvdb::Cursor c = cur;
-        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("no cursor"));
-        std::vector<controls::ListBox::NewRow> rows;
-        for (int col = 2; col <= 4; ++col)
-            list->setColumnAlignment(col, Qt::AlignRight);
-        list->setColumnAlignment(5, Qt::AlignHCenter);
-        auto hand = [&] {
-            if (rows.empty()) return;
-            list->addRows(std::move(rows));
-            rows.clear();
-        };
-        const FixedPoint fixed;
-        RepeatedTexts texts;
-        for (; !c.eof(); c.moveNext()) {
+        listfill::Query query;
+        ruledBy(fill, query);
+        query.sql = QStringLiteral(
+            "select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
+            "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
+            "from vorgabewerte v, pruefpos_extern p, einheiten e "
+            "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
+            "and v.artikel_id = ?");
+        query.params = {pmid};
+        // A gauge has a few hundred positions at most: no need of another thread.
+        query.away = false;
+        query.meanwhile = [list] { list->deleteAllRows(); };
+        // Name and position id differ from row to row; kind, unit and ids repeat.
+        query.takeRow = [fixed = FixedPoint()](const trvdb::Cursor& c, listfill::SharedTexts& texts,
+                                               listfill::Rows& rows) {
             const QString kind = texts.of(c, 1);
             const bool measured = kind == u"-";
-            auto number = [&](int field) { return measured ? fixed.of(c, field) : QString(); };
-            rows.push_back({{kind, c.text(2), number(3), number(4), number(5), texts.of(c, 6), texts.of(c, 7),
-                             texts.of(c, 8), c.text(9), texts.of(c, 10), number(11), texts.of(c, 12)}});
-            if (fill.turnDue()) {
-                hand();
-                if (!fill.giveWay()) return;
-            }
-        }
-        hand();
+            auto number = [&](int field) { return measured ? fixed.of(c, field, texts) : QString(); };
+            controls::ListBox::NewRow r;
+            r.cells.reserve(12);
+            r.cells << kind << texts.packed(c, 2) << number(3) << number(4) << number(5) << texts.of(c, 6)
+                    << texts.of(c, 7) << texts.of(c, 8) << texts.packed(c, 9) << texts.of(c, 10) << number(11)
+                    << texts.of(c, 12);
+            rows.push_back(std::move(r));
+        };
+        listfill::Rows rows;
+        const listfill::Outcome outcome = listfill::collect(query, rows);
+        if (outcome == listfill::Outcome::NoCursor)
+            throw trvdb::NilObjectException(QStringLiteral("no cursor"));
+        if (outcome != listfill::Outcome::Taken) return;
+        // Measured positions ("-") first, then the attribute positions: the
+        // list's own order (its sort below finds them in it), given before the
+        // view hears of the rows, so that it lays them out once.
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return controls::foldedCompare(a.cells[0], b.cells[0]) < 0;
+        });
+        // The value list's columns are shared with the staged results, which
+        // align them otherwise; a load that finds them set leaves them be.
+        const auto align = [list](int column, Qt::Alignment alignment) {
+            if (list->columnAlignment(column) != alignment) list->setColumnAlignment(column, alignment);
+        };
+        for (int col = 2; col <= 4; ++col)
+            align(col, Qt::AlignRight);
+        align(5, Qt::AlignHCenter);
+        if (!listfill::addInBatches(list, std::move(rows), query.yield, query.current)) return;
         static const char* const headings[] = {"Beschreibung", "Sollwert", "OT", "UT", "Einheit"};
-        for (int i = 0; i < 5; ++i)
-            list->setHeading(i + 1, QString::fromUtf8(headings[i]));
-        // Measured positions ("-") first, then the attribute positions.
+        for (int i = 0; i < 5; ++i) {
+            const QString heading = QString::fromUtf8(headings[i]);
+            if (list->heading(i + 1) != heading) list->setHeading(i + 1, heading);
+        }
         list->setColumnSortDirection(0, controls::ListBox::Ascending);
         list->setSortedColumn(0);
         list->sort();
-        // The view lays the sorted rows out now; left to its first paint, the
+        // The view lays the rows out now; left to its first paint, the
         // layout would ask for a second one.
         list->treeWidget()->doItemsLayout();
     } catch (const trvdb::NilObjectException&) {

@@ -1,6 +1,6 @@
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 
-#include "app/Application.h"
+#include "core/Core.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -85,7 +85,7 @@ Outcome collect(const Query& query, Rows& rows) {
         const std::size_t wanted = rows.size() + cursor.rowsReady();
         if (wanted > rows.capacity()) rows.reserve(std::max(wanted, 2 * rows.capacity()));
     };
-    Application::AwayHooks hooks;
+    Core::AwayHooks hooks;
     hooks.meanwhile = query.meanwhile;
     hooks.take = [&](trvdb::Cursor& cursor) {
         // The query keeps pace with a fill that takes its rows; one that
@@ -108,10 +108,10 @@ Outcome collect(const Query& query, Rows& rows) {
     };
     trvdb::Cursor cursor;
     if (query.away) {
-        cursor = App.SQLSELEKTAway(query.sql, query.params, hooks);
+        cursor = core().SQLSELEKTAway(query.sql, query.params, hooks);
     } else {
         if (query.meanwhile) query.meanwhile();
-        cursor = App.SQLSELEKT(query.sql, App.netdb, query.params);
+        cursor = core().SQLSELEKT(query.sql, core().netdb, query.params);
     }
     if (!current()) return Outcome::Superseded;
     if (cursor.isNil()) return Outcome::NoCursor;
