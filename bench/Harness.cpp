@@ -4,6 +4,7 @@
 #include "core/HeapTuning.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QWidget>
 #include <algorithm>
@@ -326,11 +327,40 @@ void HoldMeter::waitForTick() {
 
 namespace {
 
-// The turns the step leaves queued, and the paint of what it changed.
-void settle(QWidget* painted) {
+// Counts the paints of a widget and of what it holds while it lives.
+class PaintCount : public QObject {
+  public:
+    explicit PaintCount(QWidget* watched) : watched_(watched) {
+        if (watched_) QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCount() override {
+        if (watched_) QCoreApplication::instance()->removeEventFilter(this);
+    }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(receiver);
+            if (w == watched_ || watched_->isAncestorOf(w)) ++paints;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* watched_;
+};
+
+// The turns the step leaves queued, and the paint of what it changed: the
+// update it asked for is painted as the posted events are sent (a layout a
+// turn runs may ask for one more). A step that changed the widget without
+// asking for any paint gets one, so that no step ends before its paint;
+// a widget painted once already is not painted again.
+void settle(QWidget* painted, const PaintCount* paints = nullptr) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    if (painted && painted->isVisible()) painted->repaint();
+    QCoreApplication::sendPostedEvents();
+    if (painted && painted->isVisible() && (!paints || paints->paints == 0)) painted->repaint();
 }
 
 // Three decimals: a step of a fraction of a millisecond rounded to one
@@ -383,10 +413,11 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 if (s->prepare) s->prepare();
                 QWidget* painted = s->painted ? s->painted() : nullptr;
                 settle(painted);
+                const PaintCount paints(painted);
                 meter.begin();
                 t.start();
                 s->ours();
-                settle(painted);
+                settle(painted, &paints);
                 total += double(t.nsecsElapsed()) / 1e6;
                 hold = std::max(hold, meter.end());
             }
