@@ -23,10 +23,13 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -77,14 +80,40 @@ constexpr int kNumberColumn = 6;
 
 using controls::foldedCompare;
 
+// A short plain text as a key in the order the list compares texts in
+// (without regard to case): folded, and zero past its end, so that a text
+// comes before the longer ones it begins. Only for texts of at most 16
+// ASCII characters, none of them zero; others have no key.
+struct ShortKey {
+    std::uint64_t high = 0, low = 0;
+    bool operator<(const ShortKey& o) const { return high != o.high ? high < o.high : low < o.low; }
+    bool operator==(const ShortKey& o) const { return high == o.high && low == o.low; }
+    bool operator!=(const ShortKey& o) const { return !(*this == o); }
+};
+
+template <class Char> std::optional<ShortKey> shortKey(const Char* text, qsizetype length) {
+    if (length > 16) return std::nullopt;
+    std::uint64_t half[2] = {0, 0};
+    for (qsizetype i = 0; i < length; ++i) {
+        auto c = std::uint32_t(std::make_unsigned_t<Char>(text[i]));
+        if (c == 0 || c >= 0x80) return std::nullopt;
+        if (c >= 'A' && c <= 'Z') c += 32;
+        half[i / 8] |= std::uint64_t(c) << (8 * (7 - i % 8));
+    }
+    return ShortKey{half[0], half[1]};
+}
+
 // The order of the rows after a stable sort by the transaction number's
 // column and then one by the ident column, each as the list sorts (without
 // regard to case; a column without a sort order leaves the rows as they are).
 // A year holds a few rows per gauge: the idents (the texts, and the index of
 // each row's among them) are ranked once each, the rows grouped by rank, and
 // only a gauge's own rows compared by number.
+// numberKeys, when not empty, holds each row's key of its number: a year's
+// numbers are compared without reaching into the rows.
 std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& rows,
                                   const std::vector<int>& identOf, const std::vector<QString>& texts,
+                                  const std::vector<ShortKey>& numberKeys,
                                   controls::ListBox::SortDirection byIdent,
                                   controls::ListBox::SortDirection byNumber) {
     const std::size_t n = rows.size();
@@ -118,14 +147,33 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
         const auto key = [&](int k) {
             return std::u16string_view(folded.data() + at[std::size_t(k)].first, at[std::size_t(k)].second);
         };
+        // Short plain idents are compared by their keys, side by side.
+        std::vector<ShortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString& t : texts) {
+            const std::optional<ShortKey> k = shortKey(t.utf16(), t.size());
+            if (!k) {
+                keys.clear();
+                break;
+            }
+            keys.push_back(*k);
+        }
+        const bool keyed = keys.size() == texts.size();
         std::vector<int> byText(texts.size());
         std::iota(byText.begin(), byText.end(), 0);
-        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return key(a) < key(b); });
+        if (keyed)
+            std::sort(byText.begin(), byText.end(),
+                      [&](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+        else
+            std::sort(byText.begin(), byText.end(), [&](int a, int b) { return key(a) < key(b); });
+        const auto differ = [&](int a, int b) {
+            return keyed ? keys[std::size_t(a)] != keys[std::size_t(b)] : key(a) != key(b);
+        };
         // Texts that differ only in case rank alike.
         std::vector<int> rankOf(texts.size());
         int r = 0;
         for (std::size_t k = 0; k < byText.size(); ++k) {
-            if (k > 0 && key(byText[k - 1]) != key(byText[k])) ++r;
+            if (k > 0 && differ(byText[k - 1], byText[k])) ++r;
             rankOf[std::size_t(byText[k])] = r;
         }
         const bool down = byIdent == controls::ListBox::Descending;
@@ -141,7 +189,9 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
     }
     if (byNumber != controls::ListBox::NoSort) {
         const bool down = byNumber == controls::ListBox::Descending;
+        const bool keyed = numberKeys.size() == n;
         const auto before = [&](std::size_t a, std::size_t b) {
+            if (keyed) return down ? numberKeys[b] < numberKeys[a] : numberKeys[a] < numberKeys[b];
             const int c = foldedCompare(cellOf(a, kNumberColumn), cellOf(b, kNumberColumn));
             return down ? c > 0 : c < 0;
         };
@@ -208,12 +258,15 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         q.yield = yield;
         // The old rows go while the back-end works.
         q.meanwhile = [&] {
-            if (w) w->Listbox1->deleteAllRows();
+            if (w) w->Listbox1->deleteAllRows(yield);
         };
         // A gauge's ident is one text over its rows, numbered as it first comes.
         listfill::BytesMap<int> identIds;
         std::vector<QString> identTexts;
         std::vector<int> identOf;
+        // The numbers' keys, while every number so far has one.
+        std::vector<ShortKey> numberKeys;
+        bool numbersKeyed = true;
         // Date, cost centre, type and kind repeat down a year's list.
         q.takeRow = [&](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
             const QByteArrayView bytes = c.bytes(2);
@@ -228,33 +281,56 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
             cells << texts.of(c, 1) << identTexts[std::size_t(id)];
             for (int field = 3; field <= 6; ++field)
                 cells << texts.of(c, field);
-            cells << c.text(7);
+            cells << texts.packed(c, 7);
             into.push_back({std::move(cells)});
+            if (numbersKeyed) {
+                const QByteArrayView number = c.bytes(7);
+                if (const std::optional<ShortKey> k = shortKey(number.data(), number.size()))
+                    numberKeys.push_back(*k);
+                else
+                    numbersKeyed = false;
+            }
         };
         const listfill::Outcome outcome = listfill::collect(q, rows);
-        identIds.clear();
         if (outcome == listfill::Outcome::Superseded) return;
         // A nil cursor is the missing-object failure.
         if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
         // The list shows the rows by ident number, and by transaction number
         // among one gauge's (the heading of that column pressed first, then
         // the ident column's order). That order is made beside the window,
-        // before the rows go in: it is the list's own, which need not sort them again.
+        // before the rows go in: it is the list's own, which need not sort
+        // them again. The rows are put in it and made list rows there too,
+        // and what the fill held goes there, so the window only takes them.
         const bool pressedAgain = list->sortedColumn() == kNumberColumn;
         controls::ListBox::SortDirection byNumber = list->columnSortDirection(kNumberColumn);
         if (pressedAgain)
             byNumber = byNumber == controls::ListBox::Descending ? controls::ListBox::Ascending
                                                                  : controls::ListBox::Descending;
         const controls::ListBox::SortDirection byIdent = list->columnSortDirection(kIdentColumn);
-        std::vector<std::size_t> order(rows.size());
-        controls::runBeside([&] { order = logOrder(rows, identOf, identTexts, byIdent, byNumber); });
-        if (superseded()) return;
-        putInOrder(rows, order);
-        if (!listfill::addInBatches(list, std::move(rows), yield, [&] { return !superseded(); }, 4096)) return;
+        controls::ListBox::MadeRows made;
+        std::size_t firstGiven = 0;
+        controls::runBeside([&] {
+            identIds.clear();
+            if (!numbersKeyed) numberKeys.clear();
+            const std::vector<std::size_t> order =
+                logOrder(rows, identOf, identTexts, numberKeys, byIdent, byNumber);
+            putInOrder(rows, order);
+            made = controls::ListBox::makeRows(std::move(rows));
+            listfill::Rows().swap(rows);
+            firstGiven = std::size_t(std::find(order.begin(), order.end(), std::size_t(0)) - order.begin());
+            std::vector<int>().swap(identOf);
+            std::vector<ShortKey>().swap(numberKeys);
+            std::vector<QString>().swap(identTexts);
+        });
+        if (superseded()) {
+            // A newer load owns the list: these rows go beside the window too.
+            controls::runBeside([&] { made = {}; });
+            return;
+        }
+        list->addRows(std::move(made));
         // The first row the query gave is the one selected, wherever the
         // order put it.
-        if (list->listCount() > 0)
-            list->setListIndex(int(std::find(order.begin(), order.end(), std::size_t(0)) - order.begin()));
+        if (list->listCount() > 0) list->setListIndex(int(firstGiven));
         // The heading press's marks, without its sort: the rows are in order.
         list->setColumnSortDirection(kNumberColumn, byNumber);
         list->setSortedColumn(kNumberColumn);

@@ -153,6 +153,22 @@ TEST_P(LogBook, OrderFollowsTheHeadingsPressed) {
     reloadAndCheck({u("102"), u("107"), u("103"), u("120"), u("101"), u("1009")});
 }
 
+// Plain idents order without regard to case, an ident that begins a longer
+// one first, and a gauge's rows by number as text.
+TEST_P(LogBook, PlainIdentsOrderWithoutRegardToCase) {
+    exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, notes)"
+                         " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
+    exec(QStringLiteral("update artikel set ident_nr = 'pm-a' where artikel_id = 1"));
+    exec(QStringLiteral("update artikel set ident_nr = 'PM-B' where artikel_id = 2"));
+    exec(QStringLiteral("update artikel set ident_nr = 'PM-' where artikel_id = 3"));
+    WindowLog* log = openLog();
+    EXPECT_EQ(ids(log), (QStringList{u("102"), u("1009"), u("101"), u("120"), u("103"), u("107")}));
+    log->Listbox1->pressHeader(1);
+    (new ClassLoadHistorieLog)->Run();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(ids(log), (QStringList{u("103"), u("107"), u("1009"), u("101"), u("120"), u("102")}));
+}
+
 TEST_P(LogBook, DateButtonsLoadTheRangeAndRefuseAReversedOne) {
     WindowLog* log = openLog();
     CalendarModule::gReturnDate = QDateTime(QDate(2024, 5, 6), QTime(12, 0));
