@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -32,6 +33,8 @@
 #include <type_traits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -102,6 +105,73 @@ template <class Char> std::optional<ShortKey> shortKey(const Char* text, qsizety
     }
     return ShortKey{half[0], half[1]};
 }
+
+// The number of each gauge's ident, in the order the idents first came: a
+// year meets tens of thousands of idents a few times each, and each look-up
+// costs the window one place in one table, not a chain of nodes apart.
+class IdentNumbers {
+  public:
+    // The ident's number, or the next one for an ident not met before (isNew).
+    int of(QByteArrayView bytes, bool& isNew) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        Slot key;
+        std::memcpy(key.head, bytes.data(), std::size_t(std::min<qsizetype>(bytes.size(), 16)));
+        key.length = std::uint32_t(bytes.size());
+        const std::string_view whole(bytes.data(), std::size_t(bytes.size()));
+        for (std::size_t i = place(key);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& s = slots_[i];
+            if (s.number < 0) {
+                key.number = int(used_++);
+                if (key.length > 16) longer_.emplace(key.number, whole);
+                s = key;
+                isNew = true;
+                return s.number;
+            }
+            if (s.length == key.length && std::memcmp(s.head, key.head, 16) == 0 &&
+                (key.length <= 16 || longer_.at(s.number) == whole)) {
+                isNew = false;
+                return s.number;
+            }
+        }
+    }
+    void clear() {
+        std::vector<Slot>().swap(slots_);
+        longer_.clear();
+        used_ = 0;
+    }
+
+  private:
+    // An ident's first 16 bytes (zero after its end) and its length; the
+    // bytes of a longer one are kept apart.
+    struct Slot {
+        char head[16] = {};
+        std::uint32_t length = 0;
+        int number = -1; // -1: free
+    };
+    std::size_t place(const Slot& s) const {
+        std::uint64_t a, b;
+        std::memcpy(&a, s.head, 8);
+        std::memcpy(&b, s.head + 8, 8);
+        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ s.length;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return std::size_t(h) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(1024, 2 * slots_.size())));
+        for (const Slot& s : old) {
+            if (s.number < 0) continue;
+            std::size_t i = place(s);
+            while (slots_[i].number >= 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::unordered_map<int, std::string> longer_;
+};
 
 // The order of the rows after a stable sort by the transaction number's
 // column and then one by the ident column, each as the list sorts (without
@@ -261,7 +331,7 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
             if (w) w->Listbox1->deleteAllRows(yield);
         };
         // A gauge's ident is one text over its rows, numbered as it first comes.
-        listfill::BytesMap<int> identIds;
+        IdentNumbers identIds;
         std::vector<QString> identTexts;
         std::vector<int> identOf;
         // The numbers' keys, while every number so far has one.
@@ -269,11 +339,9 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         bool numbersKeyed = true;
         // Date, cost centre, type and kind repeat down a year's list.
         q.takeRow = [&](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            const QByteArrayView bytes = c.bytes(2);
-            const std::string_view ident(bytes.data(), std::size_t(bytes.size()));
-            const int* known = identIds.find(ident);
-            const int id = known ? *known : identIds.add(ident, int(identTexts.size()));
-            if (!known) identTexts.push_back(c.text(2));
+            bool isNew = false;
+            const int id = identIds.of(c.bytes(2), isNew);
+            if (isNew) identTexts.push_back(c.text(2));
             identOf.push_back(id);
             // Shared texts are counted once.
             controls::RowTexts cells;
