@@ -115,7 +115,8 @@ class IdentNumbers {
     int of(QByteArrayView bytes, bool& isNew) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
         Slot key;
-        std::memcpy(key.head, bytes.data(), std::size_t(std::min<qsizetype>(bytes.size(), 16)));
+        if (!bytes.isEmpty())
+            std::memcpy(key.head, bytes.data(), std::size_t(std::min<qsizetype>(bytes.size(), 16)));
         key.length = std::uint32_t(bytes.size());
         const std::string_view whole(bytes.data(), std::size_t(bytes.size()));
         for (std::size_t i = place(key);; i = (i + 1) & (slots_.size() - 1)) {
