@@ -196,11 +196,26 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::vector<int> rank(n, 0);
+    // Where each run of rows of one ident ends in the order.
+    std::vector<std::size_t> runEnds{n};
     if (byIdent != controls::ListBox::NoSort && n > 1) {
-        // The folded texts side by side, compared as the list compares them.
+        // Short plain idents are compared by their keys, side by side.
+        std::vector<ShortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString& t : texts) {
+            const std::optional<ShortKey> k = shortKey(t.utf16(), t.size());
+            if (!k) {
+                keys.clear();
+                break;
+            }
+            keys.push_back(*k);
+        }
+        const bool keyed = keys.size() == texts.size();
+        // Other idents: the folded texts side by side, compared as the list
+        // compares them.
         std::u16string folded;
-        std::vector<std::pair<std::size_t, std::size_t>> at(texts.size());
-        for (std::size_t k = 0; k < texts.size(); ++k) {
+        std::vector<std::pair<std::size_t, std::size_t>> at(keyed ? 0 : texts.size());
+        for (std::size_t k = 0; k < at.size(); ++k) {
             const QString& t = texts[k];
             at[k] = {folded.size(), std::size_t(t.size())};
             const bool ascii = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -218,18 +233,6 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
         const auto key = [&](int k) {
             return std::u16string_view(folded.data() + at[std::size_t(k)].first, at[std::size_t(k)].second);
         };
-        // Short plain idents are compared by their keys, side by side.
-        std::vector<ShortKey> keys;
-        keys.reserve(texts.size());
-        for (const QString& t : texts) {
-            const std::optional<ShortKey> k = shortKey(t.utf16(), t.size());
-            if (!k) {
-                keys.clear();
-                break;
-            }
-            keys.push_back(*k);
-        }
-        const bool keyed = keys.size() == texts.size();
         std::vector<int> byText(texts.size());
         std::iota(byText.begin(), byText.end(), 0);
         if (keyed)
@@ -257,6 +260,7 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
         std::partial_sum(start.begin(), start.end(), start.begin());
         for (std::size_t i = 0; i < n; ++i)
             order[start[std::size_t(rank[i])]++] = i;
+        runEnds.assign(start.begin(), start.begin() + r + 1);
     }
     if (byNumber != controls::ListBox::NoSort) {
         const bool down = byNumber == controls::ListBox::Descending;
@@ -266,10 +270,8 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
             const int c = foldedCompare(cellOf(a, kNumberColumn), cellOf(b, kNumberColumn));
             return down ? c > 0 : c < 0;
         };
-        for (std::size_t from = 0; from < n;) {
-            std::size_t to = from + 1;
-            while (to < n && rank[order[to]] == rank[order[from]])
-                ++to;
+        std::size_t from = 0;
+        for (const std::size_t to : runEnds) {
             // A gauge's few rows are put in place one by one, equal ones after.
             for (std::size_t i = from + 1; i < to; ++i) {
                 const std::size_t row = order[i];
