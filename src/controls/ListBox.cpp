@@ -703,10 +703,18 @@ void ListBox::addRow(const QStringList& cells) {
     placeRow(newRow(false, cells));
 }
 
-void ListBox::addRows(std::vector<NewRow> rows) {
-    if (rows.empty()) return;
-    std::vector<std::unique_ptr<ListRow>> made;
-    made.reserve(rows.size());
+ListBox::MadeRows::MadeRows() = default;
+ListBox::MadeRows::MadeRows(MadeRows&& other) noexcept = default;
+ListBox::MadeRows& ListBox::MadeRows::operator=(MadeRows&& other) noexcept = default;
+ListBox::MadeRows::~MadeRows() = default;
+
+std::size_t ListBox::MadeRows::size() const {
+    return rows_.size();
+}
+
+ListBox::MadeRows ListBox::makeRows(std::vector<NewRow> rows) {
+    MadeRows made;
+    made.rows_.reserve(rows.size());
     for (NewRow& n : rows) {
         auto r = std::make_unique<ListRow>();
         r->setCells(std::move(n.cells));
@@ -717,15 +725,24 @@ void ListBox::addRows(std::vector<NewRow> rows) {
             for (int c = n.markFirst; c <= n.markLast; ++c)
                 r->extraFor(c).fontFlags = flags;
         }
-        made.push_back(std::move(r));
+        made.rows_.push_back(std::move(r));
     }
-    ListRow* last = made.back().get();
+    return made;
+}
+
+void ListBox::addRows(std::vector<NewRow> rows) {
+    addRows(makeRows(std::move(rows)));
+}
+
+void ListBox::addRows(MadeRows rows) {
+    if (rows.rows_.empty()) return;
+    ListRow* last = rows.rows_.back().get();
     ++muteSelection_;
     if (!expandTargets_.empty()) {
         hasChildRows_ = true;
-        model_->appendAll(expandTargets_.back(), std::move(made));
+        model_->appendAll(expandTargets_.back(), std::move(rows.rows_));
     } else {
-        model_->appendAll(&model_->root, std::move(made));
+        model_->appendAll(&model_->root, std::move(rows.rows_));
     }
     --muteSelection_;
     lastRow_ = last;
@@ -758,14 +775,25 @@ void ListBox::removeRow(int row) {
 }
 
 void ListBox::deleteAllRows() {
+    deleteAllRows({});
+}
+
+void ListBox::deleteAllRows(const std::function<void()>& yield) {
     ++muteSelection_;
     static_cast<ListTree*>(tree_)->pendingEdit = QPersistentModelIndex();
-    model_->clear();
+    RowList gone = model_->takeAll();
     --muteSelection_;
     lastRow_ = nullptr;
     hasChildRows_ = false;
     rowsChanged();
     onSelectionChanged();
+    if (!yield) return;
+    // Freed on the window's thread all the same, and before a fill takes
+    // room: a list filled while they go would find its room in pieces.
+    for (std::size_t i = 0; i < gone.size(); ++i) {
+        gone[i].reset();
+        if (i % 256 == 255) yield();
+    }
 }
 
 void ListBox::rowsChanged() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QModelIndex;
@@ -86,6 +87,22 @@ class ListBox : public QWidget {
     // Many rows at the end as addRow would add them one by one, with the view
     // told once: for filling a large list.
     void addRows(std::vector<NewRow> rows);
+    // Rows made for addRows ahead of it, on any thread: they belong to no
+    // list yet, so a year's rows cost the window only their taking.
+    class MadeRows {
+      public:
+        MadeRows();
+        MadeRows(MadeRows&& other) noexcept;
+        MadeRows& operator=(MadeRows&& other) noexcept;
+        ~MadeRows();
+        std::size_t size() const;
+
+      private:
+        friend class ListBox;
+        std::vector<std::unique_ptr<ListRow>> rows_;
+    };
+    static MadeRows makeRows(std::vector<NewRow> rows);
+    void addRows(MadeRows rows);
     void addFolder(const QStringList& cells = {});
     void addFolder(const QString& firstCell) { addFolder(QStringList{firstCell}); }
     // Inserts at the top level so that the new row is shown at index row.
@@ -93,6 +110,10 @@ class ListBox : public QWidget {
     void insertFolder(int row, const QStringList& cells = {});
     void removeRow(int row); // a folder row goes with its shown descendants
     void deleteAllRows();
+    // Empties the list at once, as deleteAllRows does, and lets its rows go
+    // a slice at a time with the given turn of the event loop in between:
+    // a year's rows take longer to free than the window may be held.
+    void deleteAllRows(const std::function<void()>& yield);
 
     // ---- cells --------------------------------------------------------------
     QString cell(int row, int column) const;

@@ -123,11 +123,17 @@ void ListModel::removeChildren(ListRow* parent) {
 }
 
 void ListModel::clear() {
-    beginResetModel();
     // The list's rows go, and with them the room they took.
-    if (root.more) RowList().swap(root.more->children);
+    takeAll();
+}
+
+RowList ListModel::takeAll() {
+    RowList rows;
+    beginResetModel();
+    if (root.more) rows.swap(root.more->children);
     plainRows_ = true;
     endResetModel();
+    return rows;
 }
 
 void ListModel::setColumns(int count) {

@@ -125,6 +125,8 @@ class ListModel : public QAbstractItemModel {
     void remove(ListRow* row);
     void removeChildren(ListRow* parent);
     void clear();
+    // Empties the list and hands its rows over.
+    RowList takeAll();
     void setColumns(int count);
     void cellChanged(ListRow* row, int column, const QList<int>& roles);
     // Sorts every row among its siblings by one column's text, without regard

@@ -23,12 +23,18 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -77,14 +83,108 @@ constexpr int kNumberColumn = 6;
 
 using controls::foldedCompare;
 
+// A short plain text as a key in the order the list compares texts in
+// (without regard to case): folded, and zero past its end, so that a text
+// comes before the longer ones it begins. Only for texts of at most 16
+// ASCII characters, none of them zero; others have no key.
+struct ShortKey {
+    std::uint64_t high = 0, low = 0;
+    bool operator<(const ShortKey& o) const { return high != o.high ? high < o.high : low < o.low; }
+    bool operator==(const ShortKey& o) const { return high == o.high && low == o.low; }
+    bool operator!=(const ShortKey& o) const { return !(*this == o); }
+};
+
+template <class Char> std::optional<ShortKey> shortKey(const Char* text, qsizetype length) {
+    if (length > 16) return std::nullopt;
+    std::uint64_t half[2] = {0, 0};
+    for (qsizetype i = 0; i < length; ++i) {
+        auto c = std::uint32_t(std::make_unsigned_t<Char>(text[i]));
+        if (c == 0 || c >= 0x80) return std::nullopt;
+        if (c >= 'A' && c <= 'Z') c += 32;
+        half[i / 8] |= std::uint64_t(c) << (8 * (7 - i % 8));
+    }
+    return ShortKey{half[0], half[1]};
+}
+
+// The number of each gauge's ident, in the order the idents first came: a
+// year meets tens of thousands of idents a few times each, and each look-up
+// costs the window one place in one table, not a chain of nodes apart.
+class IdentNumbers {
+  public:
+    // The ident's number, or the next one for an ident not met before (isNew).
+    int of(QByteArrayView bytes, bool& isNew) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        Slot key;
+        if (!bytes.isEmpty())
+            std::memcpy(key.head, bytes.data(), std::size_t(std::min<qsizetype>(bytes.size(), 16)));
+        key.length = std::uint32_t(bytes.size());
+        const std::string_view whole(bytes.data(), std::size_t(bytes.size()));
+        for (std::size_t i = place(key);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& s = slots_[i];
+            if (s.number < 0) {
+                key.number = int(used_++);
+                if (key.length > 16) longer_.emplace(key.number, whole);
+                s = key;
+                isNew = true;
+                return s.number;
+            }
+            if (s.length == key.length && std::memcmp(s.head, key.head, 16) == 0 &&
+                (key.length <= 16 || longer_.at(s.number) == whole)) {
+                isNew = false;
+                return s.number;
+            }
+        }
+    }
+    void clear() {
+        std::vector<Slot>().swap(slots_);
+        longer_.clear();
+        used_ = 0;
+    }
+
+  private:
+    // An ident's first 16 bytes (zero after its end) and its length; the
+    // bytes of a longer one are kept apart.
+    struct Slot {
+        char head[16] = {};
+        std::uint32_t length = 0;
+        int number = -1; // -1: free
+    };
+    std::size_t place(const Slot& s) const {
+        std::uint64_t a, b;
+        std::memcpy(&a, s.head, 8);
+        std::memcpy(&b, s.head + 8, 8);
+        std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ s.length;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return std::size_t(h) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(1024, 2 * slots_.size())));
+        for (const Slot& s : old) {
+            if (s.number < 0) continue;
+            std::size_t i = place(s);
+            while (slots_[i].number >= 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::unordered_map<int, std::string> longer_;
+};
+
 // The order of the rows after a stable sort by the transaction number's
 // column and then one by the ident column, each as the list sorts (without
 // regard to case; a column without a sort order leaves the rows as they are).
 // A year holds a few rows per gauge: the idents (the texts, and the index of
 // each row's among them) are ranked once each, the rows grouped by rank, and
 // only a gauge's own rows compared by number.
+// numberKeys, when not empty, holds each row's key of its number: a year's
+// numbers are compared without reaching into the rows.
 std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& rows,
                                   const std::vector<int>& identOf, const std::vector<QString>& texts,
+                                  const std::vector<ShortKey>& numberKeys,
                                   controls::ListBox::SortDirection byIdent,
                                   controls::ListBox::SortDirection byNumber) {
     const std::size_t n = rows.size();
@@ -96,11 +196,26 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::vector<int> rank(n, 0);
+    // Where each run of rows of one ident ends in the order.
+    std::vector<std::size_t> runEnds{n};
     if (byIdent != controls::ListBox::NoSort && n > 1) {
-        // The folded texts side by side, compared as the list compares them.
+        // Short plain idents are compared by their keys, side by side.
+        std::vector<ShortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString& t : texts) {
+            const std::optional<ShortKey> k = shortKey(t.utf16(), t.size());
+            if (!k) {
+                keys.clear();
+                break;
+            }
+            keys.push_back(*k);
+        }
+        const bool keyed = keys.size() == texts.size();
+        // Other idents: the folded texts side by side, compared as the list
+        // compares them.
         std::u16string folded;
-        std::vector<std::pair<std::size_t, std::size_t>> at(texts.size());
-        for (std::size_t k = 0; k < texts.size(); ++k) {
+        std::vector<std::pair<std::size_t, std::size_t>> at(keyed ? 0 : texts.size());
+        for (std::size_t k = 0; k < at.size(); ++k) {
             const QString& t = texts[k];
             at[k] = {folded.size(), std::size_t(t.size())};
             const bool ascii = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -120,12 +235,19 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
         };
         std::vector<int> byText(texts.size());
         std::iota(byText.begin(), byText.end(), 0);
-        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return key(a) < key(b); });
+        if (keyed)
+            std::sort(byText.begin(), byText.end(),
+                      [&](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+        else
+            std::sort(byText.begin(), byText.end(), [&](int a, int b) { return key(a) < key(b); });
+        const auto differ = [&](int a, int b) {
+            return keyed ? keys[std::size_t(a)] != keys[std::size_t(b)] : key(a) != key(b);
+        };
         // Texts that differ only in case rank alike.
         std::vector<int> rankOf(texts.size());
         int r = 0;
         for (std::size_t k = 0; k < byText.size(); ++k) {
-            if (k > 0 && key(byText[k - 1]) != key(byText[k])) ++r;
+            if (k > 0 && differ(byText[k - 1], byText[k])) ++r;
             rankOf[std::size_t(byText[k])] = r;
         }
         const bool down = byIdent == controls::ListBox::Descending;
@@ -138,17 +260,18 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
         std::partial_sum(start.begin(), start.end(), start.begin());
         for (std::size_t i = 0; i < n; ++i)
             order[start[std::size_t(rank[i])]++] = i;
+        runEnds.assign(start.begin(), start.begin() + r + 1);
     }
     if (byNumber != controls::ListBox::NoSort) {
         const bool down = byNumber == controls::ListBox::Descending;
+        const bool keyed = numberKeys.size() == n;
         const auto before = [&](std::size_t a, std::size_t b) {
+            if (keyed) return down ? numberKeys[b] < numberKeys[a] : numberKeys[a] < numberKeys[b];
             const int c = foldedCompare(cellOf(a, kNumberColumn), cellOf(b, kNumberColumn));
             return down ? c > 0 : c < 0;
         };
-        for (std::size_t from = 0; from < n;) {
-            std::size_t to = from + 1;
-            while (to < n && rank[order[to]] == rank[order[from]])
-                ++to;
+        std::size_t from = 0;
+        for (const std::size_t to : runEnds) {
             // A gauge's few rows are put in place one by one, equal ones after.
             for (std::size_t i = from + 1; i < to; ++i) {
                 const std::size_t row = order[i];
@@ -208,19 +331,20 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         q.yield = yield;
         // The old rows go while the back-end works.
         q.meanwhile = [&] {
-            if (w) w->Listbox1->deleteAllRows();
+            if (w) w->Listbox1->deleteAllRows(yield);
         };
         // A gauge's ident is one text over its rows, numbered as it first comes.
-        listfill::BytesMap<int> identIds;
+        IdentNumbers identIds;
         std::vector<QString> identTexts;
         std::vector<int> identOf;
+        // The numbers' keys, while every number so far has one.
+        std::vector<ShortKey> numberKeys;
+        bool numbersKeyed = true;
         // Date, cost centre, type and kind repeat down a year's list.
         q.takeRow = [&](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
-            const QByteArrayView bytes = c.bytes(2);
-            const std::string_view ident(bytes.data(), std::size_t(bytes.size()));
-            const int* known = identIds.find(ident);
-            const int id = known ? *known : identIds.add(ident, int(identTexts.size()));
-            if (!known) identTexts.push_back(c.text(2));
+            bool isNew = false;
+            const int id = identIds.of(c.bytes(2), isNew);
+            if (isNew) identTexts.push_back(c.text(2));
             identOf.push_back(id);
             // Shared texts are counted once.
             controls::RowTexts cells;
@@ -228,33 +352,56 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
             cells << texts.of(c, 1) << identTexts[std::size_t(id)];
             for (int field = 3; field <= 6; ++field)
                 cells << texts.of(c, field);
-            cells << c.text(7);
+            cells << texts.packed(c, 7);
             into.push_back({std::move(cells)});
+            if (numbersKeyed) {
+                const QByteArrayView number = c.bytes(7);
+                if (const std::optional<ShortKey> k = shortKey(number.data(), number.size()))
+                    numberKeys.push_back(*k);
+                else
+                    numbersKeyed = false;
+            }
         };
         const listfill::Outcome outcome = listfill::collect(q, rows);
-        identIds.clear();
         if (outcome == listfill::Outcome::Superseded) return;
         // A nil cursor is the missing-object failure.
         if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
         // The list shows the rows by ident number, and by transaction number
         // among one gauge's (the heading of that column pressed first, then
         // the ident column's order). That order is made beside the window,
-        // before the rows go in: it is the list's own, which need not sort them again.
+        // before the rows go in: it is the list's own, which need not sort
+        // them again. The rows are put in it and made list rows there too,
+        // and what the fill held goes there, so the window only takes them.
         const bool pressedAgain = list->sortedColumn() == kNumberColumn;
         controls::ListBox::SortDirection byNumber = list->columnSortDirection(kNumberColumn);
         if (pressedAgain)
             byNumber = byNumber == controls::ListBox::Descending ? controls::ListBox::Ascending
                                                                  : controls::ListBox::Descending;
         const controls::ListBox::SortDirection byIdent = list->columnSortDirection(kIdentColumn);
-        std::vector<std::size_t> order(rows.size());
-        controls::runBeside([&] { order = logOrder(rows, identOf, identTexts, byIdent, byNumber); });
-        if (superseded()) return;
-        putInOrder(rows, order);
-        if (!listfill::addInBatches(list, std::move(rows), yield, [&] { return !superseded(); }, 4096)) return;
+        controls::ListBox::MadeRows made;
+        std::size_t firstGiven = 0;
+        controls::runBeside([&] {
+            identIds.clear();
+            if (!numbersKeyed) numberKeys.clear();
+            const std::vector<std::size_t> order =
+                logOrder(rows, identOf, identTexts, numberKeys, byIdent, byNumber);
+            putInOrder(rows, order);
+            made = controls::ListBox::makeRows(std::move(rows));
+            listfill::Rows().swap(rows);
+            firstGiven = std::size_t(std::find(order.begin(), order.end(), std::size_t(0)) - order.begin());
+            std::vector<int>().swap(identOf);
+            std::vector<ShortKey>().swap(numberKeys);
+            std::vector<QString>().swap(identTexts);
+        });
+        if (superseded()) {
+            // A newer load owns the list: these rows go beside the window too.
+            controls::runBeside([&] { made = {}; });
+            return;
+        }
+        list->addRows(std::move(made));
         // The first row the query gave is the one selected, wherever the
         // order put it.
-        if (list->listCount() > 0)
-            list->setListIndex(int(std::find(order.begin(), order.end(), std::size_t(0)) - order.begin()));
+        if (list->listCount() > 0) list->setListIndex(int(firstGiven));
         // The heading press's marks, without its sort: the rows are in order.
         list->setColumnSortDirection(kNumberColumn, byNumber);
         list->setSortedColumn(kNumberColumn);

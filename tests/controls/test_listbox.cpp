@@ -16,6 +16,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <thread>
 
 using controls::ListBox;
 
@@ -553,7 +554,11 @@ TEST(ListBox, SortingATreeKeepsFoldersOpenAndTheSelection) {
     EXPECT_EQ(lb.rowOf(lb.rowIndex(5)), 5);
 }
 
-TEST(ListBox, AddRowsAppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
+// The rows go in as given, whether the list makes them or they were made
+// ahead on another thread.
+class AddRows : public testing::TestWithParam<bool> {};
+
+TEST_P(AddRows, AppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
     ListBox lb;
     lb.setColumnCount(3);
     lb.addRow(QStringList{"a", "1", "x"});
@@ -562,7 +567,15 @@ TEST(ListBox, AddRowsAppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
     rows.push_back({{"b", "2", "y"}, 0, 1, true, false});
     rows.push_back({{"c", "3", "z", "hidden"}, 1, 2, false, true});
     rows.push_back({{"d"}});
-    lb.addRows(std::move(rows));
+    if (GetParam()) {
+        ListBox::MadeRows made;
+        std::thread beside([&] { made = ListBox::makeRows(std::move(rows)); });
+        beside.join();
+        EXPECT_EQ(made.size(), 3u);
+        lb.addRows(std::move(made));
+    } else {
+        lb.addRows(std::move(rows));
+    }
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
     EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
@@ -584,4 +597,37 @@ TEST(ListBox, AddRowsAppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
     EXPECT_EQ(shownRows(lb), (QStringList{"a", "c", "d", "e"}));
     EXPECT_TRUE(lb.cellItalic(1, 2));
     EXPECT_EQ(lb.lastIndex(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListBox, AddRows, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "MadeAhead" : "Given"; });
+
+// A list emptied with turns in between is empty at once, its selection
+// gone; its rows go during the turns, and the texts taken from it before
+// stay as they were.
+TEST(ListBox, EmptyingWithTurnsEmptiesAtOnceAndKeepsTakenTexts) {
+    ListBox lb;
+    lb.setColumnCount(2);
+    std::vector<ListBox::NewRow> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back({{QString::number(i), QStringLiteral("row %1").arg(i)}});
+    lb.addRows(std::move(rows));
+    lb.setListIndex(1500);
+    const std::vector<QString> taken = lb.shownCells(0, 2);
+    QSignalSpy change(&lb, &ListBox::change);
+    int turns = 0;
+    lb.deleteAllRows([&] {
+        ++turns;
+        EXPECT_EQ(lb.listCount(), 0);
+        EXPECT_EQ(lb.listIndex(), -1);
+    });
+    EXPECT_GT(turns, 1);
+    EXPECT_EQ(change.count(), 1);
+    EXPECT_EQ(lb.listCount(), 0);
+    EXPECT_EQ(lb.lastIndex(), -1);
+    ASSERT_EQ(taken.size(), 6000u);
+    EXPECT_EQ(taken[3000], "1500");
+    EXPECT_EQ(taken[5999], "row 2999");
+    lb.addRow(QStringList{"next"});
+    EXPECT_EQ(shownRows(lb), (QStringList{"next"}));
 }

@@ -8,6 +8,7 @@
 #include "../controls/Screenshots.h"
 
 #include <QApplication>
+#include <array>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -151,6 +152,31 @@ TEST_P(LogBook, OrderFollowsTheHeadingsPressed) {
     // The number's heading pressed last: the load turns the numbers round too.
     list->pressHeader(6);
     reloadAndCheck({u("102"), u("107"), u("103"), u("120"), u("101"), u("1009")});
+}
+
+// Plain idents order without regard to case, an ident that begins a longer
+// one first, and a gauge's rows by number as text; long idents that begin
+// alike are told apart.
+TEST_P(LogBook, PlainIdentsOrderWithoutRegardToCase) {
+    exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, notes)"
+                         " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
+    const std::array<const char*, 3> identSets[] = {{"pm-a", "PM-B", "PM-"},
+                                                    {"pm-a-0123456789-x", "PM-A-0123456789-Y", "PM-A"}};
+    WindowLog* log = openLog();
+    for (const auto& idents : identSets) {
+        SCOPED_TRACE(idents[0]);
+        for (int gauge = 1; gauge <= 3; ++gauge)
+            exec(QStringLiteral("update artikel set ident_nr = ? where artikel_id = %1").arg(gauge),
+                 {QString::fromLatin1(idents[std::size_t(gauge - 1)])});
+        log->Listbox1->setColumnSortDirection(1, controls::ListBox::Ascending);
+        (new ClassLoadHistorieLog)->Run();
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        EXPECT_EQ(ids(log), (QStringList{u("102"), u("1009"), u("101"), u("120"), u("103"), u("107")}));
+        log->Listbox1->pressHeader(1);
+        (new ClassLoadHistorieLog)->Run();
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        EXPECT_EQ(ids(log), (QStringList{u("103"), u("107"), u("1009"), u("101"), u("120"), u("102")}));
+    }
 }
 
 TEST_P(LogBook, DateButtonsLoadTheRangeAndRefuseAReversedOne) {
