@@ -1,7 +1,7 @@
 #include "mainwindow/GlobalSearch.h"
 
 #include "app/Application.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "controls/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/HistoryLists.h"
 
 #include "app/Application.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "core/Boxes.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/SelectedGauge.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/StoredSearchLoad.h"
 
 #include "app/Application.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "certificates/Status0.h"

@@ -1,7 +1,7 @@
 #include "transactions/WindowLog.h"
 
 #include "app/Application.h"
-#include "app/ListFill.h"
+#include "listfill/ListFill.h"
 #include "core/Boxes.h"
 #include "core/FileTypes.h"
 #include "core/Log.h"
