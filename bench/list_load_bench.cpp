@@ -159,28 +159,45 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     },
                     mainListView});
     }
-    // Selecting a gauge runs the gauge's loads; the bare side sends what one
-    // selection sent, each text prepared once as the program's connection
-    // keeps it prepared.
-    static std::vector<bench::Sent> selection;
-    static int row = 0;
+    // Selecting a gauge runs the gauge's loads. Both sides go through the
+    // same round of gauges, far apart in the list, in the same order: each
+    // selection of ours reads a gauge whose rows it has not just read, and
+    // the bare side sends what that gauge's selection sent, each text
+    // prepared once as the program's connection keeps it prepared. The
+    // gauges are known by id, as a re-sort moves their rows.
+    static constexpr int kRound = 10;
+    static std::vector<QString> gaugeIds;
+    static std::vector<std::vector<bench::Sent>> selections;
+    static int ourTurn = 0, bareTurn = 0, nextRow = -1;
     runner.add({"select one gauge",
                 [] {
-                    row = (row + 7919) % mainList()->listCount();
-                    mainList()->setListIndex(row);
+                    mainList()->setListIndex(nextRow);
+                    ++ourTurn;
                 },
-                [&bare] { bench::replay(bare, selection, true); },
-                10,
-                [] {
+                [&bare] { bench::replay(bare, selections[bareTurn++ % kRound], true); },
+                kRound,
+                [&bare] {
                     openAsApplication();
                     ensureLoaded();
-                    if (selection.empty()) {
-                        bench::recordInto = &selection;
-                        mainList()->setListIndex(4711);
-                        QApplication::processEvents();
-                        bench::recordInto = nullptr;
-                        std::fprintf(stderr, "a selection sent %zu statements\n", selection.size());
+                    controls::ListBox* list = mainList();
+                    if (selections.empty()) {
+                        for (int k = 0; k < kRound; ++k) {
+                            const int row = (4711 + 7919 * k) % list->listCount();
+                            gaugeIds.push_back(list->cell(row, gaugelist::Id));
+                            selections.emplace_back();
+                            bench::recordInto = &selections.back();
+                            list->setListIndex(row);
+                            QApplication::processEvents();
+                            bench::recordInto = nullptr;
+                            // The bare side has read each gauge once too.
+                            bench::replay(bare, selections.back(), true);
+                        }
+                        std::fprintf(stderr, "a selection sent %zu statements\n", selections.front().size());
                     }
+                    const QString& id = gaugeIds[ourTurn % kRound];
+                    nextRow = -1;
+                    for (int r = 0; r < list->listCount() && nextRow < 0; ++r)
+                        if (list->cell(r, gaugelist::Id) == id) nextRow = r;
                 },
                 mainListView});
     // The same selection with the gauge's loads left out (the window takes
