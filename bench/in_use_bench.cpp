@@ -1,5 +1,6 @@
 // The in-use tests that run on every row chosen in the master-data windows,
-// on the large inventory, next to the bare client's counts.
+// on the large inventory, next to the bare client asking the same, its
+// statements kept prepared as the program keeps them.
 //
 //   bench_in_use [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -7,6 +8,7 @@
 
 #include "app/Application.h"
 #include "masterdata/Maintenance.h"
+#include "masterdata/ops/InUse.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -15,30 +17,34 @@
 
 namespace {
 
+struct Reference {
+    const char* table;
+    const char* column;
+};
+
 struct Member {
     const char* name;
     std::function<bool(int)> test;
-    std::vector<const char*> counts; // the statements the member runs
-    int id;                          // a referenced row of the inventory
+    std::vector<Reference> references; // what the member asks, in order
+    int id;                            // a referenced row of the inventory
 };
 
 const std::vector<Member>& members() {
     static const std::vector<Member> m{
         {"cost centre",
          InUseKST,
-         {"select count(*) from artikel where kostenstelle_id = ?",
-          "select count(*) from vorgang where kostenstelle_id = ?",
-          "select count(*) from kosten where kostenstelle_id = ?"},
+         {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}},
          5},
-        {"user", InUseUser, {"select count(*) from vorgang where user_id = ?"}, 1},
-        {"inspector", InUsePruefer, {"select count(*) from vorgang where pruefer_id = ?"}, 1},
-        {"manufacturer", InUseHersteller, {"select count(*) from artikel where hersteller_id = ?"}, 7},
-        {"gauge type", InUseArtikelart, {"select count(*) from artikel where artikelart_id = ?"}, 3},
-        {"test position",
-         InUseTestpos,
-         {"select count(*) from pruefkatalogpos where pruefpos_id = ?",
-          "select count(*) from vorgangpos where pruefpos_id = ?"},
-         1},
+        {"user", InUseUser, {{"vorgang", "user_id"}}, 1},
+        {"inspector", InUsePruefer, {{"vorgang", "pruefer_id"}}, 1},
+        {"manufacturer", InUseHersteller, {{"artikel", "hersteller_id"}}, 7},
+        {"gauge type", InUseArtikelart, {{"artikel", "artikelart_id"}}, 3},
+        {"test position", InUseTestpos, {{"pruefkatalogpos", "pruefpos_id"}, {"vorgangpos", "pruefpos_id"}}, 1},
+        // A cost centre no row names: every table is asked to its end.
+        {"cost centre not in use",
+         InUseKST,
+         {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}},
+         999999},
     };
     return m;
 }
@@ -58,8 +64,8 @@ int main(int argc, char** argv) {
     for (const Member& m : members())
         runner.add({std::string("in-use test, ") + m.name, [&m] { m.test(m.id); },
                     [&bare, &m] {
-                        for (const char* sql : m.counts)
-                            bare.run(QString::fromLatin1(sql), {m.id});
+                        for (const Reference& r : m.references)
+                            bare.run(inUseStatement(r.table, r.column), {m.id}, true);
                     },
                     10});
     runner.run(argc, argv);

@@ -12,16 +12,17 @@ struct Reference {
     const char* column;
 };
 
-// Counts, table by table, the rows that refer to the id; every count is
-// taken. A failed query stops the test: the row counts as in use, so nothing
-// referenced is deleted, hidden or deactivated because a query failed.
+// Asks, table by table, whether a row refers to the id; every table is
+// asked. Whether one row exists is all a count would tell, and it stops at
+// the first row: a user named by every transaction is answered as quickly
+// as one named by none. A failed query stops the test: the row counts as in
+// use, so nothing referenced is deleted, hidden or deactivated because a
+// query failed.
 bool inUse(const char* messageName, std::initializer_list<Reference> references, int id) {
     bool any = false;
     try {
         for (const Reference& r : references) {
-            trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                                .arg(QLatin1String(r.table), QLatin1String(r.column)),
-                                            core().netdb, {id});
+            trvdb::Cursor c = core().SQLSELEKT(inUseStatement(r.table, r.column), core().netdb, {id});
             if (masterdata::intOf(c.text(1)) != 0) any = true;
             c.close();
         }
@@ -35,6 +36,11 @@ bool inUse(const char* messageName, std::initializer_list<Reference> references,
 }
 
 } // namespace
+
+QString inUseStatement(const char* table, const char* column) {
+    return QStringLiteral("select exists (select 1 from %1 where %2 = ?)")
+        .arg(QLatin1String(table), QLatin1String(column));
+}
 
 bool InUseArtikelart(int id) {
     return inUse("InUseArtikelart", {{"artikel", "artikelart_id"}}, id);

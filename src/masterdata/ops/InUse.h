@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // In-use tests: true when a row of another table refers to the id. A test
 // whose query fails shows its message and answers true, so a row is never
 // deleted, hidden or deactivated on a guess.
@@ -14,3 +16,7 @@ bool InUseTestpos(int id);
 bool InUseUser(int id);
 bool InUseVorgangart(int id);
 bool InUseMerkmale(int id);
+
+// The statement that asks whether a row of the table refers to the id (one
+// bound value): it gives 1 or 0.
+QString inUseStatement(const char* table, const char* column);
