@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
                 [&bare] {
                     bare.run(logbook::rangeQuery(kEveryKind), {QString::fromLatin1(kFrom), QString::fromLatin1(kTo)});
                 },
-                1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }, 3});
+                1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }});
 
     static Noted history, costs, undo, archive;
     runner.add({"history list, 5,010 transactions", [] { LoadHistorieListbox(kBusyGauge); },

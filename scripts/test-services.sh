@@ -27,11 +27,14 @@ stop)
   ;;
 start)
   stop_server
-  rm -rf "$dir/data"
-  mkdir -p "$dir/data"
+  rm -rf "$dir/data" "$dir/tmp"
+  # Temporary tables in a folder of its own: a server deletes every such
+  # file in its folder when it starts, so a second private server (the tests
+  # beside the benchmarks) would take a running query's tables away.
+  mkdir -p "$dir/data" "$dir/tmp"
   mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
     --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
-  mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
+  mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$pidfile" --user="$(id -un)" \
     --character-set-server=latin1 --collation-server=latin1_german1_ci \
     --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
