@@ -28,11 +28,8 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vendrixvorgang_data", "vendrixvorgang", "data_id"},
         // The certificate scan asks per archived file which transaction names it.
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
-        // The in-use tests of the master-data windows count a cost centre's,
-        // a user's and an inspector's transactions on every row chosen.
+        // The in-use test of a cost centre, on every row chosen in its list.
         {"idx_vorgang_kostenstelle", "vorgang", "kostenstelle_id"},
-        {"idx_vorgang_user", "vorgang", "user_id"},
-        {"idx_vorgang_pruefer", "vorgang", "pruefer_id"},
     };
     return all;
 }
