@@ -12,39 +12,26 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <functional>
 #include <vector>
 
 namespace {
 
-struct Reference {
-    const char* table;
-    const char* column;
-};
-
 struct Member {
     const char* name;
-    std::function<bool(int)> test;
-    std::vector<Reference> references; // what the member asks, in order
-    int id;                            // a referenced row of the inventory
+    bool (*test)(int);
+    int id; // a referenced row of the inventory, or one no row names
 };
 
 const std::vector<Member>& members() {
     static const std::vector<Member> m{
-        {"cost centre",
-         InUseKST,
-         {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}},
-         5},
-        {"user", InUseUser, {{"vorgang", "user_id"}}, 1},
-        {"inspector", InUsePruefer, {{"vorgang", "pruefer_id"}}, 1},
-        {"manufacturer", InUseHersteller, {{"artikel", "hersteller_id"}}, 7},
-        {"gauge type", InUseArtikelart, {{"artikel", "artikelart_id"}}, 3},
-        {"test position", InUseTestpos, {{"pruefkatalogpos", "pruefpos_id"}, {"vorgangpos", "pruefpos_id"}}, 1},
+        {"cost centre", InUseKST, 5},
+        {"user", InUseUser, 1},
+        {"inspector", InUsePruefer, 1},
+        {"manufacturer", InUseHersteller, 7},
+        {"gauge type", InUseArtikelart, 3},
+        {"test position", InUseTestpos, 1},
         // A cost centre no row names: every table is asked to its end.
-        {"cost centre not in use",
-         InUseKST,
-         {{"artikel", "kostenstelle_id"}, {"vorgang", "kostenstelle_id"}, {"kosten", "kostenstelle_id"}},
-         999999},
+        {"cost centre not in use", InUseKST, 999999},
     };
     return m;
 }
@@ -64,7 +51,7 @@ int main(int argc, char** argv) {
     for (const Member& m : members())
         runner.add({std::string("in-use test, ") + m.name, [&m] { m.test(m.id); },
                     [&bare, &m] {
-                        for (const Reference& r : m.references)
+                        for (const InUseReference& r : inUseReferences(m.test))
                             bare.run(inUseStatement(r.table, r.column), {m.id}, true);
                     },
                     10});
