@@ -87,10 +87,11 @@ void giveWay() {
 }
 
 void transferRows() {
-    vendrix::classTransferData job;
-    job.setAutoDelete(false);
+    vendrix::TransferInput input;
+    input.importType = vendrix::App.importfiletype;
+    vendrix::TransferRun run(input);
     for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
-        if (job.transferRow(row, false).kind == vendrix::RowOutcome::Refused)
+        if (run.transferRow(row).kind == vendrix::RowOutcome::Refused)
             benchinventory::die(QStringLiteral("row %1 refused").arg(row.pmidentnr));
         giveWay();
     }

@@ -65,7 +65,7 @@ class CheckRun : public controls::Job {
   public:
     explicit CheckRun(vendrix::CheckVariant v) : v_(v) {}
     void Event_Run() override {
-        if (!vendrix::runCheckPasses(v_, [this] { giveWay(); }).completed)
+        if (!vendrix::runCheckPasses(v_, vendrix::App.importfiletype, [this] { giveWay(); }).completed)
             benchinventory::die("check ended early");
     }
 

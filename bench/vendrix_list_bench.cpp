@@ -10,7 +10,7 @@
 
 #include "controls/ListBox.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 
 #include <QApplication>

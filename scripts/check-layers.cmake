@@ -1,14 +1,16 @@
 # The layering check, run by CTest (tests/layers):
 #   -DCHECK=links    -DLINKS_FILE=<file of "target|dep,dep" lines> -DLAYERS=<a,b,...>
-#   -DCHECK=includes -DSOURCE_DIR=<repository root>                -DLAYERS=<a,b,...>
+#   -DCHECK=includes -DSOURCE_DIR=<repository root> -DSOURCES_FILE=<file of "target|file,file" lines>
+#                    -DLAYERS=<a,b,...> -DBELOW=<the core and the operations libraries>
 #                    [-DWIDGETS_DIR=<the include folder of Qt's widgets module>]
 #                    [-DCONTROLS_ALLOWED=<modules of controls, e.g. Dialogs,Job>]
 # LAYERS names the project's libraries bottom to top. The first form fails on
 # a cycle in the link graph, on a library that links one of its own or a
 # higher layer, and on a library that has no place in the order. The second
-# fails on a file of the core or of an operations library that includes a
-# window's header, or, when CONTROLS_ALLOWED is given, a header of controls
-# other than those modules (the boxes: the rest are widgets).
+# fails on a file of a library named in BELOW that includes a window's header
+# or reaches the companion's main window, or, when CONTROLS_ALLOWED is given,
+# a header of controls other than those modules (the boxes: the rest are
+# widgets). Which library a file belongs to comes from the build's own lists.
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "," ";" layers "${LAYERS}")
@@ -103,55 +105,103 @@ if(CHECK STREQUAL "links")
   endif()
 
 elseif(CHECK STREQUAL "includes")
-  # The folders of the subsystems whose windows libraries are above the
-  # operations: their headers outside ops/ are window headers.
-  set(window_dirs "")
-  foreach(l IN LISTS layers)
-    if(l MATCHES "^tarvelo_(.*)_ops$" OR l MATCHES "^tarvelo_(db|controls|core)$")
-      continue()
-    endif()
-    string(REGEX REPLACE "^tarvelo_" "" d "${l}")
-    list(APPEND window_dirs ${d})
+  # SOURCES_FILE has one "library|file,file" line per library (paths from
+  # SOURCE_DIR); BELOW names the libraries below the windows (the core and
+  # every operations library). A file of those may include no widget header,
+  # of controls only the allowed modules, no header of a library that is not
+  # below the windows (a window's header), no header of a higher library of
+  # those, and never reach the companion's main window.
+  string(REPLACE "," ";" below "${BELOW}")
+  file(STRINGS "${SOURCES_FILE}" lines)
+  set(libs "")
+  foreach(line IN LISTS lines)
+    string(FIND "${line}" "|" bar)
+    string(SUBSTRING "${line}" 0 ${bar} lib)
+    math(EXPR from "${bar} + 1")
+    string(SUBSTRING "${line}" ${from} -1 srcs)
+    string(REPLACE "," ";" srcs "${srcs}")
+    list(APPEND libs ${lib})
+    set(files_${lib} "${srcs}")
+    foreach(f IN LISTS srcs)
+      string(MAKE_C_IDENTIFIER "${f}" key)
+      set(owner_${key} ${lib})
+      get_filename_component(dir "${f}" DIRECTORY)
+      string(MAKE_C_IDENTIFIER "${dir}" dkey)
+      if(NOT lib IN_LIST dirlibs_${dkey})
+        list(APPEND dirlibs_${dkey} ${lib})
+      endif()
+    endforeach()
   endforeach()
 
-  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
-       "${SOURCE_DIR}/src/core/*.h" "${SOURCE_DIR}/src/core/*.cpp"
-       "${SOURCE_DIR}/src/*/ops/*.h" "${SOURCE_DIR}/src/*/ops/*.cpp")
-  list(SORT files)
-  foreach(f IN LISTS files)
-    if(f MATCHES "^src/([^/]+)/ops/")
-      set(ops_of ${CMAKE_MATCH_1})
-      list(FIND layers tarvelo_${ops_of}_ops own_rank)
-    else()
-      set(ops_of "")
+  foreach(lib IN LISTS below)
+    if(NOT lib IN_LIST libs)
+      continue()
     endif()
-    file(STRINGS "${SOURCE_DIR}/${f}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(inc IN LISTS incs)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" h "${inc}")
-      set(why "")
-      if(h MATCHES "^(QtWidgets/)?Q[A-Za-z]*(Widget|Dialog)[A-Za-z]*(\\.h)?$" OR h MATCHES "^QtWidgets"
-         OR (WIDGETS_DIR AND h MATCHES "^Q[A-Za-z]*$" AND EXISTS "${WIDGETS_DIR}/${h}"))
-        set(why "a widget header")
-      elseif(CONTROLS_ALLOWED AND h MATCHES "^controls/([^/]+)\\.h$")
-        if(NOT CMAKE_MATCH_1 IN_LIST controls_allowed)
-          set(why "a control's header")
-        endif()
-      elseif(h MATCHES "^([^/]+)/ops/")
-        set(sub ${CMAKE_MATCH_1})
-        list(FIND layers tarvelo_${sub}_ops rank)
-        if(ops_of STREQUAL "")
-          set(why "an operations header above the core")
-        elseif(rank EQUAL -1 OR rank GREATER own_rank)
-          set(why "the header of a higher operations library")
-        endif()
-      elseif(h MATCHES "^([^/]+)/")
-        if(CMAKE_MATCH_1 IN_LIST window_dirs)
-          set(why "a window's header")
-        endif()
+    list(FIND layers ${lib} own_rank)
+    set(files "${files_${lib}}")
+    list(SORT files)
+    foreach(f IN LISTS files)
+      if(NOT f MATCHES "\\.(h|cpp)$" OR NOT EXISTS "${SOURCE_DIR}/${f}")
+        continue()
       endif()
-      if(NOT why STREQUAL "")
-        list(APPEND faults "${f} includes ${h}: ${why}")
+      file(STRINGS "${SOURCE_DIR}/${f}" reaches REGEX "fenster1[ \t]*\\(")
+      if(reaches)
+        list(APPEND faults "${f} calls fenster1(): it reaches the companion's main window")
       endif()
+      file(STRINGS "${SOURCE_DIR}/${f}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      foreach(inc IN LISTS incs)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" h "${inc}")
+        set(why "")
+        if(h MATCHES "^(QtWidgets/)?Q[A-Za-z]*(Widget|Dialog)[A-Za-z]*(\\.h)?$" OR h MATCHES "^QtWidgets"
+           OR (WIDGETS_DIR AND h MATCHES "^Q[A-Za-z]*$" AND EXISTS "${WIDGETS_DIR}/${h}"))
+          set(why "a widget header")
+        elseif(h MATCHES "^controls/([^/]+)\\.h$")
+          if(CONTROLS_ALLOWED AND NOT CMAKE_MATCH_1 IN_LIST controls_allowed)
+            set(why "a control's header")
+          endif()
+        elseif(h MATCHES "/")
+          # The library the header belongs to, else the libraries of its folder.
+          string(MAKE_C_IDENTIFIER "src/${h}" key)
+          set(owners "")
+          if(DEFINED owner_${key})
+            set(owners ${owner_${key}})
+          else()
+            get_filename_component(dir "src/${h}" DIRECTORY)
+            string(MAKE_C_IDENTIFIER "${dir}" dkey)
+            set(owners "${dirlibs_${dkey}}")
+          endif()
+          set(window TRUE)
+          set(higher TRUE)
+          if(owners STREQUAL "")
+            set(window FALSE)
+            set(higher FALSE)
+          endif()
+          foreach(o IN LISTS owners)
+            if(o STREQUAL lib OR o STREQUAL "tarvelo_db")
+              set(window FALSE)
+              set(higher FALSE)
+            elseif(o IN_LIST below)
+              set(window FALSE)
+              list(FIND layers ${o} rank)
+              if(rank LESS own_rank AND NOT lib STREQUAL "tarvelo_core")
+                set(higher FALSE)
+              endif()
+            else()
+              set(higher FALSE)
+            endif()
+          endforeach()
+          if(window)
+            set(why "a window's header")
+          elseif(higher AND lib STREQUAL "tarvelo_core")
+            set(why "an operations header above the core")
+          elseif(higher)
+            set(why "the header of a higher operations library")
+          endif()
+        endif()
+        if(NOT why STREQUAL "")
+          list(APPEND faults "${f} includes ${h}: ${why}")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 

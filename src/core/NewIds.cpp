@@ -60,7 +60,8 @@ void throwIfQueryClashed() {
     if (!conn) return;
     const trvdb::DbError e = conn->lastError();
     if (!isClash(core().netdb, e)) return;
-    conn->rollback();
+    // The attempt's group ends here, also when a caller's guard holds it.
+    trvdb::TransactionGuard(*conn).rollback();
     throw Clash{e};
 }
 
@@ -78,7 +79,7 @@ namespace {
 // server no row locked by its reads.
 void releaseReads() {
     if (core().netdb != 1 && core().netdb != 2) return;
-    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+    if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
 }
 
 } // namespace

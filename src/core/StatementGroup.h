@@ -33,42 +33,40 @@ class StatementGroup {
         return ok;
     }
 
-    // Runs the group straight on the connection, without a box: on the first
-    // refused statement everything pending since the last commit is rolled
-    // back, the rest is not run and error says why (the caller decides what
-    // the user sees). With commit false the group stays pending, for a
-    // following group to finish with its commit.
-    bool tryRun(trvdb::DbError* error, bool commit = true) {
+    // Runs the group straight on the connection, without a box, under one
+    // transaction guard: on the first refused statement everything pending
+    // since the last commit is rolled back, the rest is not run and error
+    // says why (the caller decides what the user sees). Inside a guard the
+    // caller holds, the group joins it and the caller's commit ends it.
+    bool tryRun(trvdb::DbError* error) {
         trvdb::Connection* c = core().connectionFor(kind_);
         auto fail = [&](const trvdb::DbError& e) {
             if (error) *error = e;
-            if (c) c->rollback();
             statements_.clear();
             return false;
         };
         if (!c) return fail(trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        trvdb::TransactionGuard guard(*c);
         for (const auto& [sql, params] : statements_)
-            if (!c->execute(sql, params)) return fail(c->lastError());
-        if (commit && !c->commit()) return fail(c->lastError());
+            if (!guard.execute(sql, params)) return fail(guard.error());
+        if (!guard.commit()) return fail(guard.error());
         statements_.clear();
         return true;
     }
 
-    // Runs the statements without their commit, then the ones `more` adds
-    // (its queries see the rows still pending on the connection), and
-    // commits all of it at once: everything stands or nothing does. A refusal
-    // is told as SQLEXE tells it.
+    // Runs the statements, then the ones `more` adds (its queries see the
+    // rows still pending on the connection), and commits all of it at once:
+    // everything stands or nothing does. A refusal is told as SQLEXE tells it.
     bool runWith(const std::function<void(StatementGroup&)>& more) {
         trvdb::DbError error;
-        if (!tryRun(&error, false)) return newids::reportRefused(kind_, error);
+        trvdb::Connection* c = core().connectionFor(kind_);
+        if (!c) return newids::reportRefused(kind_, trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        trvdb::TransactionGuard guard(*c);
+        if (!tryRun(&error)) return newids::reportRefused(kind_, error);
         StatementGroup tail(kind_);
-        try {
-            more(tail);
-        } catch (...) {
-            if (trvdb::Connection* c = core().connectionFor(kind_)) c->rollback();
-            throw;
-        }
+        more(tail);
         if (!tail.tryRun(&error)) return newids::reportRefused(kind_, error);
+        if (!guard.commit()) return newids::reportRefused(kind_, guard.error());
         return true;
     }
 

@@ -82,28 +82,79 @@ class Connection {
     void clearError() { error_.clear(); }
 
   private:
+    friend class TransactionGuard;
     DbError error_;
+    // The guards open on this connection, and whether their group failed.
+    int openGroups_ = 0;
+    bool groupFailed_ = false;
 };
 
-// Rolls a statement group back unless it reached its commit, so a group that
-// is left early (a failure, an exception) never becomes half permanent.
+// The one guard of statements that stand or fall together, in both
+// programs. The connection runs with autocommit off, so the group begins
+// with its first statement; commit() makes it permanent, and a guard left
+// without its commit (an early return, a refused statement, an exception)
+// rolls back everything since the last commit.
+// A guard made while another is open on the same connection joins it: its
+// statements belong to the outer group, its commit() only says its part
+// stood, and its rollback ends the whole group, so the outer commit then
+// fails instead of keeping half of it.
 class TransactionGuard {
   public:
-    explicit TransactionGuard(Connection& c) : c_(c) {}
+    explicit TransactionGuard(Connection& c) : c_(c), joined_(c.openGroups_ > 0) {
+        if (!joined_) c_.groupFailed_ = false;
+        ++c_.openGroups_;
+    }
     ~TransactionGuard() {
-        if (!done_) c_.rollback();
+        if (!done_) rollback();
+        --c_.openGroups_;
     }
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
-    bool commit() {
-        done_ = true;
-        return c_.commit();
+    // Runs one statement of the group; a refused one rolls the group back,
+    // and after that no statement of it runs.
+    bool execute(const QString& sql, const Params& params = {}) {
+        if (done_ || c_.groupFailed_) return false;
+        if (c_.execute(sql, params)) return true;
+        error_ = c_.lastError();
+        rollback();
+        return false;
     }
+
+    // Ends the group: true when all of it stood and (for the outermost
+    // guard) the commit went through; otherwise nothing of it stays.
+    bool commit() {
+        if (done_) return !c_.groupFailed_;
+        done_ = true;
+        if (c_.groupFailed_) {
+            if (error_.message.isEmpty())
+                error_ = DbError{-1, QStringLiteral("a part of the group was refused"), QString()};
+            c_.rollback();
+            return false;
+        }
+        if (joined_) return true;
+        if (c_.commit()) return true;
+        error_ = c_.lastError();
+        c_.groupFailed_ = true;
+        c_.rollback();
+        return false;
+    }
+
+    // Ends the group now, without keeping anything of it.
+    void rollback() {
+        done_ = true;
+        c_.groupFailed_ = true;
+        c_.rollback();
+    }
+
+    bool joined() const { return joined_; }
+    const DbError& error() const { return error_; }
 
   private:
     Connection& c_;
+    bool joined_;
     bool done_ = false;
+    DbError error_;
 };
 
 } // namespace trvdb

@@ -2,6 +2,7 @@
 #include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
+#include "core/Boxes.h"
 #include "core/Backup.h"
 #include "core/CompanionTables.h"
 #include "core/Indexes.h"
@@ -88,10 +89,6 @@ const Texts mysqlTexts{"Verbindung zu MySQL",
                        true,
                        "360"};
 
-QString tr(const char* de, const char* en) {
-    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
-}
-
 // Sets the stop texts and shows the text in a plain box.
 void report(const QString& title, const QString& text) {
     logLine(title + QStringLiteral(": ") + text);
@@ -101,7 +98,7 @@ void report(const QString& title, const QString& text) {
 }
 
 void report(const Texts& t, const char* de, const char* en, const QString& more = QString()) {
-    report(tr(t.titleDe, t.titleEn), more.isEmpty() ? tr(de, en) : tr(de, en) + QLatin1Char('\n') + more);
+    report(deEn(t.titleDe, t.titleEn), more.isEmpty() ? deEn(de, en) : deEn(de, en) + QLatin1Char('\n') + more);
 }
 
 bool isFileKind(int kind) {
@@ -117,9 +114,9 @@ QString fileOf(int kind) {
 QString whichDatabase(int kind) {
     switch (kind) {
     case 1:
-        return tr("ODBC-Datenquelle „%1“", "ODBC data source \"%1\"").arg(App.pref_databasename);
+        return deEn("ODBC-Datenquelle „%1“", "ODBC data source \"%1\"").arg(App.pref_databasename);
     case 2:
-        return tr("„%1“ auf %2", "\"%1\" on %2").arg(App.pref_databasename, App.pref_hostip);
+        return deEn("„%1“ auf %2", "\"%1\" on %2").arg(App.pref_databasename, App.pref_hostip);
     default:
         return fileOf(kind);
     }
@@ -127,7 +124,7 @@ QString whichDatabase(int kind) {
 
 // What to do about a file that holds no usable Tarvelo database.
 QString replaceFileAdvice() {
-    return tr("Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+    return deEn("Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
               "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
               "anlegt.",
               "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
@@ -139,20 +136,20 @@ QString openFailureCause(int kind, const trvdb::DbError& error) {
     const QString file = fileOf(kind);
     switch (error.code & 0xff) {
     case 26: // not a database
-        return tr("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
+        return deEn("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
                   "The file %1 is no Tarvelo database, or its beginning is damaged.")
                    .arg(file) +
                QLatin1Char(' ') + replaceFileAdvice();
     case 11: // corrupt
-        return tr("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
+        return deEn("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
                replaceFileAdvice();
     case 13: // full
-        return tr("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
+        return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
                   "erneut.",
                   "The disk of the file %1 is full. Make room there and start Tarvelo again.")
             .arg(file);
     default:
-        return tr("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
+        return deEn("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
                   "dürfen, und starten Sie Tarvelo erneut.",
                   "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
                   "again.")
@@ -166,20 +163,20 @@ void reportUnknownLevel(const Texts& t, int kind, const QString& level) {
     const bool newer = level.toInt(&number) > 390 && number;
     const QString which = whichDatabase(kind);
     const QString text =
-        newer ? tr("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
+        newer ? deEn("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
                    "Tarvelo hat nichts an ihr geändert. Arbeiten Sie mit der neueren Tarvelo-Version, oder "
                    "installieren Sie sie hier.",
                    "The database %1 is at level \"%2\", which only a newer version of Tarvelo knows. "
                    "Tarvelo changed nothing in it. Work with the newer version of Tarvelo, or install it "
                    "here.")
                     .arg(which, level)
-              : tr("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts an ihr "
+              : deEn("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts an ihr "
                    "geändert. Öffnen Sie eine Sicherung der Datenbank.",
                    "The database %1 is at level \"%2\", which Tarvelo does not know. Tarvelo changed nothing "
                    "in it. Open a backup of the database.")
                     .arg(which, level);
     logLine(QStringLiteral("%1: unknown schema level \"%2\"").arg(which, level));
-    report(tr(t.titleDe, t.titleEn), text);
+    report(deEn(t.titleDe, t.titleEn), text);
 }
 
 // First field of a one-row query on the connection being opened.
@@ -214,7 +211,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     const trvdb::Cursor list = c.tableList();
     if (list.isNil()) {
         report(t, t.listDe, t.listEn,
-               file ? tr("Die Datei %1 kann nicht als Datenbank gelesen werden.",
+               file ? deEn("Die Datei %1 kann nicht als Datenbank gelesen werden.",
                          "The file %1 cannot be read as a database.")
                               .arg(fileOf(kind)) +
                           QLatin1Char(' ') + replaceFileAdvice()
@@ -225,8 +222,8 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
         QString more;
         if (file)
             more =
-                (QFileInfo(fileOf(kind)).size() == 0 ? tr("Die Datei %1 ist leer.", "The file %1 is empty.")
-                                                     : tr("Die Datei %1 enthält keine Tarvelo-Datenbank.",
+                (QFileInfo(fileOf(kind)).size() == 0 ? deEn("Die Datei %1 ist leer.", "The file %1 is empty.")
+                                                     : deEn("Die Datei %1 enthält keine Tarvelo-Datenbank.",
                                                           "The file %1 holds no Tarvelo database."))
                     .arg(fileOf(kind)) +
                 QLatin1Char(' ') + replaceFileAdvice();
@@ -245,7 +242,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     if (expected && language != QLatin1String(expected)) {
         report(t, "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
                "Error 4: Invalid database language. Please contact the support.",
-               tr("Datenbank: %1", "Database: %1").arg(whichDatabase(kind)));
+               deEn("Datenbank: %1", "Database: %1").arg(whichDatabase(kind)));
         return t.languageCode;
     }
 
@@ -342,13 +339,13 @@ int ConnectToODBC() {
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
-        QString text = tr("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
+        QString text = deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
         // The driver manager's state for a name that no data source has.
         if (err.message.contains(QLatin1String("IM002:")))
-            text += QLatin1Char('\n') + tr("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
+            text += QLatin1Char('\n') + deEn("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
                                            "The ODBC data source \"%1\" is not set up.")
                                             .arg(App.pref_databasename);
-        report(tr(odbcTexts.titleDe, odbcTexts.titleEn), text);
+        report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), text);
         return 1;
     }
     warnWhenUmlautsChange(*conn);
@@ -395,14 +392,14 @@ int DoOpenExistingDBTW() {
             connect = ConnectToRanger;
             break;
         default:
-            report(tr("Fehler", "Error"),
-                   tr("Es ist ein Connect Fehler aufgetreten, bitte benachrichtigen Sie den Entwickler",
+            report(deEn("Fehler", "Error"),
+                   deEn("Es ist ein Connect Fehler aufgetreten, bitte benachrichtigen Sie den Entwickler",
                       "Connect Error: Please contact the developer"));
             return 1;
         }
         App.connected = connect();
         if (App.connected != 0) {
-            report(tr("Verbinden...", "Connect..."), tr(de, en));
+            report(deEn("Verbinden...", "Connect..."), deEn(de, en));
             return 1;
         }
 

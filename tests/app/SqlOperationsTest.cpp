@@ -90,6 +90,36 @@ TEST_P(SqlOperations, AClashRunsTheAttemptAgainAndIsNeverShownRaw) {
     EXPECT_EQ(committedRows(), 4);
 }
 
+// A read that waits too long for another desk's lock ends its attempt: what
+// the attempt wrote before goes, and the next attempt starts afresh.
+TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
+    if (GetParam() == BackendKind::SqliteFile) GTEST_SKIP() << "the file has no row locks";
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1, {1, QStringLiteral("held")}));
+    trvdb::Connection* desk = App.connectionFor(kind);
+    ASSERT_TRUE(desk->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    auto other = backend->connect();
+    ASSERT_FALSE(other->query(QStringLiteral("select id from t where id = 1 for update")).isNil());
+    int attempts = 0;
+    const bool stood = newids::retryClashes(QStringLiteral("T"), [&] {
+        // Another desk lets go once the first attempt has given way.
+        if (++attempts == 2) other->rollback();
+        if (!desk->execute(QStringLiteral("insert into t (id, name) values (?, ?)"),
+                           {10 + attempts, QStringLiteral("attempt")}))
+            return false;
+        trvdb::Cursor c = App.SQLSELEKT(newids::lockingRead(QStringLiteral("select name from t where id = 1")),
+                                        App.netdb);
+        if (c.isNil()) newids::throwIfQueryClashed();
+        c.close();
+        return desk->commit();
+    });
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(attempts, 2);
+    auto reader = backend->connect();
+    EXPECT_EQ(reader->query(QStringLiteral("select count(*) from t where name = 'attempt'")).integer(1), 1)
+        << "the first attempt's row must not stay";
+    EXPECT_EQ(reader->query(QStringLiteral("select id from t where name = 'attempt'")).integer(1), 12);
+}
+
 TEST_P(SqlOperations, RejectedStatementRollsBackItsGroupAndSkipsTheRest) {
     ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {1}));
     ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {2}));

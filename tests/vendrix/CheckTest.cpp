@@ -145,7 +145,7 @@ TEST_P(CheckEngine, EachVariantTakesOverTheGaugeDataOfTheOwnRows) {
         db->exec("delete from vendrixdatenpos");
         addStagedRows(*db, false);
         App.importfiletype = c.importType;
-        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant);
+        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant, App.importfiletype);
         ASSERT_TRUE(out.completed) << out.message.toStdString();
         EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
         const int ids[] = {1, 2, 3, 4, 5, 7};
@@ -168,7 +168,7 @@ TEST_P(CheckEngine, EachVariantTakesOverTheGaugeDataOfTheOwnRows) {
 TEST_P(CheckEngine, PruefenTakesOverWhatTheLoadLeftOpen) {
     addStagedRows(*db, true);
     App.importfiletype = 1;
-    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::Pruefen);
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::Pruefen, App.importfiletype);
     ASSERT_TRUE(out.completed) << out.message.toStdString();
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
     // A gauge without a cost centre row leaves the staged one; the gauge's own
@@ -193,7 +193,7 @@ TEST_P(CheckEngine, AFailingQueryEndsTheCheckAndSaysSoButKeepsTheRowsDone) {
     App.importfiletype = 1;
     releaseLocks();
     db->exec("drop table artikelart");
-    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::Pruefen);
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::Pruefen, App.importfiletype);
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(vtest::texts(responder),
               (QStringList{"Error CheckForErrors1.4: Nil cursor",
@@ -243,7 +243,7 @@ TEST_P(CheckEngine, WhatFollowsAFailingQueryDependsOnTheCheck) {
         addStagedRows(*db, true);
         db->exec(QStringLiteral("alter table %1 rename to away").arg(QLatin1String(c.table)));
         responder.shown.clear();
-        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant);
+        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant, App.importfiletype);
         releaseLocks();
         db->exec(QStringLiteral("alter table away rename to %1").arg(QLatin1String(c.table)));
         EXPECT_EQ(out.completed, c.completed);

@@ -71,7 +71,6 @@ class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
         db = std::make_unique<vtest::Database>(GetParam());
         ASSERT_EQ(db->connect(), 0) << vtest::texts(responder).join('|').toStdString();
         responder.shown.clear();
-        face = std::make_unique<vtest::FaceOnly>();
         App.importfiletype = 1;
         // Decabase catalogue 3 with two external positions; gauge PM-001 external, at the lab,
         // on that catalogue, with a value of its own on position 70 and one of another catalogue.
@@ -93,10 +92,7 @@ class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
         stage(2, "NEU-1", 3);
         stage(3, "PM-002", 3);
     }
-    void TearDown() override {
-        face.reset();
-        db.reset();
-    }
+    void TearDown() override { db.reset(); }
     void stage(int dataId, const char* ident, int intervall) {
         db->exec("insert into vendrixdaten (data_id, pmidentnr, intervall, kalib_schein, stationkey) "
                  "values (?, ?, ?, 'alt.pdf', 'desk-a')",
@@ -136,17 +132,46 @@ class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
     std::unique_ptr<vtest::Database> db;
-    std::unique_ptr<vtest::FaceOnly> face;
 };
 
 VENDRIX_ON_ALL_BACKENDS(VendrixCorrection);
 
+// A "Korrigieren" of a Decabase row as the window hands it over; by default
+// the certificate field serves all rows.
+vendrix::RowCorrection correction(const char* ident, int kst, int type, int katalog, int interval, int dataId,
+                                  vendrix::CertificateChoice certificate = {true, QString()}) {
+    vendrix::RowCorrection c;
+    c.ident = QString::fromUtf8(ident);
+    c.kstId = kst;
+    c.typeId = type;
+    c.katalogId = katalog;
+    c.interval = interval;
+    c.dataId = dataId;
+    c.importType = 1;
+    c.certificate = certificate;
+    return c;
+}
+
+vendrix::NamedCorrection byNames(int gauge, const char* ident, const char* kst, const char* type, const char* katalog,
+                                 const char* interval, int dataId) {
+    vendrix::NamedCorrection c;
+    c.gaugeId = gauge;
+    c.ident = QString::fromUtf8(ident);
+    c.kstName = QString::fromUtf8(kst);
+    c.typeName = QString::fromUtf8(type);
+    c.katalogName = QString::fromUtf8(katalog);
+    c.interval = QString::fromUtf8(interval);
+    c.dataId = dataId;
+    c.importType = 1;
+    c.certificate = {true, QString()};
+    return c;
+}
+
 TEST_P(VendrixCorrection, AKnownGaugeCorrectsTheRowWithItsOwnMasterData) {
-    face->CheckBox2->setValue(false);
-    face->EditField2->setText(QString::fromUtf8("Schein Ä.pdf"));
     // The popups said otherwise; the gauge's own values win. Gauge and type both
     // have an interval: the row keeps its own.
-    EXPECT_TRUE(vendrix::testCorrectTRVData("PM-001", 6, 2, 5, 9, 1));
+    EXPECT_TRUE(vendrix::testCorrectTRVData(
+        correction("PM-001", 6, 2, 5, 9, 1, {false, QString::fromUtf8("Schein Ä.pdf")})));
     EXPECT_EQ(staged(1), QString::fromUtf8("1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|Schein Ä.pdf"));
     // Position 70 keeps its values, 71 is new with zeros, the other catalogue's row is gone;
     // position 79 has no step and is not written.
@@ -156,33 +181,33 @@ TEST_P(VendrixCorrection, AKnownGaugeCorrectsTheRowWithItsOwnMasterData) {
 
 TEST_P(VendrixCorrection, AnUnknownIdentKeepsTheChoicesAndTouchesNoDefaultValues) {
     const QString before = defaults(1) + defaults(2);
-    EXPECT_TRUE(vendrix::testCorrectTRVData("NEU-1", 6, 4, 3, 9, 2));
+    EXPECT_TRUE(vendrix::testCorrectTRVData(correction("NEU-1", 6, 4, 3, 9, 2)));
     EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|4|1|6|Qualitätssicherung|3|Decabase Kat|6|alt.pdf"))
         << "the type's interval of 6, the certificate left while one file serves all";
     EXPECT_EQ(defaults(1) + defaults(2), before);
     // A catalogue of another format is stored without its name.
-    EXPECT_TRUE(vendrix::testCorrectTRVData("NEU-1", 0, 0, 4, 1, 2));
+    EXPECT_TRUE(vendrix::testCorrectTRVData(correction("NEU-1", 0, 0, 4, 1, 2)));
     EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|0|1|0||4||1|alt.pdf"));
 }
 
 TEST_P(VendrixCorrection, AGaugeOnAnInternalCatalogueKeepsItsDefaultValues) {
     const QString before = defaults(2);
-    EXPECT_TRUE(vendrix::testCorrectTRVData("PM-002", 0, 0, 0, 9, 3));
+    EXPECT_TRUE(vendrix::testCorrectTRVData(correction("PM-002", 0, 0, 0, 9, 3)));
     EXPECT_EQ(staged(3), QString::fromUtf8("2|PM-002|1|4|1|2|Dreherei|1||6|alt.pdf"));
     EXPECT_EQ(defaults(2), before) << "no external positions: nothing deleted";
 }
 
 TEST_P(VendrixCorrection, TheByNamesCorrectionStoresTheIntervalByTheRowsId) {
-    face->ListBox1->addRow(QStringList{"x", "", "", "", "2"});
     // An unknown cost centre leaves the row's ident alone; the interval still lands.
-    vendrix::CorrectTRVData(0, "ANDERS", "Gibt es nicht", "Lehrring", "Decabase Kat", "18", 0, 2);
+    const vendrix::NamedCorrectionOutcome out =
+        vendrix::CorrectTRVData(byNames(0, "ANDERS", "Gibt es nicht", "Lehrring", "Decabase Kat", "18", 2));
     EXPECT_EQ(staged(2), QStringList({"", "NEU-1", "", "4", "", "", "", "3", "Decabase Kat", "18", "alt.pdf"}).join('|'));
-    EXPECT_EQ(face->ListBox1->cell(0, 7), "");
-    EXPECT_EQ(face->ListBox1->cell(0, 6), "4");
-    EXPECT_EQ(face->ListBox1->cell(0, 9), "18");
+    EXPECT_TRUE(out.stood);
+    EXPECT_EQ(QStringList({out.kst, out.typ, out.katalog, out.interval}), QStringList({"", "4", "3", "18"}))
+        << "what the list shows of the row";
     // A known gauge with the catalogue also gets its default values and its catalogue.
     db->exec("update artikel set pruefkatalog_id = 0 where artikel_id = 1");
-    vendrix::CorrectTRVData(1, "PM-001", "Dreherei", "Messschieber", "Decabase Kat", "12", 0, 1);
+    EXPECT_TRUE(vendrix::CorrectTRVData(byNames(1, "PM-001", "Dreherei", "Messschieber", "Decabase Kat", "12", 1)).stood);
     EXPECT_EQ(db->field("select pruefkatalog_id from artikel where artikel_id = 1"), "3");
     EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
@@ -301,7 +326,6 @@ TEST_P(VendrixCorrection, TheTestRunLinksOrUnlinksAndNeverOnAGuess) {
     db->exec("update artikel set intern = '1' where artikel_id = 2");
     vendrix::testrun(3, "PM-002");
     EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 3"), "9");
-    EXPECT_EQ(face->ListBox1->listCount(), 4) << "the list is refilled";
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 
@@ -365,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(SQLite, VendrixCorrectionFile, ::testing::Values(Backen
 TEST_P(VendrixCorrectionFile, ARefusedStatementLeavesTheRowAndTheDefaultValuesAsBefore) {
     db->exec("create trigger refuse before insert on vorgabewerte begin select raise(abort, 'refused'); end");
     const QString row = staged(1), values = defaults(1);
-    EXPECT_FALSE(vendrix::testCorrectTRVData("PM-001", 0, 0, 0, 9, 1));
+    EXPECT_FALSE(vendrix::testCorrectTRVData(correction("PM-001", 0, 0, 0, 9, 1)));
     EXPECT_EQ(staged(1), row);
     EXPECT_EQ(defaults(1), values);
     EXPECT_FALSE(responder.shown.empty()) << "the refusal is told";
@@ -382,7 +406,7 @@ TEST_P(VendrixCorrectionFile, ARefusedNewCatalogueIsAFailureNotASuccess) {
 TEST_P(VendrixCorrectionFile, FailedQueriesAreToldAndChangeNothing) {
     db->exec("drop table pruefkatalogpos_extern");
     const QString values = defaults(1);
-    EXPECT_FALSE(vendrix::testCorrectTRVData("PM-001", 0, 0, 0, 9, 1));
+    EXPECT_FALSE(vendrix::testCorrectTRVData(correction("PM-001", 0, 0, 0, 9, 1)));
     EXPECT_EQ(vtest::texts(responder),
               (QStringList{"Error CorrectTRVdata6: Nil cursor",
                            "DEBUG TestCorrectTRVdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
@@ -408,7 +432,6 @@ class VendrixCorrectionWindow : public VendrixCorrectionFile {
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
         VendrixCorrectionFile::SetUp();
-        face.reset();
         // The start clears this desk's staged rows: they are staged after it.
         w = vendrix::Fenster1::get();
         flush();

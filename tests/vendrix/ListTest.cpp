@@ -9,7 +9,7 @@
 #include "controls/StaticText.h"
 #include "core/NumberDisplay.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 #include "vendrix/list/Lists.h"
 
@@ -315,11 +315,10 @@ TEST_P(VendrixLists, CertificateNamesAreRecordedWholeOnAllRowsOrOne) {
     EXPECT_EQ(db->field("select ksfilepfad from vendrixdaten where data_id = 2 and stationkey = 'desk-a'"), path);
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b' and kalib_schein is null"),
               "1");
-    // One row: the name comes from the certificate field; a row without catalogue is refused aloud.
-    window->EditField2->setText("eins.pdf");
-    EXPECT_TRUE(vendrix::AddKSFilenameToItem(1, "/p/eins.pdf"));
-    EXPECT_FALSE(vendrix::AddKSFilenameToItem(2, "/p/eins.pdf"));
-    EXPECT_FALSE(vendrix::AddKSFilenameToItem(77, "/p/eins.pdf"));
+    // One row: name and path as handed in; a row without catalogue is refused aloud.
+    EXPECT_TRUE(vendrix::AddKSFilenameToItem(1, "eins.pdf", "/p/eins.pdf"));
+    EXPECT_FALSE(vendrix::AddKSFilenameToItem(2, "eins.pdf", "/p/eins.pdf"));
+    EXPECT_FALSE(vendrix::AddKSFilenameToItem(77, "eins.pdf", "/p/eins.pdf"));
     EXPECT_EQ(db->field("select kalib_schein from vendrixdaten where data_id = 1 and stationkey = 'desk-a'"),
               "eins.pdf");
     EXPECT_EQ(db->field("select kalib_schein from vendrixdaten where data_id = 2"), name);
@@ -530,11 +529,9 @@ TEST_F(VendrixCertificateCopies, FilesWithAnyNameArriveWithoutOverwritingAndFail
     App.pref_kspath.clear();
     EXPECT_TRUE(vendrix::CopyKSFileItem(src + "/" + names[0]));
     App.pref_kspath = base + "/KS2/";
-    window->ksfilenameandpath.clear();
-    EXPECT_TRUE(vendrix::CopyKSFile());
+    EXPECT_TRUE(vendrix::CopyKSFileItem(QString()));
     EXPECT_FALSE(QFileInfo::exists(base + "/KS2"));
-    window->ksfilenameandpath = src + "/" + names[2];
-    EXPECT_TRUE(vendrix::CopyKSFile());
+    EXPECT_TRUE(vendrix::CopyKSFileItem(src + "/" + names[2]));
     EXPECT_TRUE(QFileInfo::exists(base + "/KS2/" + names[2]));
     EXPECT_TRUE(responder.shown.empty());
 }

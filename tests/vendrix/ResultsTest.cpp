@@ -330,28 +330,26 @@ TEST_P(VendrixResults, TheCorrectionRebuildsOneRow) {
     ASSERT_TRUE(vendrix::CreatePreVorgang(plan).completed);
     db->exec("update vendrixdatenpos set wert = '10,5' where benennung = 'Ist'");
     const QStringList rowTwo = results(2);
-    EXPECT_TRUE(vendrix::testCreatePreVorgang(1));
+    EXPECT_TRUE(vendrix::testCreatePreVorgang(1, 1));
     EXPECT_EQ(results(1)[0], "1 8 1 1000000 1050000 1000 -2000 . 200 . .");
     EXPECT_EQ(results(1).size(), 5);
     EXPECT_EQ(results(2), rowTwo);
     EXPECT_EQ(results(1, "desk-b"), QStringList{"1 . . 77 . . . . . . ."});
     // Its catalogue taken away: its results go.
     db->exec("update vendrixdaten set pruefkatalog_id = 0 where data_id = 2 and stationkey = 'desk-a'");
-    EXPECT_TRUE(vendrix::testCreatePreVorgang(2));
+    EXPECT_TRUE(vendrix::testCreatePreVorgang(2, 1));
     EXPECT_EQ(results(2), QStringList{});
 
-    App.importfiletype = 3;
     db->exec("update vendrixdatenpos set wert = '11' where benennung = 'Ist'");
     const QStringList kept = results(1);
-    EXPECT_TRUE(vendrix::testCreatePreVorgang(1));
+    EXPECT_TRUE(vendrix::testCreatePreVorgang(1, 3));
     EXPECT_EQ(results(1), kept);
     EXPECT_TRUE(responder.shown.empty());
 
     // No connection: the correction hears it failed, and the user sees why.
-    App.importfiletype = 1;
     const int kind = App.netdb;
     App.netdb = 7;
-    EXPECT_FALSE(vendrix::testCreatePreVorgang(1));
+    EXPECT_FALSE(vendrix::testCreatePreVorgang(1, 1));
     EXPECT_EQ(vtest::texts(responder), QStringList{"Error TestCreatePreVorgang_0: Nil cursor"});
     App.netdb = kind;
     EXPECT_EQ(results(1), kept);

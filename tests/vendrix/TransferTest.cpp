@@ -15,7 +15,7 @@
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/status/StatusWindows.h"
-#include "vendrix/transfer/Transfer.h"
+#include "vendrix/transfer/TransferJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -352,10 +352,11 @@ TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {
     EXPECT_EQ(field("select benennung1 from trv_version where id = 5"), "2");
     EXPECT_NE(field("select metadata from metasearch where artikel_id = 1 and metadata_id = 15"), "alt");
 
-    // Every position counts in the companion's own run, in the window's mode.
-    vendrix::SetRatingType(); // no window: nothing to set, no box
-    ASSERT_TRUE(vendrix::StartRating());
-    // No window: the stored mode (x4): 1 + 0 + 11 points of 33.
+    // Every position counts in the companion's own run, in the mode read at start.
+    const std::optional<int> mode = vendrix::storedRatingType();
+    ASSERT_EQ(mode, 2);
+    ASSERT_TRUE(vendrix::StartRating(*mode));
+    // The stored mode (x4): 1 + 0 + 11 points of 33.
     EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "64");
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
 }

@@ -1,4 +1,4 @@
-#include "vendrix/check/Checks.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/JobTestHelper.h"
@@ -8,7 +8,7 @@
 #include "controls/Screenshots.h"
 #include "core/Schema.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"

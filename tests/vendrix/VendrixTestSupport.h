@@ -2,7 +2,7 @@
 
 #include "controls/TestResponder.h"
 #include "support/TestEnv.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 
 #include <QWidget>
 

@@ -100,15 +100,17 @@ bool addMetasearchRows(StatementGroup& group, int artikelId) {
 
 bool runWithIndexRows(StatementGroup& group, int artikelId, trvdb::DbError* error) {
     if (!core().metasearchtab) return group.tryRun(error);
-    if (!group.tryRun(error, false)) return false;
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c) return group.tryRun(error);
+    // The gauge's rows and its index rows (read with the first pending) as one group.
+    trvdb::TransactionGuard guard(*c);
+    if (!group.tryRun(error)) return false;
     StatementGroup index(core().netdb);
-    try {
-        addMetasearchRows(index, artikelId);
-    } catch (...) {
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
-        throw;
-    }
-    return index.tryRun(error);
+    addMetasearchRows(index, artikelId);
+    if (!index.tryRun(error)) return false;
+    if (guard.commit()) return true;
+    if (error) *error = guard.error();
+    return false;
 }
 
 void CreateMetasearchDataItem(int artikelId) {

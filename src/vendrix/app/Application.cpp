@@ -1,5 +1,4 @@
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
 
 namespace vendrix {
 
@@ -14,18 +13,6 @@ void Application::reset() {
     CoreHooks kept = std::move(hooks);
     *this = Application{};
     hooks = std::move(kept);
-}
-
-namespace {
-Fenster1Face* openWindow = nullptr;
-} // namespace
-
-Fenster1Face* fenster1() {
-    return openWindow;
-}
-
-void setFenster1(Fenster1Face* window) {
-    openWindow = window;
 }
 
 } // namespace vendrix

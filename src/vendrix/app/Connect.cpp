@@ -1,5 +1,6 @@
 #include "vendrix/app/Connect.h"
 
+#include "core/Boxes.h"
 #include "core/Backup.h"
 #include "core/CompanionTables.h"
 #include "core/Log.h"
@@ -68,10 +69,6 @@ const Texts mysqlTexts{"ConnectToMySQL",
                        "insert into trv_version(id, benennung1) values(4,'')",
                        "insert into trv_version(id, benennung1) values(5,'1')"};
 
-QString pick(const char* de, const char* en) {
-    return QString::fromUtf8(App.sprachversion == 0 ? de : en);
-}
-
 void say(const QString& text) {
     logLine(text);
     controls::msgBox(text);
@@ -97,7 +94,7 @@ int countOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& param
 int checkDatabase(trvdb::Connection& c, const Texts& t) {
     const trvdb::Cursor list = c.tableList();
     if (list.isNil()) {
-        say(pick(t.listDe, t.listEn));
+        say(deEn(t.listDe, t.listEn));
         return t.listCode;
     }
     bool found = false;
@@ -108,12 +105,12 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
         if (l.text(1).compare(QLatin1String("metasearch"), Qt::CaseInsensitive) == 0) App.metasearchtab = true;
     }
     if (!found) {
-        say(pick(t.missingDe, t.missingEn));
+        say(deEn(t.missingDe, t.missingEn));
         return 1;
     }
     const QString version = QStringLiteral("select benennung1 from trv_version where id = ?");
     if (trvdb::textToInt(firstField(c, version, {1})) != 300) {
-        say(pick("Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
+        say(deEn("Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
                  "TarveloWarden.",
                  t.versionEn));
         return t.versionCode;
@@ -183,7 +180,7 @@ int openFile() {
     conn->setDatabaseFile(inPreferences(paths::DatabaseFileName));
     if (!conn->connect(false)) {
         logLine(QStringLiteral("ConnectToFileDB: %1").arg(conn->lastError().message));
-        say(pick("Fehler 1.1: Kann die Datenbankdatei nicht öffnen", "Error 1.1: Can't open database file"));
+        say(deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen", "Error 1.1: Can't open database file"));
         return 1;
     }
     return checkDatabase(*conn, fileTexts);
@@ -198,7 +195,7 @@ int openOdbc() {
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ConnectToODBC: %1").arg(err.message));
-        say(pick("Fehler 1: Kann die Datenbank nicht öffnen", "Fehler 1: Can't connect to database"));
+        say(deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Fehler 1: Can't connect to database"));
         return 1;
     }
     return checkDatabase(*conn, odbcTexts);

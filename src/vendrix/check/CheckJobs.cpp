@@ -1,13 +1,14 @@
-#include "vendrix/check/Checks.h"
+#include "vendrix/check/CheckJobs.h"
 
 #include "controls/Buttons.h"
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
@@ -65,7 +66,7 @@ class CheckJob : public controls::Job {
         auto window = std::make_unique<JobWindow<Status4>>();
         // No second check while this one runs; the button comes back on every road.
         enablePruefen(false);
-        const CheckOutcome out = runCheckPasses(CheckVariant::Pruefen, way());
+        const CheckOutcome out = runCheckPasses(CheckVariant::Pruefen, App.importfiletype, way());
         if (!out.completed) {
             window.reset();
             enablePruefen(true);
@@ -116,7 +117,7 @@ class CheckJob : public controls::Job {
         Fenster1Face* f = fenster1();
         const bool wasOn = f && f->PushButtonPruefen && f->PushButtonPruefen->isEnabled();
         enablePruefen(false);
-        const CheckOutcome out = runCheckPasses(CheckVariant::StatusPruefen, way());
+        const CheckOutcome out = runCheckPasses(CheckVariant::StatusPruefen, App.importfiletype, way());
         if (!out.completed) {
             window.reset();
             enablePruefen(wasOn);
@@ -142,6 +143,18 @@ class CheckJob : public controls::Job {
 };
 
 } // namespace
+
+void markTransferList(const CheckOutcome& outcome) {
+    Fenster1Face* f = fenster1();
+    if (!f || !f->ListBox1) return;
+    controls::ListBox* list = f->ListBox1;
+    for (int row = 0; row < list->listCount(); ++row) {
+        const ListMarks m = outcome.marks.value(trvdb::textToInt(list->cell(row, 4)));
+        list->setCellItalic(row, 0, m.italic);
+        list->setCellBold(row, 0, m.bold);
+        list->setCellUnderline(row, 0, m.underline);
+    }
+}
 
 void startClassCheckForErrors1(std::function<void(bool)> done) {
     (new CheckJob(CheckVariant::Pruefen, std::move(done)))->Run();

@@ -1,15 +1,12 @@
 #include "vendrix/check/Checks.h"
 
-#include "controls/Buttons.h"
 #include "controls/Dialogs.h"
-#include "controls/ListBox.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
 
 #include <array>
 #include <vector>
@@ -81,20 +78,21 @@ QString nilObjectText(CheckVariant v) {
 struct StagedName {
     QString section, name;
 };
-StagedName intervalValue() {
-    if (App.importfiletype == 1) return {QStringLiteral("STAMMDATEN"), QString::fromUtf8("Prüfintervall")};
-    if (App.importfiletype == 2) return {QStringLiteral("PMSTAMMM"), QStringLiteral("Einsatzzeit")};
+StagedName intervalValue(int importType) {
+    if (importType == 1) return {QStringLiteral("STAMMDATEN"), QString::fromUtf8("Prüfintervall")};
+    if (importType == 2) return {QStringLiteral("PMSTAMMM"), QStringLiteral("Einsatzzeit")};
     return {};
 }
-StagedName nameValue() {
-    if (App.importfiletype == 1) return {QStringLiteral("STAMMDATEN"), QStringLiteral("Benennung")};
-    if (App.importfiletype == 2) return {QStringLiteral("PMSTAMM"), QStringLiteral("PM_Name")};
+StagedName nameValue(int importType) {
+    if (importType == 1) return {QStringLiteral("STAMMDATEN"), QStringLiteral("Benennung")};
+    if (importType == 2) return {QStringLiteral("PMSTAMM"), QStringLiteral("PM_Name")};
     return {};
 }
 
 class Engine {
   public:
-    Engine(CheckVariant v, const std::function<void()>& giveWay) : v_(v), giveWay_(giveWay) {}
+    Engine(CheckVariant v, int importType, const std::function<void()>& giveWay)
+        : v_(v), importType_(importType), giveWay_(giveWay) {}
 
     CheckOutcome run();
 
@@ -137,6 +135,7 @@ class Engine {
     QVariant keyValue(const Row& r) const { return keyedByDataId() ? QVariant(r.dataId) : QVariant(r.ident); }
 
     CheckVariant v_;
+    int importType_;
     const std::function<void()>& giveWay_;
     std::vector<Row> rows_;
     QHash<QString, QList<int>> byIdent_;
@@ -386,7 +385,7 @@ void Engine::gaugeType() {
                    {r.typeCell, r.intervalCell, r.ident});
             return;
         }
-        const QString name = stagedValue(r, nameValue(), nullptr);
+        const QString name = stagedValue(r, nameValue(importType_), nullptr);
         const Cursor byName =
             query(QStringLiteral("select artikelart_id, intervall from artikelart where benennung1 = ?"),
                   {name}, nullptr, Then::End);
@@ -425,7 +424,7 @@ void Engine::catalogue() {
                        {id, name, keyValue(r)});
             return;
         }
-        const QString staged = stagedValue(r, nameValue(), nullptr);
+        const QString staged = stagedValue(r, nameValue(importType_), nullptr);
         const Cursor outside =
             query(QStringLiteral("select pruefkatalog_id, benennung1 from pruefkatalog where "
                                  "benennung1 = ? and intern = 0"),
@@ -470,7 +469,7 @@ void Engine::interval() {
         if (t.isNil()) return;
         QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
         trvdb::Params params{r.dataId, core().stationkey};
-        const StagedName which = intervalValue();
+        const StagedName which = intervalValue(importType_);
         if (!which.section.isEmpty()) {
             sql += QStringLiteral(" and sektion = ? and benennung = ?");
             params << which.section << which.name;
@@ -545,28 +544,8 @@ void Engine::catalogueName() {
 
 } // namespace
 
-CheckOutcome runCheckPasses(CheckVariant variant, const std::function<void()>& giveWay) {
-    CheckOutcome out = Engine(variant, giveWay).run();
-    if (out.completed) {
-        markTransferList(out);
-        // The loaders' checks end by offering the next check.
-        if ((variant == CheckVariant::Decabase || variant == CheckVariant::Prokal) && fenster1() &&
-            fenster1()->PushButtonPruefen)
-            fenster1()->PushButtonPruefen->setEnabled(true);
-    }
-    return out;
-}
-
-void markTransferList(const CheckOutcome& outcome) {
-    Fenster1Face* f = fenster1();
-    if (!f || !f->ListBox1) return;
-    controls::ListBox* list = f->ListBox1;
-    for (int row = 0; row < list->listCount(); ++row) {
-        const ListMarks m = outcome.marks.value(textToInt(list->cell(row, 4)));
-        list->setCellItalic(row, 0, m.italic);
-        list->setCellBold(row, 0, m.bold);
-        list->setCellUnderline(row, 0, m.underline);
-    }
+CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::function<void()>& giveWay) {
+    return Engine(variant, importType, giveWay).run();
 }
 
 bool GenerateStatus(CheckVariant variant) {

@@ -8,11 +8,6 @@
 // The staged-row checks: one engine, one row of differences per variant.
 namespace vendrix {
 
-// The check of the "Prüfen" button; done(stood) runs when the job has ended.
-void startClassCheckForErrors1(std::function<void(bool stood)> done = {});
-// The check of "Status Prüfen" and of the end of a TRVXML import.
-void startClassCheckForErrors(std::function<void(bool stood)> done = {});
-
 // Which check runs: "Prüfen", "Status Prüfen", the one at the end of a
 // Decabase load, the one at the end of a Prokal load.
 enum class CheckVariant { Pruefen, StatusPruefen, Decabase, Prokal };
@@ -32,14 +27,11 @@ struct CheckOutcome {
     // after it has been reloaded (markTransferList).
     QHash<int, ListMarks> marks;
 };
-// The passes of one variant over this installation's staged rows, the
-// variant's count passes included; no widgets besides the transfer list's
-// marks. Called inside a job's Event_Run: giveWay runs once per row.
-CheckOutcome runCheckPasses(CheckVariant variant, const std::function<void()>& giveWay = {});
-
-// Sets the marks of a check on the rows of the transfer list (found by their
-// data_id); rows the check did not mark are shown plain.
-void markTransferList(const CheckOutcome& outcome);
+// The passes of one variant over this installation's staged rows of a
+// file of `importType` (1 Decabase, 2 Prokal, 3 TRVXML), the variant's count
+// passes included; the list's marks come back in the outcome. Called inside a
+// job's Event_Run: giveWay runs once per row.
+CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::function<void()>& giveWay = {});
 
 // The six outcome counts of this installation's staged rows into
 // App.countpm0..5; false (counters untouched) when a count failed.

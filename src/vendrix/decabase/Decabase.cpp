@@ -9,7 +9,7 @@
 #include "db/Encoding.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/decabase/Loader.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/status/StatusWindows.h"

@@ -11,8 +11,8 @@
 #include "core/Log.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
-#include "vendrix/check/Checks.h"
+#include "vendrix/face/Fenster1Face.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/DecabaseStaging.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
@@ -168,7 +168,7 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     {
         JobWindow<Status4> status4;
         auto way = [this] { giveWay(); };
-        check = runCheckPasses(CheckVariant::Decabase, way);
+        check = runCheckPasses(CheckVariant::Decabase, 1, way);
         built = CreatePreVorgang({1, 0, SectionLookup::NameOnly}, way);
     }
     w = fenster1();

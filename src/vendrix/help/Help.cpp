@@ -129,10 +129,14 @@ QString versionLine(const QString& shortVersion, int build) {
 }
 
 QPixmap startPicture() {
+    // Read once per program folder, and again while it is missing there.
     static QPixmap held;
-    if (held.isNull()) {
-        const QString file = QDir(paths::programFolder())
-                                 .filePath(QStringLiteral("resources/TarveloVendrixStart2007.pct"));
+    static QString heldFrom;
+    const QString file =
+        QDir(paths::programFolder()).filePath(QStringLiteral("resources/TarveloVendrixStart2007.pct"));
+    if (heldFrom != file || held.isNull()) {
+        held = QPixmap();
+        heldFrom = file;
         if (QFileInfo(file).isFile()) held.load(file);
     }
     return held;

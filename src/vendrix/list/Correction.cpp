@@ -1,16 +1,11 @@
 #include "vendrix/list/Correction.h"
 
-#include "controls/CheckBox.h"
 #include "controls/Dialogs.h"
-#include "controls/EditField.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
-#include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
-#include "vendrix/list/Lists.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/results/StagedResults.h"
 
@@ -46,10 +41,11 @@ int correctedInterval(int typed, int gaugeInterval, int typeInterval) {
     return typed;
 }
 
-bool testCorrectTRVData(const QString& ident, int kstId, int typeId, int katalogId, int interval, int dataId) {
+bool testCorrectTRVData(const RowCorrection& correction) {
+    const QString& ident = correction.ident;
+    int kstId = correction.kstId, typeId = correction.typeId, katalogId = correction.katalogId;
+    const int interval = correction.interval, dataId = correction.dataId, importType = correction.importType;
     try {
-        Fenster1Face* w = fenster1();
-        if (!w || !w->CheckBox2 || !w->EditField2) throw trvdb::NilObjectException(QStringLiteral("no window"));
         auto gauge = firstRow(QStringLiteral("select artikel_id, status_id, intern, intervall, artikelart_id, "
                                              "kostenstelle_id, pruefkatalog_id from artikel where ident_nr = ?"),
                               {ident}, nullptr);
@@ -71,7 +67,7 @@ bool testCorrectTRVData(const QString& ident, int kstId, int typeId, int katalog
         const int typeInterval = type->integer(1);
         auto katalog =
             firstRow(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ? and imptype_id = ?"),
-                     {katalogId, App.importfiletype}, "CorrectTRVData2");
+                     {katalogId, importType}, "CorrectTRVData2");
         if (!katalog) throw trvdb::NilObjectException(QStringLiteral("catalogue"));
         const QString katalogName = katalog->text(1);
         auto kst = firstRow(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"), {kstId},
@@ -88,19 +84,19 @@ bool testCorrectTRVData(const QString& ident, int kstId, int typeId, int katalog
             sql += QStringLiteral(", intervall = ?");
             params << newInterval;
         }
-        if (!w->CheckBox2->isChecked()) {
+        if (!correction.certificate.forAll) {
             sql += QStringLiteral(", kalib_schein = ?");
-            params << w->EditField2->text();
+            params << correction.certificate.name;
         }
         sql += QStringLiteral(" where data_id = ? and stationkey = ?");
         params << dataId << core().stationkey;
         StatementGroup group(core().netdb);
         group.add(sql, params);
         if (gaugeId > 0 && katalogId > 0 &&
-            !addDefaultValueRebuild(group, {gaugeId, katalogId, App.importfiletype, false, false, "CorrectTRVdata6"}))
+            !addDefaultValueRebuild(group, {gaugeId, katalogId, importType, false, false, "CorrectTRVdata6"}))
             throw trvdb::NilObjectException(QStringLiteral("positions"));
         if (!group.run()) return false;
-        testCreatePreVorgang(dataId);
+        testCreatePreVorgang(dataId, importType);
         return true;
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("DEBUG TestCorrectTRVdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
@@ -191,7 +187,6 @@ void testrun(int dataId, const QString& ident) {
         // Not knowing is no reason to unlink the row.
         break;
     }
-    LoadListboxMain();
 }
 
 } // namespace vendrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vendrix/masterdata/MasterData.h"
+
 #include <QString>
 
 // The correction of one staged row from the window's choices, and the test
@@ -11,7 +13,14 @@ namespace vendrix {
 // staged row and the gauge's default values written in one group (a refused
 // statement leaves all as before); then the row's staged results rebuilt.
 // False when nothing was written.
-bool testCorrectTRVData(const QString& ident, int kstId, int typeId, int katalogId, int interval, int dataId);
+struct RowCorrection {
+    QString ident;
+    int kstId = 0, typeId = 0, katalogId = 0, interval = 0;
+    int dataId = 0;
+    int importType = 0;
+    CertificateChoice certificate;
+};
+bool testCorrectTRVData(const RowCorrection& correction);
 
 // The interval the corrected row gets: the typed one, or the gauge's or the
 // type's own when just one of them is 2 or more; nullopt-like -1 when both
@@ -19,7 +28,7 @@ bool testCorrectTRVData(const QString& ident, int kstId, int typeId, int katalog
 int correctedInterval(int typed, int gaugeInterval, int typeInterval);
 
 // The test run and its parts. A failed query is shown and stops the run:
-// nothing is written on a guess.
+// nothing is written on a guess. The list shows the outcome once reloaded.
 void testrun(int dataId, const QString& ident);
 bool testPMinDB(int dataId, const QString& ident);
 bool testPMinDBextern(int dataId, const QString& ident);

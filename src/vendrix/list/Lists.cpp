@@ -15,7 +15,7 @@
 #include "db/NilObject.h"
 #include "listfill/ListFill.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 
 #include <QCoreApplication>
@@ -217,23 +217,6 @@ void LoadListboxMain() {
     });
 }
 
-void DeletePM(int dataId) {
-    // The row goes with its staged values and results, or not at all.
-    StatementGroup group(core().netdb);
-    for (const char* table : {"vendrixdatenpos", "vendrixvorgang", "vendrixdaten"})
-        group.add(QStringLiteral("delete from %1 where data_id = ? and stationkey = ?").arg(QLatin1String(table)),
-                  {dataId, station()});
-    group.run();
-}
-
-bool correctStagedValue(int dataId, const QString& name, const QString& section, const QString& value) {
-    StatementGroup group(core().netdb);
-    group.add(QStringLiteral("update vendrixdatenpos set wert = ? where data_id = ? and benennung = ? and "
-                             "sektion = ? and stationkey = ?"),
-              {value, dataId, name, section, station()});
-    return group.run();
-}
-
 // ---- the chosen row's lists ------------------------------------------------
 
 namespace {
@@ -416,26 +399,6 @@ void loadvorgabewertelistbox(int pmid) {
 }
 
 // ---- status ----------------------------------------------------------------
-
-int outputstatus(int dataId) {
-    const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select pm_id, status_id, extern, pruefkatalog_id, pmtyp_id from vendrixdaten"
-                       " where data_id = ? and stationkey = ?"),
-        core().netdb, {dataId, station()});
-    if (cur.isNil()) {
-        nilCursor("outputstatus.1");
-        return 0;
-    }
-    // A row that is not there reads as one whose columns are still empty.
-    const bool gauge = cur.integer(1) > 0;
-    const bool external = cur.integer(2) == 5;
-    const bool planned = cur.integer(3) == 1;
-    const bool catalogue = cur.integer(4) > 0;
-    const bool type = cur.integer(5) > 0;
-    if (gauge) return external ? (planned ? 1 : 2) : (planned ? 3 : 4);
-    if (catalogue) return type ? 5 : 6;
-    return type ? 7 : 8;
-}
 
 void checkandoutputstatus(int pmId, int externFlag, int statusId, int, int, int) {
     Fenster1Face& w = window();

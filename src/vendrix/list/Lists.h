@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
 
 #include <QString>
@@ -22,16 +23,9 @@ void LoadListboxMessdaten(int dataId);
 void LoadListboxTransfers(int dataId);
 // The default values of a gauge into the value list.
 void loadvorgabewertelistbox(int pmid);
-// The status code 1-8 of one of this installation's staged rows; a row that
-// is not there reads as one with empty columns (8); 0 when the query failed.
-int outputstatus(int dataId);
 // The status text and the correction controls from a gauge id, the external
 // flag and the gauge state (the last three are not read).
 void checkandoutputstatus(int pmId, int externFlag, int statusId, int = 0, int = 0, int = 0);
-// Writes one staged value (named by its name and section) of a staged row.
-bool correctStagedValue(int dataId, const QString& name, const QString& section, const QString& value);
-// Removes a staged row with its staged values and results, as one group.
-void DeletePM(int dataId);
 
 // The three correction popups: a blank entry (tag 0), then one entry per
 // master row by name, tagged with its id.
@@ -45,20 +39,6 @@ void DisplayKSTPopup(int position);
 
 // The certificate dialog and its recording on the staged rows.
 void OeffneKSFile();
-// Name and path on every staged row, in one group.
-bool AddKSFilenameToAll(const QString& fileName, const QString& path);
-// The certificate field's name and the path on the one row; false (with a
-// message) when the row has no catalogue or is not there.
-bool AddKSFilenameToItem(int dataId, const QString& path);
-// Empties the certificate name of every staged row (paths stay).
-bool AddKSFilenameToOne();
-// Takes the certificate off one staged row (name and path).
-void RemoveKSFilename(int dataId);
-// Copies the certificate file chosen for all rows / the file at `path` into
-// the certificate folder; false, with a German or English reason in *why,
-// when it was not copied (never overwrites a different file of that name).
-bool CopyKSFile(QString* why = nullptr);
-bool CopyKSFileItem(const QString& path, QString* why = nullptr);
 // Points the certificate folder at "KS" in the user's documents folder.
 void CreateDefaultKSFolder();
 

@@ -5,7 +5,7 @@
 #include "core/Core.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 
 #include <QStringList>

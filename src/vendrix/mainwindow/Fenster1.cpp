@@ -16,7 +16,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
-#include "vendrix/check/Checks.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
 #include "vendrix/list/Lists.h"
@@ -334,7 +334,7 @@ void Fenster1::Event_Open() {
     }
     if (result == 0) {
         connected = 1;
-        SetRatingType();
+        if (const std::optional<int> mode = storedRatingType()) ratingtype = *mode;
     }
     if (connected == 1) {
         LoadPreferencesDB();

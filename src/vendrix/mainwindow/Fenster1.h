@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 
 #include <QColor>
 #include <QMainWindow>

@@ -14,7 +14,7 @@
 #include "db/Cursor.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
-#include "vendrix/check/Checks.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
 #include "vendrix/list/Correction.h"
@@ -25,7 +25,7 @@
 #include "vendrix/prefs/Preferences.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
-#include "vendrix/transfer/Transfer.h"
+#include "vendrix/transfer/TransferJob.h"
 #include "vendrix/trvxml/TrvXml.h"
 
 #include <QDragEnterEvent>
@@ -302,7 +302,7 @@ void Fenster1::BevelButton1_Action() {
     if (CheckBox2->isChecked())
         AddKSFilenameToAll(QString(), QString());
     else if (ListBox1->listIndex() >= 0)
-        AddKSFilenameToItem(App.datid, QString());
+        AddKSFilenameToItem(App.datid, QString(), QString());
     EditField2->setText(QString());
     setBackground(EditField2, palette().color(QPalette::Base));
     KSFilename.clear();
@@ -326,7 +326,7 @@ void Fenster1::attachCertificate(const QString& file) {
         AddKSFilenameToAll(EditField2->text(), ksfilenameandpath);
         BevelButton1->setEnabled(true);
     } else {
-        AddKSFilenameToItem(App.datid, ksfilenameandpath);
+        AddKSFilenameToItem(App.datid, EditField2->text(), ksfilenameandpath);
         BevelButton1->setEnabled(false);
     }
     LoadListboxMain();
@@ -419,8 +419,8 @@ bool Fenster1::_EditClear_Action() {
     const int row = ListBox1->listIndex();
     if (row < 0) return false;
     const int dataId = number(ListBox1->cell(row, 4));
-    ListBox1->removeRow(row);
-    DeletePM(dataId);
+    // The list shows what is staged: a refused delete keeps the row in both.
+    if (DeletePM(dataId)) ListBox1->removeRow(row);
     return false;
 }
 
@@ -482,8 +482,16 @@ void Fenster1::PushButton2_Action() {
     const QString ident = EditField1->text();
     const int dataId = number(ListBox1->cell(row, 4));
     ListBox1->setCell(row, 0, ident);
-    testCorrectTRVData(ident, chosenId(popupMenuKST), chosenId(popupMenuArtikelart), chosenId(popupmenupruefkatalog),
-                       number(EditField3->text()), dataId);
+    RowCorrection correction;
+    correction.ident = ident;
+    correction.kstId = chosenId(popupMenuKST);
+    correction.typeId = chosenId(popupMenuArtikelart);
+    correction.katalogId = chosenId(popupmenupruefkatalog);
+    correction.interval = number(EditField3->text());
+    correction.dataId = dataId;
+    correction.importType = App.importfiletype;
+    correction.certificate = {CheckBox2->isChecked(), EditField2->text()};
+    testCorrectTRVData(correction);
     LoadListboxMain();
     PushButtonTransfer->setEnabled(false);
     resetCorrections();

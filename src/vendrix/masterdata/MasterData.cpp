@@ -1,9 +1,6 @@
 #include "vendrix/masterdata/MasterData.h"
 
-#include "controls/CheckBox.h"
 #include "controls/Dialogs.h"
-#include "controls/EditField.h"
-#include "controls/ListBox.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -14,7 +11,6 @@
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
 
 #include <QHash>
 #include <optional>
@@ -180,60 +176,57 @@ bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r)
 
 // ---- the correction by names -------------------------------------------------
 
-void CorrectTRVData(int gaugeId, const QString& ident, const QString& kstName, const QString& typeName,
-                    const QString& katalogName, const QString& interval, int listRow, int dataId) {
+NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& c) {
+    NamedCorrectionOutcome out;
     guarded("CorrectTRVdata", false, [&] {
-        Fenster1Face* w = fenster1();
-        if (!w || !w->ListBox1 || !w->CheckBox2 || !w->EditField2)
-            throw trvdb::NilObjectException(QStringLiteral("no main window"));
         auto lookup = [](const char* sql, const trvdb::Params& params, const char* label) {
-            const trvdb::Cursor c = query(QLatin1String(sql), params, label);
-            return c.eof() ? QString() : c.text(1);
+            const trvdb::Cursor cur = query(QLatin1String(sql), params, label);
+            return cur.eof() ? QString() : cur.text(1);
         };
         // Every lookup first, so a refused one writes nothing.
         const QString kst =
-            lookup("select kostenstelle_id from kostenstelle where benennung1 = ?", {kstName}, "CorrectTRVData1");
+            lookup("select kostenstelle_id from kostenstelle where benennung1 = ?", {c.kstName}, "CorrectTRVData1");
         const QString typ =
-            lookup("select artikelart_id from artikelart where benennung1 = ?", {typeName}, "CorrectTRVData2");
+            lookup("select artikelart_id from artikelart where benennung1 = ?", {c.typeName}, "CorrectTRVData2");
         const QString katalog = lookup("select pruefkatalog_id from pruefkatalog where benennung1 = ? and "
                                        "imptype_id = ?",
-                                       {katalogName, App.importfiletype}, "CorrectTRVData3");
+                                       {c.katalogName, c.importType}, "CorrectTRVData3");
         const QString& station = core().stationkey;
         StatementGroup group(core().netdb);
         if (!kst.isEmpty())
             group.add(QStringLiteral("update vendrixdaten set kst_id = ?, pmidentnr = ?, kostenstelletext = ? "
                                      "where data_id = ? and stationkey = ?"),
-                      {trvdb::textToInt(kst), ident, kstName, dataId, station});
+                      {trvdb::textToInt(kst), c.ident, c.kstName, c.dataId, station});
         if (!typ.isEmpty())
             group.add(QStringLiteral("update vendrixdaten set pmtyp_id = ? where data_id = ? and stationkey = ?"),
-                      {trvdb::textToInt(typ), dataId, station});
+                      {trvdb::textToInt(typ), c.dataId, station});
         if (!katalog.isEmpty()) {
-            if (w->CheckBox2->isChecked())
+            if (c.certificate.forAll)
                 group.add(QStringLiteral("update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ? "
                                          "where data_id = ? and stationkey = ?"),
-                          {trvdb::textToInt(katalog), katalogName, dataId, station});
+                          {trvdb::textToInt(katalog), c.katalogName, c.dataId, station});
             else
                 group.add(QStringLiteral("update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ?, "
                                          "kalib_schein = ? where data_id = ? and stationkey = ?"),
-                          {trvdb::textToInt(katalog), katalogName, w->EditField2->text(), dataId, station});
+                          {trvdb::textToInt(katalog), c.katalogName, c.certificate.name, c.dataId, station});
         }
         const int katalogId = trvdb::textToInt(katalog);
-        if (katalogId > 0 && gaugeId > 0 &&
-            !addDefaultValueRebuild(group, {gaugeId, katalogId, App.importfiletype, true, true, "CorrectTRVdata6"}))
+        if (katalogId > 0 && c.gaugeId > 0 &&
+            !addDefaultValueRebuild(group, {c.gaugeId, katalogId, c.importType, true, true, "CorrectTRVdata6"}))
             throw trvdb::NilObjectException(QStringLiteral("positions"));
         // The staged row by its id alone: the list shows the interval, so the row keeps it too.
         group.add(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ? and stationkey = ?"),
-                  {trvdb::textToInt(interval), dataId, station});
-        const bool stood = group.run();
-        controls::ListBox* list = w->ListBox1;
-        if (stood && listRow >= 0 && listRow < list->listCount()) {
-            list->setCell(listRow, 7, kst);
-            list->setCell(listRow, 6, typ);
-            list->setCell(listRow, 8, katalog);
-            list->setCell(listRow, 9, interval);
+                  {trvdb::textToInt(c.interval), c.dataId, station});
+        out.stood = group.run();
+        if (out.stood) {
+            out.kst = kst;
+            out.typ = typ;
+            out.katalog = katalog;
+            out.interval = c.interval;
         }
-        return stood;
+        return out.stood;
     });
+    return out;
 }
 
 // ---- new external catalogues and positions ---------------------------------

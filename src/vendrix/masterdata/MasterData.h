@@ -41,11 +41,33 @@ struct DefaultValueRebuild {
 // the nil-cursor message, when the positions could not be read.
 bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& rebuild);
 
+// The certificate field of the window as a correction finds it: the name it
+// shows, and whether that file is meant for every row ("KS-Datei für alle
+// PM nutzen"), in which case a row's own correction leaves its certificate.
+struct CertificateChoice {
+    bool forAll = false;
+    QString name;
+};
+
+// A staged row corrected by names, with the values the window showed.
+struct NamedCorrection {
+    int gaugeId = 0;
+    QString ident, kstName, typeName, katalogName, interval;
+    int dataId = 0;
+    int importType = 0;
+    CertificateChoice certificate;
+};
+// What a correction by names stored: the ids found (empty where a name was
+// not found) and the interval; stood is false when nothing was written.
+struct NamedCorrectionOutcome {
+    bool stood = false;
+    QString kst, typ, katalog, interval;
+};
+
 // Corrects a staged row from names: cost centre, gauge type and catalogue
-// looked up, the ids, names, certificate and interval stored on the row and
-// its list line, and a known gauge's default values rebuilt, in one group.
-void CorrectTRVData(int gaugeId, const QString& ident, const QString& kstName, const QString& typeName,
-                    const QString& katalogName, const QString& interval, int listRow, int dataId);
+// looked up, the ids, names, certificate and interval stored on the row, and
+// a known gauge's default values rebuilt, in one group.
+NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& correction);
 
 // A new external catalogue / test position of an import type (1 Decabase,
 // 2 Prokal), each with a message: 1 when the name is taken, 0 when added,

@@ -6,7 +6,6 @@
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
 #include "search/ops/MetaSearchRows.h"
-#include "vendrix/app/Fenster1Face.h"
 
 namespace vendrix {
 
@@ -73,20 +72,19 @@ bool rate(const RatingRun& run) {
     return false;
 }
 
-void SetRatingType() {
-    Fenster1Face* w = fenster1();
+std::optional<int> storedRatingType() {
     try {
-        const int mode = rating::storedMode();
-        if (w) w->ratingtype = mode;
+        return rating::storedMode();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Error in Module:SetRatingType"));
     }
+    return std::nullopt;
 }
 
-bool StartRating() {
+bool StartRating(int mode) {
     RatingRun run;
     run.everyPosition = true;
-    if (Fenster1Face* w = fenster1()) run.mode = w->ratingtype;
+    run.mode = mode;
     run.gauges = false;
     run.indexRows = false;
     return rate(run);

@@ -29,10 +29,11 @@ struct RatingRun {
 // the ranges done so far kept.
 bool rate(const RatingRun& run);
 
-// Reads the rating mode into the main window (at every start).
-void SetRatingType();
-// Rates every check from all its positions in the main window's mode.
-bool StartRating();
+// The rating mode stored in the database (read at every start); none, after
+// the box, when it could not be read.
+std::optional<int> storedRatingType();
+// Rates every check from all its positions in the given mode.
+bool StartRating(int mode);
 // The gauge's rating (its latest check) and mean.
 bool StartRatingArtikel(int artikelId);
 // The rating after a transfer: the checks from their rated positions in the

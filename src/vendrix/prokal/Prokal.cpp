@@ -10,8 +10,8 @@
 #include "core/Log.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
-#include "vendrix/check/Checks.h"
+#include "vendrix/face/Fenster1Face.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/prokal/PmvStaging.h"
 #include "vendrix/results/StagedResults.h"
@@ -193,7 +193,7 @@ void ClassPMVLoadXferdata::complete() {
     CheckOutcome checked;
     {
         JobWindow<Status4> checking;
-        checked = runCheckPasses(CheckVariant::Prokal, yield);
+        checked = runCheckPasses(CheckVariant::Prokal, 2, yield);
         if (!checked.message.isEmpty()) logLine(QStringLiteral("Prokal check: %1").arg(checked.message));
         if (Fenster1Face* w = fenster1(); w && checked.completed) w->PushButtonPruefen->setEnabled(true);
         BuildPlan plan;

@@ -419,10 +419,10 @@ BuildOutcome CreatePreVorgang(const BuildPlan& plan, const std::function<void()>
     }
 }
 
-bool testCreatePreVorgang(int dataId) {
-    if (App.importfiletype != 1 && App.importfiletype != 2) return true;
+bool testCreatePreVorgang(int dataId, int importType) {
+    if (importType != 1 && importType != 2) return true;
     BuildPlan plan;
-    plan.imptype = App.importfiletype;
+    plan.imptype = importType;
     plan.dataId = dataId;
     plan.writeMu = true;
     plan.copyGaugeMu = false;

@@ -70,16 +70,16 @@ struct BuildOutcome {
 // stored as a row of its ids with neither a mark nor values (see
 // FlaggedStepCondition), its reason in hinweistext. `message` is empty when
 // every step was built; otherwise a line for the caller to show.
-//   "Prüfen" (every row):  {App.importfiletype, 0, MarkerFallback, "No data", true, true}
+//   "Prüfen" (every row):  {import type, 0, MarkerFallback, "No data", true, true}
 //   Decabase load:         {1, 0, NameOnly, "", false, true}
 //   Prokal load:           {2, 0, MarkerFallback, "No data", true, true}
-//   the correction (one):  {App.importfiletype, dataId, MarkerFallback, "No data", true, false}
+//   the correction (one):  {import type, dataId, MarkerFallback, "No data", true, false}
 BuildOutcome CreatePreVorgang(const BuildPlan& plan, const std::function<void()>& giveWay = {});
-// The one-row rebuild of the correction, on the current import type; false
+// The one-row rebuild of the correction, on the given import type; false
 // (after a box) when the results could not be rebuilt. Rows of a TRVXML
 // file keep the results the file gave: there are no staged values to
 // rebuild them from.
-bool testCreatePreVorgang(int dataId);
+bool testCreatePreVorgang(int dataId, int importType);
 // Copies the gauge's stored uncertainty into the staged results of a row;
 // a staged uncertainty the gauge does not override stays.
 bool UpdateMU(int dataId);

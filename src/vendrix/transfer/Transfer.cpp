@@ -2,24 +2,19 @@
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
-#include "controls/Progress.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
-#include "controls/EditField.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Journal.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
-#include "vendrix/list/Lists.h"
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
-#include "vendrix/masterdata/Rating.h"
-#include "vendrix/status/StatusWindows.h"
 
 #include <cmath>
 #include <optional>
@@ -120,7 +115,7 @@ int verdictId(const QString& text, int format) {
                   {text, format});
 }
 
-ResultHeader readHeader(const StagedRow& row, int format) {
+ResultHeader readHeader(const StagedRow& row, int format, const QString& headerDate) {
     ResultHeader h;
     const int id = row.data_id;
     if (format == 1 || format == 2) {
@@ -136,7 +131,7 @@ ResultHeader readHeader(const StagedRow& row, int format) {
     }
     // A TRVXML row: the header's date, and what the import staged in the row
     // itself (certificate, inspector, verdict id).
-    if (Fenster1Face* w = fenster1(); w && w->EditDatum) h.pruefdatum = readTestDate(w->EditDatum->text());
+    h.pruefdatum = readTestDate(headerDate);
     trvdb::Cursor c = ask(QStringLiteral("select kalib_schein, pruefertext, befund_id from vendrixdaten"
                                          " where data_id = ? and stationkey = ?"),
                           {id, core().stationkey});
@@ -180,16 +175,16 @@ QString refusedText(const QString& ident, const QString& why) {
 // Every statement the transfer of one row writes, with the values it needs.
 class RowBooking {
   public:
-    RowBooking(const StagedRow& row, bool generic, int genericPosition, const ResultHeader& header,
+    RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition, const ResultHeader& header,
                std::vector<StagedResult> results)
-        : row_(row), generic_(generic), genericPosition_(genericPosition), h_(header),
+        : row_(row), input_(input), generic_(input.generic), genericPosition_(genericPosition), h_(header),
           results_(std::move(results)), g_(core().netdb) {}
 
     // One attempt: reads, then the group; false with why_ set when the row is refused.
     bool attempt() {
         g_ = StatementGroup(core().netdb);
         why_.clear();
-        const int format = App.importfiletype;
+        const int format = input_.importType;
         journal::Entry before;
         int gauge = row_.pm_id;
         if (row_.pm_id == 0) {
@@ -246,33 +241,24 @@ class RowBooking {
     // hand-over to a thread on every row.
     bool writeGroup() {
         const int kind = core().netdb;
-        trvdb::DbError error;
-        if (!g_.tryRun(&error, false)) return newids::reportRefused(kind, error);
-        StatementGroup tail(kind);
-        try {
-            if (core().metasearchtab) addMetasearchRows(tail, gauge_);
-        } catch (...) {
-            if (trvdb::Connection* c = core().connectionFor(kind)) c->rollback();
-            throw;
-        }
-        if (!tail.tryRun(&error, false)) return newids::reportRefused(kind, error);
         trvdb::Connection* c = core().connectionFor(kind);
         if (!c)
-            return newids::reportRefused(kind,
-                                         trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+            return newids::reportRefused(kind, trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        trvdb::TransactionGuard guard(*c);
+        trvdb::DbError error;
+        if (!g_.tryRun(&error)) return newids::reportRefused(kind, error);
+        StatementGroup tail(kind);
+        if (core().metasearchtab) addMetasearchRows(tail, gauge_);
+        if (!tail.tryRun(&error)) return newids::reportRefused(kind, error);
         const std::shared_ptr<trvdb::Connection> kept = core().db;
         bool committed = false;
-        auto commit = [&] {
-            committed = c->commit();
-            if (!committed) error = c->lastError();
-        };
+        auto commit = [&] { committed = guard.commit(); };
         if (kind == 0 && kept.get() == c && c->servesAnyThread())
             controls::runBeside([&] { kept->holdWhile(commit); });
         else
             commit();
         if (committed) return true;
-        c->rollback();
-        return newids::reportRefused(kind, error);
+        return newids::reportRefused(kind, guard.error());
     }
 
     // The missing gauge: its row, creation transaction, cost row,
@@ -391,8 +377,7 @@ class RowBooking {
                               " kalib_schein = ?, nextkal = ?, status_id = 1 where artikel_id = ?"),
                {n_, QString::number(n_), certificate, nextkal, gauge_});
         QString order = row_.auftrag;
-        if (order.isEmpty())
-            if (Fenster1Face* w = fenster1(); w && w->EditAuftragNr) order = w->EditAuftragNr->text();
+        if (order.isEmpty()) order = input_.orderNumber;
         const int vendrixId = newids::largestPlusOne("select max(vendrix_id) from vendrix");
         g_.add(QStringLiteral("insert into vendrix (vendrix_id, auftrag_id, vorgang_id, artikel_id, datum, notes)"
                               " values (?,?,?,?,?,?)"),
@@ -400,6 +385,7 @@ class RowBooking {
     }
 
     StagedRow row_;
+    const TransferInput& input_;
     bool generic_;
     int genericPosition_;
     ResultHeader h_;
@@ -453,20 +439,9 @@ std::vector<StagedRow> readStagedRows() {
     return rows;
 }
 
-classTransferData::classTransferData(std::function<void(bool)> done) : done_(std::move(done)) {}
+TransferRun::TransferRun(TransferInput input) : input_(std::move(input)) {}
 
-classTransferData::~classTransferData() {
-    // A job deleted before its run still tells its caller.
-    end(false);
-}
-
-void classTransferData::end(bool stood) {
-    if (ended_) return;
-    ended_ = true;
-    if (done_) done_(stood);
-}
-
-bool classTransferData::CheckforGeneric() {
+bool TransferRun::CheckforGeneric() {
     const QString where = QString::fromLatin1(GenericWhere);
     auto lookUp = [&] {
         CTDpposid = askInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
@@ -492,7 +467,8 @@ bool classTransferData::CheckforGeneric() {
     return CTDppkatid > 0 && CTDpposid > 0 && CTDpkatid > 0;
 }
 
-RowOutcome classTransferData::transferRow(const StagedRow& row, bool generic) {
+RowOutcome TransferRun::transferRow(const StagedRow& row) {
+    const bool generic = input_.generic;
     RowOutcome out;
     auto refuse = [&](const QString& why) {
         out.kind = RowOutcome::Refused;
@@ -506,13 +482,13 @@ RowOutcome classTransferData::transferRow(const StagedRow& row, bool generic) {
         for (const StagedResult& r : results)
             if (r.flagged)
                 return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.", "A test step needs a correction first."));
-        const ResultHeader header = readHeader(row, App.importfiletype);
+        const ResultHeader header = readHeader(row, input_.importType, input_.testDate);
         if (!header.pruefdatum.isValid())
             return refuse(deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date."));
         if (header.pruefdatum.year() <= 1960)
             return refuse(deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
                                "Dates before January 1. 1960 are not supported"));
-        RowBooking booking(row, generic, CTDpposid, header, std::move(results));
+        RowBooking booking(row, input_, CTDpposid, header, std::move(results));
         const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
                                                 [&] { return booking.attempt(); });
         if (!stood)
@@ -526,91 +502,68 @@ RowOutcome classTransferData::transferRow(const StagedRow& row, bool generic) {
     }
 }
 
-void classTransferData::Event_Run() {
-    App.countpmx1 = 0;
-    App.countpmx2 = 0;
-    App.countpmx3 = 0;
-    failures_.clear();
-    const bool generic = App.expertmode && App.usegeneric;
+TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
+                                 const std::function<void()>& giveWay) {
+    TransferOutcome out;
+    const bool generic = input_.generic;
     if (generic && !CheckforGeneric()) {
         showStop(deEn("Übertragung nicht möglich", "Transfer not possible"),
                  deEn("Der allgemeine externe Prüfkatalog ist nicht verfügbar; es wurde nichts übertragen.",
                       "The generic external test catalogue is not available; nothing was transferred."));
-        end(false);
-        return;
+        return out;
     }
     std::vector<StagedRow> rows;
     try {
         rows = readStagedRows();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
-        end(false);
-        return;
+        return out;
     }
-    Fenster1Face* w = fenster1();
-    const int step = rows.empty() ? 0 : static_cast<int>(100.0 / static_cast<double>(rows.size()));
-    int progress = 0;
+    out.total = static_cast<int>(rows.size());
     bool shared = false;
+    int done = 0;
     for (const StagedRow& row : rows) {
         const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
                            row.extern_ == 1 && (generic || row.pruefkatalog_id > 0);
         const bool missing =
             !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 && (generic || row.pruefkatalog_id > 0);
-        RowOutcome out;
+        RowOutcome r;
         if (known || missing)
-            out = transferRow(row, generic);
+            r = transferRow(row);
         else
-            out.why = deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
-                           "The gage is not external or its data are incomplete.");
-        if (out.kind == RowOutcome::Booked)
-            ++App.countpmx1;
-        else if (out.kind == RowOutcome::Created)
-            ++App.countpmx2;
+            r.why = deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
+                         "The gage is not external or its data are incomplete.");
+        if (r.kind == RowOutcome::Booked)
+            ++out.booked;
+        else if (r.kind == RowOutcome::Created)
+            ++out.created;
         else {
-            ++App.countpmx3;
-            failures_ << refusedText(row.pmidentnr, out.why);
+            ++out.refused;
+            out.failures << refusedText(row.pmidentnr, r.why);
         }
-        if (out.kind != RowOutcome::Refused && !row.kalib_schein.isEmpty()) {
-            if (App.ksfiletoone) {
+        if (r.kind != RowOutcome::Refused && !row.kalib_schein.isEmpty()) {
+            if (input_.certificatePerRow) {
                 QString why;
                 if (!CopyKSFileItem(row.ksfilepfad, &why))
-                    failures_ << refusedText(row.pmidentnr, deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why);
+                    out.failures << refusedText(row.pmidentnr, deEn("Kalibrierschein nicht kopiert: ",
+                                                                    "Certificate not copied: ") +
+                                                                   why);
             } else {
                 shared = true;
             }
         }
-        progress += step;
-        if (w && w->ProgressBar2) w->ProgressBar2->setValue(progress);
-        giveWay();
+        ++done;
+        if (progress) progress(done, out.total);
+        if (giveWay) giveWay();
     }
     // The certificate for all rows, once, when a row that carries it was booked.
     if (shared) {
         QString why;
-        if (!CopyKSFile(&why))
-            failures_ << deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why;
+        if (!CopyKSFileItem(input_.sharedCertificatePath, &why))
+            out.failures << deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why;
     }
-    StartRatingAfterTransfer([this] { giveWay(); }, [](int phase) {
-        // Status2 while the checks and gauges are rated, Status4 while the index follows.
-        if (phase == 1)
-            Status2::showIt();
-        else
-            Status2::closeIt();
-        if (phase == 2)
-            Status4::showIt();
-        else if (phase == 0)
-            Status4::closeIt();
-    });
-    w = fenster1();
-    if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
-    DialogStatusTransfer::showIt(w ? w->menge : static_cast<int>(rows.size()));
-    if (!failures_.isEmpty())
-        showNote(deEn("Nicht übertragen", "Not transferred"), failures_.join(QLatin1Char('\n')));
-    end(failures_.isEmpty() && App.countpmx1 + App.countpmx2 > 0);
-}
-
-void startClassTransferData(std::function<void(bool)> done) {
-    auto* job = new classTransferData(std::move(done));
-    job->Run();
+    out.completed = true;
+    return out;
 }
 
 } // namespace vendrix

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "controls/Job.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // The transfer of the staged rows into the gauge database: each staged row
 // of this installation becomes an external calibration (kind 8) of its gauge,
@@ -39,15 +38,36 @@ struct RowOutcome {
     QString why; // German or English, for a refused row
 };
 
-class classTransferData : public controls::Job {
-    Q_OBJECT
-  public:
-    // done(stood) runs when the job has ended: stood is true when it ran to
-    // its end, transferred rows and every staged row among them.
-    explicit classTransferData(std::function<void(bool stood)> done = {});
-    ~classTransferData() override;
+// What the window hands the transfer when it starts: the staged rows are the
+// rest of its truth. Nothing is read from a control while it runs.
+struct TransferInput {
+    int importType = 0;
+    // Expert mode with the generic external catalogue: every row is booked
+    // on it, with one attribute position.
+    bool generic = false;
+    // Each row carries its own certificate file (else one file for all rows).
+    bool certificatePerRow = false;
+    // The certificate file chosen for all rows.
+    QString sharedCertificatePath;
+    // The header's test date (for rows of a TRVXML file) and order number
+    // (for rows without their own).
+    QString testDate;
+    QString orderNumber;
+};
 
-    void Event_Run() override;
+// What became of a whole transfer.
+struct TransferOutcome {
+    // False when nothing could be tried (no generic catalogue, no rows read).
+    bool completed = false;
+    int total = 0, booked = 0, created = 0, refused = 0;
+    // The rows not transferred, and certificates not copied, with reasons.
+    QStringList failures;
+};
+
+// One transfer: its input, and the generic catalogue's ids once looked up.
+class TransferRun {
+  public:
+    explicit TransferRun(TransferInput input);
 
     // The generic external catalogue, its one position and the link between
     // them, each made when missing; true when all three are there.
@@ -57,23 +77,21 @@ class classTransferData : public controls::Job {
     int CTDppkatid = 0;
 
     // Transfers one staged row (the gauge made first where the row asks for
-    // it); generic: booked on the generic catalogue.
-    RowOutcome transferRow(const StagedRow& row, bool generic);
+    // it), on the generic catalogue when the input asks for it.
+    RowOutcome transferRow(const StagedRow& row);
 
-    // The rows not transferred in the last run, with their reasons.
-    const QStringList& failures() const { return failures_; }
+    // Every staged row of this installation, then the certificate files of
+    // the booked rows. progress(done, total) after each row; giveWay between rows.
+    TransferOutcome run(const std::function<void(int done, int total)>& progress = {},
+                        const std::function<void()>& giveWay = {});
+
+    const TransferInput& input() const { return input_; }
 
   private:
-    std::function<void(bool)> done_;
-    QStringList failures_;
-    bool ended_ = false;
-    void end(bool stood);
+    TransferInput input_;
 };
 
 // The staged rows of this installation, in the order they were staged.
 std::vector<StagedRow> readStagedRows();
-
-// Starts the transfer job; done as for classTransferData.
-void startClassTransferData(std::function<void(bool stood)> done = {});
 
 } // namespace vendrix

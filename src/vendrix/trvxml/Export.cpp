@@ -5,7 +5,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/app/Fenster1Face.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/WindowOutput.h"

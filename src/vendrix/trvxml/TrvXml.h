@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "vendrix/trvxml/Staging.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,16 +10,6 @@
 // the staged rows, and the structure check.
 namespace vendrix {
 
-// Lets the event loop run now and then while an operation of the UI thread
-// works through many rows (user input waits until it has ended).
-class TrvGiveWay {
-  public:
-    void operator()();
-
-  private:
-    QElapsedTimer timer_;
-};
-
 // "Ablage > Transferdatei öffnen > TRVXML": asks for a file and imports it.
 // The file is read and checked whole before the staged rows are replaced, so
 // a cancel or a refused file leaves the last load as it was.
@@ -26,13 +17,6 @@ void OpenTRVXML();
 // The same for a given file (a drop); true when the check of the new rows was started.
 bool OpenTRVXMLdrop(const QString& file);
 
-// Completes the staged rows from the gauges of the database by identity
-// number; false (after its message) when a query failed.
-bool OpenTRVXMLHelper(TrvGiveWay* giveWay = nullptr);
-// Umlaut entity texts ("&auml;") turned into letters.
-QString correctuml(const QString& text);
-// The external test position of that name (entities turned into letters), or 0.
-int TRVXMLgetpruefposid(const QString& name);
 
 // Checks a TRVXML text's structure and shows its header and one row per
 // gauge in the main window; writes nothing else. False after its message.

@@ -1,0 +1,162 @@
+#include "vendrix/list/StagedRows.h"
+
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/StatementGroup.h"
+#include "db/Cursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vendrix {
+
+int outputstatus(int dataId) {
+    const trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select pm_id, status_id, extern, pruefkatalog_id, pmtyp_id from vendrixdaten"
+                       " where data_id = ? and stationkey = ?"),
+        core().netdb, {dataId, core().stationkey});
+    if (cur.isNil()) {
+        controls::msgBox(QStringLiteral("Error outputstatus.1: Nil cursor"));
+        return 0;
+    }
+    // A row that is not there reads as one whose columns are still empty.
+    const bool gauge = cur.integer(1) > 0;
+    const bool external = cur.integer(2) == 5;
+    const bool planned = cur.integer(3) == 1;
+    const bool catalogue = cur.integer(4) > 0;
+    const bool type = cur.integer(5) > 0;
+    if (gauge) return external ? (planned ? 1 : 2) : (planned ? 3 : 4);
+    if (catalogue) return type ? 5 : 6;
+    return type ? 7 : 8;
+}
+
+bool DeletePM(int dataId) {
+    // The row goes with its staged values and results, or not at all.
+    StatementGroup group(core().netdb);
+    for (const char* table : {"vendrixdatenpos", "vendrixvorgang", "vendrixdaten"})
+        group.add(QStringLiteral("delete from %1 where data_id = ? and stationkey = ?").arg(QLatin1String(table)),
+                  {dataId, core().stationkey});
+    return group.run();
+}
+
+bool correctStagedValue(int dataId, const QString& name, const QString& section, const QString& value) {
+    StatementGroup group(core().netdb);
+    group.add(QStringLiteral("update vendrixdatenpos set wert = ? where data_id = ? and benennung = ? and "
+                             "sektion = ? and stationkey = ?"),
+              {value, dataId, name, section, core().stationkey});
+    return group.run();
+}
+
+// ---- certificates ----------------------------------------------------------
+
+namespace {
+
+// Whether two files hold the same bytes.
+bool sameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    if (fa.size() != fb.size()) return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 16) != fb.read(1 << 16)) return false;
+    return true;
+}
+
+// Copies one certificate file into the certificate folder under its own
+// name. A file of that name already there is kept: the same file counts as
+// copied, a different one is a failure. Every failure is shown and said.
+bool copyIntoFolder(const QString& source, QString* why) {
+    const QString folder = core().pref_kspath;
+    // No folder set, or no file named: nothing to copy.
+    if (folder.isEmpty() || source.isEmpty()) return true;
+    const QFileInfo src(source);
+    const QString name = src.fileName();
+    auto fail = [&](const QString& text) {
+        logLine(QStringLiteral("CopyKSFile: %1").arg(text));
+        controls::msgBox(text);
+        if (why) *why = text;
+        return false;
+    };
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        // The folder itself is made, never its parents.
+        const QFileInfo parent(QFileInfo(dir.absolutePath()).absolutePath());
+        if (!parent.isDir())
+            return fail(deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
+                        QStringLiteral(" (%1)").arg(dir.absolutePath()));
+        if (!QDir().mkdir(dir.absolutePath()))
+            return fail(deEn("Der Kalibrierscheinordner kann nicht angelegt werden: %1",
+                             "The certificate folder cannot be made: %1")
+                            .arg(dir.absolutePath()));
+    }
+    if (!src.isFile())
+        return fail(deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
+                    QStringLiteral(" (%1)").arg(source));
+    const QString target = dir.absoluteFilePath(name);
+    if (QFileInfo(target).absoluteFilePath() == src.absoluteFilePath()) return true;
+    if (QFileInfo::exists(target)) {
+        if (sameContent(source, target)) return true;
+        return fail(deEn("Im Kalibrierscheinordner liegt schon eine andere Datei dieses Namens; sie wird nicht "
+                         "überschrieben: %1",
+                         "The certificate folder already holds a different file of this name; it is not "
+                         "overwritten: %1")
+                        .arg(name));
+    }
+    if (!QFile::copy(source, target))
+        return fail(deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1",
+                         "The certificate could not be copied into the certificate folder: %1")
+                        .arg(name));
+    return true;
+}
+
+} // namespace
+
+bool AddKSFilenameToAll(const QString& fileName, const QString& path) {
+    // Name and path in one statement: never a name without its path.
+    StatementGroup group(core().netdb);
+    group.add(QStringLiteral("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where stationkey = ?"),
+              {fileName, path, core().stationkey});
+    return group.run();
+}
+
+bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
+    const trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"), core().netdb,
+        {dataId, core().stationkey});
+    if (cur.isNil()) return false;
+    if (cur.eof() || cur.integer(1) == 0) {
+        controls::msgBox(deEn("Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
+                              "externen Prüfkatalog hat.",
+                              "The certificate can be attached to this gauge only once it has an external test "
+                              "catalogue."));
+        return false;
+    }
+    StatementGroup group(core().netdb);
+    group.add(QStringLiteral("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? "
+                             "where data_id = ? and pruefkatalog_id <> 0 and stationkey = ?"),
+              {name, path, dataId, core().stationkey});
+    return group.run();
+}
+
+bool AddKSFilenameToOne() {
+    StatementGroup group(core().netdb);
+    group.add(QStringLiteral("update vendrixdaten set kalib_schein = ? where stationkey = ?"),
+              {QString(), core().stationkey});
+    return group.run();
+}
+
+void RemoveKSFilename(int dataId) {
+    StatementGroup group(core().netdb);
+    group.add(QStringLiteral("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ? and "
+                             "stationkey = ?"),
+              {QString(), QString(), dataId, core().stationkey});
+    group.run();
+}
+
+bool CopyKSFileItem(const QString& path, QString* why) {
+    return copyIntoFolder(path, why);
+}
+
+} // namespace vendrix

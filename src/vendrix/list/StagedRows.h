@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The staged rows of this installation as the windows change them: a row's
+// status, one staged value, a row removed, and the certificate named on the
+// rows and copied into the certificate folder. No window: each takes its
+// values and says whether it stood.
+namespace vendrix {
+
+// The status code 1-8 of one of this installation's staged rows; a row that
+// is not there reads as one with empty columns (8); 0 when the query failed.
+int outputstatus(int dataId);
+// Writes one staged value (named by its name and section) of a staged row.
+bool correctStagedValue(int dataId, const QString& name, const QString& section, const QString& value);
+// Removes a staged row with its staged values and results, as one group;
+// false (the row kept whole) when the group was refused.
+bool DeletePM(int dataId);
+
+// Name and path on every staged row, in one group.
+bool AddKSFilenameToAll(const QString& fileName, const QString& path);
+// The certificate's name and path on the one row; false (with a message)
+// when the row has no catalogue or is not there.
+bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path);
+// Empties the certificate name of every staged row (paths stay).
+bool AddKSFilenameToOne();
+// Takes the certificate off one staged row (name and path).
+void RemoveKSFilename(int dataId);
+// Copies the file at `path` into the certificate folder; false, with a
+// German or English reason in *why, when it was not copied (never
+// overwrites a different file of that name).
+bool CopyKSFileItem(const QString& path, QString* why = nullptr);
+
+} // namespace vendrix

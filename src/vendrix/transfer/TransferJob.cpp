@@ -1,0 +1,83 @@
+#include "vendrix/transfer/TransferJob.h"
+
+#include "controls/EditField.h"
+#include "controls/Progress.h"
+#include "core/Boxes.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/face/Fenster1Face.h"
+#include "vendrix/masterdata/Rating.h"
+#include "vendrix/status/StatusWindows.h"
+
+namespace vendrix {
+
+TransferInput transferInputNow() {
+    TransferInput in;
+    in.importType = App.importfiletype;
+    in.generic = App.expertmode && App.usegeneric;
+    in.certificatePerRow = App.ksfiletoone;
+    if (Fenster1Face* w = fenster1()) {
+        in.sharedCertificatePath = w->ksfilenameandpath;
+        if (w->EditDatum) in.testDate = w->EditDatum->text();
+        if (w->EditAuftragNr) in.orderNumber = w->EditAuftragNr->text();
+    }
+    return in;
+}
+
+classTransferData::classTransferData(std::function<void(bool)> done) : done_(std::move(done)) {}
+
+classTransferData::~classTransferData() {
+    // A job deleted before its run still tells its caller.
+    end(false);
+}
+
+void classTransferData::end(bool stood) {
+    if (ended_) return;
+    ended_ = true;
+    if (done_) done_(stood);
+}
+
+void classTransferData::Event_Run() {
+    App.countpmx1 = 0;
+    App.countpmx2 = 0;
+    App.countpmx3 = 0;
+    failures_.clear();
+    TransferRun run(transferInputNow());
+    const TransferOutcome out = run.run(
+        [](int done, int total) {
+            Fenster1Face* w = fenster1();
+            if (w && w->ProgressBar2 && total > 0) w->ProgressBar2->setValue(done * 100 / total);
+        },
+        [this] { giveWay(); });
+    if (!out.completed) {
+        end(false);
+        return;
+    }
+    App.countpmx1 = out.booked;
+    App.countpmx2 = out.created;
+    App.countpmx3 = out.refused;
+    failures_ = out.failures;
+    StartRatingAfterTransfer([this] { giveWay(); }, [](int phase) {
+        // Status2 while the checks and gauges are rated, Status4 while the index follows.
+        if (phase == 1)
+            Status2::showIt();
+        else
+            Status2::closeIt();
+        if (phase == 2)
+            Status4::showIt();
+        else if (phase == 0)
+            Status4::closeIt();
+    });
+    Fenster1Face* w = fenster1();
+    if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
+    DialogStatusTransfer::showIt(w ? w->menge : out.total);
+    if (!failures_.isEmpty())
+        showNote(deEn("Nicht übertragen", "Not transferred"), failures_.join(QLatin1Char('\n')));
+    end(failures_.isEmpty() && out.booked + out.created > 0);
+}
+
+void startClassTransferData(std::function<void(bool)> done) {
+    auto* job = new classTransferData(std::move(done));
+    job->Run();
+}
+
+} // namespace vendrix

@@ -1,0 +1,321 @@
+#include "vendrix/trvxml/Staging.h"
+
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/StatementGroup.h"
+#include "vendrix/trvxml/format/TrvXmlFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace vendrix {
+
+namespace {
+
+// The certificate beside the transfer file, when the file names one that is
+// there; a name with a folder in it never leads out of that folder.
+QString certificatePath(const QString& transferFile, const QString& certificate) {
+    if (certificate.isEmpty() || certificate.contains(QLatin1Char('/')) ||
+        certificate.contains(QLatin1Char('\\')) || certificate == u"." || certificate == u"..")
+        return {};
+    const QFileInfo f(QFileInfo(transferFile).absoluteDir(), certificate);
+    return f.isFile() ? f.absoluteFilePath() : QString();
+}
+
+// Rows of one table, inserted many at a time.
+class Inserts {
+  public:
+    Inserts(QString table, QStringList columns) : table_(std::move(table)), columns_(std::move(columns)) {}
+    void add(const trvdb::Params& row, std::vector<std::pair<QString, trvdb::Params>>& out) {
+        params_ += row;
+        if (++rows_ == kRows) flush(out);
+    }
+    void flush(std::vector<std::pair<QString, trvdb::Params>>& out) {
+        if (rows_ == 0) return;
+        const QString one = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
+                            QLatin1Char(')');
+        out.emplace_back(QStringLiteral("insert into %1 (%2) values %3")
+                             .arg(table_, columns_.join(QStringLiteral(", ")),
+                                  QStringList(rows_, one).join(QStringLiteral(", "))),
+                         params_);
+        params_.clear();
+        rows_ = 0;
+    }
+
+  private:
+    // Few enough bound values for every back-end's limit.
+    static constexpr int kRows = 50;
+    QString table_;
+    QStringList columns_;
+    trvdb::Params params_;
+    int rows_ = 0;
+};
+
+} // namespace
+
+void TrvGiveWay::operator()() {
+    if (timer_.isValid() && timer_.elapsed() < 15) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    timer_.start();
+}
+
+QString correctuml(const QString& text) {
+    return trvxml::correctuml(text);
+}
+
+int TRVXMLgetpruefposid(const QString& name) {
+    const int kind = core().netdb;
+    if (!core().connectionFor(kind)) return 0;
+    const trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select pruefpos_id from pruefpos_extern where benennung1 = ? order by pruefpos_id"),
+        kind, {trvxml::correctuml(name)});
+    if (cur.isNil()) {
+        controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper1_1: Nil cursor"));
+        return 0;
+    }
+    return cur.eof() ? 0 : cur.integer(1);
+}
+
+namespace {
+
+// What the gauge database says about one staged identity number.
+struct Match {
+    int count = 0; // gauges with that ident
+    int artikelId = 0, type = 0, kst = 0, intervall = 0, status = 0;
+    QString kstName;
+};
+
+// The key two idents match by, as the back-end compares them.
+QString identKey(int kind, const QString& ident) {
+    QString s = ident;
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    if (kind == 1 || kind == 2) return s.toCaseFolded();
+    // The file database folds ASCII letters only.
+    for (QChar& c : s)
+        if (c.unicode() < 128) c = c.toLower();
+    return s;
+}
+
+// Looks every ident up at once (a few hundred to a query) and the intervals
+// of the gauge types; false after its message when a query failed.
+bool lookUpGauges(const QStringList& idents, QHash<QString, Match>* matches, QHash<int, int>* typeIntervals,
+                  TrvGiveWay* giveWay) {
+    const int kind = core().netdb;
+    const bool server = kind == 1 || kind == 2;
+    QStringList unique;
+    {
+        QSet<QString> seen;
+        for (const QString& i : idents)
+            if (!seen.contains(i)) {
+                seen.insert(i);
+                unique << i;
+            }
+    }
+    constexpr int Chunk = 400;
+    for (qsizetype from = 0; from < unique.size(); from += Chunk) {
+        const QStringList part = unique.mid(from, Chunk);
+        trvdb::Params params;
+        for (const QString& i : part)
+            params << i;
+        const QString marks = QStringList(part.size(), QStringLiteral("?")).join(u',');
+        // A gauge whose cost centre or type row is gone still matches, with an empty name.
+        const trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral(
+                "select a.ident_nr, a.artikel_id, a.artikelart_id, a.kostenstelle_id, a.intervall, "
+                "a.status_id, k.benennung1 from artikel a left join kostenstelle k on k.kostenstelle_id = "
+                "a.kostenstelle_id where ") +
+                (server ? QStringLiteral("a.ident_nr in (") + marks + QLatin1Char(')')
+                        : QStringLiteral("rtrim(a.ident_nr) collate nocase in (") +
+                              QStringList(part.size(), QStringLiteral("rtrim(?)")).join(u',') +
+                              QLatin1Char(')')) +
+                QStringLiteral(" order by a.artikel_id"),
+            kind, params);
+        if (c.isNil()) {
+            controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_1: Nil cursor"));
+            return false;
+        }
+        for (trvdb::Cursor r = c; !r.eof(); r.moveNext()) {
+            Match& m = (*matches)[identKey(kind, r.text(1))];
+            if (++m.count > 1) continue;
+            m.artikelId = r.integer(2);
+            m.type = r.integer(3);
+            m.kst = r.integer(4);
+            m.intervall = r.integer(5);
+            m.status = r.integer(6);
+            m.kstName = r.text(7);
+        }
+        if (giveWay) (*giveWay)();
+    }
+    const trvdb::Cursor t =
+        core().SQLSELEKT(QStringLiteral("select artikelart_id, intervall from artikelart"), kind);
+    if (t.isNil()) {
+        controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_2: Nil cursor"));
+        return false;
+    }
+    for (trvdb::Cursor r = t; !r.eof(); r.moveNext())
+        if (!typeIntervals->contains(r.integer(1))) typeIntervals->insert(r.integer(1), r.integer(2));
+    return true;
+}
+
+// A staged row as the matching leaves it.
+struct StagedGauge {
+    int pmId = 0, kst = 1, type = 0, intervall = 1, status = 5;
+    QString kstName = QStringLiteral("PMA");
+    bool changed = false;
+};
+
+// One ident's gauge once: its values; none: the staged type's interval; two
+// or more: as the file gave it. The catalogue text stays the file's.
+StagedGauge matched(const QHash<QString, Match>& matches, const QHash<int, int>& typeIntervals, int kind,
+                    const QString& ident, int type) {
+    StagedGauge g;
+    g.type = type;
+    const Match m = matches.value(identKey(kind, ident));
+    if (m.count == 1) {
+        g = {m.artikelId, m.kst, m.type, m.intervall, m.status, m.kstName, true};
+    } else if (m.count == 0 && typeIntervals.contains(type)) {
+        g.intervall = typeIntervals.value(type);
+        g.changed = true;
+    }
+    return g;
+}
+
+} // namespace
+
+bool OpenTRVXMLHelper(TrvGiveWay* giveWay) {
+    const int kind = core().netdb;
+    if (!core().connectionFor(kind)) {
+        controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_0: Nil cursor"));
+        return false;
+    }
+    const QString key = core().stationkey;
+    trvdb::Cursor rows = core().SQLSELEKT(
+        QStringLiteral(
+            "select data_id, pmidentnr, pmtyp_id from vendrixdaten where stationkey = ? order by data_id"),
+        kind, {key});
+    if (rows.isNil()) {
+        controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_0: Nil cursor"));
+        return false;
+    }
+    struct Row {
+        int dataId, type;
+        QString ident;
+    };
+    std::vector<Row> staged;
+    QStringList idents;
+    for (; !rows.eof(); rows.moveNext()) {
+        staged.push_back({rows.integer(1), rows.integer(3), rows.text(2)});
+        idents << rows.text(2);
+    }
+    QHash<QString, Match> matches;
+    QHash<int, int> typeIntervals;
+    if (!lookUpGauges(idents, &matches, &typeIntervals, giveWay)) return false;
+    // Everything is read first; the updates then stand or fall together.
+    StatementGroup updates(kind);
+    for (const Row& r : staged) {
+        const StagedGauge g = matched(matches, typeIntervals, kind, r.ident, r.type);
+        if (!g.changed) continue;
+        updates.add(
+            QStringLiteral("update vendrixdaten set kst_id = ?, pmtyp_id = ?, pm_id = ?, intervall = ?, "
+                           "status_id = ?, kostenstelletext = ? where data_id = ? and stationkey = ?"),
+            {g.kst, g.type, g.pmId, g.intervall, g.status, g.kstName, r.dataId, key});
+        if (g.pmId != 0)
+            updates.add(QStringLiteral(
+                            "update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
+                        {g.pmId, r.dataId, key});
+    }
+    if (updates.empty()) return true;
+    trvdb::DbError error;
+    if (!updates.tryRun(&error)) {
+        showDatabaseError(error);
+        return false;
+    }
+    return true;
+}
+
+TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay) {
+    TrvStaging out;
+    const int kind = core().netdb;
+    trvdb::Connection* c = core().connectionFor(kind);
+    if (!c) {
+        controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper_0: Nil cursor"));
+        return out;
+    }
+    const QString key = core().stationkey;
+
+    // Everything the rows need is looked up before the first row is written.
+    QHash<QString, int> positions;
+    for (const trvxml::Gauge& g : doc.gauges)
+        for (const trvxml::Part& p : g.parts)
+            for (const trvxml::Step& s : p.steps)
+                if (!positions.contains(s.inspstep))
+                    positions.insert(s.inspstep, TRVXMLgetpruefposid(s.inspstep));
+
+    // The rows are matched with the gauges before they are written: one
+    // lookup for all, and no second pass of updates.
+    QStringList idents;
+    for (const trvxml::Gauge& g : doc.gauges)
+        idents << g.identNo;
+    QHash<QString, Match> matches;
+    QHash<int, int> typeIntervals;
+    const bool matchedAll = lookUpGauges(idents, &matches, &typeIntervals, giveWay);
+
+    std::vector<std::pair<QString, trvdb::Params>> statements;
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        statements.emplace_back(
+            QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
+            trvdb::Params{key});
+    Inserts gauges(QStringLiteral("vendrixdaten"),
+                   {"data_id", "pm_id", "pmidentnr", "auftrag", "pruefkatalog_id", "kostenstelletext",
+                    "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall", "status_id", "extern",
+                    "kalib_schein", "ksfilepfad", "pruefertext", "befund_id", "stationkey"});
+    Inserts steps(QStringLiteral("vendrixvorgang"),
+                  {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut",
+                   "mark", "befund_id", "hinweistext", "stationkey"});
+    int dataId = 0;
+    for (const trvxml::Gauge& g : doc.gauges) {
+        ++dataId;
+        const StagedGauge m = matchedAll ? matched(matches, typeIntervals, kind, g.identNo, g.gageType)
+                                         : StagedGauge{0, 1, g.gageType, 1, 5, QStringLiteral("PMA"), false};
+        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, correctuml(g.catalog), m.kst,
+                    m.type, m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
+                    correctuml(g.inspector), g.result, key},
+                   statements);
+        for (const trvxml::Part& p : g.parts)
+            for (const trvxml::Step& s : p.steps)
+                steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt,
+                           s.mark, g.result, correctuml(s.remark), key},
+                          statements);
+    }
+    gauges.flush(statements);
+    steps.flush(statements);
+
+    // The old staged rows go only with the new ones in place: one commit.
+    for (const auto& [sql, params] : statements) {
+        if (!c->execute(sql, params)) {
+            const trvdb::DbError error = c->lastError();
+            c->rollback();
+            showDatabaseError(error);
+            return out;
+        }
+        if (giveWay) (*giveWay)();
+    }
+    if (!c->commit()) {
+        const trvdb::DbError error = c->lastError();
+        c->rollback();
+        showDatabaseError(error);
+        return out;
+    }
+    out.stood = true;
+    out.matchedAll = matchedAll;
+    return out;
+}
+
+} // namespace vendrix

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace vendrix::trvxml {
+struct Document;
+}
+
+// The staging of a TRVXML file's gauges: its rows replace this
+// installation's staged rows, matched with the gauges of the database.
+namespace vendrix {
+
+// Lets the event loop run now and then while an operation of the UI thread
+// works through many rows (user input waits until it has ended).
+class TrvGiveWay {
+  public:
+    void operator()();
+
+  private:
+    QElapsedTimer timer_;
+};
+
+// Completes the staged rows from the gauges of the database by identity
+// number; false (after its message) when a query failed.
+bool OpenTRVXMLHelper(TrvGiveWay* giveWay = nullptr);
+// Umlaut entity texts ("&auml;") turned into letters.
+QString correctuml(const QString& text);
+// The external test position of that name (entities turned into letters), or 0.
+int TRVXMLgetpruefposid(const QString& name);
+
+struct TrvStaging {
+    // The old rows replaced by the file's, in one commit (else all kept).
+    bool stood = false;
+    // Every ident was looked up in the gauge database.
+    bool matchedAll = false;
+};
+// Stages a read file (its path finds the certificates beside it); a refused
+// statement is shown and leaves the last load as it was.
+TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay = nullptr);
+
+} // namespace vendrix
