@@ -298,19 +298,16 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     steps.flush(statements);
 
     // The old staged rows go only with the new ones in place: one commit.
+    trvdb::TransactionGuard group(*c);
     for (const auto& [sql, params] : statements) {
-        if (!c->execute(sql, params)) {
-            const trvdb::DbError error = c->lastError();
-            c->rollback();
-            showDatabaseError(error);
+        if (!group.execute(sql, params)) {
+            showDatabaseError(group.error());
             return out;
         }
         if (giveWay) (*giveWay)();
     }
-    if (!c->commit()) {
-        const trvdb::DbError error = c->lastError();
-        c->rollback();
-        showDatabaseError(error);
+    if (!group.commit()) {
+        showDatabaseError(group.error());
         return out;
     }
     out.stood = true;
