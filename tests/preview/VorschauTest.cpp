@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -130,7 +131,10 @@ TEST_P(PreviewWindow, OpensWithTheListAndTheCommandOnlyBringsItForward) {
     EXPECT_EQ(v->size(), QSize(680, 490));
     EXPECT_EQ(v->windowTitle(), "Vorschau");
     EXPECT_TRUE(v->EditField1->isReadOnly());
-    EXPECT_TRUE(v->EditField1->font().fixedPitch() || QFontInfo(v->EditField1->font()).fixedPitch());
+    // Monospaced as the user sees it: the columns line up.
+    const QFontMetricsF shownFont(v->EditField1->font());
+    EXPECT_EQ(shownFont.horizontalAdvance(QStringLiteral("iiii")), shownFont.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(v->EditField1->font()).family().toStdString();
     const QStringList lines = v->EditField1->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 8); // four head lines, three rows, the end
     EXPECT_EQ(lines[0], "Tarvelo 3 Listenausgabe ");
