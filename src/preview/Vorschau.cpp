@@ -274,14 +274,19 @@ void Vorschau::printText(QPrinter& printer) {
     };
     std::vector<Line> lines;
     doc.size(); // lays the whole text out
+    // Blank lines at the end print nothing: the carriage return that ends
+    // every report would otherwise start an empty sheet.
+    std::size_t printed = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextLayout* layout = b.layout();
         const double y = layout->position().y();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine l = layout->lineAt(i);
             lines.push_back({layout, i, y + l.y(), y + l.y() + l.height()});
+            if (!b.text().mid(l.textStart(), l.textLength()).trimmed().isEmpty()) printed = lines.size();
         }
     }
+    if (printed > 0) lines.resize(printed);
 
     QPainter g;
     if (!g.begin(&printer)) return;
