@@ -515,6 +515,33 @@ TEST_P(PreviewWindow, NoBlankSheetAfterTheReport) {
     EXPECT_EQ(last, pagesOf(printer.file)); // the last sheet has words
 }
 
+// The report names an inactive manufacturer, type, cost centre and catalogue
+// as the database does, without the mark the Edit tab shows them with.
+TEST_P(PreviewWindow, TheReportTakesTheNamesNotTheScreensMarks) {
+    exec(QStringLiteral("update artikel set hersteller_id = 5, pruefkatalog_id = 4 where artikel_id = 10"));
+    select("A-101");
+    select("A-100");
+    ASSERT_EQ(w->PopupMenuHersteller->text(), u("M3 (inaktiv)"));
+    ASSERT_EQ(w->PopupMenuPruefkatalog->text(), u("Prokal Kat (inaktiv)"));
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    const QStringList lines = v->EditField1->text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(u("Hersteller:    M3")));
+    EXPECT_TRUE(lines.contains(u("Prüfkatalog:   Prokal Kat")));
+    EXPECT_TRUE(lines.contains(u("Prüfmitteltyp: Messschieber")));
+    EXPECT_FALSE(v->EditField1->text().contains(u("inaktiv")));
+    // In English too.
+    App.sprachversion = 1;
+    select("A-101");
+    select("A-100");
+    ASSERT_EQ(w->PopupMenuHersteller->text(), u("M3 (inactive)"));
+    choosePopup(v, 1);
+    choosePopup(v, 0);
+    EXPECT_TRUE(v->EditField1->text().split(QLatin1Char('\n')).contains(u("Manufacturer:  M3")));
+    EXPECT_FALSE(v->EditField1->text().contains(u("inactive")));
+    App.sprachversion = 0;
+}
+
 // A long list is whole in the window at once: each line is made as it comes
 // into view, as the whole report writes it; whatever needs the whole report
 // has it.
