@@ -71,6 +71,14 @@ void fileMessage(const QString& name) {
               : QStringLiteral("File ") + name + QStringLiteral(" could't be found"));
 }
 
+void outsideMessage(const QString& name) {
+    stop(de() ? QStringLiteral("Dateifehler") : QStringLiteral("File Error"),
+         de() ? QStringLiteral("Datei ") + name + QString::fromUtf8(" liegt außerhalb des Kalibrierscheinordners ") +
+                    App.pref_kspath + QStringLiteral(".")
+              : QStringLiteral("File ") + name + QStringLiteral(" lies outside the certificate folder ") +
+                    App.pref_kspath + QStringLiteral("."));
+}
+
 void notMovedMessage(const QString& name, bool clash) {
     stop(de() ? QStringLiteral("Dateifehler") : QStringLiteral("File Error"),
          clash ? (de() ? QStringLiteral("Im Ordner ARCHIVE liegt bereits eine Datei ") + name + QStringLiteral(".")
@@ -173,8 +181,9 @@ void WindowKS::ListBox1_DoubleClick() {
     if (row < 0) return;
     QString path;
     switch (ksfiles::locate(ListBox1->cell(row, 0), false, &path)) {
-    case Outcome::Done: controls::openDocument(path); break;
+    case Outcome::Done: openDocumentOrSay(path); break;
     case Outcome::NoFolder: folderMessage(true); break;
+    case Outcome::BadName: outsideMessage(ListBox1->cell(row, 0)); break;
     default: fileMessage(ListBox1->cell(row, 0)); break;
     }
 }
@@ -184,8 +193,9 @@ void WindowKS::ListBox2_DoubleClick() {
     if (row < 0) return;
     QString path;
     switch (ksfiles::locate(ListBox2->cell(row, 0), true, &path)) {
-    case Outcome::Done: controls::openDocument(path); break;
+    case Outcome::Done: openDocumentOrSay(path); break;
     case Outcome::NoFolder: folderMessage(true); break;
+    case Outcome::BadName: outsideMessage(ListBox2->cell(row, 0)); break;
     default: fileMessage(ListBox2->cell(row, 0)); break;
     }
 }
@@ -196,8 +206,9 @@ void WindowKS::preview(controls::ListBox* list, bool archive) {
     const QString name = list->cell(row, 0);
     QString path;
     switch (ksfiles::locate(name, archive, &path)) {
-    case Outcome::Done: controls::openDocument(path); break;
+    case Outcome::Done: openDocumentOrSay(path); break;
     case Outcome::NoFolder: folderMessage(false); break;
+    case Outcome::BadName: outsideMessage(name); break;
     default: fileMessage(name); break;
     }
 }
@@ -217,9 +228,9 @@ void WindowKS::PushButton1_Action() {
     // The file moves first; only a moved file changes its row.
     switch (ksfiles::moveToArchive(name)) {
     case Outcome::Done: break;
-    case Outcome::NoFolder:
+    case Outcome::NoFolder: folderMessage(false); return;
     case Outcome::NoFile: return; // gone since the scan: nothing to do
-    case Outcome::BadName: fileMessage(name); return;
+    case Outcome::BadName: outsideMessage(name); return;
     case Outcome::Clash: notMovedMessage(name, true); return;
     case Outcome::Failed: notMovedMessage(name, false); return;
     }
@@ -236,6 +247,7 @@ void WindowKS::PushButton5_Action() {
     case Outcome::Done: break;
     case Outcome::NoFolder: folderMessage(false); return;
     case Outcome::Failed: notMovedMessage(name, false); return;
+    case Outcome::BadName: outsideMessage(name); return;
     default: fileMessage(name); return;
     }
     // The trashed file's row goes too, so the list does not show it again.

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -124,12 +127,32 @@ QString chooseFolder(QWidget* parent, const QString& caption, const QString& dir
     return QFileDialog::getExistingDirectory(parent, caption, directory);
 }
 
-void openDocument(const QString& path) {
-    if (g_responder) {
-        g_responder->respond({DialogKind::OpenDocument, {}, path, {}, 0, -1, {}, {}});
-        return;
+namespace {
+
+// False only where the desktop's own look-up says that no application opens
+// files of this type; without that tool the launcher's start decides.
+bool someApplicationOpens(const QString& path) {
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty()) return true;
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess p;
+    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return true;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return p.exitCode() != 0 || !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
+bool openDocument(const QString& path) {
+    if (g_responder) {
+        const QVariant answer = g_responder->respond({DialogKind::OpenDocument, {}, path, {}, 0, -1, {}, {}});
+        return !(answer.typeId() == QMetaType::Bool && !answer.toBool());
+    }
+    return someApplicationOpens(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 int runModal(QDialog* dlg, const DialogRequest& request) {

@@ -79,8 +79,10 @@ QString chooseFolder(QWidget* parent = nullptr, const QString& caption = {}, con
 // dlg->done(), so the dialog's finished/accepted/rejected signals still fire.
 int runModal(QDialog* dlg, const DialogRequest& request);
 
-// Has the desktop open the file with the application it assigns to it. With a
-// responder nothing is opened: the request (text = the path) is recorded.
-void openDocument(const QString& path);
+// Has the desktop open the file with the application it assigns to it; false
+// when no application is set up to open it. With a responder nothing is
+// opened: the request (text = the path) is recorded, and an answer of false
+// stands for a desktop without such an application.
+bool openDocument(const QString& path);
 
 } // namespace controls

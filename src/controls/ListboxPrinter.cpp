@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "controls/ListBox.h"
 
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -45,7 +46,19 @@ ListboxPrinter::ListboxPrinter(QObject* parent)
 
 void ListboxPrinter::print(ListBox* list, bool fit) {
     QPrinter printer(QPrinter::HighResolution);
+    presetMargins(printer);
     printTo(list, fit, printer);
+}
+
+void ListboxPrinter::presetMargins(QPrinter& printer) {
+    // Half an inch: more than the edge that laser and ink-jet printers leave.
+    constexpr double kSafe = 36;
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins();
+    printer.setPageMargins(QMarginsF(std::max(least.left(), kSafe), std::max(least.top(), kSafe),
+                                     std::max(least.right(), kSafe), std::max(least.bottom(), kSafe)),
+                           QPageLayout::Point);
 }
 
 int ListboxPrinter::scaledWidth(int column, float scale) const {

@@ -32,6 +32,10 @@ class ListboxPrinter : public QObject {
     void print(ListBox* list, bool fit);
     // The same on a printer the caller has prepared (a PDF file, in tests).
     void printTo(ListBox* list, bool fit, QPrinter& printer);
+    // The margins a new job starts with: wide enough that common printers
+    // print everything, never inside what the printer itself cannot print.
+    // The page set-up dialog shows them and the user may change them.
+    static void presetMargins(QPrinter& printer);
 
     void setDrawHeaderHook(DrawHeaderHook hook) { drawHeader_ = std::move(hook); }
 

@@ -1,6 +1,7 @@
 #include "core/Boxes.h"
 
 #include "core/Core.h"
+#include "controls/Dialogs.h"
 #include "controls/MeldungBoxes.h"
 
 void ShowMeldungNote() {
@@ -15,6 +16,14 @@ void showStop(const QString& title, const QString& text) {
     core().titlestop = title;
     core().stopmeldung = text;
     ShowMeldungStop();
+}
+
+void openDocumentOrSay(const QString& path) {
+    if (controls::openDocument(path)) return;
+    showStop(deEn("Dateifehler", "File Error"),
+             core().sprachversion == 0
+                 ? QString::fromUtf8("Für die Datei %1 ist kein Programm eingerichtet, das sie öffnet.").arg(path)
+                 : QStringLiteral("No program is set up to open the file %1.").arg(path));
 }
 
 void showNote(const QString& title, const QString& text) {

@@ -10,6 +10,9 @@ void ShowMeldungStop();
 // Sets the stop (note) box's title and text in the core and shows it.
 void showStop(const QString& title, const QString& text);
 void showNote(const QString& title, const QString& text);
+// Has the desktop open the file; where no program is set up to open it, a
+// stop box names the file and says so.
+void openDocumentOrSay(const QString& path);
 // The German or the English text by core().sprachversion.
 QString deEn(const char* german, const char* english);
 

@@ -54,10 +54,35 @@ void Window1::PushButtonModify_Action() {
     LoadKatalogPopup(1);
 }
 
+namespace {
+
+// The save question; it names the default values that the save deletes.
+QString saveQuestion(const ValuesAtSave& at) {
+    QString q = deEn("Möchten Sie die Änderungen wirklich sichern?", "Do you want to save changes?");
+    if (at.deleted <= 0) return q;
+    const QString n = QString::number(at.deleted);
+    if (App.sprachversion == 0) {
+        q += at.deleted == 1 ? QString::fromUtf8("\n\nDer Vorgabewert des Prüfmittels wird gelöscht")
+                             : QString::fromUtf8("\n\nDie %1 Vorgabewerte des Prüfmittels werden gelöscht").arg(n);
+        q += at.rebuilt ? QString::fromUtf8("; der gewählte Prüfkatalog legt neue ohne Werte an.")
+                        : QStringLiteral(".");
+    } else {
+        q += at.deleted == 1 ? QStringLiteral("\n\nThe gage's default value will be deleted")
+                             : QStringLiteral("\n\nThe gage's %1 default values will be deleted").arg(n);
+        q += at.rebuilt ? QStringLiteral("; the chosen test catalog creates new ones without values.")
+                        : QStringLiteral(".");
+    }
+    return q;
+}
+
+} // namespace
+
 void Window1::PushButtonAdd_Action() {
-    const int answer = controls::askQuestion(
-        QString(), deEn("Möchten Sie die Änderungen wirklich sichern?", "Do you want to save changes?"),
-        {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
+    const ValuesAtSave at = App.editbutton == 1 || App.editbutton == 2
+                                ? ValuesAtSave{}
+                                : DefaultValuesAtSave(editTabFields(this), App.index, App.katalogchanged ? 1 : 0);
+    const int answer = controls::askQuestion(QString(), saveQuestion(at),
+                                             {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
     if (answer != 0) return;
     if (App.editbutton == 1 || App.editbutton == 2) {
         // The price is stored in whole cents; a text that is no amount would

@@ -159,7 +159,7 @@ void Window1::BevelButtonKS_Action() {
     for (const QString& candidate :
          {certificatePath(path, name), certificatePath(QDir(path).filePath(QStringLiteral("ARCHIVE")), name)}) {
         if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
-            controls::openDocument(candidate);
+            openDocumentOrSay(candidate);
             return;
         }
     }

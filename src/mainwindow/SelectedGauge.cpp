@@ -88,6 +88,8 @@ QString runningNumber(qint64 n, int digits) {
 namespace {
 
 const char* const kInactiveMark = "tarvelo_inactive_entry";
+constexpr int kInactiveRole = Qt::UserRole + 1;
+constexpr int kNameRole = Qt::UserRole + 2;
 
 // The characteristics test the properties list read while the gauge was
 // shown, for the enabling that follows it.
@@ -111,8 +113,15 @@ QString catalogueName(int id) {
 
 void Window1::removeInactiveEntries(controls::PopupMenu* popup) {
     for (int i = popup->listCount() - 1; i >= 0; --i)
-        if (popup->itemData(i, Qt::UserRole + 1).toString() == QLatin1String(kInactiveMark))
+        if (popup->itemData(i, kInactiveRole).toString() == QLatin1String(kInactiveMark))
             popup->removeRow(i);
+}
+
+QString Window1::chosenName(const controls::PopupMenu& popup) {
+    const int row = popup.listIndex();
+    if (row >= 0 && popup.itemData(row, kInactiveRole).toString() == QLatin1String(kInactiveMark))
+        return popup.itemData(row, kNameRole).toString();
+    return popup.text();
 }
 
 void Window1::positionPopup(controls::PopupMenu* popup, int id, const QString& name) {
@@ -130,7 +139,8 @@ void Window1::positionPopup(controls::PopupMenu* popup, int id, const QString& n
     const QString suffix =
         App.sprachversion == 0 ? QStringLiteral(" (inaktiv)") : QStringLiteral(" (inactive)");
     popup->addRow(name + suffix, id);
-    popup->setItemData(popup->listCount() - 1, QLatin1String(kInactiveMark), Qt::UserRole + 1);
+    popup->setItemData(popup->listCount() - 1, QLatin1String(kInactiveMark), kInactiveRole);
+    popup->setItemData(popup->listCount() - 1, name, kNameRole);
     popup->setListIndex(popup->listCount() - 1);
 }
 

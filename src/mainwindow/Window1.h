@@ -422,6 +422,9 @@ class Window1 : public QMainWindow {
     // added as the gauge's own, marked inactive.
     void positionPopup(controls::PopupMenu* popup, int id, const QString& name);
     void removeInactiveEntries(controls::PopupMenu* popup);
+    // The chosen entry's name, without the mark an inactive entry carries on
+    // the screen: what reports print.
+    static QString chosenName(const controls::PopupMenu& popup);
     // Ends a pending new gauge or copy, asking first when something was
     // entered; false when the user keeps it.
     bool endPendingNew();

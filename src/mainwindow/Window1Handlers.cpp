@@ -187,7 +187,7 @@ void Window1::PushButton4_Action() {
              QStringLiteral("Certificate ") + name + QStringLiteral(" could't be found"));
         return;
     }
-    controls::openDocument(file);
+    openDocumentOrSay(file);
 }
 
 void Window1::PushButton5_Action() {

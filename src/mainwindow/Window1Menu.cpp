@@ -383,10 +383,10 @@ preview::Values previewValues(const Window1* w) {
     g.identNr = w->EditierenEditField1->text();
     g.benennung1 = w->EditierenEditField2->text();
     g.benennung2 = w->EditierenEditField3->text();
-    g.artikelart = w->PopupMenuArtikelart->text();
-    g.hersteller = w->PopupMenuHersteller->text();
-    g.kostenstelle = w->PopupMenuKST->text();
-    g.pruefkatalog = w->PopupMenuPruefkatalog->text();
+    g.artikelart = Window1::chosenName(*w->PopupMenuArtikelart);
+    g.hersteller = Window1::chosenName(*w->PopupMenuHersteller);
+    g.kostenstelle = Window1::chosenName(*w->PopupMenuKST);
+    g.pruefkatalog = Window1::chosenName(*w->PopupMenuPruefkatalog);
     g.kaufpreis = w->EditFieldKosten->text();
     g.waehrung = w->StaticWaehrung->text();
     g.erstellt = w->EditierenEditField5->text();

@@ -225,6 +225,7 @@ int Listenausgabe::LBPrinter_DrawHeader(QPainter&) {
 
 void Listenausgabe::PushButton1_Action() {
     QPrinter printer(QPrinter::HighResolution);
+    controls::ListboxPrinter::presetMargins(printer);
     if (prepareJob) prepareJob(printer);
     LBPrinter->printTo(ListBox1, true, printer);
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -50,14 +51,39 @@ constexpr double kBlock = 720;
 // 88 characters, the longest line of a report, fit 540 points at this size.
 constexpr int kPrintPoints = 10;
 
-QFont reportFont() {
-    const QString family = QStringLiteral("Courier New");
-    QFont f = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
-                  ? QFont(family)
-                  : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+// Whether every character of the reports takes the same room: the columns
+// line up only then. Measured, since fontconfig calls some monospaced fonts
+// proportional and some fixed-pitch ones carry wide letters.
+bool monospacedInFact(const QFont& f) {
+    const QFontMetricsF m(f);
+    const double width = m.horizontalAdvance(QStringLiteral("WWWW"));
+    if (width <= 0) return false;
+    for (const QString& sample : {QStringLiteral("iiii"), QStringLiteral("    "), QStringLiteral("...."),
+                                  QStringLiteral("MMMM"), QStringLiteral("\u00c4\u00d6\u00dc\u00df")})
+        if (!qFuzzyCompare(m.horizontalAdvance(sample), width)) return false;
+    return true;
+}
+
+QFont sized(const QString& family) {
+    QFont f(family);
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(12);
     return f;
+}
+
+// "Courier New" where it is installed; else the first monospaced font there is.
+QFont reportFont() {
+    const QStringList installed = QFontDatabase::families();
+    const auto usable = [&](const QString& family) {
+        return installed.contains(family, Qt::CaseInsensitive) && monospacedInFact(sized(family));
+    };
+    for (const QString& family :
+         {QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+          QFontDatabase::systemFont(QFontDatabase::FixedFont).family()})
+        if (usable(family)) return sized(family);
+    for (const QString& family : installed)
+        if (QFontDatabase::isFixedPitch(family) && usable(family)) return sized(family);
+    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
 } // namespace
@@ -248,14 +274,19 @@ void Vorschau::printText(QPrinter& printer) {
     };
     std::vector<Line> lines;
     doc.size(); // lays the whole text out
+    // Blank lines at the end print nothing: the carriage return that ends
+    // every report would otherwise start an empty sheet.
+    std::size_t printed = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextLayout* layout = b.layout();
         const double y = layout->position().y();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine l = layout->lineAt(i);
             lines.push_back({layout, i, y + l.y(), y + l.y() + l.height()});
+            if (!b.text().mid(l.textStart(), l.textLength()).trimmed().isEmpty()) printed = lines.size();
         }
     }
+    if (printed > 0) lines.resize(printed);
 
     QPainter g;
     if (!g.begin(&printer)) return;

@@ -217,20 +217,29 @@ TEST_P(CertificateWindow, ArchivingMovesTheFileFirstAndThenItsRow) {
         const char* stop;
     } cases[] = {{"Weg.pdf", 7, nullptr},
                  {"Doppelt.pdf", 5, "Dateifehler|Im Ordner ARCHIVE liegt bereits eine Datei Doppelt.pdf."},
-                 {"../x", 4, "Dateifehler|Datei ../x nicht gefunden."},
-                 {"a/b", 6, "Dateifehler|Datei a/b nicht gefunden."}};
+                 {"../x", 4, "Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners <ks>."},
+                 {"a/b", 6, "Dateifehler|Datei a/b liegt außerhalb des Kalibrierscheinordners <ks>."}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
         responder.shown.clear();
         select(w->ListBox1, u(tc.name));
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        EXPECT_EQ(stops(), tc.stop ? QStringList{u(tc.stop)} : QStringList{});
+        EXPECT_EQ(stops(), tc.stop ? QStringList{u(tc.stop).replace(QStringLiteral("<ks>"), folder)} : QStringList{});
         EXPECT_EQ(statusOf(tc.id), "0");
         EXPECT_GE(rowOf(w->ListBox1, u(tc.name)), 0);
     }
     EXPECT_EQ(read(folder + QStringLiteral("/Doppelt.pdf")), "Doppelt.pdf");
     EXPECT_EQ(read(folder + QStringLiteral("/ARCHIVE/Doppelt.pdf")), "old");
     EXPECT_EQ(read(QFileInfo(folder).absolutePath() + QStringLiteral("/x")), "outside");
+
+    // The certificate folder gone: the folder message; the row stays.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    responder.shown.clear();
+    select(w->ListBox1, QStringLiteral("B.pdf"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(stops(), QStringList{"Kalibrierscheinpfad Fehler|Ordner " + folder + " nicht gefunden."});
+    EXPECT_GE(rowOf(w->ListBox1, QStringLiteral("B.pdf")), 0);
+    EXPECT_EQ(statusOf(3), "0");
 }
 
 TEST_P(CertificateWindow, DeletingTrashesTheFileAndDropsItsRow) {
@@ -255,10 +264,12 @@ TEST_P(CertificateWindow, DeletingTrashesTheFileAndDropsItsRow) {
         QTest::mouseClick(w->PushButton5, Qt::LeftButton);
         select(w->ListBox2, QStringLiteral("../x"));
         QTest::mouseClick(w->PushButton5, Qt::LeftButton);
-        EXPECT_EQ(stops(), lang == 0 ? (QStringList{"Dateifehler|Datei Fehlt.pdf nicht gefunden.",
-                                                    "Dateifehler|Datei ../x nicht gefunden."})
-                                     : (QStringList{"File Error|File Fehlt.pdf could't be found",
-                                                    "File Error|File ../x could't be found"}));
+        EXPECT_EQ(stops(),
+                  lang == 0 ? (QStringList{"Dateifehler|Datei Fehlt.pdf nicht gefunden.",
+                                           u("Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners ") +
+                                               folder + "."})
+                            : (QStringList{"File Error|File Fehlt.pdf could't be found",
+                                           "File Error|File ../x lies outside the certificate folder " + folder + "."}));
     }
     EXPECT_EQ(statusOf(11), "2");
     EXPECT_EQ(read(QFileInfo(folder).absolutePath() + QStringLiteral("/x")), "outside");
@@ -287,8 +298,35 @@ TEST_P(CertificateWindow, PreviewAndDoubleClickOpenTheFile) {
     select(w->ListBox2, QStringLiteral("../x"));
     w->PushButton4->click();
     EXPECT_EQ(stops(), (QStringList{"Dateifehler|Datei Fehlt.pdf nicht gefunden.",
-                                    "Dateifehler|Datei ../x nicht gefunden."}));
+                                    u("Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners ") + folder +
+                                        "."}));
     EXPECT_TRUE(opened().isEmpty());
+
+    // No program set up for the file: a message names it.
+    struct NoProgram : controls::RecordingResponder {
+        QVariant respond(const controls::DialogRequest& r) override {
+            const QVariant answer = RecordingResponder::respond(r);
+            return r.kind == controls::DialogKind::OpenDocument ? QVariant(false) : answer;
+        }
+    } desktop;
+    {
+        controls::ScopedResponder without(&desktop);
+        for (int lang : {0, 1}) {
+            App.sprachversion = lang;
+            desktop.shown.clear();
+            select(w->ListBox2, QStringLiteral("Alt.pdf"));
+            w->PushButton4->click();
+            ASSERT_EQ(desktop.shown.size(), 2u);
+            EXPECT_EQ(desktop.shown[0].kind, controls::DialogKind::OpenDocument);
+            EXPECT_EQ(desktop.shown[0].text, folder + "/ARCHIVE/Alt.pdf");
+            EXPECT_EQ(desktop.shown[1].kind, controls::DialogKind::Stop);
+            EXPECT_EQ(desktop.shown[1].title + QLatin1Char('|') + desktop.shown[1].text,
+                      lang == 0 ? u("Dateifehler|Für die Datei ") + folder +
+                                      u("/ARCHIVE/Alt.pdf ist kein Programm eingerichtet, das sie öffnet.")
+                                : "File Error|No program is set up to open the file " + folder + "/ARCHIVE/Alt.pdf.");
+        }
+    }
+    App.sprachversion = 0;
 
     // The certificate folder gone: the two titles of the folder message.
     ASSERT_TRUE(QDir(folder).removeRecursively());

@@ -185,6 +185,9 @@ TEST(VersionCompare, DisplayFormAndOrder) {
         {"abc", "0.1", true},
         {"00309.1", "309.09", false},
         {"309.09", "00309.1", true},
+        {"99", "100", true}, // by value, not as text
+        {"100", "99", false},
+        {"00099.9", "00100.0", true},
     };
     for (const Less& c : order) EXPECT_EQ(versionLess(u(c.a), u(c.b)), c.less) << c.a << " < " << c.b;
 }

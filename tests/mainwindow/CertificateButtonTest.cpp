@@ -62,6 +62,25 @@ TEST(CertificateButton, OpensOnlyAFileOfTheCertificateFolder) {
             EXPECT_EQ(App.titlestop, QString::fromUtf8(tc.title));
         }
     }
+    // A desktop with no program for the file: a stop box names it.
+    struct NoProgram : controls::RecordingResponder {
+        QVariant respond(const controls::DialogRequest& r) override {
+            const QVariant answer = RecordingResponder::respond(r);
+            return r.kind == controls::DialogKind::OpenDocument ? QVariant(false) : answer;
+        }
+    } desktop;
+    {
+        controls::ScopedResponder scope(&desktop);
+        App.sprachversion = 0;
+        App.pref_kspath = folder;
+        w->EditFieldKalibschein->setText(QStringLiteral("PM-1.pdf"));
+        w->PushButton4_Action();
+        ASSERT_EQ(desktop.shown.size(), 2u);
+        EXPECT_EQ(desktop.shown[0].kind, controls::DialogKind::OpenDocument);
+        EXPECT_EQ(desktop.shown[1].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(desktop.shown[1].text, QString::fromUtf8("Für die Datei ") + folder +
+                                             QString::fromUtf8("/PM-1.pdf ist kein Programm eingerichtet, das sie öffnet."));
+    }
     delete w;
     App.reset();
 }

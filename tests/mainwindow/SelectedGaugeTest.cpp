@@ -268,6 +268,70 @@ TEST_P(SelectedGaugeTest, AnInactiveManufacturerIsShownAndKeptOnSave) {
         EXPECT_FALSE(w->PopupMenuHersteller->list(r).contains("inaktiv"));
 }
 
+// A save after the catalogue choice changed deletes the gauge's default
+// values, as ever; the question says so first, and how many.
+TEST_P(SelectedGaugeTest, TheSaveQuestionNamesTheDefaultValuesItDeletes) {
+    struct Case {
+        const char* name;
+        int stored;            // the gauge's catalogue
+        bool untick;           // "Interne Kalibrierung" unticked
+        const char* catalogue; // then chosen; nullptr keeps the choice
+        int values;            // the gauge's default values before
+        int language;
+        const char* says;      // after the question
+        int after;             // default values after "OK"
+    };
+    const Case cases[] = {
+        {"unticked", 2, true, nullptr, 3, 0, "\n\nDie 3 Vorgabewerte des Prüfmittels werden gelöscht.", 0},
+        {"one value", 2, true, nullptr, 1, 0, "\n\nDer Vorgabewert des Prüfmittels wird gelöscht.", 0},
+        {"English", 2, true, nullptr, 3, 1, "\n\nThe gage's 3 default values will be deleted.", 0},
+        {"another catalogue", 2, false, "Katalog Ä", 3, 0,
+         "\n\nDie 3 Vorgabewerte des Prüfmittels werden gelöscht; der gewählte Prüfkatalog legt neue ohne "
+         "Werte an.",
+         2},
+        {"a catalogue without positions", 1, false, "Bügel", 3, 0, "", 3}, // the save is refused
+        {"unchanged", 2, false, nullptr, 3, 0, "", 3},
+        {"nothing to lose", 2, true, nullptr, 0, 0, "", 0},
+    };
+    const auto values = [this] { return count("select count(*) from vorgabewerte where artikel_id = 10"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App.sprachversion = c.language;
+        exec(QStringLiteral("delete from vorgabewerte where artikel_id = 10"));
+        exec(QStringLiteral("update artikel set intern = 1, pruefkatalog_id = %1 where artikel_id = 10").arg(c.stored));
+        for (int i = 1; i <= c.values; ++i)
+            exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                                " sollwert, ot, ut) values (10, %1, %2, 8, 500, 20, -20)")
+                     .arg(c.stored)
+                     .arg(i));
+        select("A-101");
+        select("A-100");
+        ASSERT_TRUE(w->CheckBoxIntern->value());
+        if (c.untick) w->CheckBoxIntern->click();
+        if (c.catalogue) {
+            ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u(c.catalogue)));
+        }
+        const QString question =
+            (c.language == 0 ? u("Möchten Sie die Änderungen wirklich sichern?") : u("Do you want to save changes?")) +
+            u(c.says);
+
+        // Cancelled: nothing lost.
+        responder.shown.clear();
+        responder.queueAnswer(1);
+        w->PushButtonAdd->click();
+        ASSERT_FALSE(responder.shown.empty());
+        EXPECT_EQ(responder.shown[0].text, question);
+        EXPECT_EQ(values(), c.values);
+
+        responder.shown.clear();
+        w->PushButtonAdd->click();
+        ASSERT_FALSE(responder.shown.empty());
+        EXPECT_EQ(responder.shown[0].text, question);
+        EXPECT_EQ(values(), c.after);
+    }
+    App.sprachversion = 0;
+}
+
 TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
     select("A-100");
     const QColor plain = QPalette().color(QPalette::Base);

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ QByteArray readAll(const QString& path) {
 struct Word {
     double x, y;
     QString text;
+    double right = 0, bottom = 0;
 };
 
 // The words of every page of a PDF with their top left corners, in points.
@@ -45,12 +47,13 @@ std::vector<std::vector<Word>> wordsOf(const QString& pdf) {
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<std::vector<Word>> pages;
     static const QRegularExpression wordRe(
-        u("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        u("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (const QString& page : html.split(u("<page ")).mid(1)) {
         std::vector<Word> words;
         for (auto m = wordRe.globalMatch(page); m.hasNext();) {
             const auto w = m.next();
-            words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3)});
+            words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(5),
+                             w.captured(3).toDouble(), w.captured(4).toDouble()});
         }
         pages.push_back(words);
     }
@@ -389,6 +392,44 @@ TEST_P(ListWindow, PrintsTheListAsItStands) {
         EXPECT_EQ(responder.shown.size(), std::size_t(cancelAt + 1));
         EXPECT_FALSE(QFile::exists(target));
     }
+}
+
+// A job as the print dialog leaves it: the list keeps off the paper's edge
+// by what printers leave unprinted, and starts there.
+TEST_P(ListWindow, APlainJobKeepsOffThePapersEdge) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u("plain.pdf"));
+    Listenausgabe::prepareJob = [&target](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(target);
+    };
+    Listenausgabe* w = open();
+    w->PopupMenu1->setListIndex(4);
+    ASSERT_GT(w->ListBox1->listCount(), 0);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+
+    QProcess info;
+    info.start(u("pdfinfo"), {target});
+    info.waitForFinished(30000);
+    const QRegularExpressionMatch size = QRegularExpression(u("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                                             .match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(size.hasMatch());
+    const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
+    const auto pages = wordsOf(target);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_TRUE(find(pages[0], "B-201"));
+    double left = width, top = height;
+    for (const Word& word : pages[0]) {
+        EXPECT_GE(word.x, 36 - 0.5) << word.text;
+        EXPECT_GE(word.y, 36 - 0.5) << word.text;
+        EXPECT_LE(word.right, width - 36 + 0.5) << word.text;
+        EXPECT_LE(word.bottom, height - 36 + 0.5) << word.text;
+        left = std::min(left, word.x);
+        top = std::min(top, word.y);
+    }
+    // The first column's text 3 points in, the headings at the top.
+    EXPECT_NEAR(left, 36 + 3, 1.5);
+    EXPECT_NEAR(top, 36, 3);
 }
 
 TEST_P(ListWindow, ExportWritesTheGoldenFiles) {

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 
 using namespace previewtest;
 
@@ -130,7 +132,10 @@ TEST_P(PreviewWindow, OpensWithTheListAndTheCommandOnlyBringsItForward) {
     EXPECT_EQ(v->size(), QSize(680, 490));
     EXPECT_EQ(v->windowTitle(), "Vorschau");
     EXPECT_TRUE(v->EditField1->isReadOnly());
-    EXPECT_TRUE(v->EditField1->font().fixedPitch() || QFontInfo(v->EditField1->font()).fixedPitch());
+    // Monospaced as the user sees it: the columns line up.
+    const QFontMetricsF shownFont(v->EditField1->font());
+    EXPECT_EQ(shownFont.horizontalAdvance(QStringLiteral("iiii")), shownFont.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(v->EditField1->font()).family().toStdString();
     const QStringList lines = v->EditField1->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 8); // four head lines, three rows, the end
     EXPECT_EQ(lines[0], "Tarvelo 3 Listenausgabe ");
@@ -450,6 +455,91 @@ TEST_P(PreviewWindow, PrintsBlocksOfWholeLinesWithinTheMargins) {
             QFile::remove(to);
             QFile::copy(dir.filePath(QString::fromLatin1(name)), to);
         }
+}
+
+// A report ends with a carriage return: its last sheet holds its last lines,
+// whatever its length against a page, and no blank sheet follows.
+TEST_P(PreviewWindow, NoBlankSheetAfterTheReport) {
+    PrintToFile printer;
+    controls::ScopedResponder scope(&printer);
+    QTemporaryDir dir;
+    select("A-100");
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    const auto lines = [](int n, const QString& end) {
+        QString text;
+        for (int i = 1; i <= n; ++i)
+            text += QStringLiteral("Zeile %1 ").arg(i) + QString(60, QLatin1Char('x')) + QLatin1Char('\n');
+        return text + end;
+    };
+    // The lines that one sheet holds, from a printed one.
+    v->EditField1->setText(lines(200, QString()));
+    printer.file = dir.filePath(QStringLiteral("probe.pdf"));
+    v->PushButton2->click();
+    int perPage = 0;
+    for (const Word& wd : wordsOf(printer.file))
+        if (wd.page == 1 && wd.text == "Zeile") ++perPage;
+    ASSERT_GT(perPage, 10);
+
+    QList<int> lengths{49, 50, 51, 52, perPage - 1, perPage, perPage + 1, 2 * perPage};
+    for (const int n : lengths) {
+        for (const char* end : {"", " \n", "\n\n"}) {
+            SCOPED_TRACE(QStringLiteral("%1 lines, then '%2'").arg(n).arg(QString::fromLatin1(end)).toStdString());
+            v->EditField1->setText(lines(n, QString::fromLatin1(end)));
+            printer.file = dir.filePath(QStringLiteral("lines.pdf"));
+            QFile::remove(printer.file);
+            v->PushButton2->click();
+            const int pages = (n + perPage - 1) / perPage;
+            ASSERT_EQ(pagesOf(printer.file), pages);
+            QList<int> onPage(pages, 0), expected;
+            for (const Word& wd : wordsOf(printer.file))
+                if (wd.text == "Zeile") ++onPage[wd.page - 1];
+            for (int p = 0; p < pages; ++p)
+                expected << std::min(perPage, n - p * perPage);
+            EXPECT_EQ(onPage, expected);
+        }
+    }
+
+    // The gauge's full report as the window built it.
+    choosePopup(v, 1);
+    choosePopup(v, 0);
+    ASSERT_TRUE(v->EditField1->text().endsWith(QLatin1Char('\n')));
+    printer.file = dir.filePath(QStringLiteral("report.pdf"));
+    v->PushButton2->click();
+    const int reportLines = int(v->EditField1->text().count(QLatin1Char('\n')));
+    EXPECT_EQ(pagesOf(printer.file), (reportLines + perPage - 1) / perPage);
+    int last = 0;
+    const std::vector<Word> words = wordsOf(printer.file);
+    for (const Word& wd : words)
+        last = std::max(last, wd.page);
+    EXPECT_EQ(last, pagesOf(printer.file)); // the last sheet has words
+}
+
+// The report names an inactive manufacturer, type, cost centre and catalogue
+// as the database does, without the mark the Edit tab shows them with.
+TEST_P(PreviewWindow, TheReportTakesTheNamesNotTheScreensMarks) {
+    exec(QStringLiteral("update artikel set hersteller_id = 5, pruefkatalog_id = 4 where artikel_id = 10"));
+    select("A-101");
+    select("A-100");
+    ASSERT_EQ(w->PopupMenuHersteller->text(), u("M3 (inaktiv)"));
+    ASSERT_EQ(w->PopupMenuPruefkatalog->text(), u("Prokal Kat (inaktiv)"));
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    const QStringList lines = v->EditField1->text().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(u("Hersteller:    M3")));
+    EXPECT_TRUE(lines.contains(u("Prüfkatalog:   Prokal Kat")));
+    EXPECT_TRUE(lines.contains(u("Prüfmitteltyp: Messschieber")));
+    EXPECT_FALSE(v->EditField1->text().contains(u("inaktiv")));
+    // In English too.
+    App.sprachversion = 1;
+    select("A-101");
+    select("A-100");
+    ASSERT_EQ(w->PopupMenuHersteller->text(), u("M3 (inactive)"));
+    choosePopup(v, 1);
+    choosePopup(v, 0);
+    EXPECT_TRUE(v->EditField1->text().split(QLatin1Char('\n')).contains(u("Manufacturer:  M3")));
+    EXPECT_FALSE(v->EditField1->text().contains(u("inactive")));
+    App.sprachversion = 0;
 }
 
 // A long list is whole in the window at once: each line is made as it comes

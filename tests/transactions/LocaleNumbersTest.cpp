@@ -173,12 +173,14 @@ TEST_P(LocaleNumbers, StandardValuesAreReadWholeOrRefused) {
 TEST(NumberMask, TheDecimalMarkIsTheLocalesAndReadsBack) {
     const struct {
         QLocale locale;
-        const char *value, *negative, *plus, *price, *smallPrice;
+        const char *value, *negative, *plus, *price, *smallPrice, *roundsToZero;
     } cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "12,50000", "-,05000", "+1234,56789", "249,90", ",05"},
+        {QLocale(QLocale::German, QLocale::Germany), "12,50000", "-,05000", "+1234,56789", "249,90", ",05",
+         ",00"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "12.50000", "-.05000", "+1234.56789", "249.90",
-         ".05"},
-        {QLocale(QLocale::French, QLocale::France), "12,50000", "-,05000", "+1234,56789", "249,90", ",05"},
+         ".05", ".00"},
+        {QLocale(QLocale::French, QLocale::France), "12,50000", "-,05000", "+1234,56789", "249,90", ",05",
+         ",00"},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.locale.name().toStdString());
@@ -189,6 +191,7 @@ TEST(NumberMask, TheDecimalMarkIsTheLocalesAndReadsBack) {
         EXPECT_EQ(StoredInMask("123456789", "+#####.00000"), tc.plus);
         EXPECT_EQ(selectedgauge::priceText(24990), tc.price);
         EXPECT_EQ(selectedgauge::priceText(5), tc.smallPrice);
+        EXPECT_EQ(FormatMask(-0.004, QStringLiteral("#.00")), tc.roundsToZero);
         EXPECT_EQ(CorrectFloat(tc.value), "1250000");
         EXPECT_EQ(CorrectFloat(tc.negative), "-5000");
         EXPECT_EQ(CorrectFloat(tc.plus), "123456789");

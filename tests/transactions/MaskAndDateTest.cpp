@@ -35,6 +35,18 @@ TEST(NumberMask, EveryMaskShowsAndReadsBackTheStoredValue) {
         for (const QString& s : shown)
             EXPECT_EQ(CorrectFloat(s), stored) << s.toStdString();
     }
+    // A value that rounds to zero shows no sign.
+    const struct {
+        double value;
+        const char *mask, *shown;
+    } zeros[] = {
+        {-0.000004, "-#.00000", ".00000"}, {-0.000004, "-#####.00000", ".00000"},
+        {0.000004, "+#####.00000", ".00000"}, {-0.004, "#.00", ".00"},
+        {-0.04, "#.0", ".0"},                 {-0.4, "#", "0"},
+        {-0.000006, "-#.00000", "-.00001"},
+    };
+    for (const auto& z : zeros) EXPECT_EQ(FormatMask(z.value, z.mask), z.shown) << z.value << " in " << z.mask;
+    EXPECT_EQ(StoredInMask("-0.4", "-#.00000"), ".00000");
     // Empty and non-numeric stored texts show as zero.
     EXPECT_EQ(StoredInMask("", "-#####.00000"), ".00000");
     EXPECT_EQ(StoredInMask("abc", "+#####.00000"), ".00000");

@@ -12,6 +12,31 @@ using gauges::deEn;
 
 namespace {
 
+struct Rebuild {
+    int katalogId = 0;
+    bool rebuild = false;
+};
+
+// Whether a save rebuilds the default values, and from which catalogue.
+Rebuild rebuildOf(const GaugeFields& f, int g, int katalogChanged) {
+    Rebuild r;
+    // The catalogue of the kind the tab shows, not any catalogue of that name.
+    r.katalogId = f.katalog.name.isEmpty() ? 0 : gauges::chosenKatalog(f.katalog, f.intern);
+    // A tab switch clears the change flag, so the stored catalogue decides too:
+    // the default values always belong to the catalogue the gauge row names.
+    trvdb::Cursor stored = core().SQLSELEKT(
+        QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"), core().netdb, {g});
+    const int storedKatalog = stored.integer(1);
+    stored.close();
+    r.rebuild = katalogChanged == 1 || storedKatalog != r.katalogId;
+    return r;
+}
+
+std::vector<gauges::Position> positionsOf(int katalogId, bool intern) {
+    const int imptype = intern ? 0 : gauges::importType(katalogId);
+    return gauges::catalogPositions(katalogId, intern, imptype);
+}
+
 void editPM(const GaugeFields& f, int g, int katalogChanged, EditedGauge& result) {
     const QString title = deEn("Prüfmitteldaten ändern", "Modify gage data");
     const QString today = gauges::todayText();
@@ -42,17 +67,10 @@ void editPM(const GaugeFields& f, int g, int katalogChanged, EditedGauge& result
     const int typId = gauges::chosenPMTyp(f.artikelart);
     const bool withKatalog = !f.katalog.name.isEmpty();
     const bool intern = f.intern;
-    // The catalogue of the kind the tab shows, not any catalogue of that name.
-    const int katalogId = withKatalog ? gauges::chosenKatalog(f.katalog, intern) : 0;
+    const Rebuild plan = rebuildOf(f, g, katalogChanged);
+    const int katalogId = plan.katalogId;
+    const bool rebuild = plan.rebuild;
     result.katalogId = katalogId;
-
-    // A tab switch clears the change flag, so the stored catalogue decides too:
-    // the default values always belong to the catalogue the gauge row names.
-    trvdb::Cursor stored = core().SQLSELEKT(
-        QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"), core().netdb, {g});
-    const int storedKatalog = stored.integer(1);
-    stored.close();
-    const bool rebuild = katalogChanged == 1 || storedKatalog != katalogId;
 
     std::vector<gauges::Position> positions;
     if (rebuild && withKatalog) {
@@ -115,6 +133,23 @@ void editPM(const GaugeFields& f, int g, int katalogChanged, EditedGauge& result
 }
 
 } // namespace
+
+ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int katalogChanged) {
+    ValuesAtSave at;
+    try {
+        const Rebuild plan = rebuildOf(fields, artikelId, katalogChanged);
+        if (!plan.rebuild) return at;
+        at.rebuilt = !fields.katalog.name.isEmpty();
+        if (at.rebuilt && positionsOf(plan.katalogId, fields.intern).empty()) return {};
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?"), core().netdb, {artikelId});
+        at.deleted = c.integer(1);
+        c.close();
+    } catch (const trvdb::NilObjectException&) {
+        return {}; // the save itself reports what cannot be read
+    }
+    return at;
+}
 
 EditedGauge EditPM(const GaugeFields& fields, int artikelId, int katalogChanged) {
     EditedGauge result;

@@ -60,6 +60,16 @@ struct EditedGauge {
 // differs from the stored one.
 EditedGauge EditPM(const GaugeFields& fields, int artikelId, int katalogChanged);
 
+// What saving the fields with EditPM would do to the gauge's default
+// values: how many of its rows go, and whether the chosen catalogue builds
+// new ones (without values) in their place. None go when the save keeps
+// them or would be refused for a catalogue without positions.
+struct ValuesAtSave {
+    int deleted = 0;
+    bool rebuilt = false;
+};
+ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int katalogChanged);
+
 // True when the gauge has a transaction other than its creation; also true
 // when that cannot be read, so that deletion is not offered on a guess.
 bool InUseArtikel(int artikelId);
