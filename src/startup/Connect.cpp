@@ -423,7 +423,9 @@ int DoOpenExistingDBTW() {
         LoadKSTPopup();
         LoadHerstellerPopup();
         LoadPMTypPopup();
-        LoadKatalogPopup(0);
+        // The catalogues of the kind the check box shows: a gauge of that kind
+        // must find its own catalogue among them, not get it as a stray row.
+        LoadKatalogPopup(w->CheckBoxIntern->value() ? 1 : 0);
         LoadEinheitenPopup();
         return 0;
     } catch (const trvdb::NilObjectException&) {
