@@ -292,7 +292,8 @@ QString databaseFile(int location) {
 // only), backed up, opened and checked.
 int connectSingleUser(int location, const Texts& t) {
     const auto& make = singleUserConnectionMaker();
-    std::shared_ptr<trvdb::SqliteConnection> conn = make ? make() : std::make_shared<trvdb::SqliteConnection>();
+    std::shared_ptr<trvdb::SqliteConnection> conn =
+        make ? make() : std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
     const QString file = databaseFile(location);
     if (location == 0 && !QFile::exists(file) &&
