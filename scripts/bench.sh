@@ -13,6 +13,7 @@ build=${BUILD_DIR:-$root/build}
 
 benches=(
   bench_list_load
+  bench_start
   bench_global_search
   bench_stored_search
   bench_log_book

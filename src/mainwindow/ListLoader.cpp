@@ -19,6 +19,7 @@
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -399,6 +400,8 @@ void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, c
 // ---- the run ---------------------------------------------------------------------
 
 void ClassLoadListboxMain::Event_Run() {
+    // Superseded before its turn came: a newer load sends the statement.
+    if (!isCurrent()) return;
     listload::enterProgressRun();
     // The progress window closes on every road out of the run; a load that
     // was superseded leaves it to the newer one.
@@ -481,8 +484,27 @@ void ClassLoadListboxMain::Event_Run() {
     }
 }
 
+namespace {
+int g_loadHolds = 0;
+bool g_loadWanted = false;
+} // namespace
+
 void startMainListLoad() {
+    if (g_loadHolds > 0) {
+        g_loadWanted = true;
+        supersedeMainListLoads();
+        return;
+    }
     (new ClassLoadListboxMain)->Run();
+}
+
+MainListLoadHold::MainListLoadHold() {
+    ++g_loadHolds;
+}
+
+MainListLoadHold::~MainListLoadHold() {
+    if (--g_loadHolds > 0 || !std::exchange(g_loadWanted, false)) return;
+    startMainListLoad();
 }
 
 void supersedeMainListLoads() {

@@ -56,6 +56,19 @@ class ClassLoadListboxMain : public controls::Job {
 // Starts a new main-list load for the list mode the application object holds.
 void startMainListLoad();
 
+// While one of these lives, the main-list loads asked for wait, and the loads
+// still running stop writing; when the last one ends, one load runs for the
+// list mode the application object holds then, if any was asked for. The
+// log-in holds them until every popup the shown gauge needs is filled, so the
+// start loads the list once and shows its first gauge once.
+class MainListLoadHold {
+  public:
+    MainListLoadHold();
+    ~MainListLoadHold();
+    MainListLoadHold(const MainListLoadHold&) = delete;
+    MainListLoadHold& operator=(const MainListLoadHold&) = delete;
+};
+
 // Every main-list load still running stops writing, as when a newer one
 // starts: for the other fills of the list (a stored search).
 void supersedeMainListLoads();

@@ -74,8 +74,13 @@ void LoadKSTPopup() {
 void LoadListePopupMenu1() {
     masterdata::runLoader(kListe.messageName, [] {
         controls::PopupMenu* p = Window1::get()->ListePopupMenu1;
-        masterdata::fillPopup(p, kListe,
-                              App.sprachversion == 0 ? QStringLiteral("Alle") : QStringLiteral("All"));
+        {
+            // Emptying the popup is no choice of the user's: only the final
+            // choice of row 0 runs its change handler, which loads the list.
+            const QSignalBlocker quiet(p);
+            masterdata::fillPopup(p, kListe,
+                                  App.sprachversion == 0 ? QStringLiteral("Alle") : QStringLiteral("All"));
+        }
         p->setListIndex(0);
     });
 }

@@ -288,7 +288,9 @@ QString databaseFile(int location) {
 // The single-user file of a location: supplied from the template (location 0
 // only), backed up, opened and checked.
 int connectSingleUser(int location, const Texts& t) {
-    auto conn = std::make_shared<trvdb::SqliteConnection>();
+    const auto& make = singleUserConnectionMaker();
+    std::shared_ptr<trvdb::SqliteConnection> conn =
+        make ? make() : std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
     const QString file = databaseFile(location);
     if (location == 0 && !QFile::exists(file) &&
@@ -321,6 +323,11 @@ int connectSingleUser(int location, const Texts& t) {
 }
 
 } // namespace
+
+std::function<std::shared_ptr<trvdb::SqliteConnection>()>& singleUserConnectionMaker() {
+    static std::function<std::shared_ptr<trvdb::SqliteConnection>()> make;
+    return make;
+}
 
 int ConnectToFileDB() {
     return connectSingleUser(0, fileTexts);
@@ -420,7 +427,9 @@ int DoOpenExistingDBTW() {
         LoadKSTPopup();
         LoadHerstellerPopup();
         LoadPMTypPopup();
-        LoadKatalogPopup(0);
+        // The catalogues of the kind the check box shows: a gauge of that kind
+        // must find its own catalogue among them, not get it as a stray row.
+        LoadKatalogPopup(w->CheckBoxIntern->value() ? 1 : 0);
         LoadEinheitenPopup();
         return 0;
     } catch (const trvdb::NilObjectException&) {

@@ -5,6 +5,13 @@
 // the program's folder. Each connect checks the database and moves its schema
 // one level up; the result is 0 when the database is open.
 
+#include <functional>
+#include <memory>
+
+namespace trvdb {
+class SqliteConnection;
+}
+
 int ConnectToFileDB();
 int ConnectToODBC();
 int ConnectToMYSQL();
@@ -19,3 +26,7 @@ void CloseDB();
 
 // Writes the default rows of a new database on App.db where they are missing.
 void CreateDefaults();
+
+// When set, makes the connection the single-user roads open (a benchmark's,
+// which notes what the start sends); otherwise a plain one is made.
+std::function<std::shared_ptr<trvdb::SqliteConnection>()>& singleUserConnectionMaker();

@@ -5,6 +5,7 @@
 #include "startup/Connect.h"
 #include "search/ops/CustomFind.h"
 #include "mainwindow/HListbox.h"
+#include "mainwindow/ListLoader.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
 #include "controls/Dialogs.h"
@@ -116,6 +117,9 @@ void showOpenDatabase() {
 } // namespace
 
 void Login() {
+    // The list loads that the popups' and the tree's fills ask for wait until
+    // the window is ready for the gauge they show.
+    const MainListLoadHold hold;
     bool open = true;
     if (App.singleuser) open = prepareSingleUserFile();
     if (open) {

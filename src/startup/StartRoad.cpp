@@ -10,6 +10,7 @@
 #include "startup/Window3.h"
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
 #include "startup/FirstStart.h"
@@ -35,6 +36,8 @@ void readyOpenedWindow(Window1* w) {
 }
 
 void openMainWindow(Window1& w) {
+    // The first list load runs once the window is set up for the open database.
+    const MainListLoadHold hold;
     // Started further down only when the scan is due; otherwise dropped here.
     auto scan = std::make_unique<ClassLoadKSFiles>();
     App.applyStartValues();

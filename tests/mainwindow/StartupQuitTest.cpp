@@ -79,8 +79,9 @@ TEST_F(MainWindowTest, NormalStartOpensTheDatabaseAndPreparesTheWindow) {
     EXPECT_EQ(w->StaticText32->text(), "Bewertung: Linear");
     EXPECT_EQ(w->ListePopupMenu1->listIndex(), 0);
     EXPECT_TRUE(QFile::exists(backupCopy()));
-    // Scanned today already: no scan.
-    EXPECT_EQ(controls::Job::runningCount(), 0);
+    // Scanned today already: no scan, only the list's first load, which
+    // waits for the window to be ready.
+    EXPECT_EQ(controls::Job::runningCount(), 1);
     EXPECT_TRUE(responder.shown.empty());
 
     // A second open of the same window runs nothing again.
@@ -98,7 +99,8 @@ TEST_F(MainWindowTest, TheScanStartsWhenItsDateIsNotToday) {
         writeDatabase();
         setKsSyncDate(c.date ? QString::fromLatin1(c.date) : today());
         Window1::open();
-        EXPECT_EQ(controls::Job::runningCount(), c.jobs) << (c.date ? c.date : "today");
+        // Beside the list's first load.
+        EXPECT_EQ(controls::Job::runningCount(), c.jobs + 1) << (c.date ? c.date : "today");
         TearDown();
     }
 }

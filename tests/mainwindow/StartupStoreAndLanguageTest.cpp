@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "core/Schema.h"
 #include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
 #include "controls/PopupMenu.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
@@ -65,8 +66,10 @@ class ServerUser : public controls::RecordingResponder {
     }
 };
 
-// The program ends and starts again in the same home folder.
+// The program ends and starts again in the same home folder; the run's
+// jobs (the list's first load among them) end before it does.
 void restart() {
+    controls::waitForAllJobs(5000);
     CloseDB();
     if (Window1::exists()) delete Window1::get();
     App.reset();
