@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -29,6 +30,11 @@ namespace {
 
 void MainWindowTest::SetUp() {
     if (Window1::exists()) delete Window1::get();
+    // A test that quit the program leaves the quit pending, and every wait
+    // on an event loop (the credential store's) would end at once: one turn
+    // of the application's own loop takes it away, as a new start would.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     App.reset();
     App.applyStartValues();
     QDir(prefs::preferencesFolder()).removeRecursively();
