@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/NewIds.h"
+#include "core/TextFit.h"
 
 #include <QString>
 #include <functional>
@@ -33,7 +34,8 @@ class StatementGroup {
         return ok;
     }
 
-    // Runs the group straight on the connection, without a box: on the first
+    // Runs the group straight on the connection, without a box: a text that
+    // does not fit refuses the group before it is sent; on the first
     // refused statement everything pending since the last commit is rolled
     // back, the rest is not run and error says why (the caller decides what
     // the user sees). With commit false the group stays pending, for a
@@ -47,6 +49,10 @@ class StatementGroup {
             return false;
         };
         if (!c) return fail(trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        for (const auto& [sql, params] : statements_) {
+            // The same text check as SQLEXE's, before anything of the group is sent.
+            if (auto refused = textfit::refusal(kind_, sql, params)) return fail(*refused);
+        }
         for (const auto& [sql, params] : statements_)
             if (!c->execute(sql, params)) return fail(c->lastError());
         if (commit && !c->commit()) return fail(c->lastError());
