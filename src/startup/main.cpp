@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "controls/EndSignals.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
 #include "startup/StartRoad.h"
@@ -11,6 +12,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // The main window is the first window of the run; opening it runs the start-up.
     installStartRoad();
+    // A TERM or HUP ends the run as "Beenden" does: nothing left behind.
+    controls::endOnSignals(
+        [] {
+            if (Window1::exists()) Window1::get()->stopBackgroundJob();
+        },
+        [] {
+            if (Window1::exists())
+                Window1::get()->endWithoutQuestion();
+            else
+                QCoreApplication::exit(0);
+        });
     Window1::open();
     return QApplication::exec();
 }
