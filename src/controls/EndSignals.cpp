@@ -70,8 +70,9 @@ void requested() {
     }
     if (g_ending) return;
     g_ending = true;
-    cancelModals();
+    // The program's own leaving first (a dialog's "Beenden"), then what is left.
     if (stopWork()) stopWork()();
+    cancelModals();
     // Queued, so the cancelled windows' loops have returned to their callers.
     QTimer::singleShot(0, qApp, [] { finish(0); });
 }

@@ -6,8 +6,9 @@ namespace controls {
 
 // Ends the program in order when the system asks it to (SIGTERM, SIGHUP), as
 // the user's "Beenden" does. The signal handler only writes a byte to a pipe;
-// on the event loop the open modal windows are cancelled (their callers see a
-// cancel, as after Escape), `stop` asks the running jobs to stop, and once no
+// on the event loop `stop` asks the program's own dialogs to leave and its
+// running jobs to stop, the modal windows still open are cancelled (their
+// callers see a cancel, as after Escape), and once no
 // modal window and no job is left (or after a while, for a job that does not
 // stop) `end` runs, once. A second signal meanwhile is ignored. Installed once
 // by a program's main(), after its QApplication exists.

@@ -2,6 +2,7 @@
 #include "controls/EndSignals.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
+#include "startup/FirstStart.h"
 #include "startup/StartRoad.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     // A TERM or HUP ends the run as "Beenden" does: nothing left behind.
     controls::endOnSignals(
         [] {
+            // The first start left as by its "Beenden": no preferences file stays.
+            if (WindowFirstStart::isOpen() && WindowFirstStart::get()->isVisible())
+                WindowFirstStart::get()->PushButton2_Action();
             if (Window1::exists()) Window1::get()->stopBackgroundJob();
         },
         [] {

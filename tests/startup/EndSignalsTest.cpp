@@ -87,6 +87,22 @@ TEST_F(EndSignals, TarveloEndsInOrderOnTermAndOnHup) {
     }
 }
 
+TEST_F(EndSignals, ATermDuringTheFirstStartLeavesItAFirstStart) {
+    QFile::remove(prefs::preferencesFilePath());
+    p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/Tarvelo"));
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    // The wizard's defaults are written as it opens.
+    ASSERT_TRUE(waitFor([] { return QFile::exists(prefs::preferencesFilePath()); }));
+    QThread::msleep(500);
+    signalAndWait(SIGTERM);
+    // As after its "Beenden": no preferences file, so the next start shows the wizard again.
+    EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
+    EXPECT_FALSE(copyThere());
+    EXPECT_TRUE(locks().isEmpty());
+}
+
 TEST_F(EndSignals, TheCompanionEndsInOrderOnTerm) {
     // Tarvelo makes the file; the companion works on it next.
     startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
