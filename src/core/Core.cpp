@@ -62,6 +62,11 @@ QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& 
     return err.message;
 }
 
+// A text that does not fit is the user's input to mend, not the database's fault.
+void showTextRefusal(const QString& text) {
+    controls::MeldungStop::get(deEn("Eingabefehler", "Input Error"), text)->showModal();
+}
+
 } // namespace
 
 void showDatabaseError(const trvdb::DbError& error) {
@@ -173,12 +178,11 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
         }
         // A text the column would cut or the server would change is refused
         // like a failed statement, in our words.
-        if (const auto misfit = textfit::firstMisfitWritten(statement, params, kind == 1 || kind == 2)) {
+        if (const auto refused = textfit::refusal(kind, statement, params)) {
             c->rollback();
             if (commit != 1) failed = true;
-            logLine(QStringLiteral("text refused, group rolled back: %1 [%2]").arg(misfit->field, statement));
-            controls::MeldungStop::get(deEn("Eingabefehler", "Input Error"), textfit::refusalText(*misfit))
-                ->showModal();
+            logLine(textfit::logText(*refused));
+            showTextRefusal(refused->message);
             return false;
         }
         if (!c->execute(statement, params)) {
@@ -213,6 +217,11 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
 }
 
 bool newids::reportRefused(int kind, const trvdb::DbError& err) {
+    if (textfit::isRefusal(err)) {
+        logLine(textfit::logText(err));
+        showTextRefusal(err.message);
+        return false;
+    }
     logLine(QStringLiteral("group rolled back: %1 [%2]").arg(err.message, err.statement));
     throwIfRetrying(kind, err);
     if (trvdb::Connection* c = core().connectionFor(kind))

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/NewIds.h"
+#include "core/TextFit.h"
 
 #include <QString>
 #include <functional>
@@ -34,10 +35,11 @@ class StatementGroup {
     }
 
     // Runs the group straight on the connection, without a box, under one
-    // transaction guard: on the first refused statement everything pending
-    // since the last commit is rolled back, the rest is not run and error
-    // says why (the caller decides what the user sees). Inside a guard the
-    // caller holds, the group joins it and the caller's commit ends it.
+    // transaction guard: a text that does not fit refuses the group before
+    // it is sent; on the first refused statement everything pending since
+    // the last commit is rolled back, the rest is not run and error says why
+    // (the caller decides what the user sees). Inside a guard the caller
+    // holds, the group joins it and the caller's commit ends it.
     bool tryRun(trvdb::DbError* error) {
         trvdb::Connection* c = core().connectionFor(kind_);
         auto fail = [&](const trvdb::DbError& e) {
@@ -47,6 +49,13 @@ class StatementGroup {
         };
         if (!c) return fail(trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
         trvdb::TransactionGuard guard(*c);
+        for (const auto& [sql, params] : statements_) {
+            // The same text check as SQLEXE's, before anything of the group is sent.
+            if (auto refused = textfit::refusal(kind_, sql, params)) {
+                guard.rollback();
+                return fail(*refused);
+            }
+        }
         for (const auto& [sql, params] : statements_)
             if (!guard.execute(sql, params)) return fail(guard.error());
         if (!guard.commit()) return fail(guard.error());

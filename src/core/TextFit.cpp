@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace textfit {
 
 namespace {
@@ -16,6 +18,13 @@ std::optional<Misfit> misfit(const QString& field, const QString& text, bool ser
     // The same limit on every back-end, so a file moved to a server fits.
     if (text.size() > schema::TextColumnChars) return Misfit{field, text.size(), 0};
     if (!serverCharset) return std::nullopt;
+    // ASCII and U+00A0 to U+00FF are the code page's own bytes: only other
+    // characters need the codec.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+    if (plain) return std::nullopt;
     const char32_t c = trvdb::firstNotInCp1252(text);
     if (c == 0) return std::nullopt;
     return Misfit{field, 0, c};
@@ -62,24 +71,48 @@ qsizetype placeholders(const QString& s) {
     return n;
 }
 
+// The tuples of an insert's values: "(?, ?), (?, ?)" gives "?, ?" twice.
+QStringList valueTuples(const QString& values) {
+    QStringList tuples;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QChar c = values[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            if (depth++ == 0) start = i + 1;
+        } else if (c == QLatin1Char(')') && depth > 0) {
+            if (--depth == 0) tuples << values.mid(start, i - start);
+        }
+    }
+    return tuples;
+}
+
 // Column name by parameter position for the columns the statement writes
-// with a bare placeholder; empty names elsewhere.
+// with a bare placeholder (every row of a many-row insert); empty names
+// elsewhere.
 QStringList writtenColumns(const QString& statement, qsizetype paramCount) {
     QStringList byParam(paramCount);
     static const QRegularExpression insert(
-        QStringLiteral(R"(^\s*insert\s+into\s+\w+\s*\(([^)]*)\)\s*values\s*\((.*)\)\s*;?\s*$)"),
+        QStringLiteral(R"(^\s*insert\s+into\s+\w+\s*\(([^)]*)\)\s*values\s*(\(.*\))\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression update(
         QStringLiteral(R"(^\s*update\s+\w+\s+set\s+(.*?)(\s+where\s+.*)?;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (const auto m = insert.match(statement); m.hasMatch()) {
         const QStringList columns = topLevelParts(m.captured(1));
-        const QStringList values = topLevelParts(m.captured(2));
         qsizetype ordinal = 0;
-        for (qsizetype k = 0; k < values.size(); ++k) {
-            if (values[k] == QLatin1String("?") && k < columns.size() && ordinal < paramCount)
-                byParam[ordinal] = columns[k];
-            ordinal += placeholders(values[k]);
+        for (const QString& tuple : valueTuples(m.captured(2))) {
+            const QStringList values = topLevelParts(tuple);
+            for (qsizetype k = 0; k < values.size(); ++k) {
+                if (values[k] == QLatin1String("?") && k < columns.size() && ordinal < paramCount)
+                    byParam[ordinal] = columns[k];
+                ordinal += placeholders(values[k]);
+            }
         }
     } else if (const auto u = update.match(statement); u.hasMatch()) {
         qsizetype ordinal = 0;
@@ -130,6 +163,16 @@ std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::
         if (auto m = misfit(captionOf(columns[i]), params[i].toString(), serverCharset)) return m;
     }
     return std::nullopt;
+}
+
+std::optional<trvdb::DbError> refusal(int kind, const QString& statement, const trvdb::Params& params) {
+    const auto m = firstMisfitWritten(statement, params, kind == 1 || kind == 2);
+    if (!m) return std::nullopt;
+    return trvdb::DbError{RefusedCode, refusalText(*m), statement};
+}
+
+QString logText(const trvdb::DbError& e) {
+    return QStringLiteral("text refused, group rolled back [%1]").arg(e.statement);
 }
 
 QString refusalText(const Misfit& m) {

@@ -33,6 +33,19 @@ std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::
 // The stop box's text for a misfit, in the program's language.
 QString refusalText(const Misfit& m);
 
+// The one check every statement that writes passes first (SQLEXE and a
+// statement group alike): the refusal, in our words, of the first text bound
+// to a written column that the back-end of that kind would cut or change;
+// nothing when every text fits. It shows no box, so a group run beside the
+// event loop can use it; code is RefusedCode.
+inline constexpr int RefusedCode = -4711;
+std::optional<trvdb::DbError> refusal(int kind, const QString& statement, const trvdb::Params& params);
+inline bool isRefusal(const trvdb::DbError& e) {
+    return e.code == RefusedCode;
+}
+// What the log keeps of a refusal: the field, not the text.
+QString logText(const trvdb::DbError& e);
+
 // Shows the stop box for the first text that does not fit the database in
 // use and answers false; true when all fit. Each pair is caption and text.
 bool fieldsFit(const QString& title, const std::vector<std::pair<QString, QString>>& fields);

@@ -203,6 +203,23 @@ void Window1::Event_Open() {
     if (startSteps().open) startSteps().open(*this);
 }
 
+void Window1::stopBackgroundJob() {
+    if (!App.bgjrunning) return;
+    // The scan only rebuilds the certificate-file list, which the next
+    // scan rebuilds again: stop it and end the run in order, so that the
+    // backup copy goes and the next start does not restore it over this
+    // run's work.
+    ClassLoadKSFiles::abandon();
+    App.bgjrunning = false;
+    ProgressWheel1->setVisible(false);
+}
+
+void Window1::endWithoutQuestion() {
+    noQuestion_ = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
 bool Window1::Event_CancelClose(bool) {
     if (App.bgjrunning) {
         const bool de = App.sprachversion == 0;
@@ -218,16 +235,12 @@ bool Window1::Event_CancelClose(bool) {
         const QStringList buttons =
             de ? QStringList{QStringLiteral("Beenden"), QStringLiteral("Nicht beenden")}
                : QStringList{QStringLiteral("Quit"), QStringLiteral("Don't quit")};
-        const int answer =
-            controls::askQuestion(QString(), message + QStringLiteral("\n\n") + explanation, buttons, 0, 1);
+        const int answer = noQuestion_ ? 0
+                                       : controls::askQuestion(
+                                             QString(), message + QStringLiteral("\n\n") + explanation,
+                                             buttons, 0, 1);
         if (answer == 1) return true;
-        // The scan only rebuilds the certificate-file list, which the next
-        // scan rebuilds again: stop it and end the run in order, so that the
-        // backup copy goes and the next start does not restore it over this
-        // run's work.
-        ClassLoadKSFiles::abandon();
-        App.bgjrunning = false;
-        ProgressWheel1->setVisible(false);
+        stopBackgroundJob();
     }
     if (App.connected == 0 && startSteps().closeDatabase) startSteps().closeDatabase();
     return false;

@@ -337,6 +337,11 @@ class Window1 : public QMainWindow {
     void Event_Close();
     // True refuses the close (the argument, quit or close alone, is not read).
     bool Event_CancelClose(bool appQuitting);
+    // The end the system asked for (a TERM): as "Beenden", without the
+    // question about a running scan.
+    void endWithoutQuestion();
+    // Stops the certificate-folder scan, which the next scan does again.
+    void stopBackgroundJob();
 
     // ---- menu handlers (each returns false) ------------------------------------
     bool _FileNew_Action();
@@ -470,6 +475,8 @@ class Window1 : public QMainWindow {
   private:
     Window1();
     void Layout();
+    // Set by endWithoutQuestion: the close asks nothing.
+    bool noQuestion_ = false;
     void CreateControls();
     void _CreateControls0();
     void _CreateControls1();

@@ -1,6 +1,8 @@
 #include "app/Application.h"
+#include "controls/EndSignals.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
+#include "startup/FirstStart.h"
 #include "startup/StartRoad.h"
 
 #include <QApplication>
@@ -11,6 +13,20 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // The main window is the first window of the run; opening it runs the start-up.
     installStartRoad();
+    // A TERM or HUP ends the run as "Beenden" does: nothing left behind.
+    controls::endOnSignals(
+        [] {
+            // The first start left as by its "Beenden": no preferences file stays.
+            if (WindowFirstStart::isOpen() && WindowFirstStart::get()->isVisible())
+                WindowFirstStart::get()->PushButton2_Action();
+            if (Window1::exists()) Window1::get()->stopBackgroundJob();
+        },
+        [] {
+            if (Window1::exists())
+                Window1::get()->endWithoutQuestion();
+            else
+                QCoreApplication::exit(0);
+        });
     Window1::open();
     return QApplication::exec();
 }

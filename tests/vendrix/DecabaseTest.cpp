@@ -243,6 +243,62 @@ TEST(DecabaseFileFormat, BadFilesAreRefusedNamingTheLine) {
     }
 }
 
+// A file larger than the limit is refused before it is read, naming the
+// limit; one of the limit's size is read. A value no column holds names its line.
+TEST(DecabaseFileFormat, TheSizeLimitAndTheColumnsWidth) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.dat"));
+    const QByteArray body = datFile(blocks(1, 1));
+    struct Case {
+        const char* what;
+        qint64 limit;
+        bool read;
+        const char* message;
+    } cases[] = {
+        {"one byte over", body.size() - 1, false, "ist größer als %1 Bytes und wird nicht eingelesen."},
+        {"at the limit", body.size(), true, ""},
+        {"the default", DecabaseFile::DefaultMaxBytes, true, ""},
+    };
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    f.close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecabaseFile file;
+        file.maxBytes = c.limit;
+        EXPECT_EQ(file.load(path), c.read);
+        if (!c.read)
+            EXPECT_EQ(file.message(),
+                      u("Die Datei „%1“ ").arg(path) + u(c.message).arg(c.limit));
+        else
+            EXPECT_TRUE(file.readHeader()) << file.message().toStdString();
+    }
+    EXPECT_EQ(DecabaseFile::DefaultMaxBytes, 50LL * 1024 * 1024);
+    {
+        DecabaseFile file;
+        file.maxBytes = 1024 * 1024;
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 * 1024 + 1, 'x'));
+        f.close();
+        EXPECT_FALSE(file.load(path));
+        EXPECT_TRUE(file.message().endsWith(u("ist größer als 1 MB und wird nicht eingelesen.")))
+            << file.message().toStdString();
+    }
+
+    Parsed tooLong;
+    parse(datFile({"[STAMMDATEN (1)]", "A=" + QString(65536, QLatin1Char('v')), "[MESSDATEN (1)]", "=="}),
+          tooLong);
+    EXPECT_TRUE(tooLong.error);
+    EXPECT_EQ(tooLong.message, u("Zeile 13: der Text ist länger als 65535 Zeichen."));
+    Parsed fits;
+    parse(datFile({"[STAMMDATEN (1)]", "A=" + QString(65535, QLatin1Char('v')), "[MESSDATEN (1)]", "=="}),
+          fits);
+    EXPECT_FALSE(fits.error) << fits.message.toStdString();
+    ASSERT_EQ(fits.blocks.size(), 1u);
+    EXPECT_EQ(fits.blocks[0].first(true, QStringLiteral("A")).size(), 65535);
+}
+
 // The load, on every back-end: the fixture file from the opener to the staged rows.
 class DecabaseLoad : public ::testing::TestWithParam<BackendKind> {
   protected:

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -186,6 +187,30 @@ TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
     EXPECT_EQ(english.message,
               "This is not a valid transfer file\nLine 11: the gauge number \"x\" is not a whole number.");
     App.sprachversion = 0;
+}
+
+// A file larger than the limit is refused before it is read, naming the
+// limit; one of the limit's size is read.
+TEST(ProkalReader, TheSizeLimit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.pmv"));
+    const QByteArray body = pmv(Head + QStringLiteral("[PM_Stamm(1)]\na=1\n"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    f.close();
+    QByteArray bytes;
+    QString why;
+    EXPECT_FALSE(PmvReader::load(path, &bytes, &why, body.size() - 1));
+    EXPECT_EQ(why, QStringLiteral("Die Transferdatei %1 ist größer als %2 Bytes und wird nicht eingelesen.")
+                       .arg(path)
+                       .arg(body.size() - 1));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(PmvReader::load(path, &bytes, &why, body.size()));
+    EXPECT_EQ(bytes, body);
+    EXPECT_EQ(PmvReader::DefaultMaxBytes, 50LL * 1024 * 1024);
+    EXPECT_TRUE(PmvReader::load(path, &bytes, &why));
+    EXPECT_EQ(rowsOf(PmvReader::read(bytes)), QStringList{QStringLiteral("1 PMSTAMM a=1@0")});
 }
 
 TEST(ProkalReader, HeaderValuesByPosition) {

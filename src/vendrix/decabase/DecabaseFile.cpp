@@ -1,6 +1,7 @@
 #include "vendrix/decabase/DecabaseFile.h"
 
 #include "core/Boxes.h"
+#include "core/Schema.h"
 #include "db/Encoding.h"
 
 #include <QFile>
@@ -18,8 +19,13 @@ constexpr const char* MessMarker = "[MESSDATEN (";
 constexpr const char* EndMarker = "==";
 constexpr int HeaderLines = 11;
 
-QString tr2(const char* de, const char* en) {
-    return deEn(de, en);
+// Short texts repeat (names, "0", "i.O."); longer ones seldom do.
+constexpr qsizetype SharedUpTo = 32;
+constexpr qsizetype SharedMax = 4096;
+
+QString sizeText(qint64 bytes) {
+    return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
+                                      : QStringLiteral("%1 Bytes").arg(bytes);
 }
 
 // The text before the first apostrophe.
@@ -84,27 +90,39 @@ bool DecabaseFile::fail(const QString& text) {
 }
 
 void DecabaseFile::setBytes(const QByteArray& bytes) {
-    // One table for the whole file; the lines are cut as they are read, so
-    // that opening a large file costs no more than its header.
-    text_ = trvdb::fromCp1252(bytes);
+    // The bytes are kept as they are and each line decoded as it is read, so
+    // that the file costs its own size once and opening it no more than its header.
+    bytes_ = bytes;
     at_ = 0;
     linesRead_ = 0;
     datapos_ = 0;
     blocksRead_ = 0;
     ended_ = false;
     seenIds_.clear();
+    shared_.clear();
     header_ = {};
     message_.clear();
 }
 
+QString DecabaseFile::kept(QStringView text) {
+    if (text.isEmpty()) return QString();
+    if (text.size() > SharedUpTo) return text.toString();
+    const QString key = text.toString();
+    if (const auto at = shared_.constFind(key); at != shared_.cend()) return *at;
+    if (shared_.size() < SharedMax) shared_.insert(key, key);
+    return key;
+}
+
 bool DecabaseFile::readLine(QString& line) {
-    if (at_ >= text_.size()) return false;
+    if (at_ >= bytes_.size()) return false;
     // CR, LF and CR LF all end a line.
+    const char* c = bytes_.constData();
+    const qsizetype n = bytes_.size();
     qsizetype end = at_;
-    while (end < text_.size() && text_[end] != u'\r' && text_[end] != u'\n')
+    while (end < n && c[end] != '\r' && c[end] != '\n')
         ++end;
-    line = text_.mid(at_, end - at_);
-    if (end < text_.size() && text_[end] == u'\r' && end + 1 < text_.size() && text_[end + 1] == u'\n') ++end;
+    line = trvdb::fromCp1252(c + at_, end - at_);
+    if (end < n && c[end] == '\r' && end + 1 < n && c[end + 1] == '\n') ++end;
     at_ = end + 1;
     ++linesRead_;
     return true;
@@ -114,17 +132,23 @@ bool DecabaseFile::load(const QString& path) {
     path_ = path;
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(tr2("Die Datei „%1“ ist nicht vorhanden.", "The file “%1” does not exist.").arg(path));
+        return fail(deEn("Die Datei „%1“ ist nicht vorhanden.", "The file “%1” does not exist.").arg(path));
+    const QString tooLarge = deEn("Die Datei „%1“ ist größer als %2 und wird nicht eingelesen.",
+                                  "The file “%1” is larger than %2 and is not read.")
+                                 .arg(path, sizeText(maxBytes));
+    if (info.isFile() && info.size() > maxBytes) return fail(tooLarge);
     QFile f(path);
     if (info.isDir() || !f.open(QIODevice::ReadOnly))
         return fail(
-            tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
-    const QByteArray bytes = f.readAll();
+            deEn("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+    // One byte past the limit: a file that grew since it was measured is refused too.
+    const QByteArray bytes = f.read(maxBytes + 1);
     if (f.error() != QFileDevice::NoError)
         return fail(
-            tr2("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+            deEn("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+    if (bytes.size() > maxBytes) return fail(tooLarge);
     setBytes(bytes);
-    if (bytes.isEmpty()) return fail(tr2("Die Datei „%1“ ist leer.", "The file “%1” is empty.").arg(path));
+    if (bytes.isEmpty()) return fail(deEn("Die Datei „%1“ ist leer.", "The file “%1” is empty.").arg(path));
     return true;
 }
 
@@ -136,18 +160,18 @@ bool DecabaseFile::readHeader() {
         if (!readLine(l)) l.clear();
         lines << l;
     }
-    if (text_.isEmpty())
-        return fail(tr2("Dies ist keine gültige Transferdatei\nDie Datei ist leer.",
+    if (bytes_.isEmpty())
+        return fail(deEn("Dies ist keine gültige Transferdatei\nDie Datei ist leer.",
                         "This is not a valid transfer file\nThe file is empty."));
     if (lines[0].compare(QLatin1String("[HEADER]"), Qt::CaseInsensitive) != 0)
-        return fail(tr2("Dies ist keine gültige Transferdatei\nZeile 1 lautet nicht „[HEADER]“.",
+        return fail(deEn("Dies ist keine gültige Transferdatei\nZeile 1 lautet nicht „[HEADER]“.",
                         "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
     for (int i = 1; i < HeaderLines; ++i) {
         const QString& h = lines[i];
         if (startsWithMarker(h, StammMarker) || startsWithMarker(h, MessMarker) ||
             startsWithMarker(h, EndMarker) || isClosingLine(h))
             return fail(
-                tr2("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
+                deEn("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
                     "The transfer file's header is incomplete: line %1 already starts a block.")
                     .arg(i + 1));
     }
@@ -165,7 +189,7 @@ bool DecabaseFile::readHeader() {
 
 int DecabaseFile::blockMarkers() const {
     DecabaseFile scan;
-    scan.text_ = text_;
+    scan.bytes_ = bytes_;
     scan.at_ = at_;
     int n = 0;
     for (QString l; scan.readLine(l);) {
@@ -190,13 +214,13 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     block = {};
     block.line = markerLine;
     if (!blockId(l, &block.id)) {
-        fail(tr2("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
+        fail(deEn("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
                  "Line %1: the block's number is not a whole number.")
                  .arg(markerLine));
         return Next::Error;
     }
     if (const auto seen = seenIds_.constFind(block.id); seen != seenIds_.cend()) {
-        fail(tr2("Zeile %1: die Nummer %2 hatte schon der Block in Zeile %3.",
+        fail(deEn("Zeile %1: die Nummer %2 hatte schon der Block in Zeile %3.",
                  "Line %1: block number %2 was already used by the block in line %3.")
                  .arg(markerLine)
                  .arg(block.id)
@@ -207,7 +231,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     bool stammdaten = true;
     while (true) {
         if (!readLine(l)) {
-            fail(tr2("Die Datei endet in Zeile %1 mitten im Block aus Zeile %2.",
+            fail(deEn("Die Datei endet in Zeile %1 mitten im Block aus Zeile %2.",
                      "The file ends in line %1 inside the block of line %2.")
                      .arg(linesRead_)
                      .arg(markerLine));
@@ -219,11 +243,11 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // A next block's start inside a section means an end marker is missing:
         // its lines would otherwise become values of this block.
         if (startsWithMarker(line, StammMarker) || (!stammdaten && startsWithMarker(line, MessMarker))) {
-            fail(stammdaten ? tr2("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „[MESSDATEN (“.",
+            fail(stammdaten ? deEn("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „[MESSDATEN (“.",
                                   "Line %1: the block of line %2 lacks its “[MESSDATEN (” line.")
                                   .arg(lineNo)
                                   .arg(markerLine)
-                            : tr2("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „==“.",
+                            : deEn("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „==“.",
                                   "Line %1: the block of line %2 lacks its “==” line.")
                                   .arg(lineNo)
                                   .arg(markerLine));
@@ -237,8 +261,19 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // A line without '=' holds no value; its number stays used.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
-        block.values.push_back({number, line.left(eq), line.mid(eq + 1), stammdaten});
+        // A text no column holds is refused here, naming its line.
+        if (eq > schema::TextColumnChars || line.size() - eq - 1 > schema::TextColumnChars) {
+            fail(deEn("Zeile %1: der Text ist länger als %2 Zeichen.",
+                      "Line %1: the text is longer than %2 characters.")
+                     .arg(lineNo)
+                     .arg(schema::TextColumnChars));
+            return Next::Error;
+        }
+        const QStringView whole(line);
+        block.values.push_back({number, kept(whole.left(eq)), kept(whole.mid(eq + 1)), stammdaten});
     }
+    // No room kept beyond the values read.
+    block.values.shrink_to_fit();
     ++blocksRead_;
     return Next::Block;
 }

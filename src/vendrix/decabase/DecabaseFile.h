@@ -45,10 +45,14 @@ struct DecabaseBlock {
 
 class DecabaseFile {
   public:
-    // Takes the file's bytes, decoded as Windows-1252 throughout.
+    // Files larger than maxBytes are refused before they are read.
+    static constexpr qint64 DefaultMaxBytes = 50LL * 1024 * 1024;
+    qint64 maxBytes = DefaultMaxBytes;
+
+    // Takes the file's bytes, each line decoded as Windows-1252 when it is read.
     void setBytes(const QByteArray& bytes);
-    // Reads the file; false (and message()) when it is missing, unreadable
-    // or empty.
+    // Reads the file; false (and message()) when it is missing, unreadable,
+    // larger than maxBytes or empty.
     bool load(const QString& path);
 
     // Reads and tests the eleven header lines: the first must be "[HEADER]"
@@ -65,7 +69,7 @@ class DecabaseFile {
     // Block markers in the body, for a progress measure.
     int blockMarkers() const;
 
-    // What stopped the reading, naming the line, in the user's language.
+    // What stopped the reading, naming the line (or the size), in the user's language.
     const QString& message() const { return message_; }
 
     // Tests shared by the readers: markers ignore letter case.
@@ -78,7 +82,11 @@ class DecabaseFile {
     // The next line without its end; false at the end of the text.
     bool readLine(QString& line);
 
-    QString text_;
+    // The text of a name or value, shared with its equals where it is short,
+    // so that a file of many small values costs one text for each distinct one.
+    QString kept(QStringView text);
+
+    QByteArray bytes_;
     qsizetype at_ = 0; // where the next line starts
     int linesRead_ = 0;
     int datapos_ = 0;
@@ -88,6 +96,7 @@ class DecabaseFile {
     DecabaseHeader header_;
     QString message_;
     QHash<int, int> seenIds_; // block id -> its line
+    QHash<QString, QString> shared_;
 };
 
 } // namespace vendrix

@@ -1,3 +1,4 @@
+#include "controls/EndSignals.h"
 #include "core/HeapTuning.h"
 #include "core/StationKey.h"
 #include "vendrix/app/Connect.h"
@@ -13,6 +14,11 @@ int main(int argc, char** argv) {
     LoadStationKey();
     // The program's end: this run's backup copy goes, if the window did not see to it.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { vendrix::Event_Close(); });
+    // A TERM or HUP ends the run as "Beenden" does.
+    controls::endOnSignals({}, [] {
+        vendrix::Fenster1::get()->close();
+        QCoreApplication::exit(0);
+    });
     vendrix::Fenster1::get();
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "db/Encoding.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <iterator>
@@ -20,39 +21,67 @@ QString PmvGauge::value(const QString& sektion, const QString& benennung) const 
 
 namespace {
 
-// Where each line of the file begins and how long it is, without its end.
-std::vector<std::pair<qsizetype, qsizetype>> lineSpans(const QByteArray& bytes) {
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    const char* c = bytes.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (c[i] != '\r' && c[i] != '\n') continue;
-        spans.emplace_back(start, i - start);
-        if (c[i] == '\r' && i + 1 < n && c[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) spans.emplace_back(start, n - start);
-    return spans;
-}
-
 // The lines of a file, each decoded when it is asked for (a large file
-// decoded at once would hold the window).
+// decoded at once would hold the window). The reader walks forward, so only
+// where the last line asked for ends is kept, not a table of every line.
 class Lines {
   public:
-    explicit Lines(const QByteArray& bytes) : bytes_(bytes), spans_(lineSpans(bytes_)) {}
-    qsizetype size() const { return static_cast<qsizetype>(spans_.size()); }
-    bool isEmpty() const { return spans_.empty(); }
+    explicit Lines(const QByteArray& bytes) : bytes_(bytes), count_(countLines(bytes_)) {}
+    qsizetype size() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
     // Line i (from 0); the empty text past the end.
     QString operator[](qsizetype i) const {
-        if (i < 0 || i >= size()) return QString();
-        const auto& [start, length] = spans_[static_cast<std::size_t>(i)];
-        return trvdb::fromCp1252(bytes_.constData() + start, length);
+        if (i < 0 || i >= count_) return QString();
+        const char* c = bytes_.constData();
+        if (i == index_) return trvdb::fromCp1252(c + start_, end_ - start_);
+        if (i < index_) index_ = -1, next_ = 0; // back to the start: only the header looks back
+        const qsizetype n = bytes_.size();
+        for (;;) {
+            start_ = end_ = next_;
+            while (end_ < n && c[end_] != '\r' && c[end_] != '\n')
+                ++end_;
+            next_ = end_ < n && c[end_] == '\r' && end_ + 1 < n && c[end_ + 1] == '\n' ? end_ + 2 : end_ + 1;
+            if (++index_ == i) return trvdb::fromCp1252(c + start_, end_ - start_);
+        }
     }
 
   private:
+    static qsizetype countLines(const QByteArray& bytes) {
+        qsizetype lines = 0, start = 0;
+        const qsizetype n = bytes.size();
+        const char* c = bytes.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (c[i] != '\r' && c[i] != '\n') continue;
+            ++lines;
+            if (c[i] == '\r' && i + 1 < n && c[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+        return start < n ? lines + 1 : lines;
+    }
+
     QByteArray bytes_;
-    std::vector<std::pair<qsizetype, qsizetype>> spans_;
+    qsizetype count_;
+    mutable qsizetype index_ = -1; // the last line handed out
+    mutable qsizetype start_ = 0;  // where it begins
+    mutable qsizetype end_ = 0;    // and ends, before its line end
+    mutable qsizetype next_ = 0;   // where the line after it begins
+};
+
+// Short names and values repeat from gauge to gauge: equal ones share one
+// text, so a file of many small rows costs one text for each distinct one.
+class SharedTexts {
+  public:
+    QString operator()(QStringView text) {
+        if (text.isEmpty()) return QString();
+        if (text.size() > 32) return text.toString();
+        const QString key = text.toString();
+        if (const auto at = kept_.constFind(key); at != kept_.cend()) return *at;
+        if (kept_.size() < 4096) kept_.insert(key, key);
+        return key;
+    }
+
+  private:
+    QHash<QString, QString> kept_;
 };
 
 // Letter case is ignored in every test of the file's own texts.
@@ -185,6 +214,7 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
     int counter = 0; // the next datapos_id
     int messwert = 0;
     QHash<int, int> firstLine; // data_id -> line of its header
+    SharedTexts shared;
     const qsizetype count = all.size();
     const QLatin1String kal2Ends[] = {
         QLatin1String(",1,1)]"), QLatin1String(",1,2)]"),  QLatin1String(",1,3)]"),
@@ -222,6 +252,8 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
                                    .arg(QString::number(headerLine), QString::number(dataId),
                                         QString::number(firstLine.value(dataId))));
             firstLine.insert(dataId, headerLine);
+            // No room kept beyond the rows of the gauge before.
+            if (gauge) gauge->rows.shrink_to_fit();
             blockId = id;
             messwert = 1;
             f.gauges.push_back(PmvGauge{dataId, headerLine, {}});
@@ -261,31 +293,43 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
                                    .arg(QString::number(line), raw, QString::number(headerLine)));
             const qsizetype eq = cut.indexOf(QLatin1Char('='));
             if (eq < 0 || !gauge) continue; // no name, or no gauge yet: no row
-            PmvRow row{datapos, line, cut.left(eq), cut.mid(eq + 1), sektion};
-            if (row.benennung.size() > schema::TextColumnChars || row.wert.size() > schema::TextColumnChars)
+            if (eq > schema::TextColumnChars || cut.size() - eq - 1 > schema::TextColumnChars)
                 return refused(f, line,
                                deEn("Zeile %1: Der Text ist länger als %2 Zeichen.",
                                     "Line %1: the text is longer than %2 characters.")
                                    .arg(QString::number(line), QString::number(schema::TextColumnChars)));
-            gauge->rows.push_back(std::move(row));
+            const QStringView whole(cut);
+            gauge->rows.push_back(PmvRow{datapos, line, shared(whole.left(eq)), shared(whole.mid(eq + 1)), sektion});
             ++f.rowCount;
         }
         if (isMesswert) ++messwert;
     }
+    if (gauge) gauge->rows.shrink_to_fit();
     f.ok = true;
     return f;
 }
 
-bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (message)
-            *message = deEn("Die Transferdatei kann nicht gelesen werden: %1",
-                            "The transfer file cannot be read: %1")
-                           .arg(path);
+bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message, qint64 maxBytes) {
+    const QString unreadable =
+        deEn("Die Transferdatei kann nicht gelesen werden: %1", "The transfer file cannot be read: %1").arg(path);
+    const QString size = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(maxBytes / (1024 * 1024))
+                                                       : QStringLiteral("%1 Bytes").arg(maxBytes);
+    const QString tooLarge = deEn("Die Transferdatei %1 ist größer als %2 und wird nicht eingelesen.",
+                                  "The transfer file %1 is larger than %2 and is not read.")
+                                 .arg(path, size);
+    auto fail = [&](const QString& why) {
+        if (message) *message = why;
+        bytes->clear();
         return false;
-    }
-    *bytes = file.readAll();
+    };
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > maxBytes) return fail(tooLarge);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(unreadable);
+    // One byte past the limit: a file that grew since it was measured is refused too.
+    *bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) return fail(unreadable);
+    if (bytes->size() > maxBytes) return fail(tooLarge);
     return true;
 }
 

@@ -55,8 +55,13 @@ class PmvReader {
     // The whole file. giveWay (optional) is called once per line.
     static PmvFile read(const QByteArray& bytes, const std::function<void()>& giveWay = {});
 
-    // The file's bytes; false, with the reason in *message, when it cannot be read.
-    static bool load(const QString& path, QByteArray* bytes, QString* message);
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 DefaultMaxBytes = 50LL * 1024 * 1024;
+
+    // The file's bytes; false, with the reason in *message, when it cannot be
+    // read or is larger than maxBytes.
+    static bool load(const QString& path, QByteArray* bytes, QString* message,
+                     qint64 maxBytes = DefaultMaxBytes);
 };
 
 } // namespace vendrix

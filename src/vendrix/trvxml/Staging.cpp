@@ -4,6 +4,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/StatementGroup.h"
+#include "core/TextFit.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
 #include <QCoreApplication>
@@ -299,6 +300,12 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
 
     // The old staged rows go only with the new ones in place: one commit.
     trvdb::TransactionGuard group(*c);
+    for (const auto& [sql, params] : statements)
+        if (auto refused = textfit::refusal(kind, sql, params)) {
+            group.rollback();
+            showDatabaseError(*refused);
+            return out;
+        }
     for (const auto& [sql, params] : statements) {
         if (!group.execute(sql, params)) {
             showDatabaseError(group.error());

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace controls {
+
+// Ends the program in order when the system asks it to (SIGTERM, SIGHUP), as
+// the user's "Beenden" does. The signal handler only writes a byte to a pipe;
+// on the event loop `stop` asks the program's own dialogs to leave and its
+// running jobs to stop, the modal windows still open are cancelled (their
+// callers see a cancel, as after Escape), and once no
+// modal window and no job is left (or after a while, for a job that does not
+// stop) `end` runs, once. A second signal meanwhile is ignored. Installed once
+// by a program's main(), after its QApplication exists.
+void endOnSignals(std::function<void()> stop, std::function<void()> end);
+
+} // namespace controls
