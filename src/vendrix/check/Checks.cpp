@@ -1,6 +1,7 @@
 #include "vendrix/check/Checks.h"
 
 #include "controls/Dialogs.h"
+#include "core/TextFit.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -167,8 +168,10 @@ void Engine::update(const QString& sql, trvdb::Params params) {
     trvdb::Connection* c = core().connectionFor(core().netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
     params << core().stationkey;
-    if (!c->execute(sql + QStringLiteral(" and stationkey = ?"), params)) {
-        const trvdb::DbError err = c->lastError();
+    const QString statement = sql + QStringLiteral(" and stationkey = ?");
+    const std::optional<trvdb::DbError> misfit = textfit::refusal(core().netdb, statement, params);
+    if (misfit || !c->execute(statement, params)) {
+        const trvdb::DbError err = misfit ? *misfit : c->lastError();
         c->rollback();
         pending_ = 0;
         logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")

@@ -1,6 +1,7 @@
 #include "vendrix/decabase/DecabaseStaging.h"
 
 #include "controls/Job.h"
+#include "core/TextFit.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "db/NilObject.h"
@@ -90,6 +91,11 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector
                      const std::function<void()>& giveWay) {
     trvdb::TransactionGuard group(*c);
     auto run = [&](const QString& sql, const trvdb::Params& params) {
+        // A text the database would change refuses the whole load.
+        if (auto refused = textfit::refusal(core().netdb, sql, params)) {
+            if (error) *error = *refused;
+            return false;
+        }
         if (c->execute(sql, params)) return true;
         if (error) *error = c->lastError();
         return false;

@@ -1,6 +1,7 @@
 #include "vendrix/prokal/PmvStaging.h"
 
 #include "controls/Job.h"
+#include "core/TextFit.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
@@ -166,6 +167,11 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
         controls::runBeside([&] {
             kept->holdWhile([&] {
                 const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+                    // A text the database would change refuses the whole load.
+                    if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
+                        refused = *misfit;
+                        return false;
+                    }
                     if (!c->execute(s.sql, s.params)) {
                         refused = c->lastError();
                         return false;
@@ -191,6 +197,10 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
     trvdb::DbError error;
     const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
         bool done = false;
+        if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
+            error = *misfit;
+            return false;
+        }
         if (s.slow)
             controls::runBeside([&] { done = c->execute(s.sql, s.params); });
         else
