@@ -2,8 +2,10 @@
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
 #include "startup/StartRoad.h"
+#include "transactions/WizardParts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
     app::keepFreedHeap();
@@ -11,6 +13,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // The main window is the first window of the run; opening it runs the start-up.
     installStartRoad();
+    // A file the desktop hands over (a double-clicked certificate) goes where
+    // a dropped one would.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) wizardparts::handOverCertificate(QFileInfo(arguments.at(1)).absoluteFilePath());
     Window1::open();
     return QApplication::exec();
 }

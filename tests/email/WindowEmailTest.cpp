@@ -10,6 +10,7 @@
 #include "support/AppDatabase.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -299,6 +300,26 @@ TEST_P(EmailWindowTest, ClosingAWrittenDraftAsksFirst) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// The window opens over the window it comes from and wholly on the screen,
+// also when that window stands at the screen's edge.
+TEST_P(EmailWindowTest, OpensOnTheScreenNearItsOpener) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint corner : {area.bottomRight(), area.bottomLeft(), area.topLeft()}) {
+        QWidget opener;
+        opener.resize(300, 200);
+        opener.move(corner - QPoint(150, 100));
+        opener.show();
+        opener.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+        showWindowEmail();
+        QPointer<WindowEmail> w = WindowEmail::get();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        EXPECT_TRUE(w->frameGeometry().intersects(opener.frameGeometry()));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, EmailWindowTest, ::testing::Values(trvdb::BackendKind::SqliteFile),
