@@ -317,6 +317,7 @@ TEST_P(EmailWindowTest, OpensOnTheScreenNearItsOpener) {
         QPointer<WindowEmail> w = WindowEmail::get();
         EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
         EXPECT_TRUE(w->frameGeometry().intersects(opener.frameGeometry()));
+        ctltest::saveScreenShot(QStringLiteral("email-near-%1-%2.png").arg(corner.x()).arg(corner.y()));
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
