@@ -27,8 +27,10 @@ inline void placeNear(QWidget* w, const QWidget* from) {
     const QMargins frame(4, 28, 4, 4);
     QRect outer(QPoint(0, 0), w->size().grownBy(frame));
     outer.moveCenter(from ? from->frameGeometry().center() : area.center());
-    outer.moveLeft(std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
-    outer.moveTop(std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    outer.moveLeft(
+        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(
+        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     w->move(outer.topLeft());
 }
 

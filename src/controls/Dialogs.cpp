@@ -45,8 +45,8 @@ void leaveTitleRoom(QMessageBox& box) {
     bold.setBold(true);
     const int width = QFontMetrics(bold).horizontalAdvance(title) + TitleBarRoom;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 int answerIndex(const QVariant& answer, int buttonCount, int cancelButton) {

@@ -28,7 +28,8 @@ inline int shownTextWidth(const QLineEdit* field) {
     QStyleOptionFrame opt;
     opt.initFrom(field);
     opt.rect = field->rect();
-    opt.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field) : 0;
+    opt.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field) : 0;
     const QRect r = field->style()->subElementRect(QStyle::SE_LineEditContents, &opt, field);
     const QMargins m = field->textMargins();
     return r.width() - m.left() - m.right() - 4; // the field keeps 2 pixels either side

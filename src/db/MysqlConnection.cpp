@@ -101,7 +101,8 @@ bool MysqlConnection::connect() {
 }
 
 bool MysqlConnection::viaSocket() const {
-    return !tcp_ && (host_.isEmpty() || host_ == QLatin1String("localhost")) && (port_ == 0 || port_ == MYSQL_PORT);
+    return !tcp_ && (host_.isEmpty() || host_ == QLatin1String("localhost")) &&
+           (port_ == 0 || port_ == MYSQL_PORT);
 }
 
 QString MysqlConnection::defaultSocket() {

@@ -39,7 +39,7 @@ struct Transfer {
     QByteArray lastReply; // the last line the server sent
     QByteArray replyLines;
     QByteArray errorReply; // the last reply with a 4xx or 5xx code, all its lines
-    QByteArray lastVerb; // of the last command sent; never more, as a login's carries secrets
+    QByteArray lastVerb;   // of the last command sent; never more, as a login's carries secrets
     QByteArray lastRecipient; // the address of the last RCPT sent
 };
 
@@ -52,10 +52,11 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
         const QByteArray verb = line.left(blank < 0 ? line.size() : blank).toUpper();
         if (verb == "RCPT") {
             const qsizetype open = line.indexOf('<'), close = line.lastIndexOf('>');
-            t->lastRecipient = open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QByteArray();
+            t->lastRecipient =
+                open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QByteArray();
             t->lastVerb = verb;
-        } else if (verb == "EHLO" || verb == "HELO" || verb == "STARTTLS" || verb == "AUTH" || verb == "MAIL" ||
-                   verb == "DATA") {
+        } else if (verb == "EHLO" || verb == "HELO" || verb == "STARTTLS" || verb == "AUTH" ||
+                   verb == "MAIL" || verb == "DATA") {
             // QUIT after a refusal is left out: the refused command stays the last.
             t->lastVerb = verb;
         }
@@ -120,7 +121,9 @@ QByteArray encodeHeader(const QString& value) {
 }
 
 QString failureText(const Outcome& o, const Settings& s, bool de) {
-    auto t = [de](const char* german, const char* english) { return QString::fromUtf8(de ? german : english); };
+    auto t = [de](const char* german, const char* english) {
+        return QString::fromUtf8(de ? german : english);
+    };
     const QString server = oneLine(s.server).trimmed();
     const QString port = QString::number(s.port);
     QString why;
@@ -129,16 +132,18 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
     case Outcome::Cancelled:
         return {};
     case Outcome::NotEncrypted:
-        return t("Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet Tarvelo nur "
-                 "verschlüsselt; die Nachricht wurde nicht gesendet.",
-                 "The server offers no encrypted connection. With a password Tarvelo only sends encrypted; the "
-                 "message was not sent.");
+        return t(
+            "Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet Tarvelo nur "
+            "verschlüsselt; die Nachricht wurde nicht gesendet.",
+            "The server offers no encrypted connection. With a password Tarvelo only sends encrypted; the "
+            "message was not sent.");
     case Outcome::Refused:
-        why = t("Der Mail-Server %1 nimmt am Port %2 keine Verbindung an. Bitte prüfen Sie Server und Port in "
-                "den Einstellungen.",
-                "The mail server %1 accepts no connection on port %2. Please check the server and the port in "
-                "the preferences.")
-                  .arg(server, port);
+        why =
+            t("Der Mail-Server %1 nimmt am Port %2 keine Verbindung an. Bitte prüfen Sie Server und Port in "
+              "den Einstellungen.",
+              "The mail server %1 accepts no connection on port %2. Please check the server and the port in "
+              "the preferences.")
+                .arg(server, port);
         break;
     case Outcome::TimedOut:
         why = t("Der Mail-Server %1 hat am Port %2 nicht rechtzeitig geantwortet.",
@@ -146,30 +151,35 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
                   .arg(server, port);
         break;
     case Outcome::NotFound:
-        why = t("Der Mail-Server %1 wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den Einstellungen.",
+        why = t("Der Mail-Server %1 wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
+                "Einstellungen.",
                 "The mail server %1 was not found. Please check the server name in the preferences.")
                   .arg(server);
         break;
     case Outcome::TlsFailed:
-        why = t("Die verschlüsselte Verbindung zum Mail-Server %1 kam nicht zustande: sein Zertifikat ist nicht "
+        why = t("Die verschlüsselte Verbindung zum Mail-Server %1 kam nicht zustande: sein Zertifikat ist "
+                "nicht "
                 "vertrauenswürdig, oder die Verschlüsselung schlug fehl.",
                 "The encrypted connection to the mail server %1 could not be made: its certificate is not "
                 "trusted, or the encryption failed.")
                   .arg(server);
         break;
     case Outcome::LoginRefused:
-        why = t("Der Mail-Server hat die Anmeldung als %1 abgelehnt. Bitte prüfen Sie Benutzer und Passwort in den "
+        why = t("Der Mail-Server hat die Anmeldung als %1 abgelehnt. Bitte prüfen Sie Benutzer und Passwort "
+                "in den "
                 "Einstellungen.",
                 "The mail server refused the login as %1. Please check the user and the password in the "
                 "preferences.")
                   .arg(oneLine(s.user).trimmed());
         break;
     case Outcome::RecipientRefused:
-        why = t("Der Mail-Server hat den Empfänger %1 abgelehnt.", "The mail server refused the recipient %1.")
-                  .arg(oneLine(o.recipient));
+        why =
+            t("Der Mail-Server hat den Empfänger %1 abgelehnt.", "The mail server refused the recipient %1.")
+                .arg(oneLine(o.recipient));
         break;
     case Outcome::ServerError:
-        why = t("Der Mail-Server hat die Nachricht abgelehnt (%1 %2).", "The mail server refused the message (%1 %2).")
+        why = t("Der Mail-Server hat die Nachricht abgelehnt (%1 %2).",
+                "The mail server refused the message (%1 %2).")
                   .arg(QString::number(o.code), oneLine(o.text));
         break;
     case Outcome::Failed:
@@ -305,7 +315,8 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
         break;
     default:
         if (replied && t.lastVerb == "RCPT")
-            out = {Outcome::RecipientRefused, int(code), replyText(t.errorReply), QString::fromUtf8(t.lastRecipient)};
+            out = {Outcome::RecipientRefused, int(code), replyText(t.errorReply),
+                   QString::fromUtf8(t.lastRecipient)};
         else if (replied && t.lastVerb == "AUTH")
             out = {Outcome::LoginRefused, int(code), replyText(t.errorReply), {}};
         else if (replied)

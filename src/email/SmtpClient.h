@@ -47,8 +47,8 @@ struct Outcome {
         RecipientRefused,
     };
     Kind kind = Failed;
-    int code = 0; // the server's reply code, or libcurl's code for Failed
-    QString text; // the server's reply text, or libcurl's description (for the log)
+    int code = 0;      // the server's reply code, or libcurl's code for Failed
+    QString text;      // the server's reply text, or libcurl's description (for the log)
     QString recipient; // the refused recipient
 };
 

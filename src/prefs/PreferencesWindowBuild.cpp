@@ -205,7 +205,8 @@ void Preferences::_CreateControls0() {
     StaticText11->setVisible(false);
     // A port has up to five digits; all of them show.
     EditField7 = field(QStringLiteral("3306"));
-    onPage(Verbindungen, EditField7, 124, 201, controls::widthToShow(EditField7, 46, 22, QStringLiteral("65535")), 22);
+    onPage(Verbindungen, EditField7, 124, 201,
+           controls::widthToShow(EditField7, 46, 22, QStringLiteral("65535")), 22);
     EditField7->setEnabled(false);
     StaticText12 = onPage(Verbindungen, label(QStringLiteral("Port:")), 47, 202, 66, 20);
 
@@ -238,7 +239,8 @@ void Preferences::_CreateControls1() {
     EditField8 = onPage(EMail, field(QString()), 119, 71, 189, 22);
     StaticText20 = onPage(EMail, label(QStringLiteral("z.B. smtp.intern"), 10), 315, 72, 100, 20);
     EditField10 = field(QStringLiteral("25"));
-    onPage(EMail, EditField10, 119, 98, controls::widthToShow(EditField10, 30, 22, QStringLiteral("65535")), 22);
+    onPage(EMail, EditField10, 119, 98, controls::widthToShow(EditField10, 30, 22, QStringLiteral("65535")),
+           22);
     StaticText21 = onPage(EMail, label(QStringLiteral("Port:")), 31, 99, 80, 20);
     EditField11 = onPage(EMail, field(QString()), 119, 126, 200, 22);
     EditField12 = onPage(EMail, field(QString()), 119, 154, 200, 22);

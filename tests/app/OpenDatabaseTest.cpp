@@ -1,18 +1,18 @@
 // Opening a database: the checks and schema levels on every back-end, the
 // backup copy of the single-user file, the login and its window.
 #include "app/Application.h"
+#include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Indexes.h"
-#include "startup/Connect.h"
-#include "startup/Login.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/Upgrade.h"
-#include "startup/Window3.h"
-#include "controls/TestResponder.h"
 #include "db/MysqlConnection.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"
+#include "startup/Connect.h"
+#include "startup/Login.h"
+#include "startup/Window3.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -342,7 +342,8 @@ TEST(ServerConnect, LocalhostWithAPortGoesToThatServer) {
     App.pref_hostip = QStringLiteral("localhost");
     App.pref_portnumber = QString::number(server.port);
     EXPECT_EQ(ConnectToMYSQL(), 0);
-    for (const auto& r : responder.shown) ADD_FAILURE() << r.text.toStdString();
+    for (const auto& r : responder.shown)
+        ADD_FAILURE() << r.text.toStdString();
     ASSERT_NE(App.db2, nullptr);
     EXPECT_EQ(one(*App.db2, "select benennung1 from trv_version where id = 3"), "390");
     App.db2->close();
@@ -355,10 +356,13 @@ TEST(ServerConnect, LocalhostWithAPortGoesToThatServer) {
         responder.shown.clear();
         EXPECT_EQ(ConnectToMYSQL(), 1);
         ASSERT_EQ(responder.shown.size(), 1u);
-        EXPECT_EQ(responder.shown[0].text,
-                  lang == 0 ? QStringLiteral("MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen\n"
-                                             "Server: localhost, Port %1").arg(unused)
-                            : QStringLiteral("Error 1: Can not open database\nServer: localhost, port %1").arg(unused));
+        EXPECT_EQ(
+            responder.shown[0].text,
+            lang == 0
+                ? QStringLiteral("MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen\n"
+                                 "Server: localhost, Port %1")
+                      .arg(unused)
+                : QStringLiteral("Error 1: Can not open database\nServer: localhost, port %1").arg(unused));
     }
     App.reset();
 }
@@ -371,9 +375,14 @@ TEST(ServerConnect, TheSocketOnlyForLocalhostOnTheDefaultPort) {
         bool tcp;
         bool socket;
     } cases[] = {
-        {"localhost", 3306, false, true}, {"localhost", 0, false, true},   {"", 3306, false, true},
-        {"localhost", 3307, false, false}, {"", 33312, false, false},     {"127.0.0.1", 3306, false, false},
-        {"db.firma.test", 3306, false, false}, {"localhost", 3306, true, false},
+        {"localhost", 3306, false, true},
+        {"localhost", 0, false, true},
+        {"", 3306, false, true},
+        {"localhost", 3307, false, false},
+        {"", 33312, false, false},
+        {"127.0.0.1", 3306, false, false},
+        {"db.firma.test", 3306, false, false},
+        {"localhost", 3306, true, false},
     };
     for (const auto& c : cases) {
         trvdb::MysqlConnection m;

@@ -26,9 +26,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTest>
-#include <QTabBar>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTreeView>
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QString>
 
 namespace ctltest {
@@ -32,7 +32,8 @@ inline void saveScreenShot(const QString& name, const QRect& part = QRect()) {
     while (t.elapsed() < 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (QScreen* s = QGuiApplication::primaryScreen())
-        saveShot(part.isNull() ? s->grabWindow(0) : s->grabWindow(0, part.x(), part.y(), part.width(), part.height()),
+        saveShot(part.isNull() ? s->grabWindow(0)
+                               : s->grabWindow(0, part.x(), part.y(), part.width(), part.height()),
                  name);
 }
 

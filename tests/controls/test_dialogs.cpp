@@ -261,4 +261,3 @@ TEST(MessageBoxes, AShortTextLeavesTheTitleRoom) {
     }
     QGuiApplication::setApplicationDisplayName(before);
 }
-

@@ -70,7 +70,7 @@ class LocalSmtpServer : public QTcpServer {
     int connections = 0;
     QByteArray rcptReply; // e.g. "550 5.1.1 No such user here"; empty: accepted
     QByteArray authReply; // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
-    bool silent = false; // takes connections but never greets
+    bool silent = false;  // takes connections but never greets
     int dataReplyDelayMs = 0;
 
   protected:
@@ -130,7 +130,8 @@ class LocalSmtpServer : public QTcpServer {
 
     void answer(QSslSocket* s, Session& st, const QByteArray& line) {
         if (st.authStep > 0) {
-            if (--st.authStep == 0) s->write(authDone());
+            if (--st.authStep == 0)
+                s->write(authDone());
             else s->write("334 UGFzc3dvcmQ6\r\n");
             return;
         }
@@ -178,7 +179,8 @@ class LocalSmtpServer : public QTcpServer {
     }
 
     QByteArray authDone() const {
-        return authReply.isEmpty() ? QByteArray("235 2.7.0 Authentication successful\r\n") : authReply + "\r\n";
+        return authReply.isEmpty() ? QByteArray("235 2.7.0 Authentication successful\r\n")
+                                   : authReply + "\r\n";
     }
 
     Tls tls_;

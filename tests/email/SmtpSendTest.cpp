@@ -5,20 +5,20 @@
 
 #include "app/Application.h"
 #include "controls/TestResponder.h"
+#include "core/Log.h"
 #include "email/ShowWindowEmail.h"
 #include "email/SmtpClient.h"
 #include "email/WindowEmail.h"
-#include "core/Log.h"
 #include "prefs/CredentialStore.h"
-#include "prefs/ops/Folders.h"
 #include "prefs/PreferencesFormat.h"
 #include "prefs/PreferencesIO.h"
+#include "prefs/ops/Folders.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QUuid>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace mailtest;
@@ -161,11 +161,14 @@ TEST_F(SendTest, ARefusedRecipientIsNamedAndTheWindowIsReadyAgain) {
     w->EditField2->setText(u("nobody@x.de"));
     send(w);
     EXPECT_TRUE(server.messages.isEmpty());
-    EXPECT_EQ(texts(),
-              QStringList{u("Der Mail-Server hat den Empfänger nobody@x.de abgelehnt. Die Nachricht wurde nicht gesendet.")});
+    EXPECT_EQ(
+        texts(),
+        QStringList{u(
+            "Der Mail-Server hat den Empfänger nobody@x.de abgelehnt. Die Nachricht wurde nicht gesendet.")});
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_EQ(w->EditField2->text(), u("nobody@x.de")) << "the recipients come back for another try";
-    EXPECT_TRUE(logText().contains("recipient nobody@x.de): 5.1.1 No such user here")) << logText().constData();
+    EXPECT_TRUE(logText().contains("recipient nobody@x.de): 5.1.1 No such user here"))
+        << logText().constData();
 }
 
 TEST_F(SendTest, ARefusedLoginSaysSo) {
@@ -177,9 +180,10 @@ TEST_F(SendTest, ARefusedLoginSaysSo) {
     w->EditField2->setText(u("a@x.de"));
     send(w);
     EXPECT_TRUE(server.messages.isEmpty());
-    EXPECT_EQ(texts(), QStringList{u("Der Mail-Server hat die Anmeldung als sender@tarvelo.test abgelehnt. Bitte "
-                                     "prüfen Sie Benutzer und Passwort in den Einstellungen. Die Nachricht wurde "
-                                     "nicht gesendet.")});
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Mail-Server hat die Anmeldung als sender@tarvelo.test abgelehnt. Bitte "
+                            "prüfen Sie Benutzer und Passwort in den Einstellungen. Die Nachricht wurde "
+                            "nicht gesendet.")});
     EXPECT_FALSE(logText().contains("falsch"));
 }
 
@@ -222,7 +226,8 @@ TEST_F(SendTest, WithoutAPasswordInThePreferencesTheMessageGoesOutWithoutALogin)
         send(w);
         ASSERT_EQ(server.messages.size(), 1);
         EXPECT_FALSE(server.messages[0].loggedIn);
-        for (const QByteArray& cmd : server.commands) EXPECT_FALSE(cmd.toUpper().startsWith("AUTH")) << cmd.constData();
+        for (const QByteArray& cmd : server.commands)
+            EXPECT_FALSE(cmd.toUpper().startsWith("AUTH")) << cmd.constData();
         EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -299,8 +304,13 @@ TEST_F(SendTest, WithStartTlsTheLoginAndMessageGoEncrypted) {
 TEST_F(SendTest, TlsFromTheStartAndAnUntrustedCertificate) {
     ASSERT_TRUE(TestCertificate::get().ok);
     LocalSmtpServer server(LocalSmtpServer::Implicit);
-    smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), u("geheim"), true,
-                     TestCertificate::get().certFile(), smtp::ConnectTimeoutSeconds};
+    smtp::Settings s{u("127.0.0.1"),
+                     server.serverPort(),
+                     u("me"),
+                     u("geheim"),
+                     true,
+                     TestCertificate::get().certFile(),
+                     smtp::ConnectTimeoutSeconds};
     smtp::Message m{u("me@x.de"), {u("a@x.de")}, u("Test"), u("Text"), {}};
     std::optional<smtp::Outcome> out;
     SmtpClient* c = SmtpClient::start(s, m);
@@ -333,13 +343,15 @@ TEST_F(SendTest, AConnectionFailureIsReportedInOurWords) {
     responder.shown.clear();
     w->EditField2->setText(u("a@x.de"));
     send(w);
-    EXPECT_EQ(texts(), QStringList{u("Der Mail-Server 127.0.0.1 nimmt am Port %1 keine Verbindung an. Bitte prüfen "
-                                     "Sie Server und Port in den Einstellungen. Die Nachricht wurde nicht gesendet.")
-                                       .arg(port)});
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Mail-Server 127.0.0.1 nimmt am Port %1 keine Verbindung an. Bitte prüfen "
+                            "Sie Server und Port in den Einstellungen. Die Nachricht wurde nicht gesendet.")
+                              .arg(port)});
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_FALSE(w->StaticText4->isVisible());
     // libcurl's own words go to the log.
-    EXPECT_TRUE(logText().contains(QStringLiteral("SMTP send to 127.0.0.1:%1 failed (7): ").arg(port).toUtf8()))
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral("SMTP send to 127.0.0.1:%1 failed (7): ").arg(port).toUtf8()))
         << logText().constData();
 }
 
@@ -354,17 +366,19 @@ TEST_F(SendTest, AServerThatNeverGreetsTimesOut) {
     QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
     ASSERT_TRUE(waitFor([&] { return out.has_value(); }, 15000));
     EXPECT_EQ(out->kind, smtp::Outcome::TimedOut) << out->text.toStdString();
-    EXPECT_EQ(smtp::failureText(*out, s, true),
-              u("Der Mail-Server 127.0.0.1 hat am Port %1 nicht rechtzeitig geantwortet. Die Nachricht wurde nicht "
-                "gesendet.")
-                  .arg(server.serverPort()));
+    EXPECT_EQ(
+        smtp::failureText(*out, s, true),
+        u("Der Mail-Server 127.0.0.1 hat am Port %1 nicht rechtzeitig geantwortet. Die Nachricht wurde nicht "
+          "gesendet.")
+            .arg(server.serverPort()));
 }
 
 // What a user reads for each way a send can fail, in both languages; the
 // server's or libcurl's own text never stands in a box but that of a reply
 // no known cause explains.
 TEST(SmtpFailureText, OurWordsForEachCause) {
-    const smtp::Settings s{u("mail.firma.test"), 587, u("ich@firma.test"), u("x"), false, {}, smtp::ConnectTimeoutSeconds};
+    const smtp::Settings s{u("mail.firma.test"),       587, u("ich@firma.test"), u("x"), false, {},
+                           smtp::ConnectTimeoutSeconds};
     using O = smtp::Outcome;
     const struct {
         O outcome;
@@ -372,26 +386,33 @@ TEST(SmtpFailureText, OurWordsForEachCause) {
         const char* en;
     } cases[] = {
         {{O::Refused, 7, u("Failed to connect to mail.firma.test port 587: Couldn't connect to server"), {}},
-         "Der Mail-Server mail.firma.test nimmt am Port 587 keine Verbindung an. Bitte prüfen Sie Server und Port "
+         "Der Mail-Server mail.firma.test nimmt am Port 587 keine Verbindung an. Bitte prüfen Sie Server und "
+         "Port "
          "in den Einstellungen. Die Nachricht wurde nicht gesendet.",
-         "The mail server mail.firma.test accepts no connection on port 587. Please check the server and the port "
+         "The mail server mail.firma.test accepts no connection on port 587. Please check the server and the "
+         "port "
          "in the preferences. The message was not sent."},
         {{O::TimedOut, 28, u("Operation timed out after 20001 milliseconds with 0 bytes received"), {}},
-         "Der Mail-Server mail.firma.test hat am Port 587 nicht rechtzeitig geantwortet. Die Nachricht wurde nicht "
+         "Der Mail-Server mail.firma.test hat am Port 587 nicht rechtzeitig geantwortet. Die Nachricht wurde "
+         "nicht "
          "gesendet.",
          "The mail server mail.firma.test did not answer on port 587 in time. The message was not sent."},
         {{O::NotFound, 6, u("Could not resolve host: mail.firma.test"), {}},
          "Der Mail-Server mail.firma.test wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
          "Einstellungen. Die Nachricht wurde nicht gesendet.",
-         "The mail server mail.firma.test was not found. Please check the server name in the preferences. The "
+         "The mail server mail.firma.test was not found. Please check the server name in the preferences. "
+         "The "
          "message was not sent."},
         {{O::TlsFailed, 60, u("SSL certificate problem: self-signed certificate"), {}},
-         "Die verschlüsselte Verbindung zum Mail-Server mail.firma.test kam nicht zustande: sein Zertifikat ist "
+         "Die verschlüsselte Verbindung zum Mail-Server mail.firma.test kam nicht zustande: sein Zertifikat "
+         "ist "
          "nicht vertrauenswürdig, oder die Verschlüsselung schlug fehl. Die Nachricht wurde nicht gesendet.",
-         "The encrypted connection to the mail server mail.firma.test could not be made: its certificate is not "
+         "The encrypted connection to the mail server mail.firma.test could not be made: its certificate is "
+         "not "
          "trusted, or the encryption failed. The message was not sent."},
         {{O::LoginRefused, 535, u("5.7.8 Authentication credentials invalid"), {}},
-         "Der Mail-Server hat die Anmeldung als ich@firma.test abgelehnt. Bitte prüfen Sie Benutzer und Passwort "
+         "Der Mail-Server hat die Anmeldung als ich@firma.test abgelehnt. Bitte prüfen Sie Benutzer und "
+         "Passwort "
          "in den Einstellungen. Die Nachricht wurde nicht gesendet.",
          "The mail server refused the login as ich@firma.test. Please check the user and the password in the "
          "preferences. The message was not sent."},
@@ -403,13 +424,15 @@ TEST(SmtpFailureText, OurWordsForEachCause) {
          "gesendet.",
          "The mail server refused the message (554 5.3.4 Message too big). The message was not sent."},
         {{O::Failed, 56, u("Failure when receiving data from the peer"), {}},
-         "Die Verbindung zum Mail-Server mail.firma.test ist gescheitert (Fehler 56). Die Nachricht wurde nicht "
+         "Die Verbindung zum Mail-Server mail.firma.test ist gescheitert (Fehler 56). Die Nachricht wurde "
+         "nicht "
          "gesendet.",
          "The connection to the mail server mail.firma.test failed (error 56). The message was not sent."},
         {{O::NotEncrypted, 0, {}, {}},
          "Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet Tarvelo nur "
          "verschlüsselt; die Nachricht wurde nicht gesendet.",
-         "The server offers no encrypted connection. With a password Tarvelo only sends encrypted; the message "
+         "The server offers no encrypted connection. With a password Tarvelo only sends encrypted; the "
+         "message "
          "was not sent."},
     };
     for (const auto& c : cases) {
@@ -452,10 +475,11 @@ TEST_F(SendTest, ClosingDuringASendEndsItQuietly) {
     w->EditField2->setText(u("a@x.de"));
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     QPointer<WindowEmail> gone(w);
-    responder.queueAnswer(0); // "Verwerfen": the message is not out yet
+    responder.queueAnswer(0);                          // "Verwerfen": the message is not out yet
     QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
     waitFor([] { return false; }, 1500);
-    ASSERT_EQ(texts(), QStringList{u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")});
+    ASSERT_EQ(texts(),
+              QStringList{u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")});
 }

@@ -10,10 +10,10 @@
 #include "support/AppDatabase.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -250,8 +250,9 @@ TEST_P(EmailWindowTest, ReturnInAOneLineFieldKeepsTheDraft) {
 TEST_P(EmailWindowTest, ClosingAWrittenDraftAsksFirst) {
     for (int lang : {0, 1}) {
         App.sprachversion = lang;
-        const QString question = lang == 0 ? u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")
-                                           : u("The message has not been sent. Do you want to discard the draft?");
+        const QString question =
+            lang == 0 ? u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")
+                      : u("The message has not been sent. Do you want to discard the draft?");
         const QStringList buttons = lang == 0 ? QStringList{u("Verwerfen"), u("Weiter bearbeiten")}
                                               : QStringList{u("Discard"), u("Keep editing")};
         responder.shown.clear();
@@ -315,7 +316,8 @@ TEST_P(EmailWindowTest, OpensOnTheScreenNearItsOpener) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
         showWindowEmail();
         QPointer<WindowEmail> w = WindowEmail::get();
-        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y();
         EXPECT_TRUE(w->frameGeometry().intersects(opener.frameGeometry()));
         ctltest::saveScreenShot(QStringLiteral("email-near-%1-%2.png").arg(corner.x()).arg(corner.y()));
         w->close();

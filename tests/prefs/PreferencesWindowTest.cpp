@@ -3,11 +3,11 @@
 #include "app/Application.h"
 #include "core/Schema.h"
 
+#include "../controls/Screenshots.h"
+#include "controls/Layout.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/PreferencesWindow.h"
 #include "support/TestEnv.h"
-#include "../controls/Screenshots.h"
-#include "controls/Layout.h"
 
 #include <QApplication>
 #include <QDir>

@@ -377,7 +377,8 @@ TEST_P(WizardEntryOnFile, EveryWizardHasATitleAndCloseBoxFrameAndItsIdentCaption
     EXPECT_LE(instruction->geometry().bottom(), first->StaticText3->y());
     ctltest::saveShot(first->grab(), QStringLiteral("wizzard1.png"));
     ctltest::saveScreenShot(QStringLiteral("wizzard1-screen.png"));
-    ctltest::saveScreenShot(QStringLiteral("wizzard1-frame.png"), first->frameGeometry().adjusted(-4, -4, 4, 4));
+    ctltest::saveScreenShot(QStringLiteral("wizzard1-frame.png"),
+                            first->frameGeometry().adjusted(-4, -4, 4, 4));
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
