@@ -44,7 +44,9 @@ controls::ListBox* certificateList(QWidget* page) {
 
 controls::PushButton* button(QWidget* parent, const QString& caption, int left, int top, int width) {
     auto* b = controls::place(parent, new controls::PushButton(caption), left, top, width, 20);
-    b->setTextSize(12);
+    // The layout's 12 points, one pixel each, as in the other windows: in
+    // this desktop's points "Archivieren" would not fit its button.
+    controls::setPixelFont(b, 12);
     b->setAutoDefault(false);
     return b;
 }

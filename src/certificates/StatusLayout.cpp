@@ -4,9 +4,29 @@
 #include <QLabel>
 #include <QLayout>
 
-void placeStatusControls(controls::ProgressWindow* w, const QString& title, const QRect& label,
-                         const QPoint& indicator, bool bar, bool modal) {
+#include <algorithm>
+
+namespace {
+// The room of the title bar's buttons and margins beside the title.
+constexpr int TitleBarRoom = 160;
+constexpr int BaseWidth = 380;
+} // namespace
+
+int statusWindowWidth(const QWidget* w, const QString& title) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    return std::max(BaseWidth, QFontMetrics(bold).horizontalAdvance(title) + TitleBarRoom);
+}
+
+void placeStatusControls(controls::ProgressWindow* w, const QString& title, const QRect& placedLabel,
+                         const QPoint& placedIndicator, bool bar, bool modal) {
     w->setWindowTitle(title);
+    // The titles are long: the window grows until the window manager can
+    // show its title whole, and its controls move along to stay centred.
+    const int width = statusWindowWidth(w, title);
+    const QPoint shift((width - BaseWidth) / 2, 0);
+    const QRect label = placedLabel.translated(shift);
+    const QPoint indicator = placedIndicator + shift;
     w->setModal(modal);
     delete w->layout();
     if (auto* text = w->findChild<QLabel*>()) {
@@ -33,5 +53,5 @@ void placeStatusControls(controls::ProgressWindow* w, const QString& title, cons
         w->wheel()->show();
         w->bar()->hide();
     }
-    w->setFixedSize(380, 64);
+    w->setFixedSize(width, 64);
 }

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -34,6 +36,22 @@ class QuestionBox : public QMessageBox {
     }
 };
 
+// A box as narrow as a short text leaves the window manager no room for its
+// title, which it then cuts ("Ta...lo"): the box keeps room for the title
+// and the title bar's buttons.
+constexpr int TitleBarRoom = 160;
+
+void leaveTitleRoom(QMessageBox& box) {
+    const QString title =
+        box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(title) + TitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+}
+
 int answerIndex(const QVariant& answer, int buttonCount, int cancelButton) {
     bool ok = false;
     const int index = answer.toInt(&ok);
@@ -63,6 +81,7 @@ void msgBox(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    leaveTitleRoom(box);
     box.exec();
 }
 
@@ -88,6 +107,7 @@ int ask(const QString& title, const QString& text, const QString& explanation, b
     if (defaultButton >= 0 && defaultButton < pushButtons.size())
         box.setDefaultButton(pushButtons[defaultButton]);
     if (cancelButton >= 0) box.setEscapeButton(pushButtons[cancelButton]);
+    leaveTitleRoom(box);
     box.exec();
     const int index = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return index >= 0 ? index : cancelButton;

@@ -74,7 +74,7 @@ bool MysqlConnection::connect() {
     mysql_options(d->m, MYSQL_SET_CHARSET_NAME, "latin1");
     const unsigned int timeout = 10;
     mysql_options(d->m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    if (tcp_) {
+    if (!viaSocket()) {
         const unsigned int protocol = MYSQL_PROTOCOL_TCP;
         mysql_options(d->m, MYSQL_OPT_PROTOCOL, &protocol);
     }
@@ -98,6 +98,15 @@ bool MysqlConnection::connect() {
         return false;
     }
     return true;
+}
+
+bool MysqlConnection::viaSocket() const {
+    return !tcp_ && (host_.isEmpty() || host_ == QLatin1String("localhost")) &&
+           (port_ == 0 || port_ == MYSQL_PORT);
+}
+
+QString MysqlConnection::defaultSocket() {
+    return QString::fromLatin1(MYSQL_UNIX_ADDR);
 }
 
 bool MysqlConnection::isOpen() const {

@@ -20,9 +20,14 @@ class MysqlConnection : public Connection {
     void setDatabaseName(const QString& n) { dbName_ = n; }
     void setUserName(const QString& u) { user_ = u; }
     void setPassword(const QString& p) { password_ = p; }
-    // Over TCP even to "localhost", which the client library otherwise
-    // reaches through its local socket, ignoring the port.
+    // Over TCP even to "localhost" on the default port.
     void setTcp(bool on) { tcp_ = on; }
+    // Whether connect() goes through the local socket: the client library
+    // takes it for "localhost" (or no host) and then ignores the port, so
+    // only the default port keeps it; any other port means a TCP server.
+    bool viaSocket() const;
+    // The socket the client library uses then.
+    static QString defaultSocket();
 
     bool connect();
 

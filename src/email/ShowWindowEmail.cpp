@@ -11,14 +11,17 @@ void showWindowEmail() {
         if (!App.emailanhangundpath.isEmpty()) open->EditField5->setText(App.emailanhangundpath);
         App.listenselectedpopupitem.clear();
         App.emailanhangundpath.clear();
+        if (!open->hasUnsentDraft()) open->markUntouched();
         controls::bringUp(open);
         return;
     }
-    controls::bringUp(WindowEmail::get());
+    controls::bringUpNear(WindowEmail::get());
 }
 
 void showWindowEmailWithMessage(const QString& message) {
     WindowEmail* w = WindowEmail::get();
-    controls::bringUp(w);
+    controls::bringUpNear(w);
+    const bool touched = w->hasUnsentDraft();
     w->EditField4->setPlainText(message);
+    if (!touched) w->markUntouched();
 }

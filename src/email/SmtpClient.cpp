@@ -39,11 +39,30 @@ struct Transfer {
     QByteArray lastReply; // the last line the server sent
     QByteArray replyLines;
     QByteArray errorReply; // the last reply with a 4xx or 5xx code, all its lines
+    QByteArray lastVerb;   // of the last command sent; never more, as a login's carries secrets
+    QByteArray lastRecipient; // the address of the last RCPT sent
 };
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
-    if (type != CURLINFO_HEADER_IN) return 0;
     auto* t = static_cast<Transfer*>(user);
+    if (type == CURLINFO_HEADER_OUT) {
+        const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+        const qsizetype blank = line.indexOf(' ');
+        // The lines of an AUTH exchange after its first carry no verb of their own.
+        const QByteArray verb = line.left(blank < 0 ? line.size() : blank).toUpper();
+        if (verb == "RCPT") {
+            const qsizetype open = line.indexOf('<'), close = line.lastIndexOf('>');
+            t->lastRecipient =
+                open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QByteArray();
+            t->lastVerb = verb;
+        } else if (verb == "EHLO" || verb == "HELO" || verb == "STARTTLS" || verb == "AUTH" ||
+                   verb == "MAIL" || verb == "DATA") {
+            // QUIT after a refusal is left out: the refused command stays the last.
+            t->lastVerb = verb;
+        }
+        return 0;
+    }
+    if (type != CURLINFO_HEADER_IN) return 0;
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (line.isEmpty()) return 0;
     // A reply of several lines ("250-..." then "250 ...") is kept whole.
@@ -101,10 +120,89 @@ QByteArray encodeHeader(const QString& value) {
     return words.join("\r\n ");
 }
 
+QString failureText(const Outcome& o, const Settings& s, bool de) {
+    auto t = [de](const char* german, const char* english) {
+        return QString::fromUtf8(de ? german : english);
+    };
+    const QString server = oneLine(s.server).trimmed();
+    const QString port = QString::number(s.port);
+    QString why;
+    switch (o.kind) {
+    case Outcome::Sent:
+    case Outcome::Cancelled:
+        return {};
+    case Outcome::NotEncrypted:
+        return t(
+            "Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet Tarvelo nur "
+            "verschlüsselt; die Nachricht wurde nicht gesendet.",
+            "The server offers no encrypted connection. With a password Tarvelo only sends encrypted; the "
+            "message was not sent.");
+    case Outcome::Refused:
+        why =
+            t("Der Mail-Server %1 nimmt am Port %2 keine Verbindung an. Bitte prüfen Sie Server und Port in "
+              "den Einstellungen.",
+              "The mail server %1 accepts no connection on port %2. Please check the server and the port in "
+              "the preferences.")
+                .arg(server, port);
+        break;
+    case Outcome::TimedOut:
+        why = t("Der Mail-Server %1 hat am Port %2 nicht rechtzeitig geantwortet.",
+                "The mail server %1 did not answer on port %2 in time.")
+                  .arg(server, port);
+        break;
+    case Outcome::NotFound:
+        why = t("Der Mail-Server %1 wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
+                "Einstellungen.",
+                "The mail server %1 was not found. Please check the server name in the preferences.")
+                  .arg(server);
+        break;
+    case Outcome::TlsFailed:
+        why = t("Die verschlüsselte Verbindung zum Mail-Server %1 kam nicht zustande: sein Zertifikat ist "
+                "nicht "
+                "vertrauenswürdig, oder die Verschlüsselung schlug fehl.",
+                "The encrypted connection to the mail server %1 could not be made: its certificate is not "
+                "trusted, or the encryption failed.")
+                  .arg(server);
+        break;
+    case Outcome::LoginRefused:
+        why = t("Der Mail-Server hat die Anmeldung als %1 abgelehnt. Bitte prüfen Sie Benutzer und Passwort "
+                "in den "
+                "Einstellungen.",
+                "The mail server refused the login as %1. Please check the user and the password in the "
+                "preferences.")
+                  .arg(oneLine(s.user).trimmed());
+        break;
+    case Outcome::RecipientRefused:
+        why =
+            t("Der Mail-Server hat den Empfänger %1 abgelehnt.", "The mail server refused the recipient %1.")
+                .arg(oneLine(o.recipient));
+        break;
+    case Outcome::ServerError:
+        why = t("Der Mail-Server hat die Nachricht abgelehnt (%1 %2).",
+                "The mail server refused the message (%1 %2).")
+                  .arg(QString::number(o.code), oneLine(o.text));
+        break;
+    case Outcome::Failed:
+        why = t("Die Verbindung zum Mail-Server %1 ist gescheitert (Fehler %2).",
+                "The connection to the mail server %1 failed (error %2).")
+                  .arg(server, QString::number(o.code));
+        break;
+    }
+    return why + t(" Die Nachricht wurde nicht gesendet.", " The message was not sent.");
+}
+
+QString failureLogLine(const Outcome& o, const Settings& s) {
+    return QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5")
+        .arg(oneLine(s.server).trimmed(), QString::number(s.port),
+             o.code ? QString::number(o.code) : QStringLiteral("-"),
+             o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
+             oneLine(o.text));
+}
+
 Outcome send(const Settings& s, const Message& m, const std::function<bool()>& progress) {
     globalInit();
     CURL* curl = curl_easy_init();
-    if (!curl) return {Outcome::Failed, 0, QStringLiteral("libcurl")};
+    if (!curl) return {Outcome::Failed, 0, QStringLiteral("libcurl"), {}};
     Transfer t;
     t.progress = &progress;
     char errbuf[CURL_ERROR_SIZE] = {};
@@ -119,7 +217,7 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, StallSeconds);
     // A password never crosses an unencrypted link; without one, encryption
@@ -181,17 +279,51 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     Outcome out;
-    if (rc == CURLE_OK) {
-        out = {Outcome::Sent, int(code), {}};
-    } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
-        out = {Outcome::Cancelled, 0, {}};
-    } else if (rc == CURLE_USE_SSL_FAILED) {
-        out = {Outcome::NotEncrypted, 0, {}};
-    } else if (code >= 400 && t.errorReply.startsWith(QByteArray::number(code))) {
-        out = {Outcome::ServerError, int(code), replyText(t.errorReply)};
-    } else {
-        const QString why = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
-        out = {Outcome::Failed, 0, why};
+    const QString why = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
+    const bool replied = code >= 400 && t.errorReply.startsWith(QByteArray::number(code));
+    switch (rc) {
+    case CURLE_OK:
+        out = {Outcome::Sent, int(code), {}, {}};
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        out = {Outcome::Cancelled, 0, {}, {}};
+        break;
+    case CURLE_USE_SSL_FAILED:
+        out = {Outcome::NotEncrypted, 0, why, {}};
+        break;
+    case CURLE_COULDNT_CONNECT:
+        out = {Outcome::Refused, int(rc), why, {}};
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        out = {Outcome::TimedOut, int(rc), why, {}};
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        out = {Outcome::NotFound, int(rc), why, {}};
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        out = {Outcome::TlsFailed, int(rc), why, {}};
+        break;
+    case CURLE_LOGIN_DENIED:
+        out = {Outcome::LoginRefused, int(code), replied ? replyText(t.errorReply) : why, {}};
+        break;
+    default:
+        if (replied && t.lastVerb == "RCPT")
+            out = {Outcome::RecipientRefused, int(code), replyText(t.errorReply),
+                   QString::fromUtf8(t.lastRecipient)};
+        else if (replied && t.lastVerb == "AUTH")
+            out = {Outcome::LoginRefused, int(code), replyText(t.errorReply), {}};
+        else if (replied)
+            out = {Outcome::ServerError, int(code), replyText(t.errorReply), {}};
+        else
+            out = {Outcome::Failed, int(rc), why, {}};
+        break;
     }
     curl_mime_free(mime);
     curl_slist_free_all(headers);

@@ -11,6 +11,8 @@
 // Sending one message over SMTP with libcurl.
 namespace smtp {
 
+inline constexpr long ConnectTimeoutSeconds = 20;
+
 struct Settings {
     QString server;
     int port = 25;
@@ -18,6 +20,7 @@ struct Settings {
     QString password; // with one, the login only goes over an encrypted link
     bool implicitTls = false; // TLS from the first byte (port 465); else STARTTLS
     QString caFile; // certificates to trust; empty: the system's
+    long connectTimeoutSeconds = ConnectTimeoutSeconds; // until the server's greeting
 };
 
 struct Message {
@@ -30,11 +33,29 @@ struct Message {
 
 // How a send ended.
 struct Outcome {
-    enum Kind { Sent, ServerError, NotEncrypted, Failed, Cancelled };
+    enum Kind {
+        Sent,
+        ServerError, // a reply of the server that none of the kinds below explains
+        NotEncrypted,
+        Failed, // any other cause; `code` is libcurl's
+        Cancelled,
+        Refused, // nothing takes connections at the server's port
+        TimedOut,
+        NotFound, // the server's name does not resolve
+        TlsFailed,
+        LoginRefused,
+        RecipientRefused,
+    };
     Kind kind = Failed;
-    int code = 0; // the server's reply code for ServerError
-    QString text; // the server's reply text, or what failed
+    int code = 0;      // the server's reply code, or libcurl's code for Failed
+    QString text;      // the server's reply text, or libcurl's description (for the log)
+    QString recipient; // the refused recipient
 };
+
+// What the user reads about a send that did not go out, in our own words.
+QString failureText(const Outcome& outcome, const Settings& settings, bool german);
+// The log's line about it, with the server's or libcurl's own text.
+QString failureLogLine(const Outcome& outcome, const Settings& settings);
 
 // The addresses of a recipient text: split at commas, trimmed, empty parts left out.
 QStringList splitRecipients(const QString& text);
@@ -42,7 +63,6 @@ QStringList splitRecipients(const QString& text);
 QByteArray encodeHeader(const QString& value);
 // The SMTP port that speaks TLS from the start.
 inline constexpr int ImplicitTlsPort = 465;
-inline constexpr long ConnectTimeoutSeconds = 20;
 // A send that moves fewer than one byte a second for this long is given up.
 inline constexpr long StallSeconds = 60;
 

@@ -6,10 +6,12 @@
 #include "controls/Layout.h"
 #include "controls/TextEditMenu.h"
 #include "core/Boxes.h"
+#include "core/Log.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/ops/Lookups.h"
 #include "masterdata/ops/Rows.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -213,6 +215,7 @@ void WindowEmail::Event_Open() {
     EditField5->setText(App.emailanhangundpath);
     EditField3->setText(App.listenselectedpopupitem);
     PushButton1->setEnabled(!(EditField1->text().isEmpty() && EditField2->text().isEmpty()));
+    markUntouched();
 }
 
 void WindowEmail::resizeEvent(QResizeEvent* event) {
@@ -237,12 +240,50 @@ void WindowEmail::resizeEvent(QResizeEvent* event) {
 }
 
 void WindowEmail::keyPressEvent(QKeyEvent* event) {
-    // Return presses the default button, "Abbrechen", outside the message area.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Return ends typing in a one-line field; it never throws the draft away.
+        if (qobject_cast<QLineEdit*>(focusWidget())) {
+            event->accept();
+            return;
+        }
+        // Elsewhere it presses the default button, "Abbrechen", which asks first.
         PushButton2->click();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QStringList WindowEmail::draft() const {
+    // While a send runs, its recipients are out of the field but still the draft's.
+    const QString recipients = sending() && EditField2->text().isEmpty() ? recipients_ : EditField2->text();
+    return {recipients, EditField3->text(), EditField4->toPlainText(), EditField5->text()};
+}
+
+void WindowEmail::markUntouched() {
+    untouched_ = draft();
+}
+
+bool WindowEmail::hasUnsentDraft() const {
+    const QStringList now = draft();
+    if (now == untouched_) return false;
+    for (const QString& part : now)
+        if (!part.trimmed().isEmpty()) return true;
+    return false;
+}
+
+void WindowEmail::closeEvent(QCloseEvent* event) {
+    if (hasUnsentDraft()) {
+        const int answer = controls::askQuestion(
+            windowTitle(),
+            deEn("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?",
+                 "The message has not been sent. Do you want to discard the draft?"),
+            {deEn("Verwerfen", "Discard"), deEn("Weiter bearbeiten", "Keep editing")}, 1, 1);
+        if (answer != 0) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void WindowEmail::PopupMenu1_Change() {
@@ -326,6 +367,7 @@ void WindowEmail::PushButton1_Action() {
     m.body = EditField4->toPlainText();
     m.attachmentPath = attachment;
 
+    settings_ = s;
     client_ = SmtpClient::start(s, m);
     connect(client_, &SmtpClient::SendProgress, this, &WindowEmail::SMTPSecureSocket1_SendProgress);
     connect(client_, &SmtpClient::ServerError, this, &WindowEmail::SMTPSecureSocket1_ServerError);
@@ -350,8 +392,12 @@ bool WindowEmail::SMTPSecureSocket1_SendProgress() {
     return false;
 }
 
-void WindowEmail::SMTPSecureSocket1_ServerError(int, const QString& text) {
-    controls::msgBox(QStringLiteral("Error: ") + text);
+void WindowEmail::SMTPSecureSocket1_ServerError(int code, const QString& text) {
+    smtp::Outcome o;
+    o.kind = smtp::Outcome::ServerError;
+    o.code = code;
+    o.text = text;
+    controls::msgBox(smtp::failureText(o, settings_, App.sprachversion == 0));
 }
 
 void WindowEmail::backToComposing() {
@@ -365,6 +411,7 @@ void WindowEmail::backToComposing() {
 void WindowEmail::sendSucceeded() {
     backToComposing();
     recipients_.clear();
+    markUntouched(); // sent: nothing is lost by closing now
     controls::askQuestion(deEn("E-Mail Versandstatus", "E-mail sending status"),
                           deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt",
                                "Your E-Mail message was send successfuly"),
@@ -375,20 +422,11 @@ void WindowEmail::sendEnded(const smtp::Outcome& outcome) {
     backToComposing();
     // The recipients come back, so the message can go again once mended.
     if (EditField2->text().isEmpty()) EditField2->setText(recipients_);
-    switch (outcome.kind) {
-    case smtp::Outcome::ServerError:
-        break; // shown as the server's error already
-    case smtp::Outcome::NotEncrypted:
-        controls::msgBox(deEn("Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet "
-                              "Tarvelo nur verschlüsselt; die Nachricht wurde nicht gesendet.",
-                              "The server offers no encrypted connection. With a password Tarvelo only sends "
-                              "encrypted; the message was not sent."));
-        break;
-    default:
-        controls::msgBox(deEn("Die Nachricht konnte nicht gesendet werden: ", "The message could not be sent: ") +
-                         outcome.text);
-        break;
-    }
+    logLine(smtp::failureLogLine(outcome, settings_));
+    // A reply that no known cause explains was shown as the server's error already.
+    if (outcome.kind == smtp::Outcome::ServerError) return;
+    const QString text = smtp::failureText(outcome, settings_, App.sprachversion == 0);
+    if (!text.isEmpty()) controls::msgBox(text);
 }
 
 void loademailmenu() {

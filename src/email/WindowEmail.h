@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -69,10 +70,15 @@ class WindowEmail : public QWidget {
 
     // Whether a send is under way.
     bool sending() const { return client_ != nullptr; }
+    // What the opener put in counts as untouched: closing asks only when the
+    // user has written something since, or the send did not go out.
+    void markUntouched();
+    bool hasUnsentDraft() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     WindowEmail();
@@ -81,9 +87,12 @@ class WindowEmail : public QWidget {
     void sendSucceeded();
     void backToComposing();
     void styleSelection(bool bold);
+    QStringList draft() const;
 
     QPointer<SmtpClient> client_;
     QString recipients_; // what the recipient field held when the send began
+    QStringList untouched_;
+    smtp::Settings settings_; // of the last send, for its failure's words
 };
 
 // The recipient popup: the names of the users that have an e-mail address,

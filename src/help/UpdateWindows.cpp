@@ -78,7 +78,8 @@ VersionSocket::VersionSocket(QObject* parent) : HTVCPSocket(parent) {
 void VersionSocket::Event_Error() {
     const htvcp::FailureText t = htvcp::failureText(lastErrorCode());
     QApplication::beep();
-    controls::askCaution(t.message, t.explanation, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1);
+    // The box is German whatever the language flag, its cancel button too.
+    controls::askCaution(t.message, t.explanation, {QStringLiteral("OK"), QStringLiteral("Abbrechen")}, 0, 1);
 }
 
 void VersionSocket::Event_CheckError(const QString&) {

@@ -199,7 +199,8 @@ void decodeKey(const Setting& s, ReadState& st) {
     } else if (k == u"EMAILSMTPUSER") {
         App.pref_emailuser = v;
     } else if (k == u"EMAILSMTPPASSWD") {
-        App.pref_emailpasswd = v;
+        // "NA" is the file's word for no password, never a password to log in with.
+        App.pref_emailpasswd = v == NA ? QString() : v;
         st.smtpPasswdFromStore = v == NA;
     } else if (k == u"DUE") {
         App.due = number;
@@ -230,7 +231,7 @@ void readStoredPasswords(const ReadState& st) {
     }
     if (st.smtpPasswdFromStore) {
         if (const auto stored = readCredential(QString::fromLatin1(SmtpPasswordEntry)))
-            App.pref_emailpasswd = *stored;
+            App.pref_emailpasswd = *stored == NA ? QString() : *stored;
     }
 }
 

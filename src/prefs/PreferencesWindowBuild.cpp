@@ -2,6 +2,8 @@
 // its properties before any handler is attached.
 #include "prefs/PreferencesWindow.h"
 
+#include "controls/Layout.h"
+
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -201,7 +203,10 @@ void Preferences::_CreateControls0() {
     StaticText10 = onPage(Verbindungen, label(QStringLiteral("Host:")), 47, 175, 100, 20);
     StaticText11 = onPage(Verbindungen, label(QStringLiteral("(Name oder IP-Adresse)")), 248, 175, 164, 20);
     StaticText11->setVisible(false);
-    EditField7 = onPage(Verbindungen, field(QStringLiteral("3306")), 124, 201, 46, 22);
+    // A port has up to five digits; all of them show.
+    EditField7 = field(QStringLiteral("3306"));
+    onPage(Verbindungen, EditField7, 124, 201,
+           controls::widthToShow(EditField7, 46, 22, QStringLiteral("65535")), 22);
     EditField7->setEnabled(false);
     StaticText12 = onPage(Verbindungen, label(QStringLiteral("Port:")), 47, 202, 66, 20);
 
@@ -233,7 +238,9 @@ void Preferences::_CreateControls1() {
     StaticText15 = onPage(EMail, label(QStringLiteral("SMTP Server:")), 31, 72, 100, 20);
     EditField8 = onPage(EMail, field(QString()), 119, 71, 189, 22);
     StaticText20 = onPage(EMail, label(QStringLiteral("z.B. smtp.intern"), 10), 315, 72, 100, 20);
-    EditField10 = onPage(EMail, field(QStringLiteral("25")), 119, 98, 30, 22);
+    EditField10 = field(QStringLiteral("25"));
+    onPage(EMail, EditField10, 119, 98, controls::widthToShow(EditField10, 30, 22, QStringLiteral("65535")),
+           22);
     StaticText21 = onPage(EMail, label(QStringLiteral("Port:")), 31, 99, 80, 20);
     EditField11 = onPage(EMail, field(QString()), 119, 126, 200, 22);
     EditField12 = onPage(EMail, field(QString()), 119, 154, 200, 22);

@@ -97,7 +97,7 @@ Vorschau* Vorschau::get(preview::Source source) {
         g_instance = new Vorschau(std::move(source));
         g_instance->ContextualMenu1_Open();
         g_instance->Event_Open();
-        controls::bringUp(g_instance);
+        controls::bringUpNear(g_instance);
     }
     return g_instance;
 }

@@ -369,8 +369,16 @@ int ConnectToMYSQL() {
     conn->setPassword(App.pref_databasepasswd);
     if (!conn->connect()) {
         logLine(QStringLiteral("MySQL connect failed: %1").arg(conn->lastError().message));
+        // Where it tried: the server's address, or the local socket.
+        const QString where =
+            conn->viaSocket()
+                ? tr("Socket: %1", "Socket: %1").arg(trvdb::MysqlConnection::defaultSocket())
+                : tr("Server: %1, Port %2", "Server: %1, port %2")
+                      .arg(App.pref_hostip.isEmpty() ? QStringLiteral("localhost") : App.pref_hostip)
+                      .arg(trvdb::textToInt(App.pref_portnumber) > 0 ? trvdb::textToInt(App.pref_portnumber)
+                                                                     : 3306);
         report(mysqlTexts, "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen",
-               "Error 1: Can not open database");
+               "Error 1: Can not open database", where);
         return 1;
     }
     return checkAndUpgrade(*conn, 2, mysqlTexts);

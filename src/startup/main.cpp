@@ -4,8 +4,10 @@
 #include "mainwindow/Window1.h"
 #include "startup/FirstStart.h"
 #include "startup/StartRoad.h"
+#include "transactions/WizardParts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
     app::keepFreedHeap();
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
             else
                 QCoreApplication::exit(0);
         });
+    // A file the desktop hands over (a double-clicked certificate) goes where
+    // a dropped one would.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) wizardparts::handOverCertificate(QFileInfo(arguments.at(1)).absoluteFilePath());
     Window1::open();
     return QApplication::exec();
 }

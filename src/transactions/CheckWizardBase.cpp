@@ -3,6 +3,7 @@
 #include "core/FileTypes.h"
 
 #include <QMenu>
+#include <QUrl>
 
 CheckWizardBase::CheckWizardBase() {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,6 +51,13 @@ void CheckWizard::ContextualMenu1_Action(const QString& item) {
 
 void CheckWizard::ContextualMenu2_Action(const QString& item) {
     wizardparts::editMenuAction(EditField6, item);
+}
+
+void CheckWizard::takeHandedOverCertificate() {
+    if (!EditFieldKalibschein->isVisibleTo(this)) return;
+    const QString path = wizardparts::takeHandedOverCertificate();
+    if (path.isEmpty() || !EditFieldKalibschein->accepts({QUrl::fromLocalFile(path)})) return;
+    if (EditFieldKalibschein->dropObject) EditFieldKalibschein->dropObject(path);
 }
 
 bool CheckWizard::takeCertificate(const QString& path) {

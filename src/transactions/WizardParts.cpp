@@ -244,6 +244,21 @@ void displayCostCentre(const QString& key, int kostenstelleId) {
     App.kostenstelle = selected;
 }
 
+namespace {
+QString& handedOver() {
+    static QString path;
+    return path;
+}
+} // namespace
+
+void handOverCertificate(const QString& path) {
+    handedOver() = path;
+}
+
+QString takeHandedOverCertificate() {
+    return std::exchange(handedOver(), QString());
+}
+
 bool speaks() {
     return App.sprachversion == 0 || App.sprachversion == 1;
 }
@@ -256,8 +271,11 @@ std::pair<QString, QString> shownGauge() {
 void wizardFrame(QWidget* w, const QString& title, int width, int height) {
     w->setWindowTitle(title);
     // A dialog's frame: window managers give a plain window minimise and
-    // maximise boxes whatever its hints ask for.
-    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // maximise boxes whatever its hints ask for. A title without any box is
+    // told to the window manager without its decorations, which some then
+    // draw in full; with the close box named, they draw the title and that
+    // box only. Closing there is "Abbrechen".
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     w->setFixedSize(width, height);
     // Sizes are the layout's points, one pixel each; the controls inherit it.
     QFont f = w->font();

@@ -84,6 +84,12 @@ class DropField : public controls::EditField {
 // True when it was accepted.
 bool acceptCertificate(controls::EditField* field, const QString& path);
 
+// A file handed to the program at its start (a certificate double-clicked
+// on the desktop): the next check or interval-check wizard takes it as if it
+// were dropped on its certificate field. Taken once; empty when none waits.
+void handOverCertificate(const QString& path);
+QString takeHandedOverCertificate();
+
 // Copies the accepted certificate into the certificate folder; false after a
 // stop box (title by the wizard) when the copy did not happen.
 bool copyCertificate(const QString& title);

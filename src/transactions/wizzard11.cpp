@@ -261,6 +261,7 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
     const bool certificates = !App.pref_kspath.isEmpty();
     StaticTextKalibschein->setVisible(certificates);
     EditFieldKalibschein->setVisible(certificates);
+    takeHandedOverCertificate();
 }
 
 void wizzard11::keyPressEvent(QKeyEvent* event) {

@@ -325,6 +325,7 @@ void wizzard12::Event_Open() {
     const bool certificates = !App.pref_kspath.isEmpty();
     StaticTextKalibschein->setVisible(certificates);
     EditFieldKalibschein->setVisible(certificates);
+    takeHandedOverCertificate();
 }
 
 void wizzard12::keyPressEvent(QKeyEvent* event) {

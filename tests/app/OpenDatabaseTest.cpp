@@ -1,17 +1,18 @@
 // Opening a database: the checks and schema levels on every back-end, the
 // backup copy of the single-user file, the login and its window.
 #include "app/Application.h"
+#include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Indexes.h"
-#include "startup/Connect.h"
-#include "startup/Login.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/Upgrade.h"
-#include "startup/Window3.h"
-#include "controls/TestResponder.h"
+#include "db/MysqlConnection.h"
 #include "db/NilObject.h"
 #include "mainwindow/Window1.h"
+#include "startup/Connect.h"
+#include "startup/Login.h"
+#include "startup/Window3.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -314,9 +315,83 @@ TEST(ServerConnect, UnreachableServerGivesBothMessages) {
     EXPECT_EQ(DoOpenExistingDBTW(), 1);
     EXPECT_EQ(App.connected, 1);
     ASSERT_EQ(responder.shown.size(), 2u);
-    EXPECT_EQ(responder.shown[0].text, "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen");
+    EXPECT_EQ(responder.shown[0].text,
+              "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen\nServer: 127.0.0.1, Port 1");
     EXPECT_EQ(responder.shown[1].text, "Es konnte keine Verbindung zur MySQL Datenbank hergestellt werden");
     EXPECT_NE(App.db2, nullptr); // the unconnected object stays
+}
+
+// "localhost" is what the first-start dialog offers; with the server's own
+// port the login reaches that server, as tarvelo-mkdb does.
+TEST(ServerConnect, LocalhostWithAPortGoesToThatServer) {
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    // A database of its own: the fixture above keeps one per process for its kind.
+    testenv::Backend backend(BackendKind::Mysql, QStringLiteral("localhost"));
+    {
+        auto c = backend.connect();
+        makeAtLevel(*c, true, "390");
+    }
+    App.reset();
+    App.applyStartValues();
+    const auto server = testenv::server();
+    App.netdb = 2;
+    App.pref_databaseuser = server.user;
+    App.pref_databasepasswd = server.password;
+    App.pref_databasename = backend.name();
+    App.pref_hostip = QStringLiteral("localhost");
+    App.pref_portnumber = QString::number(server.port);
+    EXPECT_EQ(ConnectToMYSQL(), 0);
+    for (const auto& r : responder.shown)
+        ADD_FAILURE() << r.text.toStdString();
+    ASSERT_NE(App.db2, nullptr);
+    EXPECT_EQ(one(*App.db2, "select benennung1 from trv_version where id = 3"), "390");
+    App.db2->close();
+
+    // A port where nothing listens: the message says where the login went.
+    const int unused = 1; // as above: nothing listens there
+    App.pref_portnumber = QString::number(unused);
+    for (int lang : {0, 1}) {
+        App.sprachversion = lang;
+        responder.shown.clear();
+        EXPECT_EQ(ConnectToMYSQL(), 1);
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(
+            responder.shown[0].text,
+            lang == 0
+                ? QStringLiteral("MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen\n"
+                                 "Server: localhost, Port %1")
+                      .arg(unused)
+                : QStringLiteral("Error 1: Can not open database\nServer: localhost, port %1").arg(unused));
+    }
+    App.reset();
+}
+
+// Only "localhost" (or no host) on the default port keeps the local socket.
+TEST(ServerConnect, TheSocketOnlyForLocalhostOnTheDefaultPort) {
+    const struct {
+        const char* host;
+        int port;
+        bool tcp;
+        bool socket;
+    } cases[] = {
+        {"localhost", 3306, false, true},
+        {"localhost", 0, false, true},
+        {"", 3306, false, true},
+        {"localhost", 3307, false, false},
+        {"", 33312, false, false},
+        {"127.0.0.1", 3306, false, false},
+        {"db.firma.test", 3306, false, false},
+        {"localhost", 3306, true, false},
+    };
+    for (const auto& c : cases) {
+        trvdb::MysqlConnection m;
+        m.setHost(QString::fromLatin1(c.host));
+        m.setPort(c.port);
+        m.setTcp(c.tcp);
+        EXPECT_EQ(m.viaSocket(), c.socket) << c.host << ":" << c.port << (c.tcp ? " tcp" : "");
+    }
+    EXPECT_TRUE(trvdb::MysqlConnection::defaultSocket().startsWith(QLatin1Char('/')));
 }
 
 TEST(ServerConnect, UndefinedKindLeavesConnectedAlone) {

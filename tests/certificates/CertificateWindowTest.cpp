@@ -5,6 +5,7 @@
 #include "certificates/Status0.h"
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
+#include "certificates/StatusLayout.h"
 
 #include "app/Application.h"
 #include "certificates/ops/MobileStatus.h"
@@ -25,8 +26,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTest>
+#include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -155,6 +157,14 @@ TEST_P(CertificateWindow, OpensFromTheMenuWithBothListsAndNothingEnabled) {
         EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(w->PushButton2->isEnabled());
     EXPECT_TRUE(w->PushButton2->isDefault());
+    // Every caption shows whole inside its button.
+    for (auto* b : {w->PushButton1, w->PushButton3, w->PushButton4, w->PushButton5, w->PushButton2}) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.rect = b->rect();
+        const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), inside.width()) << b->text().toStdString();
+    }
     // Rows 0, 2, ... in the list colour.
     const QImage shot = w->grab().toImage();
     ctltest::saveShot(shot, QStringLiteral("WindowKS.png"));
@@ -409,10 +419,16 @@ TEST(ProgressWindows, FiveWindowsOfOneShapeInGermanOnly) {
         w->show();
         EXPECT_EQ(w->windowTitle(), u(tc.title));
         EXPECT_EQ(w->message(), u(tc.text));
-        EXPECT_EQ(w->size(), QSize(380, 64));
+        // 380 wide, or wider where the title needs it, the controls moved along to stay centred.
+        const int width = statusWindowWidth(w, w->windowTitle());
+        QFont bold = w->font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 100);
+        EXPECT_EQ(w->size(), QSize(width, 64));
+        const QPoint shift((width - 380) / 2, 0);
         EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_EQ(w->isModal(), tc.modal);
-        EXPECT_EQ(w->findChild<QLabel*>()->geometry(), tc.label);
+        EXPECT_EQ(w->findChild<QLabel*>()->geometry(), tc.label.translated(shift));
         EXPECT_EQ(w->bar()->isVisible(), tc.bar);
         EXPECT_EQ(w->wheel()->isVisible(), !tc.bar);
         if (tc.bar) {

@@ -238,3 +238,26 @@ TEST(RealDialogs, RunModalExecsTheDialog) {
     EXPECT_EQ(runModal(&dlg, {DialogKind::Custom, "Ausgabe"}), 7);
     EXPECT_TRUE(wasVisible);
 }
+
+// A box with a short text still leaves its title room: the window manager
+// would cut "Tarvelo" down to "Ta...lo" in a box as narrow as "Error".
+TEST(MessageBoxes, AShortTextLeavesTheTitleRoom) {
+    const QString before = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarvelo"));
+    for (const bool question : {false, true}) {
+        int width = 0, needed = 0;
+        ctltest::whenModalShown([&](QWidget* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Tarvelo")) + 100;
+            width = box->width();
+            if (auto* b = box->findChild<QPushButton*>()) b->click();
+        });
+        if (question)
+            askQuestion(QString(), QStringLiteral("Error"), {QStringLiteral("OK")});
+        else
+            msgBox(QStringLiteral("Error"));
+        EXPECT_GE(width, needed) << question;
+    }
+    QGuiApplication::setApplicationDisplayName(before);
+}

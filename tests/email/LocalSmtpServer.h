@@ -69,6 +69,8 @@ class LocalSmtpServer : public QTcpServer {
     QList<QByteArray> commands;
     int connections = 0;
     QByteArray rcptReply; // e.g. "550 5.1.1 No such user here"; empty: accepted
+    QByteArray authReply; // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
+    bool silent = false;  // takes connections but never greets
     int dataReplyDelayMs = 0;
 
   protected:
@@ -83,6 +85,7 @@ class LocalSmtpServer : public QTcpServer {
         auto state = std::make_shared<Session>();
         connect(s, &QSslSocket::readyRead, this, [this, s, state] { read(s, *state); });
         connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
+        if (silent) return;
         if (tls_ == Implicit) {
             connect(s, &QSslSocket::encrypted, this, [s] { s->write("220 127.0.0.1 ESMTP test\r\n"); });
             s->startServerEncryption();
@@ -127,7 +130,8 @@ class LocalSmtpServer : public QTcpServer {
 
     void answer(QSslSocket* s, Session& st, const QByteArray& line) {
         if (st.authStep > 0) {
-            if (--st.authStep == 0) s->write("235 2.7.0 Authentication successful\r\n");
+            if (--st.authStep == 0)
+                s->write(authDone());
             else s->write("334 UGFzc3dvcmQ6\r\n");
             return;
         }
@@ -148,7 +152,7 @@ class LocalSmtpServer : public QTcpServer {
                 st.authStep = parts.size() > 2 ? 1 : 2;
                 s->write(parts.size() > 2 ? "334 UGFzc3dvcmQ6\r\n" : "334 VXNlcm5hbWU6\r\n");
             } else if (parts.size() > 2) {
-                s->write("235 2.7.0 Authentication successful\r\n");
+                s->write(authDone());
             } else {
                 st.authStep = 1;
                 s->write("334 \r\n");
@@ -172,6 +176,11 @@ class LocalSmtpServer : public QTcpServer {
         } else {
             s->write("250 2.0.0 OK\r\n");
         }
+    }
+
+    QByteArray authDone() const {
+        return authReply.isEmpty() ? QByteArray("235 2.7.0 Authentication successful\r\n")
+                                   : authReply + "\r\n";
     }
 
     Tls tls_;

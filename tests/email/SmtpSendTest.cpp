@@ -5,13 +5,20 @@
 
 #include "app/Application.h"
 #include "controls/TestResponder.h"
+#include "core/Log.h"
 #include "email/ShowWindowEmail.h"
 #include "email/SmtpClient.h"
 #include "email/WindowEmail.h"
+#include "prefs/CredentialStore.h"
+#include "prefs/PreferencesFormat.h"
+#include "prefs/PreferencesIO.h"
+#include "prefs/ops/Folders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace mailtest;
@@ -69,6 +76,7 @@ class SendTest : public ::testing::Test {
     }
     void TearDown() override {
         SmtpClient::setTrustedCertificates(QString());
+        if (WindowEmail* w = WindowEmail::instance()) w->markUntouched();
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -83,6 +91,10 @@ class SendTest : public ::testing::Test {
     void send(WindowEmail* w) {
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         EXPECT_TRUE(waitFor([w] { return !w->sending(); }));
+    }
+    static QByteArray logText() {
+        QFile f(logFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList texts() const {
         QStringList out;
@@ -141,7 +153,7 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     EXPECT_TRUE(w->EditField2->text().isEmpty());
 }
 
-TEST_F(SendTest, AServerErrorReplyIsShownAndTheWindowIsReadyAgain) {
+TEST_F(SendTest, ARefusedRecipientIsNamedAndTheWindowIsReadyAgain) {
     LocalSmtpServer server;
     server.rcptReply = "550 5.1.1 No such user here";
     WindowEmail* w = open(server);
@@ -149,9 +161,77 @@ TEST_F(SendTest, AServerErrorReplyIsShownAndTheWindowIsReadyAgain) {
     w->EditField2->setText(u("nobody@x.de"));
     send(w);
     EXPECT_TRUE(server.messages.isEmpty());
-    EXPECT_EQ(texts(), QStringList{u("Error: 5.1.1 No such user here")});
+    EXPECT_EQ(
+        texts(),
+        QStringList{u(
+            "Der Mail-Server hat den Empfänger nobody@x.de abgelehnt. Die Nachricht wurde nicht gesendet.")});
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_EQ(w->EditField2->text(), u("nobody@x.de")) << "the recipients come back for another try";
+    EXPECT_TRUE(logText().contains("recipient nobody@x.de): 5.1.1 No such user here"))
+        << logText().constData();
+}
+
+TEST_F(SendTest, ARefusedLoginSaysSo) {
+    ASSERT_TRUE(TestCertificate::get().ok);
+    LocalSmtpServer server(LocalSmtpServer::StartTls);
+    server.authReply = "535 5.7.8 Authentication credentials invalid";
+    App.pref_emailpasswd = u("falsch");
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de"));
+    send(w);
+    EXPECT_TRUE(server.messages.isEmpty());
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Mail-Server hat die Anmeldung als sender@tarvelo.test abgelehnt. Bitte "
+                            "prüfen Sie Benutzer und Passwort in den Einstellungen. Die Nachricht wurde "
+                            "nicht gesendet.")});
+    EXPECT_FALSE(logText().contains("falsch"));
+}
+
+// Preferences as a user leaves them without an SMTP password: the file's
+// "NA" and nothing in the credential store. The message goes out, without a
+// login, over a plain link and over STARTTLS alike.
+TEST_F(SendTest, WithoutAPasswordInThePreferencesTheMessageGoesOutWithoutALogin) {
+    ASSERT_TRUE(TestCertificate::get().ok);
+    for (LocalSmtpServer::Tls tls : {LocalSmtpServer::None, LocalSmtpServer::StartTls}) {
+        SCOPED_TRACE(int(tls));
+        LocalSmtpServer server(tls);
+        prefs::setCredentialService(QStringLiteral("Tarvelo-test-%1-%2")
+                                        .arg(QCoreApplication::applicationPid())
+                                        .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        QDir(prefs::preferencesFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(prefs::preferencesFolder()));
+        prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
+        for (prefs::Setting& setting : d.userpref) {
+            if (setting.key == u"EMAILSMTPSERVER") setting.value = u("127.0.0.1");
+            if (setting.key == u"EMAILSMTPPORT") setting.value = QString::number(server.serverPort());
+            if (setting.key == u"EMAILSMTPUSER") setting.value = u("sender@tarvelo.test");
+            if (setting.key == u"EMAILSMTPPASSWD") {
+                ASSERT_EQ(setting.value, u("NA"));
+            }
+        }
+        QFile f(prefs::preferencesFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(d.render());
+        f.close();
+        App.reset();
+        App.applyStartValues();
+        LoadPreferences(0);
+        ASSERT_EQ(App.pref_emailsmtpserverport, server.serverPort());
+        responder.shown.clear();
+
+        showWindowEmail();
+        WindowEmail* w = WindowEmail::get();
+        responder.shown.clear();
+        w->EditField2->setText(u("a@x.de"));
+        send(w);
+        ASSERT_EQ(server.messages.size(), 1);
+        EXPECT_FALSE(server.messages[0].loggedIn);
+        for (const QByteArray& cmd : server.commands)
+            EXPECT_FALSE(cmd.toUpper().startsWith("AUTH")) << cmd.constData();
+        EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SendTest, NothingIsSentWithoutARecipientOrWithAMissingAttachment) {
@@ -224,12 +304,17 @@ TEST_F(SendTest, WithStartTlsTheLoginAndMessageGoEncrypted) {
 TEST_F(SendTest, TlsFromTheStartAndAnUntrustedCertificate) {
     ASSERT_TRUE(TestCertificate::get().ok);
     LocalSmtpServer server(LocalSmtpServer::Implicit);
-    smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), u("geheim"), true,
-                     TestCertificate::get().certFile()};
+    smtp::Settings s{u("127.0.0.1"),
+                     server.serverPort(),
+                     u("me"),
+                     u("geheim"),
+                     true,
+                     TestCertificate::get().certFile(),
+                     smtp::ConnectTimeoutSeconds};
     smtp::Message m{u("me@x.de"), {u("a@x.de")}, u("Test"), u("Text"), {}};
     std::optional<smtp::Outcome> out;
     SmtpClient* c = SmtpClient::start(s, m);
-    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}}; });
+    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
     QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
     ASSERT_TRUE(waitFor([&] { return out.has_value(); }));
     EXPECT_EQ(out->kind, smtp::Outcome::Sent) << out->text.toStdString();
@@ -240,14 +325,14 @@ TEST_F(SendTest, TlsFromTheStartAndAnUntrustedCertificate) {
     s.caFile.clear();
     out.reset();
     c = SmtpClient::start(s, m);
-    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}}; });
+    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
     QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
     ASSERT_TRUE(waitFor([&] { return out.has_value(); }));
-    EXPECT_EQ(out->kind, smtp::Outcome::Failed);
+    EXPECT_EQ(out->kind, smtp::Outcome::TlsFailed) << out->text.toStdString();
     EXPECT_EQ(server.messages.size(), 1);
 }
 
-TEST_F(SendTest, AConnectionFailureIsReported) {
+TEST_F(SendTest, AConnectionFailureIsReportedInOurWords) {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 port = closed.serverPort();
@@ -258,10 +343,105 @@ TEST_F(SendTest, AConnectionFailureIsReported) {
     responder.shown.clear();
     w->EditField2->setText(u("a@x.de"));
     send(w);
-    ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(responder.shown[0].text.startsWith(u("Die Nachricht konnte nicht gesendet werden: ")));
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Mail-Server 127.0.0.1 nimmt am Port %1 keine Verbindung an. Bitte prüfen "
+                            "Sie Server und Port in den Einstellungen. Die Nachricht wurde nicht gesendet.")
+                              .arg(port)});
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_FALSE(w->StaticText4->isVisible());
+    // libcurl's own words go to the log.
+    EXPECT_TRUE(
+        logText().contains(QStringLiteral("SMTP send to 127.0.0.1:%1 failed (7): ").arg(port).toUtf8()))
+        << logText().constData();
+}
+
+TEST_F(SendTest, AServerThatNeverGreetsTimesOut) {
+    LocalSmtpServer server;
+    server.silent = true;
+    smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 1};
+    smtp::Message m{u("me@x.de"), {u("a@x.de")}, u("Test"), u("Text"), {}};
+    std::optional<smtp::Outcome> out;
+    SmtpClient* c = SmtpClient::start(s, m);
+    QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
+    QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
+    ASSERT_TRUE(waitFor([&] { return out.has_value(); }, 15000));
+    EXPECT_EQ(out->kind, smtp::Outcome::TimedOut) << out->text.toStdString();
+    EXPECT_EQ(
+        smtp::failureText(*out, s, true),
+        u("Der Mail-Server 127.0.0.1 hat am Port %1 nicht rechtzeitig geantwortet. Die Nachricht wurde nicht "
+          "gesendet.")
+            .arg(server.serverPort()));
+}
+
+// What a user reads for each way a send can fail, in both languages; the
+// server's or libcurl's own text never stands in a box but that of a reply
+// no known cause explains.
+TEST(SmtpFailureText, OurWordsForEachCause) {
+    const smtp::Settings s{u("mail.firma.test"),       587, u("ich@firma.test"), u("x"), false, {},
+                           smtp::ConnectTimeoutSeconds};
+    using O = smtp::Outcome;
+    const struct {
+        O outcome;
+        const char* de;
+        const char* en;
+    } cases[] = {
+        {{O::Refused, 7, u("Failed to connect to mail.firma.test port 587: Couldn't connect to server"), {}},
+         "Der Mail-Server mail.firma.test nimmt am Port 587 keine Verbindung an. Bitte prüfen Sie Server und "
+         "Port "
+         "in den Einstellungen. Die Nachricht wurde nicht gesendet.",
+         "The mail server mail.firma.test accepts no connection on port 587. Please check the server and the "
+         "port "
+         "in the preferences. The message was not sent."},
+        {{O::TimedOut, 28, u("Operation timed out after 20001 milliseconds with 0 bytes received"), {}},
+         "Der Mail-Server mail.firma.test hat am Port 587 nicht rechtzeitig geantwortet. Die Nachricht wurde "
+         "nicht "
+         "gesendet.",
+         "The mail server mail.firma.test did not answer on port 587 in time. The message was not sent."},
+        {{O::NotFound, 6, u("Could not resolve host: mail.firma.test"), {}},
+         "Der Mail-Server mail.firma.test wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
+         "Einstellungen. Die Nachricht wurde nicht gesendet.",
+         "The mail server mail.firma.test was not found. Please check the server name in the preferences. "
+         "The "
+         "message was not sent."},
+        {{O::TlsFailed, 60, u("SSL certificate problem: self-signed certificate"), {}},
+         "Die verschlüsselte Verbindung zum Mail-Server mail.firma.test kam nicht zustande: sein Zertifikat "
+         "ist "
+         "nicht vertrauenswürdig, oder die Verschlüsselung schlug fehl. Die Nachricht wurde nicht gesendet.",
+         "The encrypted connection to the mail server mail.firma.test could not be made: its certificate is "
+         "not "
+         "trusted, or the encryption failed. The message was not sent."},
+        {{O::LoginRefused, 535, u("5.7.8 Authentication credentials invalid"), {}},
+         "Der Mail-Server hat die Anmeldung als ich@firma.test abgelehnt. Bitte prüfen Sie Benutzer und "
+         "Passwort "
+         "in den Einstellungen. Die Nachricht wurde nicht gesendet.",
+         "The mail server refused the login as ich@firma.test. Please check the user and the password in the "
+         "preferences. The message was not sent."},
+        {{O::RecipientRefused, 550, u("5.1.1 No such user here"), u("wer@x.de")},
+         "Der Mail-Server hat den Empfänger wer@x.de abgelehnt. Die Nachricht wurde nicht gesendet.",
+         "The mail server refused the recipient wer@x.de. The message was not sent."},
+        {{O::ServerError, 554, u("5.3.4 Message too big"), {}},
+         "Der Mail-Server hat die Nachricht abgelehnt (554 5.3.4 Message too big). Die Nachricht wurde nicht "
+         "gesendet.",
+         "The mail server refused the message (554 5.3.4 Message too big). The message was not sent."},
+        {{O::Failed, 56, u("Failure when receiving data from the peer"), {}},
+         "Die Verbindung zum Mail-Server mail.firma.test ist gescheitert (Fehler 56). Die Nachricht wurde "
+         "nicht "
+         "gesendet.",
+         "The connection to the mail server mail.firma.test failed (error 56). The message was not sent."},
+        {{O::NotEncrypted, 0, {}, {}},
+         "Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet Tarvelo nur "
+         "verschlüsselt; die Nachricht wurde nicht gesendet.",
+         "The server offers no encrypted connection. With a password Tarvelo only sends encrypted; the "
+         "message "
+         "was not sent."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.de);
+        EXPECT_EQ(smtp::failureText(c.outcome, s, true), u(c.de));
+        EXPECT_EQ(smtp::failureText(c.outcome, s, false), u(c.en));
+        // The log keeps the cause's own text.
+        EXPECT_TRUE(smtp::failureLogLine(c.outcome, s).endsWith(c.outcome.text));
+    }
 }
 
 TEST_F(SendTest, TheWindowStaysUsableWhileASendRuns) {
@@ -295,9 +475,11 @@ TEST_F(SendTest, ClosingDuringASendEndsItQuietly) {
     w->EditField2->setText(u("a@x.de"));
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     QPointer<WindowEmail> gone(w);
+    responder.queueAnswer(0);                          // "Verwerfen": the message is not out yet
     QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
     waitFor([] { return false; }, 1500);
-    EXPECT_TRUE(responder.shown.empty());
+    ASSERT_EQ(texts(),
+              QStringList{u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")});
 }

@@ -13,9 +13,11 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,7 @@ class EmailWindowTest : public testenv::AppDatabaseTest {
         App.pref_emailuser = u("ich@tarvelo.test");
     }
     void TearDown() override {
+        if (WindowEmail* w = WindowEmail::instance()) w->markUntouched();
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         App.emailanhangundpath.clear();
@@ -218,6 +221,108 @@ TEST_P(EmailWindowTest, ControlsKeepTheirEdgesWhenTheWindowGrows) {
     EXPECT_EQ(w->PushButton1->geometry(), QRect(721, 437, 69, 20));
     EXPECT_EQ(w->EditField5->geometry(), QRect(94, 391, 496, 22));
     EXPECT_EQ(w->ProgressBar1->geometry(), QRect(94, 445, 100, 12));
+}
+
+// Return in the recipient, subject or attachment field ends the typing there;
+// the draft and the window stay.
+TEST_P(EmailWindowTest, ReturnInAOneLineFieldKeepsTheDraft) {
+    showWindowEmail();
+    WindowEmail* w = WindowEmail::get();
+    QPointer<WindowEmail> alive(w);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    for (QLineEdit* field : {w->EditField2, w->EditField3, static_cast<QLineEdit*>(w->EditField5)}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus();
+        QTest::keyClicks(field, u("abc"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(field->text(), u("abc"));
+    }
+    EXPECT_TRUE(responder.shown.empty()) << responder.shown[0].text.toStdString();
+}
+
+// "Abbrechen" and the close box ask before a written draft goes; the window
+// as its opener filled it closes at once.
+TEST_P(EmailWindowTest, ClosingAWrittenDraftAsksFirst) {
+    for (int lang : {0, 1}) {
+        App.sprachversion = lang;
+        const QString question =
+            lang == 0 ? u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")
+                      : u("The message has not been sent. Do you want to discard the draft?");
+        const QStringList buttons = lang == 0 ? QStringList{u("Verwerfen"), u("Weiter bearbeiten")}
+                                              : QStringList{u("Discard"), u("Keep editing")};
+        responder.shown.clear();
+        App.emailanhangundpath = u("/tmp/liste.xlsx");
+        App.listenselectedpopupitem = u("Fällige Prüfmittel");
+        showWindowEmail();
+        QPointer<WindowEmail> w = WindowEmail::get();
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull()) << "nothing written: no question";
+        EXPECT_TRUE(responder.shown.empty());
+
+        const std::function<void(WindowEmail*)> writes[] = {
+            [](WindowEmail* e) { e->EditField2->setText(u("a@x.de")); },
+            [](WindowEmail* e) { e->EditField3->setText(u("Betreff")); },
+            [](WindowEmail* e) { e->EditField4->setPlainText(u("Text")); },
+            [](WindowEmail* e) { e->EditField5->setText(u("/tmp/anderes.xlsx")); },
+        };
+        for (const auto& write : writes) {
+            responder.shown.clear();
+            showWindowEmail();
+            w = WindowEmail::get();
+            write(w);
+            // "Abbrechen", answered with the default "Weiter bearbeiten": all stays.
+            QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(w.isNull());
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(responder.shown[0].text, question);
+            EXPECT_EQ(responder.shown[0].buttons, buttons);
+            EXPECT_EQ(responder.shown[0].defaultButton, 1);
+            EXPECT_EQ(responder.shown[0].cancelButton, 1);
+            // The close box, answered "Verwerfen".
+            responder.queueAnswer(0);
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w.isNull());
+            EXPECT_EQ(responder.shown.size(), 2u);
+        }
+    }
+    // The preview's text alone is no draft of the user's.
+    responder.shown.clear();
+    showWindowEmailWithMessage(u("Vorschau"));
+    QPointer<WindowEmail> w = WindowEmail::get();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// The window opens over the window it comes from and wholly on the screen,
+// also when that window stands at the screen's edge.
+TEST_P(EmailWindowTest, OpensOnTheScreenNearItsOpener) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint corner : {area.bottomRight(), area.bottomLeft(), area.topLeft()}) {
+        QWidget opener;
+        opener.resize(300, 200);
+        opener.move(corner - QPoint(150, 100));
+        opener.show();
+        opener.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+        showWindowEmail();
+        QPointer<WindowEmail> w = WindowEmail::get();
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        EXPECT_TRUE(w->frameGeometry().intersects(opener.frameGeometry()));
+        ctltest::saveScreenShot(QStringLiteral("email-near-%1-%2.png").arg(corner.x()).arg(corner.y()));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, EmailWindowTest, ::testing::Values(trvdb::BackendKind::SqliteFile),

@@ -306,13 +306,20 @@ class FailingCheck : public VersionSocket {
 } // namespace
 
 TEST_F(UpdateCheckTest, AnUnresolvedNameShowsItsGermanFailureDialog) {
-    App.sprachversion = 1;
-    FailingCheck check;
-    check.fail(htvcp::errorCodeFor(QNetworkReply::HostNotFoundError));
-    ASSERT_EQ(responder.shown.size(), 1u);
-    const controls::DialogRequest& r = responder.shown[0];
-    EXPECT_TRUE(r.caution);
-    EXPECT_EQ(r.text, u("Ein NameResolutionError (Fehler 103) ist aufgetreten."));
-    EXPECT_EQ(r.explanation, u("Die Adresse des Servers konnte nicht gefunden werden. "));
-    EXPECT_EQ(r.buttons.value(0), u("OK"));
+    // German in both languages, the buttons too.
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        App.sprachversion = lang;
+        responder.shown.clear();
+        FailingCheck check;
+        check.fail(htvcp::errorCodeFor(QNetworkReply::HostNotFoundError));
+        ASSERT_EQ(responder.shown.size(), 1u);
+        const controls::DialogRequest& r = responder.shown[0];
+        EXPECT_TRUE(r.caution);
+        EXPECT_EQ(r.text, u("Ein NameResolutionError (Fehler 103) ist aufgetreten."));
+        EXPECT_EQ(r.explanation, u("Die Adresse des Servers konnte nicht gefunden werden. "));
+        EXPECT_EQ(r.buttons, (QStringList{u("OK"), u("Abbrechen")}));
+        EXPECT_EQ(r.defaultButton, 0);
+        EXPECT_EQ(r.cancelButton, 1);
+    }
 }

@@ -68,7 +68,7 @@ TEST_F(CredentialStore, WithoutPasswordsNothingIsWrittenToTheStore) {
     App.applyStartValues();
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "");
-    EXPECT_EQ(App.pref_emailpasswd, "NA");
+    EXPECT_EQ(App.pref_emailpasswd, "") << "the file's NA is no password";
 
     // A password cleared later does not stay in the store.
     ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "old-secret"));
@@ -104,7 +104,7 @@ TEST_F(CredentialStore, WithoutAnEntryTheFileValueStays) {
     App.pref_databasepasswd = "before";
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "");
-    EXPECT_EQ(App.pref_emailpasswd, "NA");
+    EXPECT_EQ(App.pref_emailpasswd, "") << "the file's NA is no password";
     // An absent key is read from the store too.
     ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "stored"));
     writePrefsFile(prefsLine({}));

@@ -3,6 +3,8 @@
 #include "app/Application.h"
 #include "core/Schema.h"
 
+#include "../controls/Screenshots.h"
+#include "controls/Layout.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/PreferencesWindow.h"
 #include "support/TestEnv.h"
@@ -96,6 +98,23 @@ TEST_F(PreferencesWindow, OpensAsLaidOut) {
     EXPECT_EQ(w->EditField9->size(), QSize(278, 65));
     w->TabPanel1->setValue(2);
     EXPECT_EQ(windowPos(w->PopupMenu1), QPoint(124, 72));
+}
+
+// A port of five digits shows whole in both port fields, and the fields keep
+// their left edge and end before the page does.
+TEST_F(PreferencesWindow, PortFieldsShowFiveDigits) {
+    Preferences* w = Preferences::get();
+    for (controls::EditField* port : {w->EditField10, w->EditField7}) {
+        SCOPED_TRACE(port->objectName().toStdString());
+        port->setText("65535");
+        EXPECT_GE(controls::shownTextWidth(port), port->fontMetrics().horizontalAdvance("65535"));
+        EXPECT_LE(port->geometry().right(), port->parentWidget()->width());
+    }
+    EXPECT_EQ(windowPos(w->EditField10).x() - windowPos(w->EditField8).x(), 0);
+    w->TabPanel1->setValue(3);
+    ctltest::saveShot(w->grab(), "preferences-email.png");
+    w->TabPanel1->setValue(2);
+    ctltest::saveShot(w->grab(), "preferences-connections.png");
 }
 
 TEST_F(PreferencesWindow, EscapeKeepsItOpenAndReturnCancels) {

@@ -7,9 +7,10 @@
 #include "controls/CalendarWindow.h"
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/ops/RatingScore.h"
 #include "measurement/ops/NumberText.h"
+#include "measurement/ops/RatingScore.h"
 #include "transactions/WizardDate.h"
+#include "transactions/WizardParts.h"
 #include "transactions/wizzard1.h"
 #include "transactions/wizzard12.h"
 
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
@@ -583,6 +585,42 @@ TEST_P(CheckWizardWindow, ACertificateIsTakenByDroppingARealFile) {
               QStringList{u("Intervallprüfung|Kalibrierschein mit diesem Namen bereits vorhanden.")});
     EXPECT_EQ(s->EditFieldKalibschein->text(), "KS-100.pdf");
     EXPECT_EQ(s->ksfilename, "KS-100.pdf");
+}
+
+// A certificate double-clicked on the desktop starts the program with it:
+// the next check takes it as a drop on its field, once.
+TEST_P(CheckWizardWindow, ACertificateHandedOverAtStartArrivesAsADrop) {
+    App.pref_kspath = testenv::freshDir(QStringLiteral("ksfolder"));
+    const QString dir = testenv::freshDir(QStringLiteral("given"));
+    const QString given = QDir(dir).filePath(QStringLiteral("KS-start.pdf"));
+    {
+        QPdfWriter writer(given);
+        QPainter g(&writer);
+        g.drawText(100, 100, QStringLiteral("Kalibrierschein"));
+    }
+    wizardparts::handOverCertificate(given);
+    wizzard12* s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->EditFieldKalibschein->text(), "KS-start.pdf");
+    EXPECT_EQ(s->ksfilename, "KS-start.pdf");
+    EXPECT_EQ(App.ksfilenameandpath, QFileInfo(given).absoluteFilePath());
+    EXPECT_TRUE(responder.shown.empty());
+    s->PushButton2->click(); // "Abbrechen"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->EditFieldKalibschein->text(), "") << "taken once";
+    s->PushButton2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A file of no certificate type is not taken, as a drop of it is not.
+    const QString text = QDir(dir).filePath(QStringLiteral("notiz.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    wizardparts::handOverCertificate(text);
+    s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->EditFieldKalibschein->text(), "");
+    EXPECT_TRUE(responder.shown.empty());
 }
 
 TEST_P(CheckWizardWindow, TheStepsShowWhatTheUserEnteredAndTheRatingDrawn) {

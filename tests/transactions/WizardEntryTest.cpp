@@ -337,9 +337,9 @@ TEST_P(WizardEntryOnFile, AnAmountWithoutItsCostCentreIsRefusedNeverBookedToNone
 
 namespace {
 
-// A wizard's frame has a title and nothing else: no close, minimise or
-// maximise box, and it is no plain window, which window managers give those
-// boxes whatever it asks for.
+// A wizard's frame has a title and a close box and nothing else: no
+// minimise or maximise box, and it is no plain window, which window managers
+// give those boxes whatever it asks for. Its size is fixed.
 void expectWizardFrame(QWidget* wizard) {
     const Qt::WindowFlags f = wizard->windowFlags();
     EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
@@ -347,7 +347,8 @@ void expectWizardFrame(QWidget* wizard) {
     EXPECT_TRUE(f & Qt::WindowTitleHint);
     EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(f & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(wizard->minimumSize(), wizard->maximumSize());
     EXPECT_FALSE(wizard->isModal());
 }
 
@@ -361,7 +362,7 @@ void expectBeside(const QLabel* caption, const QWidget* value) {
 
 } // namespace
 
-TEST_P(WizardEntryOnFile, EveryWizardHasATitleOnlyFrameAndItsIdentCaptionBesideTheValue) {
+TEST_P(WizardEntryOnFile, EveryWizardHasATitleAndCloseBoxFrameAndItsIdentCaptionBesideTheValue) {
     selectInMainList(1);
     w->ButtonBearbeiten->click();
     wizzard1* first = wizzard1::current();
@@ -375,6 +376,9 @@ TEST_P(WizardEntryOnFile, EveryWizardHasATitleOnlyFrameAndItsIdentCaptionBesideT
     EXPECT_LE(instruction->geometry().right(), first->width() - 8);
     EXPECT_LE(instruction->geometry().bottom(), first->StaticText3->y());
     ctltest::saveShot(first->grab(), QStringLiteral("wizzard1.png"));
+    ctltest::saveScreenShot(QStringLiteral("wizzard1-screen.png"));
+    ctltest::saveScreenShot(QStringLiteral("wizzard1-frame.png"),
+                            first->frameGeometry().adjusted(-4, -4, 4, 4));
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
