@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "core/Boxes.h"
+#include "core/ConnectSteps.h"
 #include "core/Backup.h"
 #include "core/CompanionTables.h"
 #include "core/Indexes.h"
@@ -179,17 +180,7 @@ void reportUnknownLevel(const Texts& t, int kind, const QString& level) {
     report(deEn(t.titleDe, t.titleEn), text);
 }
 
-// First field of a one-row query on the connection being opened.
-QString firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params = {}) {
-    auto cur = c.query(sql, params);
-    return cur.text(1); // a nil cursor raises the missing-object failure
-}
-
-bool listHasTable(trvdb::Cursor list, const char* name) {
-    for (; !list.eof(); list.moveNext())
-        if (list.text(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
+using connectsteps::firstField;
 
 bool writeLevel(int kind, const char* level) {
     return App.SQLEXE(kind, QStringLiteral("update trv_version set benennung1 = ? where id = ?"), 1,
@@ -208,8 +199,8 @@ bool addMissingStatus(trvdb::Connection& c, int kind, int id, const char* name) 
 // The table test, the language test and one step of the schema levels.
 int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     const bool file = isFileKind(kind);
-    const trvdb::Cursor list = c.tableList();
-    if (list.isNil()) {
+    const connectsteps::Tables tables = connectsteps::tablesOf(c);
+    if (!tables.listed) {
         report(t, t.listDe, t.listEn,
                file ? deEn("Die Datei %1 kann nicht als Datenbank gelesen werden.",
                          "The file %1 cannot be read as a database.")
@@ -218,7 +209,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
                     : QString());
         return t.listCode;
     }
-    if (!listHasTable(list, "trv_version")) {
+    if (!tables.versionTable) {
         QString more;
         if (file)
             more =
@@ -230,7 +221,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
         report(t, t.missingDe, t.missingEn, more);
         return 1;
     }
-    App.metasearchtab = listHasTable(c.tableList(), "metasearch");
+    App.metasearchtab = tables.metasearch;
 
     const QString language =
         firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {2});
@@ -339,10 +330,7 @@ int ConnectToRanger() {
 
 int ConnectToODBC() {
     trvdb::DbError err;
-    std::shared_ptr<trvdb::Connection> conn = trvdb::OdbcConnection::open(
-        trvdb::OdbcConnection::connectionString(App.pref_databasename, App.pref_databaseuser,
-                                                App.pref_databasepasswd),
-        &err);
+    std::shared_ptr<trvdb::Connection> conn = connectsteps::openOdbc(&err);
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
@@ -360,20 +348,15 @@ int ConnectToODBC() {
 }
 
 int ConnectToMYSQL() {
-    auto conn = std::make_shared<trvdb::MysqlConnection>();
+    auto conn = connectsteps::mysqlFromPreferences();
     App.db2 = conn;
-    conn->setHost(App.pref_hostip);
-    conn->setPort(trvdb::textToInt(App.pref_portnumber));
-    conn->setDatabaseName(App.pref_databasename);
-    conn->setUserName(App.pref_databaseuser);
-    conn->setPassword(App.pref_databasepasswd);
     if (!conn->connect()) {
         logLine(QStringLiteral("MySQL connect failed: %1").arg(conn->lastError().message));
         // Where it tried: the server's address, or the local socket.
         const QString where =
             conn->viaSocket()
-                ? tr("Socket: %1", "Socket: %1").arg(trvdb::MysqlConnection::defaultSocket())
-                : tr("Server: %1, Port %2", "Server: %1, port %2")
+                ? deEn("Socket: %1", "Socket: %1").arg(trvdb::MysqlConnection::defaultSocket())
+                : deEn("Server: %1, Port %2", "Server: %1, port %2")
                       .arg(App.pref_hostip.isEmpty() ? QStringLiteral("localhost") : App.pref_hostip)
                       .arg(trvdb::textToInt(App.pref_portnumber) > 0 ? trvdb::textToInt(App.pref_portnumber)
                                                                      : 3306);

@@ -1,6 +1,7 @@
 #include "vendrix/app/Connect.h"
 
 #include "core/Boxes.h"
+#include "core/ConnectSteps.h"
 #include "core/Backup.h"
 #include "core/CompanionTables.h"
 #include "core/Log.h"
@@ -92,19 +93,14 @@ int countOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& param
 
 // Steps 4 to 10 of every connect, on the connection just opened.
 int checkDatabase(trvdb::Connection& c, const Texts& t) {
-    const trvdb::Cursor list = c.tableList();
-    if (list.isNil()) {
+    const connectsteps::Tables tables = connectsteps::tablesOf(c);
+    if (!tables.listed) {
         say(deEn(t.listDe, t.listEn));
         return t.listCode;
     }
-    bool found = false;
-    App.metasearchtab = false;
-    for (trvdb::Cursor l = list; !l.eof(); l.moveNext()) {
-        if (l.text(1).compare(QLatin1String("trv_version"), Qt::CaseInsensitive) == 0) found = true;
-        // The transfer keeps the search index of the gauges it books, as Tarvelo does.
-        if (l.text(1).compare(QLatin1String("metasearch"), Qt::CaseInsensitive) == 0) App.metasearchtab = true;
-    }
-    if (!found) {
+    // The transfer keeps the search index of the gauges it books, as Tarvelo does.
+    App.metasearchtab = tables.metasearch;
+    if (!tables.versionTable) {
         say(deEn(t.missingDe, t.missingEn));
         return 1;
     }
@@ -188,10 +184,7 @@ int openFile() {
 
 int openOdbc() {
     trvdb::DbError err;
-    std::shared_ptr<trvdb::Connection> conn = trvdb::OdbcConnection::open(
-        trvdb::OdbcConnection::connectionString(App.pref_databasename, App.pref_databaseuser,
-                                                App.pref_databasepasswd),
-        &err);
+    std::shared_ptr<trvdb::Connection> conn = connectsteps::openOdbc(&err);
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ConnectToODBC: %1").arg(err.message));
@@ -202,13 +195,8 @@ int openOdbc() {
 }
 
 int openMysql() {
-    auto conn = std::make_shared<trvdb::MysqlConnection>();
+    auto conn = connectsteps::mysqlFromPreferences();
     App.db2 = conn;
-    conn->setHost(App.pref_hostip);
-    conn->setPort(trvdb::textToInt(App.pref_portnumber));
-    conn->setDatabaseName(App.pref_databasename);
-    conn->setUserName(App.pref_databaseuser);
-    conn->setPassword(App.pref_databasepasswd);
     if (!conn->connect()) {
         say(conn->lastError().message);
         return 1;
