@@ -1,16 +1,18 @@
 #include "masterdata/ops/InUse.h"
 
 #include "core/Core.h"
+#include "core/Indexes.h"
 #include "core/Log.h"
 #include "masterdata/ops/LoaderSupport.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <semaphore>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -48,22 +50,18 @@ const Member& memberOf(Test test) {
     throw std::logic_error("not an in-use test");
 }
 
-// Whether a row of one of the tables refers to the id; every table is
-// asked, as long as the queries go through. False with failed set when one
-// of them failed.
-bool anyRefers(trvdb::Connection& c, const std::vector<InUseReference>& references, int id, QString* failed,
-               trvdb::DbError* error) {
-    bool any = false;
-    for (const InUseReference& r : references) {
-        const QString sql = inUseStatement(r.table, r.column);
-        const trvdb::Cursor cur = c.queryReporting(sql, {id}, *error);
-        if (cur.isNil()) {
-            *failed = sql;
-            return false;
-        }
-        if (masterdata::intOf(cur.text(1)) != 0) any = true;
-    }
-    return any;
+// Whether a row of the table refers to the id; nil when the query failed.
+trvdb::Cursor refers(trvdb::Connection& c, const InUseReference& r, int id, trvdb::DbError* error) {
+    return c.queryReporting(inUseStatement(r.table, r.column), {id}, *error);
+}
+
+// A table with a row per transaction (or per step of one) whose column no
+// index serves: an id no row names reads it to its end.
+bool readsToTheEnd(const InUseReference& r) {
+    if (std::strcmp(r.table, "vorgang") != 0 && std::strcmp(r.table, "vorgangpos") != 0) return false;
+    for (const schema::Index& i : schema::secondaryIndexes())
+        if (std::strcmp(i.table, r.table) == 0 && std::strcmp(i.column, r.column) == 0) return false;
+    return true;
 }
 
 // The connection of the open database when it takes calls from any thread.
@@ -74,32 +72,39 @@ std::shared_ptr<trvdb::Connection> servingAnyThread() {
     return conn;
 }
 
-// Asks on a thread of its own: a column without an index is read to its end
-// for an id no row names, which on a large inventory holds the window longer
-// than it may be held. The loop turns only once the answer is late, and
-// without user input, so a click cannot start a delete meanwhile.
-bool anyReferBeside(trvdb::Connection& c, const std::vector<InUseReference>& references, int id, QString* failed,
-                    trvdb::DbError* error) {
-    bool any = false;
+// One thread kept for the asks beside the loop, so that a quick answer
+// costs no thread's start.
+QThreadPool& besidePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Asks on the kept thread while the window's loop turns, without user input,
+// so a click cannot start a delete meanwhile: a large table read to its end
+// would hold the window longer than it may be held.
+trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id, trvdb::DbError* error) {
+    trvdb::Cursor cur;
     std::exception_ptr thrown;
     std::binary_semaphore finished(0);
-    std::thread worker([&] {
+    besidePool().start([&] {
         try {
-            c.holdWhile([&] { any = anyRefers(c, references, id, failed, error); });
+            cur = refers(c, r, id, error);
         } catch (...) {
             thrown = std::current_exception();
         }
         finished.release();
     });
-    if (!finished.try_acquire_for(std::chrono::milliseconds(5))) {
-        do {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        } while (!finished.try_acquire_for(std::chrono::milliseconds(3)));
+    while (!finished.try_acquire_for(std::chrono::milliseconds(3))) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    worker.join();
     if (thrown) std::rethrow_exception(thrown);
-    return any;
+    return cur;
 }
 
 // Asks, table by table, whether a row refers to the id; every table is
@@ -110,25 +115,29 @@ bool anyReferBeside(trvdb::Connection& c, const std::vector<InUseReference>& ref
 // query failed.
 bool inUse(Test test, int id) {
     const Member& m = memberOf(test);
+    bool any = false;
     try {
         const std::shared_ptr<trvdb::Connection> beside = servingAnyThread();
         trvdb::Connection* c = beside ? beside.get() : core().connectionFor(core().netdb);
         if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
-        QString failed;
-        trvdb::DbError error;
-        const bool any = beside ? anyReferBeside(*c, m.references, id, &failed, &error)
-                                : anyRefers(*c, m.references, id, &failed, &error);
-        if (!failed.isEmpty()) {
-            logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, failed));
-            throw trvdb::NilObjectException(QStringLiteral("query failed: ") + failed);
+        for (const InUseReference& r : m.references) {
+            trvdb::DbError error;
+            const trvdb::Cursor cur =
+                beside && readsToTheEnd(r) ? refersBeside(*c, r, id, &error) : refers(*c, r, id, &error);
+            if (cur.isNil()) {
+                const QString sql = inUseStatement(r.table, r.column);
+                logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
+                throw trvdb::NilObjectException(QStringLiteral("query failed: ") + sql);
+            }
+            if (masterdata::intOf(cur.text(1)) != 0) any = true;
         }
-        return any;
     } catch (const trvdb::NilObjectException&) {
         masterdata::showNoData(m.messageName);
         return true;
     } catch (const std::exception&) {
         return true;
     }
+    return any;
 }
 
 } // namespace
