@@ -30,9 +30,6 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
         // The in-use test of a cost centre, on every row chosen in its list.
         {"idx_vorgang_kostenstelle", "vorgang", "kostenstelle_id"},
-        // The log book's period, a range of the date; on the server its first
-        // 20 characters hold a date with its time of day.
-        {"idx_vorgang_datum", "vorgang", "vorgangdatum", 20},
     };
     return all;
 }

@@ -435,9 +435,9 @@ QString kindsIn(const QList<int>& kinds) {
 
 namespace logbook {
 
-// The days as a range of the date column itself, which its index serves: a
-// date with a time of day begins with its day, so the rows from the first
-// day up to the first text past the last day are those whose first ten
+// The days as a range of the date column itself, which an index of it could
+// serve: a date with a time of day begins with its day, so the rows from the
+// first day up to the first text past the last day are those whose first ten
 // characters lie in the period.
 QString rangeQuery(const QList<int>& kinds) {
     return QLatin1String(kFrom) + QStringLiteral(" where vorgang.vorgangdatum >= ? and vorgang.vorgangdatum < ?") +
