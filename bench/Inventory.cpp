@@ -63,7 +63,7 @@ std::vector<Generated> inventory() {
         {"artikel",
          "artikel_id, ident_nr, benennung1, artikelart_id, hersteller_id, kostenstelle_id, intervall, "
          "status_id, nextkal, rating, kalib_schein, kalib_vorgangid",
-         kGauges,
+         gauges(),
          [date](int i) -> trvdb::Params {
              // Mostly in use; a few of every other state.
              static const int states[] = {1, 1, 1, 1, 1, 1, 4, 4, 2, 3, 5, 6, 7, 8, 1, 4};
@@ -82,11 +82,11 @@ std::vector<Generated> inventory() {
          }},
         {"vorgang",
          "vorgang_id, vorgangdatum, vorgangart_id, artikel_id, user_id, kostenstelle_id, notes, rating",
-         kTransactions,
+         transactions(),
          [date](int i) -> trvdb::Params {
-             return {i, date(i), 1 + i % 14, 1 + i % kGauges, 1, 1 + i % 41, QStringLiteral("Vorgang"), i % 101};
+             return {i, date(i), 1 + i % 14, 1 + i % gauges(), 1, 1 + i % 41, QStringLiteral("Vorgang"), i % 101};
          }},
-        {"kosten", "kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status", kTransactions / 10,
+        {"kosten", "kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status", transactions() / 10,
          [](int i) -> trvdb::Params { return {i, 1 + i % 41, i * 10, 12.5 + i % 7, QStringLiteral("EUR"), 1}; }},
     };
 }
@@ -102,7 +102,7 @@ std::vector<Generated> characteristics() {
              const int k = i - 1;
              return {1 + k / 3, 1 + k / 3 + k % 3};
          }},
-        {"artikelmerkmale", "artikel_id, merkmal_id, typ, status, wert", kGauges * 4,
+        {"artikelmerkmale", "artikel_id, merkmal_id, typ, status, wert", gauges() * 4,
          [](int i) -> trvdb::Params {
              const int k = i - 1;
              const int gauge = 1 + k / 4;
@@ -238,6 +238,24 @@ void copyServerBase() {
 
 } // namespace
 
+int gauges() {
+    static const int n = [] {
+        const QString text = env("TARVELO_BENCH_GAUGES");
+        if (text.isEmpty()) return 50000;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        // Below 20 the inventory has gauge types no gauge has.
+        if (!ok || value < 20 || value > 10000000)
+            die(QStringLiteral("TARVELO_BENCH_GAUGES must be a number of gauges from 20 to 10000000, not ") + text);
+        return value;
+    }();
+    return n;
+}
+
+int transactions() {
+    return gauges() * 10;
+}
+
 void die(const QString& what) {
     std::fprintf(stderr, "bench: %s\n", qPrintable(what));
     std::exit(2);
@@ -272,15 +290,19 @@ void generate(const QString& dir) {
             generateServer(kDatabase);
             return;
         }
+        // The base holds the size it was made for.
         auto admin = serverConnection(QString());
         const bool ready = !admin->query(QStringLiteral("select 1 from information_schema.tables where "
                                                         "table_schema = ? and table_name = 'bench_ready'"),
                                          {QString::fromLatin1(kBaseDatabase)})
-                                .eof();
+                                .eof() &&
+                           admin->query(QStringLiteral("select n from %1.bench_ready").arg(QLatin1String(kBaseDatabase)))
+                                   .integer(1) == gauges();
         if (!ready) {
             generateServer(kBaseDatabase);
             auto base = serverConnection(QString::fromLatin1(kBaseDatabase));
             base->execute(QStringLiteral("create table bench_ready (n int)"));
+            base->execute(QStringLiteral("insert into bench_ready (n) values (?)"), {gauges()});
             base->commit();
         }
         copyServerBase();
@@ -292,7 +314,7 @@ void generate(const QString& dir) {
         return;
     }
     QDir().mkpath(cache);
-    const QString base = cache + QStringLiteral("/inventory-base.rsd");
+    const QString base = cache + QStringLiteral("/inventory-base-%1.rsd").arg(gauges());
     if (!QFile::exists(base)) {
         generateSqlite(base + QStringLiteral(".part"));
         QFile::rename(base + QStringLiteral(".part"), base);

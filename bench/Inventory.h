@@ -9,8 +9,10 @@
 // (the TARVELO_TEST_MYSQL_* variables scripts/test-services.sh writes).
 namespace benchinventory {
 
-constexpr int kGauges = 50000;
-constexpr int kTransactions = 500000;
+// The number of gauges, from TARVELO_BENCH_GAUGES (50,000 unless set), and
+// of transactions, ten per gauge.
+int gauges();
+int transactions();
 constexpr int kCharacteristics = 30;
 
 // Takes --backend=sqlite|mariadb out of the arguments; SQLite without it.
@@ -19,9 +21,9 @@ bool onServer();
 // "sqlite" or "mariadb", as the result lines name it.
 const char* backendName();
 
-// 50,000 gauges of 20 types, 30 manufacturers and 40 cost centres in every
-// state, due dates spread over three years, 500,000 transactions and 50,000
-// cost entries; no search-index rows. SQLite: dir/inventory.rsd; MariaDB: the
+// gauges() gauges of 20 types, 30 manufacturers and 40 cost centres in every
+// state, due dates spread over three years, transactions() transactions and
+// one cost entry per gauge; no search-index rows. SQLite: dir/inventory.rsd; MariaDB: the
 // database trvbench. When TARVELO_BENCH_CACHE names a folder, the first
 // benchmark generates it there (a file, or the database trvbench_base) and
 // the others copy it.

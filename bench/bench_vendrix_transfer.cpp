@@ -66,9 +66,9 @@ void addStagedRows() {
 // What a transfer wrote goes again, so that each run books the same rows.
 void undoTransfer() {
     benchinventory::run({
-        QStringLiteral("delete from vorgangpos where vorgang_id > %1").arg(benchinventory::kTransactions),
-        QStringLiteral("delete from vorgang where vorgang_id > %1").arg(benchinventory::kTransactions),
-        QStringLiteral("delete from kosten where kosten_id > %1").arg(benchinventory::kTransactions / 10),
+        QStringLiteral("delete from vorgangpos where vorgang_id > %1").arg(benchinventory::transactions()),
+        QStringLiteral("delete from vorgang where vorgang_id > %1").arg(benchinventory::transactions()),
+        QStringLiteral("delete from kosten where kosten_id > %1").arg(benchinventory::transactions() / 10),
         QStringLiteral("delete from vendrix"),
         QStringLiteral("delete from vorgangundo"),
         QStringLiteral("delete from pruefer where name1 = 'Labor Weiß'"),

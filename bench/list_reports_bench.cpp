@@ -1,6 +1,7 @@
-// The list window on the benchmark inventory (50,000 gauges): the due list
-// over every gauge, the expenses summary of 500 cost centres over 500,000
-// cost rows, and the spreadsheet export of a 50,000-row gauge list, each
+// The list window on the benchmark inventory (50,000 gauges unless
+// TARVELO_BENCH_GAUGES says otherwise): the due list over every gauge, the
+// expenses summary of 500 cost centres over one cost row per transaction,
+// and the spreadsheet export of a gauge list as long as the inventory, each
 // next to the bare SQL through the back-end's C API (or the bare file write)
 // of the same run and with the longest time the event loop was held.
 //
@@ -25,10 +26,13 @@
 namespace {
 
 constexpr int kCentres = 500;
-constexpr int kCosts = 500000;
+// One cost row per transaction.
+int costRows() {
+    return benchinventory::transactions();
+}
 
-// 500 active cost centres in all, and 500,000 cost rows spread over them:
-// the inventory's 50,000 and one for each later transaction.
+// 500 active cost centres in all, and one cost row per transaction spread
+// over them: the inventory's (one per gauge) and one for each later one.
 void addCosts() {
     auto c = benchinventory::connect();
     const bool server = benchinventory::onServer();
@@ -40,7 +44,7 @@ void addCosts() {
         if (!c->execute(centre, {i, QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0'))}))
             benchinventory::die(c->lastError().message);
     // In the order of the cost centres, so the index grows at its end.
-    const QString perCentre = QString::number(kCosts / kCentres);
+    const QString perCentre = QString::number(costRows() / kCentres);
     const QStringList statements{
         QStringLiteral("update kostenstelle set status_id = 1"),
         QStringLiteral("insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status)"
@@ -48,7 +52,7 @@ void addCosts() {
                        " case when vorgang_id % 50 = 0 then 'CHF' else 'EUR' end, 0"
                        " from vorgang where vorgang_id > %3 and vorgang_id <= %4 order by vorgang_id")
             .arg(server ? QStringLiteral("div") : QStringLiteral("/"), perCentre,
-                 QString::number(benchinventory::kTransactions / 10), QString::number(kCosts)),
+                 QString::number(benchinventory::transactions() / 10), QString::number(costRows())),
     };
     for (const QString& s : statements)
         if (!c->execute(s)) benchinventory::die(c->lastError().message + QStringLiteral(" [") + s + QLatin1Char(']'));
@@ -85,8 +89,8 @@ double bare(const std::function<void()>& fn) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void result(const char* step, const Timing& ours, double bareMs) {
-    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step, benchinventory::backendName(), ours.ms, bareMs,
+void result(const std::string& step, const Timing& ours, double bareMs) {
+    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step.c_str(), benchinventory::backendName(), ours.ms, bareMs,
                 ours.holdMs);
     std::fflush(stdout);
 }
@@ -142,7 +146,7 @@ int main(int argc, char** argv) {
     const double dueBare =
         bestBare([&] { return bare([&] { bench::sink = db.run(dueSql, {QStringLiteral("2099-12-31")}); }); });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
-    result("list report 0, 50000 gauges", due, dueBare);
+    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due, dueBare);
 
     // The expenses summary: a sum per cost centre.
     const Timing costs = best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
@@ -157,16 +161,16 @@ int main(int argc, char** argv) {
         });
     });
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
-    result("list report 5, 500 centres, 500000 costs", costs, costsBare);
+    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs, costsBare);
 
-    // The export of a 50,000-row gauge list, columns 1 to 4.
+    // The export of a gauge list of the inventory's size, columns 1 to 4.
     controls::ListBox list;
     list.setColumnCount(6);
     list.setHasHeading(true);
     for (int c = 0; c < 6; ++c)
         list.setHeading(c, QStringLiteral("Spalte %1").arg(c));
     std::vector<controls::ListBox::NewRow> rows;
-    for (int i = 0; i < benchinventory::kGauges; ++i)
+    for (int i = 0; i < benchinventory::gauges(); ++i)
         rows.push_back({{QString::number(i), QStringLiteral("PM-%1").arg(i, 6, 10, QLatin1Char('0')),
                          QStringLiteral("Bügelmessschraube"), QStringLiteral("Qualitätssicherung"),
                          QStringLiteral("Größ AG"), QStringLiteral("x")}});
@@ -193,7 +197,7 @@ int main(int argc, char** argv) {
             std::fclose(f);
         });
     });
-    result("export, 50000-row gauge list", exported, writeBare);
+    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported, writeBare);
 
     delete w;
     App.reset();

@@ -44,7 +44,7 @@ void addBusyGaugeAndJournal() {
     for (int first = 0; first < kBusyTransactions; first += 500) {
         QStringList transactions, costs;
         for (int i = first; i < first + 500; ++i) {
-            const int id = benchinventory::kTransactions + 1 + i;
+            const int id = benchinventory::transactions() + 1 + i;
             transactions << QStringLiteral("(%1,'2023-%2-%3',%4,%5,1,1,2,'Vorgang',%6)")
                                 .arg(id)
                                 .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
@@ -52,7 +52,7 @@ void addBusyGaugeAndJournal() {
                                 .arg(1 + i % 14)
                                 .arg(kBusyGauge)
                                 .arg(i % 101);
-            costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)").arg(benchinventory::kTransactions + i).arg(id).arg(10 + i % 90);
+            costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)").arg(benchinventory::transactions() + i).arg(id).arg(10 + i % 90);
         }
         statements << QStringLiteral(
                           "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
                     controls::waitForAllJobs(3600000);
                 },
                 [&bare] {
-                    bare.run(logbook::rangeQuery(kEveryKind), {QString::fromLatin1(kFrom), QString::fromLatin1(kTo)});
+                    bare.run(logbook::rangeQuery(kEveryKind),
+                             logbook::rangeValues(QString::fromLatin1(kFrom), QString::fromLatin1(kTo)));
                 },
                 1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }});
 

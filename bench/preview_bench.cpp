@@ -1,4 +1,5 @@
-// The gauge list preview of a main list of 50,000 gauges: the print command
+// The gauge list preview of a main list as long as the benchmark inventory
+// (50,000 gauges unless TARVELO_BENCH_GAUGES says otherwise): the print command
 // opens the preview, which takes the list's rows, builds the report and
 // shows it; next to reading the same cells bare.
 //
@@ -7,6 +8,8 @@
 // The list preview reads no database: its rows come from the main list, so
 // both back-ends measure the same work on the same rows. "ours" runs until
 // the whole list is in the window and its first screen is shown.
+#include "Inventory.h"
+
 #include "app/Application.h"
 #include "controls/EditField.h"
 #include "mainwindow/Window1.h"
@@ -27,17 +30,16 @@
 
 namespace {
 
-constexpr int kGauges = 50000;
-
 void fillList(Window1* w) {
     std::vector<controls::ListBox::NewRow> rows;
-    rows.reserve(kGauges);
+    const int gauges = benchinventory::gauges();
+    rows.reserve(gauges);
     const QStringList types = {QStringLiteral("Messschieber"), QString::fromUtf8("Bügelmessschraube"),
                                QStringLiteral("Lehrring")};
     const QStringList centres = {QStringLiteral("Dreherei"), QString::fromUtf8("Qualitätssicherung"),
                                  QStringLiteral("PMA")};
     const QStringList makers = {QStringLiteral("M1"), QString::fromUtf8("Größ AG"), QStringLiteral("M2")};
-    for (int i = 0; i < kGauges; ++i)
+    for (int i = 0; i < gauges; ++i)
         rows.push_back({{QString::number(i + 1), QStringLiteral("PM-%1").arg(i + 1, 6, 10, QLatin1Char('0')),
                          types[i % 3], centres[i % 3], makers[i % 3], QStringLiteral("2025-01-01")}});
     w->ListeListBox1->deleteAllRows();
@@ -199,9 +201,9 @@ int main(int argc, char** argv) {
         hold = std::max(hold, meter.measure(openPreview));
         closePreview();
     }
-    std::printf("RESULT\tpreview_list_50000\t%s\t%.1f\t%.1f\t%.1f\n", backend.c_str(),
+    std::printf("RESULT\tpreview_list_%d\t%s\t%.1f\t%.1f\t%.1f\n", benchinventory::gauges(), backend.c_str(),
                 collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], hold);
-    std::printf("NOTE\tpreview_list_50000\t%s\tthe text set into a bare text area: %.1f ms\n", backend.c_str(),
+    std::printf("NOTE\tpreview_list_%d\t%s\tthe text set into a bare text area: %.1f ms\n", benchinventory::gauges(), backend.c_str(),
                 areaAlone);
     // For scale as well: the window itself, opened on an empty main list.
     w->ListeListBox1->deleteAllRows();
@@ -215,7 +217,7 @@ int main(int argc, char** argv) {
         closePreview();
         QApplication::processEvents();
     }
-    std::printf("NOTE\tpreview_list_50000\t%s\tthe preview opened on an empty list: %.1f ms\n", backend.c_str(),
+    std::printf("NOTE\tpreview_list_%d\t%s\tthe preview opened on an empty list: %.1f ms\n", benchinventory::gauges(), backend.c_str(),
                 windowAlone);
     return 0;
 }

@@ -6,7 +6,8 @@
 # listens on TARVELO_TEST_MYSQL_PORT (33306 unless set). Each benchmark
 # prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
 # lines (and MEMORY<TAB>what<TAB>backend<TAB>MB lines); arguments after the
-# script's name go to every benchmark (e.g. --filter=<text>).
+# script's name go to every benchmark (e.g. --filter=<text>). The inventory
+# holds TARVELO_BENCH_GAUGES gauges (50,000 unless set), ten transactions each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -63,6 +64,7 @@ done
 rm -rf "$TARVELO_BENCH_CACHE"
 
 echo
+echo "inventory: ${TARVELO_BENCH_GAUGES:-50000} gauges"
 awk -F'\t' '
   function cell(v) { return v == "-" ? "-" : sprintf(v < 10 ? "%.2f ms" : "%.1f ms", v) }
   BEGIN {

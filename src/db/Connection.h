@@ -75,7 +75,15 @@ class Connection {
 
     const DbError& lastError() const { return error_; }
 
+    // Told the text of each statement the back-end is asked to prepare, not
+    // of one the connection had kept: shows what its statement cache keeps.
+    using PrepareHook = std::function<void(const QString& sql)>;
+    void setPrepareHook(PrepareHook hook) { prepareHook_ = std::move(hook); }
+
   protected:
+    void notePrepare(const QString& sql) const {
+        if (prepareHook_) prepareHook_(sql);
+    }
     void setError(int code, const QString& message, const QString& statement) {
         error_ = DbError{code == 0 ? -1 : code, message, statement};
     }
@@ -87,6 +95,7 @@ class Connection {
     // The guards open on this connection, and whether their group failed.
     int openGroups_ = 0;
     bool groupFailed_ = false;
+    PrepareHook prepareHook_;
 };
 
 // The one guard of statements that stand or fall together, in both

@@ -1,8 +1,8 @@
 #include "db/MysqlConnection.h"
 
 #include "db/Encoding.h"
+#include "db/StatementCache.h"
 
-#include <QHash>
 #include <mysql.h>
 
 #include <cstring>
@@ -15,15 +15,13 @@ struct MysqlConnection::Impl {
     // Statements prepared once and used again, as on the file database: a
     // prepare is a round trip to the server, and the jobs that write row
     // after row send a few texts many times.
-    QHash<QByteArray, MYSQL_STMT*> kept;
-    static constexpr qsizetype kMaxKept = 64;
+    StatementCache<MYSQL_STMT*> kept{closeStatement};
+    static void closeStatement(MYSQL_STMT* st) { mysql_stmt_close(st); }
 
     // A statement of the text; taken out while in use, so a nested use of
     // the same text prepares one of its own. Null when it cannot be made.
     MYSQL_STMT* take(const QByteArray& text, bool* prepared) {
-        if (const auto it = kept.find(text); it != kept.end()) {
-            MYSQL_STMT* st = it.value();
-            kept.erase(it);
+        if (MYSQL_STMT* st = kept.take(text)) {
             *prepared = true;
             return st;
         }
@@ -34,11 +32,11 @@ struct MysqlConnection::Impl {
     void giveBack(const QByteArray& text, MYSQL_STMT* st, bool clean) {
         if (!st) return;
         mysql_stmt_free_result(st);
-        if (!clean || kept.size() >= kMaxKept || kept.contains(text)) {
+        if (!clean) {
             mysql_stmt_close(st);
             return;
         }
-        kept.insert(text, st);
+        kept.giveBack(text, st);
     }
     // The statement of one call, given back at its end: kept when the call
     // went through, closed when it failed.
@@ -49,11 +47,7 @@ struct MysqlConnection::Impl {
         bool clean = false;
         ~Lease() { d->giveBack(text, s, clean); }
     };
-    void clearKept() {
-        for (MYSQL_STMT* st : std::as_const(kept))
-            mysql_stmt_close(st);
-        kept.clear();
-    }
+    void clearKept() { kept.clear(); }
 };
 
 MysqlConnection::MysqlConnection() : d(std::make_unique<Impl>()) {}
@@ -175,8 +169,11 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
         return false;
     };
     if (!st) return fail(sql);
-    if (!prepared && mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        return fail(sql);
+    if (!prepared) {
+        notePrepare(sql);
+        if (mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            return fail(sql);
+    }
     if (mysql_stmt_param_count(st) != static_cast<unsigned long>(params.size())) {
         setError(-1, QStringLiteral("wrong number of bound values"), sql);
         return false;

@@ -176,6 +176,7 @@ bool OdbcConnection::run(const QString& sql, const Params& params, ResultSet* ou
         rc = SQLExecDirect(st.h, reinterpret_cast<SQLCHAR*>(text.data()),
                            static_cast<SQLINTEGER>(text.size()));
     } else {
+        notePrepare(sql);
         if (!SQL_SUCCEEDED(SQLPrepare(st.h, reinterpret_cast<SQLCHAR*>(text.data()),
                                       static_cast<SQLINTEGER>(text.size()))))
             return fail();

@@ -1,69 +1,53 @@
 #include "db/SqliteConnection.h"
 
-#include <QHash>
+#include "db/StatementCache.h"
+
 #include <sqlite3.h>
 
 namespace trvdb {
 
 namespace {
-
-// Statements prepared once and used again: the jobs that write row after
-// row (the index rebuild, the rating) send a few texts many times.
-class StatementCache {
-  public:
-    ~StatementCache() { clear(); }
-    // A statement of the text; taken out while in use, so a nested use of the
-    // same text prepares one of its own.
-    int take(sqlite3* db, const QByteArray& text, sqlite3_stmt** out) {
-        if (const auto it = kept_.find(text); it != kept_.end()) {
-            *out = it.value();
-            kept_.erase(it);
-            return SQLITE_OK;
-        }
-        return sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), out, nullptr);
-    }
-    void giveBack(const QByteArray& text, sqlite3_stmt* s) {
-        if (!s) return;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        if (kept_.size() >= kMaxKept || kept_.contains(text)) {
-            sqlite3_finalize(s);
-            return;
-        }
-        kept_.insert(text, s);
-    }
-    void clear() {
-        for (sqlite3_stmt* s : std::as_const(kept_))
-            sqlite3_finalize(s);
-        kept_.clear();
-    }
-
-  private:
-    static constexpr qsizetype kMaxKept = 64;
-    QHash<QByteArray, sqlite3_stmt*> kept_;
-};
-
+using Statements = StatementCache<sqlite3_stmt*>;
+void finalize(sqlite3_stmt* s) {
+    sqlite3_finalize(s);
+}
 } // namespace
 
 struct SqliteConnection::Impl {
     sqlite3* db = nullptr;
-    StatementCache statements;
+    Statements statements{finalize};
 };
 
 namespace {
 
-// A statement of the cache, given back (reset, without its values) at the end of the call.
+// A statement of the cache, given back (reset, without its values) at the
+// end of the call when the call went through; a failed one is finalized.
 class Stmt {
   public:
-    Stmt(StatementCache& cache, QByteArray text) : cache_(cache), text_(std::move(text)) {}
-    ~Stmt() { cache_.giveBack(text_, s); }
+    Stmt(Statements& cache, QByteArray text) : cache_(cache), text_(std::move(text)) {}
+    ~Stmt() {
+        if (!s) return;
+        if (!clean) {
+            sqlite3_finalize(s);
+            return;
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        cache_.giveBack(text_, s);
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    int prepare(sqlite3* db) { return cache_.take(db, text_, &s); }
+    // `prepared` learns of a statement that had to be prepared afresh.
+    int prepare(sqlite3* db, const std::function<void()>& prepared) {
+        if ((s = cache_.take(text_))) return SQLITE_OK;
+        prepared();
+        return sqlite3_prepare_v2(db, text_.constData(), static_cast<int>(text_.size()), &s, nullptr);
+    }
     sqlite3_stmt* s = nullptr;
+    bool clean = false;
 
   private:
-    StatementCache& cache_;
+    Statements& cache_;
     QByteArray text_;
 };
 
@@ -154,7 +138,7 @@ bool SqliteConnection::execute(const QString& sql, const Params& params) {
         }
     }
     Stmt st(d->statements, sql.toUtf8());
-    int rc = st.prepare(d->db);
+    int rc = st.prepare(d->db, [&] { notePrepare(sql); });
     if (rc == SQLITE_OK && st.s) rc = bindAll(st.s, params);
     if (rc == SQLITE_OK && st.s) {
         do {
@@ -169,6 +153,7 @@ bool SqliteConnection::execute(const QString& sql, const Params& params) {
                  sql);
         return false;
     }
+    st.clean = true;
     return true;
 }
 
@@ -184,7 +169,7 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
         return {};
     }
     Stmt st(d->statements, sql.toUtf8());
-    int rc = st.prepare(d->db);
+    int rc = st.prepare(d->db, [&] { notePrepare(sql); });
     if (rc == SQLITE_OK && !st.s) rc = SQLITE_MISUSE; // empty statement text
     if (rc == SQLITE_OK) rc = bindAll(st.s, params);
     auto rs = std::make_shared<ResultSet>();
@@ -213,6 +198,7 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
                  sql);
         return {};
     }
+    st.clean = true;
     return Cursor(std::move(rs));
 }
 

@@ -53,7 +53,8 @@ void run(const Search& search) {
         query.sql = search.statement.sql;
         query.params = search.statement.params;
         query.current = current;
-        query.meanwhile = [list] { list->deleteAllRows(); };
+        // The old rows go while the back-end works, a slice at a time.
+        query.meanwhile = [list] { list->deleteAllRows(giveWay); };
         query.yield = giveWay;
         // The gauge list's nine cells, then the index query's other twenty.
         query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {

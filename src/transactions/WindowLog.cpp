@@ -435,11 +435,21 @@ QString kindsIn(const QList<int>& kinds) {
 
 namespace logbook {
 
+// The days as a range of the date column itself, which an index of it could
+// serve: a date with a time of day begins with its day, so the rows from the
+// first day up to the first text past the last day are those whose first ten
+// characters lie in the period.
 QString rangeQuery(const QList<int>& kinds) {
-    return QLatin1String(kFrom) +
-           QStringLiteral(" where substr(vorgang.vorgangdatum, 1, 10) >= ?"
-                          " and substr(vorgang.vorgangdatum, 1, 10) <= ?") +
+    return QLatin1String(kFrom) + QStringLiteral(" where vorgang.vorgangdatum >= ? and vorgang.vorgangdatum < ?") +
            kindsIn(kinds);
+}
+
+trvdb::Params rangeValues(const QString& firstDay, const QString& lastDay) {
+    // The last day with its last character raised: no text of ten characters
+    // lies between the two.
+    QString past = lastDay.left(10);
+    if (!past.isEmpty()) past[past.size() - 1] = QChar(char16_t(past.back().unicode() + 1));
+    return {firstDay, past};
 }
 
 QString dayQuery() {
@@ -664,7 +674,7 @@ void ClassLoadHistorieLog::Event_Run() {
             // No kind chosen: nothing to list, and no query a back-end may refuse.
             if (kinds.isEmpty()) return false;
             sql = logbook::rangeQuery(kinds);
-            params = {w->dateselected1, w->dateselected2};
+            params = logbook::rangeValues(w->dateselected1, w->dateselected2);
             return true;
         },
         [this] { giveWay(); });

@@ -6,6 +6,7 @@
 #include "controls/Job.h"
 #include "controls/ListBox.h"
 #include "controls/StaticText.h"
+#include "db/Connection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -92,8 +93,10 @@ class ClassLoadHistorieLog0 : public controls::Job {
 
 namespace logbook {
 
-// The range query of the log book for a period and a kind list (not empty).
+// The range query of the log book for a period and a kind list (not empty),
+// and its two values for the first and the last day (yyyy-MM-dd) of the period.
 QString rangeQuery(const QList<int>& kinds);
+trvdb::Params rangeValues(const QString& firstDay, const QString& lastDay);
 // The one-day query; its one value is the day's text followed by "%".
 QString dayQuery();
 

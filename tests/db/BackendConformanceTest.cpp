@@ -417,6 +417,51 @@ INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
 
+// The back-ends that keep prepared statements for the next call.
+class KeptStatements : public Conformance {};
+
+// A long session uses more texts than the cache holds: what is used now stays
+// kept, what was used longest ago makes room, and a failed run is not kept.
+TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
+    QStringList prepared;
+    c->setPrepareHook([&](const QString& sql) { prepared << sql; });
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n) values (1, 'one', 11)")));
+    const auto read = [&](const QString& sql) {
+        auto cur = c->query(sql, {1});
+        EXPECT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+        return cur.isNil() || cur.eof() ? QStringLiteral("-") : cur.text(1);
+    };
+    const QString often = QStringLiteral("select name from t where id = ?");
+    const auto other = [](int k) { return QStringLiteral("select n from t where id = ? and %1 = %1").arg(k); };
+    EXPECT_EQ(read(often), "one");
+    for (int k = 0; k < 100; ++k) {
+        EXPECT_EQ(read(other(k)), "11");
+        if (k % 8 == 0) {
+            EXPECT_EQ(read(often), "one");
+        }
+    }
+    const QString late = QStringLiteral("select n + 1 from t where id = ?");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(read(late), "12");
+    EXPECT_EQ(prepared.count(often), 1);
+    EXPECT_EQ(prepared.count(late), 1);
+    EXPECT_EQ(read(other(99)), "11");
+    EXPECT_EQ(prepared.count(other(99)), 1);
+    EXPECT_EQ(read(other(0)), "11"); // used longest ago: made room
+    EXPECT_EQ(prepared.count(other(0)), 2);
+
+    const QString insert = QStringLiteral("insert into t (id, name) values (?, ?)");
+    ASSERT_TRUE(c->execute(insert, {2, QStringLiteral("two")}));
+    EXPECT_FALSE(c->execute(insert, {2, QStringLiteral("again")})); // key taken
+    ASSERT_TRUE(c->execute(insert, {3, QStringLiteral("three")})) << c->lastError().message.toStdString();
+    EXPECT_EQ(prepared.count(insert), 2);
+    EXPECT_EQ(c->query(QStringLiteral("select count(*) from t where id >= ?"), {1}).integer(1), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Mysql),
+                         [](const auto& info) { return std::string(testenv::kindName(info.param)); });
+
 TEST(OdbcConnectionString, BracesValuesThatWouldAddAttributes) {
     EXPECT_EQ(trvdb::OdbcConnection::connectionString("trvdb30", "admin", "secret"),
               "DSN=trvdb30;UID=admin;PWD=secret");

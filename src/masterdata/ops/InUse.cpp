@@ -1,8 +1,17 @@
 #include "masterdata/ops/InUse.h"
 
 #include "core/Core.h"
+#include "core/Indexes.h"
+#include "core/Log.h"
 #include "masterdata/ops/LoaderSupport.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <semaphore>
 #include <stdexcept>
 
 namespace {
@@ -41,6 +50,63 @@ const Member& memberOf(Test test) {
     throw std::logic_error("not an in-use test");
 }
 
+// Whether a row of the table refers to the id; nil when the query failed.
+trvdb::Cursor refers(trvdb::Connection& c, const InUseReference& r, int id, trvdb::DbError* error) {
+    return c.queryReporting(inUseStatement(r.table, r.column), {id}, *error);
+}
+
+// A table with a row per transaction (or per step of one) whose column no
+// index serves: an id no row names reads it to its end.
+bool readsToTheEnd(const InUseReference& r) {
+    if (std::strcmp(r.table, "vorgang") != 0 && std::strcmp(r.table, "vorgangpos") != 0) return false;
+    for (const schema::Index& i : schema::secondaryIndexes())
+        if (std::strcmp(i.table, r.table) == 0 && std::strcmp(i.column, r.column) == 0) return false;
+    return true;
+}
+
+// The connection of the open database when it takes calls from any thread.
+std::shared_ptr<trvdb::Connection> servingAnyThread() {
+    Core& c = core();
+    std::shared_ptr<trvdb::Connection> conn = c.netdb == 1 ? c.db1 : c.netdb == 2 ? c.db2 : c.db;
+    if (!conn || conn.get() != c.connectionFor(c.netdb) || !conn->servesAnyThread()) return nullptr;
+    return conn;
+}
+
+// One thread kept for the asks beside the loop, so that a quick answer
+// costs no thread's start.
+QThreadPool& besidePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Asks on the kept thread while the window's loop turns, without user input,
+// so a click cannot start a delete meanwhile: a large table read to its end
+// would hold the window longer than it may be held.
+trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id, trvdb::DbError* error) {
+    trvdb::Cursor cur;
+    std::exception_ptr thrown;
+    std::binary_semaphore finished(0);
+    besidePool().start([&] {
+        try {
+            cur = refers(c, r, id, error);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        finished.release();
+    });
+    while (!finished.try_acquire_for(std::chrono::milliseconds(3))) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+    return cur;
+}
+
 // Asks, table by table, whether a row refers to the id; every table is
 // asked. Whether one row exists is all a count would tell, and it stops at
 // the first row: a user named by every transaction is answered as quickly
@@ -51,10 +117,19 @@ bool inUse(Test test, int id) {
     const Member& m = memberOf(test);
     bool any = false;
     try {
+        const std::shared_ptr<trvdb::Connection> beside = servingAnyThread();
+        trvdb::Connection* c = beside ? beside.get() : core().connectionFor(core().netdb);
+        if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
         for (const InUseReference& r : m.references) {
-            trvdb::Cursor c = core().SQLSELEKT(inUseStatement(r.table, r.column), core().netdb, {id});
-            if (masterdata::intOf(c.text(1)) != 0) any = true;
-            c.close();
+            trvdb::DbError error;
+            const trvdb::Cursor cur =
+                beside && readsToTheEnd(r) ? refersBeside(*c, r, id, &error) : refers(*c, r, id, &error);
+            if (cur.isNil()) {
+                const QString sql = inUseStatement(r.table, r.column);
+                logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
+                throw trvdb::NilObjectException(QStringLiteral("query failed: ") + sql);
+            }
+            if (masterdata::intOf(cur.text(1)) != 0) any = true;
         }
     } catch (const trvdb::NilObjectException&) {
         masterdata::showNoData(m.messageName);

@@ -111,9 +111,12 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
                 const std::function<void()>& between, qint64 stepMs) {
+    // Each bound a query of its own: the single-user file answers one from
+    // the key at once, but both in one query by reading the whole table.
     trvdb::Cursor bounds = core().SQLSELEKT(
-        table == Table::Transactions ? QStringLiteral("select min(vorgang_id), max(vorgang_id) from vorgang")
-                                     : QStringLiteral("select min(artikel_id), max(artikel_id) from artikel"),
+        table == Table::Transactions
+            ? QStringLiteral("select (select min(vorgang_id) from vorgang), (select max(vorgang_id) from vorgang)")
+            : QStringLiteral("select (select min(artikel_id) from artikel), (select max(artikel_id) from artikel)"),
         core().netdb);
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
