@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -11,8 +12,26 @@ QString logFilePath() {
            QStringLiteral("/Tarvelo.log");
 }
 
+namespace {
+
+QString withoutValues(const QString& line) {
+    // A server's duplicate-key refusal quotes the value that clashed (an
+    // ident, a name the user typed): the log keeps the key's name alone. The
+    // key's name comes last in the refusal, so a quote inside the value
+    // cannot end it early.
+    static const QRegularExpression duplicate(
+        QStringLiteral("Duplicate entry '.*' for key '([^']*)'"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString out = line;
+    out.replace(duplicate, QStringLiteral("a row with the same value for key '\\1' exists already"));
+    return out;
+}
+
+} // namespace
+
 void logLine(const QString& line) {
-    const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line;
+    const QString stamped =
+        QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + withoutValues(line);
     qWarning().noquote() << stamped;
     const QString path = logFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -118,6 +118,39 @@ TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
     EXPECT_EQ(reader->query(QStringLiteral("select count(*) from t where name = 'attempt'")).integer(1), 1)
         << "the first attempt's row must not stay";
     EXPECT_EQ(reader->query(QStringLiteral("select id from t where name = 'attempt'")).integer(1), 12);
+
+// A value a unique key refused is what the user typed: the log names the
+// key and never the value, whether the clash was run again or refused.
+TEST_P(SqlOperations, TheLogNamesADuplicateKeyButNotItsValue) {
+    std::unique_ptr<trvdb::Connection> c = backend->connect();
+    ASSERT_TRUE(c->execute(QStringLiteral("create table u (id integer primary key, name varchar(60))")));
+    ASSERT_TRUE(c->execute(QStringLiteral("create unique index u_name on u (name)")));
+    ASSERT_TRUE(c->commit());
+    const QString typed = QStringLiteral("Geheim 'Mueller' for key 'x' 4711");
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into u (id, name) values (?, ?)"), 1, {1, typed}));
+    QFile log(logFilePath());
+    const qint64 from = log.exists() ? log.size() : 0;
+
+    EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into u (id, name) values (?, ?)"), 1, {2, typed}));
+    int attempts = 0;
+    EXPECT_TRUE(newids::retryClashes(QStringLiteral("T"), [&] {
+        ++attempts;
+        return App.SQLEXE(kind, QStringLiteral("insert into u (id, name) values (?, ?)"), 1,
+                          {attempts + 1, attempts == 1 ? typed : QStringLiteral("frei")});
+    }));
+    EXPECT_EQ(attempts, 2);
+
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.seek(from));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("statement failed")) << text.toStdString();
+    EXPECT_TRUE(text.contains("clash with another desk, attempt 1")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Geheim")) << text.toStdString();
+    EXPECT_FALSE(text.contains("4711")) << text.toStdString();
+    if (GetParam() != BackendKind::SqliteFile) {
+        EXPECT_EQ(text.count("a row with the same value for key 'u_name' exists already"), 3)
+            << text.toStdString();
+    }
 }
 
 TEST_P(SqlOperations, RejectedStatementRollsBackItsGroupAndSkipsTheRest) {

@@ -156,6 +156,21 @@ TEST_P(CertificateOps, AFailedInUseTestKeepsTheFileInUseAndIsToldOnce) {
     EXPECT_EQ(scanFlags, (QList<bool>{true, false}));
 }
 
+// The archive's twin: its files are tested against the transactions, and a
+// test that fails keeps them in use too.
+TEST_P(CertificateOps, AFailedArchiveInUseTestKeepsTheArchivedFileInUseAndIsToldOnce) {
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/ARCHIVE")));
+    write(folder + QStringLiteral("/A.pdf"), "a");
+    write(folder + QStringLiteral("/ARCHIVE/B.pdf"), "b");
+    write(folder + QStringLiteral("/ARCHIVE/C.pdf"), "c");
+    exec(QStringLiteral("alter table vorgang rename to vorgang_alt"));
+    scan();
+    // Folder: A 1 (no gauge names it), ARCHIVE 2 (dropped); archive: B 3, C 4.
+    EXPECT_EQ(listRows(), (QStringList{"1|A.pdf|0", "3|B.pdf|3", "4|C.pdf|3"}));
+    EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:ClassLoadKSFiles:InUseKSArchive"});
+    EXPECT_EQ(scanFlags, (QList<bool>{true, false}));
+}
+
 TEST_P(CertificateOps, TheSingleFileJobAddsTheNextIdAndWaitsForARunningScan) {
     exec(QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values (7, 'a.pdf', 0)"));
     (new ClassUpdateKSFiles(u("Prüf'schein 1.pdf")))->Run();

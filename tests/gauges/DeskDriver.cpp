@@ -4,9 +4,12 @@
 // saves gauges through the Edit tab's add road and prints "stored N",
 // "exists N" and every other box text on its own line.
 //   tarvelo-desk-driver <odbc|mysql> <database> turns <count>
-// issues, returns, locks and unlocks gauges 1 to 3 through the toolbar and
-// the dialog it opens, with a pause between the opening and OK; prints
-// "refused N" (the gauge's state had changed meanwhile) and every other box.
+// issues, returns, locks, unlocks, checks and undoes gauges 1 to 3 through
+// the toolbar and the dialog it opens, the check wizard and the undo window,
+// with a pause between the opening and OK; prints "refused N" (the gauge's
+// state or last transaction had changed meanwhile) and every other box.
+//   tarvelo-desk-driver <odbc|mysql> <database> <lock|check|undo> <gauge>
+// does that one thing to the gauge; prints "stood 0|1" and every box.
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/GaugeEditTab.h"
@@ -15,8 +18,12 @@
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
 #include "transactions/OneStepDialogWindows.h"
+#include "transactions/OneStepDialogs.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/wizzard12.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -32,39 +39,122 @@ OneStepDialog* openOneStep() {
     return nullptr;
 }
 
+const char* const kIdents[] = {"PM-001", "PM-002", "PM-ÄÖ"};
+
+// The gauge selected in the main window, as a click on its row leaves it.
+void select(Window1* w, int gauge) {
+    App.index = gauge;
+    App.toolid = QString::fromUtf8(kIdents[gauge - 1]);
+    w->indextext->setText(QString::number(gauge));
+}
+
+// The check wizard's last step confirmed for the gauge, without costs or
+// certificate.
+bool check(int gauge) {
+    wizzard12* wz = wizzard12::get();
+    wz->index = gauge;
+    wz->StaticText1->setText(QString::number(gauge));
+    return AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, QString(), false,
+                           0);
+}
+
+// The gauge's row picked in the undo window and "Rückgängig" confirmed; false
+// when the window lists none for it.
+bool undo(int gauge, controls::RecordingResponder& responder) {
+    UndoVorgang* u = UndoVorgang::get();
+    LoadUndoVorgangListbox();
+    const QString ident = QString::fromUtf8(kIdents[gauge - 1]);
+    for (int row = 0; row < u->ListBox1->listCount(); ++row) {
+        if (u->ListBox1->cell(row, 0) != ident) continue;
+        u->ListBox1->setListIndex(row);
+        if (!u->PushButton2->isEnabled()) return false;
+        const std::size_t shown = responder.shown.size();
+        responder.queueAnswer(0);
+        // The main list is not reloaded afterwards.
+        const int view = App.selecttype;
+        App.selecttype = 9;
+        u->PushButton2->click();
+        App.selecttype = view;
+        // An undo that did not stand has said why.
+        for (std::size_t i = shown; i < responder.shown.size(); ++i)
+            if (responder.shown[i].kind == controls::DialogKind::Stop) return false;
+        return true;
+    }
+    return false;
+}
+
+// Our refusals of a transaction whose gauge another desk changed meanwhile.
+bool refusal(const QString& text) {
+    return text.startsWith(QString::fromUtf8("Das Prüfmittel ")) &&
+           (text.contains(QLatin1String("Status")) || text.contains(QString::fromUtf8("rückgängig")));
+}
+
+void printBoxes(const controls::RecordingResponder& responder, int* refused) {
+    for (const auto& r : responder.shown) {
+        // The undo's own question is answered, not reported.
+        if (r.kind == controls::DialogKind::Question) continue;
+        if (refused && refusal(r.text))
+            ++*refused;
+        else if (r.kind != controls::DialogKind::Note)
+            std::printf("box %s\n", r.text.toUtf8().constData());
+    }
+}
+
 int turns(Window1* w, controls::RecordingResponder& responder, int count) {
-    static const char* const idents[] = {"PM-001", "PM-002", "PM-ÄÖ"};
     QRandomGenerator random(static_cast<quint32>(QCoreApplication::applicationPid()));
     int refused = 0;
     for (int i = 0; i < count; ++i) {
-        const int gauge = random.bounded(3);
-        App.index = gauge + 1;
-        App.toolid = QString::fromUtf8(idents[gauge]);
-        w->indextext->setText(QString::number(App.index));
+        const int gauge = random.bounded(3) + 1;
+        select(w, gauge);
         responder.shown.clear();
-        const bool issueTool = random.bounded(2) == 0;
-        w->Toolbar11_Action(issueTool ? w->Toolbar11->TBCheckout : w->Toolbar11->TBLock);
-        // The user reads the dialog while the other desks go on.
-        QThread::msleep(random.bounded(4));
-        if (WindowAusgabe* d = WindowAusgabe::current()) {
-            d->PopupMenuUser->setListIndex(1);
-            d->PushAusgabe->click();
-            if (WindowAusgabe::current()) d->PushButton2->click();
-        } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
-            d->PushRuecknahme->click();
-            if (WindowRuecknahme::current()) d->PushButton2->click();
-        } else if (OneStepDialog* d = openOneStep()) {
-            d->PushButton1->click();
-            if (d->isVisible()) d->PushButton2->click();
+        const int turn = random.bounded(6);
+        if (turn == 4) {
+            check(gauge);
+        } else if (turn == 5) {
+            undo(gauge, responder);
+        } else {
+            w->Toolbar11_Action(turn < 2 ? w->Toolbar11->TBCheckout : w->Toolbar11->TBLock);
+            // The user reads the dialog while the other desks go on.
+            QThread::msleep(random.bounded(4));
+            if (WindowAusgabe* d = WindowAusgabe::current()) {
+                d->PopupMenuUser->setListIndex(1);
+                d->PushAusgabe->click();
+                if (WindowAusgabe::current()) d->PushButton2->click();
+            } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
+                d->PushRuecknahme->click();
+                if (WindowRuecknahme::current()) d->PushButton2->click();
+            } else if (OneStepDialog* d = openOneStep()) {
+                d->PushButton1->click();
+                if (d->isVisible()) d->PushButton2->click();
+            }
         }
-        for (const auto& r : responder.shown) {
-            if (r.text.startsWith(QString::fromUtf8("Das Prüfmittel ")) && r.text.contains("Status"))
-                ++refused;
-            else if (r.kind != controls::DialogKind::Note)
-                std::printf("box %s\n", r.text.toUtf8().constData());
-        }
+        printBoxes(responder, &refused);
     }
     return refused;
+}
+
+// One lock, check or undo of the gauge.
+int once(Window1* w, controls::RecordingResponder& responder, const QString& what, int gauge) {
+    select(w, gauge);
+    App.statuspm = 1;
+    bool stood = false;
+    if (what == QLatin1String("lock")) {
+        showDialogSperren();
+        if (OneStepDialog* d = openOneStep()) {
+            d->PushButton1->click();
+            stood = !d->isVisible();
+            if (d->isVisible()) d->PushButton2->click();
+        }
+    } else if (what == QLatin1String("check")) {
+        stood = check(gauge);
+    } else if (what == QLatin1String("undo")) {
+        stood = undo(gauge, responder);
+    } else {
+        return 2;
+    }
+    std::printf("stood %d\n", stood ? 1 : 0);
+    printBoxes(responder, nullptr);
+    return 0;
 }
 
 } // namespace
@@ -88,6 +178,9 @@ int main(int argc, char** argv) {
     App.pref_databaseuser = QStringLiteral("desk");
     App.pref_waehrung = QStringLiteral("EUR");
     App.selecttype = 10; // no list load after a save
+    // One installation key for every desk: each undo window lists every
+    // gauge's journal row.
+    App.stationkey = QStringLiteral("desks");
     Window1* w = Window1::get();
     LoadHerstellerPopup();
     LoadKSTPopup();
@@ -98,6 +191,8 @@ int main(int argc, char** argv) {
         std::printf("refused %d\n", turns(w, responder, count));
         return 0;
     }
+    if (prefix == QLatin1String("lock") || prefix == QLatin1String("check") || prefix == QLatin1String("undo"))
+        return once(w, responder, prefix, count);
 
     int stored = 0;
     int exists = 0;

@@ -172,7 +172,7 @@ TEST_P(Everyday, RestoringAGaugeNeverStoredKeepsItsDueDate) {
 }
 
 TEST_P(Everyday, IntervalExtensionCountsFromToday) {
-    exec(QStringLiteral("update artikel set nextkal = '2011-01-01', status_id = 4 where artikel_id = 3"));
+    exec(QStringLiteral("update artikel set nextkal = '2011-01-01', status_id = 1 where artikel_id = 3"));
     setNow(QDateTime(QDate(2010, 5, 10), QTime(14, 0)));
     wizzard14* w = wizzard14::get();
     for (int m = 1; m <= 12; ++m)
@@ -183,11 +183,11 @@ TEST_P(Everyday, IntervalExtensionCountsFromToday) {
     EXPECT_EQ(vorgang(6, "vorgangdatum, vorgangart_id, user_id, kostenstelle_id, notes, datum_erstellt"),
               QString::fromUtf8("2010-05-10|13|0||Prüfzeitraum verlängert. %1|2010-05-10").arg(remark));
     EXPECT_EQ(gauge(3, "nextkal, status_id, vorgangart_id, vorgang_id, kostenstelle_id"),
-              "2010-08-10|4|13|6|6");
+              "2010-08-10|1|13|6|6");
     EXPECT_EQ(undoRows(3,
                        "alt_nextkal, alt_status_id, neu_status_id, neu_vorgangart_id, alt_score, neu_score,"
                        " neu_kostenstelle_id"),
-              QStringList{"2011-01-01|4|1|13|0|0|6"});
+              QStringList{"2011-01-01|1|1|13|0|0|6"});
     EXPECT_EQ(shownTexts(), QStringList{u("Prüfzeitraum erfolgreich verlängert")});
 
     // English, and no duration chosen: nothing written.
@@ -259,14 +259,15 @@ TEST_P(Everyday, CostCentreNameById) {
 
 TEST_P(Everyday, ExternalStateChangesTouchOnlyTheState) {
     ASSERT_TRUE(AddVorgangSperre(1, QString()));
+    ASSERT_TRUE(AddVorgangEntsperre(1, QString()));
     const QString before = gauge(1, "vorgang_id, vorgangart_id, nextkal, kalib_schein");
     App.statuspm = 9;
     ASSERT_TRUE(AddVorgangNachExtern(1));
     EXPECT_EQ(App.statuspm, 0);
     EXPECT_EQ(gauge(1, "status_id, datum_geaendert, user_geaendert"), "5|2024-05-07|tester");
     EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, nextkal, kalib_schein"), before);
-    EXPECT_EQ(count("vorgang"), 6);
-    // The lock can no longer be undone: its undo would put the gauge back in use.
+    EXPECT_EQ(count("vorgang"), 7);
+    // The unlock can no longer be undone: its undo would put the gauge back in use.
     EXPECT_TRUE(undoRows(1, "undo_id").isEmpty());
     ASSERT_TRUE(AddVorgangVonExtern(1));
     EXPECT_EQ(gauge(1, "status_id"), "1");

@@ -78,12 +78,13 @@ TEST_P(Operations, StateChangesTellTheProgramARefusalTellsNothing) {
     } cases[] = {
         {"lock", [] { return AddVorgangSperre(2, QString()); }, true, {"select 2", "reload", "state 2"}},
         {"unlock of a gauge in use", [] { return AddVorgangEntsperre(1, QString()); }, false, {}},
-        {"to external", [] { return AddVorgangNachExtern(2); }, true, {"select 2", "reload", "state 2"}},
+        {"to external", [] { return AddVorgangNachExtern(1); }, true, {"select 1", "reload", "state 1"}},
+        {"to external again", [] { return AddVorgangNachExtern(1); }, false, {}},
         {"back from external",
-         [] { return AddVorgangVonExtern(2); },
+         [] { return AddVorgangVonExtern(1); },
          true,
-         {"select 2", "reload", "state 2"}},
-        {"back again", [] { return AddVorgangVonExtern(2); }, false, {}},
+         {"select 1", "reload", "state 1"}},
+        {"back again", [] { return AddVorgangVonExtern(1); }, false, {}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -120,7 +120,7 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
     // the transaction changed it.
     const struct {
         int kind, state;
-    } cases[] = {{1, 1}, {3, 1}, {4, 4}, {5, 1}, {6, 1}, {7, 2}, {8, 1}, {9, 5}, {13, 4}};
+    } cases[] = {{1, 1}, {3, 1}, {4, 4}, {5, 1}, {6, 1}, {7, 2}, {8, 1}, {9, 5}, {13, 1}};
     App.selecttype = 9; // the list keeps what it shows
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.kind);
@@ -173,13 +173,16 @@ TEST_P(RunUndo, ALaterTransactionOrAVanishedRowIsRefusedAndChangesNothing) {
     EXPECT_EQ(count("vorgangundo"), 1);
     EXPECT_EQ(
         shownTexts(),
-        QStringList{u("Das Prüfmittel hat seit diesem Vorgang weitere Vorgänge; er kann nicht rückgängig "
-                      "gemacht werden.")});
+        QStringList{u("Das Prüfmittel PM-001 wurde inzwischen geändert; der Vorgang wurde nicht rückgängig "
+                      "gemacht.")});
+    responder.shown.clear();
+    App.sprachversion = 1;
+    EXPECT_FALSE(RunUndoVorgang(undoId));
+    EXPECT_EQ(shownTexts(), QStringList{"The gage PM-001 has been changed meanwhile; the transaction was not undone."});
 
     // The row went in the meantime (undone at another desk).
     exec(QStringLiteral("delete from vorgangundo"));
     responder.shown.clear();
-    App.sprachversion = 1;
     EXPECT_FALSE(RunUndoVorgang(undoId));
     EXPECT_EQ(shownTexts(),
               QStringList{"This transaction is no longer in the journal and cannot be undone."});

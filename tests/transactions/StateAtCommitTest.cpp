@@ -7,8 +7,10 @@
 #include "transactions/ops/CheckRecords.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/StepLists.h"
+#include "transactions/wizzard14.h"
 
 #include <QApplication>
+#include <QPointer>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -79,7 +81,7 @@ TARVELO_ON_ALL_BACKENDS(StateAtCommit);
 } // namespace
 
 TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
-    enum Opener { CheckoutTool, LockTool, StoreMenu };
+    enum Opener { CheckoutTool, LockTool, StoreMenu, ExternalEntry, ExtensionStep };
     const struct Case {
         const char* name;
         Opener opener;
@@ -89,20 +91,39 @@ TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
     } cases[] = {
         {"issue of a gauge locked meanwhile", CheckoutTool, 1, 10, 2, 5, "Gesperrt"},
         {"issue of a gauge issued meanwhile", CheckoutTool, 1, 10, 4, 1, "Ausgegeben"},
+        // Issued, sent out and taken back: in use, but still with its holder.
+        {"issue of a gauge whose last transaction became an issue", CheckoutTool, 1, 10, 1, 1, "Im Gebrauch"},
         {"return of a gauge returned meanwhile", CheckoutTool, 4, 1, 1, 4, "Im Gebrauch"},
         {"lock of a gauge issued meanwhile", LockTool, 1, 10, 4, 1, "Ausgegeben"},
         {"unlock of a gauge unlocked meanwhile", LockTool, 2, 5, 1, 7, "Im Gebrauch"},
         {"store of a gauge locked meanwhile", StoreMenu, 1, 10, 2, 5, "Gesperrt"},
         {"restore of a gauge restored meanwhile", StoreMenu, 6, 11, 1, 12, "Im Gebrauch"},
+        {"sending out of a gauge locked meanwhile", ExternalEntry, 1, 10, 2, 5, "Gesperrt"},
+        {"sending out of a gauge issued meanwhile", ExternalEntry, 1, 10, 4, 1, "Ausgegeben"},
+        {"sending out of a gauge sent out meanwhile", ExternalEntry, 1, 10, 5, 10, "Extern"},
+        {"extension of a gauge locked meanwhile", ExtensionStep, 1, 10, 2, 5, "Gesperrt"},
+        {"extension of a gauge issued meanwhile", ExtensionStep, 1, 10, 4, 1, "Ausgegeben"},
+        {"extension of a gauge sent out meanwhile", ExtensionStep, 1, 10, 5, 10, "Extern"},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         gaugeIs(tc.status, tc.kind);
+        QPointer<wizzard14> extension;
         if (tc.opener == CheckoutTool)
             w->Toolbar11_Action(w->Toolbar11->TBCheckout);
         else if (tc.opener == LockTool)
             w->Toolbar11_Action(w->Toolbar11->TBLock);
-        else {
+        else if (tc.opener == ExternalEntry)
+            w->ContextualMenu1_Action(QStringLiteral("Extern"));
+        else if (tc.opener == ExtensionStep) {
+            // The check wizard's second step as its first step opens it.
+            wizzard14* x = wizzard14::openFor(3, u("PM-ÄÖ"));
+            x->PopupMenuExtendInterval->deleteAllRows();
+            for (int m = 1; m <= 12; ++m)
+                x->PopupMenuExtendInterval->addRow(QString::number(m));
+            x->PopupMenuExtendInterval->setListIndex(2);
+            extension = x;
+        } else {
             // As a user chooses it: the menu is enabled for the gauge first.
             w->Event_EnableMenuItems();
             QAction* item = Menu::get()->item(QStringLiteral("PMauslagern"));
@@ -124,6 +145,11 @@ TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
         } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
             d->PushRuecknahme->click();
             d->close();
+        } else if (extension) {
+            extension->ButtonOK->click();
+            // A refused extension keeps its window.
+            ASSERT_TRUE(extension);
+            extension->close();
         } else {
             OneStepDialog* one = openOneStep();
             ASSERT_NE(one, nullptr);

@@ -210,6 +210,7 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
         Recorder r(artikelId, false);
         r.readNewVorgangId();
         const GaugeState g = r.readGauge();
+        if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
         // The extension leaves the score alone; its undo must too.
         journal::Entry e = entryFrom(g, 13, 1, g.score, g.score);
         e.altNextkal = g.nextkal;
@@ -293,19 +294,22 @@ QString KSTvonPM(int kostenstelleId) {
 
 namespace {
 
+// Sending out from in use, taking back from external: the menus offer
+// nothing else, and the state is tested again on the locked row.
 bool changeExternalState(const char* name, int artikelId, int state, bool onlyFromExternal) {
     const bool stood = guarded(QString::fromLatin1(name), [&] {
         Recorder r(artikelId, false);
+        const GaugeState g = r.readGauge();
         if (onlyFromExternal) {
-            trvdb::Cursor c = r.queries().select(
-                QStringLiteral("select status_id from artikel where artikel_id = ?"), {artikelId});
-            // Scrapped, locked or taken back on another desk meanwhile: not ours to change.
-            if (c.eof() || c.integer(1) != 5) return false;
+            // Scrapped, locked or taken back on another desk meanwhile: not
+            // ours to change; the dialog says so.
+            if (g.statusId != 5) return false;
+        } else if (!inUse(g)) {
+            return r.refuseState(g.ident, g.statusId);
         }
         r.group().add(
             QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
-                           " where artikel_id = ?%1")
-                .arg(onlyFromExternal ? QStringLiteral(" and status_id = 5") : QString()),
+                           " where artikel_id = ?"),
             {state, r.stamp().date, core().pref_databaseuser, artikelId});
         // The earlier transaction's undo would put the gauge back into use.
         r.addDropJournal();

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Boxes.h"
+#include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
@@ -39,12 +40,15 @@ QVariant numberOrText(const QVariant& v) {
     return ok ? QVariant(n) : v;
 }
 
-std::optional<JournalRow> readJournalRow(int undoId) {
-    trvdb::Cursor c = core().SQLSELEKT(
+// The journal row as it stands; locked: what other desks committed, held
+// until the undo's group ends.
+std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
+    const QString sql =
         QStringLiteral("select artikel_id, alt_vorgang_id, alt_vorgangart_id, alt_status_id, alt_nextkal,"
                        " alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id, neu_vorgang_id,"
-                       " neu_vorgangart_id, alt_score from vorgangundo where undo_id = ?"),
-        core().netdb, {undoId});
+                       " neu_vorgangart_id, alt_score from vorgangundo where undo_id = ?");
+    trvdb::Cursor c = core().SQLSELEKT(locked ? newids::lockingRead(sql) : sql, core().netdb, {undoId});
+    if (c.isNil()) newids::throwIfQueryClashed();
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("vorgangundo"));
     if (c.eof()) return std::nullopt;
     JournalRow r;
@@ -63,19 +67,48 @@ std::optional<JournalRow> readJournalRow(int undoId) {
     return r;
 }
 
-// The gauge's last transaction now; nothing when the gauge is gone.
-std::optional<int> currentVorgangId(int artikelId) {
-    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select vorgang_id from artikel where artikel_id = ?"),
-                                    core().netdb, {artikelId});
+struct GaugeNow {
+    int vorgangId = 0;
+    QString ident;
+};
+
+// The gauge's last transaction as it stands, its row locked on a server
+// until the undo's group ends: a transaction another desk has in flight on
+// the gauge is waited for and seen, and none can come between this test and
+// the restore. Nothing when the gauge is gone.
+std::optional<GaugeNow> lockGauge(int artikelId) {
+    trvdb::Cursor c = core().SQLSELEKT(
+        newids::lockingRead("select vorgang_id, ident_nr from artikel where artikel_id = ?"), core().netdb,
+        {artikelId});
+    if (c.isNil()) newids::throwIfQueryClashed();
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("artikel"));
     if (c.eof()) return std::nullopt;
-    const int id = c.integer(1);
+    GaugeNow g{c.integer(1), c.text(2)};
     c.close();
-    return id;
+    return g;
 }
 
-void refuse(const char* de, const char* en) {
-    transactions::showStop(transactions::deEn("Rückgängig", "Undo"), transactions::deEn(de, en));
+// The transaction the gauge's row must still name for the row's undo.
+int expectedLast(const JournalRow& r) {
+    // A repair leaves the gauge's last transaction where it was.
+    return r.neuVorgangartId == 3 ? r.altVorgangId : r.neuVorgangId;
+}
+
+void refuseGone() {
+    transactions::showStop(
+        transactions::deEn("Rückgängig", "Undo"),
+        transactions::deEn(
+            "Dieser Vorgang steht nicht mehr im Journal und kann nicht rückgängig gemacht werden.",
+            "This transaction is no longer in the journal and cannot be undone."));
+}
+
+void refuseChanged(const QString& ident) {
+    transactions::showStop(
+        transactions::deEn("Rückgängig", "Undo"),
+        transactions::deEn("Das Prüfmittel %1 wurde inzwischen geändert; der Vorgang wurde nicht rückgängig "
+                           "gemacht.",
+                           "The gage %1 has been changed meanwhile; the transaction was not undone.")
+            .arg(ident));
 }
 
 void addRestore(StatementGroup& group, const JournalRow& r) {
@@ -118,19 +151,29 @@ bool RunUndoVorgang(int undoId) {
     const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
         // The window's copy of the row may be old: what counts is the journal
         // and the gauge as they stand now.
-        const std::optional<JournalRow> row = readJournalRow(undoId);
-        if (!row) {
-            refuse("Dieser Vorgang steht nicht mehr im Journal und kann nicht rückgängig gemacht werden.",
-                   "This transaction is no longer in the journal and cannot be undone.");
+        const std::optional<JournalRow> seen = readJournalRow(undoId, false);
+        if (!seen) {
+            refuseGone();
             return false;
         }
-        const std::optional<int> last = currentVorgangId(row->artikelId);
-        // A repair leaves the gauge's last transaction where it was.
-        const int expected = row->neuVorgangartId == 3 ? row->altVorgangId : row->neuVorgangId;
-        if (!last || *last != expected) {
-            refuse("Das Prüfmittel hat seit diesem Vorgang weitere Vorgänge; er kann nicht rückgängig "
-                   "gemacht werden.",
-                   "The gauge has had further transactions since this one; it cannot be undone.");
+        const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
+        if (!gauge) {
+            refuseGone();
+            return false;
+        }
+        // Another desk's transaction on the gauge, committed before the lock
+        // was ours, has overtaken the journalled one.
+        if (gauge->vorgangId != expectedLast(*seen)) {
+            refuseChanged(gauge->ident);
+            return false;
+        }
+        const std::optional<JournalRow> row = readJournalRow(undoId, true);
+        if (!row) {
+            refuseGone();
+            return false;
+        }
+        if (row->artikelId != seen->artikelId || gauge->vorgangId != expectedLast(*row)) {
+            refuseChanged(gauge->ident);
             return false;
         }
         StatementGroup group(core().netdb);
@@ -146,8 +189,8 @@ bool RunUndoVorgang(int undoId) {
         // The restore, the deletions and the gauge's index rows stand or fall together.
         trvdb::DbError error;
         if (runWithIndexRows(group, artikelId, &error)) return true;
-        showDatabaseError(error);
-        return false;
+        // A clash with another desk runs the undo again, its tests included.
+        return newids::reportRefused(core().netdb, error);
     });
     if (!undone) return false;
     startratingitem(artikelId);
