@@ -118,6 +118,7 @@ TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
     EXPECT_EQ(reader->query(QStringLiteral("select count(*) from t where name = 'attempt'")).integer(1), 1)
         << "the first attempt's row must not stay";
     EXPECT_EQ(reader->query(QStringLiteral("select id from t where name = 'attempt'")).integer(1), 12);
+}
 
 // A value a unique key refused is what the user typed: the log names the
 // key and never the value, whether the clash was run again or refused.
