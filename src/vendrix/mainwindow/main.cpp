@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     LoadStationKey();
     // The program's end: this run's backup copy goes, if the window did not see to it.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { vendrix::Event_Close(); });
-    vendrix::Fenster1::get();
-    return QApplication::exec();
+    vendrix::Fenster1::get()->openGivenFiles(QCoreApplication::arguments().mid(1));
+    return vendrix::Fenster1::runEventLoop();
 }
