@@ -75,21 +75,34 @@ DialogResponder* dialogResponder() {
     return g_responder;
 }
 
+namespace {
+// Shown where a box has no title of its own; empty: the toolkit's (the application's name).
+QString& boxTitle() {
+    static QString title;
+    return title;
+}
+} // namespace
+
+void setBoxTitle(const QString& title) {
+    boxTitle() = title;
+}
+
 void msgBox(const QString& text) {
     if (g_responder) {
-        g_responder->respond(DialogRequest{DialogKind::Message, QString(), text, {QStringLiteral("OK")}});
+        g_responder->respond(DialogRequest{DialogKind::Message, boxTitle(), text, {QStringLiteral("OK")}});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, boxTitle(), text, QMessageBox::Ok);
     leaveTitleRoom(box);
     box.exec();
 }
 
 namespace {
 
-int ask(const QString& title, const QString& text, const QString& explanation, bool caution,
+int ask(const QString& shownTitle, const QString& text, const QString& explanation, bool caution,
         const QStringList& buttons, int defaultButton, int cancelButton) {
     if (cancelButton >= buttons.size()) cancelButton = -1;
+    const QString title = shownTitle.isEmpty() ? boxTitle() : shownTitle;
     if (g_responder) {
         DialogRequest request{DialogKind::Question, title, text, buttons, defaultButton, cancelButton};
         request.explanation = explanation;

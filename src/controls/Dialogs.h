@@ -52,7 +52,10 @@ class DialogResponder {
 void setDialogResponder(DialogResponder* responder);
 DialogResponder* dialogResponder();
 
-// A plain box with the text and one "OK" button; no icon, no title.
+// The title of boxes that have none of their own (each program names itself).
+void setBoxTitle(const QString& title);
+
+// A plain box with the text and one "OK" button; no icon, the program's box title.
 void msgBox(const QString& text);
 
 // A box with one button per caption. Returns the index of the pressed button;

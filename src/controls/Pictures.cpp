@@ -169,6 +169,24 @@ QPixmap builtIn(const QString& name) {
             g.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
         });
     }
+    if (n == "import_dat.pct" || n == "import_ks.pct") { // the companion's openers: a sheet, an arrow into it
+        const bool certificate = n == "import_ks.pct";
+        return toolIcon([certificate](QPainter& g) {
+            g.setPen(QPen(ink, 1));
+            g.setBrush(Qt::white);
+            g.drawRect(QRectF(10, 3, 18, 26));
+            g.setPen(QPen(certificate ? red : blue, 2));
+            if (certificate) {
+                g.drawEllipse(QRectF(14, 17, 10, 10)); // the lab's seal
+            } else {
+                for (int y = 9; y <= 24; y += 5)
+                    g.drawLine(QPointF(15, y), QPointF(25, y));
+            }
+            g.setPen(QPen(green, 3));
+            g.drawLine(QPointF(1, 12), QPointF(10, 12));
+            arrow(g, QPointF(16, 12), QPointF(1, 0), 7, 10, green);
+        });
+    }
     if (n == "hint.pict") { // hints of a test step: a light bulb, 64 x 64
         return drawn(64, 64, [](QPainter& g) {
             g.setPen(QPen(ink, 2));

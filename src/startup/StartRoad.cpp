@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
-#include "startup/ToolkitLanguage.h"
+#include "core/ToolkitLanguage.h"
 #include "core/StationKey.h"
 #include "startup/Window3.h"
 #include "certificates/ops/ClassLoadKSFiles.h"

@@ -13,7 +13,7 @@
 #include "prefs/PreferencesIO.h"
 #include "startup/FirstStart.h"
 #include "startup/Connect.h"
-#include "startup/ToolkitLanguage.h"
+#include "core/ToolkitLanguage.h"
 #include "startup/Window3.h"
 #include "support/TestEnv.h"
 

@@ -8,6 +8,7 @@
 #include "vendrix/app/Connect.h"
 #include "vendrix/trvxml/ops/ImportData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 
@@ -177,8 +178,9 @@ TEST_F(VendrixBackup, NoFileAndNoCopyFailsWithoutMakingTheFile) {
     QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
     EXPECT_EQ(db.connect(), 1);
     EXPECT_EQ(vtest::texts(responder),
-              QStringList{QString::fromUtf8(
-                  "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen")});
+              QStringList{QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei seinem "
+                                         "ersten Start an: bitte starten Sie zuerst Tarvelo.")
+                              .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)))});
     EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::DatabaseFileName)));
 }
 

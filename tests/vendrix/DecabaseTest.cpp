@@ -8,6 +8,7 @@
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
+#include "core/Backup.h"
 #include "core/Paths.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
@@ -762,6 +763,47 @@ TEST_F(DecabaseWindow, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
     for (int n : seen)
         EXPECT_TRUE(n == before || n == after) << n;
     EXPECT_TRUE(seen.count(after)) << "the window did not turn after the rows went in";
+}
+
+} // namespace
+
+namespace {
+
+// Closing the program while a large file is read: the load finishes, then
+// the program's loop ends with the copy and the lock gone and the
+// connection closed.
+TEST_F(DecabaseWindow, BeendenDuringALoadEndsTheProgramOnceTheLoadIsDone) {
+    ASSERT_EQ(w->connected, 1);
+    ASSERT_TRUE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    ASSERT_TRUE(DatabaseLock::holds(0));
+    openFromMenu(write("big.dat", datFile(blocks(3000), "\n", u("x"), "3000")));
+    ASSERT_TRUE(vendrix::Status1::isOpen());
+    QString waitText;
+    QTimer::singleShot(0, [&] {
+        w->menu->FileQuit->trigger();
+        // Still open, and saying why.
+        waitText = w->StaticText18->text();
+    });
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        stuck = true;
+        QCoreApplication::quit();
+    });
+    guard.start(120000);
+    vendrix::Fenster1::runEventLoop();
+    ASSERT_FALSE(stuck) << "the event loop did not end";
+    EXPECT_TRUE(waitText.startsWith(u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist")))
+        << waitText.toStdString();
+    EXPECT_FALSE(vendrix::Fenster1::isOpen() && vendrix::Fenster1::get()->isVisible());
+    EXPECT_EQ(App.jobsRunning, 0);
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(count("vendrixdaten"), 3000);
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    EXPECT_FALSE(DatabaseLock::holds(0));
+    const trvdb::Connection* c = App.connectionFor(App.netdb);
+    EXPECT_TRUE(c == nullptr || !c->isOpen());
 }
 
 } // namespace

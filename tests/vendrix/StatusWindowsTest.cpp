@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,22 @@ TEST(VendrixStatusWindows, EachHasItsTitleTextAndPlaces) {
         EXPECT_EQ(w->findChild<QLabel*>()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         c.close();
     }
+}
+
+// Escape and the window manager's close leave a waiting window where it is;
+// only its job's end closes it.
+TEST(VendrixStatusWindows, EscapeAndCloseLeaveTheWaitingWindow) {
+    controls::ProgressWindow* w = shown<vendrix::Status1>();
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(vendrix::Status1::isOpen());
+    EXPECT_TRUE(w->isVisible());
+    vendrix::Status1::closeIt();
+    EXPECT_FALSE(vendrix::Status1::isOpen());
 }
 
 } // namespace

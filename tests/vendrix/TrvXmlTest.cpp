@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -218,6 +220,8 @@ std::vector<BadCase> badCases() {
     return {
         {"truncated", [](QByteArray b) { return b.left(b.size() / 2); }, "Zeile"},
         {"stray bytes", [](QByteArray b) { return b.replace("<BODY>", "<BODY>\x01\xff\xfe"); },
+         "nicht UTF-8-kodiert"},
+        {"control character", [](QByteArray b) { return b.replace("<BODY>", "<BODY>\x01"); },
          "kein gültiges XML"},
         {"not XML at all", [](QByteArray) { return QByteArray("PK\x03\x04 binary"); }, "kein gültiges XML"},
         {"wrong root", rep("ROOT>", "RUUT>"), "RUUT"},
@@ -253,6 +257,37 @@ std::vector<BadCase> badCases() {
         {"missing INSPDATA", rep("<INSPDATA></INSPDATA>", ""), "„INSPDATA“ fehlt"},
         {"missing ORDERNO", rep("<ORDERNO>A-1</ORDERNO>", ""), "„ORDERNO“ fehlt"},
     };
+}
+
+// The reader's failures in our words, German and English, at the line where they are.
+TEST(TrvXmlFormat, ReaderFailuresInOurWordsAtTheirLine) {
+    QByteArray lines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT>\n";
+    for (int i = 3; i < 49; ++i)
+        lines += "<!-- " + QByteArray::number(i) + " -->\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* de;
+        const char* en;
+    } cases[] = {
+        {"Latin-1 byte in line 49", lines + "<X>Gr\xF6\xDF" "e</X>\n</ROOT>\n",
+         "Zeile 49 enthält ein Zeichen, das nicht UTF-8-kodiert ist",
+         "line 49 holds a character that is not UTF-8 encoded"},
+        {"cut short", lines + "<X>1</X>\n", "die Datei endet, bevor alle Elemente geschlossen sind",
+         "the file ends before all elements are closed"},
+        {"not well-formed", lines + "<X>1</Y>\n</ROOT>\n", "an dieser Stelle ist der Text nicht wohlgeformt",
+         "the text is not well-formed here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = tx::readText(c.bytes, tx::Mode::Import);
+        ASSERT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.de.contains(u(c.de))) << r.error.de.toStdString();
+        EXPECT_TRUE(r.error.en.contains(QLatin1String(c.en))) << r.error.en.toStdString();
+        // Nothing of the toolkit's English in the German text.
+        for (const char* english : {"Premature", "Encountered", "Expected", "Opening and ending"})
+            EXPECT_FALSE(r.error.de.contains(QLatin1String(english))) << r.error.de.toStdString();
+    }
 }
 
 TEST(TrvXmlFormat, HostileAndBrokenFilesAreRefusedWithTheirReason) {
@@ -451,7 +486,9 @@ TEST_P(TrvXmlImport, ABadFileChangesNothingAndSaysWhy) {
     App.trvxmlMaxBytes = 50LL * 1024 * 1024;
     // In English too.
     App.sprachversion = 1;
-    expectUnchanged(write("en.xml", badCases()[12].change(good)), "\"GAGETYPE\" is not a whole number");
+    for (const BadCase& c : badCases())
+        if (QLatin1String(c.name) == QLatin1String("GAGETYPE NA"))
+            expectUnchanged(write("en.xml", c.change(good)), "\"GAGETYPE\" is not a whole number");
     App.sprachversion = 0;
 }
 
@@ -565,7 +602,9 @@ TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
     vendrix::SaveAsTRVXML();
     ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
     EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::SaveFile);
-    EXPECT_EQ(responder.shown[0].directory, "A-77.xml");
+    // The order number proposes the name, in the folder where the kind's dialog starts.
+    EXPECT_EQ(QFileInfo(responder.shown[0].directory).fileName(), "A-77.xml");
+    EXPECT_TRUE(QFileInfo(responder.shown[0].directory).isAbsolute());
     EXPECT_EQ(App.fitem, target);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -944,6 +983,45 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     EXPECT_EQ(App.fitem, target);
     ASSERT_TRUE(controls::waitForAllJobs());
     ctltest::saveShot(w->grab(), "trvxml-fenster1-after-import.png");
+}
+
+// "Beenden" after an export ends the program's loop although the export's
+// XML window is still open, and closes the connection.
+TEST_F(TrvXmlWindow, BeendenAfterAnExportEndsTheProgram) {
+    vendrix::Fenster1* w = open();
+    ASSERT_EQ(w->connected, 1);
+    const QString file = QDir(dir).filePath("auftrag.trvxml");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges()));
+    f.close();
+    responder.queueAnswer(file);
+    openMenus(w);
+    w->menu->OpenTRVXML->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    db->exec("update vendrixdaten set pruefkatalog_id = 3");
+    openMenus(w);
+    ASSERT_TRUE(w->menu->menu_ablageExportnachTRVXML->isEnabled());
+    responder.queueAnswer(QDir(dir).filePath("export.xml"));
+    w->menu->menu_ablageExportnachTRVXML->trigger();
+    ASSERT_TRUE(vendrix::WindowOutput::isOpen());
+
+    QTimer::singleShot(0, [w] { w->menu->FileQuit->trigger(); });
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        stuck = true;
+        QCoreApplication::quit();
+    });
+    guard.start(60000);
+    vendrix::Fenster1::runEventLoop();
+    ASSERT_FALSE(stuck) << "the event loop did not end";
+    flush();
+    EXPECT_FALSE(vendrix::WindowOutput::isOpen());
+    EXPECT_FALSE(vendrix::Fenster1::isOpen());
+    const trvdb::Connection* c = App.connectionFor(App.netdb);
+    EXPECT_TRUE(c == nullptr || !c->isOpen());
 }
 
 } // namespace

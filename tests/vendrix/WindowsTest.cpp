@@ -116,8 +116,9 @@ TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {
     QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
     Fenster1* w = open();
     EXPECT_EQ(vtest::texts(responder),
-              (QStringList{QString::fromUtf8(
-                               "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"),
+              (QStringList{QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei "
+                                          "seinem ersten Start an: bitte starten Sie zuerst Tarvelo.")
+                               .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName))),
                            "Es kann keine Verbindung zur Datenbank hergestellt werden"}));
     EXPECT_EQ(w->connected, 0);
     EXPECT_FALSE(w->CheckBox1->isEnabled());
@@ -131,6 +132,11 @@ TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {
     EXPECT_FALSE(w->Toolbar11->TBOpenDAT->isEnabled());
     EXPECT_TRUE(w->Toolbar11->TBHelp->isEnabled());
     EXPECT_FALSE(w->openDroppedFile("/tmp/x.dat")) << "no database, no opener";
+    // The preferences still open, showing where the program looks.
+    w->menu->BearbeitenVoreinstellungen->trigger();
+    flush();
+    ASSERT_TRUE(vendrix::Preferences::isOpen());
+    EXPECT_TRUE(vendrix::Preferences::get()->isVisible());
 }
 
 TEST_F(VendrixWindow, StatesAndMenuEnablingInEveryCase) {

@@ -14,3 +14,15 @@ foreach(f TarveloVendrix help/import.html help/vendrix/load.html help/vendrix/ch
     message(FATAL_ERROR "${f} is not installed beside the program in ${PREFIX}/${BINDIR}")
   endif()
 endforeach()
+
+# The desktop entry names its icon, which is installed, and hands the file to the program.
+set(entry "${PREFIX}/share/applications/TarveloVendrix.desktop")
+file(READ "${entry}" text)
+if(NOT text MATCHES "\nExec=TarveloVendrix %f\n" OR NOT text MATCHES "\nIcon=tarvelo-vendrix\n")
+  message(FATAL_ERROR "${entry} does not pass the file or name its icon")
+endif()
+foreach(icon tarvelo-vendrix tarvelo)
+  if(NOT EXISTS "${PREFIX}/share/icons/hicolor/scalable/apps/${icon}.svg")
+    message(FATAL_ERROR "the icon ${icon}.svg is not installed")
+  endif()
+endforeach()

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vendrix {
 
@@ -161,6 +162,17 @@ int guarded(const Texts& t, int (*body)()) {
 int openFile() {
     auto conn = std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
+    // On an account where Tarvelo has not run yet there is no file to copy or open.
+    const QString file = inPreferences(paths::DatabaseFileName);
+    if (!QFileInfo::exists(file) && !QFileInfo::exists(inPreferences(paths::BackupFileName))) {
+        logLine(QStringLiteral("ConnectToFileDB: no database file %1").arg(file));
+        say(deEn("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei seinem ersten Start an: "
+                 "bitte starten Sie zuerst Tarvelo.",
+                 "The database file %1 was not found. Tarvelo creates it on its first start: please start "
+                 "Tarvelo first.")
+                .arg(QDir::toNativeSeparators(file)));
+        return 1;
+    }
     // Our own lock: Tarvelo then knows the file is worked on, and its copy is no crash sign.
     DatabaseLock::setOwner(QLatin1String(ProgramName));
     bool elsewhere = false;
@@ -173,7 +185,7 @@ int openFile() {
             "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"));
         return 1;
     }
-    conn->setDatabaseFile(inPreferences(paths::DatabaseFileName));
+    conn->setDatabaseFile(file);
     if (!conn->connect(false)) {
         logLine(QStringLiteral("ConnectToFileDB: %1").arg(conn->lastError().message));
         say(deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen", "Error 1.1: Can't open database file"));

@@ -1,5 +1,13 @@
 #include "vendrix/app/FileTypes.h"
 
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+
 namespace vendrix::FileTypes {
 
 // ".html" twice and no ".htm": the set as the program has always registered it.
@@ -31,3 +39,60 @@ const FileType* accepted(const QString& fileName, std::initializer_list<const Fi
 }
 
 } // namespace vendrix::FileTypes
+
+namespace vendrix {
+
+namespace {
+
+QHash<int, QString>& lastFolders() {
+    static QHash<int, QString> folders;
+    return folders;
+}
+
+} // namespace
+
+QString fileFilter(FileKind kind) {
+    QString own;
+    switch (kind) {
+    case FileKind::Decabase:
+        own = deEn("Decabase4-Dateien (*.dat)", "Decabase4 files (*.dat)");
+        break;
+    case FileKind::Prokal:
+        own = deEn("Prokal-Dateien (*.pmv)", "Prokal files (*.pmv)");
+        break;
+    case FileKind::TrvXml:
+        own = deEn("TRVXML-Dateien (*.xml *.trvxml)", "TRVXML files (*.xml *.trvxml)");
+        break;
+    case FileKind::Certificate:
+        own = deEn("Kalibrierscheine (*.pdf *.ll)", "Certificates (*.pdf *.ll)");
+        break;
+    }
+    return own + QStringLiteral(";;") + deEn("Alle Dateien (*)", "All files (*)");
+}
+
+QString startFolder(FileKind kind) {
+    const QString last = lastFolders().value(static_cast<int>(kind));
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
+void rememberFolder(FileKind kind, const QString& file) {
+    if (file.isEmpty()) return;
+    lastFolders().insert(static_cast<int>(kind), QFileInfo(file).absolutePath());
+}
+
+QString chooseFile(FileKind kind, const QString& caption) {
+    const QString file = controls::chooseOpenFile(nullptr, caption, startFolder(kind), fileFilter(kind));
+    rememberFolder(kind, file);
+    return file;
+}
+
+QString chooseSaveFile(FileKind kind, const QString& caption, const QString& name) {
+    const QString file =
+        controls::chooseSaveFile(nullptr, caption, QDir(startFolder(kind)).filePath(name), fileFilter(kind));
+    rememberFolder(kind, file);
+    return file;
+}
+
+} // namespace vendrix

@@ -25,3 +25,21 @@ const FileType* byName(const QString& name);
 const FileType* accepted(const QString& fileName, std::initializer_list<const FileType*> types);
 
 } // namespace vendrix::FileTypes
+
+namespace vendrix {
+
+// The files the companion's dialogs ask for; each kind keeps the folder of
+// its last file for the run.
+enum class FileKind { Decabase, Prokal, TrvXml, Certificate };
+
+// The dialog's filters: the kind's own, then all files.
+QString fileFilter(FileKind kind);
+// Where the kind's dialog starts: the folder of its last file, else the user's documents.
+QString startFolder(FileKind kind);
+void rememberFolder(FileKind kind, const QString& file);
+// The open dialog of the kind; empty when cancelled.
+QString chooseFile(FileKind kind, const QString& caption);
+// The save dialog of the kind, proposing `name` in its folder; empty when cancelled.
+QString chooseSaveFile(FileKind kind, const QString& caption, const QString& name);
+
+} // namespace vendrix

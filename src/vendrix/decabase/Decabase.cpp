@@ -9,6 +9,7 @@
 #include "db/Encoding.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/decabase/Loader.h"
 #include "vendrix/list/Lists.h"
@@ -83,7 +84,7 @@ bool openFile() {
 
 void OpenDecabaseDAT() {
     if (refuseWhileJobRuns()) return;
-    App.fitem = controls::chooseOpenFile(nullptr, deEn("Decabase4 DAT öffnen", "Open Decabase4 DAT"));
+    App.fitem = chooseFile(FileKind::Decabase, deEn("Decabase4 DAT öffnen", "Open Decabase4 DAT"));
     if (App.fitem.isEmpty()) return;
     openFile();
 }

@@ -14,6 +14,7 @@
 #include "db/NilObject.h"
 #include "prefs/ops/Folders.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ Fenster1Face& window() {
 
 void OeffneKSFile() {
     Fenster1Face& w = window();
-    const QString file = controls::chooseOpenFile(nullptr, deEn("Kalibrierschein öffnen", "Open certificate"));
+    const QString file = chooseFile(FileKind::Certificate, deEn("Kalibrierschein öffnen", "Open certificate"));
     w.StaticText18->setText(QString());
     if (file.isEmpty()) {
         setBackground(w.EditField2, QColor(255, 255, 255));

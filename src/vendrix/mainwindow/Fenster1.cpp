@@ -2,10 +2,12 @@
 
 #include "core/Boxes.h"
 #include "core/Log.h"
+#include "core/ToolkitLanguage.h"
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
+#include "controls/Job.h"
 #include "controls/Layout.h"
 #include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
@@ -28,10 +30,13 @@
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/TrvXml.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 
 namespace vendrix {
 
@@ -93,8 +98,12 @@ Fenster1::Fenster1() {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Fenster1"));
     setWindowTitle(QStringLiteral(" Tarvelo Vendrix"));
+    // Boxes without a title of their own name this program, not Tarvelo.
+    controls::setBoxTitle(QStringLiteral("TarveloVendrix"));
     menu = new Menu(this);
     setMenuBar(menu);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { menu->setActiveAction(menu->UntitledMenu5->menuAction()); });
     Toolbar11 = new Toolbar1(this);
     addToolBar(Toolbar11);
     TBOpenKS = Toolbar11->TBOpenKS;
@@ -304,6 +313,8 @@ void Fenster1::showPage(int page) {
 void Fenster1::Event_Open() {
     Application& a = App;
     a.sprachversion = 0;
+    // Qt's own dialogs (open, save, their questions) in the program's language.
+    useToolkitLanguage(a.sprachversion);
     LoadPreferences();
     LoadPrefs();
     CheckBox1->setValue(true);
@@ -347,6 +358,13 @@ void Fenster1::Event_Open() {
     Event_EnableMenuItems();
 }
 
+int Fenster1::runEventLoop() {
+    inEventLoop_ = true;
+    const int code = QApplication::exec();
+    inEventLoop_ = false;
+    return code;
+}
+
 void Fenster1::Event_Close() {
     if (closed_) return;
     closed_ = true;
@@ -354,8 +372,37 @@ void Fenster1::Event_Close() {
 }
 
 void Fenster1::closeEvent(QCloseEvent* event) {
+    // A job that rewrites the staged rows finishes first: stopping it halfway
+    // would leave a half-staged file, and its end still needs the connection.
+    if (App.jobsRunning > 0 || controls::Job::runningCount() > 0) {
+        event->ignore();
+        if (quitPending_) return;
+        quitPending_ = true;
+        const QString wait = deEn("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten...",
+                                  "The program ends as soon as the running work is done. Please wait...");
+        StaticText18->setText(wait);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<controls::ProgressWindow*>(w); p && p->isVisible()) p->setMessage(wait);
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (App.jobsRunning > 0 || controls::Job::runningCount() > 0) return;
+            poll->stop();
+            close();
+        });
+        poll->start(50);
+        return;
+    }
     Event_Close();
     QMainWindow::closeEvent(event);
+    // The program ends with its main window, whatever else is still open
+    // (the export's XML window, a report, a box).
+    QList<QPointer<QWidget>> others;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) others << w;
+    for (const QPointer<QWidget>& w : others)
+        if (w) w->close();
+    // Outside the program's loop (a test's window) a quit would only stop the next nested loop.
+    if (inEventLoop_) QCoreApplication::quit();
 }
 
 void Fenster1::guielementstatus(int state) {

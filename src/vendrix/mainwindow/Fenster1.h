@@ -26,6 +26,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     static Fenster1* get();
     static bool isOpen() { return !instance_.isNull(); }
     ~Fenster1() override;
+    // The program's event loop; closing the window ends it.
+    static int runEventLoop();
 
     // Events of the window
     void Event_Open();
@@ -64,6 +66,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     // ".pmv", ".xml"/".trvxml". False when it is not one of them, when no
     // database is open or while a job runs.
     bool openDroppedFile(const QString& file);
+    // The file the desktop hands over at the start (its first one) opens as a drop would.
+    void openGivenFiles(const QStringList& files);
 
     // The status text and colour of a staged row's code, and which of the
     // five correction controls it enables (-1 leaves one as it is).
@@ -91,7 +95,9 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     void moveSelection(int step);
     QWidget* content_ = nullptr;
     bool closed_ = false;
+    bool quitPending_ = false; // asked to close while a job runs
     static inline QPointer<Fenster1> instance_;
+    static inline bool inEventLoop_ = false;
 
   public:
     // The correction group under the transfer list and the single-value

@@ -28,6 +28,7 @@
 #include "vendrix/transfer/TransferJob.h"
 #include "vendrix/trvxml/TrvXml.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -383,6 +384,23 @@ void Fenster1::dropEvent(QDropEvent* event) {
     if (files.size() != 1) return;
     openDroppedFile(files.first());
     event->acceptProposedAction();
+}
+
+void Fenster1::openGivenFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    const QString file = QFileInfo(files.first()).absoluteFilePath();
+    if (!QFileInfo(file).isFile()) {
+        controls::msgBox(deEn("Die Datei %1 wurde nicht gefunden.", "The file %1 was not found.")
+                             .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (FileTypes::accepted(file, {&FileTypes::pDATa, &FileTypes::pRAZ, &FileTypes::pApplicationXXml})) {
+        openDroppedFile(file);
+        return;
+    }
+    controls::msgBox(deEn("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.",
+                              "The file %1 is no transfer file TarveloVendrix can open.")
+                             .arg(QDir::toNativeSeparators(file)));
 }
 
 bool Fenster1::_DateiOeffnen_Action() {

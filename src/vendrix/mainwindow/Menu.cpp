@@ -20,7 +20,8 @@ QAction* entry(QMenu* m, const char* name, const char* caption, const QKeySequen
 
 Menu::Menu(QWidget* parent) : QMenuBar(parent) {
     setObjectName(QStringLiteral("Menu"));
-    UntitledMenu5 = addMenu(QStringLiteral("Ablage"));
+    // Alt with a title's first letter opens it; F10 the first (the window's shortcut).
+    UntitledMenu5 = addMenu(QStringLiteral("&Ablage"));
     UntitledMenu5->setObjectName(QStringLiteral("UntitledMenu5"));
     DateiOeffnen = UntitledMenu5->addMenu(QString::fromUtf8("Transferdatei öffnen"));
     DateiOeffnen->setObjectName(QStringLiteral("DateiOeffnen"));
@@ -34,7 +35,7 @@ Menu::Menu(QWidget* parent) : QMenuBar(parent) {
     FileQuit->setEnabled(true);
     FileQuit->setMenuRole(QAction::QuitRole);
 
-    UntitledMenu2 = addMenu(QStringLiteral("Bearbeiten"));
+    UntitledMenu2 = addMenu(QStringLiteral("&Bearbeiten"));
     UntitledMenu2->setObjectName(QStringLiteral("UntitledMenu2"));
     EditUndo = entry(UntitledMenu2, "EditUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
     UntitledMenu2->addSeparator();
@@ -46,11 +47,11 @@ Menu::Menu(QWidget* parent) : QMenuBar(parent) {
     BearbeitenVoreinstellungen = entry(UntitledMenu2, "BearbeitenVoreinstellungen", "Voreinstellungen");
     BearbeitenVoreinstellungen->setMenuRole(QAction::PreferencesRole);
 
-    UntitledMenu1 = addMenu(QStringLiteral("Extras"));
+    UntitledMenu1 = addMenu(QStringLiteral("&Extras"));
     UntitledMenu1->setObjectName(QStringLiteral("UntitledMenu1"));
     ExtrasPruefen = entry(UntitledMenu1, "ExtrasPruefen", "Status Prüfen");
 
-    UntitledMenu0 = addMenu(QStringLiteral("Hilfe"));
+    UntitledMenu0 = addMenu(QStringLiteral("&Hilfe"));
     UntitledMenu0->setObjectName(QStringLiteral("UntitledMenu0"));
     HelpTarveloVendrixHilfe = entry(UntitledMenu0, "HelpTarveloVendrixHilfe", "TarveloVendrix Hilfe");
     AppleUeberTarveloVendrix = entry(UntitledMenu0, "AppleUeberTarveloVendrix", "Über TarveloVendrix");

@@ -1,18 +1,16 @@
 #include "vendrix/mainwindow/Toolbar1.h"
 
-#include "core/Paths.h"
+#include "controls/Pictures.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPixmap>
 
 namespace vendrix {
 
 namespace {
 
+// Tarvelo's pictures for the same commands; a file in "resources" beside the program takes their place.
 QIcon picture(const char* file) {
-    const QString path = QDir(paths::programFolder()).filePath(QStringLiteral("resources/") + QLatin1String(file));
-    const QPixmap p(path);
+    const QPixmap p = controls::picture(QLatin1String(file));
     return p.isNull() ? QIcon() : QIcon(p);
 }
 

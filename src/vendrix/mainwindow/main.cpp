@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
         vendrix::Fenster1::get()->close();
         QCoreApplication::exit(0);
     });
-    vendrix::Fenster1::get();
-    return QApplication::exec();
+    vendrix::Fenster1::get()->openGivenFiles(QCoreApplication::arguments().mid(1));
+    return vendrix::Fenster1::runEventLoop();
 }

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/list/Lists.h"
@@ -103,7 +104,7 @@ void showLoaded(Fenster1Face* w, const PmvHeader& h) {
 
 void OpenProkalPMV() {
     if (refuseWhileJobRuns()) return;
-    const QString file = controls::chooseOpenFile(nullptr, deEn("Prokal-Datei öffnen", "Open Prokal file"));
+    const QString file = chooseFile(FileKind::Prokal, deEn("Prokal-Datei öffnen", "Open Prokal file"));
     if (file.isEmpty()) {
         App.fitem.clear();
         return;

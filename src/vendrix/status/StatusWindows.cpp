@@ -41,24 +41,24 @@ void placeControls(controls::ProgressWindow* w, const QString& title, const QRec
 } // namespace
 
 Status1::Status1()
-    : StatusWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten..."), StatusSize) {
+    : WaitingWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten..."), StatusSize) {
     placeControls(this, QStringLiteral("Transferdatei einlesen..."), {27, 28, 306, 12}, {27, 47, 306, 20});
 }
 
 Status2::Status2()
-    : StatusWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten..."),
+    : WaitingWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten..."),
                    StatusSize) {
     placeControls(this, QString::fromUtf8("Prüfmittel bewerten..."), {27, 28, 306, 12}, {27, 47, 306, 20});
 }
 
 Status4::Status4()
-    : StatusWindow("Status4", QString::fromUtf8("Die Daten werden auf Fehler überprüft. Bitte warten..."),
+    : WaitingWindow("Status4", QString::fromUtf8("Die Daten werden auf Fehler überprüft. Bitte warten..."),
                    StatusSize) {
     placeControls(this, QString::fromUtf8("Prüfmittel auf Fehler prüfen..."), {20, 25, 320, 12}, {20, 47, 320, 20});
 }
 
 Status6::Status6()
-    : StatusWindow("Status6", QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."), StatusSize) {
+    : WaitingWindow("Status6", QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."), StatusSize) {
     placeControls(this, QString::fromUtf8("Prüfmittel werden übertragen..."), {20, 25, 320, 12}, {20, 47, 320, 20});
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "controls/DialogFrame.h"
 #include "controls/StatusWindow.h"
 #include "vendrix/app/Application.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace controls {
@@ -13,21 +16,33 @@ class StaticText;
 
 namespace vendrix {
 
+// A waiting window stays while its job runs: Escape and the window
+// manager's close leave it; the job closes it when it ends.
+template <class W> class WaitingWindow : public controls::StatusWindow<W> {
+  protected:
+    using controls::StatusWindow<W>::StatusWindow;
+    void keyPressEvent(QKeyEvent* event) override {
+        if (controls::swallowEscape(event)) return;
+        controls::StatusWindow<W>::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 // The waiting windows of the jobs: reading a transfer file, rating, checking
 // the staged rows, transferring.
-class Status1 : public controls::StatusWindow<Status1> {
+class Status1 : public WaitingWindow<Status1> {
   public:
     Status1();
 };
-class Status2 : public controls::StatusWindow<Status2> {
+class Status2 : public WaitingWindow<Status2> {
   public:
     Status2();
 };
-class Status4 : public controls::StatusWindow<Status4> {
+class Status4 : public WaitingWindow<Status4> {
   public:
     Status4();
 };
-class Status6 : public controls::StatusWindow<Status6> {
+class Status6 : public WaitingWindow<Status6> {
   public:
     Status6();
 };

@@ -5,6 +5,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
@@ -158,8 +159,7 @@ void SaveAsTRVXML() {
     QString proposal = header.orderNo + QStringLiteral(".xml");
     proposal.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     const QString target =
-        controls::chooseSaveFile(nullptr, deEn("Export nach TRVXML", "Export to TRVXML"), proposal,
-                                 deEn("TRVXML-Dateien (*.xml *.trvxml)", "TRVXML files (*.xml *.trvxml)"));
+        chooseSaveFile(FileKind::TrvXml, deEn("Export nach TRVXML", "Export to TRVXML"), proposal);
     if (target.isEmpty()) return;
     App.fitem = target;
 

@@ -9,6 +9,7 @@
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/list/Lists.h"
@@ -118,9 +119,7 @@ std::function<void(std::function<void(bool)>)>& importCheck() {
 
 void OpenTRVXML() {
     if (refuseWhileJobRuns()) return;
-    const QString file = controls::chooseOpenFile(
-        nullptr, deEn("TRVXML-Transferdatei öffnen", "Open TRVXML transfer file"), QString(),
-        deEn("TRVXML-Dateien (*.xml *.trvxml)", "TRVXML files (*.xml *.trvxml)"));
+    const QString file = chooseFile(FileKind::TrvXml, deEn("TRVXML-Transferdatei öffnen", "Open TRVXML transfer file"));
     // Cancelled: nothing is touched, the staged rows of the last load included.
     if (file.isEmpty()) return;
     App.fitem = file;

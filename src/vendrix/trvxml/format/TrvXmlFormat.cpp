@@ -117,14 +117,45 @@ void readElement(Parse& p, Element& e, int depth) {
 }
 
 Text notXml(const QXmlStreamReader& r) {
+    // The reader's own text is the toolkit's English: for the log, the user reads ours.
+    qInfo("TRVXML reader: line %lld, column %lld: %s", static_cast<long long>(r.lineNumber()),
+          static_cast<long long>(r.columnNumber()), qUtf8Printable(r.errorString()));
+    const char* de = "an dieser Stelle ist der Text nicht wohlgeformt";
+    const char* en = "the text is not well-formed here";
+    if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        de = "die Datei endet, bevor alle Elemente geschlossen sind";
+        en = "the file ends before all elements are closed";
+    } else if (r.error() != QXmlStreamReader::NotWellFormedError) {
+        de = "unerwarteter Inhalt";
+        en = "unexpected content";
+    }
     return tr(QStringLiteral("kein gültiges XML (Zeile %1, Spalte %2: %3)")
                   .arg(r.lineNumber())
                   .arg(r.columnNumber())
-                  .arg(r.errorString()),
+                  .arg(QString::fromUtf8(de)),
               QStringLiteral("not valid XML (line %1, column %2: %3)")
                   .arg(r.lineNumber())
                   .arg(r.columnNumber())
-                  .arg(r.errorString()));
+                  .arg(QLatin1String(en)));
+}
+
+// The offset of the first byte that is not UTF-8, or -1.
+qsizetype firstNonUtf8(const QByteArray& b) {
+    const auto* d = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = d[i];
+        int follow = 0;
+        if (c < 0x80) follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF) follow = 1;
+        else if (c >= 0xE0 && c <= 0xEF) follow = 2;
+        else if (c >= 0xF0 && c <= 0xF4) follow = 3;
+        else return i;
+        for (int k = 1; k <= follow; ++k)
+            if (i + k >= n || (d[i + k] & 0xC0) != 0x80) return i;
+        i += follow + 1;
+    }
+    return -1;
 }
 
 // The encoding the XML declaration names, or "" when it names none.
@@ -144,6 +175,22 @@ void knownEncoding(const QByteArray& bytes) {
     if (!encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
         throw Failure{tr(QStringLiteral("die Zeichenkodierung „%1“ ist nicht bekannt").arg(encoding),
                          QStringLiteral("the character encoding \"%1\" is not known").arg(encoding))};
+    // A UTF-8 file with a byte of another code page: said at its own line, where the reader
+    // would name the place it noticed (often the first line).
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && (encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+                   encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)) {
+        const qsizetype at = firstNonUtf8(bytes);
+        if (at >= 0) {
+            const qsizetype line = bytes.left(at).count('\n') + 1;
+            throw Failure{tr(QStringLiteral("Zeile %1 enthält ein Zeichen, das nicht UTF-8-kodiert ist; die Datei "
+                                            "wurde wohl mit einer anderen Zeichenkodierung gespeichert")
+                                 .arg(line),
+                             QStringLiteral("line %1 holds a character that is not UTF-8 encoded; the file was "
+                                            "probably saved in another character encoding")
+                                 .arg(line))};
+        }
+    }
 }
 
 Element parse(QXmlStreamReader& r, const std::function<void()>& giveWay) {

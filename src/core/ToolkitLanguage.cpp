@@ -1,4 +1,4 @@
-#include "startup/ToolkitLanguage.h"
+#include "core/ToolkitLanguage.h"
 
 #include "core/Log.h"
 
