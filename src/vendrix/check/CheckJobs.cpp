@@ -66,7 +66,11 @@ class CheckJob : public controls::Job {
         auto window = std::make_unique<JobWindow<Status4>>();
         // No second check while this one runs; the button comes back on every road.
         enablePruefen(false);
-        const CheckOutcome out = runCheckPasses(CheckVariant::Pruefen, App.importfiletype, way());
+        // A TRVXML file stages its results itself and has no lab values to
+        // build them from: it takes the check that follows its import.
+        const bool trvxml = App.importfiletype == 3;
+        const CheckVariant variant = trvxml ? CheckVariant::StatusPruefen : CheckVariant::Pruefen;
+        const CheckOutcome out = runCheckPasses(variant, App.importfiletype, way());
         if (!out.completed) {
             window.reset();
             enablePruefen(true);
@@ -75,11 +79,15 @@ class CheckJob : public controls::Job {
         }
         LoadListboxMain();
         markTransferList(out);
-        BuildPlan plan;
-        plan.imptype = App.importfiletype;
-        plan.writeMu = true;
-        const BuildOutcome built = CreatePreVorgang(plan, way());
-        const bool counted = GenerateStatus(CheckVariant::Pruefen);
+        BuildOutcome built;
+        built.completed = true;
+        if (!trvxml) {
+            BuildPlan plan;
+            plan.imptype = App.importfiletype;
+            plan.writeMu = true;
+            built = CreatePreVorgang(plan, way());
+        }
+        const bool counted = GenerateStatus(variant);
         window.reset();
         if (!counted) {
             enablePruefen(true);

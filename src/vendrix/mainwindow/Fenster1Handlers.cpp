@@ -244,7 +244,7 @@ void Fenster1::Toolbar11_Action(controls::ToolItem* item) {
 
 void Fenster1::PushButtonPruefen_Action() {
     if (refuseWhileJobRuns()) return;
-    if (App.importfiletype == 1 || App.importfiletype == 2) {
+    if (App.importfiletype >= 1 && App.importfiletype <= 3) {
         ++App.jobsRunning;
         startClassCheckForErrors1([](bool) { --App.jobsRunning; });
     }

@@ -342,7 +342,9 @@ class RowBooking {
                                   " values (?,?,0,0,?)"),
                    {n_, genericPosition_, passed ? QStringLiteral("X") : QStringLiteral("-")});
         } else {
-            for (const StagedResult& r : results_) {
+            for (StagedResult r : results_) {
+                // A TRVXML file's steps belong to the row's catalogue.
+                if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row_.pruefkatalog_id;
                 // The gauge's own uncertainty where it keeps one; the lab's otherwise.
                 qint64 mu = whole(r.mu);
                 trvdb::Cursor kept = ask(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
