@@ -76,7 +76,8 @@ void stage(const vtest::Database& db, const Staged& s, bool results = true, cons
                   {"Seite", "MESSDATEN", "2"},
                   {"Prüfentscheid", "MESSDATEN", "bestanden"},
                   {"Prüfer", "MESSDATEN", u("Jürgen Weiß")},
-                  {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")}};
+                  {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")},
+                  {"Benennung", "STAMMDATEN", u("Messschieber 150")}};
     int pos = s.dataId * 100;
     for (const auto& v : values)
         db.exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
@@ -205,6 +206,7 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
                     {g}),
               u("Müller & O'Brien"));
     EXPECT_EQ(field("select notes from artikel where artikel_id = ?", {g}), "Von TarveloVendrix angelegt");
+    EXPECT_EQ(field("select benennung1 from artikel where artikel_id = ?", {g}), "Messschieber 150");
     EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {g}), "1");
     EXPECT_EQ(field("select notes from vorgang where artikel_id = ? and vorgangart_id = 10", {g}),
               u("Prüfmittel neu angelegt"));

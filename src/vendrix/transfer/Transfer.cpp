@@ -142,6 +142,13 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     return h;
 }
 
+// The gauge's name as the lab's file gives it.
+QString gaugeName(const StagedRow& row, int format) {
+    if (format == 1) return stagedValue(row.data_id, "Benennung", "STAMMDATEN");
+    if (format == 2) return stagedValue(row.data_id, "PM_Name", "PMSTAMM");
+    return QString();
+}
+
 QString managerName(const StagedRow& row, int format) {
     if (format == 1) return stagedValue(row.data_id, "Hersteller", "STAMMDATEN");
     if (format == 2) return stagedValue(row.data_id, "Hersteller", "PMSTAMM");
@@ -276,11 +283,11 @@ class RowBooking {
         const int cost = newids::largestPlusOne("select max(kosten_id) from kosten");
         n_ = created + 1;
         k_ = cost + 1;
-        g_.add(QStringLiteral("insert into artikel (artikel_id, ident_nr, hersteller_id, kostenstelle_id,"
+        g_.add(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, hersteller_id, kostenstelle_id,"
                               " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
                               " waehrung, intern, nextkal, user_erstellt, notes)"
-                              " values (?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
-               {id, row_.pmidentnr, maker, row_.kst_id, row_.pmtyp_id, row_.pruefkatalog_id, today,
+                              " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
+               {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id, row_.pruefkatalog_id, today,
                 row_.intervall, App.waehrungsymbol, today, databaseUser(),
                 QStringLiteral("Von TarveloVendrix angelegt")});
         g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
