@@ -615,6 +615,28 @@ TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
 
 // ---------------------------------------------------------------- the export
 
+// The header's texts come back from an export as they were typed.
+TEST_P(TrvXmlImport, HeaderTextsSurviveTheRoundTrip) {
+    importFixture();
+    db->exec("update vendrixdaten set pruefkatalog_id = 3, kalib_schein = '' where stationkey = 'desk-a'");
+    const QString order = u("Prüf-Ä 17 & <O'Neil>"), customer = u("Kunde Öß \"1\" & 'x'"), date = u("05.03.2024");
+    face->EditAuftragNr->setText(order);
+    face->EditKundeNr->setText(customer);
+    face->EditDatum->setText(date);
+    const QString target = QDir(dir).filePath("kopf.xml");
+    responder.queueAnswer(target);
+    vendrix::SaveAsTRVXML();
+    ASSERT_TRUE(QFile::exists(target));
+    for (controls::EditField* f : {face->EditAuftragNr, face->EditKundeNr, face->EditDatum})
+        f->clear();
+    EXPECT_TRUE(vendrix::OpenTRVXMLdrop(target)) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(face->EditAuftragNr->text(), order);
+    EXPECT_EQ(face->EditKundeNr->text(), customer);
+    EXPECT_EQ(face->EditDatum->text(), date);
+    EXPECT_EQ(rows("select distinct auftrag from vendrixdaten where stationkey = 'desk-a'"), QStringList{order});
+}
+
 TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
     importFixture();
     // The check would find the catalogues; the export takes rows ready for a transfer.
