@@ -94,12 +94,19 @@ class CheckJob : public controls::Job {
             sayNotCounted();
             return false;
         }
-        DialogStatus::showIt();
-        if (!built.completed)
-            controls::msgBox(deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut.",
-                                  "The staged results of the gauges were not built completely.") +
+        if (!built.completed) {
+            // Counts of a half-built load would read as a finished check: no
+            // report, no transfer, the check offered again.
+            enablePruefen(true);
+            controls::msgBox(deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut; es gibt "
+                                  "keinen Statusreport.",
+                                  "The staged results of the gauges were not built completely; there is no "
+                                  "status report.") +
                              (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
-        else if (built.notReadyRows > 0)
+            return false;
+        }
+        DialogStatus::showIt();
+        if (built.notReadyRows > 0)
             controls::msgBox(
                 deEn(
                     "%1 Prüfmittel mit fehlenden oder ungültigen Messwerten (%2 Prüfschritte): sie werden "
