@@ -159,6 +159,16 @@ class CheckJob : public controls::Job {
 
 } // namespace
 
+void sayLoadCheckUnfinished(const QString& why) {
+    if (Fenster1Face* f = fenster1(); f && f->PushButtonTransfer) f->PushButtonTransfer->setEnabled(false);
+    enablePruefen(true);
+    controls::msgBox(deEn("Die Prüfung der eingelesenen Daten ist nicht vollständig. „Übertragen“ bleibt "
+                          "gesperrt, bis „Prüfen“ die Daten vollständig geprüft hat.",
+                          "The check of the data read is not complete. “Transfer” stays disabled until "
+                          "“Check” has checked the data completely.") +
+                     (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+}
+
 void markTransferList(const CheckOutcome& outcome) {
     Fenster1Face* f = fenster1();
     if (!f || !f->ListBox1) return;
