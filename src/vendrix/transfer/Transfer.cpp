@@ -287,7 +287,8 @@ class RowBooking {
                               " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
                               " waehrung, intern, nextkal, user_erstellt, notes)"
                               " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
-               {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id, row_.pruefkatalog_id, today,
+               {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id,
+                row_.pruefkatalog_id, today,
                 row_.intervall, App.waehrungsymbol, today, databaseUser(),
                 QStringLiteral("Von TarveloVendrix angelegt")});
         g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
