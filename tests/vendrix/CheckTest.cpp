@@ -391,6 +391,26 @@ TEST_F(CheckWindow, AnUnfinishedCheckShowsNoReportAndGivesTheButtonBack) {
     EXPECT_EQ(App.jobsRunning, 0);
 }
 
+// A build that fails after the passes: no report, no transfer, the check offered again.
+TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
+    releaseLocks();
+    db->exec("alter table vendrixvorgang rename to vendrixvorgang_weg");
+    w->PushButtonPruefen->setEnabled(true);
+    w->PushButtonTransfer->setEnabled(false);
+    w->PushButtonPruefen->click();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    const QStringList shown = vtest::texts(responder);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QString::fromUtf8("nicht vollständig aufgebaut; es gibt keinen Statusreport")))
+        << shown.join('|').toStdString();
+    EXPECT_FALSE(vendrix::DialogStatus::isOpen());
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+    EXPECT_EQ(App.jobsRunning, 0);
+    db->exec("alter table vendrixvorgang_weg rename to vendrixvorgang");
+}
+
 TEST_F(CheckWindow, StatusPruefenFromTheMenuCountsAndReports) {
     w->Event_EnableMenuItems();
     ASSERT_TRUE(w->menu->ExtrasPruefen->isEnabled());

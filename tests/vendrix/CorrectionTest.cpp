@@ -606,6 +606,14 @@ TEST_P(VendrixCorrectionWindow, TheCertificateToolbarItemRecordsOrCancels) {
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where ksfilepfad = ?", {file}), "3");
     EXPECT_EQ(w->ListBox1->cell(0, 3), QString::fromUtf8("Schein Ü O'Neil.pdf"));
     shot("kalibrierschein.png");
+    // Cancelled: the field and the staged rows keep the choice they agreed on.
+    responder.queueAnswer(QString());
+    w->Toolbar11->TBOpenKS->trigger();
+    EXPECT_EQ(w->EditField2->text(), QString::fromUtf8("Schein Ü O'Neil.pdf"));
+    EXPECT_EQ(w->ksfilenameandpath, file);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where kalib_schein = ? and ksfilepfad = ?",
+                        {QString::fromUtf8("Schein Ü O'Neil.pdf"), file}),
+              "3");
     // One row without a catalogue: refused aloud, the field does not pretend.
     w->CheckBox2->click();
     w->ListBox1->setListIndex(rowOf(2));
@@ -613,11 +621,11 @@ TEST_P(VendrixCorrectionWindow, TheCertificateToolbarItemRecordsOrCancels) {
     w->menu->DateiKalibrierscheinoeffnen->trigger();
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     EXPECT_EQ(responder.shown.back().kind, controls::DialogKind::Message);
-    // Cancelled: the field and the chosen file are emptied, the rows keep theirs.
+    // Cancelled again: nothing chosen stays nothing chosen.
     responder.queueAnswer(QString());
     w->Toolbar11->TBOpenKS->trigger();
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
     EXPECT_TRUE(w->ksfilenameandpath.isEmpty());
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where ksfilepfad = ?", {file}), "3");
 }
 
 } // namespace

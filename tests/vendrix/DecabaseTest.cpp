@@ -651,6 +651,21 @@ TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
         ctltest::saveShot(vendrix::DialogStatus::get()->grab(), QStringLiteral("decabase-dialogstatus.png"));
 }
 
+// The check after the load ends early: no report under the notice, no
+// transfer, and "Prüfen", which the notice names, is there to press.
+TEST_F(DecabaseWindow, AnUnfinishedCheckAfterTheLoadShowsNoReportAndOffersPruefen) {
+    db->exec("drop table artikelart");
+    w->PushButtonTransfer->setEnabled(true);
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    const QString told = vtest::texts(responder).join('|');
+    EXPECT_TRUE(told.contains(u("Die Prüfung der eingelesenen Daten ist nicht vollständig"))) << told.toStdString();
+    EXPECT_FALSE(vendrix::DialogStatus::isOpen());
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+}
+
 TEST_F(DecabaseWindow, ARefusedBodyPutsTheHeaderBackAndAWrongCustomerChangesNothing) {
     openFromMenu(fixture("three.dat"));
     ASSERT_TRUE(controls::waitForAllJobs());

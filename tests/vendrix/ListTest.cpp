@@ -118,6 +118,18 @@ TEST_P(VendrixLists, DeletePMTakesTheRowWithItsValuesAndResultsOfThisDeskOnly) {
     }
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b'"), "1");
     EXPECT_TRUE(responder.shown.empty());
+
+    // A delete the database refuses keeps the row whole, in all three tables, and says so.
+    if (db->server())
+        db->exec("create trigger keep_results before delete on vendrixvorgang for each row"
+                 " signal sqlstate '45000' set message_text = 'refused'");
+    else
+        db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, 'refused'); end");
+    EXPECT_FALSE(vendrix::DeletePM(2));
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where data_id = 2").arg(QLatin1String(table))), "1")
+            << table;
+    EXPECT_FALSE(responder.shown.empty());
 }
 
 TEST_P(VendrixLists, StatusCodesOfStagedRows) {

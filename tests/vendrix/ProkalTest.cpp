@@ -455,6 +455,20 @@ TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
     }
 }
 
+// The check after the load ends early: the notice says so, no report shows,
+// "Übertragen" stays off and "Prüfen" is there to press.
+TEST_P(ProkalLoad, AnUnfinishedCheckAfterTheLoadSaysSoAndOffersPruefen) {
+    db->exec("drop table artikelart");
+    w->PushButtonTransfer->setEnabled(true);
+    openFromMenu(dataFile("three.pmv"));
+    const QString told = boxTexts(responder).join('|');
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Die Prüfung der eingelesenen Daten ist nicht vollständig")))
+        << told.toStdString();
+    EXPECT_FALSE(vendrix::DialogStatus::isOpen());
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+}
+
 TEST_P(ProkalLoad, BadFilesChangeNothing) {
     openFromMenu(dataFile("three.pmv"));
     responder.shown.clear();

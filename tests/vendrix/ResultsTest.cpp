@@ -80,6 +80,11 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
         {"", "cxy", "10", "No data", "10,02", "9,98", "", "flag"},
         {"", "x+-", "10", "10", "0,01", "0,02", "n/a", "flag"},
         {"", "x+-", "10", "1e-3", "0,01", "0,02", "", "flag"},
+        // Beyond the 32-bit measured-value columns; the largest that fits.
+        {"", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", "", "flag"},
+        {"", "x+-", "10", "10", "0,01", "0,02", "99999", "flag"},
+        {"", "a+-", "21474,83647", "0", "0", "0", "", "2147483647 2147483647 0 0 0"},
+        {"", "a+-", "21474,83647", "0,00001", "0", "0", "", "flag"},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(std::string(c.mark) + "|" + c.code + "|" + c.S + "|" + c.I + "|" + c.O + "|" + c.U +
@@ -96,6 +101,8 @@ TEST(VendrixCodes, FlagsSayWhatIsMissingInTheProgramsLanguage) {
               u("Kein Zahlenwert für S, I"));
     EXPECT_EQ(vendrix::codePosition({"", "zzz", "1", "1", "1", "1", ""}).flag,
               u("Unbekannter Toleranzcode \"zzz\""));
+    EXPECT_EQ(vendrix::codePosition({"", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", ""}).flag,
+              u("Zahlenwert zu groß für S, I"));
     App.sprachversion = 1;
     EXPECT_EQ(vendrix::codePosition({"", "", "1", "1", "1", "1", ""}).flag, u("No tolerance code"));
     App.sprachversion = 0;

@@ -6,6 +6,7 @@
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
+#include "core/Core.h"
 #include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Recorder.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using trvdb::BackendKind;
@@ -74,7 +76,8 @@ void stage(const vtest::Database& db, const Staged& s, bool results = true, cons
                   {"Seite", "MESSDATEN", "2"},
                   {"Prüfentscheid", "MESSDATEN", "bestanden"},
                   {"Prüfer", "MESSDATEN", u("Jürgen Weiß")},
-                  {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")}};
+                  {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")},
+                  {"Benennung", "STAMMDATEN", u("Messschieber 150")}};
     int pos = s.dataId * 100;
     for (const auto& v : values)
         db.exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
@@ -140,15 +143,19 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     stage(*db, {6, "NEU-4", 0, 0, 0, 1, 2, 3, "2020-13-45"}); // no date
     stage(*db, {7, "NEU-5", 0, 0, 0, 1, 2, 3, "01.02.1960"}); // year 1960
     stage(*db, {8, "NEU-6", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"}); // another desk's
+    stage(*db, {9, "NEU-7", 0, 0, 0, 1, 2, 3, "15.10.2020"}); // a value beyond the integer columns
+    db->exec("update vendrixvorgang set sollwert = 9999999999000, istwert = 9999999999000 where data_id = 9"
+             " and pruefpos_id = 7");
     const int vorgangBefore = count("select max(vorgang_id) from vorgang");
 
     EXPECT_FALSE(transfer()); // some rows failed
     EXPECT_EQ(App.countpmx1, 1);
     EXPECT_EQ(App.countpmx2, 1);
-    EXPECT_EQ(App.countpmx3, 5);
+    EXPECT_EQ(App.countpmx3, 6);
     EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
     const QString named = vtest::texts(responder).join('|');
-    for (const char* ident : {"PM-002", "NEU-2", "NEU-3", "NEU-4", "NEU-5"})
+    EXPECT_TRUE(named.contains(u("NEU-7: Ein Messwert ist zu groß für die Datenbank."))) << named.toStdString();
+    for (const char* ident : {"PM-002", "NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-7"})
         EXPECT_TRUE(named.contains(QLatin1String(ident))) << ident << " " << named.toStdString();
     EXPECT_FALSE(named.contains("NEU-6"));
 
@@ -199,6 +206,7 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
                     {g}),
               u("Müller & O'Brien"));
     EXPECT_EQ(field("select notes from artikel where artikel_id = ?", {g}), "Von TarveloVendrix angelegt");
+    EXPECT_EQ(field("select benennung1 from artikel where artikel_id = ?", {g}), "Messschieber 150");
     EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {g}), "1");
     EXPECT_EQ(field("select notes from vorgang where artikel_id = ? and vorgangart_id = 10", {g}),
               u("Prüfmittel neu angelegt"));
@@ -220,9 +228,19 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(count("select count(*) from vendrixvorgang where data_id = 2 and artikel_id = ?", {g}), 2);
     EXPECT_EQ(count("select count(*) from metasearch where artikel_id = ?", {g}), 16);
     EXPECT_EQ(field("select alt_status_id from vorgangundo where artikel_id = ?", {g}), "5");
+    // Its journal row names the creation, so an undo puts the gauge back on it.
+    const QString creation = field("select vorgang_id from vorgang where artikel_id = ? and vorgangart_id = 10", {g});
+    EXPECT_EQ(field("select alt_vorgang_id from vorgangundo where artikel_id = ?", {g}), creation);
+    EXPECT_EQ(field("select alt_vorgangart_id from vorgangundo where artikel_id = ?", {g}), "10");
+    const int undo = field("select undo_id from vorgangundo where artikel_id = ?", {g}).toInt();
+    ASSERT_TRUE(RunUndoVorgang(undo)) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(field("select vorgang_id from artikel where artikel_id = ?", {g}), creation);
+    EXPECT_EQ(field("select vorgangart_id from artikel where artikel_id = ?", {g}), "10");
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {g}), "5");
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {g}), 0);
 
     // Nothing of the refused rows; another desk's row untouched.
-    for (const char* ident : {"NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-6"})
+    for (const char* ident : {"NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-6", "NEU-7"})
         EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {u(ident)}), 0) << ident;
     EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "1");
     EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 8"), "0");
@@ -275,6 +293,77 @@ TEST_P(VendrixTransfer, ARefusedStatementLeavesNothingOfItsRow) {
     EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-B'"), 1);
     EXPECT_EQ(count("select count(*) from vorgangundo"), journal.toInt() + 1);
     EXPECT_TRUE(vtest::texts(responder).join('|').contains("NEU-A"));
+}
+
+// A record names the certificate as the copy placed it in the folder, or
+// none: a name taken by another file, a file gone, names that would leave
+// the folder or do not read back. The folder and copies are the user's alone.
+TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
+    const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
+    App.pref_kspath = folder;
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto certificate = [&](int dataId, const QString& name, const QString& path) {
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?", {name, path, dataId});
+    };
+    auto booked = [&](const char* ident) {
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {u(ident)});
+        return field("select kalib_schein from artikel where artikel_id = ?", {g}) + "|" +
+               field("select kalib_schein from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+    };
+    // The folder is made by the first copy.
+    write(lab + "/KS-C.pdf", "C");
+    stage(*db, {1, "NEU-C", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    certificate(1, "../../.bashrc", lab + "/KS-C.pdf");
+    EXPECT_TRUE(transfer()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(booked("NEU-C"), "KS-C.pdf|KS-C.pdf");
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("../../.bashrc")));
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & (owner | QFileDevice::ExeOwner | others),
+              owner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QFileInfo(folder + "/KS-C.pdf").permissions() & (owner | others), owner);
+    db->exec("delete from vendrixdaten");
+    db->exec("delete from vendrixvorgang");
+
+    write(folder + "/Kalibrierschein.pdf", "other order");
+    write(lab + "/Kalibrierschein.pdf", "this order");
+    write(folder + "/same.pdf", "same");
+    write(lab + "/same.pdf", "same");
+    write(lab + u("/Zeile\nzwei.pdf"), "D");
+    const struct {
+        const char* ident;
+        QString name, path;
+        const char* booked;
+    } rows[] = {{"NEU-A", "Kalibrierschein.pdf", lab + "/Kalibrierschein.pdf", "Kalibrierschein (2).pdf"},
+                {"NEU-B", "weg.pdf", lab + "/weg.pdf", ""},
+                {"NEU-D", "/etc/passwd", lab + u("/Zeile\nzwei.pdf"), ""},
+                {"NEU-E", "same.pdf", lab + "/same.pdf", "same.pdf"}};
+    int id = 10;
+    for (const auto& r : rows) {
+        stage(*db, {++id, r.ident, 0, 0, 0, 1, 2, 3, "15.10.2020"});
+        certificate(id, r.name, r.path);
+    }
+    responder.shown.clear();
+    EXPECT_FALSE(transfer()); // two rows got no certificate
+    EXPECT_EQ(App.countpmx2, 4);
+    const QString told = vtest::texts(responder).join('|');
+    for (const auto& r : rows) {
+        EXPECT_EQ(booked(r.ident), QLatin1String(r.booked) + "|" + QLatin1String(r.booked)) << r.ident;
+        EXPECT_EQ(told.contains(QLatin1String(r.ident) + u(": Kalibrierschein nicht kopiert")),
+                  QLatin1String(r.booked).isEmpty())
+            << r.ident << " " << told.toStdString();
+    }
+    QFile kept(folder + "/Kalibrierschein.pdf"), copy(folder + "/Kalibrierschein (2).pdf");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "other order");
+    EXPECT_EQ(copy.readAll(), "this order");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
 }
 
 // Generic mode makes the catalogue, its position and the link between them,
@@ -434,6 +523,26 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     transactions::setClock({});
     db.reset();
     QFile::remove(vendrix::preferencesFilePath());
+}
+
+// The main window's line says how many of how many stood; "erfolgreich" only for all.
+TEST(VendrixTransferRules, TheStatusLineCountsTheTransferredRows) {
+    const struct {
+        bool stood;
+        int transferred, total;
+        const char* line;
+    } cases[] = {{true, 3, 3, "Die Prüfmitteldaten wurden erfolgreich übertragen."},
+                 {false, 2, 3, "2 von 3 Prüfmitteln wurden übertragen."},
+                 {false, 3, 3, "3 von 3 Prüfmitteln wurden übertragen."}, // a certificate not copied
+                 {false, 0, 3, "Die Prüfmitteldaten wurden nicht übertragen."},
+                 {true, 0, 0, "Die Prüfmitteldaten wurden nicht übertragen."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vendrix::transferStatusText(c.stood, c.transferred, c.total), u(c.line)) << c.line;
+    const int language = core().sprachversion;
+    core().sprachversion = 1;
+    EXPECT_EQ(vendrix::transferStatusText(false, 2, 3), "2 of 3 gages were transferred.");
+    EXPECT_EQ(vendrix::transferStatusText(true, 3, 3), "The gage data were transferred successfully.");
+    core().sprachversion = language;
 }
 
 TEST(VendrixTransferRules, TestDatesAndTheYearLimit) {

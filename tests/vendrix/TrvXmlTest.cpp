@@ -14,6 +14,10 @@
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/masterdata/Rename.h"
 #include "vendrix/results/StagedResults.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/HistoryRows.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/transfer/TransferJob.h"
 #include "vendrix/trvxml/TrvXml.h"
 #include "vendrix/trvxml/WindowOutput.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
@@ -29,6 +33,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -139,12 +144,16 @@ class Face : public vendrix::Fenster1Face {
         EditStueckzahl = new controls::EditField;
         ListBox1 = new controls::ListBox;
         ListBox1->setColumnCount(3);
+        PushButtonPruefen = new controls::PushButton;
+        PushButtonTransfer = new controls::PushButton;
+        PushButtonTransfer->setEnabled(false);
         vendrix::setFenster1(this);
     }
     ~Face() override {
         vendrix::setFenster1(nullptr);
-        for (QWidget* w : std::initializer_list<QWidget*>{EditAuftragNr, EditKundeNr, EditDatum,
-                                                          EditBearbeiter, EditStueckzahl, ListBox1})
+        for (QWidget* w : std::initializer_list<QWidget*>{EditAuftragNr, EditKundeNr, EditDatum, EditBearbeiter,
+                                                          EditStueckzahl, ListBox1, PushButtonPruefen,
+                                                          PushButtonTransfer})
             delete w;
     }
     void guielementstatus(int state) override { lastState = state; }
@@ -446,6 +455,61 @@ TEST_P(TrvXmlImport, AFixtureFileIsStagedAndMatchedWithTheGauges) {
     EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where stationkey = 'desk-b'"), "OTHER DESK");
 }
 
+// The check that follows an import keeps what the file staged (the file
+// names type and catalogue itself) and finds the outside catalogue by it.
+TEST_P(TrvXmlImport, TheCheckAfterTheImportKeepsWhatTheFileStaged) {
+    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern) values (40, 'Kat B', 0)");
+    importFixture();
+    EXPECT_EQ(rows("select pmidentnr, pruefkatalogtext from vendrixdaten where stationkey = 'desk-a' "
+                   "and pruefkatalogtext = '' order by data_id"),
+              QStringList());
+    // NEU-1 is no gauge of the database: the file's type, its interval and catalogue.
+    EXPECT_EQ(rows("select pm_id, pmtyp_id, intervall, pruefkatalog_id, pruefkatalogtext from vendrixdaten "
+                   "where stationkey = 'desk-a' and pmidentnr = 'NEU-1'"),
+              QStringList{"0|2|24|40|Kat B"});
+    EXPECT_EQ(rows("select pruefkatalogtext from vendrixdaten where stationkey = 'desk-a' and "
+                   "pmidentnr = 'DUP'"),
+              QStringList{"Kat D"});
+}
+
+// A TRVXML load goes the whole road: "Prüfen" checks it, "Übertragen" is
+// then open, the booking stands in Tarvelo's history with the file's steps.
+TEST_P(TrvXmlImport, ATrvXmlLoadIsCheckedAndBooked) {
+    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    db->exec("update artikel set status_id = 5, pruefkatalog_id = 3, intern = 0 where artikel_id = 1");
+    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id) values (3, 7, 1, 1)");
+    App.waehrungsymbol = "EUR";
+    App.pref_kspath.clear();
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    importFixture();
+    EXPECT_FALSE(face->PushButtonTransfer->isEnabled());
+
+    std::optional<bool> checked;
+    vendrix::startClassCheckForErrors1([&](bool stood) { checked = stood; });
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(checked, std::optional<bool>(true)) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(face->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(db->field("select pruefkatalog_id from vendrixdaten where pmidentnr = 'PM-001'"), "3");
+
+    std::optional<bool> booked;
+    vendrix::startClassTransferData([&](bool stood) { booked = stood; });
+    ASSERT_TRUE(controls::waitForAllJobs());
+    transactions::setClock({});
+    EXPECT_GE(App.countpmx1, 1) << vtest::texts(responder).join('\n').toStdString();
+    const QString n = db->field("select vorgang_id from artikel where artikel_id = 1");
+    EXPECT_EQ(db->field("select vorgangart_id from vorgang where vorgang_id = ?", {n}), "8");
+    EXPECT_EQ(db->field("select befund_id from vorgang where vorgang_id = ?", {n}), "2");
+    EXPECT_EQ(rows("select pruefpos_id, sollwert, istwert, ot, ut from vorgangpos where vorgang_id = " + n +
+                   " order by pruefpos_id"),
+              (QStringList{"7|150000|150200|1000|-1000", "8|0|0|0|0"}));
+    EXPECT_EQ(db->field("select status_id from artikel where artikel_id = 1"), "1");
+    bool listed = false;
+    for (const QStringList& row : historyrows::history(1, false).rows)
+        if (row.join('|').contains(u("Externe Kalibrierung"))) listed = true;
+    EXPECT_TRUE(listed);
+}
+
 // The booking reads the header's date as test date and each gauge's
 // certificate, inspector and verdict from its staged row.
 TEST_P(TrvXmlImport, AnIndentedAndAOneLineFileStageTheSameRows) {
@@ -587,6 +651,28 @@ TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
 }
 
 // ---------------------------------------------------------------- the export
+
+// The header's texts come back from an export as they were typed.
+TEST_P(TrvXmlImport, HeaderTextsSurviveTheRoundTrip) {
+    importFixture();
+    db->exec("update vendrixdaten set pruefkatalog_id = 3, kalib_schein = '' where stationkey = 'desk-a'");
+    const QString order = u("Prüf-Ä 17 & <O'Neil>"), customer = u("Kunde Öß \"1\" & 'x'"), date = u("05.03.2024");
+    face->EditAuftragNr->setText(order);
+    face->EditKundeNr->setText(customer);
+    face->EditDatum->setText(date);
+    const QString target = QDir(dir).filePath("kopf.xml");
+    responder.queueAnswer(target);
+    vendrix::SaveAsTRVXML();
+    ASSERT_TRUE(QFile::exists(target));
+    for (controls::EditField* f : {face->EditAuftragNr, face->EditKundeNr, face->EditDatum})
+        f->clear();
+    EXPECT_TRUE(vendrix::OpenTRVXMLdrop(target)) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(face->EditAuftragNr->text(), order);
+    EXPECT_EQ(face->EditKundeNr->text(), customer);
+    EXPECT_EQ(face->EditDatum->text(), date);
+    EXPECT_EQ(rows("select distinct auftrag from vendrixdaten where stationkey = 'desk-a'"), QStringList{order});
+}
 
 TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
     importFixture();
@@ -944,6 +1030,11 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     EXPECT_EQ(w->EditDatum->text(), "2024-03-05");
     EXPECT_EQ(App.fitem, file);
     EXPECT_EQ(App.jobsRunning, 0);
+    // The check keeps what the file staged: catalogue text, type and the type's interval.
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalogtext = ''"), "0");
+    EXPECT_EQ(db->field("select pruefkatalogtext from vendrixdaten where pmidentnr = 'NEU-1'"), "Kat B");
+    EXPECT_EQ(db->field("select pmtyp_id from vendrixdaten where pmidentnr = 'NEU-1'"), "2");
+    EXPECT_EQ(db->field("select intervall from vendrixdaten where pmidentnr = 'NEU-1'"), "24");
 
     // Ready for the export once the check has found the catalogues.
     openMenus(w);
@@ -975,9 +1066,13 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     w->EditAuftragNr->clear();
     dropOn(w, target);
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('\n').toStdString();
-    // The export carried the rows the check left ready for a transfer.
-    EXPECT_EQ(count(), QString::number(out->EditField1->text().count(QStringLiteral("<GAGE>"))));
-    EXPECT_NE(count(), "0");
+    // The export carried every row, and the check after the drop keeps them whole.
+    EXPECT_EQ(out->EditField1->text().count(QStringLiteral("<GAGE>")), 5);
+    EXPECT_FALSE(out->EditField1->text().contains(QStringLiteral("<INSPCATALOG>NA</INSPCATALOG>")));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(count(), "5");
+    EXPECT_EQ(db->field("select pruefkatalogtext from vendrixdaten where pmidentnr = 'NEU-1'"), "Kat B");
+    EXPECT_EQ(db->field("select intervall from vendrixdaten where pmidentnr = 'NEU-1'"), "24");
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalog_id = 3"), "0");
     EXPECT_EQ(w->EditAuftragNr->text(), "A-77");
     EXPECT_EQ(App.fitem, target);

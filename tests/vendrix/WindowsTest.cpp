@@ -409,6 +409,17 @@ TEST_F(VendrixWindow, ClearActsOnTheSelectedRow) {
     w->menu->EditClear->trigger();
     ASSERT_EQ(w->ListBox1->listCount(), 1);
     EXPECT_EQ(w->ListBox1->cell(0, 0), "A");
+    // A delete the database refuses: the error shows, the row stays staged and listed.
+    db->exec("insert into vendrixvorgang (data_id, pruefpos_id, stationkey) values (1, 7, 'desk-a')");
+    db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, 'refused'); end");
+    responder.shown.clear();
+    w->ListBox1->setListIndex(0);
+    openMenus(w);
+    w->menu->EditClear->trigger();
+    EXPECT_FALSE(responder.shown.empty());
+    ASSERT_EQ(w->ListBox1->listCount(), 1);
+    EXPECT_EQ(w->ListBox1->cell(0, 0), "A");
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'A'"), "1");
 }
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {

@@ -66,7 +66,11 @@ class CheckJob : public controls::Job {
         auto window = std::make_unique<JobWindow<Status4>>();
         // No second check while this one runs; the button comes back on every road.
         enablePruefen(false);
-        const CheckOutcome out = runCheckPasses(CheckVariant::Pruefen, App.importfiletype, way());
+        // A TRVXML file stages its results itself and has no lab values to
+        // build them from: it takes the check that follows its import.
+        const bool trvxml = App.importfiletype == 3;
+        const CheckVariant variant = trvxml ? CheckVariant::StatusPruefen : CheckVariant::Pruefen;
+        const CheckOutcome out = runCheckPasses(variant, App.importfiletype, way());
         if (!out.completed) {
             window.reset();
             enablePruefen(true);
@@ -75,23 +79,34 @@ class CheckJob : public controls::Job {
         }
         LoadListboxMain();
         markTransferList(out);
-        BuildPlan plan;
-        plan.imptype = App.importfiletype;
-        plan.writeMu = true;
-        const BuildOutcome built = CreatePreVorgang(plan, way());
-        const bool counted = GenerateStatus(CheckVariant::Pruefen);
+        BuildOutcome built;
+        built.completed = true;
+        if (!trvxml) {
+            BuildPlan plan;
+            plan.imptype = App.importfiletype;
+            plan.writeMu = true;
+            built = CreatePreVorgang(plan, way());
+        }
+        const bool counted = GenerateStatus(variant);
         window.reset();
         if (!counted) {
             enablePruefen(true);
             sayNotCounted();
             return false;
         }
-        DialogStatus::showIt();
-        if (!built.completed)
-            controls::msgBox(deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut.",
-                                  "The staged results of the gauges were not built completely.") +
+        if (!built.completed) {
+            // Counts of a half-built load would read as a finished check: no
+            // report, no transfer, the check offered again.
+            enablePruefen(true);
+            controls::msgBox(deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut; es gibt "
+                                  "keinen Statusreport.",
+                                  "The staged results of the gauges were not built completely; there is no "
+                                  "status report.") +
                              (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
-        else if (built.notReadyRows > 0)
+            return false;
+        }
+        DialogStatus::showIt();
+        if (built.notReadyRows > 0)
             controls::msgBox(
                 deEn(
                     "%1 Prüfmittel mit fehlenden oder ungültigen Messwerten (%2 Prüfschritte): sie werden "
@@ -143,6 +158,16 @@ class CheckJob : public controls::Job {
 };
 
 } // namespace
+
+void sayLoadCheckUnfinished(const QString& why) {
+    if (Fenster1Face* f = fenster1(); f && f->PushButtonTransfer) f->PushButtonTransfer->setEnabled(false);
+    enablePruefen(true);
+    controls::msgBox(deEn("Die Prüfung der eingelesenen Daten ist nicht vollständig. „Übertragen“ bleibt "
+                          "gesperrt, bis „Prüfen“ die Daten vollständig geprüft hat.",
+                          "The check of the data read is not complete. “Transfer” stays disabled until "
+                          "“Check” has checked the data completely.") +
+                     (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+}
 
 void markTransferList(const CheckOutcome& outcome) {
     Fenster1Face* f = fenster1();

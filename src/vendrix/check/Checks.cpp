@@ -380,12 +380,21 @@ void Engine::gaugeType() {
                       gauge(),
                   {r.ident}, "2", then);
         if (cur.isNil()) return;
+        const int stagedType = r.typeCell;
+        const int stagedInterval = r.intervalCell;
         r.typeCell = cur.integer(1);
         r.intervalCell = cur.integer(2);
         r.typeByNameInterval = 0;
         if (r.typeCell > 0) {
             update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where pmidentnr = ?"),
                    {r.typeCell, r.intervalCell, r.ident});
+            return;
+        }
+        if (importType_ == 3) {
+            // A TRVXML row names its type itself and stages no values to look
+            // a name up in: the import's type and interval stay.
+            r.typeCell = stagedType;
+            r.intervalCell = stagedInterval;
             return;
         }
         const QString name = stagedValue(r, nameValue(importType_), nullptr);
@@ -405,6 +414,7 @@ void Engine::catalogue() {
     const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
     eachRow([&](Row& r) {
         if (pruefen && (r.externCell != 1 || r.statusCell <= 0)) return;
+        const QString stagedText = r.catalogueCell;
         const Cursor cur = query(QStringLiteral("select pruefkatalog_id from artikel where ") + gauge(),
                                  {r.ident}, pruefen ? "6" : "3_0", then);
         if (cur.isNil()) return;
@@ -427,7 +437,10 @@ void Engine::catalogue() {
                        {id, name, keyValue(r)});
             return;
         }
-        const QString staged = stagedValue(r, nameValue(importType_), nullptr);
+        // A TRVXML row carries the catalogue's name itself (and stages no values).
+        const QString staged =
+            importType_ == 3 ? stagedText : stagedValue(r, nameValue(importType_), nullptr);
+        r.catalogueCell = staged;
         const Cursor outside =
             query(QStringLiteral("select pruefkatalog_id, benennung1 from pruefkatalog where "
                                  "benennung1 = ? and intern = 0"),

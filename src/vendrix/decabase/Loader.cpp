@@ -171,28 +171,23 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
         check = runCheckPasses(CheckVariant::Decabase, 1, way);
         built = CreatePreVorgang({1, 0, SectionLookup::NameOnly}, way);
     }
+    // "Prüfen" is what the user is sent to when this check did not finish.
     w = fenster1();
-    if (w && check.completed) w->PushButtonPruefen->setEnabled(true);
+    if (w) w->PushButtonPruefen->setEnabled(true);
+    const bool complete = check.completed && built.completed;
     const bool counted = GenerateStatus(CheckVariant::Decabase);
     LoadListboxMain();
     markTransferList(check);
     w = fenster1();
-    if (counted) DialogStatus::showIt();
+    // A report's counts stand only for a check that ran to its end.
+    if (counted && complete) DialogStatus::showIt();
     if (w && w->TBOpenKS) w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);
 
     if (!counted)
         controls::msgBox(
             QStringLiteral("DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
-    if (!check.completed || !built.completed) {
-        // Rows not checked or without their staged results must not be booked.
-        if (w) w->PushButtonTransfer->setEnabled(false);
-        const QString why = !check.completed ? check.message : built.message;
-        controls::msgBox(deEn("Die Prüfung der eingelesenen Daten ist nicht vollständig. „Übertragen“ bleibt "
-                              "gesperrt, bis „Prüfen“ die Daten vollständig geprüft hat.",
-                              "The check of the data read is not complete. “Transfer” stays disabled until "
-                              "“Check” has checked the data completely.") +
-                         (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
-    }
+    // Rows not checked or without their staged results must not be booked.
+    if (!complete) sayLoadCheckUnfinished(!check.completed ? check.message : built.message);
     const int menge = file_->header().menge;
     if (menge != blocksRead)
         controls::msgBox(deEn("Die Transferdatei nennt %1 Prüfmittel, eingelesen wurden %2.",

@@ -45,13 +45,9 @@ void OeffneKSFile() {
     Fenster1Face& w = window();
     const QString file = chooseFile(FileKind::Certificate, deEn("Kalibrierschein öffnen", "Open certificate"));
     w.StaticText18->setText(QString());
-    if (file.isEmpty()) {
-        setBackground(w.EditField2, QColor(255, 255, 255));
-        w.EditField2->setText(QString());
-        w.KSFilename.clear();
-        w.ksfilenameandpath.clear();
-        return;
-    }
+    // A cancel changes nothing: the field and the staged rows keep the
+    // choice they agree on, and the booking follows what the field shows.
+    if (file.isEmpty()) return;
     const QFileInfo info(file);
     setBackground(w.EditField2, QColor(255, 240, 200));
     w.EditField2->setText(info.fileName());

@@ -4,8 +4,10 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/Paths.h"
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
+#include "prefs/ops/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +113,80 @@ bool copyIntoFolder(const QString& source, QString* why) {
     return true;
 }
 
+// A file name that stays inside the folder and reads back as written.
+bool plainFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
 } // namespace
+
+PlacedCertificate placeCertificate(const QString& path) {
+    PlacedCertificate out;
+    const QString folder = core().pref_kspath;
+    if (folder.isEmpty()) {
+        out.why = deEn("Es ist kein Kalibrierscheinordner eingestellt.", "No certificate folder is set.");
+        return out;
+    }
+    const QFileInfo src(path);
+    if (path.isEmpty() || !src.isFile()) {
+        out.why = deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
+                  QStringLiteral(" (%1)").arg(path);
+        return out;
+    }
+    const QString name = src.fileName();
+    if (!plainFileName(name)) {
+        out.why = deEn("Der Name des Kalibrierscheins taugt nicht als Dateiname.",
+                       "The certificate's name cannot be a file name.");
+        return out;
+    }
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        // The folder itself is made, never its parents.
+        const QFileInfo parent(QFileInfo(dir.absolutePath()).absolutePath());
+        if (!parent.isDir() || !QDir().mkdir(dir.absolutePath())) {
+            out.why = deEn("Der Kalibrierscheinordner kann nicht angelegt werden: %1",
+                           "The certificate folder cannot be made: %1")
+                          .arg(dir.absolutePath());
+            return out;
+        }
+        QFile::setPermissions(dir.absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString base = QFileInfo(name).completeBaseName();
+    const QString suffix = QFileInfo(name).suffix();
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate =
+            n == 1 ? name
+                   : QStringLiteral("%1 (%2)%3")
+                         .arg(base)
+                         .arg(n)
+                         .arg(suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+        const QString target = dir.absoluteFilePath(candidate);
+        if (QFileInfo(target).absoluteFilePath() == src.absoluteFilePath() ||
+            (QFileInfo::exists(target) && sameContent(path, target))) {
+            out.placed = true;
+            out.name = candidate;
+            return out;
+        }
+        if (QFileInfo::exists(target)) continue;
+        if (!QFile::copy(path, target)) break;
+        // A certificate names gauges and customers: the user's alone, unless
+        // the user keeps certificates in a folder of their own that others share.
+        const bool chosenAndShared =
+            QDir(folder) != QDir(prefs::defaultKSPath()) && paths::sharedFolder(dir.absolutePath());
+        if (!chosenAndShared) paths::forUserAlone(target);
+        out.placed = true;
+        out.name = candidate;
+        return out;
+    }
+    out.why = deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1",
+                   "The certificate could not be copied into the certificate folder: %1")
+                  .arg(name);
+    return out;
+}
 
 bool AddKSFilenameToAll(const QString& fileName, const QString& path) {
     // Name and path in one statement: never a name without its path.

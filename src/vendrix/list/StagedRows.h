@@ -31,4 +31,18 @@ void RemoveKSFilename(int dataId);
 // overwrites a different file of that name).
 bool CopyKSFileItem(const QString& path, QString* why = nullptr);
 
+// A certificate copied into the certificate folder before a booking names it.
+struct PlacedCertificate {
+    bool placed = false;
+    QString name; // the name it has in the folder: the one to book
+    QString why;  // German or English, when it was not placed
+};
+// Copies the file at `path` into the certificate folder under its own name;
+// where a different file holds that name, under the first free name with a
+// number ("KS (2).pdf"). The folder is made for the user alone, and so is the
+// copy unless the user chose a folder that others share. Not placed (with
+// the reason) when no folder is set, the source is gone or its name cannot
+// stand in the folder. Shows nothing.
+PlacedCertificate placeCertificate(const QString& path);
+
 } // namespace vendrix

@@ -245,7 +245,7 @@ void Fenster1::Toolbar11_Action(controls::ToolItem* item) {
 
 void Fenster1::PushButtonPruefen_Action() {
     if (refuseWhileJobRuns()) return;
-    if (App.importfiletype == 1 || App.importfiletype == 2) {
+    if (App.importfiletype >= 1 && App.importfiletype <= 3) {
         ++App.jobsRunning;
         startClassCheckForErrors1([](bool) { --App.jobsRunning; });
     }
@@ -279,8 +279,8 @@ void Fenster1::PushButtonTransfer_Action() {
         // The waiting window closes with the job, whatever it did.
         job.reset();
         if (!self) return;
-        self->StaticText18->setText(stood ? QString::fromUtf8("Die Prüfmitteldaten wurden erfolgreich übertragen.")
-                                          : QString::fromUtf8("Die Prüfmitteldaten wurden nicht übertragen."));
+        const int transferred = App.countpmx1 + App.countpmx2;
+        self->StaticText18->setText(transferStatusText(stood, transferred, transferred + App.countpmx3));
         for (const auto& [w, enabled] : before)
             if (w) w->setEnabled(enabled);
         self->EditField2->setAcceptDrops(true);

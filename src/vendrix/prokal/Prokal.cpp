@@ -192,25 +192,30 @@ void ClassPMVLoadXferdata::run() {
 void ClassPMVLoadXferdata::complete() {
     const auto yield = [this] { giveWay(); };
     CheckOutcome checked;
+    BuildOutcome built;
     {
         JobWindow<Status4> checking;
         checked = runCheckPasses(CheckVariant::Prokal, 2, yield);
         if (!checked.message.isEmpty()) logLine(QStringLiteral("Prokal check: %1").arg(checked.message));
-        if (Fenster1Face* w = fenster1(); w && checked.completed) w->PushButtonPruefen->setEnabled(true);
+        // "Prüfen" is what the user is sent to when this check did not finish.
+        if (Fenster1Face* w = fenster1(); w && w->PushButtonPruefen) w->PushButtonPruefen->setEnabled(true);
         BuildPlan plan;
         plan.imptype = 2;
         plan.dataId = 0;
         plan.lookup = SectionLookup::MarkerFallback;
         plan.noneText = QString();
         plan.writeMu = true;
-        const BuildOutcome built = CreatePreVorgang(plan, yield);
+        built = CreatePreVorgang(plan, yield);
         if (!built.message.isEmpty()) logLine(QStringLiteral("Prokal results: %1").arg(built.message));
     }
+    const bool complete = checked.completed && built.completed;
     // Counters untouched when a count failed: no report on old numbers.
-    if (!GenerateStatus(CheckVariant::Prokal)) return;
+    const bool counted = GenerateStatus(CheckVariant::Prokal);
     LoadListboxMain();
     markTransferList(checked);
-    DialogStatus::showIt();
+    // A report's counts stand only for a check that ran to its end.
+    if (counted && complete) DialogStatus::showIt();
+    if (!complete) sayLoadCheckUnfinished(!checked.completed ? checked.message : built.message);
 }
 
 } // namespace vendrix

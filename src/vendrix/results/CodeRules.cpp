@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vendrix {
@@ -48,6 +49,11 @@ double plain(double v) {
 }
 
 } // namespace
+
+bool fitsWholeUnits(double value) {
+    const double w = std::round(value);
+    return w >= double(std::numeric_limits<qint32>::min()) && w <= double(std::numeric_limits<qint32>::max());
+}
 
 qint64 wholeUnits(double value) {
     return static_cast<qint64>(std::llround(value));
@@ -147,6 +153,20 @@ CodedResult codePosition(const CodedInput& in) {
     r.ot = plain(r.ot);
     r.ut = plain(r.ut);
     r.mu = plain(double(*M));
+    // The measured-value columns hold 32-bit whole units on every back-end:
+    // a larger value waits for a correction instead of being cut or refused
+    // by one back-end and stored by another.
+    QStringList beyond;
+    const std::pair<const char*, double> stored[] = {
+        {"S", r.sollwert}, {"I", r.istwert}, {"O", r.ot}, {"U", r.ut}, {"M", r.mu}};
+    for (const auto& [name, v] : stored)
+        if (!fitsWholeUnits(v)) beyond << QLatin1String(name);
+    if (!beyond.isEmpty()) {
+        CodedResult flagged;
+        flagged.flag = deEn("Zahlenwert zu groß für %1", "Number too large for %1")
+                           .arg(beyond.join(QStringLiteral(", ")));
+        return flagged;
+    }
     r.ok = true;
     return r;
 }

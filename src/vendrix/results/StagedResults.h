@@ -46,6 +46,8 @@ CodedResult codePosition(const CodedInput& in);
 // A value of a staged result as a whole number of 1/100000 units, for an
 // integer column: a half (cxy) rounds away from zero, on every back-end.
 qint64 wholeUnits(double value);
+// Whether a value, rounded to whole units, fits the 32-bit measured-value columns.
+bool fitsWholeUnits(double value);
 
 // What one run of the builder does.
 struct BuildPlan {

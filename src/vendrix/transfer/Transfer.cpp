@@ -15,6 +15,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
+#include "vendrix/results/StagedResults.h"
 
 #include <cmath>
 #include <optional>
@@ -141,6 +142,13 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     return h;
 }
 
+// The gauge's name as the lab's file gives it.
+QString gaugeName(const StagedRow& row, int format) {
+    if (format == 1) return stagedValue(row.data_id, "Benennung", "STAMMDATEN");
+    if (format == 2) return stagedValue(row.data_id, "PM_Name", "PMSTAMM");
+    return QString();
+}
+
 QString managerName(const StagedRow& row, int format) {
     if (format == 1) return stagedValue(row.data_id, "Hersteller", "STAMMDATEN");
     if (format == 2) return stagedValue(row.data_id, "Hersteller", "PMSTAMM");
@@ -195,6 +203,9 @@ class RowBooking {
                 return false;
             }
             gauge = addGauge(format);
+            // The undo puts the new gauge back on its creation.
+            before.altVorgangId = created_;
+            before.altVorgangartId = 10;
             before.altStatusId = 5;
             before.altNextkal = todayText();
             before.altKalibschein = QString();
@@ -268,14 +279,16 @@ class RowBooking {
         const int maker = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", managerName(row_, format));
         const int id = newids::largestPlusOne("select max(artikel_id) from artikel");
         const int created = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+        created_ = created;
         const int cost = newids::largestPlusOne("select max(kosten_id) from kosten");
         n_ = created + 1;
         k_ = cost + 1;
-        g_.add(QStringLiteral("insert into artikel (artikel_id, ident_nr, hersteller_id, kostenstelle_id,"
+        g_.add(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, hersteller_id, kostenstelle_id,"
                               " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
                               " waehrung, intern, nextkal, user_erstellt, notes)"
-                              " values (?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
-               {id, row_.pmidentnr, maker, row_.kst_id, row_.pmtyp_id, row_.pruefkatalog_id, today,
+                              " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
+               {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id,
+                row_.pruefkatalog_id, today,
                 row_.intervall, App.waehrungsymbol, today, databaseUser(),
                 QStringLiteral("Von TarveloVendrix angelegt")});
         g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
@@ -342,7 +355,9 @@ class RowBooking {
                                   " values (?,?,0,0,?)"),
                    {n_, genericPosition_, passed ? QStringLiteral("X") : QStringLiteral("-")});
         } else {
-            for (const StagedResult& r : results_) {
+            for (StagedResult r : results_) {
+                // A TRVXML file's steps belong to the row's catalogue.
+                if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row_.pruefkatalog_id;
                 // The gauge's own uncertainty where it keeps one; the lab's otherwise.
                 qint64 mu = whole(r.mu);
                 trvdb::Cursor kept = ask(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
@@ -394,10 +409,22 @@ class RowBooking {
     int gauge_ = 0;
     int n_ = 0; // the calibration's transaction id
     int k_ = 0; // its cost row id
+    int created_ = 0; // the creation transaction of a gauge made here
     QString why_;
 };
 
 } // namespace
+
+QString transferStatusText(bool stood, int transferred, int total) {
+    if (stood && transferred == total && total > 0)
+        return deEn("Die Prüfmitteldaten wurden erfolgreich übertragen.",
+                    "The gage data were transferred successfully.");
+    if (transferred > 0)
+        return deEn("%1 von %2 Prüfmitteln wurden übertragen.", "%1 of %2 gages were transferred.")
+            .arg(transferred)
+            .arg(total);
+    return deEn("Die Prüfmitteldaten wurden nicht übertragen.", "The gage data were not transferred.");
+}
 
 QDate readTestDate(const QString& text) {
     const QString t = text.trimmed();
@@ -479,9 +506,15 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         std::vector<StagedResult> results = readResults(row.data_id);
         if (!generic && results.empty())
             return refuse(deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
-        for (const StagedResult& r : results)
+        for (const StagedResult& r : results) {
             if (r.flagged)
                 return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.", "A test step needs a correction first."));
+            // Staged without the builder (a TRVXML file): the same limit as its flag.
+            for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
+                if (!fitsWholeUnits(v))
+                    return refuse(deEn("Ein Messwert ist zu groß für die Datenbank.",
+                                       "A measured value is too large for the database."));
+        }
         const ResultHeader header = readHeader(row, input_.importType, input_.testDate);
         if (!header.pruefdatum.isValid())
             return refuse(deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date."));
@@ -520,14 +553,31 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         return out;
     }
     out.total = static_cast<int>(rows.size());
-    bool shared = false;
+    std::optional<PlacedCertificate> shared;
     int done = 0;
-    for (const StagedRow& row : rows) {
+    for (StagedRow row : rows) {
         const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
                            row.extern_ == 1 && (generic || row.pruefkatalog_id > 0);
         const bool missing =
             !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 && (generic || row.pruefkatalog_id > 0);
         RowOutcome r;
+        if ((known || missing) && !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty()) {
+            // The file is in the folder before a booking names it, and the
+            // booking names it as it is there (or not at all).
+            PlacedCertificate placed;
+            if (input_.certificatePerRow) {
+                placed = placeCertificate(row.ksfilepfad);
+            } else {
+                if (!shared) shared = placeCertificate(input_.sharedCertificatePath);
+                placed = *shared;
+            }
+            row.kalib_schein = placed.placed ? placed.name : QString();
+            if (!placed.placed)
+                out.failures << refusedText(row.pmidentnr, deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein "
+                                                                "gebucht: ",
+                                                                "Certificate not copied, booked without one: ") +
+                                                               placed.why);
+        }
         if (known || missing)
             r = transferRow(row);
         else
@@ -541,26 +591,9 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
             ++out.refused;
             out.failures << refusedText(row.pmidentnr, r.why);
         }
-        if (r.kind != RowOutcome::Refused && !row.kalib_schein.isEmpty()) {
-            if (input_.certificatePerRow) {
-                QString why;
-                if (!CopyKSFileItem(row.ksfilepfad, &why))
-                    out.failures << refusedText(row.pmidentnr, deEn("Kalibrierschein nicht kopiert: ",
-                                                                    "Certificate not copied: ") +
-                                                                   why);
-            } else {
-                shared = true;
-            }
-        }
         ++done;
         if (progress) progress(done, out.total);
         if (giveWay) giveWay();
-    }
-    // The certificate for all rows, once, when a row that carries it was booked.
-    if (shared) {
-        QString why;
-        if (!CopyKSFileItem(input_.sharedCertificatePath, &why))
-            out.failures << deEn("Kalibrierschein nicht kopiert: ", "Certificate not copied: ") + why;
     }
     out.completed = true;
     return out;

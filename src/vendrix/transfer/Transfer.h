@@ -64,6 +64,10 @@ struct TransferOutcome {
     QStringList failures;
 };
 
+// The main window's line after a transfer: "erfolgreich" only when every
+// row stood, how many of how many when some did, else that none was.
+QString transferStatusText(bool stood, int transferred, int total);
+
 // One transfer: its input, and the generic catalogue's ids once looked up.
 class TransferRun {
   public:
@@ -80,8 +84,9 @@ class TransferRun {
     // it), on the generic catalogue when the input asks for it.
     RowOutcome transferRow(const StagedRow& row);
 
-    // Every staged row of this installation, then the certificate files of
-    // the booked rows. progress(done, total) after each row; giveWay between rows.
+    // Every staged row of this installation, each row's certificate copied
+    // into the folder before its booking names it (the row booked without
+    // one, and named, where it was not copied). progress(done, total) after each row; giveWay between rows.
     TransferOutcome run(const std::function<void(int done, int total)>& progress = {},
                         const std::function<void()>& giveWay = {});
 

@@ -57,8 +57,11 @@ bool importFile(const QString& path) {
     }
     std::optional<JobWindow<Status1>> running(std::in_place);
     TrvGiveWay giveWay;
-    const trvxml::ReadResult read =
+    trvxml::ReadResult read =
         trvxml::readFile(path, App.trvxmlMaxBytes, trvxml::Mode::Import, [&giveWay] { giveWay(); });
+    // The writer turns the umlauts of every header text into entity texts: they come back as letters.
+    for (QString* text : {&read.doc.header.orderNo, &read.doc.header.customerNo, &read.doc.header.date})
+        *text = trvxml::correctuml(*text);
     if (!read.ok) {
         running.reset();
         refuseFile(path, read.error);
@@ -136,7 +139,9 @@ bool OpenTRVXMLdrop(const QString& file) {
 namespace vendrix {
 
 bool ConvertToTRVXMLData(const QString& text) {
-    const trvxml::ReadResult read = trvxml::readString(text, trvxml::Mode::Structure);
+    trvxml::ReadResult read = trvxml::readString(text, trvxml::Mode::Structure);
+    for (QString* t : {&read.doc.header.orderNo, &read.doc.header.customerNo, &read.doc.header.date})
+        *t = trvxml::correctuml(*t);
     if (!read.ok) {
         controls::msgBox(deEn("Keine gültige Tarvelo Transferdatei: ", "No valid Tarvelo transfer file: ") +
                          tx(read.error));
