@@ -38,12 +38,14 @@ struct Bare::Impl {
     }
 
     template <class Cell, class Row>
-    void eachLite(const QString& sql, const trvdb::Params& params, bool keep, const Cell& cell, const Row& row) {
+    void eachLite(const QString& sql, const trvdb::Params& params, bool keep, const Cell& cell,
+                  const Row& row) {
         sqlite3_stmt* st = keep ? litePrepared.value(sql) : nullptr;
         if (!st) {
             const QByteArray text = sql.toUtf8();
             if (sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-                benchinventory::die(QString::fromUtf8(sqlite3_errmsg(lite)) + QStringLiteral(" [") + sql + ']');
+                benchinventory::die(QString::fromUtf8(sqlite3_errmsg(lite)) + QStringLiteral(" [") + sql +
+                                    ']');
             if (keep) litePrepared.insert(sql, st);
         }
         std::vector<QByteArray> texts(std::size_t(params.size()));
@@ -61,8 +63,8 @@ struct Bare::Impl {
                 break;
             case trvdb::ParamKind::Text:
                 texts[std::size_t(i)] = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, texts[std::size_t(i)].constData(), int(texts[std::size_t(i)].size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(st, i + 1, texts[std::size_t(i)].constData(),
+                                  int(texts[std::size_t(i)].size()), SQLITE_STATIC);
             }
         }
         const int columns = sqlite3_column_count(st);
@@ -164,7 +166,8 @@ struct Bare::Impl {
             mysql_stmt_bind_result(st, rb.data());
             while (mysql_stmt_fetch(st) != MYSQL_NO_DATA) {
                 for (unsigned int c = 0; c < columns; ++c)
-                    cell(int(c), rnull[c] ? nullptr : bufs[c].constData(), std::size_t(std::min(rlen[c], 256ul)));
+                    cell(int(c), rnull[c] ? nullptr : bufs[c].constData(),
+                         std::size_t(std::min(rlen[c], 256ul)));
                 row();
             }
             mysql_stmt_free_result(st);
@@ -213,7 +216,8 @@ Bare::~Bare() {
     }
 }
 
-long Bare::run(const QString& sql, const trvdb::Params& params, bool keep, std::vector<QString>* firstColumn) {
+long Bare::run(const QString& sql, const trvdb::Params& params, bool keep,
+               std::vector<QString>* firstColumn) {
     long sum = 0;
     d->each(
         sql, params, keep,
@@ -377,9 +381,9 @@ void Runner::run(int argc, char** argv, int repetitions) {
         if (std::strncmp(argv[i], "--filter=", 9) == 0) filters << QString::fromUtf8(argv[i] + 9);
     std::vector<Step*> chosen;
     for (Step& s : steps_)
-        if (filters.isEmpty() ||
-            std::any_of(filters.begin(), filters.end(),
-                        [&](const QString& f) { return QString::fromStdString(s.name).contains(f); }))
+        if (filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& f) {
+                return QString::fromStdString(s.name).contains(f);
+            }))
             chosen.push_back(&s);
 
     struct Figures {

@@ -49,17 +49,23 @@ struct Generated {
 
 std::vector<Generated> inventory() {
     const QDate start(2022, 1, 1);
-    const auto date = [start](int i) { return start.addDays(i % 1095).toString(QStringLiteral("yyyy-MM-dd")); };
+    const auto date = [start](int i) {
+        return start.addDays(i % 1095).toString(QStringLiteral("yyyy-MM-dd"));
+    };
     return {
         {"artikelart", "artikelart_id, benennung1, intervall", 20,
          [](int i) -> trvdb::Params {
              return {i, QStringLiteral("Prüfmitteltyp %1").arg(i), i == 20 ? 0 : 6 * (1 + i % 4)};
          }},
         {"hersteller", "hersteller_id, benennung1", 30,
-         [](int i) -> trvdb::Params { return {i, QStringLiteral("Hersteller Größe %1").arg(i)}; }},
+         [](int i) -> trvdb::Params {
+             return {i, QStringLiteral("Hersteller Größe %1").arg(i)};
+         }},
         // 1 is the issue point of every new database.
         {"kostenstelle", "kostenstelle_id, benennung1, status_id", 40,
-         [](int i) -> trvdb::Params { return {i + 1, QStringLiteral("Kostenstelle %1").arg(i), 1}; }},
+         [](int i) -> trvdb::Params {
+             return {i + 1, QStringLiteral("Kostenstelle %1").arg(i), 1};
+         }},
         {"artikel",
          "artikel_id, ident_nr, benennung1, artikelart_id, hersteller_id, kostenstelle_id, intervall, "
          "status_id, nextkal, rating, kalib_schein, kalib_vorgangid",
@@ -84,17 +90,22 @@ std::vector<Generated> inventory() {
          "vorgang_id, vorgangdatum, vorgangart_id, artikel_id, user_id, kostenstelle_id, notes, rating",
          transactions(),
          [date](int i) -> trvdb::Params {
-             return {i, date(i), 1 + i % 14, 1 + i % gauges(), 1, 1 + i % 41, QStringLiteral("Vorgang"), i % 101};
+             return {i,      date(i), 1 + i % 14, 1 + i % gauges(), 1, 1 + i % 41, QStringLiteral("Vorgang"),
+                     i % 101};
          }},
         {"kosten", "kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status", transactions() / 10,
-         [](int i) -> trvdb::Params { return {i, 1 + i % 41, i * 10, 12.5 + i % 7, QStringLiteral("EUR"), 1}; }},
+         [](int i) -> trvdb::Params {
+             return {i, 1 + i % 41, i * 10, 12.5 + i % 7, QStringLiteral("EUR"), 1};
+         }},
     };
 }
 
 std::vector<Generated> characteristics() {
     return {
         {"merkmale", "merkmal_id, benennung1, art", kCharacteristics,
-         [](int i) -> trvdb::Params { return {i, QStringLiteral("Merkmal Größe %1").arg(i), (i - 1) % 2}; }},
+         [](int i) -> trvdb::Params {
+             return {i, QStringLiteral("Merkmal Größe %1").arg(i), (i - 1) % 2};
+         }},
         // Type t (1-20) carries the characteristics t, t+1 and t+2; 23 to 30
         // belong to no type.
         {"artikelartmm", "artikelart_id, merkmal_id", 20 * 3,
@@ -181,8 +192,9 @@ void fillServer(trvdb::Connection& c, const std::vector<Generated>& tables) {
                 groups << marks(n);
                 values << g.row(i);
             }
-            if (!c.execute(QStringLiteral("insert into %1 (%2) values %3").arg(g.table, g.columns, groups.join(',')),
-                           values))
+            if (!c.execute(
+                    QStringLiteral("insert into %1 (%2) values %3").arg(g.table, g.columns, groups.join(',')),
+                    values))
                 die(c.lastError().message);
         }
         c.commit();
@@ -230,7 +242,8 @@ void copyServerBase() {
         tables << cur.text(1);
     for (const QString& t : tables) {
         if (!c->execute(QStringLiteral("create table %1 like %2.%1").arg(t, QLatin1String(kBaseDatabase))) ||
-            !c->execute(QStringLiteral("insert into %1 select * from %2.%1").arg(t, QLatin1String(kBaseDatabase))))
+            !c->execute(
+                QStringLiteral("insert into %1 select * from %2.%1").arg(t, QLatin1String(kBaseDatabase))))
             die(c->lastError().message);
         c->commit();
     }
@@ -246,7 +259,8 @@ int gauges() {
         const int value = text.toInt(&ok);
         // Below 20 the inventory has gauge types no gauge has.
         if (!ok || value < 20 || value > 10000000)
-            die(QStringLiteral("TARVELO_BENCH_GAUGES must be a number of gauges from 20 to 10000000, not ") + text);
+            die(QStringLiteral("TARVELO_BENCH_GAUGES must be a number of gauges from 20 to 10000000, not ") +
+                text);
         return value;
     }();
     return n;
@@ -292,12 +306,14 @@ void generate(const QString& dir) {
         }
         // The base holds the size it was made for.
         auto admin = serverConnection(QString());
-        const bool ready = !admin->query(QStringLiteral("select 1 from information_schema.tables where "
-                                                        "table_schema = ? and table_name = 'bench_ready'"),
-                                         {QString::fromLatin1(kBaseDatabase)})
-                                .eof() &&
-                           admin->query(QStringLiteral("select n from %1.bench_ready").arg(QLatin1String(kBaseDatabase)))
-                                   .integer(1) == gauges();
+        const bool ready =
+            !admin
+                 ->query(QStringLiteral("select 1 from information_schema.tables where "
+                                        "table_schema = ? and table_name = 'bench_ready'"),
+                         {QString::fromLatin1(kBaseDatabase)})
+                 .eof() &&
+            admin->query(QStringLiteral("select n from %1.bench_ready").arg(QLatin1String(kBaseDatabase)))
+                    .integer(1) == gauges();
         if (!ready) {
             generateServer(kBaseDatabase);
             auto base = serverConnection(QString::fromLatin1(kBaseDatabase));

@@ -30,30 +30,35 @@ void addStagedRows() {
     for (int n = 1; n <= 10; ++n)
         ten << QStringLiteral("select %1 n").arg(n);
     benchinventory::run({
-        QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values (900, 'Lab', '0', 1)"),
+        QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values "
+                       "(900, 'Lab', '0', 1)"),
         QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, evaluation, imptype_id)"
                        " select 1000 + n, 'Schritt', 0, 1 from (%1) k")
             .arg(ten.join(QStringLiteral(" union all "))),
         QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id)"
                        " select 900, 1000 + n, n, 1 from (%1) k")
             .arg(ten.join(QStringLiteral(" union all "))),
-        QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values ('bestanden', 1, 94, 1)"),
+        QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
+                       "('bestanden', 1, 94, 1)"),
         QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(g_staged),
-        QStringLiteral("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
-                       " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
-                       " select artikel_id, artikel_id, ident_nr, 5, 1, artikelart_id, kostenstelle_id, 900, 12,"
-                       " 'B-1', '', '', 'bench' from artikel where artikel_id <= %1")
+        QStringLiteral(
+            "insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+            " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
+            " select artikel_id, artikel_id, ident_nr, 5, 1, artikelart_id, kostenstelle_id, 900, 12,"
+            " 'B-1', '', '', 'bench' from artikel where artikel_id <= %1")
             .arg(g_staged),
-        QStringLiteral("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
-                       " select a.artikel_id * 10 + k.n, a.artikel_id, k.b, k.w, 'MESSDATEN', 'bench' from artikel a,"
-                       " (select 1 n, 'Datum' b, '15.10.2023' w union all select 2, 'Kalnummer', 'K-7'"
-                       " union all select 3, 'Seite', '1' union all select 4, 'Prüfentscheid', 'bestanden'"
-                       " union all select 5, 'Prüfer', 'Labor Weiß') k where a.artikel_id <= %1")
+        QStringLiteral(
+            "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
+            " select a.artikel_id * 10 + k.n, a.artikel_id, k.b, k.w, 'MESSDATEN', 'bench' from artikel a,"
+            " (select 1 n, 'Datum' b, '15.10.2023' w union all select 2, 'Kalnummer', 'K-7'"
+            " union all select 3, 'Seite', '1' union all select 4, 'Prüfentscheid', 'bestanden'"
+            " union all select 5, 'Prüfer', 'Labor Weiß') k where a.artikel_id <= %1")
             .arg(g_staged),
-        QStringLiteral("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
-                       " sollwert, istwert, ot, ut, mu, stationkey) select a.artikel_id, a.artikel_id, 900,"
-                       " 1000 + k.n, 8, 1000000, 1000000 + k.n * 10, 1000, -1000, 0, 'bench'"
-                       " from artikel a, (%1) k where a.artikel_id <= %2")
+        QStringLiteral(
+            "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+            " sollwert, istwert, ot, ut, mu, stationkey) select a.artikel_id, a.artikel_id, 900,"
+            " 1000 + k.n, 8, 1000000, 1000000 + k.n * 10, 1000, -1000, 0, 'bench'"
+            " from artikel a, (%1) k where a.artikel_id <= %2")
             .arg(ten.join(QStringLiteral(" union all ")))
             .arg(g_staged),
     });
@@ -117,7 +122,8 @@ Timing timed(const std::function<void()>& body) {
 
 // Runs ours (recorded once) and the replay of what it sent, each the given
 // number of times from the same state, and prints the quickest of each.
-void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times) {
+void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset,
+          int times) {
     std::vector<bench::Sent> sent;
     reset();
     bench::recordInto = &sent;
@@ -133,7 +139,8 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
         reset();
         bestBare = std::min(bestBare, timed([&] { bench::replay(bare, sent, true); }).ms);
     }
-    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", name, benchinventory::backendName(), best, bestBare, hold);
+    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", name, benchinventory::backendName(), best, bestBare,
+                hold);
     std::fflush(stdout);
 }
 
@@ -151,8 +158,8 @@ int main(int argc, char** argv) {
     t.start();
     benchinventory::generate(dir.path());
     addStagedRows();
-    std::fprintf(stderr, "%s: inventory with %d staged gauges in %lld ms\n", benchinventory::backendName(), g_staged,
-                 static_cast<long long>(t.elapsed()));
+    std::fprintf(stderr, "%s: inventory with %d staged gauges in %lld ms\n", benchinventory::backendName(),
+                 g_staged, static_cast<long long>(t.elapsed()));
 
     Core::install(vendrix::App);
     vendrix::App.stationkey = QStringLiteral("bench");
@@ -176,7 +183,8 @@ int main(int argc, char** argv) {
     // The rating rates what one transfer booked.
     undoTransfer();
     transferRows();
-    step("rating after transfer", rateAfterTransfer, [] {}, 2);
+    step(
+        "rating after transfer", rateAfterTransfer, [] {}, 2);
     vendrix::App.reset();
     return 0;
 }

@@ -44,11 +44,12 @@ void makeFolders(const QString& folder) {
     for (int j = 1; j <= kArchiveFiles; ++j)
         touch(folder + (j % 2 ? QStringLiteral("/ARCHIVE/AR-%1.pdf") : QStringLiteral("/ARCHIVE/Frei-%1.pdf"))
                            .arg(j * 100));
-    benchinventory::run({benchinventory::onServer()
-                             ? QStringLiteral("update vorgang set kalib_schein = concat('AR-', vorgang_id, '.pdf') "
-                                              "where vorgang_id % 100 = 0")
-                             : QStringLiteral("update vorgang set kalib_schein = 'AR-' || vorgang_id || '.pdf' "
-                                              "where vorgang_id % 100 = 0")});
+    benchinventory::run(
+        {benchinventory::onServer()
+             ? QStringLiteral("update vorgang set kalib_schein = concat('AR-', vorgang_id, '.pdf') "
+                              "where vorgang_id % 100 = 0")
+             : QStringLiteral("update vorgang set kalib_schein = 'AR-' || vorgang_id || '.pdf' "
+                              "where vorgang_id % 100 = 0")});
 }
 
 // The same work on a connection of its own; what it wrote is rolled back when it closes.
@@ -61,10 +62,12 @@ double bareScan(const QString& folder) {
     const QStringList archived = QDir(folder + QStringLiteral("/ARCHIVE")).entryList(filter, QDir::Name);
     // The gauges' names in one read, as the scan takes them.
     std::vector<QString> read;
-    db.run(QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"), {}, false, &read);
+    db.run(QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"), {}, false,
+           &read);
     const QSet<QString> named(read.begin(), read.end());
     const QString count = QStringLiteral("select count(*) from vorgang where kalib_schein = ?");
-    const QString insert = QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values (?,?,?)");
+    const QString insert =
+        QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values (?,?,?)");
     db.begin();
     db.run(QStringLiteral("delete from temp_kslist"));
     int id = 0;

@@ -46,7 +46,8 @@ QWidget* listView() {
 void addSearch(bench::Runner& runner, bench::Bare& bare, const std::string& name, const char* term) {
     runner.add({name, [term] { DCFMetaSearchGlobal(QString::fromUtf8(term), 0, QString()); },
                 [&bare, term] {
-                    const globalsearch::Statement s = globalsearch::indexQuery(QString::fromUtf8(term), 0, QString(), 6);
+                    const globalsearch::Statement s =
+                        globalsearch::indexQuery(QString::fromUtf8(term), 0, QString(), 6);
                     bare.run(s.sql, s.params);
                 },
                 3, openAsApplication, listView});

@@ -83,8 +83,9 @@ void bareSort(std::vector<QStringList>& rows, int column, bool descending) {
         keys[i] = rows[i].value(column).toCaseFolded();
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    });
     std::vector<QStringList> sorted;
     sorted.reserve(rows.size());
     for (std::size_t i : order)
@@ -94,8 +95,7 @@ void bareSort(std::vector<QStringList>& rows, int column, bool descending) {
 
 void addSteps(bench::Runner& runner, bench::Bare& bare) {
     for (int view : {1, 10}) {
-        runner.add({view == 1 ? "main list view 1" : "main list due view",
-                    [view] { runLoad(view); },
+        runner.add({view == 1 ? "main list view 1" : "main list due view", [view] { runLoad(view); },
                     [&bare, view] {
                         const listload::Statement s = statementOf(view);
                         bare.run(s.sql, s.params);
@@ -174,8 +174,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     mainList()->setListIndex(nextRow);
                     ++ourTurn;
                 },
-                [&bare] { bench::replay(bare, selections[bareTurn++ % kRound], true); },
-                kRound,
+                [&bare] { bench::replay(bare, selections[bareTurn++ % kRound], true); }, kRound,
                 [&bare] {
                     openAsApplication();
                     ensureLoaded();

@@ -36,10 +36,11 @@ int costRows() {
 void addCosts() {
     auto c = benchinventory::connect();
     const bool server = benchinventory::onServer();
-    const QString centre = server ? QStringLiteral("insert ignore into kostenstelle (kostenstelle_id, benennung1, "
-                                                   "status_id) values (?,?,1)")
-                                  : QStringLiteral("insert or ignore into kostenstelle (kostenstelle_id, benennung1, "
-                                                   "status_id) values (?,?,1)");
+    const QString centre =
+        server ? QStringLiteral("insert ignore into kostenstelle (kostenstelle_id, benennung1, "
+                                "status_id) values (?,?,1)")
+               : QStringLiteral("insert or ignore into kostenstelle (kostenstelle_id, benennung1, "
+                                "status_id) values (?,?,1)");
     for (int i = 1; i <= kCentres; ++i)
         if (!c->execute(centre, {i, QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0'))}))
             benchinventory::die(c->lastError().message);
@@ -47,15 +48,17 @@ void addCosts() {
     const QString perCentre = QString::number(costRows() / kCentres);
     const QStringList statements{
         QStringLiteral("update kostenstelle set status_id = 1"),
-        QStringLiteral("insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status)"
-                       " select vorgang_id, 1 + (vorgang_id - 1) %1 %2, vorgang_id, (vorgang_id * 37) % 100000,"
-                       " case when vorgang_id % 50 = 0 then 'CHF' else 'EUR' end, 0"
-                       " from vorgang where vorgang_id > %3 and vorgang_id <= %4 order by vorgang_id")
+        QStringLiteral(
+            "insert into kosten (kosten_id, kostenstelle_id, vorgang_id, betrag, waehrung, status)"
+            " select vorgang_id, 1 + (vorgang_id - 1) %1 %2, vorgang_id, (vorgang_id * 37) % 100000,"
+            " case when vorgang_id % 50 = 0 then 'CHF' else 'EUR' end, 0"
+            " from vorgang where vorgang_id > %3 and vorgang_id <= %4 order by vorgang_id")
             .arg(server ? QStringLiteral("div") : QStringLiteral("/"), perCentre,
                  QString::number(benchinventory::transactions() / 10), QString::number(costRows())),
     };
     for (const QString& s : statements)
-        if (!c->execute(s)) benchinventory::die(c->lastError().message + QStringLiteral(" [") + s + QLatin1Char(']'));
+        if (!c->execute(s))
+            benchinventory::die(c->lastError().message + QStringLiteral(" [") + s + QLatin1Char(']'));
     c->commit();
 }
 
@@ -90,8 +93,8 @@ double bare(const std::function<void()>& fn) {
 }
 
 void result(const std::string& step, const Timing& ours, double bareMs) {
-    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step.c_str(), benchinventory::backendName(), ours.ms, bareMs,
-                ours.holdMs);
+    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step.c_str(), benchinventory::backendName(), ours.ms,
+                bareMs, ours.holdMs);
     std::fflush(stdout);
 }
 
@@ -133,35 +136,44 @@ int main(int argc, char** argv) {
 
     // The due list of every gauge.
     const Timing due = best([] {
-        return timed([] { PrintListe(QStringLiteral("2099"), QStringLiteral("12"), QStringLiteral("01"), QString(), 0); });
+        return timed([] {
+            PrintListe(QStringLiteral("2099"), QStringLiteral("12"), QStringLiteral("01"), QString(), 0);
+        });
     });
     const QString dueSql =
-        "select    kostenstelle.benennung1    ,artikel.ident_nr    ,artikelart.benennung1    ,hersteller.benennung1"
-        "    ,artikel.nextkal    from artikel, kostenstelle, hersteller, artikelart    where  artikel.artikelart_id ="
-        " artikelart.artikelart_id   and  artikel.hersteller_id = hersteller.hersteller_id   and  artikel.kostenstelle_id"
-        " = kostenstelle.kostenstelle_id   and  artikel.status_id in (1,2,4)   and artikel.intervall > 0   and"
+        "select    kostenstelle.benennung1    ,artikel.ident_nr    ,artikelart.benennung1    "
+        ",hersteller.benennung1"
+        "    ,artikel.nextkal    from artikel, kostenstelle, hersteller, artikelart    where  "
+        "artikel.artikelart_id ="
+        " artikelart.artikelart_id   and  artikel.hersteller_id = hersteller.hersteller_id   and  "
+        "artikel.kostenstelle_id"
+        " = kostenstelle.kostenstelle_id   and  artikel.status_id in (1,2,4)   and artikel.intervall > 0   "
+        "and"
         " artikelart.intervall > 0   and  artikel.nextkal <= ?" +
         // The servers' list is ordered by the cost centre, as ours is.
         (benchinventory::onServer() ? QStringLiteral("   order by artikel.kostenstelle_id") : QString());
     const double dueBare =
         bestBare([&] { return bare([&] { bench::sink = db.run(dueSql, {QStringLiteral("2099-12-31")}); }); });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
-    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due, dueBare);
+    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due,
+           dueBare);
 
     // The expenses summary: a sum per cost centre.
-    const Timing costs = best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
+    const Timing costs =
+        best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
     const double costsBare = bestBare([&] {
         return bare([&] {
-            for (const QStringList& row :
-                 db.rows(QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
-                                        "order by benennung1")))
+            for (const QStringList& row : db.rows(
+                     QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
+                                    "order by benennung1")))
                 bench::sink = db.run(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
-                                                     "kostenstelle_id=? group by waehrung"),
-                                      {row.value(1).toInt()});
+                                                    "kostenstelle_id=? group by waehrung"),
+                                     {row.value(1).toInt()});
         });
     });
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
-    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs, costsBare);
+    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs,
+           costsBare);
 
     // The export of a gauge list of the inventory's size, columns 1 to 4.
     controls::ListBox list;
@@ -197,7 +209,8 @@ int main(int argc, char** argv) {
             std::fclose(f);
         });
     });
-    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported, writeBare);
+    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported,
+           writeBare);
 
     delete w;
     App.reset();

@@ -52,7 +52,10 @@ void addBusyGaugeAndJournal() {
                                 .arg(1 + i % 14)
                                 .arg(kBusyGauge)
                                 .arg(i % 101);
-            costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)").arg(benchinventory::transactions() + i).arg(id).arg(10 + i % 90);
+            costs << QStringLiteral("(%1,2,%2,%3,'EUR',1)")
+                         .arg(benchinventory::transactions() + i)
+                         .arg(id)
+                         .arg(10 + i % 90);
         }
         statements << QStringLiteral(
                           "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id,"
@@ -63,13 +66,15 @@ void addBusyGaugeAndJournal() {
                           " status) values ") +
                           costs.join(QLatin1Char(','));
     }
-    statements << QStringLiteral(
-                      "insert into vorgangundo (undo_id, artikel_id, alt_vorgang_id, alt_vorgangart_id, alt_status_id,"
-                      " alt_nextkal, alt_kalibvorgangid, alt_kalibschein, alt_kostenstelle_id, neu_vorgang_id,"
-                      " neu_vorgangart_id, neu_status_id, neu_kostenstelle_id, stationkey, alt_score, neu_score)"
-                      " select vorgang_id, artikel_id, vorgang_id, vorgangart_id, 1, vorgangdatum, 0, '', 2,"
-                      " vorgang_id, vorgangart_id, 1, 2, 'BENCH', 0, 0 from vorgang where vorgang_id <= %1")
-                      .arg(kJournalRows);
+    statements
+        << QStringLiteral(
+               "insert into vorgangundo (undo_id, artikel_id, alt_vorgang_id, alt_vorgangart_id, "
+               "alt_status_id,"
+               " alt_nextkal, alt_kalibvorgangid, alt_kalibschein, alt_kostenstelle_id, neu_vorgang_id,"
+               " neu_vorgangart_id, neu_status_id, neu_kostenstelle_id, stationkey, alt_score, neu_score)"
+               " select vorgang_id, artikel_id, vorgang_id, vorgangart_id, 1, vorgangdatum, 0, '', 2,"
+               " vorgang_id, vorgangart_id, 1, 2, 'BENCH', 0, 0 from vorgang where vorgang_id <= %1")
+               .arg(kJournalRows);
     benchinventory::run(statements);
 }
 

@@ -18,8 +18,8 @@
 #include "preview/ops/ReportText.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
     }
     std::printf("RESULT\tpreview_list_%d\t%s\t%.1f\t%.1f\t%.1f\n", benchinventory::gauges(), backend.c_str(),
                 collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], hold);
-    std::printf("NOTE\tpreview_list_%d\t%s\tthe text set into a bare text area: %.1f ms\n", benchinventory::gauges(), backend.c_str(),
-                areaAlone);
+    std::printf("NOTE\tpreview_list_%d\t%s\tthe text set into a bare text area: %.1f ms\n",
+                benchinventory::gauges(), backend.c_str(), areaAlone);
     // For scale as well: the window itself, opened on an empty main list.
     w->ListeListBox1->deleteAllRows();
     QApplication::processEvents();
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
         closePreview();
         QApplication::processEvents();
     }
-    std::printf("NOTE\tpreview_list_%d\t%s\tthe preview opened on an empty list: %.1f ms\n", benchinventory::gauges(), backend.c_str(),
-                windowAlone);
+    std::printf("NOTE\tpreview_list_%d\t%s\tthe preview opened on an empty list: %.1f ms\n",
+                benchinventory::gauges(), backend.c_str(), windowAlone);
     return 0;
 }

@@ -34,7 +34,8 @@ void addTestPositions() {
             ? QStringLiteral("create index bench_metasearch_artikel on metasearch (artikel_id)")
             : QStringLiteral("create index bench_metasearch_artikel on metasearch (artikel_id, metadata_id)"),
         QStringLiteral(
-            "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, mark, ot, ut, mu,"
+            "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, mark, ot, "
+            "ut, mu,"
             " rating_yn)"
             " select v.vorgang_id, k.n, k.n, k.soll,"
             "  case k.n when 1 then 0 when 2 then 1000000 + (v.vorgang_id % 41) * 50"
@@ -45,8 +46,9 @@ void addTestPositions() {
             "  union all select 3, 500000, '', 1 union all select 4, 200000, '', 1"
             "  union all select 5, 200000, '', 0) k"
             " where v.vorgangart_id in (8, 9) and (k.n <= 3 or v.vorgang_id % 3 = 0)"),
-        QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) select artikel_id, k.n, 'x'"
-                       " from artikel, (%1) k")
+        QStringLiteral(
+            "insert into metasearch (artikel_id, metadata_id, metadata) select artikel_id, k.n, 'x'"
+            " from artikel, (%1) k")
             .arg(sixteen.join(QStringLiteral(" union all "))),
     });
 }

@@ -46,13 +46,14 @@ void openAsApplication() {
     App.stationkey = QStringLiteral("BENCH");
     App.pref_viewinuseoption = true;
     const storedsearch::StoredSet s = theSet();
-    App.SQLEXE(App.netdb,
-               QStringLiteral("insert into customfind (customfind_id, stationkey, benennung1, code, code10, code11,"
-                              " code20, code21, code30, code31, status_id, due_id) values (1, 'BENCH', 'Bench',"
-                              " ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               1,
-               {s.pattern, s.lines[0].code, s.lines[0].text, s.lines[1].code, s.lines[1].text, s.lines[2].code,
-                s.lines[2].text, s.status, s.due});
+    App.SQLEXE(
+        App.netdb,
+        QStringLiteral("insert into customfind (customfind_id, stationkey, benennung1, code, code10, code11,"
+                       " code20, code21, code30, code31, status_id, due_id) values (1, 'BENCH', 'Bench',"
+                       " ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        1,
+        {s.pattern, s.lines[0].code, s.lines[0].text, s.lines[1].code, s.lines[1].text, s.lines[2].code,
+         s.lines[2].text, s.status, s.due});
     App.customfinditem = QStringLiteral("Bench");
     Window1::get()->show();
     QApplication::processEvents();
@@ -71,25 +72,26 @@ int main(int argc, char** argv) {
 
     bench::Bare bare;
     bench::Runner runner;
-    runner.add({"stored search of three lines into the list",
-                [] {
-                    (new ClassDCFLoadListboxmain([] { return kToday; }))->Run();
-                    controls::waitForAllJobs(600000);
-                },
-                [&bare] {
-                    bare.run(QStringLiteral("select benennung1, code, code10, code11, code20, code21, code30,"
-                                            " code31, code40, code41, status_id, customfind_id, due_id from"
-                                            " customfind where benennung1 = ? and stationkey = ?"
-                                            " order by customfind_id"),
-                             {QStringLiteral("Bench"), QStringLiteral("BENCH")});
-                    Loader loader;
-                    const storedsearch::StoredSet set = theSet();
-                    const storedsearch::Fragment q =
-                        storedsearch::gaugeQuery(set, loader.lineConditions(set), kToday, true);
-                    bare.run(q.sql, q.params);
-                },
-                5, openAsApplication,
-                [] { return static_cast<QWidget*>(Window1::get()->ListeListBox1->treeWidget()->viewport()); }});
+    runner.add(
+        {"stored search of three lines into the list",
+         [] {
+             (new ClassDCFLoadListboxmain([] { return kToday; }))->Run();
+             controls::waitForAllJobs(600000);
+         },
+         [&bare] {
+             bare.run(QStringLiteral("select benennung1, code, code10, code11, code20, code21, code30,"
+                                     " code31, code40, code41, status_id, customfind_id, due_id from"
+                                     " customfind where benennung1 = ? and stationkey = ?"
+                                     " order by customfind_id"),
+                      {QStringLiteral("Bench"), QStringLiteral("BENCH")});
+             Loader loader;
+             const storedsearch::StoredSet set = theSet();
+             const storedsearch::Fragment q =
+                 storedsearch::gaugeQuery(set, loader.lineConditions(set), kToday, true);
+             bare.run(q.sql, q.params);
+         },
+         5, openAsApplication,
+         [] { return static_cast<QWidget*>(Window1::get()->ListeListBox1->treeWidget()->viewport()); }});
     runner.run(argc, argv);
 
     if (Window1::exists()) delete Window1::get();

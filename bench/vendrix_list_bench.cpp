@@ -60,25 +60,29 @@ QStringList inserts(const QString& head, int count, const std::function<QString(
 }
 
 void stage() {
-    QStringList s{QStringLiteral("delete from vendrixdaten"), QStringLiteral("delete from vorgabewerte where artikel_id = 7")};
-    s << inserts(QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, kostenstelletext, pruefkatalogtext, "
-                                "kalib_schein, pm_id, pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, "
-                                "status_id, stationkey) values "),
-                 kStaged, [](int i) {
-                     return QStringLiteral("(%1, 'PM-%1', 'Qualitätssicherung', 'Decabase Kat', 'KS %1.pdf', %1, 3, "
-                                           "5, 2, 12, 'A-77', 1, 5, 'bench')")
-                         .arg(i);
-                 });
+    QStringList s{QStringLiteral("delete from vendrixdaten"),
+                  QStringLiteral("delete from vorgabewerte where artikel_id = 7")};
+    s << inserts(
+        QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, kostenstelletext, pruefkatalogtext, "
+                       "kalib_schein, pm_id, pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, "
+                       "status_id, stationkey) values "),
+        kStaged, [](int i) {
+            return QStringLiteral("(%1, 'PM-%1', 'Qualitätssicherung', 'Decabase Kat', 'KS %1.pdf', %1, 3, "
+                                  "5, 2, 12, 'A-77', 1, 5, 'bench')")
+                .arg(i);
+        });
     s << QStringLiteral("insert into einheiten (einheiten_id, benennung1) values (900, 'mm')");
-    s << inserts(QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values "), kDefaults,
-                 [](int i) {
-                     return QStringLiteral("(%1, 'Position %2', '%3')").arg(900000 + i).arg(i).arg(i % 5 ? '-' : 'X');
-                 });
-    s << inserts(QStringLiteral("insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, "
-                                "evaluation, mu, ezone) values "),
-                 kDefaults, [](int i) {
-                     return QStringLiteral("(7, %1, 900, %2, 5000, -5000, 1, 50, 2)").arg(900000 + i).arg(i * 1234);
-                 });
+    s << inserts(
+        QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values "),
+        kDefaults, [](int i) {
+            return QStringLiteral("(%1, 'Position %2', '%3')").arg(900000 + i).arg(i).arg(i % 5 ? '-' : 'X');
+        });
+    s << inserts(
+        QStringLiteral("insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, "
+                       "evaluation, mu, ezone) values "),
+        kDefaults, [](int i) {
+            return QStringLiteral("(7, %1, 900, %2, 5000, -5000, 1, 50, 2)").arg(900000 + i).arg(i * 1234);
+        });
     benchinventory::run(s);
 }
 

@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-
 Application App;
 
 namespace {

@@ -38,7 +38,6 @@ class Application : public Core {
     bool pref_optionduecolored = false;
     bool prefcreated = false;
 
-
     // The selected gauge
     int index = 0;
     int statuspm = 0;
@@ -124,7 +123,6 @@ class Application : public Core {
 
     // A fresh object, as at creation (tests).
     void reset();
-
 };
 
 extern Application App;

@@ -75,16 +75,19 @@ void fileMessage(const QString& name) {
 
 void outsideMessage(const QString& name) {
     stop(de() ? QStringLiteral("Dateifehler") : QStringLiteral("File Error"),
-         de() ? QStringLiteral("Datei ") + name + QString::fromUtf8(" liegt außerhalb des Kalibrierscheinordners ") +
-                    App.pref_kspath + QStringLiteral(".")
+         de() ? QStringLiteral("Datei ") + name +
+                    QString::fromUtf8(" liegt außerhalb des Kalibrierscheinordners ") + App.pref_kspath +
+                    QStringLiteral(".")
               : QStringLiteral("File ") + name + QStringLiteral(" lies outside the certificate folder ") +
                     App.pref_kspath + QStringLiteral("."));
 }
 
 void notMovedMessage(const QString& name, bool clash) {
     stop(de() ? QStringLiteral("Dateifehler") : QStringLiteral("File Error"),
-         clash ? (de() ? QStringLiteral("Im Ordner ARCHIVE liegt bereits eine Datei ") + name + QStringLiteral(".")
-                       : QStringLiteral("The folder ARCHIVE already holds a file ") + name + QStringLiteral("."))
+         clash ? (de() ? QStringLiteral("Im Ordner ARCHIVE liegt bereits eine Datei ") + name +
+                             QStringLiteral(".")
+                       : QStringLiteral("The folder ARCHIVE already holds a file ") + name +
+                             QStringLiteral("."))
                : (de() ? QStringLiteral("Datei ") + name + QStringLiteral(" konnte nicht verschoben werden.")
                        : QStringLiteral("File ") + name + QStringLiteral(" couldn't be moved.")));
 }
@@ -136,8 +139,9 @@ WindowKS::WindowKS() : QDialog(nullptr) {
 }
 
 bool WindowKS::fill(controls::ListBox* list, bool archive) {
-    const QString sql = QStringLiteral("select ksfilename, kslist_id, status") + QStringLiteral(" from temp_kslist") +
-                        (archive ? QStringLiteral(" where status in (2,3)") : QStringLiteral(" where status in (0,1)"));
+    const QString sql =
+        QStringLiteral("select ksfilename, kslist_id, status") + QStringLiteral(" from temp_kslist") +
+        (archive ? QStringLiteral(" where status in (2,3)") : QStringLiteral(" where status in (0,1)"));
     trvdb::Cursor c = App.SQLSELEKT(sql, App.netdb);
     if (c.isNil()) return false;
     std::vector<controls::ListBox::NewRow> rows;
@@ -183,10 +187,18 @@ void WindowKS::ListBox1_DoubleClick() {
     if (row < 0) return;
     QString path;
     switch (ksfiles::locate(ListBox1->cell(row, 0), false, &path)) {
-    case Outcome::Done: openDocumentOrSay(path); break;
-    case Outcome::NoFolder: folderMessage(true); break;
-    case Outcome::BadName: outsideMessage(ListBox1->cell(row, 0)); break;
-    default: fileMessage(ListBox1->cell(row, 0)); break;
+    case Outcome::Done:
+        openDocumentOrSay(path);
+        break;
+    case Outcome::NoFolder:
+        folderMessage(true);
+        break;
+    case Outcome::BadName:
+        outsideMessage(ListBox1->cell(row, 0));
+        break;
+    default:
+        fileMessage(ListBox1->cell(row, 0));
+        break;
     }
 }
 
@@ -195,10 +207,18 @@ void WindowKS::ListBox2_DoubleClick() {
     if (row < 0) return;
     QString path;
     switch (ksfiles::locate(ListBox2->cell(row, 0), true, &path)) {
-    case Outcome::Done: openDocumentOrSay(path); break;
-    case Outcome::NoFolder: folderMessage(true); break;
-    case Outcome::BadName: outsideMessage(ListBox2->cell(row, 0)); break;
-    default: fileMessage(ListBox2->cell(row, 0)); break;
+    case Outcome::Done:
+        openDocumentOrSay(path);
+        break;
+    case Outcome::NoFolder:
+        folderMessage(true);
+        break;
+    case Outcome::BadName:
+        outsideMessage(ListBox2->cell(row, 0));
+        break;
+    default:
+        fileMessage(ListBox2->cell(row, 0));
+        break;
     }
 }
 
@@ -208,10 +228,18 @@ void WindowKS::preview(controls::ListBox* list, bool archive) {
     const QString name = list->cell(row, 0);
     QString path;
     switch (ksfiles::locate(name, archive, &path)) {
-    case Outcome::Done: openDocumentOrSay(path); break;
-    case Outcome::NoFolder: folderMessage(false); break;
-    case Outcome::BadName: outsideMessage(name); break;
-    default: fileMessage(name); break;
+    case Outcome::Done:
+        openDocumentOrSay(path);
+        break;
+    case Outcome::NoFolder:
+        folderMessage(false);
+        break;
+    case Outcome::BadName:
+        outsideMessage(name);
+        break;
+    default:
+        fileMessage(name);
+        break;
     }
 }
 
@@ -229,12 +257,22 @@ void WindowKS::PushButton1_Action() {
     const QString name = ListBox1->cell(row, 0);
     // The file moves first; only a moved file changes its row.
     switch (ksfiles::moveToArchive(name)) {
-    case Outcome::Done: break;
-    case Outcome::NoFolder: folderMessage(false); return;
-    case Outcome::NoFile: return; // gone since the scan: nothing to do
-    case Outcome::BadName: outsideMessage(name); return;
-    case Outcome::Clash: notMovedMessage(name, true); return;
-    case Outcome::Failed: notMovedMessage(name, false); return;
+    case Outcome::Done:
+        break;
+    case Outcome::NoFolder:
+        folderMessage(false);
+        return;
+    case Outcome::NoFile:
+        return; // gone since the scan: nothing to do
+    case Outcome::BadName:
+        outsideMessage(name);
+        return;
+    case Outcome::Clash:
+        notMovedMessage(name, true);
+        return;
+    case Outcome::Failed:
+        notMovedMessage(name, false);
+        return;
     }
     App.SQLEXE(App.netdb, QStringLiteral("update temp_kslist set status=2 where ksfilename=?"), 1, {name});
     ListBox1->removeRow(row);
@@ -246,11 +284,20 @@ void WindowKS::PushButton5_Action() {
     if (row < 0) return;
     const QString name = ListBox2->cell(row, 0);
     switch (ksfiles::trashArchived(name)) {
-    case Outcome::Done: break;
-    case Outcome::NoFolder: folderMessage(false); return;
-    case Outcome::Failed: notMovedMessage(name, false); return;
-    case Outcome::BadName: outsideMessage(name); return;
-    default: fileMessage(name); return;
+    case Outcome::Done:
+        break;
+    case Outcome::NoFolder:
+        folderMessage(false);
+        return;
+    case Outcome::Failed:
+        notMovedMessage(name, false);
+        return;
+    case Outcome::BadName:
+        outsideMessage(name);
+        return;
+    default:
+        fileMessage(name);
+        return;
     }
     // The trashed file's row goes too, so the list does not show it again.
     App.SQLEXE(App.netdb, QStringLiteral("delete from temp_kslist where ksfilename=? and status in (2,3)"), 1,

@@ -40,7 +40,8 @@ inline void centreOnScreen(QWidget* w, FrameCentring centring) {
 inline void frameDialog(QDialog* d, const QString& title, const FrameOptions& o) {
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(title);
-    Qt::WindowFlags flags = (o.sheet ? Qt::Sheet : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    Qt::WindowFlags flags =
+        (o.sheet ? Qt::Sheet : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (o.closeBox) flags |= Qt::WindowCloseButtonHint;
     d->setWindowFlags(flags);
     if (o.modal) d->setWindowModality(Qt::ApplicationModal);

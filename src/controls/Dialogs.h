@@ -34,8 +34,8 @@ struct DialogRequest {
     QStringList buttons{}; // captions, in the caller's order
     int defaultButton = 0;
     int cancelButton = -1;
-    QString directory{}; // file choosers: the starting folder or file
-    QString filter{};    // file choosers: the name filter
+    QString directory{};   // file choosers: the starting folder or file
+    QString filter{};      // file choosers: the name filter
     QString explanation{}; // questions: the smaller text below the message
     bool caution = false;  // questions: shown with the caution icon
 };

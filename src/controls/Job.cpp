@@ -104,7 +104,8 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&receiver, [&done] { done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&done] { done = true; }, Qt::QueuedConnection);
         left.release();
     });
     // The thread is waited for on every road: a failure here waits for it.

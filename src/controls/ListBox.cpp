@@ -211,15 +211,16 @@ class ListBoxDelegate : public QStyledItemDelegate {
         const QString text = index.data(Qt::DisplayRole).toString();
         QString key;
         key.reserve(text.size() + 40);
-        for (const int n : {index.column(), width, owner_->tree_->header()->sectionViewportPosition(index.column()),
-                            owner_->tree_->viewport()->width(), index.data(ListModel::FontFlagsRole).toInt(),
-                            index.data(Qt::CheckStateRole).isValid() ? 1 : 0}) {
+        for (const int n :
+             {index.column(), width, owner_->tree_->header()->sectionViewportPosition(index.column()),
+              owner_->tree_->viewport()->width(), index.data(ListModel::FontFlagsRole).toInt(),
+              index.data(Qt::CheckStateRole).isValid() ? 1 : 0}) {
             key += QString::number(n);
             key += QLatin1Char('|');
         }
         // A column not shown takes one line whatever its single-line text.
-        const bool oneLine = width <= 0 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-                             !text.contains(QChar::LineSeparator);
+        const bool oneLine = width <= 0 && !text.contains(QLatin1Char('\n')) &&
+                             !text.contains(QLatin1Char('\r')) && !text.contains(QChar::LineSeparator);
         if (!oneLine) key += text;
         if (const auto it = sizes_.constFind(key); it != sizes_.cend()) return it.value();
         const QSize size = wrappingSizeHint(option, index, width, oneLine ? QString() : text);
@@ -250,7 +251,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         const QString before = index.data(Qt::DisplayRole).toString();
         QStyledItemDelegate::setModelData(editor, model, index);
-        if (index.data(Qt::DisplayRole).toString() != before) emit owner_->cellAction(owner_->rowOf(index), index.column());
+        if (index.data(Qt::DisplayRole).toString() != before)
+            emit owner_->cellAction(owner_->rowOf(index), index.column());
     }
 
   private:
@@ -831,7 +833,8 @@ void ListBox::rebuildRowCache() const {
 ListRow* ListBox::rowAt(int row) const {
     if (row < 0) return nullptr;
     if (!hasChildRows_)
-        return row < int(model_->root.children().size()) ? model_->root.children()[std::size_t(row)].get() : nullptr;
+        return row < int(model_->root.children().size()) ? model_->root.children()[std::size_t(row)].get()
+                                                         : nullptr;
     rebuildRowCache();
     return row < int(rowCache_.size()) ? rowCache_[std::size_t(row)] : nullptr;
 }
@@ -1078,9 +1081,9 @@ bool ListBox::selected(int row) const {
 
 void ListBox::setSelected(int row, bool on) {
     if (ListRow* r = rowAt(row))
-        tree_->selectionModel()->select(model_->indexOf(r), (on ? QItemSelectionModel::Select
-                                                                : QItemSelectionModel::Deselect) |
-                                                                 QItemSelectionModel::Rows);
+        tree_->selectionModel()->select(model_->indexOf(r),
+                                        (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                            QItemSelectionModel::Rows);
 }
 
 int ListBox::selCount() const {

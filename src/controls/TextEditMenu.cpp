@@ -14,9 +14,10 @@
 namespace controls {
 
 QStringList textEditMenuItems(int sprachversion) {
-    return sprachversion == 0 ? QStringList{QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
-                                            QString::fromUtf8("Einfügen")}
-                              : QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste")};
+    return sprachversion == 0
+               ? QStringList{QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                             QString::fromUtf8("Einfügen")}
+               : QStringList{QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste")};
 }
 
 bool textEditCommandFor(const QString& item, int sprachversion, TextEditCommand* out) {
@@ -35,12 +36,11 @@ QMenu* textEditMenu(QWidget* field, int sprachversion) {
                          [field, i] { textEditCommand(field, static_cast<TextEditCommand>(i)); });
     }
     field->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(field, &QWidget::customContextMenuRequested, menu,
-                     [field, menu](const QPoint& at) {
-                         // A scroll area reports the point in its viewport's terms.
-                         const auto* area = qobject_cast<QAbstractScrollArea*>(field);
-                         menu->popup((area ? area->viewport() : field)->mapToGlobal(at));
-                     });
+    QObject::connect(field, &QWidget::customContextMenuRequested, menu, [field, menu](const QPoint& at) {
+        // A scroll area reports the point in its viewport's terms.
+        const auto* area = qobject_cast<QAbstractScrollArea*>(field);
+        menu->popup((area ? area->viewport() : field)->mapToGlobal(at));
+    });
     return menu;
 }
 

@@ -230,7 +230,8 @@ void TextView::ensureVisible(TextPos at) {
     QScrollBar* h = horizontalScrollBar();
     const QString block = lines_->line(at.line);
     const qsizetype start = pieceAt(block, at.column).second;
-    const int x = QFontMetrics(font()).horizontalAdvance(QStringView(block).mid(start, at.column - start).toString());
+    const int x =
+        QFontMetrics(font()).horizontalAdvance(QStringView(block).mid(start, at.column - start).toString());
     const int room = std::max(0, viewport()->width() - 2 * kMargin);
     if (x < h->value())
         h->setValue(x);
@@ -383,7 +384,21 @@ void TextView::focusOutEvent(QFocusEvent* event) {
 
 namespace {
 
-enum class Move { None, Left, Right, WordLeft, WordRight, Up, Down, PageUp, PageDown, Home, End, Start, Finish };
+enum class Move {
+    None,
+    Left,
+    Right,
+    WordLeft,
+    WordRight,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Start,
+    Finish
+};
 
 struct KeyMove {
     QKeySequence::StandardKey move, select;
@@ -435,8 +450,10 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     Move to = Move::None;
     bool select = false;
     for (const KeyMove& m : kMoves) {
-        if (event->matches(m.move)) to = m.to;
-        else if (event->matches(m.select)) to = m.to, select = true;
+        if (event->matches(m.move))
+            to = m.to;
+        else if (event->matches(m.select))
+            to = m.to, select = true;
         if (to != Move::None) break;
     }
     if (to == Move::None) {
@@ -528,19 +545,32 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     // A page past the text's start or end goes there.
     case Move::PageUp:
         verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
-        if (at.line - page < 0) at = TextPos{};
-        else toLine(at.line - page);
+        if (at.line - page < 0)
+            at = TextPos{};
+        else
+            toLine(at.line - page);
         break;
     case Move::PageDown:
         verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
-        if (at.line + page >= lines) at = TextPos{lines - 1, lineLength(lines - 1)};
-        else toLine(at.line + page);
+        if (at.line + page >= lines)
+            at = TextPos{lines - 1, lineLength(lines - 1)};
+        else
+            toLine(at.line + page);
         break;
-    case Move::Home: at.column = start; break;
-    case Move::End: at.column = pieceEnd(block, start); break;
-    case Move::Start: at = TextPos{}; break;
-    case Move::Finish: at = TextPos{lines - 1, lineLength(lines - 1)}; break;
-    case Move::None: break;
+    case Move::Home:
+        at.column = start;
+        break;
+    case Move::End:
+        at.column = pieceEnd(block, start);
+        break;
+    case Move::Start:
+        at = TextPos{};
+        break;
+    case Move::Finish:
+        at = TextPos{lines - 1, lineLength(lines - 1)};
+        break;
+    case Move::None:
+        break;
     }
     const qsizetype goal = goalColumn_;
     setCaret(at, select);

@@ -46,7 +46,9 @@ class PlainLines : public TextLines {
 struct TextPos {
     qsizetype line = 0;
     qsizetype column = 0;
-    friend bool operator==(const TextPos& a, const TextPos& b) { return a.line == b.line && a.column == b.column; }
+    friend bool operator==(const TextPos& a, const TextPos& b) {
+        return a.line == b.line && a.column == b.column;
+    }
     friend bool operator!=(const TextPos& a, const TextPos& b) { return !(a == b); }
     friend bool operator<(const TextPos& a, const TextPos& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;

@@ -26,7 +26,8 @@ QString& lockOwner() {
 
 QString ownLockName(int location) {
     if (!lockOwner().isEmpty()) return lockName(location, lockOwner());
-    return lockName(location, core().programmname.isEmpty() ? QStringLiteral("Tarvelo") : core().programmname);
+    return lockName(location,
+                    core().programmname.isEmpty() ? QStringLiteral("Tarvelo") : core().programmname);
 }
 
 std::unique_ptr<QLockFile>& heldLock() {

@@ -1,8 +1,8 @@
 #include "core/Boxes.h"
 
-#include "core/Core.h"
 #include "controls/Dialogs.h"
 #include "controls/MeldungBoxes.h"
+#include "core/Core.h"
 
 void ShowMeldungNote() {
     controls::MeldungNote::get(core().titlenote, core().notemeldung)->showModal();
@@ -20,10 +20,11 @@ void showStop(const QString& title, const QString& text) {
 
 void openDocumentOrSay(const QString& path) {
     if (controls::openDocument(path)) return;
-    showStop(deEn("Dateifehler", "File Error"),
-             core().sprachversion == 0
-                 ? QString::fromUtf8("Für die Datei %1 ist kein Programm eingerichtet, das sie öffnet.").arg(path)
-                 : QStringLiteral("No program is set up to open the file %1.").arg(path));
+    showStop(
+        deEn("Dateifehler", "File Error"),
+        core().sprachversion == 0
+            ? QString::fromUtf8("Für die Datei %1 ist kein Programm eingerichtet, das sie öffnet.").arg(path)
+            : QStringLiteral("No program is set up to open the file %1.").arg(path));
 }
 
 void showNote(const QString& title, const QString& text) {

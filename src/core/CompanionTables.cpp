@@ -8,12 +8,12 @@ namespace schema {
 
 const QStringList& companionTables() {
     static const QStringList names = {
-        QStringLiteral("trv_prefs"),          QStringLiteral("befund_extern"),
-        QStringLiteral("vendrix"),            QStringLiteral("vendrix_defaults"),
-        QStringLiteral("vendrix_messdaten"),  QStringLiteral("vendrix_pmdaten"),
-        QStringLiteral("vendrix_pmindex"),    QStringLiteral("vendrix_stammdaten"),
-        QStringLiteral("vendrix_xferdaten"),  QStringLiteral("vendrix_xlations"),
-        QStringLiteral("vendrixdaten"),       QStringLiteral("vendrixdatenpos"),
+        QStringLiteral("trv_prefs"),         QStringLiteral("befund_extern"),
+        QStringLiteral("vendrix"),           QStringLiteral("vendrix_defaults"),
+        QStringLiteral("vendrix_messdaten"), QStringLiteral("vendrix_pmdaten"),
+        QStringLiteral("vendrix_pmindex"),   QStringLiteral("vendrix_stammdaten"),
+        QStringLiteral("vendrix_xferdaten"), QStringLiteral("vendrix_xlations"),
+        QStringLiteral("vendrixdaten"),      QStringLiteral("vendrixdatenpos"),
         QStringLiteral("vendrixvorgang"),
     };
     return names;
@@ -59,7 +59,7 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
             if (qstrcmp(col.name, "stationkey") == 0 && !hasColumn(c, name, col.name))
                 ok = run(c, QStringLiteral("alter table %1 add column stationkey %2")
                                 .arg(name, d == Dialect::MariaDB ? QStringLiteral("text")
-                                                                  : QStringLiteral("varchar"))) &&
+                                                                 : QStringLiteral("varchar"))) &&
                      ok;
     }
     // Order numbers such as "2024-117" are text; older server databases made

@@ -1,12 +1,12 @@
 #include "core/Core.h"
 
+#include "controls/Dialogs.h"
+#include "controls/Job.h"
+#include "controls/MeldungBoxes.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
-#include "controls/Dialogs.h"
-#include "controls/Job.h"
-#include "controls/MeldungBoxes.h"
 #include "db/NilObject.h"
 #include "db/SqliteConnection.h"
 
@@ -104,7 +104,7 @@ trvdb::Cursor Core::SQLSELEKT(const QString& statement, int /*kind*/, const trvd
 }
 
 trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params& params,
-                                         const AwayHooks& hooks) {
+                                  const AwayHooks& hooks) {
     std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : db;
     if (connectionFor(netdb) != c.get()) c = nullptr;
     if (!c || !c->servesAnyThread()) {

@@ -22,10 +22,12 @@ QString FileType::dialogFilter(const QString& label) const {
 namespace FileTypes {
 
 const FileType pText{QStringLiteral("text"), QString(), QStringLiteral("TEXT"), QStringLiteral("R*ch")};
-const FileType pAny{QStringLiteral("any"), QStringLiteral("*.*"), QStringLiteral("????"), QStringLiteral("????")};
-const FileType pLList{QStringLiteral("LList"), QStringLiteral(".ll"), QStringLiteral("????"), QStringLiteral("????")};
-const FileType pApplicationPdf{QStringLiteral("application/pdf"), QStringLiteral(".pdf"), QStringLiteral("PDF "),
-                               QStringLiteral("CARO")};
+const FileType pAny{QStringLiteral("any"), QStringLiteral("*.*"), QStringLiteral("????"),
+                    QStringLiteral("????")};
+const FileType pLList{QStringLiteral("LList"), QStringLiteral(".ll"), QStringLiteral("????"),
+                      QStringLiteral("????")};
+const FileType pApplicationPdf{QStringLiteral("application/pdf"), QStringLiteral(".pdf"),
+                               QStringLiteral("PDF "), QStringLiteral("CARO")};
 const FileType pExcel{QStringLiteral("excel"), QStringLiteral(".xl;.xls"), QStringLiteral("XLS"),
                       QStringLiteral("XCEL")};
 

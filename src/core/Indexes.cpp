@@ -38,7 +38,8 @@ QString createIndexStatement(const Index& i, bool server) {
     const QString column = server && i.prefix > 0
                                ? QStringLiteral("%1(%2)").arg(QLatin1String(i.column)).arg(i.prefix)
                                : QString::fromLatin1(i.column);
-    return QStringLiteral("create index %1 on %2 (%3)").arg(QLatin1String(i.name), QLatin1String(i.table), column);
+    return QStringLiteral("create index %1 on %2 (%3)")
+        .arg(QLatin1String(i.name), QLatin1String(i.table), column);
 }
 
 bool createSecondaryIndexes(trvdb::Connection& c) {

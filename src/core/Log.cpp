@@ -19,9 +19,8 @@ QString withoutValues(const QString& line) {
     // ident, a name the user typed): the log keeps the key's name alone. The
     // key's name comes last in the refusal, so a quote inside the value
     // cannot end it early.
-    static const QRegularExpression duplicate(
-        QStringLiteral("Duplicate entry '.*' for key '([^']*)'"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression duplicate(QStringLiteral("Duplicate entry '.*' for key '([^']*)'"),
+                                              QRegularExpression::DotMatchesEverythingOption);
     QString out = line;
     out.replace(duplicate, QStringLiteral("a row with the same value for key '\\1' exists already"));
     return out;

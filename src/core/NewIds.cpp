@@ -1,7 +1,7 @@
 #include "core/NewIds.h"
 
-#include "core/Core.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "db/KeyClash.h"
 

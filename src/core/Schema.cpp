@@ -1,9 +1,9 @@
 #include "core/Schema.h"
 
+#include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
 #include <QStringList>

@@ -71,7 +71,6 @@ QString insertStatement(const Row& r);
 bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error,
                          const QString& language = QStringLiteral("Deutsch"));
 
-
 // The names of the transaction kinds and gauge states.
 QString vorgangartName(int id);
 QString statusName(int id);

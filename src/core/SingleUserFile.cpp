@@ -1,10 +1,10 @@
 #include "core/SingleUserFile.h"
 
-#include "core/Core.h"
+#include "controls/Dialogs.h"
 #include "core/Backup.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "controls/Dialogs.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 

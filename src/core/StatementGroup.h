@@ -69,7 +69,9 @@ class StatementGroup {
     bool runWith(const std::function<void(StatementGroup&)>& more) {
         trvdb::DbError error;
         trvdb::Connection* c = core().connectionFor(kind_);
-        if (!c) return newids::reportRefused(kind_, trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        if (!c)
+            return newids::reportRefused(kind_,
+                                         trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
         trvdb::TransactionGuard guard(*c);
         if (!tryRun(&error)) return newids::reportRefused(kind_, error);
         StatementGroup tail(kind_);

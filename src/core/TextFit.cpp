@@ -1,7 +1,7 @@
 #include "core/TextFit.h"
 
-#include "core/Core.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Schema.h"
 #include "db/Encoding.h"
 

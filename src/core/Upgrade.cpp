@@ -1,9 +1,9 @@
 #include "core/Upgrade.h"
 
+#include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
 const char* textColumnType(int kind) {
@@ -14,18 +14,19 @@ namespace {
 
 // Whether a table has a column; a failed probe only goes to the log.
 bool columnExists(const char* table, const char* column) {
-    return !core().SQLSELEKT(QStringLiteral("select %1 from %2 where 1 = 0")
-                              .arg(QLatin1String(column), QLatin1String(table)),
-                          core().netdb)
+    return !core()
+                .SQLSELEKT(QStringLiteral("select %1 from %2 where 1 = 0")
+                               .arg(QLatin1String(column), QLatin1String(table)),
+                           core().netdb)
                 .isNil();
 }
 
 bool addColumn(const char* table, const char* column, const char* type) {
     if (columnExists(table, column)) return true;
     return core().SQLEXE(core().netdb,
-                      QStringLiteral("alter table %1 add %2 %3")
-                          .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)),
-                      1);
+                         QStringLiteral("alter table %1 add %2 %3")
+                             .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)),
+                         1);
 }
 
 // Sets `to` from the number in `from` row by row, keyed by catalogue, step and position.
@@ -112,11 +113,13 @@ bool UpdateToVersion390() {
         const int n = count.integer(1);
         count.close();
         if (n < 1) return true;
-        auto cur = core().SQLSELEKT(QStringLiteral("select kalib_schein, kalib_vorgangid") + where, core().netdb);
+        auto cur =
+            core().SQLSELEKT(QStringLiteral("select kalib_schein, kalib_vorgangid") + where, core().netdb);
         int processed = 0;
         while (!cur.eof()) {
-            core().SQLEXE(core().netdb, QStringLiteral("update vorgang set kalib_schein = ? where vorgang_id = ?"),
-                       1, {cur.text(1), cur.integer(2)});
+            core().SQLEXE(core().netdb,
+                          QStringLiteral("update vorgang set kalib_schein = ? where vorgang_id = ?"), 1,
+                          {cur.text(1), cur.integer(2)});
             ++processed;
             cur.moveNext();
         }
@@ -128,17 +131,17 @@ bool UpdateToVersion390() {
 void UpdateToVersion3() {
     const QString& user = core().pref_databaseuser;
     core().SQLEXE(core().netdb,
-               QStringLiteral("update artikel set user_erstellt = ? where datum_erstellt <> '' and "
-                              "(user_erstellt is null or user_erstellt = '')"),
-               1, {user});
+                  QStringLiteral("update artikel set user_erstellt = ? where datum_erstellt <> '' and "
+                                 "(user_erstellt is null or user_erstellt = '')"),
+                  1, {user});
     core().SQLEXE(core().netdb,
-               QStringLiteral("update artikel set user_geaendert = ? where datum_geaendert <> '' and "
-                              "(user_geaendert is null or user_geaendert = '')"),
-               1, {user});
+                  QStringLiteral("update artikel set user_geaendert = ? where datum_geaendert <> '' and "
+                                 "(user_geaendert is null or user_geaendert = '')"),
+                  1, {user});
     core().SQLEXE(core().netdb,
-               QStringLiteral("update vorgang set user_erstellt = ? where datum_erstellt <> '' and "
-                              "(user_erstellt is null or user_erstellt = '')"),
-               1, {user});
+                  QStringLiteral("update vorgang set user_erstellt = ? where datum_erstellt <> '' and "
+                                 "(user_erstellt is null or user_erstellt = '')"),
+                  1, {user});
 }
 
 bool AddIdentIndex(trvdb::Connection& c, int kind) {

@@ -100,11 +100,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the empty database file OUTPUT, or with --mysql or --odbc creates the tables of "
-                       "a new database on a server. The password is read from %1 or asked for.")
+        QStringLiteral(
+            "Writes the empty database file OUTPUT, or with --mysql or --odbc creates the tables of "
+            "a new database on a server. The password is read from %1 or asked for.")
             .arg(QLatin1String(PasswordVariable)));
     parser.addHelpOption();
-    const QCommandLineOption mysql(QStringLiteral("mysql"), QStringLiteral("A MariaDB/MySQL server database."));
+    const QCommandLineOption mysql(QStringLiteral("mysql"),
+                                   QStringLiteral("A MariaDB/MySQL server database."));
     const QCommandLineOption odbc(QStringLiteral("odbc"), QStringLiteral("The ODBC data source DSN."),
                                   QStringLiteral("DSN"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host (localhost)."),
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
         QStringLiteral("PORT"), QStringLiteral("3306"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name."),
                                       QStringLiteral("NAME"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name."), QStringLiteral("USER"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name."),
+                                  QStringLiteral("USER"));
     parser.addOptions({mysql, odbc, host, port, database, user});
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The database file to write."));
     parser.process(app);
@@ -155,7 +158,8 @@ int main(int argc, char** argv) {
         }
         trvdb::DbError error;
         auto c = trvdb::OdbcConnection::open(
-            trvdb::OdbcConnection::connectionString(parser.value(odbc), parser.value(user), password()), &error);
+            trvdb::OdbcConnection::connectionString(parser.value(odbc), parser.value(user), password()),
+            &error);
         if (!c) {
             std::fprintf(stderr, "cannot connect: %s\n", qPrintable(error.message));
             return 1;

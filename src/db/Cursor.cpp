@@ -131,7 +131,8 @@ void ResultSet::keepPace() {
     if (cellsAhead() <= kCellsAhead) return;
     std::unique_lock<std::mutex> hold(paceLock_);
     fillerWaits_.store(true, std::memory_order_seq_cst);
-    const bool caughtUp = readerMoved_.wait_for(hold, kPatience, [&] { return cellsAhead() <= kCellsAhead / 2; });
+    const bool caughtUp =
+        readerMoved_.wait_for(hold, kPatience, [&] { return cellsAhead() <= kCellsAhead / 2; });
     fillerWaits_.store(false, std::memory_order_relaxed);
     // A reader that has stopped does not hold the filling up again.
     if (!caughtUp) paced_.store(false, std::memory_order_relaxed);
@@ -267,7 +268,8 @@ int Cursor::integer(int field) const {
     if (!onRow(field)) return 0;
     const QByteArrayView b = rs_->bytes(row_, field - 1);
     // Other blanks than ASCII ones are rare enough to take the long road.
-    if (!b.isEmpty() && static_cast<unsigned char>(b.front()) >= 0x80) return textToInt(rs_->text(row_, field - 1));
+    if (!b.isEmpty() && static_cast<unsigned char>(b.front()) >= 0x80)
+        return textToInt(rs_->text(row_, field - 1));
     return leadingInt(b.data(), b.size());
 }
 

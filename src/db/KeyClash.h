@@ -9,7 +9,8 @@ namespace trvdb {
 inline bool isDuplicateKey(BackendKind kind, const DbError& e) {
     if (kind == BackendKind::SqliteFile)
         return (e.code & 0xff) == 19 /* SQLITE_CONSTRAINT */ &&
-               (e.message.contains(QLatin1String("UNIQUE")) || e.message.contains(QLatin1String("PRIMARY KEY")));
+               (e.message.contains(QLatin1String("UNIQUE")) ||
+                e.message.contains(QLatin1String("PRIMARY KEY")));
     return e.code == 1062; // ER_DUP_ENTRY, also the ODBC driver's native code
 }
 
@@ -17,7 +18,7 @@ inline bool isDuplicateKey(BackendKind kind, const DbError& e) {
 // run again, the group goes through.
 inline bool isLockConflict(BackendKind kind, const DbError& e) {
     if (kind == BackendKind::SqliteFile) return e.code == 5 || e.code == 6; // SQLITE_BUSY, SQLITE_LOCKED
-    return e.code == 1213 || e.code == 1205; // deadlock, lock wait time-out
+    return e.code == 1213 || e.code == 1205;                                // deadlock, lock wait time-out
 }
 
 } // namespace trvdb

@@ -49,9 +49,11 @@ class MysqlConnection : public Connection {
 
   private:
     // `shown` runs once the set knows its columns, before its first row.
-    bool run(const QString& sql, const Params& params, ResultSet* out, const std::function<void()>& shown = {});
+    bool run(const QString& sql, const Params& params, ResultSet* out,
+             const std::function<void()>& shown = {});
     bool runText(const QString& sql, ResultSet* out, const std::function<void()>& shown);
-    bool runPrepared(const QString& sql, const Params& params, ResultSet* out, const std::function<void()>& shown);
+    bool runPrepared(const QString& sql, const Params& params, ResultSet* out,
+                     const std::function<void()>& shown);
 
     // One call at a time on the one server session, from whichever thread.
     mutable std::recursive_mutex lock_;

@@ -12,8 +12,7 @@ namespace trvdb {
 // call: the jobs that write row after row send a few texts many times. When
 // full, the statement used longest ago makes room, so a long session keeps
 // what it uses now, not what it used first.
-template <typename Handle>
-class StatementCache {
+template <typename Handle> class StatementCache {
   public:
     using Close = void (*)(Handle);
     explicit StatementCache(Close close, qsizetype capacity = 64) : close_(close), capacity_(capacity) {}

@@ -38,8 +38,8 @@ struct Transfer {
     const std::function<bool()>* progress = nullptr;
     QByteArray lastReply; // the last line the server sent
     QByteArray replyLines;
-    QByteArray errorReply; // the last reply with a 4xx or 5xx code, all its lines
-    QByteArray lastVerb;   // of the last command sent; never more, as a login's carries secrets
+    QByteArray errorReply;    // the last reply with a 4xx or 5xx code, all its lines
+    QByteArray lastVerb;      // of the last command sent; never more, as a login's carries secrets
     QByteArray lastRecipient; // the address of the last RCPT sent
 };
 
@@ -207,8 +207,8 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
     t.progress = &progress;
     char errbuf[CURL_ERROR_SIZE] = {};
 
-    const QByteArray url = QByteArray(s.implicitTls ? "smtps://" : "smtp://") + oneLine(s.server).trimmed().toUtf8() +
-                           ":" + QByteArray::number(s.port);
+    const QByteArray url = QByteArray(s.implicitTls ? "smtps://" : "smtp://") +
+                           oneLine(s.server).trimmed().toUtf8() + ":" + QByteArray::number(s.port);
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
     const QByteArray from = angle(m.from);
@@ -358,9 +358,12 @@ SmtpClient* SmtpClient::start(const smtp::Settings& settings, const smtp::Messag
             if (cancelled->load()) return false;
             if (!clock->isValid() || clock->elapsed() > 250) {
                 clock->start();
-                QMetaObject::invokeMethod(client, [self] {
-                    if (self) emit self->SendProgress();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    client,
+                    [self] {
+                        if (self) emit self->SendProgress();
+                    },
+                    Qt::QueuedConnection);
             }
             return true;
         });

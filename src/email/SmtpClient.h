@@ -17,9 +17,9 @@ struct Settings {
     QString server;
     int port = 25;
     QString user;
-    QString password; // with one, the login only goes over an encrypted link
+    QString password;         // with one, the login only goes over an encrypted link
     bool implicitTls = false; // TLS from the first byte (port 465); else STARTTLS
-    QString caFile; // certificates to trust; empty: the system's
+    QString caFile;           // certificates to trust; empty: the system's
     long connectTimeoutSeconds = ConnectTimeoutSeconds; // until the server's greeting
 };
 
@@ -27,7 +27,7 @@ struct Message {
     QString from;
     QStringList to;
     QString subject;
-    QString body; // plain text
+    QString body;           // plain text
     QString attachmentPath; // empty: none
 };
 

@@ -150,9 +150,10 @@ WindowEmail::WindowEmail() : QWidget(nullptr, Qt::Window) {
         p.w->setProperty("anchors", p.anchors);
     }
     // Keyboard focus in the table's order.
-    QWidget* order[] = {EditField1, EditField2, EditField3, EditField4, PushButton1, PushButton2,
-                        PopupMenu1, PopupMenu2, EditField5};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    QWidget* order[] = {EditField1,  EditField2, EditField3, EditField4, PushButton1,
+                        PushButton2, PopupMenu1, PopupMenu2, EditField5};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     for (QWidget* w : {static_cast<QWidget*>(EditField1), static_cast<QWidget*>(EditField2),
                        static_cast<QWidget*>(EditField3), static_cast<QWidget*>(PushButton1),
@@ -294,7 +295,9 @@ void WindowEmail::PopupMenu1_Change() {
 // Makes the selection bold (or italic) unless all of it is already; then plain.
 void WindowEmail::styleSelection(bool bold) {
     QTextCursor c = EditField4->textCursor();
-    auto has = [bold](const QTextCharFormat& f) { return bold ? f.fontWeight() >= QFont::Bold : f.fontItalic(); };
+    auto has = [bold](const QTextCharFormat& f) {
+        return bold ? f.fontWeight() >= QFont::Bold : f.fontItalic();
+    };
     bool all = true;
     if (c.hasSelection()) {
         const int from = c.selectionStart();
@@ -350,7 +353,8 @@ void WindowEmail::PushButton1_Action() {
     }
     const QString attachment = EditField5->text();
     if (!attachment.isEmpty() && !QFileInfo(attachment).isFile()) {
-        controls::msgBox(deEn("Der Anhang wurde nicht gefunden: ", "The attachment was not found: ") + attachment);
+        controls::msgBox(deEn("Der Anhang wurde nicht gefunden: ", "The attachment was not found: ") +
+                         attachment);
         return;
     }
     smtp::Settings s;
@@ -412,10 +416,10 @@ void WindowEmail::sendSucceeded() {
     backToComposing();
     recipients_.clear();
     markUntouched(); // sent: nothing is lost by closing now
-    controls::askQuestion(deEn("E-Mail Versandstatus", "E-mail sending status"),
-                          deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt",
-                               "Your E-Mail message was send successfuly"),
-                          {QStringLiteral("OK")}, 0, 0);
+    controls::askQuestion(
+        deEn("E-Mail Versandstatus", "E-mail sending status"),
+        deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt", "Your E-Mail message was send successfuly"),
+        {QStringLiteral("OK")}, 0, 0);
 }
 
 void WindowEmail::sendEnded(const smtp::Outcome& outcome) {

@@ -44,17 +44,17 @@ class WindowEmail : public QWidget {
     QLabel* StaticText2 = nullptr;
     QLineEdit* EditField3 = nullptr; // subject
     QLabel* StaticText3 = nullptr;
-    QTextEdit* EditField4 = nullptr; // message
+    QTextEdit* EditField4 = nullptr;             // message
     controls::PushButton* PushButton1 = nullptr; // "Senden"
     controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
     QProgressBar* ProgressBar1 = nullptr;
-    QLabel* StaticText4 = nullptr; // "Versende Nachricht..."
+    QLabel* StaticText4 = nullptr;             // "Versende Nachricht..."
     controls::PopupMenu* PopupMenu1 = nullptr; // recipients by user name
     QLabel* StaticText5 = nullptr;
     QMenu* ContextualMenu1 = nullptr;
     controls::BevelButton* BevelButton1 = nullptr; // "B"
     controls::BevelButton* BevelButton2 = nullptr; // "k"
-    controls::PopupMenu* PopupMenu2 = nullptr; // text size
+    controls::PopupMenu* PopupMenu2 = nullptr;     // text size
     AttachmentField* EditField5 = nullptr;
     QLabel* StaticText6 = nullptr;
 

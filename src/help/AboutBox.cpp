@@ -13,7 +13,8 @@ namespace help {
 AboutBox* AboutBox::find(const QString& objectName) {
     for (QWidget* w : QApplication::topLevelWidgets())
         // A closed box waits for its deletion hidden: it is no longer the open one.
-        if (auto* box = qobject_cast<AboutBox*>(w); box && box->isVisible() && box->objectName() == objectName)
+        if (auto* box = qobject_cast<AboutBox*>(w);
+            box && box->isVisible() && box->objectName() == objectName)
             return box;
     return nullptr;
 }

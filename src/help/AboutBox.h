@@ -19,7 +19,7 @@ struct AboutText {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = true;
     bool opaque = false; // over the box's background colour, not the backdrop
-    bool pixels = false;  // `points` shown one pixel each, as a layout in points is
+    bool pixels = false; // `points` shown one pixel each, as a layout in points is
 };
 
 // One picture drawn at a place over the backdrop.

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -103,7 +103,8 @@ void WindowHelp::Event_Open() {
             break;
         }
     }
-    if (config_.openRow >= 0 && config_.openRow < ListBox1->listCount()) ListBox1->setSelected(config_.openRow, true);
+    if (config_.openRow >= 0 && config_.openRow < ListBox1->listCount())
+        ListBox1->setSelected(config_.openRow, true);
 }
 
 void WindowHelp::ListBox1_Change() {

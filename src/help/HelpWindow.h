@@ -40,7 +40,7 @@ struct HelpConfig {
     QRect buttonPlace;
     QString buttonCaption;
     std::vector<HelpNode> tree;
-    int openRow = 0; // the shown row selected at opening
+    int openRow = 0;              // the shown row selected at opening
     std::vector<HelpTopic> index; // searched in order, titles compared exactly
     // The folder of the pages, looked up anew on every load.
     std::function<QString()> folder;

@@ -135,23 +135,41 @@ help::AboutBoxConfig tarveloAboutConfig(bool variant) {
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     const QString credits = QString::fromUtf8(kCredits);
     if (!variant) {
-        c.texts.push_back({"StaticText3", {20, 302, 400, 18},
-                           QStringLiteral("© 2007–2026 %1. Alle Rechte vorbehalten.").arg(contact::MakerName), 9,
-                           false, centred, true, true});
+        c.texts.push_back({"StaticText3",
+                           {20, 302, 400, 18},
+                           QStringLiteral("© 2007–2026 %1. Alle Rechte vorbehalten.").arg(contact::MakerName),
+                           9,
+                           false,
+                           centred,
+                           true,
+                           true});
         c.pictures.push_back({"Canvas2", {171, 260, 100, 35}, tarvelopictures::makerLogo()});
-        c.texts.push_back({"StaticText1", {127, 114, 210, 16}, QString(), 9, true, Qt::AlignCenter, false, true});
-        c.texts.push_back({"StaticText4", {60, 170, 322, 29},
-                           QStringLiteral("Weitere Informationen:\n") + QString::fromLatin1(contact::WebAddress), 9,
-                           false, centred, true, true});
-        c.texts.push_back({"StaticText2", {20, 206, 400, 50}, credits, 9, false, Qt::AlignLeft | Qt::AlignTop, true,
-                           true});
+        c.texts.push_back(
+            {"StaticText1", {127, 114, 210, 16}, QString(), 9, true, Qt::AlignCenter, false, true});
+        c.texts.push_back(
+            {"StaticText4",
+             {60, 170, 322, 29},
+             QStringLiteral("Weitere Informationen:\n") + QString::fromLatin1(contact::WebAddress),
+             9,
+             false,
+             centred,
+             true,
+             true});
+        c.texts.push_back(
+            {"StaticText2", {20, 206, 400, 50}, credits, 9, false, Qt::AlignLeft | Qt::AlignTop, true, true});
     } else {
-        c.texts.push_back({"StaticText3", {20, 252, 400, 18},
-                           QStringLiteral("© 2007–2026 Halvard Messtechnik. All rights reserved."), 9, false,
-                           centred, true, true});
-        c.texts.push_back({"StaticText1", {127, 114, 210, 16}, QString(), 9, true, Qt::AlignCenter, false, true});
-        c.texts.push_back({"StaticText2", {20, 184, 400, 50}, credits, 9, false, Qt::AlignLeft | Qt::AlignTop, true,
+        c.texts.push_back({"StaticText3",
+                           {20, 252, 400, 18},
+                           QStringLiteral("© 2007–2026 Halvard Messtechnik. All rights reserved."),
+                           9,
+                           false,
+                           centred,
+                           true,
                            true});
+        c.texts.push_back(
+            {"StaticText1", {127, 114, 210, 16}, QString(), 9, true, Qt::AlignCenter, false, true});
+        c.texts.push_back(
+            {"StaticText2", {20, 184, 400, 50}, credits, 9, false, Qt::AlignLeft | Qt::AlignTop, true, true});
     }
     // The version line, built as the box opens.
     for (help::AboutText& t : c.texts)

@@ -7,7 +7,10 @@
 namespace progversion {
 
 QString shortVersion() {
-    return QStringLiteral("%1.%2.%3").arg(TARVELO_VERSION_MAJOR).arg(TARVELO_VERSION_MINOR).arg(TARVELO_VERSION_PATCH);
+    return QStringLiteral("%1.%2.%3")
+        .arg(TARVELO_VERSION_MAJOR)
+        .arg(TARVELO_VERSION_MINOR)
+        .arg(TARVELO_VERSION_PATCH);
 }
 
 int buildNumber() {

@@ -83,9 +83,9 @@ void VersionSocket::Event_Error() {
 }
 
 void VersionSocket::Event_CheckError(const QString&) {
-    controls::msgBox(
-        QStringLiteral("Versionsinformationen konnten nicht gefunden werden. Bitte kontaktieren Sie den Support unter ") +
-        QString::fromLatin1(contact::SupportAddress));
+    controls::msgBox(QStringLiteral("Versionsinformationen konnten nicht gefunden werden. Bitte kontaktieren "
+                                    "Sie den Support unter ") +
+                     QString::fromLatin1(contact::SupportAddress));
 }
 
 void VersionSocket::Event_CheckComplete(const QString& result) {
@@ -104,8 +104,9 @@ void VersionSocket::Event_CheckComplete(const QString& result) {
         w->DownloadButton->setEnabled(false);
     }
     // The change text's carriage returns are its lines.
-    w->NewField->setPlainText(changes.isEmpty() ? QStringLiteral("Versionsänderungen nicht verfügbar")
-                                                : QString(changes).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    w->NewField->setPlainText(changes.isEmpty()
+                                  ? QStringLiteral("Versionsänderungen nicht verfügbar")
+                                  : QString(changes).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     controls::runModal(w, {controls::DialogKind::Custom, w->windowTitle(), version});
 }
 
@@ -119,7 +120,10 @@ UpdateDialog* UpdateDialog::get() {
 UpdateDialog::UpdateDialog() : QDialog(nullptr) {
     setObjectName(QStringLiteral("UpdateDialog"));
     controls::frameDialog(this, QStringLiteral("Nach Updates suchen..."),
-                          {.width = 480, .height = 120, .closeBox = true, .modal = true,
+                          {.width = 480,
+                           .height = 120,
+                           .closeBox = true,
+                           .modal = true,
                            .centring = controls::FrameCentring::HalfSize});
     Canvas1 = new CautionCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -165,7 +169,8 @@ void UpdateDialog::checkversion() {
     } catch (const std::exception& e) {
         controls::msgBox(QStringLiteral("Error with the versionfile. Please contact ") +
                          QString::fromLatin1(contact::SupportAddress) +
-                         QStringLiteral(" with the following information:\r\r") + QString::fromUtf8(e.what()));
+                         QStringLiteral(" with the following information:\r\r") +
+                         QString::fromUtf8(e.what()));
     }
 }
 
@@ -174,7 +179,10 @@ void UpdateDialog::checkversion() {
 VersionWindow::VersionWindow() : QDialog(nullptr) {
     setObjectName(QStringLiteral("VersionWindow"));
     controls::frameDialog(this, QString(),
-                          {.width = 389, .height = 273, .closeBox = false, .modal = true,
+                          {.width = 389,
+                           .height = 273,
+                           .closeBox = false,
+                           .modal = true,
                            .centring = controls::FrameCentring::HalfSize});
     StaticText1 = label(this, "StaticText1", QString(), {20, 14, 260, 17}, 12);
     StaticText1->setWordWrap(true);

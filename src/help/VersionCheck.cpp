@@ -40,15 +40,20 @@ struct Decimal {
 Decimal readDecimal(const QString& s) {
     Decimal d;
     int i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-    while (i < s.size() && s[i].isDigit()) d.whole += s[i++];
+    while (i < s.size() && s[i] == QLatin1Char(' '))
+        ++i;
+    while (i < s.size() && s[i].isDigit())
+        d.whole += s[i++];
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         ++i;
-        while (i < s.size() && s[i].isDigit()) d.fraction += s[i++];
+        while (i < s.size() && s[i].isDigit())
+            d.fraction += s[i++];
     }
-    while (d.whole.size() > 1 && d.whole.startsWith(QLatin1Char('0'))) d.whole.remove(0, 1);
+    while (d.whole.size() > 1 && d.whole.startsWith(QLatin1Char('0')))
+        d.whole.remove(0, 1);
     if (d.whole.isEmpty()) d.whole = QStringLiteral("0");
-    while (d.fraction.endsWith(QLatin1Char('0'))) d.fraction.chop(1);
+    while (d.fraction.endsWith(QLatin1Char('0')))
+        d.fraction.chop(1);
     return d;
 }
 
@@ -283,7 +288,8 @@ int errorCodeFor(QNetworkReply::NetworkError error) {
 }
 
 FailureText failureText(int code) {
-    const QString support = QStringLiteral("Bitte benachrichtigen Sie den Support mit Angabe der Fehlernummer. ");
+    const QString support =
+        QStringLiteral("Bitte benachrichtigen Sie den Support mit Angabe der Fehlernummer. ");
     auto named = [](const char* name, int c) {
         return QStringLiteral("Ein %1 (Fehler %2) ist aufgetreten.").arg(QLatin1String(name)).arg(c);
     };
@@ -313,8 +319,9 @@ FailureText failureText(int code) {
         return {named("RedirectError", 110),
                 QStringLiteral("Die Versionsseite leitet zu oft oder auf eine unsichere Adresse weiter. ")};
     case UnbalancedPage:
-        return {named("PageFormatError", 111),
-                QStringLiteral("Die Versionsseite ist fehlerhaft: die spitzen Klammern passen nicht zusammen. ")};
+        return {
+            named("PageFormatError", 111),
+            QStringLiteral("Die Versionsseite ist fehlerhaft: die spitzen Klammern passen nicht zusammen. ")};
     case SecureConnectionFailed:
         return {named("SecureConnectionError", 112),
                 QStringLiteral("Die sichere Verbindung zum Server kam nicht zustande. ")};
@@ -416,8 +423,9 @@ void HTVCPSocket::reportFound(const QString& entry) {
         emit CheckComplete(htvcp::newerResult(e));
         return;
     }
-    controls::msgBox(sprachversion == 0
-                         ? QStringLiteral("Keine neue Version verfügbar. Die Software ist auf dem aktuellen Stand.")
-                         : QStringLiteral("No new version available. Your Software is up-to-date."));
+    controls::msgBox(
+        sprachversion == 0
+            ? QStringLiteral("Keine neue Version verfügbar. Die Software ist auf dem aktuellen Stand.")
+            : QStringLiteral("No new version available. Your Software is up-to-date."));
     emit CheckComplete(QStringLiteral("0"));
 }

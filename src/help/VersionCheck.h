@@ -82,7 +82,7 @@ struct FailureText {
 };
 FailureText failureText(int code);
 
-inline constexpr int MaxRedirects = 5;   // HTTP and page redirects, each
+inline constexpr int MaxRedirects = 5;    // HTTP and page redirects, each
 inline constexpr int TimeLimitMs = 15000; // without a byte of progress
 inline constexpr qint64 MaxPageBytes = 1 << 20;
 

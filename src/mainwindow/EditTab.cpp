@@ -1,14 +1,14 @@
 // The Edit tab's own buttons and popups: a new gauge, a copy of the selected
 // one, saving, and what the type, cost-centre, catalogue and price fields do.
 #include "app/Application.h"
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Schema.h"
-#include "controls/Dialogs.h"
 #include "mainwindow/GaugeEditTab.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"
-#include "mainwindow/MasterDataPopups.h"
 
 void Window1::PushButtonModify_Action() {
     App.editbutton = 2;
@@ -62,8 +62,9 @@ QString saveQuestion(const ValuesAtSave& at) {
     if (at.deleted <= 0) return q;
     const QString n = QString::number(at.deleted);
     if (App.sprachversion == 0) {
-        q += at.deleted == 1 ? QString::fromUtf8("\n\nDer Vorgabewert des Prüfmittels wird gelöscht")
-                             : QString::fromUtf8("\n\nDie %1 Vorgabewerte des Prüfmittels werden gelöscht").arg(n);
+        q += at.deleted == 1
+                 ? QString::fromUtf8("\n\nDer Vorgabewert des Prüfmittels wird gelöscht")
+                 : QString::fromUtf8("\n\nDie %1 Vorgabewerte des Prüfmittels werden gelöscht").arg(n);
         q += at.rebuilt ? QString::fromUtf8("; der gewählte Prüfkatalog legt neue ohne Werte an.")
                         : QStringLiteral(".");
     } else {
@@ -78,9 +79,10 @@ QString saveQuestion(const ValuesAtSave& at) {
 } // namespace
 
 void Window1::PushButtonAdd_Action() {
-    const ValuesAtSave at = App.editbutton == 1 || App.editbutton == 2
-                                ? ValuesAtSave{}
-                                : DefaultValuesAtSave(editTabFields(this), App.index, App.katalogchanged ? 1 : 0);
+    const ValuesAtSave at =
+        App.editbutton == 1 || App.editbutton == 2
+            ? ValuesAtSave{}
+            : DefaultValuesAtSave(editTabFields(this), App.index, App.katalogchanged ? 1 : 0);
     const int answer = controls::askQuestion(QString(), saveQuestion(at),
                                              {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
     if (answer != 0) return;

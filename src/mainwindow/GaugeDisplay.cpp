@@ -7,7 +7,6 @@
 
 #include <QAction>
 
-
 void Window1::statusLoading() {
     StatusText1->setText(deEn("Rufe Datensätze auf ...", "Loading data ..."));
     StatusText1->refresh();
@@ -90,10 +89,9 @@ void Window1::selectAfterLoad() {
 }
 
 void Window1::emptyDisplay() {
-    for (controls::EditField* f :
-         {EditierenEditField1, EditierenEditField2, EditierenEditField3, EditierenEditField5,
-          EditierenEditField6, EditierenEditField8, EditFieldKosten, EditierenAddUser, EditierenEditUser,
-          EditFieldKosten1}) {
+    for (controls::EditField* f : {EditierenEditField1, EditierenEditField2, EditierenEditField3,
+                                   EditierenEditField5, EditierenEditField6, EditierenEditField8,
+                                   EditFieldKosten, EditierenAddUser, EditierenEditUser, EditFieldKosten1}) {
         f->clear();
         f->setEnabled(false);
     }

@@ -7,12 +7,12 @@
 #include "core/Boxes.h"
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeSupport.h"
+#include "mainwindow/GlobalSearch.h"
+#include "mainwindow/HistoryLists.h"
 #include "mainwindow/ListLoader.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ops/NumberMask.h"
-#include "mainwindow/GlobalSearch.h"
-#include "mainwindow/RefreshListbox.h"
-#include "mainwindow/HistoryLists.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QColor>

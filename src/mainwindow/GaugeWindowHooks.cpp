@@ -1,14 +1,14 @@
 #include "mainwindow/GaugeWindowHooks.h"
 
 #include "app/Application.h"
-#include "certificates/ops/CertificateFiles.h"
 #include "certificates/Status2.h"
+#include "certificates/ops/CertificateFiles.h"
+#include "mainwindow/HistoryLists.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
 #include "measurement/DialogVorgabewert.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/WindowDiagram.h"
-#include "mainwindow/RefreshListbox.h"
-#include "mainwindow/HistoryLists.h"
 
 void installGaugeWindowHooks() {
     core().hooks.ratingProgress = [](bool open) {

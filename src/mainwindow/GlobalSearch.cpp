@@ -1,11 +1,11 @@
 #include "mainwindow/GlobalSearch.h"
 
 #include "app/Application.h"
-#include "listfill/ListFill.h"
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "listfill/ListFill.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
@@ -57,7 +57,8 @@ void run(const Search& search) {
         query.meanwhile = [list] { list->deleteAllRows(giveWay); };
         query.yield = giveWay;
         // The gauge list's nine cells, then the index query's other twenty.
-        query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
+        query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts,
+                                  listfill::Rows& into) {
             const QString id = c.text(1);
             controls::RowTexts cells;
             cells.reserve(29);

@@ -1,8 +1,8 @@
 #include "mainwindow/HistoryLists.h"
 
 #include "app/Application.h"
-#include "listfill/ListFill.h"
 #include "core/Boxes.h"
+#include "listfill/ListFill.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
@@ -93,7 +93,7 @@ void LoadHistorieListbox(int artikelId) {
         if (!highest) {
             list->deleteAllRows();
             showStop(QStringLiteral("Error NIL Cursor"),
-                          QStringLiteral("Error LoadHistorieListbox1: Nil cursor"));
+                     QStringLiteral("Error LoadHistorieListbox1: Nil cursor"));
             return;
         }
         App.newmaxhistorie = *highest;
@@ -174,7 +174,7 @@ void LoadKostenListbox(int artikelId) {
         if (!highest) {
             list->deleteAllRows();
             showStop(QStringLiteral("Error NIL cursor"),
-                          QStringLiteral("Error LoadKostenListbox1: Nil cursor"));
+                     QStringLiteral("Error LoadKostenListbox1: Nil cursor"));
             return;
         }
         App.newmaxhistorie = *highest;

@@ -1,12 +1,12 @@
 // The History tab: the selected transaction's details, the measured values,
 // the certificate and the rating diagram.
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/Dialogs.h"
-#include "transactions/ops/KSFiles.h"
+#include "core/Boxes.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "measurement/MeasurementWindows.h"
+#include "transactions/ops/KSFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,8 +156,8 @@ void Window1::BevelButtonKS_Action() {
         return;
     }
     // A name that would leave the folder names no certificate of it.
-    for (const QString& candidate :
-         {certificatePath(path, name), certificatePath(QDir(path).filePath(QStringLiteral("ARCHIVE")), name)}) {
+    for (const QString& candidate : {certificatePath(path, name),
+                                     certificatePath(QDir(path).filePath(QStringLiteral("ARCHIVE")), name)}) {
         if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
             openDocumentOrSay(candidate);
             return;

@@ -1,10 +1,10 @@
 #include "mainwindow/ListLoader.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
-#include "core/Log.h"
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "db/Like.h"
 #include "db/NilObject.h"
 #include "mainwindow/DueDates.h"
@@ -319,7 +319,8 @@ void ClassLoadListboxMain::load(const View& view) {
                               : a.cells[column].compare(b.cells[column]) < 0;
         };
         // The statement's own order is most often the one wanted already.
-        if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
         // In batches, each told to the view at once, with a turn in between.
         constexpr std::size_t kBatch = 2048;
         const int count = int(rows.size());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/Job.h"
 #include "certificates/ops/ProgressRuns.h"
+#include "controls/Job.h"
 #include "db/Connection.h"
 
 #include <QDate>
@@ -74,7 +74,6 @@ class MainListLoadHold {
 void supersedeMainListLoads();
 
 namespace listload {
-
 
 // One statement with its bound values.
 struct Statement {

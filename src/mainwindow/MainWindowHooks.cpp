@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "certificates/Status2.h"
 #include "core/Core.h"
-#include "mainwindow/Window1.h"
 #include "mainwindow/RefreshListbox.h"
+#include "mainwindow/Window1.h"
 
 void installMainWindowHooks() {
     CoreHooks& h = core().hooks;

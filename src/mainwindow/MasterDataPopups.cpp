@@ -1,11 +1,11 @@
 // Popup loaders of the main window.
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/PopupMenu.h"
+#include "core/Boxes.h"
 #include "mainwindow/Window1.h"
-#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/PopupFill.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <QSignalBlocker>
 
@@ -49,7 +49,8 @@ void LoadHerstellerPopup() {
 
 void LoadKatalogPopup(int intern) {
     masterdata::runLoader(kKatalogIntern.messageName, [intern] {
-        controls::PopupMenu* p = masterdata::require(Window1::get()->PopupMenuPruefkatalog, "LoadKatalogPopup");
+        controls::PopupMenu* p =
+            masterdata::require(Window1::get()->PopupMenuPruefkatalog, "LoadKatalogPopup");
         const PopupQuery& q = intern != 0 ? kKatalogIntern : kKatalogExtern;
         p->deleteAllRows();
         const std::optional<masterdata::PopupRows> rows = masterdata::popupRowsOrNone(q);

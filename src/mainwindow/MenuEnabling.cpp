@@ -14,27 +14,40 @@ namespace menuenabling {
 namespace {
 
 const QStringList gaugeItems = {
-    QStringLiteral("PruefmittelBearbeiten"),   QStringLiteral("PruefmittelAusg"),
-    QStringLiteral("PruefmittelSperrung"),     QStringLiteral("PruefmittelKSTWechsel"),
+    QStringLiteral("PruefmittelBearbeiten"),      QStringLiteral("PruefmittelAusg"),
+    QStringLiteral("PruefmittelSperrung"),        QStringLiteral("PruefmittelKSTWechsel"),
     QStringLiteral("PruefmittelExternePruefung"), QStringLiteral("PMauslagern"),
     QStringLiteral("PruefmittelVerschrotten")};
 
 // Usable whenever the database is open, whatever else holds.
-const QStringList openAlways = {
-    QStringLiteral("ExtrasVorgangsLogbuch"), QStringLiteral("info"),
-    QStringLiteral("DateiPapierformat"), QStringLiteral("DateiDrucken"),
-    QStringLiteral("EditUndo"), QStringLiteral("ExtrasListen"),
-    QStringLiteral("Menu_AblageExport"), QStringLiteral("ExtrasVerwaltung"),
-    QStringLiteral("ExtrasVerwaltungX"), QStringLiteral("ExtrasKataloge"),
-    QStringLiteral("HelpHelp"), QStringLiteral("ExtrasArchiv"),
-    QStringLiteral("BearbeitenVoreinstellungen"), QStringLiteral("ExtrasExtern"),
-    QStringLiteral("menupruefmittelBewertungen"), QStringLiteral("menupruefmittelbewertungLinear"),
-    QStringLiteral("menupruefmittelbewertungprogressivx2"), QStringLiteral("menupruefmittelbewertungprogressivx4"),
-    QStringLiteral("menupruefmittelresetratingchanges"), QStringLiteral("MenuHelpcheckforupdates"),
-    QStringLiteral("ExtrasKalibrierscheine"), QStringLiteral("sortierennachidentnr"),
-    QStringLiteral("sortierennachpmtyp"), QStringLiteral("sortierennachsortbyhersteller"),
-    QStringLiteral("sortbysortbykst"), QStringLiteral("sortbysortbyrating"),
-    QStringLiteral("menupruefmittelcreatemetadata"), QStringLiteral("menu_pruefmittelKSListeaktualisieren")};
+const QStringList openAlways = {QStringLiteral("ExtrasVorgangsLogbuch"),
+                                QStringLiteral("info"),
+                                QStringLiteral("DateiPapierformat"),
+                                QStringLiteral("DateiDrucken"),
+                                QStringLiteral("EditUndo"),
+                                QStringLiteral("ExtrasListen"),
+                                QStringLiteral("Menu_AblageExport"),
+                                QStringLiteral("ExtrasVerwaltung"),
+                                QStringLiteral("ExtrasVerwaltungX"),
+                                QStringLiteral("ExtrasKataloge"),
+                                QStringLiteral("HelpHelp"),
+                                QStringLiteral("ExtrasArchiv"),
+                                QStringLiteral("BearbeitenVoreinstellungen"),
+                                QStringLiteral("ExtrasExtern"),
+                                QStringLiteral("menupruefmittelBewertungen"),
+                                QStringLiteral("menupruefmittelbewertungLinear"),
+                                QStringLiteral("menupruefmittelbewertungprogressivx2"),
+                                QStringLiteral("menupruefmittelbewertungprogressivx4"),
+                                QStringLiteral("menupruefmittelresetratingchanges"),
+                                QStringLiteral("MenuHelpcheckforupdates"),
+                                QStringLiteral("ExtrasKalibrierscheine"),
+                                QStringLiteral("sortierennachidentnr"),
+                                QStringLiteral("sortierennachpmtyp"),
+                                QStringLiteral("sortierennachsortbyhersteller"),
+                                QStringLiteral("sortbysortbykst"),
+                                QStringLiteral("sortbysortbyrating"),
+                                QStringLiteral("menupruefmittelcreatemetadata"),
+                                QStringLiteral("menu_pruefmittelKSListeaktualisieren")};
 
 // Usable while the database is not open.
 const QStringList closedOnly = {QStringLiteral("info"),
@@ -48,9 +61,9 @@ const QStringList closedOnly = {QStringLiteral("info"),
 QStringList gaugeItemsFor(const Inputs& in) {
     switch (in.statuspm) {
     case 1: {
-        QStringList on = {QStringLiteral("PruefmittelExternePruefung"), QStringLiteral("PruefmittelBearbeiten"),
-                          QStringLiteral("PruefmittelSperrung"), QStringLiteral("PruefmittelKSTWechsel"),
-                          QStringLiteral("PruefmittelVerschrotten")};
+        QStringList on = {QStringLiteral("PruefmittelExternePruefung"),
+                          QStringLiteral("PruefmittelBearbeiten"), QStringLiteral("PruefmittelSperrung"),
+                          QStringLiteral("PruefmittelKSTWechsel"), QStringLiteral("PruefmittelVerschrotten")};
         if (!in.nextkal.isEmpty()) on << QStringLiteral("PMauslagern");
         if (in.inwa) on << QStringLiteral("PruefmittelAusg");
         return on;

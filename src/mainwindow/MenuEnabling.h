@@ -12,13 +12,13 @@ namespace menuenabling {
 
 // What the decision reads.
 struct Inputs {
-    int connected = -1;    // 0 while the database is open
-    int tab = 0;           // the main window's tab: 0 List ... 5 Expenses
+    int connected = -1; // 0 while the database is open
+    int tab = 0;        // the main window's tab: 0 List ... 5 Expenses
     bool metasearchtab = false;
-    QString searchText;    // the search field's text
-    int statuspm = 0;      // state of the selected gauge, 0 for none
-    bool inwa = false;     // the gauge stands at the issue point
-    QString nextkal;       // its next calibration date
+    QString searchText; // the search field's text
+    int statuspm = 0;   // state of the selected gauge, 0 for none
+    bool inwa = false;  // the gauge stands at the issue point
+    QString nextkal;    // its next calibration date
     QString smtpServer = QStringLiteral("NA");
     QString smtpUser = QStringLiteral("NA");
     int smtpPort = 0;

@@ -4,13 +4,13 @@
 #include "mainwindow/Navigation.h"
 
 #include "app/Application.h"
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
-#include "mainwindow/GlobalSearch.h"
-#include "mainwindow/StoredSearchLoad.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
+#include "mainwindow/GlobalSearch.h"
 #include "mainwindow/ListLoader.h"
+#include "mainwindow/StoredSearchLoad.h"
 #include "mainwindow/Window1.h"
 #include "search/DialogCustomFind.h"
 

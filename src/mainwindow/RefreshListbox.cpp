@@ -1,8 +1,8 @@
 #include "mainwindow/RefreshListbox.h"
 
 #include "app/Application.h"
-#include "mainwindow/StoredSearchLoad.h"
 #include "mainwindow/ListLoader.h"
+#include "mainwindow/StoredSearchLoad.h"
 #include "mainwindow/Window1.h"
 
 void reloadTypeList() {

@@ -3,15 +3,15 @@
 #include "mainwindow/SelectedGauge.h"
 
 #include "app/Application.h"
-#include "core/Log.h"
-#include "gauges/ops/Vorgabewerte.h"
-#include "mainwindow/PropertiesTab.h"
-#include "mainwindow/HistoryLists.h"
 #include "controls/Dialogs.h"
+#include "core/Log.h"
 #include "core/NumberDisplay.h"
 #include "db/NilObject.h"
+#include "gauges/ops/Vorgabewerte.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
+#include "mainwindow/HistoryLists.h"
+#include "mainwindow/PropertiesTab.h"
 #include "mainwindow/Window1.h"
 
 #include <QDate>
@@ -113,8 +113,7 @@ QString catalogueName(int id) {
 
 void Window1::removeInactiveEntries(controls::PopupMenu* popup) {
     for (int i = popup->listCount() - 1; i >= 0; --i)
-        if (popup->itemData(i, kInactiveRole).toString() == QLatin1String(kInactiveMark))
-            popup->removeRow(i);
+        if (popup->itemData(i, kInactiveRole).toString() == QLatin1String(kInactiveMark)) popup->removeRow(i);
 }
 
 QString Window1::chosenName(const controls::PopupMenu& popup) {
@@ -318,8 +317,9 @@ void Window1::enableEditForState() {
     PushButton6->setEnabled(false);
     // The properties list has just read the test; it is read again only
     // when that read failed.
-    PushButton8->setEnabled(!scrapped && !(propertiesComplete ? *propertiesComplete
-                                                               : checkpmproperties(App.index, App.artikelartpm)));
+    PushButton8->setEnabled(
+        !scrapped &&
+        !(propertiesComplete ? *propertiesComplete : checkpmproperties(App.index, App.artikelartpm)));
     PopupMenuPruefkatalog->setEnabled(!scrapped);
     CheckBoxIntern->setEnabled(!scrapped);
     CheckBoxMasterGage->setEnabled(!scrapped);

@@ -1,8 +1,8 @@
 // The Standard-values tab: the selected step's values, its tolerance graph
 // and saving them.
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/StandardValues.h"
@@ -35,7 +35,6 @@ QString negated(const QString& text) {
 }
 
 } // namespace standardvalues
-
 
 void Window1::enableStepEditor(bool save, bool plusMinus, bool values) {
     VorgabePushButton1->setEnabled(save);
@@ -92,7 +91,7 @@ void Window1::VorgabewerteListBox1_Change() {
 void Window1::VorgabePushButton1_Action() {
     if (VorgabewerteListBox1->listIndex() < 0) {
         controls::msgBox(deEn("Bitte wählen Sie zuerst eine Prüfposition aus.",
-                               "Please select a calibration step first."));
+                              "Please select a calibration step first."));
         return;
     }
     // A value that is no number would be stored as 0 or as a part of it.
@@ -112,7 +111,7 @@ void Window1::VorgabePushButton1_Action() {
         if (!standardvalues::uncertaintyFits(ot, ut, mu)) {
             controls::msgBox(
                 deEn("Die halbe Messunsicherheitsangabe muss keiner als der kleinste Toleranzwert sein.",
-                      "The half uncertainty value must be lower then lowest tolerance value"));
+                     "The half uncertainty value must be lower then lowest tolerance value"));
             GraphCanvas1->DrawStdScale();
             return;
         }
@@ -140,11 +139,11 @@ void Window1::VorgabePushButton11_Action() {
     const int pressed = controls::askCautionTitled(
         deEn("Prüfpositionen aktualisieren", "Update calibriation steps"),
         deEn("Möchten Sie wirklich die Aktualisierung durchführen?",
-              "Do you really want to update the calibrations steps?"),
+             "Do you really want to update the calibrations steps?"),
         deEn("Bei der Aktualisierung werden die nicht mehr im Prüfkatalog vorhandenen  "
-              "Prüfpositionen unwiederbringlich gelöscht.",
-              "The update process deletes irrentrivably all calibration steps that are not  in "
-              "the updated calibration catalog (template)."),
+             "Prüfpositionen unwiederbringlich gelöscht.",
+             "The update process deletes irrentrivably all calibration steps that are not  in "
+             "the updated calibration catalog (template)."),
         buttons, 0, 1);
     if (pressed == 0) UpdateVorgabewerte(App.index);
 }

@@ -1,12 +1,12 @@
 #include "mainwindow/StoredSearchLoad.h"
 
 #include "app/Application.h"
-#include "listfill/ListFill.h"
-#include "core/Boxes.h"
-#include "core/Log.h"
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "db/NilObject.h"
+#include "listfill/ListFill.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
@@ -70,7 +70,8 @@ void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
     };
     if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
     const int count = static_cast<int>(rows.size());
-    if (!listfill::addInBatches(list, std::move(rows), [this] { yieldTurn(); }, [this] { return isCurrent(); }))
+    if (!listfill::addInBatches(
+            list, std::move(rows), [this] { yieldTurn(); }, [this] { return isCurrent(); }))
         return;
     w->statusFound(count);
     w->listReset(Window1::ResetKind::StoredSearch, false);

@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "mainwindow/ListLoader.h"
-#include "mainwindow/Window1.h"
 #include "mainwindow/RefreshListbox.h"
+#include "mainwindow/Window1.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
 #include "core/Log.h"
+#include "mainwindow/GaugeWindowHooks.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MasterDataPopups.h"
-#include "mainwindow/GaugeWindowHooks.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/SearchHooks.h"
 #include "mainwindow/Window1Build.h"
@@ -235,10 +235,10 @@ bool Window1::Event_CancelClose(bool) {
         const QStringList buttons =
             de ? QStringList{QStringLiteral("Beenden"), QStringLiteral("Nicht beenden")}
                : QStringList{QStringLiteral("Quit"), QStringLiteral("Don't quit")};
-        const int answer = noQuestion_ ? 0
-                                       : controls::askQuestion(
-                                             QString(), message + QStringLiteral("\n\n") + explanation,
-                                             buttons, 0, 1);
+        const int answer =
+            noQuestion_ ? 0
+                        : controls::askQuestion(QString(), message + QStringLiteral("\n\n") + explanation,
+                                                buttons, 0, 1);
         if (answer == 1) return true;
         stopBackgroundJob();
     }

@@ -4,13 +4,13 @@
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "controls/Toolbar1.h"
 #include "mainwindow/DWSearchField.h"
-#include "controls/LittleArrows.h"
 #include "mainwindow/NavigationTree.h"
 
 #include <QHash>

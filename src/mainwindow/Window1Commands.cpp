@@ -3,15 +3,15 @@
 // the dialog records the transaction.
 #include "app/Application.h"
 #include "core/Boxes.h"
-#include "help/HelpWindows.h"
-#include "output/ListOutput.h"
 #include "db/Cursor.h"
+#include "help/HelpWindows.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/WindowPref.h"
-#include "transactions/ops/Everyday.h"
+#include "output/ListOutput.h"
 #include "transactions/ExternWindows.h"
 #include "transactions/OneStepDialogs.h"
 #include "transactions/OpenDialogs.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/wizzard1.h"
 
 #include <QStringList>
@@ -70,7 +70,8 @@ const StopText N3{"Sie haben kein Prüfmittel für die Sperrung/Entsperrung ausg
                   "Please select a valid gage from the list"};
 const StopText N4{"Sie haben kein Prüfmittel für Extern setzen/zurücksetzen ausgewählt",
                   "Please select a valid gage from the list"};
-const StopText L1{"Gesperrte Prüfmittel können nicht ausgegeben werden", "Locked gages can't be used for check out"};
+const StopText L1{"Gesperrte Prüfmittel können nicht ausgegeben werden",
+                  "Locked gages can't be used for check out"};
 const StopText L2{"Gesperrte Prüfmittel können nicht die Kostenstelle wechseln",
                   "Locked gages can't change the location"};
 const StopText L3{"Gesperrte Prüfmittel können nicht auf <Extern> gesetzt werden",
@@ -175,12 +176,14 @@ void Window1::Toolbar11_Action(controls::ToolItem* item) {
         return;
     }
     if (item == Toolbar11->TBLock) {
-        if (!labelled) return toolbarStop("Sie haben kein Prüfmittel für die Sperrung/Entsperrung ausgewählt");
+        if (!labelled)
+            return toolbarStop("Sie haben kein Prüfmittel für die Sperrung/Entsperrung ausgewählt");
         openLockOrUnlock();
         return;
     }
     if (item == Toolbar11->TBChange) {
-        if (!labelled) return toolbarStop("Sie haben kein Prüfmittel für den Kostenstellenwechsel ausgewählt");
+        if (!labelled)
+            return toolbarStop("Sie haben kein Prüfmittel für den Kostenstellenwechsel ausgewählt");
         showDialogKSTWechsel();
         return;
     }
@@ -214,8 +217,9 @@ bool Window1::_PruefmittelBearbeiten_Action() {
 
 bool Window1::_PruefmittelAusg_Action() {
     if (App.index < 1) {
-        menuStop("Prüfmitte Ausgabe/Rücknahme", "Bitte wählen Sie ein Prüfmittel für die Ausgage/Rücknahme aus",
-                 "Gage check in/out", "Please choose a gage for check in/out");
+        menuStop("Prüfmitte Ausgabe/Rücknahme",
+                 "Bitte wählen Sie ein Prüfmittel für die Ausgage/Rücknahme aus", "Gage check in/out",
+                 "Please choose a gage for check in/out");
         return false;
     }
     openIssueOrReturn();
@@ -224,8 +228,9 @@ bool Window1::_PruefmittelAusg_Action() {
 
 bool Window1::_PruefmittelSperrung_Action() {
     if (App.index < 1) {
-        menuStop("Prüfmittel sperren/entsperren", "Bitte wählen Sie ein Prüfmittel für die Sperrung/Entsperrung",
-                 "Enable/Disable gage", "Please choose a gage.");
+        menuStop("Prüfmittel sperren/entsperren",
+                 "Bitte wählen Sie ein Prüfmittel für die Sperrung/Entsperrung", "Enable/Disable gage",
+                 "Please choose a gage.");
         return false;
     }
     openLockOrUnlock();
@@ -251,7 +256,8 @@ bool Window1::_PruefmittelExternePruefung_Action() {
     if (App.index < 1) {
         menuStop("Prüfmittel extern prüfen/reparieren",
                  "Bitte wählen Sie ein Prüfmittel für die externe Prüfung/Reparatur aus",
-                 "Gage for external calibration/repair", "Please choose a gage for external calibration/repair");
+                 "Gage for external calibration/repair",
+                 "Please choose a gage for external calibration/repair");
         return false;
     }
     openExternOrBack();
@@ -260,8 +266,9 @@ bool Window1::_PruefmittelExternePruefung_Action() {
 
 bool Window1::_PMauslagern_Action() {
     if (App.index < 1) {
-        menuStop("Prüfmittel auslagern/einlagern", "Bitte wählen Sie ein Prüfmittel für die Auslagerung/Einlagerung",
-                 "Store/restore gage", "Please choose a gage.");
+        menuStop("Prüfmittel auslagern/einlagern",
+                 "Bitte wählen Sie ein Prüfmittel für die Auslagerung/Einlagerung", "Store/restore gage",
+                 "Please choose a gage.");
         return false;
     }
     openStoreOrRestore();

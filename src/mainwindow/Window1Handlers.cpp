@@ -1,21 +1,21 @@
 // The control event handlers of the main window. Handlers whose work belongs
 // to a subsystem not built yet only say so in the log.
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "db/Cursor.h"
-#include "transactions/ops/KSFiles.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
+#include "mainwindow/PropertiesTab.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
 #include "masterdata/DialogMerkmaleV.h"
-#include "mainwindow/PropertiesTab.h"
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/MeasurementWindows.h"
 #include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
+#include "transactions/ops/KSFiles.h"
 #include "transactions/wizzard1.h"
 
 #include <QAction>

@@ -1,29 +1,29 @@
 // The menu bar as the main window sees it: its items, the binding of the
 // menu handlers by item name, and the handlers.
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "certificates/CertificateWindow.h"
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "certificates/ops/MobileStatus.h"
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "email/ShowWindowEmail.h"
 #include "help/HelpWindows.h"
-#include "output/ListOutput.h"
-#include "preview/Vorschau.h"
-#include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Menu.h"
+#include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/Window1Build.h"
-#include "controls/Dialogs.h"
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
+#include "masterdata/WindowPref1.h"
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
-#include "masterdata/WindowPref1.h"
+#include "output/ListOutput.h"
 #include "prefs/PreferencesWindow.h"
+#include "preview/Vorschau.h"
 #include "search/DialogCustomFind.h"
+#include "search/Window2.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchJob.h"
-#include "search/Window2.h"
 #include "transactions/ExternWindows.h"
 #include "transactions/OpenDialogs.h"
 #include "transactions/wizzard1.h"
@@ -58,7 +58,8 @@ bool confirmed(const Confirmation& de, const Confirmation& en) {
                                       0, 1) == 0;
 }
 
-const char* const longRunDe = "Dies kann, je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.";
+const char* const longRunDe =
+    "Dies kann, je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.";
 const char* const longRunEn =
     "This could be take a few minutes depending on your configuration and number of gages.";
 
@@ -66,9 +67,9 @@ const char* const longRunEn =
 QString pageSetupText(const QPageLayout& layout) {
     const QMarginsF m = layout.margins(QPageLayout::Millimeter);
     return QStringLiteral("%1;%2;%3,%4,%5,%6 mm")
-        .arg(layout.pageSize().key(),
-             layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
-                                                            : QStringLiteral("portrait"))
+        .arg(layout.pageSize().key(), layout.orientation() == QPageLayout::Landscape
+                                          ? QStringLiteral("landscape")
+                                          : QStringLiteral("portrait"))
         .arg(m.left())
         .arg(m.top())
         .arg(m.right())
@@ -428,9 +429,10 @@ void Window1::startRatingInMode(int mode) {
     static const char* const actionsEn[] = {"Recreate rating", "Recreate ratings", "Recreate ratings"};
     // The toolkit moved the mark to the chosen item already; every road that
     // starts nothing puts it back on the mode in force.
-    if (!confirmed({titlesDe[mode], "Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?", longRunDe,
-                    actionsDe[mode]},
-                   {titlesEn[mode], "Do you want to recreate the ratings of all gages?", longRunEn, actionsEn[mode]}))
+    if (!confirmed({titlesDe[mode], "Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?",
+                    longRunDe, actionsDe[mode]},
+                   {titlesEn[mode], "Do you want to recreate the ratings of all gages?", longRunEn,
+                    actionsEn[mode]}))
         return checkRatingItem(App.ratingtype);
     // One run at a time: a second start would mix two modes.
     if (ClassStartRating::busy()) {
@@ -486,8 +488,9 @@ bool Window1::_menuviewmenulistview_Action() {
 }
 
 bool Window1::_menupruefmittelcreatemetadata_Action() {
-    if (confirmed({"Metadaten neu erstellen", "Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?",
-                   longRunDe, "Metadaten neu erstellen"},
+    if (confirmed({"Metadaten neu erstellen",
+                   "Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?", longRunDe,
+                   "Metadaten neu erstellen"},
                   {"Recreate metadata", "Do you want to recreate the metadata of all gages?", longRunEn,
                    "Recreate metadata"}))
         startMetaSearchRebuild();
@@ -495,14 +498,15 @@ bool Window1::_menupruefmittelcreatemetadata_Action() {
 }
 
 bool Window1::_menupruefmittelresetratingchanges_Action() {
-    if (confirmed({"Bewertungsausnahmen zurücksetzen", "Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?",
-                   "Nach dem Zurücksetzen der Bewertungsausnahmen müssen Sie diese für jedes Prüfmittel  neu "
-                   "festlegen. Bitte starten Sie nach dem Zurücksetzen die Bewertung neu.",
-                   "Zurücksetzen"},
-                  {"Reset rating exceptions", "Do you want to reset the rating exceptions?",
-                   "After resetting the rating exceptions you need to set them again  for every specific gage. "
-                   "After resetting please start a new the rating.",
-                   "Reset"}))
+    if (confirmed(
+            {"Bewertungsausnahmen zurücksetzen", "Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?",
+             "Nach dem Zurücksetzen der Bewertungsausnahmen müssen Sie diese für jedes Prüfmittel  neu "
+             "festlegen. Bitte starten Sie nach dem Zurücksetzen die Bewertung neu.",
+             "Zurücksetzen"},
+            {"Reset rating exceptions", "Do you want to reset the rating exceptions?",
+             "After resetting the rating exceptions you need to set them again  for every specific gage. "
+             "After resetting please start a new the rating.",
+             "Reset"}))
         ResetratingExceptions();
     return false;
 }
@@ -546,19 +550,21 @@ namespace {
 
 const char* const mobileHintDe = "Sie können alle bereits auf <mobil> gesetzte Prüfmittel zurücksetzen über "
                                  "Menü>Prüfmittel>Alle mobilen Prüfmittel zurücksetzen.";
-const char* const mobileHintEn = "You can reset all <mobile> gages by choosing Menu>Gages>Reset all mobile gages.";
+const char* const mobileHintEn =
+    "You can reset all <mobile> gages by choosing Menu>Gages>Reset all mobile gages.";
 
 } // namespace
 
 bool Window1::_menugagemobilereset_Action() {
-    if (confirmed({"Mobile Prüfmittel zurücksetzen",
-                   "Möchten Sie wirklich den Status aller mobilen Prüfmittel zurücksetzen?",
-                   "Nach dem Zurücksetzen können die Änderungen aus Tarvelo Ranger nicht mehr abgeglichen werden.",
-                   "Zurücksetzen"},
-                  {"Reset mobile gages", "Do you want to reset the status of your mobile gages?",
-                   "This action resets your mobile gages to status <in use> and prevents you from synching any "
-                   "changes you made in Tarvelo Ranger. ",
-                   "Reset"}))
+    if (confirmed(
+            {"Mobile Prüfmittel zurücksetzen",
+             "Möchten Sie wirklich den Status aller mobilen Prüfmittel zurücksetzen?",
+             "Nach dem Zurücksetzen können die Änderungen aus Tarvelo Ranger nicht mehr abgeglichen werden.",
+             "Zurücksetzen"},
+            {"Reset mobile gages", "Do you want to reset the status of your mobile gages?",
+             "This action resets your mobile gages to status <in use> and prevents you from synching any "
+             "changes you made in Tarvelo Ranger. ",
+             "Reset"}))
         startClassMobileResetAll();
     return false;
 }
@@ -572,7 +578,8 @@ bool Window1::_pmmobilepm_Action() {
 }
 
 bool Window1::_pmmobilelist_Action() {
-    if (confirmed({"", "Möchten Sie wirklich die angezeigte Liste auf <mobil> setzen?", mobileHintDe, "Mobil setzen"},
+    if (confirmed({"", "Möchten Sie wirklich die angezeigte Liste auf <mobil> setzen?", mobileHintDe,
+                   "Mobil setzen"},
                   {"", "Do you want to set the listed items to <mobile>?", mobileHintEn, "Set mobile"})) {
         // Taken now: a list load that ends while the job runs must not change them.
         QList<int> ids;
@@ -598,13 +605,14 @@ bool Window1::_menu_pruefmittelKSListeaktualisieren_Action() {
         controls::msgBox(App.stopmeldung);
         return false;
     }
-    if (!confirmed({"", "Möchten Sie wirklich die Kalibrierscheinlisten in der Datenbank aktualisieren?",
-                    "Diese Funktion beseitigt event. Anzeigefehler in der Auflistung der aktuellen als auch der "
-                    "archivierten Kalibrierscheine.",
-                    "Aktualisieren"},
-                   {"", "Do you want to update the certificate list in the database?",
-                    "This feature updates posible errors with viewing of the up-to-date and archived certificates.",
-                    "Update"}))
+    if (!confirmed(
+            {"", "Möchten Sie wirklich die Kalibrierscheinlisten in der Datenbank aktualisieren?",
+             "Diese Funktion beseitigt event. Anzeigefehler in der Auflistung der aktuellen als auch der "
+             "archivierten Kalibrierscheine.",
+             "Aktualisieren"},
+            {"", "Do you want to update the certificate list in the database?",
+             "This feature updates posible errors with viewing of the up-to-date and archived certificates.",
+             "Update"}))
         return false;
     auto* scan = new ClassLoadKSFiles();
     scan->setPriority(1);

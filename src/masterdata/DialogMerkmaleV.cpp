@@ -67,7 +67,8 @@ void DialogMerkmaleV::ListBox1_Change() {
 void DialogMerkmaleV::addSelected() {
     const int row = ListBox1->listIndex();
     if (row < 0) return;
-    if (onAdd) onAdd(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)), trvdb::textToInt(ListBox1->cell(row, 2)));
+    if (onAdd)
+        onAdd(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)), trvdb::textToInt(ListBox1->cell(row, 2)));
     close();
 }
 

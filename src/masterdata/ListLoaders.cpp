@@ -3,12 +3,12 @@
 #include "app/Application.h"
 #include "controls/Buttons.h"
 #include "controls/ListBox.h"
-#include "masterdata/ops/LoaderSupport.h"
-#include "masterdata/ops/MaintenanceSupport.h"
+#include "masterdata/PopupFill.h"
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
-#include "masterdata/PopupFill.h"
+#include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/MaintenanceSupport.h"
 
 #include <functional>
 
@@ -188,6 +188,7 @@ void LoadKatalogPosListbox(int pruefkatalogId) {
         // numbers are taken all the same: the next number must be above them.
         masterdata::raiseCounter(
             App.newmaxkatalogpos,
-            masterdata::queryText("select max(pos) from pruefkatalogpos where pruefkatalog_id = ?", {pruefkatalogId}));
+            masterdata::queryText("select max(pos) from pruefkatalogpos where pruefkatalog_id = ?",
+                                  {pruefkatalogId}));
     });
 }

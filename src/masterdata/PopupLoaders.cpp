@@ -7,7 +7,8 @@
 namespace {
 
 const masterdata::PopupQuery kTestpos{
-    "LoadTestposPopup", "select benennung1, pruefpos_id from pruefpos where intern = 1 order by benennung1", true};
+    "LoadTestposPopup", "select benennung1, pruefpos_id from pruefpos where intern = 1 order by benennung1",
+    true};
 
 } // namespace
 

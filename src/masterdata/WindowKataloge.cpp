@@ -6,10 +6,10 @@
 #include "controls/Pictures.h"
 #include "masterdata/KatalogMaintenance.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/PopupLoaders.h"
 #include "masterdata/WindowLayout.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <QEvent>
 #include <QGroupBox>

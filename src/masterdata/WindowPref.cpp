@@ -1,14 +1,14 @@
 #include "masterdata/WindowPref.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/NumberDisplay.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/WindowLayout.h"
 #include "masterdata/WindowMerkmale.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -123,7 +123,8 @@ void WindowPref::createControls() {
                  PushAddHersteller = makeAddButton(nullptr));
 
     // Wide enough for the heading and its sort mark in the window's text size.
-    KSTListBox1 = place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,105"), 10, 10, 250, 274);
+    KSTListBox1 =
+        place(kst, makeList(nullptr, {"-", "Kostenst.", "Beschreibung"}, "0,105"), 10, 10, 250, 274);
     StaticText1 = place(kst, label("Kostenstelle:"), 266, 10, 116, 22);
     EditField1KST = place(kst, new EditField, 384, 10, 201, 22);
     StaticText2 = place(kst, label("Beschreibung:"), 266, 38, 116, 22);

@@ -2,9 +2,9 @@
 
 #include "app/Application.h"
 #include "masterdata/ListLoaders.h"
-#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/WindowLayout.h"
+#include "masterdata/ops/LoaderSupport.h"
 
 #include <QEvent>
 #include <QPointer>

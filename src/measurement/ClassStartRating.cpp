@@ -1,9 +1,9 @@
 #include "measurement/ClassStartRating.h"
 
 #include "app/Application.h"
-#include "core/Log.h"
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"
+#include "core/Log.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
 #include "search/ops/MetaSearchRows.h"

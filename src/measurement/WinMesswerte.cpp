@@ -7,8 +7,8 @@
 #include "masterdata/WindowLayout.h"
 #include "measurement/MeasuredValueLists.h"
 #include "measurement/MeasurementWindows.h"
-#include "measurement/ops/Rating.h"
 #include "measurement/ops/NumberMask.h"
+#include "measurement/ops/Rating.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,7 +1,6 @@
 #include "output/ListOutput.h"
 
 #include "app/Application.h"
-#include "listfill/ListFill.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
 #include "core/Boxes.h"
@@ -9,6 +8,7 @@
 #include "db/NilObject.h"
 #include "email/ShowWindowEmail.h"
 #include "email/WindowEmail.h"
+#include "listfill/ListFill.h"
 #include "output/ExcelWriter.h"
 #include "output/ops/ListReports.h"
 #include "output/ops/ListText.h"
@@ -422,8 +422,9 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
         rows = listfill::rowsOf(std::move(r.rows));
     }
     if (r.refused) {
-        showStop(deEn("Fehler", "Error"), deEn("Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler",
-                                               "An Error occured. Please contact the developer"));
+        showStop(deEn("Fehler", "Error"),
+                 deEn("Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler",
+                      "An Error occured. Please contact the developer"));
         return;
     }
     if (r.columnCount > 0) {
@@ -434,19 +435,21 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
     }
     if (r.title) w->setWindowTitle(*r.title);
     if (!listfill::addInBatches(list, std::move(rows), yield, [&run] { return run.current(); })) return;
-    if (r.failed) controls::msgBox(QStringLiteral("Keine Daten gefunden:PrintListe:") + QString::number(r.step));
+    if (r.failed)
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:PrintListe:") + QString::number(r.step));
 }
 
 QString ListToText(int index) {
     if (index < 0 || index > 7) {
-        showStop(deEn("Fehler", "Error"), deEn("Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler",
-                                               "An Error occured. Please contact the developer"));
+        showStop(deEn("Fehler", "Error"),
+                 deEn("Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler",
+                      "An Error occured. Please contact the developer"));
         return QString();
     }
     controls::ListBox* list = Listenausgabe::get()->ListBox1;
     return listreports::listToText(
-        index, App.sprachversion, list->listCount(), [list](int row, int column) { return list->cell(row, column); },
-        [] { searchops::giveWay(); });
+        index, App.sprachversion, list->listCount(),
+        [list](int row, int column) { return list->cell(row, column); }, [] { searchops::giveWay(); });
 }
 
 void showListenausgabe() {

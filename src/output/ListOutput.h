@@ -37,7 +37,7 @@ class Listenausgabe : public QDialog {
     controls::ListboxPrinter* LBPrinter = nullptr;
     controls::PushButton* PushButton1 = nullptr; // "Drucken"
     controls::PopupMenu* PopupMenu1 = nullptr;
-    controls::EditField* EditField2 = nullptr; // month
+    controls::EditField* EditField2 = nullptr;   // month
     controls::PushButton* PushButton2 = nullptr; // "Schliessen"
     controls::PushButton* PushButton3 = nullptr; // "Zeigen"
     controls::StaticText* StaticText1 = nullptr;

@@ -3,8 +3,8 @@
 #include "core/Paths.h"
 
 #include "app/Application.h"
-#include "core/Log.h"
 #include "controls/Dialogs.h"
+#include "core/Log.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "prefs/CredentialStore.h"
@@ -246,10 +246,11 @@ bool keepPassword(const QString& entry, const QString& password) {
 }
 
 void reportPasswordNotKept() {
-    controls::msgBox(german() ? QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des "
-                                                  "Systems abgelegt werden. Es wird bei jedem Start abgefragt.")
-                              : QStringLiteral("The database password could not be kept in the system's "
-                                               "password store. It will be asked for at each start."));
+    controls::msgBox(german()
+                         ? QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des "
+                                             "Systems abgelegt werden. Es wird bei jedem Start abgefragt.")
+                         : QStringLiteral("The database password could not be kept in the system's "
+                                          "password store. It will be asked for at each start."));
 }
 
 // A file from before the credential store holds passwords in clear text:

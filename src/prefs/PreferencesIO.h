@@ -32,7 +32,6 @@ inline constexpr const char* FileVersion = "3.9.0";
 QString preferencesFolder();
 QString preferencesFilePath();
 
-
 // True after LoadPreferences when a server connection's password was to come
 // from the credential store and the store could not give it (the login
 // window then asks for it).

@@ -31,8 +31,9 @@ namespace {
 void showSelection(controls::TextView* area, bool shown) {
     QPalette p = area->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Highlight, shown ? QApplication::palette().color(group, QPalette::Highlight)
-                                                     : p.color(group, QPalette::Base));
+        p.setColor(group, QPalette::Highlight,
+                   shown ? QApplication::palette().color(group, QPalette::Highlight)
+                         : p.color(group, QPalette::Base));
         p.setColor(group, QPalette::HighlightedText,
                    shown ? QApplication::palette().color(group, QPalette::HighlightedText)
                          : p.color(group, QPalette::Text));
@@ -78,8 +79,8 @@ QFont reportFont() {
         return installed.contains(family, Qt::CaseInsensitive) && monospacedInFact(sized(family));
     };
     for (const QString& family :
-         {QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
-          QFontDatabase::systemFont(QFontDatabase::FixedFont).family()})
+         {QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"),
+          QStringLiteral("Liberation Mono"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()})
         if (usable(family)) return sized(family);
     for (const QString& family : installed)
         if (QFontDatabase::isFixedPitch(family) && usable(family)) return sized(family);

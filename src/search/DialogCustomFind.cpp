@@ -1,9 +1,9 @@
 #include "search/DialogCustomFind.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "search/ops/CustomFind.h"
 #include "search/ops/GiveWay.h"
 
@@ -221,9 +221,9 @@ void DialogCustomFind::PushButton2_Action() {
     if (refused.contains(description)) {
         // The entries stay, so the user can change a line and save again.
         showStop(title,
-             deEn("Diese Datenbankkonfiguration unterstützt keine Mehrfachsuche in Feld BENENNUNG",
-                   "This database configuration does not support multiple search criteria for the field "
-                   "DESCRIPTION"));
+                 deEn("Diese Datenbankkonfiguration unterstützt keine Mehrfachsuche in Feld BENENNUNG",
+                      "This database configuration does not support multiple search criteria for the field "
+                      "DESCRIPTION"));
         return;
     }
     if (!DCFAddFindItems(pattern, code10, EditField1->text(), code20, EditField2->text(), code30,
@@ -334,7 +334,7 @@ void DialogCustomFind::ListBox1_Change() {
 void DialogCustomFind::PushButton3_Action() {
     if (EditField5->text().isEmpty()) {
         showStop(deEn("Fehler", "Error"), deEn("Bitte geben Sie eine Bezeichnung für den Suchset ein",
-                                             "Please enter a name for the search set"));
+                                               "Please enter a name for the search set"));
         return;
     }
     DCFAddCustomFindItems(0);

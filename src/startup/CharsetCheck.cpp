@@ -1,9 +1,9 @@
 #include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
-#include "controls/Dialogs.h"
 #include "db/Connection.h"
 
 namespace {
@@ -15,7 +15,8 @@ bool umlautRoundTripHolds(trvdb::Connection& c) {
     // A temporary table takes the database's character set, so the server
     // converts between it and the driver's: a plain "select ?" would hand
     // the bytes back untouched whatever the driver speaks.
-    if (!c.execute(QStringLiteral("create temporary table %1 (t varchar(8))").arg(QLatin1String(CheckTable)))) {
+    if (!c.execute(
+            QStringLiteral("create temporary table %1 (t varchar(8))").arg(QLatin1String(CheckTable)))) {
         // Not every source knows temporary tables; no check then.
         logLine(QStringLiteral("character set check skipped: %1").arg(c.lastError().message));
         return true;
@@ -27,7 +28,8 @@ bool umlautRoundTripHolds(trvdb::Connection& c) {
     }
     c.execute(QStringLiteral("drop temporary table %1").arg(QLatin1String(CheckTable)));
     c.rollback();
-    if (back != umlaut) logLine(QStringLiteral("character set check: \"%1\" came back as \"%2\"").arg(umlaut, back));
+    if (back != umlaut)
+        logLine(QStringLiteral("character set check: \"%1\" came back as \"%2\"").arg(umlaut, back));
     return back == umlaut;
 }
 

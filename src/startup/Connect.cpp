@@ -2,25 +2,25 @@
 #include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
-#include "core/ConnectSteps.h"
+#include "controls/Dialogs.h"
 #include "core/Backup.h"
+#include "core/Boxes.h"
 #include "core/CompanionTables.h"
+#include "core/ConnectSteps.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
-#include "mainwindow/HListbox.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/SingleUserFile.h"
 #include "core/Upgrade.h"
-#include "controls/Dialogs.h"
 #include "db/MysqlConnection.h"
 #include "db/NilObject.h"
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"
+#include "mainwindow/HListbox.h"
 #include "mainwindow/ListLoader.h"
-#include "mainwindow/Window1.h"
 #include "mainwindow/MasterDataPopups.h"
+#include "mainwindow/Window1.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -99,7 +99,8 @@ void report(const QString& title, const QString& text) {
 }
 
 void report(const Texts& t, const char* de, const char* en, const QString& more = QString()) {
-    report(deEn(t.titleDe, t.titleEn), more.isEmpty() ? deEn(de, en) : deEn(de, en) + QLatin1Char('\n') + more);
+    report(deEn(t.titleDe, t.titleEn),
+           more.isEmpty() ? deEn(de, en) : deEn(de, en) + QLatin1Char('\n') + more);
 }
 
 bool isFileKind(int kind) {
@@ -125,11 +126,12 @@ QString whichDatabase(int kind) {
 
 // What to do about a file that holds no usable Tarvelo database.
 QString replaceFileAdvice() {
-    return deEn("Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
-              "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
-              "anlegt.",
-              "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
-              "file so that Tarvelo makes an empty database at the next start.");
+    return deEn(
+        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+        "anlegt.",
+        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
+        "file so that Tarvelo makes an empty database at the next start.");
 }
 
 // Why a file cannot be opened, by SQLite's primary result code.
@@ -138,7 +140,7 @@ QString openFailureCause(int kind, const trvdb::DbError& error) {
     switch (error.code & 0xff) {
     case 26: // not a database
         return deEn("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
-                  "The file %1 is no Tarvelo database, or its beginning is damaged.")
+                    "The file %1 is no Tarvelo database, or its beginning is damaged.")
                    .arg(file) +
                QLatin1Char(' ') + replaceFileAdvice();
     case 11: // corrupt
@@ -146,14 +148,14 @@ QString openFailureCause(int kind, const trvdb::DbError& error) {
                replaceFileAdvice();
     case 13: // full
         return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
-                  "erneut.",
-                  "The disk of the file %1 is full. Make room there and start Tarvelo again.")
+                    "erneut.",
+                    "The disk of the file %1 is full. Make room there and start Tarvelo again.")
             .arg(file);
     default:
         return deEn("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
-                  "dürfen, und starten Sie Tarvelo erneut.",
-                  "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
-                  "again.")
+                    "dürfen, und starten Sie Tarvelo erneut.",
+                    "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
+                    "again.")
             .arg(file);
     }
 }
@@ -164,18 +166,19 @@ void reportUnknownLevel(const Texts& t, int kind, const QString& level) {
     const bool newer = level.toInt(&number) > 390 && number;
     const QString which = whichDatabase(kind);
     const QString text =
-        newer ? deEn("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
+        newer
+            ? deEn("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
                    "Tarvelo hat nichts an ihr geändert. Arbeiten Sie mit der neueren Tarvelo-Version, oder "
                    "installieren Sie sie hier.",
                    "The database %1 is at level \"%2\", which only a newer version of Tarvelo knows. "
                    "Tarvelo changed nothing in it. Work with the newer version of Tarvelo, or install it "
                    "here.")
-                    .arg(which, level)
-              : deEn("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts an ihr "
+                  .arg(which, level)
+            : deEn("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts an ihr "
                    "geändert. Öffnen Sie eine Sicherung der Datenbank.",
                    "The database %1 is at level \"%2\", which Tarvelo does not know. Tarvelo changed nothing "
                    "in it. Open a backup of the database.")
-                    .arg(which, level);
+                  .arg(which, level);
     logLine(QStringLiteral("%1: unknown schema level \"%2\"").arg(which, level));
     report(deEn(t.titleDe, t.titleEn), text);
 }
@@ -203,7 +206,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     if (!tables.listed) {
         report(t, t.listDe, t.listEn,
                file ? deEn("Die Datei %1 kann nicht als Datenbank gelesen werden.",
-                         "The file %1 cannot be read as a database.")
+                           "The file %1 cannot be read as a database.")
                               .arg(fileOf(kind)) +
                           QLatin1Char(' ') + replaceFileAdvice()
                     : QString());
@@ -215,7 +218,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
             more =
                 (QFileInfo(fileOf(kind)).size() == 0 ? deEn("Die Datei %1 ist leer.", "The file %1 is empty.")
                                                      : deEn("Die Datei %1 enthält keine Tarvelo-Datenbank.",
-                                                          "The file %1 holds no Tarvelo database."))
+                                                            "The file %1 holds no Tarvelo database."))
                     .arg(fileOf(kind)) +
                 QLatin1Char(' ') + replaceFileAdvice();
         report(t, t.missingDe, t.missingEn, more);
@@ -334,11 +337,12 @@ int ConnectToODBC() {
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
-        QString text = deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
+        QString text =
+            deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
         // The driver manager's state for a name that no data source has.
         if (err.message.contains(QLatin1String("IM002:")))
             text += QLatin1Char('\n') + deEn("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
-                                           "The ODBC data source \"%1\" is not set up.")
+                                             "The ODBC data source \"%1\" is not set up.")
                                             .arg(App.pref_databasename);
         report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), text);
         return 1;
@@ -392,7 +396,7 @@ int DoOpenExistingDBTW() {
         default:
             report(deEn("Fehler", "Error"),
                    deEn("Es ist ein Connect Fehler aufgetreten, bitte benachrichtigen Sie den Entwickler",
-                      "Connect Error: Please contact the developer"));
+                        "Connect Error: Please contact the developer"));
             return 1;
         }
         App.connected = connect();

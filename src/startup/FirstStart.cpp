@@ -1,14 +1,14 @@
 #include "startup/FirstStart.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
-#include "core/Upgrade.h"
 #include "controls/Buttons.h"
 #include "controls/Canvas.h"
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
+#include "core/Boxes.h"
+#include "core/Upgrade.h"
 #include "mainwindow/Menu.h"
 #include "prefs/PreferencesIO.h"
 

@@ -1,15 +1,15 @@
 #include "startup/Login.h"
 
 #include "app/Application.h"
+#include "controls/Dialogs.h"
 #include "core/Backup.h"
-#include "startup/Connect.h"
-#include "search/ops/CustomFind.h"
-#include "mainwindow/HListbox.h"
-#include "mainwindow/ListLoader.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
-#include "controls/Dialogs.h"
+#include "mainwindow/HListbox.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
+#include "search/ops/CustomFind.h"
+#include "startup/Connect.h"
 
 #include <QAction>
 #include <QComboBox>

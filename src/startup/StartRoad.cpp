@@ -3,17 +3,17 @@
 #include "startup/StartRoad.h"
 
 #include "app/Application.h"
-#include "startup/Connect.h"
-#include "startup/Login.h"
-#include "core/ToolkitLanguage.h"
-#include "core/StationKey.h"
-#include "startup/Window3.h"
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
+#include "core/StationKey.h"
+#include "core/ToolkitLanguage.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
+#include "startup/Connect.h"
 #include "startup/FirstStart.h"
+#include "startup/Login.h"
+#include "startup/Window3.h"
 
 #include <QAction>
 #include <QCoreApplication>

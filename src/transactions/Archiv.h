@@ -35,4 +35,3 @@ class Archiv : public QDialog {
 
 // Fills the archive's list with the gauges in state 3.
 void LoadArchivListbox();
-

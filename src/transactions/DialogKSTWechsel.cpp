@@ -4,9 +4,9 @@
 #include "controls/Dialogs.h"
 #include "transactions/MasterDataFills.h"
 #include "transactions/TransactionHandlers.h"
-#include "transactions/ops/Recorder.h"
 #include "transactions/WizardDate.h"
 #include "transactions/WizardParts.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QKeyEvent>
 #include <QPointer>

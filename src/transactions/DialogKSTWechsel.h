@@ -22,9 +22,9 @@ class DialogKSTWechsel : public QDialog {
     controls::StaticText* StaticText3 = nullptr;
     controls::StaticText* StaticToolId = nullptr;
     controls::StaticText* StaticText1 = nullptr;
-    controls::StaticText* Statickst = nullptr;     // the cost centre the gauge leaves
+    controls::StaticText* Statickst = nullptr; // the cost centre the gauge leaves
     controls::StaticText* StaticText4 = nullptr;
-    controls::PopupMenu* PopupMenuKST = nullptr;   // target cost centre
+    controls::PopupMenu* PopupMenuKST = nullptr; // target cost centre
     controls::StaticText* StaticText5 = nullptr;
     controls::EditField* EditField1datum = nullptr;
     controls::StaticText* StaticText6 = nullptr;

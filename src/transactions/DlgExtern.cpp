@@ -1,11 +1,11 @@
 #include "transactions/DlgExtern.h"
 
 #include "app/Application.h"
-#include "transactions/MasterDataFills.h"
-#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
-#include "transactions/ops/Everyday.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "transactions/HistoryFrame.h"
+#include "transactions/MasterDataFills.h"
+#include "transactions/ops/Everyday.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "transactions/OneStepDialogWindows.h"
 
 #include "app/Application.h"
+#include "transactions/WizardParts.h"
 #include "transactions/ops/Everyday.h"
 #include "transactions/ops/Recorder.h"
-#include "transactions/WizardParts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,27 +14,101 @@
 
 namespace {
 
-const OneStepDialog::Kind kNachExtern{
-    "Extern setzen", "Extern setzen", "Soll das ausgewählte Prüfmittel <",
-    "> auf den Status »Externe Prüfung« gesetzt werden?", "Should the selected gage <",
-    "> be changed to status »External calibration« ?", false, false, 120, 20, 19, 87, 19, 376, 82, 249, 350, 113,
-    [](int id, const QString&) { return AddVorgangNachExtern(id); }};
-const OneStepDialog::Kind kSperren{
-    "Prüfmittel sperren", "Sperren", "Soll das ausgewählte Prüfmittel <", "> geperrt werden?",
-    "Do you want to lock the selected gage <", "> ?", true, false, 180, 20, 19, 87, 19, 373, 140, 270, 371, 89,
-    [](int id, const QString& r) { return AddVorgangSperre(id, r); }};
-const OneStepDialog::Kind kEntsperren{
-    "Prüfmittel Sperrung aufheben", "Entsperren", "Soll die Sperrung für das momentan ausgewählte Prüfmittel <",
-    "> aufgehoben werden?", "Do you want to unlock the currently locked gage <", "> ?", true, false, 180, 20, 19,
-    87, 19, 376, 140, 273, 374, 89, [](int id, const QString& r) { return AddVorgangEntsperre(id, r); }};
-const OneStepDialog::Kind kEinlagern{
-    "Prüfmittel einlagern", "Einlagern", "Soll das ausgewählte Prüfmittel <", "> eingelagert werden?",
-    "Do you want to restore the selected gage <", "> ?", true, true, 180, 19, 19, 86, 19, 373, 140, 245, 346, 113,
-    [](int id, const QString& r) { return AddVorgangEinlagern(id, r); }};
-const OneStepDialog::Kind kAuslagern{
-    "Prüfmittel auslagern", "Auslagern", "Soll das ausgewählte Prüfmittel <", "> ausgelagert werden?",
-    "Do you want to store the selected gage <", "> ?", true, true, 180, 20, 18, 87, 18, 373, 140, 246, 347, 113,
-    [](int id, const QString& r) { return AddVorgangAuslagern(id, r); }};
+const OneStepDialog::Kind kNachExtern{"Extern setzen",
+                                      "Extern setzen",
+                                      "Soll das ausgewählte Prüfmittel <",
+                                      "> auf den Status »Externe Prüfung« gesetzt werden?",
+                                      "Should the selected gage <",
+                                      "> be changed to status »External calibration« ?",
+                                      false,
+                                      false,
+                                      120,
+                                      20,
+                                      19,
+                                      87,
+                                      19,
+                                      376,
+                                      82,
+                                      249,
+                                      350,
+                                      113,
+                                      [](int id, const QString&) { return AddVorgangNachExtern(id); }};
+const OneStepDialog::Kind kSperren{"Prüfmittel sperren",
+                                   "Sperren",
+                                   "Soll das ausgewählte Prüfmittel <",
+                                   "> geperrt werden?",
+                                   "Do you want to lock the selected gage <",
+                                   "> ?",
+                                   true,
+                                   false,
+                                   180,
+                                   20,
+                                   19,
+                                   87,
+                                   19,
+                                   373,
+                                   140,
+                                   270,
+                                   371,
+                                   89,
+                                   [](int id, const QString& r) { return AddVorgangSperre(id, r); }};
+const OneStepDialog::Kind kEntsperren{"Prüfmittel Sperrung aufheben",
+                                      "Entsperren",
+                                      "Soll die Sperrung für das momentan ausgewählte Prüfmittel <",
+                                      "> aufgehoben werden?",
+                                      "Do you want to unlock the currently locked gage <",
+                                      "> ?",
+                                      true,
+                                      false,
+                                      180,
+                                      20,
+                                      19,
+                                      87,
+                                      19,
+                                      376,
+                                      140,
+                                      273,
+                                      374,
+                                      89,
+                                      [](int id, const QString& r) { return AddVorgangEntsperre(id, r); }};
+const OneStepDialog::Kind kEinlagern{"Prüfmittel einlagern",
+                                     "Einlagern",
+                                     "Soll das ausgewählte Prüfmittel <",
+                                     "> eingelagert werden?",
+                                     "Do you want to restore the selected gage <",
+                                     "> ?",
+                                     true,
+                                     true,
+                                     180,
+                                     19,
+                                     19,
+                                     86,
+                                     19,
+                                     373,
+                                     140,
+                                     245,
+                                     346,
+                                     113,
+                                     [](int id, const QString& r) { return AddVorgangEinlagern(id, r); }};
+const OneStepDialog::Kind kAuslagern{"Prüfmittel auslagern",
+                                     "Auslagern",
+                                     "Soll das ausgewählte Prüfmittel <",
+                                     "> ausgelagert werden?",
+                                     "Do you want to store the selected gage <",
+                                     "> ?",
+                                     true,
+                                     true,
+                                     180,
+                                     20,
+                                     18,
+                                     87,
+                                     18,
+                                     373,
+                                     140,
+                                     246,
+                                     347,
+                                     113,
+                                     [](int id, const QString& r) { return AddVorgangAuslagern(id, r); }};
 
 // Whether the gauge still has the external state; true when it cannot be read
 // (the failure has been reported then).
@@ -51,9 +125,24 @@ bool stillExternal(int artikelId) {
 }
 
 const OneStepDialog::Kind kVonExtern{
-    "Extern zurücksetzen", "Zurücksetzen", "Soll das ausgewählte Prüfmittel <",
-    "> auf den Status »Im Gebrauch«  zurückgesetzt werden?", "Should the selected gage <",
-    "> be changed to status »In Use« ?", false, false, 120, 20, 19, 87, 19, 376, 82, 249, 350, 113,
+    "Extern zurücksetzen",
+    "Zurücksetzen",
+    "Soll das ausgewählte Prüfmittel <",
+    "> auf den Status »Im Gebrauch«  zurückgesetzt werden?",
+    "Should the selected gage <",
+    "> be changed to status »In Use« ?",
+    false,
+    false,
+    120,
+    20,
+    19,
+    87,
+    19,
+    376,
+    82,
+    249,
+    350,
+    113,
     [](int id, const QString&) {
         if (!AddVorgangVonExtern(id) && !stillExternal(id))
             // Taken back or changed on another desk meanwhile: say that nothing was saved.
@@ -63,7 +152,9 @@ const OneStepDialog::Kind kVonExtern{
                                    "The gage is no longer external. Its status was not changed."));
         return true;
     },
-    true, true, true};
+    true,
+    true,
+    true};
 
 } // namespace
 
@@ -144,18 +235,20 @@ void OneStepDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-#define TARVELO_ONE_STEP_DIALOG(Name, kind)                                                                   \
-    namespace {                                                                                               \
-    QPointer<Name> g_##Name;                                                                                  \
-    }                                                                                                         \
-    Name* Name::get() {                                                                                       \
-        if (!g_##Name || g_##Name->closedForGood()) {                                                         \
-            g_##Name = new Name();                                                                            \
-            g_##Name->Event_Open();                                                                           \
-        }                                                                                                     \
-        return g_##Name;                                                                                      \
-    }                                                                                                         \
-    Name::Name() : OneStepDialog(kind) { setObjectName(QStringLiteral(#Name)); }
+#define TARVELO_ONE_STEP_DIALOG(Name, kind)                                                                  \
+    namespace {                                                                                              \
+    QPointer<Name> g_##Name;                                                                                 \
+    }                                                                                                        \
+    Name* Name::get() {                                                                                      \
+        if (!g_##Name || g_##Name->closedForGood()) {                                                        \
+            g_##Name = new Name();                                                                           \
+            g_##Name->Event_Open();                                                                          \
+        }                                                                                                    \
+        return g_##Name;                                                                                     \
+    }                                                                                                        \
+    Name::Name() : OneStepDialog(kind) {                                                                     \
+        setObjectName(QStringLiteral(#Name));                                                                \
+    }
 TARVELO_ONE_STEP_DIALOG(DialogNachExtern, kNachExtern)
 TARVELO_ONE_STEP_DIALOG(DialogSperren, kSperren)
 TARVELO_ONE_STEP_DIALOG(DialogEntsperren, kEntsperren)

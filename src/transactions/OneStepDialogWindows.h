@@ -60,13 +60,13 @@ class OneStepDialog : public QDialog {
 
 // Each class has one open window at a time: get() returns it, or builds a
 // hidden one for the gauge selected now.
-#define TARVELO_ONE_STEP_DIALOG(Name)                                                                         \
-    class Name : public OneStepDialog {                                                                       \
-      public:                                                                                                 \
-        static Name* get();                                                                                   \
-                                                                                                              \
-      private:                                                                                                \
-        Name();                                                                                               \
+#define TARVELO_ONE_STEP_DIALOG(Name)                                                                        \
+    class Name : public OneStepDialog {                                                                      \
+      public:                                                                                                \
+        static Name* get();                                                                                  \
+                                                                                                             \
+      private:                                                                                               \
+        Name();                                                                                              \
     };
 TARVELO_ONE_STEP_DIALOG(DialogNachExtern)
 TARVELO_ONE_STEP_DIALOG(DialogSperren)

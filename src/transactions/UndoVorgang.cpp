@@ -1,11 +1,11 @@
 #include "transactions/UndoVorgang.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "listfill/ListFill.h"
-#include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/WindowLayout.h"
+#include "masterdata/ops/LoaderSupport.h"
 #include "transactions/HistoryFrame.h"
 #include "transactions/ops/ListRows.h"
 #include "transactions/ops/RunUndo.h"

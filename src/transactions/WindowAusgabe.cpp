@@ -1,11 +1,11 @@
 #include "transactions/WindowAusgabe.h"
 
 #include "app/Application.h"
-#include "transactions/MasterDataFills.h"
 #include "transactions/DialogBuild.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/TransactionHandlers.h"
-#include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QPointer>
 

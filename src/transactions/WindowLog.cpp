@@ -1,17 +1,17 @@
 #include "transactions/WindowLog.h"
 
 #include "app/Application.h"
-#include "listfill/ListFill.h"
-#include "core/Boxes.h"
-#include "core/FileTypes.h"
-#include "core/Log.h"
 #include "certificates/Status0.h"
+#include "certificates/ops/ProgressRuns.h"
 #include "controls/CalendarWindow.h"
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "controls/TextOrder.h"
+#include "core/Boxes.h"
+#include "core/FileTypes.h"
+#include "core/Log.h"
 #include "db/NilObject.h"
-#include "certificates/ops/ProgressRuns.h"
+#include "listfill/ListFill.h"
 #include "masterdata/WindowLayout.h"
 #include "output/ExcelWriter.h"
 #include "transactions/CheckWizardPictures.h"
@@ -30,9 +30,9 @@
 #include <limits>
 #include <numeric>
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -160,7 +160,8 @@ class IdentNumbers {
         return std::size_t(h) & (slots_.size() - 1);
     }
     void grow() {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(1024, 2 * slots_.size())));
+        std::vector<Slot> old =
+            std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(1024, 2 * slots_.size())));
         for (const Slot& s : old) {
             if (s.number < 0) continue;
             std::size_t i = place(s);
@@ -365,7 +366,8 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         const listfill::Outcome outcome = listfill::collect(q, rows);
         if (outcome == listfill::Outcome::Superseded) return;
         // A nil cursor is the missing-object failure.
-        if (outcome == listfill::Outcome::NoCursor) throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
+        if (outcome == listfill::Outcome::NoCursor)
+            throw trvdb::NilObjectException(QStringLiteral("nil cursor"));
         // The list shows the rows by ident number, and by transaction number
         // among one gauge's (the heading of that column pressed first, then
         // the ident column's order). That order is made beside the window,
@@ -440,8 +442,8 @@ namespace logbook {
 // first day up to the first text past the last day are those whose first ten
 // characters lie in the period.
 QString rangeQuery(const QList<int>& kinds) {
-    return QLatin1String(kFrom) + QStringLiteral(" where vorgang.vorgangdatum >= ? and vorgang.vorgangdatum < ?") +
-           kindsIn(kinds);
+    return QLatin1String(kFrom) +
+           QStringLiteral(" where vorgang.vorgangdatum >= ? and vorgang.vorgangdatum < ?") + kindsIn(kinds);
 }
 
 trvdb::Params rangeValues(const QString& firstDay, const QString& lastDay) {

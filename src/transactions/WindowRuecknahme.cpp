@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "transactions/DialogBuild.h"
-#include "transactions/WizardParts.h"
 #include "transactions/TransactionHandlers.h"
+#include "transactions/WizardParts.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QPointer>

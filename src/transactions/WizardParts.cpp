@@ -93,8 +93,9 @@ std::optional<Costs::Choice> Costs::choice() const {
         const std::optional<double> a = cents(f);
         if (!a) {
             if (speaks())
-                transactions::showStop(deEn("Betrag", "Amount"), deEn("Bitte geben Sie einen gültigen Betrag ein.",
-                                                                       "Please enter a valid amount."));
+                transactions::showStop(
+                    deEn("Betrag", "Amount"),
+                    deEn("Bitte geben Sie einen gültigen Betrag ein.", "Please enter a valid amount."));
             f->setFocus();
             return std::nullopt;
         }
@@ -179,10 +180,11 @@ QString copiedPath() {
 
 bool copyCertificate(const QString& title) {
     if (CopyKSFile(App.ksfilenameandpath, prefs::defaultKSPath())) return true;
-    transactions::showStop(title, deEn("Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert "
-                                       "werden. Es wurde nichts gespeichert.",
-                                       "The calibration certificate could not be copied into the certificate "
-                                       "folder. Nothing was saved."));
+    transactions::showStop(title,
+                           deEn("Der Kalibrierschein konnte nicht in den Kalibrierschein-Ordner kopiert "
+                                "werden. Es wurde nichts gespeichert.",
+                                "The calibration certificate could not be copied into the certificate "
+                                "folder. Nothing was saved."));
     return false;
 }
 
@@ -207,7 +209,8 @@ QMenu* editMenu(QWidget* field) {
 
 void editMenuAction(QWidget* field, const QString& item) {
     controls::TextEditCommand command;
-    if (controls::textEditCommandFor(item, App.sprachversion, &command)) controls::textEditCommand(field, command);
+    if (controls::textEditCommandFor(item, App.sprachversion, &command))
+        controls::textEditCommand(field, command);
 }
 
 void limitText(controls::TextArea* area, int max) {
@@ -317,7 +320,8 @@ controls::PushButton* button(QWidget* parent, const char* caption, int x, int y,
     return b;
 }
 
-controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y, QSize size, int iconPixels) {
+controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, int y, QSize size,
+                                  int iconPixels) {
     auto* b = new controls::BevelButton(parent);
     b->setIcon(icon);
     if (iconPixels > 0) b->setIconSize(QSize(iconPixels, iconPixels));

@@ -148,5 +148,4 @@ controls::BevelButton* iconButton(QWidget* parent, const QPixmap& icon, int x, i
                                   int iconPixels = 0);
 void textSize(std::initializer_list<QWidget*> widgets, int points, bool bold = false);
 
-
 } // namespace wizardparts

@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "controls/BringUp.h"
 #include "controls/DialogFrame.h"
-#include "transactions/ReferenceList.h"
 #include "masterdata/WindowLayout.h"
+#include "transactions/ReferenceList.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 

@@ -1,8 +1,8 @@
 #include "transactions/wizzard1.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/BringUp.h"
+#include "core/Boxes.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/OneStepDialogs.h"
 #include "transactions/WizardParts.h"
@@ -58,7 +58,8 @@ wizzard1::wizzard1() {
     StaticText2 = label(this, "Prüfmittel Wizard", 203, 19, 319, 33);
     // Two lines inside the window's right margin: one line of this width
     // would run past the window's edge.
-    StaticText1 = label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", 203, 56, 345, 32);
+    StaticText1 =
+        label(this, "Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus.", 203, 56, 345, 32);
     StaticText1->setWordWrap(true);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 203, 89, 125);
     StaticToolId = label(this, "", 330, 88, 220);

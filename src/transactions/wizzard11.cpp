@@ -3,15 +3,15 @@
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
 #include "controls/Dialogs.h"
-#include "transactions/MasterDataFills.h"
 #include "measurement/GraphCanvas.h"
-#include "transactions/ops/CalcNextCal.h"
-#include "transactions/TransactionHandlers.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
-#include "transactions/ops/Recorder.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/StepLists.h"
+#include "transactions/TransactionHandlers.h"
 #include "transactions/WizardDate.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/referencedialog.h"
 #include "transactions/wizzard1.h"
 
@@ -111,18 +111,17 @@ void wizzard11::buildMeasured(QWidget* page) {
     textSize({TestIntListBox1, EditField1, StaticText2, EditField3, StaticText6, StaticText23, StaticText22,
               StaticText4, EditField4, StaticText5, EditField5},
              11);
-    for (QWidget* off :
-         std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5, BevelButton2, PushButton1})
+    for (QWidget* off : std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5,
+                                                        BevelButton2, PushButton1})
         off->setEnabled(false);
 
     GroupBox5 = group(page, "Hinweise", 8, 206, 628, 150);
     hintGroup(GroupBox5, Rectangle1, Canvas2, EditField7);
     textSize({EditField7}, 11);
 
-    TestIntListBox1->setCellBackgroundPaintHook(
-        [this](QPainter& g, int row, int column, const QSize& cell) {
-            return TestIntListBox1_CellBackgroundPaint(g, row, column, cell);
-        });
+    TestIntListBox1->setCellBackgroundPaintHook([this](QPainter& g, int row, int column, const QSize& cell) {
+        return TestIntListBox1_CellBackgroundPaint(g, row, column, cell);
+    });
     connect(TestIntListBox1, &controls::ListBox::change, this, &wizzard11::TestIntListBox1_Change);
     connect(PushButton1, &QPushButton::clicked, this, &wizzard11::PushButton1_Action);
     connect(BevelButton2, &controls::BevelButton::clicked, this, &wizzard11::BevelButton2_Action);
@@ -140,10 +139,9 @@ void wizzard11::buildAttributive(QWidget* page) {
     hintGroup(GroupBox6, Rectangle2, Canvas10, EditField8);
     textSize({EditField8}, 11);
 
-    TestIntListBox2->setCellBackgroundPaintHook(
-        [this](QPainter& g, int row, int column, const QSize& cell) {
-            return TestIntListBox2_CellBackgroundPaint(g, row, column, cell);
-        });
+    TestIntListBox2->setCellBackgroundPaintHook([this](QPainter& g, int row, int column, const QSize& cell) {
+        return TestIntListBox2_CellBackgroundPaint(g, row, column, cell);
+    });
     TestIntListBox2->setCellClickHook(
         [this](int row, int column, int, int) { return TestIntListBox2_CellClick(row, column); });
     connect(TestIntListBox2, &controls::ListBox::change, this, &wizzard11::TestIntListBox2_Change);
@@ -177,7 +175,8 @@ void wizzard11::buildResults(QWidget* page) {
     RBeinzelkosten = new QRadioButton(QStringLiteral("Geteilte Kosten"), GroupBox4);
     RBeinzelkosten->setGeometry(12, 102, 200, 20);
     auto row = [&](int y, controls::StaticText*& amountCaption, controls::EditField*& amount,
-                   controls::StaticText*& currency, controls::StaticText*& kstCaption, controls::PopupMenu* kst) {
+                   controls::StaticText*& currency, controls::StaticText*& kstCaption,
+                   controls::PopupMenu* kst) {
         amountCaption = label(GroupBox4, "Betrag:", 24, y, 60, 22, true);
         amount = field<controls::EditField>(GroupBox4, 88, y, 100);
         amount->setAlignment(Qt::AlignRight);
@@ -189,8 +188,9 @@ void wizzard11::buildResults(QWidget* page) {
     row(70, StaticText14, EditBetrag, StaticText17, StaticText11, PopupKST);
     row(126, StaticText15, EditBetrag1, StaticText18, StaticText12, PopupKST1);
     row(156, StaticText16, EditBetrag2, StaticText19, StaticText13, PopupKST2);
-    for (QWidget* off : std::initializer_list<QWidget*>{RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
-                                                        EditBetrag2, PopupKST, PopupKST1, PopupKST2})
+    for (QWidget* off :
+         std::initializer_list<QWidget*>{RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1, EditBetrag2,
+                                         PopupKST, PopupKST1, PopupKST2})
         off->setEnabled(false);
 
     connect(BevelButton1, &controls::BevelButton::clicked, this, &wizzard11::BevelButton1_Action);
@@ -227,8 +227,8 @@ void wizzard11::buildStrip() {
 }
 
 wizardparts::Costs wizzard11::costs() const {
-    return {CheckBox1, RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
-            EditBetrag2, PopupKST,     PopupKST1,      PopupKST2};
+    return {CheckBox1,   RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
+            EditBetrag2, PopupKST,       PopupKST1,      PopupKST2};
 }
 
 void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
@@ -237,7 +237,8 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
     const bool de = App.sprachversion == 0;
     TabPanel1->setCaption(0, de ? QStringLiteral("Messwerte") : QStringLiteral("Measuring Values"));
     TabPanel1->setCaption(1, de ? QStringLiteral("Attributiv") : QStringLiteral("Attributive"));
-    TabPanel1->setCaption(2, de ? QStringLiteral("Kosten und Ergebnisse") : QStringLiteral("Expenses and Results"));
+    TabPanel1->setCaption(2, de ? QStringLiteral("Kosten und Ergebnisse")
+                                : QStringLiteral("Expenses and Results"));
     TestIntListBox2->setColumnType(2, controls::ListBox::CellType::CheckBox);
     toolid = gaugeToolid;
     index = artikelId;
@@ -325,16 +326,17 @@ void wizzard11::ButtonOK_Action() {
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();
     if (!cost) return;
     // Interval and state of the window's gauge: the main list may show another.
-    const std::optional<wizardparts::Gauge> g = wizardparts::readGauge(index, QStringLiteral("AddVorgangCheckInt"));
+    const std::optional<wizardparts::Gauge> g =
+        wizardparts::readGauge(index, QStringLiteral("AddVorgangCheckInt"));
     if (!g) return;
     App.nextkal = CalcNextCal(date.day(), date.month(), date.year(), g->intervall);
     // CalcNextCal has said why; an empty date must not become the due date.
     if (App.nextkal.isEmpty()) return;
     const bool copies = !EditFieldKalibschein->text().isEmpty();
     if (copies && !wizardparts::copyCertificate(title)) return;
-    if (!AddVorgangCheckInt(g->intervall, App.nextkal, transactions::dateText(date), cost->mode, cost->betrag1,
-                            cost->betrag2, cost->kst1, cost->kst2, g->statusId, copies ? ksfilename : QString(),
-                            resetextern, rating)) {
+    if (!AddVorgangCheckInt(g->intervall, App.nextkal, transactions::dateText(date), cost->mode,
+                            cost->betrag1, cost->betrag2, cost->kst1, cost->kst2, g->statusId,
+                            copies ? ksfilename : QString(), resetextern, rating)) {
         // The check did not stand and has said why; the wizard keeps its entries.
         if (copies) wizardparts::uncopyCertificate();
         return;

@@ -1,10 +1,10 @@
 // The two step tabs of the interval-check wizard: entering and rating a
 // measured value, marking attributive steps, and the rating of the check.
 #include "app/Application.h"
-#include "measurement/ops/NumberText.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/ops/RatingScore.h"
 #include "measurement/ops/NumberMask.h"
+#include "measurement/ops/NumberText.h"
+#include "measurement/ops/RatingScore.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/wizzard11.h"
 
@@ -108,9 +108,9 @@ void wizzard11::PushButton1_Action() {
     const std::optional<qint64> value =
         Rangechecknum(text) ? decimaltext::fixedPoint5(text) : std::optional<qint64>();
     if (!value || *value > INT_MAX || *value < INT_MIN) {
-        transactions::showStop(transactions::deEn("Eingabefehler", "Input Error"),
-                               transactions::deEn("Bitte geben Sie nur Zahlenwerte ein",
-                                                  "Please enter numerical data only"));
+        transactions::showStop(
+            transactions::deEn("Eingabefehler", "Input Error"),
+            transactions::deEn("Bitte geben Sie nur Zahlenwerte ein", "Please enter numerical data only"));
         list->setListIndex(listenbox1row);
         return;
     }
@@ -160,8 +160,9 @@ void wizzard11::updateRating() {
         bewertung = static_cast<int>(bewertung + (11.0 - leading(TestIntListBox2->cell(r, 13))));
     const int most = bewertungstart - 11 * unmeasured;
     const int p = most > 0 ? static_cast<int>(std::lround(double(bewertung) / most * 100.0)) : 0;
-    StaticText20->setText((App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
-                          QString::number(p) + QStringLiteral(" %"));
+    StaticText20->setText(
+        (App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
+        QString::number(p) + QStringLiteral(" %"));
     rating = p;
 }
 
@@ -181,7 +182,8 @@ void wizzard11::TestIntListBox2_Change() {
 
 void wizzard11::TestIntListBox2_CellAction(int row, int column) {
     if (column != 2) return;
-    TestIntListBox2->setCell(row, 13, TestIntListBox2->cellCheck(row, 2) ? QStringLiteral("0") : QStringLiteral("11"));
+    TestIntListBox2->setCell(row, 13,
+                             TestIntListBox2->cellCheck(row, 2) ? QStringLiteral("0") : QStringLiteral("11"));
     updateRating();
 }
 

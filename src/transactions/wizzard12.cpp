@@ -2,16 +2,16 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
-#include "transactions/MasterDataFills.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/StepLists.h"
-#include "transactions/WizardParts.h"
 #include "transactions/WizardDate.h"
+#include "transactions/WizardParts.h"
 
-#include <QDragEnterEvent>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -64,7 +64,8 @@ controls::Canvas* hintIcon(QWidget* parent, QFrame*& frame) {
 }
 
 controls::BevelButton* iconButton(QWidget* parent, const char* picture, int x, int y) {
-    return wizardparts::iconButton(parent, checkwizard::picture(QString::fromLatin1(picture)), x, y, {28, 26}, 20);
+    return wizardparts::iconButton(parent, checkwizard::picture(QString::fromLatin1(picture)), x, y, {28, 26},
+                                   20);
 }
 
 void stepList(controls::ListBox* list, QWidget* parent, QRect r, const char* widths) {
@@ -124,7 +125,8 @@ wizzard12::wizzard12() {
     CheckBox2->hide();
     StaticTextKalibschein = label(this, "Kalibrierschein:", 14, 440, 100, 22);
     sized(EditFieldKalibschein, QRect(116, 440, 250, 22));
-    EditFieldKalibschein->setPlaceholderText(QString::fromUtf8("Kalibrierscheindatei hier per Drag&Drop einfügen"));
+    EditFieldKalibschein->setPlaceholderText(
+        QString::fromUtf8("Kalibrierscheindatei hier per Drag&Drop einfügen"));
     EditFieldKalibschein->setAutoFillBackground(true);
     StaticText3 = label(this, "Ident-Nr.:", 14, 470, 70);
     statictoolid = label(this, "statictoolid", 86, 470, 260);
@@ -138,7 +140,8 @@ wizzard12::wizzard12() {
         StaticText1->setFont(small);
     }
     StaticText1->hide();
-    ButtonZurueck = sized(new controls::PushButton(QString::fromUtf8("< Zurück"), this), QRect(380, 468, 89, 22));
+    ButtonZurueck =
+        sized(new controls::PushButton(QString::fromUtf8("< Zurück"), this), QRect(380, 468, 89, 22));
     PushButton2 = sized(new controls::PushButton(QStringLiteral("Abbrechen"), this), QRect(475, 468, 89, 22));
     ButtonOK = sized(new controls::PushButton(QStringLiteral("OK"), this), QRect(570, 468, 89, 22));
     ButtonZurueck->setAutoDefault(false);
@@ -171,7 +174,8 @@ void wizzard12::buildMeasuredTab(QWidget* page) {
     EditField5->setEnabled(false);
     BevelButton2 = iconButton(GroupBox1, "reference", 478, 176);
     BevelButton2->setEnabled(false);
-    PushButton1 = sized(new controls::PushButton(QStringLiteral("Speichern"), GroupBox1), QRect(512, 178, 110, 22));
+    PushButton1 =
+        sized(new controls::PushButton(QStringLiteral("Speichern"), GroupBox1), QRect(512, 178, 110, 22));
     PushButton1->setAutoDefault(false);
     PushButton1->setEnabled(false);
 
@@ -205,9 +209,12 @@ void wizzard12::buildResultsTab(QWidget* page) {
     sized(PopupMenu2, QRect(416, 92, 206, 22));
 
     GroupBox4 = group(page, "Kosten (optional)", QRect(6, 136, 632, 230));
-    CheckBox1 = sized(new controls::CheckBox(QStringLiteral("Kosten erfassen"), GroupBox4), QRect(10, 22, 200, 20));
-    RBgesamtkosten = sized(new QRadioButton(QStringLiteral("Gesamtkosten"), GroupBox4), QRect(10, 50, 200, 20));
-    RBeinzelkosten = sized(new QRadioButton(QStringLiteral("Geteilte Kosten"), GroupBox4), QRect(10, 116, 200, 20));
+    CheckBox1 =
+        sized(new controls::CheckBox(QStringLiteral("Kosten erfassen"), GroupBox4), QRect(10, 22, 200, 20));
+    RBgesamtkosten =
+        sized(new QRadioButton(QStringLiteral("Gesamtkosten"), GroupBox4), QRect(10, 50, 200, 20));
+    RBeinzelkosten =
+        sized(new QRadioButton(QStringLiteral("Geteilte Kosten"), GroupBox4), QRect(10, 116, 200, 20));
     RBgesamtkosten->setEnabled(false);
     RBeinzelkosten->setEnabled(false);
     // One amount row: "Betrag:", the amount, the currency, "Kostenstelle:", the cost centre.
@@ -228,17 +235,15 @@ void wizzard12::buildResultsTab(QWidget* page) {
 }
 
 void wizzard12::connectHandlers() {
-    TestIntListBox1->setCellBackgroundPaintHook(
-        [this](QPainter& g, int row, int col, const QSize& cell) {
-            return TestIntListBox1_CellBackgroundPaint(g, row, col, cell);
-        });
+    TestIntListBox1->setCellBackgroundPaintHook([this](QPainter& g, int row, int col, const QSize& cell) {
+        return TestIntListBox1_CellBackgroundPaint(g, row, col, cell);
+    });
     connect(TestIntListBox1, &controls::ListBox::change, this, [this] { TestIntListBox1_Change(); });
     GraphCanvas1->setPaintHook([this](QPainter& g) { GraphCanvas1_Paint(g); });
     connect(PushButton1, &controls::PushButton::action, this, [this] { PushButton1_Action(); });
-    TestIntListBox2->setCellBackgroundPaintHook(
-        [this](QPainter& g, int row, int col, const QSize& cell) {
-            return TestIntListBox2_CellBackgroundPaint(g, row, col, cell);
-        });
+    TestIntListBox2->setCellBackgroundPaintHook([this](QPainter& g, int row, int col, const QSize& cell) {
+        return TestIntListBox2_CellBackgroundPaint(g, row, col, cell);
+    });
     connect(TestIntListBox2, &controls::ListBox::change, this, [this] { TestIntListBox2_Change(); });
     connect(TestIntListBox2, &controls::ListBox::cellAction, this,
             [this](int row, int col) { TestIntListBox2_CellAction(row, col); });

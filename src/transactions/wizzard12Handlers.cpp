@@ -4,19 +4,18 @@
 #include "transactions/wizzard12.h"
 
 #include "app/Application.h"
-#include "core/Boxes.h"
 #include "controls/CalendarWindow.h"
-#include "measurement/ops/NumberText.h"
-#include "prefs/PreferencesIO.h"
+#include "core/Boxes.h"
 #include "measurement/GraphCanvas.h"
-#include "measurement/ops/RatingScore.h"
-#include "transactions/ops/CalcNextCal.h"
-#include "transactions/TransactionHandlers.h"
-#include "transactions/ops/KSFiles.h"
 #include "measurement/ops/NumberMask.h"
 #include "measurement/ops/NumberText.h"
+#include "measurement/ops/RatingScore.h"
+#include "prefs/PreferencesIO.h"
+#include "transactions/TransactionHandlers.h"
 #include "transactions/WizardDate.h"
 #include "transactions/WizardParts.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/KSFiles.h"
 #include "transactions/referencedialog.h"
 #include "transactions/wizzard1.h"
 
@@ -76,7 +75,8 @@ int wholeOf(const QString& text) {
 // not one number or does not fit the rating's 32 bits.
 std::optional<int> fixed5(const QString& text) {
     const std::optional<qint64> v = decimaltext::fixedPoint5(text);
-    if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min()) return std::nullopt;
+    if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min())
+        return std::nullopt;
     return static_cast<int>(*v);
 }
 
@@ -204,8 +204,8 @@ void wizzard12::PushButton1_Action() {
     if (!actual) {
         const bool de = App.sprachversion == 0;
         App.titlestop = de ? QStringLiteral("Eingabefehler") : QStringLiteral("Input Error");
-        App.stopmeldung =
-            de ? QStringLiteral("Bitte geben Sie nur Zahlenwerte ein") : QStringLiteral("Please enter numercal data only");
+        App.stopmeldung = de ? QStringLiteral("Bitte geben Sie nur Zahlenwerte ein")
+                             : QStringLiteral("Please enter numercal data only");
         ShowMeldungStop();
         selectRow(Listenboxrow);
         return;
@@ -251,8 +251,9 @@ void wizzard12::computeScore() {
         }
     bewertung = static_cast<int>(total);
     const int p = bewertungstart > 0 ? scoreWhole(double(bewertung) / double(bewertungstart) * 100.0) : 0;
-    StaticText20->setText((App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
-                          QString::number(p) + QStringLiteral(" %"));
+    StaticText20->setText(
+        (App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
+        QString::number(p) + QStringLiteral(" %"));
     rating = p;
 }
 
@@ -270,14 +271,15 @@ void wizzard12::TestIntListBox2_Change() {
     for (controls::EditField* f : {EditField1, EditField3, EditField4, EditField5})
         f->setText(QString());
     EditField8->setText(TestIntListBox2->cell(row, kAttrHint));
-    for (QWidget* w : std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5, PushButton1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{EditField1, EditField3, EditField4, EditField5, PushButton1})
         w->setEnabled(false);
 }
 
 void wizzard12::TestIntListBox2_CellAction(int row, int column) {
     if (column != kMark) return;
-    TestIntListBox2->setCell(row, Points, TestIntListBox2->cellCheck(row, kMark) ? QStringLiteral("0")
-                                                                                  : QStringLiteral("11"));
+    TestIntListBox2->setCell(
+        row, Points, TestIntListBox2->cellCheck(row, kMark) ? QStringLiteral("0") : QStringLiteral("11"));
     computeScore();
 }
 
@@ -293,8 +295,8 @@ bool wizzard12::TestIntListBox2_CellClick(int row, int column, int, int) {
 // ---- results and costs ---------------------------------------------------------
 
 wizardparts::Costs wizzard12::costs() const {
-    return {CheckBox1, RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
-            EditBetrag2, PopupKST,     PopupKST1,      PopupKST2};
+    return {CheckBox1,   RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
+            EditBetrag2, PopupKST,       PopupKST1,      PopupKST2};
 }
 
 void wizzard12::BevelButton1_Action() {
@@ -360,12 +362,13 @@ void wizzard12::ButtonOK_Action() {
     for (int row = 0; row < TestIntListBox1->listCount(); ++row)
         if (TestIntListBox1->cell(row, ResultCode).isEmpty()) {
             const QString step = TestIntListBox1->cell(row, StepName);
-            stopBox("Prüfung", "Calibration",
-                    QString::fromUtf8("Der Prüfschritt \"%1\" ist noch nicht bewertet. Bitte speichern Sie "
-                                      "einen Istwert.")
-                        .arg(step),
-                    QStringLiteral("The test step \"%1\" has not been rated yet. Please save an actual value.")
-                        .arg(step));
+            stopBox(
+                "Prüfung", "Calibration",
+                QString::fromUtf8("Der Prüfschritt \"%1\" ist noch nicht bewertet. Bitte speichern Sie "
+                                  "einen Istwert.")
+                    .arg(step),
+                QStringLiteral("The test step \"%1\" has not been rated yet. Please save an actual value.")
+                    .arg(step));
             TabPanel1->setValue(0);
             TestIntListBox1->setListIndex(row);
             return;
@@ -416,8 +419,9 @@ void wizzard12::ButtonOK_Action() {
     int state = App.statuspm;
     int interval = App.pruefintervall;
     {
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select status_id, intervall from artikel where artikel_id = ?"), App.netdb, {index});
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select status_id, intervall from artikel where artikel_id = ?"),
+                          App.netdb, {index});
         if (!c.isNil() && !c.eof()) {
             state = c.integer(1);
             interval = c.integer(2);
@@ -438,9 +442,10 @@ void wizzard12::ButtonOK_Action() {
         }
     }
 
-    const QString dateArg =
-        QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
-    if (!AddVorgangCheck(dateArg, mode, betrag[0], betrag[1], kst1, kst2, state, ksfilename, resetextern, rating)) {
+    const QString dateArg = QString::number(date.year()) + QLatin1Char('-') + twoDigits(date.month()) +
+                            QLatin1Char('-') + twoDigits(date.day());
+    if (!AddVorgangCheck(dateArg, mode, betrag[0], betrag[1], kst1, kst2, state, ksfilename, resetextern,
+                         rating)) {
         // The entries stay, the certificate among them: the copy would
         // otherwise block its own name when it is saved again.
         if (withCertificate) wizardparts::uncopyCertificate();

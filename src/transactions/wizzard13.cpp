@@ -3,11 +3,11 @@
 #include "app/Application.h"
 #include "controls/CalendarWindow.h"
 #include "core/FileTypes.h"
-#include "transactions/TransactionHandlers.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
-#include "transactions/ops/Recorder.h"
+#include "transactions/TransactionHandlers.h"
 #include "transactions/WizardDate.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/wizzard1.h"
 
 #include <QKeyEvent>
@@ -76,8 +76,9 @@ void wizzard13::CreateControls() {
     StaticText12 = label(cost, "EUR", 184, 150, 40, 22);
     for (controls::EditField* f : {EditBetrag, EditBetrag1, EditBetrag2})
         f->setAlignment(Qt::AlignRight);
-    for (QWidget* off : std::initializer_list<QWidget*>{RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
-                                                        EditBetrag2, PopupKST, PopupKST1, PopupKST2})
+    for (QWidget* off :
+         std::initializer_list<QWidget*>{RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1, EditBetrag2,
+                                         PopupKST, PopupKST1, PopupKST2})
         off->setEnabled(false);
     EditFieldRepDatum = field<controls::EditField>(repair, 62, 12, 110);
     EditFieldRepDatum->setReadOnly(true);
@@ -86,7 +87,8 @@ void wizzard13::CreateControls() {
     CheckBox2->setGeometry(220, 12, 272, 22);
     CheckBox2->setValue(true);
     CheckBox2->hide();
-    BevelButton1 = wizardparts::iconButton(repair, checkwizard::picture(QStringLiteral("calendaricon")), 176, 12);
+    BevelButton1 =
+        wizardparts::iconButton(repair, checkwizard::picture(QStringLiteral("calendaricon")), 176, 12);
     EditField2 = new wizardparts::DropField(repair);
     EditField2->setGeometry(82, 216, 300, 22);
     EditField2->setSuffixes(FileTypes::pApplicationPdf.suffixes());
@@ -108,7 +110,8 @@ void wizzard13::CreateControls() {
     wizardparts::followCaption(StaticText3, StaticToolId);
 
     ContextualMenu1 = wizardparts::editMenu(EditField1);
-    connect(ContextualMenu1, &QMenu::triggered, this, [this](QAction* a) { ContextualMenu1_Action(a->text()); });
+    connect(ContextualMenu1, &QMenu::triggered, this,
+            [this](QAction* a) { ContextualMenu1_Action(a->text()); });
     connect(RBgesamtkosten, &QRadioButton::clicked, this, [this] { costs().RBgesamtkosten_Action(); });
     connect(RBeinzelkosten, &QRadioButton::clicked, this, [this] { costs().RBeinzelkosten_Action(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { costs().CheckBox1_Action(); });
@@ -121,8 +124,8 @@ void wizzard13::CreateControls() {
 }
 
 wizardparts::Costs wizzard13::costs() const {
-    return {CheckBox1, RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
-            EditBetrag2, PopupKST,     PopupKST1,      PopupKST2};
+    return {CheckBox1,   RBgesamtkosten, RBeinzelkosten, EditBetrag, EditBetrag1,
+            EditBetrag2, PopupKST,       PopupKST1,      PopupKST2};
 }
 
 void wizzard13::Event_Open(int artikelId, const QString& gaugeToolid) {
@@ -179,7 +182,8 @@ void wizzard13::ButtonOK_Action() {
     resetextern = CheckBox2->value();
     const QDate date = wizarddate::parse(dateText);
     if (!date.isValid()) {
-        if (wizardparts::speaks()) transactions::showStop(title, deEn("Ungültige Datumsformat", "Invalid date format"));
+        if (wizardparts::speaks())
+            transactions::showStop(title, deEn("Ungültige Datumsformat", "Invalid date format"));
         return;
     }
     if (date > today) {
@@ -190,7 +194,8 @@ void wizzard13::ButtonOK_Action() {
     }
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();
     if (!cost) return;
-    const std::optional<wizardparts::Gauge> g = wizardparts::readGauge(index, QStringLiteral("AddVorgangRep"));
+    const std::optional<wizardparts::Gauge> g =
+        wizardparts::readGauge(index, QStringLiteral("AddVorgangRep"));
     if (!g) return;
     // The attachment is kept like an interval check's certificate: copied into
     // the certificate folder and named on the repair.
@@ -203,7 +208,8 @@ void wizzard13::ButtonOK_Action() {
     }
     close();
     if (wizardparts::speaks())
-        transactions::showNote(title, deEn("Reparatur erfolgreich festgehalten", "Gage repair successfuly completed"));
+        transactions::showNote(
+            title, deEn("Reparatur erfolgreich festgehalten", "Gage repair successfuly completed"));
 }
 
 void wizzard13::PushButton2_Action() {

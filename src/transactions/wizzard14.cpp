@@ -3,8 +3,8 @@
 #include "app/Application.h"
 #include "transactions/MasterDataFills.h"
 #include "transactions/TransactionHandlers.h"
-#include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/wizzard1.h"
 
 #include <QKeyEvent>
@@ -55,7 +55,8 @@ wizzard14::wizzard14() {
     ButtonOK = button(this, "OK", 363, 250);
     ButtonOK->setDefault(true);
     ContextualMenu1 = wizardparts::editMenu(EditField1Notes);
-    connect(ContextualMenu1, &QMenu::triggered, this, [this](QAction* a) { ContextualMenu1_Action(a->text()); });
+    connect(ContextualMenu1, &QMenu::triggered, this,
+            [this](QAction* a) { ContextualMenu1_Action(a->text()); });
     connect(ButtonOK, &QPushButton::clicked, this, &wizzard14::ButtonOK_Action);
     connect(PushButton2, &QPushButton::clicked, this, &wizzard14::PushButton2_Action);
     connect(ButtonZurueck, &QPushButton::clicked, this, &wizzard14::ButtonZurueck_Action);

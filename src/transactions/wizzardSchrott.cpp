@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "gauges/ops/GaugeRecords.h"
-#include "transactions/ops/Recorder.h"
 #include "transactions/WizardParts.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -58,12 +58,13 @@ wizzardSchrott::wizzardSchrott() {
     setAttribute(Qt::WA_DeleteOnClose);
     wizardparts::wizardFrame(this, QStringLiteral("Verschrotten (1 von 2)"), 480, 310);
     StaticText2 = heading(this, 348);
-    Label1 = warning(this,
-                     "Mit dieser Aktion wird das Prüfmittel entgültig aus der Verwendung genommen. Das Prüfmittel "
-                     "wird archiviert und verbleibt dort 10 Jahre (Aufbewahrungsflicht). In dieser Zeit kann kein "
-                     "Prüfmittel mit der gleichen Bezeichnung eingegeben werden. Erst nach dieser Zeit kann es aus "
-                     "dem Archiv gelöscht werden. ",
-                     64, 426, 83);
+    Label1 = warning(
+        this,
+        "Mit dieser Aktion wird das Prüfmittel entgültig aus der Verwendung genommen. Das Prüfmittel "
+        "wird archiviert und verbleibt dort 10 Jahre (Aufbewahrungsflicht). In dieser Zeit kann kein "
+        "Prüfmittel mit der gleichen Bezeichnung eingegeben werden. Erst nach dieser Zeit kann es aus "
+        "dem Archiv gelöscht werden. ",
+        64, 426, 83);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 36, 160, 125);
     EditToolId = wizardparts::field<controls::EditField>(this, 158, 159, 304);
     EditToolId->setReadOnly(true);
@@ -141,10 +142,11 @@ wizzardSchrott2::wizzardSchrott2() {
     setAttribute(Qt::WA_DeleteOnClose);
     wizardparts::wizardFrame(this, QStringLiteral("Verschrotten (2 von 2)"), 480, 180);
     StaticText2 = heading(this, 319);
-    StaticText1 = warning(this,
-                          "Hiermit wird das Prüfmittel entgültig gelöscht. Diese Aktion kann danach nicht mehr "
-                          "rückgängig gemacht werden.",
-                          60, 356, 40);
+    StaticText1 =
+        warning(this,
+                "Hiermit wird das Prüfmittel entgültig gelöscht. Diese Aktion kann danach nicht mehr "
+                "rückgängig gemacht werden.",
+                60, 356, 40);
     StaticText3 = label(this, "Prüfmittel Ident.-Nr:", 36, 101, 125);
     StaticToolId = label(this, "", 163, 100, 300);
     StaticToolId->setBold(true);
@@ -194,11 +196,13 @@ void wizzardSchrott2::ButtonWeiter_Action() {
         }
     }
     if (!scrapped)
-        return stop("Es ist ein Fehler aufgetreten. Das ausgewählte Prüfmittel konnte nicht verschrottet werden.",
-                    "A Error occured. Selected Gage could not be deleted.");
+        return stop(
+            "Es ist ein Fehler aufgetreten. Das ausgewählte Prüfmittel konnte nicht verschrottet werden.",
+            "A Error occured. Selected Gage could not be deleted.");
     if (wizardparts::speaks())
-        transactions::showNote(deEn("Verschrotten", "Scrap"),
-                               deEn("Prüfmittel wurde entgültig verschrottet.", "Gage successfuly removed from database."));
+        transactions::showNote(
+            deEn("Verschrotten", "Scrap"),
+            deEn("Prüfmittel wurde entgültig verschrottet.", "Gage successfuly removed from database."));
     App.schrotttext.clear();
     close();
 }

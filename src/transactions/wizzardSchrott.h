@@ -20,7 +20,7 @@ class wizzardSchrott : public QWidget {
     controls::StaticText* Label1 = nullptr;
     controls::StaticText* StaticText3 = nullptr;
     controls::EditField* EditToolId = nullptr;
-    controls::TextArea* EditField1 = nullptr; // remark
+    controls::TextArea* EditField1 = nullptr;    // remark
     controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
     controls::PushButton* PushButton1 = nullptr; // "Verschrotten"
 

@@ -2,11 +2,11 @@
 // journal behind, a second run refused, and the choice after a crash.
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
+#include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
-#include "controls/TestResponder.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
 #include "support/TestEnv.h"
@@ -191,7 +191,8 @@ TEST_F(BackupLock, SoundFileAfterACrashCanBeKept) {
     EXPECT_TRUE(box.text.startsWith(
         QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")));
     EXPECT_TRUE(box.caution);
-    EXPECT_TRUE(box.explanation.contains(QString::fromUtf8("alles, was seitdem gespeichert wurde, geht verloren")));
+    EXPECT_TRUE(
+        box.explanation.contains(QString::fromUtf8("alles, was seitdem gespeichert wurde, geht verloren")));
     EXPECT_EQ(App.connected, 0);
     EXPECT_FALSE(App.appCrash);
     EXPECT_EQ(App.SQLSELEKT("select notes from kostenstelle where kostenstelle_id = 1", 0).text(1),

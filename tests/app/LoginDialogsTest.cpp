@@ -1,8 +1,8 @@
 // How the login's windows and boxes look and take keys.
 #include "app/Application.h"
+#include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Paths.h"
-#include "controls/TestResponder.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
 #include "startup/Window3.h"

@@ -2,9 +2,9 @@
 // set check of an ODBC data source.
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
-#include "core/Schema.h"
 #include "controls/MeldungBoxes.h"
 #include "controls/TestResponder.h"
+#include "core/Schema.h"
 #include "masterdata/WindowPref.h"
 #include "startup/CharsetCheck.h"
 #include "startup/Connect.h"

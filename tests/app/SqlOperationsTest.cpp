@@ -1,8 +1,8 @@
 // App.SQLSELEKT and App.SQLEXE on the three back-ends.
 #include "app/Application.h"
+#include "controls/TestResponder.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
-#include "controls/TestResponder.h"
 #include "db/NilObject.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
@@ -94,7 +94,8 @@ TEST_P(SqlOperations, AClashRunsTheAttemptAgainAndIsNeverShownRaw) {
 // the attempt wrote before goes, and the next attempt starts afresh.
 TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
     if (GetParam() == BackendKind::SqliteFile) GTEST_SKIP() << "the file has no row locks";
-    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1, {1, QStringLiteral("held")}));
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1,
+                           {1, QStringLiteral("held")}));
     trvdb::Connection* desk = App.connectionFor(kind);
     ASSERT_TRUE(desk->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
     auto other = backend->connect();
@@ -106,8 +107,8 @@ TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
         if (!desk->execute(QStringLiteral("insert into t (id, name) values (?, ?)"),
                            {10 + attempts, QStringLiteral("attempt")}))
             return false;
-        trvdb::Cursor c = App.SQLSELEKT(newids::lockingRead(QStringLiteral("select name from t where id = 1")),
-                                        App.netdb);
+        trvdb::Cursor c =
+            App.SQLSELEKT(newids::lockingRead(QStringLiteral("select name from t where id = 1")), App.netdb);
         if (c.isNil()) newids::throwIfQueryClashed();
         c.close();
         return desk->commit();
@@ -246,9 +247,10 @@ TEST_P(SqlOperations, AwayQueryKeepsTheEventLoopTurningAndTheSessionOrderly) {
 TEST_P(SqlOperations, AwayQueryHandsItsRowsOverWhileTheyArrive) {
     // 40,000 rows from a 200 x 200 grid (the server recurses at most 1,000 deep).
     constexpr int kRows = 40000;
-    const QString sql = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n "
-                                       "where i < 199) select a.i * 200 + b.i + 1 as k, (a.i * 200 + b.i + 1) * 3"
-                                       " from n a, n b order by k");
+    const QString sql =
+        QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n "
+                       "where i < 199) select a.i * 200 + b.i + 1 as k, (a.i * 200 + b.i + 1) * 3"
+                       " from n a, n b order by k");
     int meanwhile = 0, takesBeforeMeanwhile = 0;
     std::vector<int> ids;
     bool thirds = true;

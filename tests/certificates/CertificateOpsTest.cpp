@@ -32,8 +32,8 @@ QByteArray read(const QString& path) {
 }
 
 QString trashed(const QString& name) {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/") +
-           name;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Trash/files/") + name;
 }
 
 class CertificateOps : public testenv::AppDatabaseTest {
@@ -68,7 +68,8 @@ class CertificateOps : public testenv::AppDatabaseTest {
         return rows;
     }
     QString row5() {
-        trvdb::Cursor c = otherDesk().query(QStringLiteral("select wert, notes from trv_prefs where pref_id=5"));
+        trvdb::Cursor c =
+            otherDesk().query(QStringLiteral("select wert, notes from trv_prefs where pref_id=5"));
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1) + QLatin1Char('|') + c.text(2);
     }
 
@@ -95,11 +96,13 @@ TEST_P(CertificateOps, TheScanListsBothFoldersWithTheirIdsAndStatuses) {
     exec(QStringLiteral("update vorgang set kalib_schein='B.pdf' where vorgang_id=2"));
     exec(QStringLiteral("update vorgang set kalib_schein=? where vorgang_id=3"), {u("Z Ä'b.pdf")});
     exec(QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values (40, 'old.pdf', 1)"));
-    exec(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, '2001-01-01', 'last KS sync')"));
+    exec(QStringLiteral(
+        "insert into trv_prefs (pref_id, wert, notes) values (5, '2001-01-01', 'last KS sync')"));
 
     scan();
     // Folder: A 1, ARCHIVE 2 (dropped), Sub 3, Z 4; archive: .y 5 (skipped), B 6, C 7.
-    EXPECT_EQ(listRows(), (QStringList{"1|A.pdf|1", "3|Sub|0", u("4|Z Ä'b.pdf|0"), "6|B.pdf|3", u("7|C ü.pdf|2")}));
+    EXPECT_EQ(listRows(),
+              (QStringList{"1|A.pdf|1", "3|Sub|0", u("4|Z Ä'b.pdf|0"), "6|B.pdf|3", u("7|C ü.pdf|2")}));
     EXPECT_EQ(row5(), "2008-11-09|last KS sync");
     EXPECT_EQ(scanFlags, (QList<bool>{true, false}));
     EXPECT_TRUE(shownTexts().isEmpty());
@@ -236,8 +239,11 @@ TEST_P(CertificateOps, TheWindowsMovesKeepToTheirFolderAndNeverReplaceAFile) {
     const struct {
         const char* name;
         Outcome outcome;
-    } bad[] = {{"", Outcome::BadName},       {"..", Outcome::BadName},  {"../x", Outcome::BadName},
-               {"a/b", Outcome::BadName},    {"fehlt.pdf", Outcome::NoFile}};
+    } bad[] = {{"", Outcome::BadName},
+               {"..", Outcome::BadName},
+               {"../x", Outcome::BadName},
+               {"a/b", Outcome::BadName},
+               {"fehlt.pdf", Outcome::NoFile}};
     for (const auto& tc : bad) {
         SCOPED_TRACE(tc.name);
         EXPECT_EQ(ksfiles::moveToArchive(u(tc.name)), tc.outcome);
@@ -281,8 +287,8 @@ TEST_P(CertificateOps, TheNameOperationsOfTheApplication) {
     exec(QStringLiteral("update artikel set kalib_schein='' where artikel_id=2"));
     UpdateKalibscheinName(QString());
     UpdateKalibscheinName(QStringLiteral("1"));
-    trvdb::Cursor c =
-        otherDesk().query(QStringLiteral("select kalib_schein from artikel where artikel_id in (1,2) order by artikel_id"));
+    trvdb::Cursor c = otherDesk().query(
+        QStringLiteral("select kalib_schein from artikel where artikel_id in (1,2) order by artikel_id"));
     ASSERT_FALSE(c.isNil());
     EXPECT_EQ(c.text(1), u("Schein ä.ll.pdf"));
     c.moveNext();

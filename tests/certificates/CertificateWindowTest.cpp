@@ -13,9 +13,9 @@
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/Progress.h"
+#include "controls/Screenshots.h"
 #include "controls/TabPanel.h"
 #include "gauges/ops/GaugeRecords.h"
-#include "controls/Screenshots.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
@@ -76,10 +76,11 @@ class CertificateWindow : public testenv::AppDatabaseTest {
         for (const char* name : {"Alt.pdf", "Alt benutzt.pdf", "Doppelt.pdf"})
             write(folder + QStringLiteral("/ARCHIVE/") + u(name), name);
         write(QFileInfo(folder).absolutePath() + QStringLiteral("/x"), "outside");
-        exec(QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values"
-                            " (1, 'A.pdf', 0), (2, 'In Gebrauch.pdf', 1), (3, 'B.pdf', 0), (4, '../x', 0),"
-                            " (5, 'Doppelt.pdf', 0), (6, 'a/b', 0), (7, 'Weg.pdf', 0),"
-                            " (9, 'Alt.pdf', 2), (10, 'Alt benutzt.pdf', 3), (11, 'Fehlt.pdf', 2), (12, '../x', 2)"));
+        exec(QStringLiteral(
+            "insert into temp_kslist (kslist_id, ksfilename, status) values"
+            " (1, 'A.pdf', 0), (2, 'In Gebrauch.pdf', 1), (3, 'B.pdf', 0), (4, '../x', 0),"
+            " (5, 'Doppelt.pdf', 0), (6, 'a/b', 0), (7, 'Weg.pdf', 0),"
+            " (9, 'Alt.pdf', 2), (10, 'Alt benutzt.pdf', 3), (11, 'Fehlt.pdf', 2), (12, '../x', 2)"));
         main = Window1::get();
     }
     void TearDown() override {
@@ -117,7 +118,8 @@ class CertificateWindow : public testenv::AppDatabaseTest {
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
     QString statusOf(int id) {
-        trvdb::Cursor c = otherDesk().query(QStringLiteral("select status from temp_kslist where kslist_id=?"), {id});
+        trvdb::Cursor c =
+            otherDesk().query(QStringLiteral("select status from temp_kslist where kslist_id=?"), {id});
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
     }
     QStringList stops() const {
@@ -150,8 +152,8 @@ TEST_P(CertificateWindow, OpensFromTheMenuWithBothListsAndNothingEnabled) {
     EXPECT_EQ(w->size(), QSize(434, 320));
     EXPECT_TRUE(w->isModal());
     EXPECT_EQ(w->TabPanel1->value(), 0);
-    EXPECT_EQ(names(w->ListBox1),
-              (QStringList{"A.pdf*", "In Gebrauch.pdf", "B.pdf*", "../x*", "Doppelt.pdf*", "a/b*", "Weg.pdf*"}));
+    EXPECT_EQ(names(w->ListBox1), (QStringList{"A.pdf*", "In Gebrauch.pdf", "B.pdf*", "../x*", "Doppelt.pdf*",
+                                               "a/b*", "Weg.pdf*"}));
     EXPECT_EQ(names(w->ListBox2), (QStringList{"Alt.pdf*", "Alt benutzt.pdf", "Fehlt.pdf*", "../x*"}));
     for (auto* b : {w->PushButton1, w->PushButton3, w->PushButton4, w->PushButton5})
         EXPECT_FALSE(b->isEnabled());
@@ -234,7 +236,8 @@ TEST_P(CertificateWindow, ArchivingMovesTheFileFirstAndThenItsRow) {
         responder.shown.clear();
         select(w->ListBox1, u(tc.name));
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-        EXPECT_EQ(stops(), tc.stop ? QStringList{u(tc.stop).replace(QStringLiteral("<ks>"), folder)} : QStringList{});
+        EXPECT_EQ(stops(),
+                  tc.stop ? QStringList{u(tc.stop).replace(QStringLiteral("<ks>"), folder)} : QStringList{});
         EXPECT_EQ(statusOf(tc.id), "0");
         EXPECT_GE(rowOf(w->ListBox1, u(tc.name)), 0);
     }
@@ -274,12 +277,14 @@ TEST_P(CertificateWindow, DeletingTrashesTheFileAndDropsItsRow) {
         QTest::mouseClick(w->PushButton5, Qt::LeftButton);
         select(w->ListBox2, QStringLiteral("../x"));
         QTest::mouseClick(w->PushButton5, Qt::LeftButton);
-        EXPECT_EQ(stops(),
-                  lang == 0 ? (QStringList{"Dateifehler|Datei Fehlt.pdf nicht gefunden.",
-                                           u("Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners ") +
-                                               folder + "."})
-                            : (QStringList{"File Error|File Fehlt.pdf could't be found",
-                                           "File Error|File ../x lies outside the certificate folder " + folder + "."}));
+        EXPECT_EQ(
+            stops(),
+            lang == 0
+                ? (QStringList{"Dateifehler|Datei Fehlt.pdf nicht gefunden.",
+                               u("Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners ") +
+                                   folder + "."})
+                : (QStringList{"File Error|File Fehlt.pdf could't be found",
+                               "File Error|File ../x lies outside the certificate folder " + folder + "."}));
     }
     EXPECT_EQ(statusOf(11), "2");
     EXPECT_EQ(read(QFileInfo(folder).absolutePath() + QStringLiteral("/x")), "outside");
@@ -300,7 +305,8 @@ TEST_P(CertificateWindow, PreviewAndDoubleClickOpenTheFile) {
     doubleClickRow(w->ListBox1, rowOf(w->ListBox1, QStringLiteral("In Gebrauch.pdf")));
     clickTab(w, 1);
     doubleClickRow(w->ListBox2, rowOf(w->ListBox2, QStringLiteral("Alt.pdf")));
-    EXPECT_EQ(opened(), (QStringList{folder + "/B.pdf", folder + "/In Gebrauch.pdf", folder + "/ARCHIVE/Alt.pdf"}));
+    EXPECT_EQ(opened(),
+              (QStringList{folder + "/B.pdf", folder + "/In Gebrauch.pdf", folder + "/ARCHIVE/Alt.pdf"}));
 
     // A missing file says so; nothing opens.
     responder.shown.clear();
@@ -308,8 +314,8 @@ TEST_P(CertificateWindow, PreviewAndDoubleClickOpenTheFile) {
     select(w->ListBox2, QStringLiteral("../x"));
     w->PushButton4->click();
     EXPECT_EQ(stops(), (QStringList{"Dateifehler|Datei Fehlt.pdf nicht gefunden.",
-                                    u("Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners ") + folder +
-                                        "."}));
+                                    u("Dateifehler|Datei ../x liegt außerhalb des Kalibrierscheinordners ") +
+                                        folder + "."}));
     EXPECT_TRUE(opened().isEmpty());
 
     // No program set up for the file: a message names it.
@@ -333,7 +339,8 @@ TEST_P(CertificateWindow, PreviewAndDoubleClickOpenTheFile) {
             EXPECT_EQ(desktop.shown[1].title + QLatin1Char('|') + desktop.shown[1].text,
                       lang == 0 ? u("Dateifehler|Für die Datei ") + folder +
                                       u("/ARCHIVE/Alt.pdf ist kein Programm eingerichtet, das sie öffnet.")
-                                : "File Error|No program is set up to open the file " + folder + "/ARCHIVE/Alt.pdf.");
+                                : "File Error|No program is set up to open the file " + folder +
+                                      "/ARCHIVE/Alt.pdf.");
         }
     }
     App.sprachversion = 0;
@@ -381,7 +388,8 @@ TEST_P(CertificateWindow, ScrappingAGaugeArchivesItsCertificate) {
     ASSERT_TRUE(ArchiviereArtikel(2, QStringLiteral("weg")));
     EXPECT_EQ(read(folder + QStringLiteral("/Doppelt.pdf")), "Doppelt.pdf");
     EXPECT_EQ(read(folder + QStringLiteral("/ARCHIVE/Doppelt.pdf")), "Doppelt.pdf");
-    EXPECT_EQ(otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id=2")).text(1), "3");
+    EXPECT_EQ(otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id=2")).text(1),
+              "3");
     EXPECT_EQ(stops().size(), 1);
     controls::waitForAllJobs(5000);
 }
@@ -410,7 +418,8 @@ TEST(ProgressWindows, FiveWindowsOfOneShapeInGermanOnly) {
          "Aktualisiere die Metadaten. Bitte warten...", "Aktualisiere die Metadaten. Bitte warten...",
          QRect(64, 24, 275, 20), false, true},
         {[]() -> controls::ProgressWindow* { return Status5::get(); }, "Liste auf den Status mobil setzen...",
-         "Setze die aktuelle Lste auf den Status Mobil. Bitte warten...", QRect(48, 24, 312, 20), false, true},
+         "Setze die aktuelle Lste auf den Status Mobil. Bitte warten...", QRect(48, 24, 312, 20), false,
+         true},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.title);
@@ -466,8 +475,9 @@ TEST_P(CertificateWindow, TheMobileJobsShowStatusFiveUntilTheyEnd) {
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(seen, (QList<bool>{true, false}));
     EXPECT_FALSE(Status5::isOpen());
-    trvdb::Cursor c = otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id in (1,2)"
-                                                       " order by artikel_id"));
+    trvdb::Cursor c =
+        otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id in (1,2)"
+                                         " order by artikel_id"));
     ASSERT_FALSE(c.isNil());
     EXPECT_EQ(c.text(1), "7");
     c.moveNext();
@@ -477,5 +487,6 @@ TEST_P(CertificateWindow, TheMobileJobsShowStatusFiveUntilTheyEnd) {
     ASSERT_FALSE(main->menuHandlers().value(QStringLiteral("menugagemobilereset"))());
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(seen, (QList<bool>{true, false, true, false}));
-    EXPECT_EQ(otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id=1")).text(1), "1");
+    EXPECT_EQ(otherDesk().query(QStringLiteral("select status_id from artikel where artikel_id=1")).text(1),
+              "1");
 }

@@ -32,7 +32,9 @@ class MobileStatus : public testenv::AppDatabaseTest {
     // state|date|user of a gauge.
     QString gauge(int id) {
         trvdb::Cursor c = otherDesk().query(
-            QStringLiteral("select status_id, datum_geaendert, user_geaendert from artikel where artikel_id=?"), {id});
+            QStringLiteral(
+                "select status_id, datum_geaendert, user_geaendert from artikel where artikel_id=?"),
+            {id});
         return c.isNil() || c.eof() ? QStringLiteral("<none>")
                                     : QStringLiteral("%1|%2|%3").arg(c.text(1), c.text(2), c.text(3));
     }
@@ -42,7 +44,8 @@ class MobileStatus : public testenv::AppDatabaseTest {
     }
     QString indexRow(int id, int kind) {
         trvdb::Cursor c = otherDesk().query(
-            QStringLiteral("select metadata from metasearch where artikel_id=? and metadata_id=?"), {id, kind});
+            QStringLiteral("select metadata from metasearch where artikel_id=? and metadata_id=?"),
+            {id, kind});
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
     }
 

@@ -457,7 +457,8 @@ TEST(ListBox, PlainCellsPaintAsTheStyleWouldPaintThem) {
         lb.setColumnWidths("30,90,90,90");
         lb.setColumnType(0, ListBox::CellType::CheckBox);
         for (int i = 0; i < 6; ++i)
-            lb.addRow({QString(), QString("row %1").arg(i), "A rather long text cut short", QString::number(i * 7)});
+            lb.addRow({QString(), QString("row %1").arg(i), "A rather long text cut short",
+                       QString::number(i * 7)});
         lb.setCellCheck(2, 0, true);
         lb.setCellBold(1, 1, true);
         lb.setCellItalic(3, 2, true);
@@ -490,11 +491,12 @@ TEST(ListBox, PlainCellsPaintAsTheStyleWouldPaintThem) {
         int selected;
     } cases[] = {{false, true, -1}, {false, true, 2}, {false, false, 1}, {true, true, 3}, {true, false, -1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "grid " << c.gridLines << " enabled " << c.enabled << " selected "
-                                        << c.selected);
+        SCOPED_TRACE(testing::Message()
+                     << "grid " << c.gridLines << " enabled " << c.enabled << " selected " << c.selected);
         const QImage fast = shot(plain.get(), c.gridLines, c.enabled, c.selected);
         EXPECT_EQ(fast, shot(&asked, c.gridLines, c.enabled, c.selected));
-        ctltest::saveShot(fast, QString("listbox-plain-%1%2%3.png").arg(c.gridLines).arg(c.enabled).arg(c.selected));
+        ctltest::saveShot(
+            fast, QString("listbox-plain-%1%2%3.png").arg(c.gridLines).arg(c.enabled).arg(c.selected));
     }
 }
 

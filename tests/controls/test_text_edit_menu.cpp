@@ -37,7 +37,8 @@ QAction* entry(QMenu* menu, const QString& text) {
 } // namespace
 
 TEST(TextEditMenu, EntriesInBothLanguages) {
-    EXPECT_EQ(controls::textEditMenuItems(0), (QStringList{"Ausschneiden", "Kopieren", QString::fromUtf8("Einfügen")}));
+    EXPECT_EQ(controls::textEditMenuItems(0),
+              (QStringList{"Ausschneiden", "Kopieren", QString::fromUtf8("Einfügen")}));
     EXPECT_EQ(controls::textEditMenuItems(1), (QStringList{"Cut", "Copy", "Paste"}));
     TextEditCommand c;
     ASSERT_TRUE(controls::textEditCommandFor(QString::fromUtf8("Einfügen"), 0, &c));

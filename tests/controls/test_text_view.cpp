@@ -47,9 +47,7 @@ class Viewer : public ::testing::Test {
             QTest::keyClick(&view, k, m);
     }
     // The middle of a character's cell, in the viewport.
-    QPoint at(TextPos p) const {
-        return view.pointOf(p) + QPoint(1, view.lineHeight() / 2);
-    }
+    QPoint at(TextPos p) const { return view.pointOf(p) + QPoint(1, view.lineHeight() / 2); }
     QString lastLine(int n) {
         QString text;
         for (int i = 0; i < n; ++i)
@@ -82,7 +80,11 @@ TEST_F(Viewer, KeysMoveTheCaretAndShiftSelects) {
     };
     const Case cases[] = {
         {"right twice", {{K::Key_Right, none}, {K::Key_Right, none}}, {0, 2}, {0, 2}, ""},
-        {"shift right", {{K::Key_Right, shift}, {K::Key_Right, shift}, {K::Key_Right, shift}}, {0, 0}, {0, 3}, "one"},
+        {"shift right",
+         {{K::Key_Right, shift}, {K::Key_Right, shift}, {K::Key_Right, shift}},
+         {0, 0},
+         {0, 3},
+         "one"},
         {"end, then right wraps", {{K::Key_End, none}, {K::Key_Right, none}}, {1, 0}, {1, 0}, ""},
         {"shift down keeps the column",
          {{K::Key_Right, none}, {K::Key_Right, none}, {K::Key_Down, shift}},
@@ -108,9 +110,21 @@ TEST_F(Viewer, KeysMoveTheCaretAndShiftSelects) {
          ""},
         {"shift left over a line break", {{K::Key_Down, none}, {K::Key_Left, shift}}, {1, 0}, {0, 7}, "\n"},
         {"ctrl shift right takes a word", {{K::Key_Right, ctrl | shift}}, {0, 0}, {0, 4}, "one "},
-        {"ctrl shift end", {{K::Key_Down, none}, {K::Key_End, ctrl | shift}}, {1, 0}, {4, 4}, "three\nfour five six\n\nlast"},
-        {"ctrl a", {{K::Key_Down, none}, {K::Key_A, ctrl}}, {0, 0}, {4, 4}, "one two\nthree\nfour five six\n\nlast"},
-        {"shift page down to the last line", {{K::Key_PageDown, shift}}, {0, 0}, {4, 4}, "one two\nthree\nfour five six\n\nlast"},
+        {"ctrl shift end",
+         {{K::Key_Down, none}, {K::Key_End, ctrl | shift}},
+         {1, 0},
+         {4, 4},
+         "three\nfour five six\n\nlast"},
+        {"ctrl a",
+         {{K::Key_Down, none}, {K::Key_A, ctrl}},
+         {0, 0},
+         {4, 4},
+         "one two\nthree\nfour five six\n\nlast"},
+        {"shift page down to the last line",
+         {{K::Key_PageDown, shift}},
+         {0, 0},
+         {4, 4},
+         "one two\nthree\nfour five six\n\nlast"},
         {"page up to the top", {{K::Key_End, ctrl}, {K::Key_PageUp, none}}, {0, 0}, {0, 0}, ""},
         // Typing changes nothing.
         {"typing", {{K::Key_X, none}, {K::Key_Backspace, none}, {K::Key_Delete, none}}, {0, 0}, {0, 0}, ""},
@@ -150,8 +164,8 @@ TEST_F(Viewer, TheMouseSetsTheCaretAndDragsASelection) {
 
     // Pressed, moved, let go: the text between.
     QTest::mousePress(port, Qt::LeftButton, {}, at({0, 4}));
-    QMouseEvent move(QEvent::MouseMove, at({2, 4}), port->mapToGlobal(at({2, 4})), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at({2, 4}), port->mapToGlobal(at({2, 4})), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(port, &move);
     QTest::mouseRelease(port, Qt::LeftButton, {}, at({2, 4}));
     EXPECT_EQ(view.anchor(), (TextPos{0, 4}));

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
-#include <gtest/gtest.h>
 
 using trvdb::BackendKind;
 using trvdb::Connection;
@@ -198,7 +198,8 @@ void fillT(Connection& c, int rows) {
             marks << QStringLiteral("(?, ?, ?)");
             values << i << QStringLiteral("name %1").arg(i) << i * 3;
         }
-        ASSERT_TRUE(c.execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
+        ASSERT_TRUE(
+            c.execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
             << c.lastError().message.toStdString();
     }
 }
@@ -222,8 +223,8 @@ TEST_P(Conformance, AResultReadWhileItArrivesAndAStatementBetween) {
     trvdb::Cursor whole;
     trvdb::DbError error;
     std::thread filler([&] {
-        whole = c->queryReporting(QStringLiteral("select id, name, n from t where id > ? order by id"), {0}, error,
-                                  [&](std::shared_ptr<const trvdb::ResultSet> set) {
+        whole = c->queryReporting(QStringLiteral("select id, name, n from t where id > ? order by id"), {0},
+                                  error, [&](std::shared_ptr<const trvdb::ResultSet> set) {
                                       const std::lock_guard<std::mutex> hold(m);
                                       shown = std::move(set);
                                       shownOrEnded.notify_all();
@@ -237,9 +238,8 @@ TEST_P(Conformance, AResultReadWhileItArrivesAndAStatementBetween) {
         shownOrEnded.wait(wait, [&] { return shown || ended; });
     }
     int between = -1;
-    std::thread selection([&] {
-        between = c->query(QStringLiteral("select count(*) from t where n > ?"), {0}).integer(1);
-    });
+    std::thread selection(
+        [&] { between = c->query(QStringLiteral("select count(*) from t where n > ?"), {0}).integer(1); });
     int read = 0, wrong = 0;
     if (shown) {
         trvdb::Cursor live(shown);
@@ -277,10 +277,11 @@ TEST_P(Conformance, AnErrorAfterTheFirstRowsFailsTheWholeQuery) {
     fillT(*c, kRows);
     // The absolute value of the smallest 64-bit integer overflows, on row
     // kFailing alone.
-    const QString sql = QStringLiteral("select id, name, case when id < %1 then id else"
-                                       " abs(id - %2 - 9223372036854775807) end from t where id > ? order by id")
-                            .arg(kFailing)
-                            .arg(kFailing + 1);
+    const QString sql =
+        QStringLiteral("select id, name, case when id < %1 then id else"
+                       " abs(id - %2 - 9223372036854775807) end from t where id > ? order by id")
+            .arg(kFailing)
+            .arg(kFailing + 1);
     // Shown to a reader as it fills, as a list's fill reads it.
     std::shared_ptr<const trvdb::ResultSet> shown;
     trvdb::DbError error;
@@ -432,7 +433,9 @@ TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
         return cur.isNil() || cur.eof() ? QStringLiteral("-") : cur.text(1);
     };
     const QString often = QStringLiteral("select name from t where id = ?");
-    const auto other = [](int k) { return QStringLiteral("select n from t where id = ? and %1 = %1").arg(k); };
+    const auto other = [](int k) {
+        return QStringLiteral("select n from t where id = ? and %1 = %1").arg(k);
+    };
     EXPECT_EQ(read(often), "one");
     for (int k = 0; k < 100; ++k) {
         EXPECT_EQ(read(other(k)), "11");

@@ -172,9 +172,11 @@ TEST(Cursor, ReadsTheBackEndsBytesInItsEncoding) {
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     rs->columnCount = 3;
     const auto add = [&](const char* bytes) { rs->addCell(bytes, qsizetype(qstrlen(bytes))); };
-    add("Gr\xf6\xdf" "e \x80");
+    add("Gr\xf6\xdf"
+        "e \x80");
     add(" -12x");
-    add("\xa0" "42"); // a no-break space before the digits
+    add("\xa0"
+        "42"); // a no-break space before the digits
     rs->endRow();
     add("7");
     rs->endRow(); // a short row: the rest is NULL

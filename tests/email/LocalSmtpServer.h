@@ -36,11 +36,11 @@ struct TestCertificate {
     TestCertificate() {
         QProcess p;
         p.start(QStringLiteral(OPENSSL_PROGRAM),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                 QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                 QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), keyFile(),
-                 QStringLiteral("-out"), certFile()});
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                 QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                 QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), certFile()});
         ok = p.waitForFinished(30000) && p.exitCode() == 0;
     }
     static TestCertificate& get() {
@@ -132,7 +132,8 @@ class LocalSmtpServer : public QTcpServer {
         if (st.authStep > 0) {
             if (--st.authStep == 0)
                 s->write(authDone());
-            else s->write("334 UGFzc3dvcmQ6\r\n");
+            else
+                s->write("334 UGFzc3dvcmQ6\r\n");
             return;
         }
         const QByteArray verb = line.left(line.indexOf(' ') < 0 ? line.size() : line.indexOf(' ')).toUpper();

@@ -53,15 +53,18 @@ TEST(Recipients, SplitAtCommasWithoutEmptyParts) {
         {" , ,", {}},
         {"a@x.de\r\nRCPT TO:<c@z.de>", {u("a@x.de  RCPT TO:<c@z.de>")}}, // no second command
     };
-    for (const Case& c : cases) EXPECT_EQ(smtp::splitRecipients(u(c.text)), c.expect) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(smtp::splitRecipients(u(c.text)), c.expect) << c.text;
 }
 
 TEST(Recipients, HeadersAreEncodedWordsOutsideAscii) {
     EXPECT_EQ(smtp::encodeHeader(u("Liste")), QByteArray("Liste"));
-    EXPECT_EQ(decodedSubject(smtp::encodeHeader(u("Prüfmittelliste Größe"))), u("Prüfmittelliste Größe").toUtf8());
+    EXPECT_EQ(decodedSubject(smtp::encodeHeader(u("Prüfmittelliste Größe"))),
+              u("Prüfmittelliste Größe").toUtf8());
     const QString longText = QString(u("ä")).repeated(100);
     QByteArray encoded = smtp::encodeHeader(longText);
-    for (const QByteArray& line : encoded.split('\n')) EXPECT_LE(line.size(), 76);
+    for (const QByteArray& line : encoded.split('\n'))
+        EXPECT_LE(line.size(), 76);
     EXPECT_EQ(decodedSubject(encoded.replace("\r\n", "")), longText.toUtf8());
     EXPECT_FALSE(smtp::encodeHeader(u("a\r\nBcc: x@y")).contains('\n'));
 }
@@ -77,7 +80,8 @@ class SendTest : public ::testing::Test {
     void TearDown() override {
         SmtpClient::setTrustedCertificates(QString());
         if (WindowEmail* w = WindowEmail::instance()) w->markUntouched();
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     WindowEmail* open(const LocalSmtpServer& server) {
@@ -98,7 +102,8 @@ class SendTest : public ::testing::Test {
     }
     QStringList texts() const {
         QStringList out;
-        for (const auto& r : responder.shown) out << r.text;
+        for (const auto& r : responder.shown)
+            out << r.text;
         return out;
     }
     controls::RecordingResponder responder;
@@ -245,7 +250,8 @@ TEST_F(SendTest, NothingIsSentWithoutARecipientOrWithAMissingAttachment) {
     } cases[] = {
         {0, "", "", "E-Mail Nachricht verfassen", "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
         {1, "", "", "Compose E-Mail Message", "Please enter the receivers e-mail address."},
-        {0, " , ,", "", "E-Mail Nachricht verfassen", "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
+        {0, " , ,", "", "E-Mail Nachricht verfassen",
+         "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
         {0, "a@x.de", "/no/such/file.xlsx", "", "Der Anhang wurde nicht gefunden: /no/such/file.xlsx"},
         {1, "a@x.de", "/no/such/file.xlsx", "", "The attachment was not found: /no/such/file.xlsx"},
     };
@@ -283,7 +289,8 @@ TEST_F(SendTest, APasswordNeverCrossesAnUnencryptedLink) {
         EXPECT_FALSE(cmd.contains(QByteArray("geheim").toBase64())) << cmd.constData();
     }
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(responder.shown[0].text.startsWith(u("Der Server bietet keine verschlüsselte Verbindung an.")));
+    EXPECT_TRUE(
+        responder.shown[0].text.startsWith(u("Der Server bietet keine verschlüsselte Verbindung an.")));
     EXPECT_FALSE(responder.shown[0].text.contains(u("geheim")));
     EXPECT_TRUE(w->PushButton1->isEnabled());
 }

@@ -34,7 +34,8 @@ class EmailWindowTest : public testenv::AppDatabaseTest {
     }
     void TearDown() override {
         if (WindowEmail* w = WindowEmail::instance()) w->markUntouched();
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         App.emailanhangundpath.clear();
         App.listenselectedpopupitem.clear();
@@ -77,7 +78,8 @@ TEST_P(EmailWindowTest, OpenedFromTheMenuBeforeAnyList) {
     QStringList labels;
     for (QLabel* l : {w->StaticText1, w->StaticText2, w->StaticText3, w->StaticText5, w->StaticText6})
         labels << l->text();
-    EXPECT_EQ(labels, (QStringList{u("Absender:"), u("Empfänger:"), u("Betreff:"), u("Nachricht:"), u("Anhang:")}));
+    EXPECT_EQ(labels,
+              (QStringList{u("Absender:"), u("Empfänger:"), u("Betreff:"), u("Nachricht:"), u("Anhang:")}));
     ctltest::saveShot(w->grab(), u("email.png"));
 }
 
@@ -85,7 +87,8 @@ TEST_P(EmailWindowTest, EnglishLabelsAndGermanButtons) {
     App.sprachversion = 1;
     WindowEmail* w = WindowEmail::get();
     QStringList labels;
-    for (QLabel* l : {w->StaticText1, w->StaticText2, w->StaticText3, w->StaticText4, w->StaticText5, w->StaticText6})
+    for (QLabel* l :
+         {w->StaticText1, w->StaticText2, w->StaticText3, w->StaticText4, w->StaticText5, w->StaticText6})
         labels << l->text();
     EXPECT_EQ(w->windowTitle(), u("Compose e-mail message"));
     EXPECT_EQ(labels, (QStringList{u("Sender:"), u("Recipient:"), u("Regarding:"), u("Sending message..."),
@@ -195,7 +198,8 @@ TEST_P(EmailWindowTest, TheMessageMenuWorksOnTheSelection) {
     App.sprachversion = 0;
     WindowEmail* w = WindowEmail::get();
     QStringList items;
-    for (QAction* a : w->ContextualMenu1->actions()) items << a->text();
+    for (QAction* a : w->ContextualMenu1->actions())
+        items << a->text();
     EXPECT_EQ(items, (QStringList{u("Ausschneiden"), u("Kopieren"), u("Einfügen")}));
     w->EditField4->setPlainText(u("eins zwei"));
     select(w->EditField4, 0, 4);

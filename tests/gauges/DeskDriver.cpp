@@ -13,8 +13,8 @@
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/GaugeEditTab.h"
-#include "mainwindow/Window1.h"
 #include "mainwindow/MasterDataPopups.h"
+#include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
 #include "transactions/OneStepDialogWindows.h"
@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
         std::printf("refused %d\n", turns(w, responder, count));
         return 0;
     }
-    if (prefix == QLatin1String("lock") || prefix == QLatin1String("check") || prefix == QLatin1String("undo"))
+    if (prefix == QLatin1String("lock") || prefix == QLatin1String("check") ||
+        prefix == QLatin1String("undo"))
         return once(w, responder, prefix, count);
 
     int stored = 0;

@@ -3,8 +3,8 @@
 
 #include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeEditTab.h"
-#include "mainwindow/ListLoader.h"
 #include "mainwindow/GaugeList.h"
+#include "mainwindow/ListLoader.h"
 
 #include <QDate>
 

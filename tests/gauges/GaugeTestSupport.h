@@ -1,12 +1,12 @@
 #pragma once
 
+#include "GaugeOpsSupport.h"
 #include "app/Application.h"
-#include "core/Schema.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
-#include "mainwindow/Window1.h"
+#include "core/Schema.h"
 #include "mainwindow/MasterDataPopups.h"
-#include "GaugeOpsSupport.h"
+#include "mainwindow/Window1.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -10,9 +10,9 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -116,7 +116,8 @@ class TwoDesks : public ::testing::TestWithParam<trvdb::BackendKind> {
         EXPECT_TRUE(c->commit());
         std::map<int, int> last;
         for (int gauge = 1; gauge <= 3; ++gauge)
-            last[gauge] = number(QStringLiteral("select vorgang_id from artikel where artikel_id = %1").arg(gauge));
+            last[gauge] =
+                number(QStringLiteral("select vorgang_id from artikel where artikel_id = %1").arg(gauge));
         return last;
     }
     // Each gauge keeps at most one journal row, describing its last transaction.
@@ -137,7 +138,8 @@ class TwoDesks : public ::testing::TestWithParam<trvdb::BackendKind> {
         const int stood =
             number(QStringLiteral("select count(*) from vorgang where vorgang_id > %1").arg(before));
         EXPECT_GT(stood, 0);
-        EXPECT_EQ(forbiddenTurns(before, lastBefore, {1, 2, 3}), 0) << stood << " stood, " << refused << " refused";
+        EXPECT_EQ(forbiddenTurns(before, lastBefore, {1, 2, 3}), 0)
+            << stood << " stood, " << refused << " refused";
         expectJournalOfLastTransactions();
     }
     // A desk process doing one thing to a gauge, started now.
@@ -163,10 +165,10 @@ class TwoDesks : public ::testing::TestWithParam<trvdb::BackendKind> {
     bool waitingOnGauges(trvdb::Connection& watch, int waiting) {
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
-            trvdb::Cursor c = watch.query(QStringLiteral(
-                "select count(*) from information_schema.processlist where db = database() and"
-                " id <> connection_id() and command <> 'Sleep' and info like '%artikel%' and"
-                " (info like '%for update' or info like 'update %') and time_ms >= 500"));
+            trvdb::Cursor c = watch.query(
+                QStringLiteral("select count(*) from information_schema.processlist where db = database() and"
+                               " id <> connection_id() and command <> 'Sleep' and info like '%artikel%' and"
+                               " (info like '%for update' or info like 'update %') and time_ms >= 500"));
             const int n = c.isNil() ? -1 : c.integer(1);
             c.close();
             watch.commit();

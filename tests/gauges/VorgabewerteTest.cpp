@@ -132,12 +132,7 @@ TEST_P(Vorgabewerte, UpdateAlignsTheDefaultValuesWithTheCatalogue) {
         {"a step no longer listed", {1}, {{1, 1}, {1, 2}}, false, {"1|1"}, true},
         {"a step present twice, one missing", {1, 2}, {{1, 1}, {1, 1}}, false, {"1|1", "1|1", "1|2"}, false},
         {"rows of a catalogue without positions go", {1}, {{1, 1}, {2, 1}}, true, {"1|1"}, true},
-        {"rows of another catalogue that lists them stay",
-         {1},
-         {{1, 1}, {3, 7}},
-         true,
-         {"1|1", "3|7"},
-         true},
+        {"rows of another catalogue that lists them stay", {1}, {{1, 1}, {3, 7}}, true, {"1|1", "3|7"}, true},
     };
     exec(QStringLiteral("insert into pruefkatalogpos (pruefkatalog_id, pruefpos_id, pos) values (3, 7, 1)"));
     for (const auto& tc : cases) {

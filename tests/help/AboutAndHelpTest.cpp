@@ -30,13 +30,15 @@ class HelpMenuTest : public ::testing::Test {
         paths::setProgramFolder(QStringLiteral(TARVELO_BIN_DIR));
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         paths::setProgramFolder(QString());
     }
     QStringList topRows(help::WindowHelp* w) const {
         QStringList rows;
-        for (int i = 0; i < w->ListBox1->listCount(); ++i) rows << w->ListBox1->RowName(i);
+        for (int i = 0; i < w->ListBox1->listCount(); ++i)
+            rows << w->ListBox1->RowName(i);
         return rows;
     }
     int rowOf(help::WindowHelp* w, const QString& title) const { return int(topRows(w).indexOf(title)); }
@@ -109,7 +111,8 @@ TEST_F(HelpMenuTest, TheHelpWindowOpensOnWelcome) {
                            u("Suchfunktionen"), u("Merkmale verwalten"), u("Meßdatenimport"), u("Sicherheit"),
                            u("Tastenkürzel"), u("Oft gestellte Fragen")}));
     int folders = 0;
-    for (int i = 0; i < w->ListBox1->listCount(); ++i) folders += w->ListBox1->rowIsFolder(i) ? 1 : 0;
+    for (int i = 0; i < w->ListBox1->listCount(); ++i)
+        folders += w->ListBox1->rowIsFolder(i) ? 1 : 0;
     EXPECT_EQ(folders, 4);
     EXPECT_EQ(w->ListBox1->listIndex(), 0);
     EXPECT_EQ(w->shownPage(), u("index.html"));
@@ -158,22 +161,38 @@ TEST_F(HelpMenuTest, TheEnglishTree) {
 
 TEST_F(HelpMenuTest, EveryTitleLoadsItsPageOnlyInItsLanguage) {
     const char* pages[][3] = {
-        {"Willkommen", "Welcome", "index.html"}, {"Vorwort", "Preface", "preface.html"},
-        {"Schnellübersicht", "Overview", "basics.html"}, {"Tarvelo anpassen", "Customize Tarvelo", "customize.html"},
-        {"Prüfmittel verwalten", "Managing Gages", "gages.html"}, {"Anlegen", "Create", "gages1.html"},
-        {"Merkmale", "Properties", "gages2.html"}, {"Vorgabewerte", "Standard values", "gages3.html"},
-        {"Kosten", "Expenses", "gages4.html"}, {"Vorgänge durchführen", "Managing Tasks", "tasks.html"},
-        {"Reparaturen", "Repair", "tasks1.html"}, {"Kostenstellenwechsel", "Change Location", "tasks2.html"},
-        {"Intervallprüfung", "Interval Check", "tasks3.html"}, {"Prüfung", "Check", "tasks4.html"},
-        {"Sperrung", "Lock", "tasks5.html"}, {"Extern", "External", "tasks6.html"},
-        {"Auslagern", "Store", "tasks7.html"}, {"Ausgeben", "Check out", "tasks8.html"},
-        {"Verschrotten", "Scrapping", "tasks9.html"}, {"Bewertungen", "Evaluation", "tasks10.html"},
-        {"Archiv", "Archive", "tasks11.html"}, {"Prüfkataloge", "Prüfkataloge", "catalogs.html"},
-        {"Verwalten", "Managing", "catalogs1.html"}, {"Prüfpunkte", "Checking Positions", "catalogs2.html"},
-        {"Suchfunktionen", "Search", "find.html"}, {"Listenansicht", "List View", "find1.html"},
-        {"Smartsearch", "Smartsearch", "find2.html"}, {"Merkmale verwalten", "Managing Properties", "properties.html"},
-        {"Meßdatenimport", "Calibration Data Import", "import.html"}, {"Mobil", "Mobile", "mobile.html"},
-        {"Sicherheit", "Security", "security.html"}, {"Tastenkürzel", "Key Shortcuts", "shortcuts.html"},
+        {"Willkommen", "Welcome", "index.html"},
+        {"Vorwort", "Preface", "preface.html"},
+        {"Schnellübersicht", "Overview", "basics.html"},
+        {"Tarvelo anpassen", "Customize Tarvelo", "customize.html"},
+        {"Prüfmittel verwalten", "Managing Gages", "gages.html"},
+        {"Anlegen", "Create", "gages1.html"},
+        {"Merkmale", "Properties", "gages2.html"},
+        {"Vorgabewerte", "Standard values", "gages3.html"},
+        {"Kosten", "Expenses", "gages4.html"},
+        {"Vorgänge durchführen", "Managing Tasks", "tasks.html"},
+        {"Reparaturen", "Repair", "tasks1.html"},
+        {"Kostenstellenwechsel", "Change Location", "tasks2.html"},
+        {"Intervallprüfung", "Interval Check", "tasks3.html"},
+        {"Prüfung", "Check", "tasks4.html"},
+        {"Sperrung", "Lock", "tasks5.html"},
+        {"Extern", "External", "tasks6.html"},
+        {"Auslagern", "Store", "tasks7.html"},
+        {"Ausgeben", "Check out", "tasks8.html"},
+        {"Verschrotten", "Scrapping", "tasks9.html"},
+        {"Bewertungen", "Evaluation", "tasks10.html"},
+        {"Archiv", "Archive", "tasks11.html"},
+        {"Prüfkataloge", "Prüfkataloge", "catalogs.html"},
+        {"Verwalten", "Managing", "catalogs1.html"},
+        {"Prüfpunkte", "Checking Positions", "catalogs2.html"},
+        {"Suchfunktionen", "Search", "find.html"},
+        {"Listenansicht", "List View", "find1.html"},
+        {"Smartsearch", "Smartsearch", "find2.html"},
+        {"Merkmale verwalten", "Managing Properties", "properties.html"},
+        {"Meßdatenimport", "Calibration Data Import", "import.html"},
+        {"Mobil", "Mobile", "mobile.html"},
+        {"Sicherheit", "Security", "security.html"},
+        {"Tastenkürzel", "Key Shortcuts", "shortcuts.html"},
         {"Oft gestellte Fragen", "Frequently asked questions", "faq.html"},
     };
     for (int lang : {0, 1}) {
@@ -220,7 +239,8 @@ TEST_F(HelpMenuTest, AMissingFolderOrPageShowsTheMessageOnceAndKeepsThePage) {
     choose(w, u("Sicherheit"));
     EXPECT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(w->shownPage(), u("index.html"));
-    EXPECT_EQ(w->ListBox1->RowName(w->ListBox1->listIndex()), u("Sicherheit")) << "the tree keeps its selection";
+    EXPECT_EQ(w->ListBox1->RowName(w->ListBox1->listIndex()), u("Sicherheit"))
+        << "the tree keeps its selection";
 
     // Unknown and empty titles: no message, nothing loaded.
     responder.shown.clear();
@@ -251,8 +271,10 @@ TEST_F(HelpMenuTest, AnotherProgramsTableDrivesTheSameWindow) {
         c.viewPlace = {215, 14, 778, 583};
         c.buttonPlace = {904, 609, 89, 20};
         c.buttonCaption = u("Schliessen");
-        c.tree = {{help::HelpNode::Row, u("Willkommen")}, {help::HelpNode::Folder, u("Ordner")},
-                  {help::HelpNode::SubRow, u("Darin")}, {help::HelpNode::Row, u("Meßdatenimport")}};
+        c.tree = {{help::HelpNode::Row, u("Willkommen")},
+                  {help::HelpNode::Folder, u("Ordner")},
+                  {help::HelpNode::SubRow, u("Darin")},
+                  {help::HelpNode::Row, u("Meßdatenimport")}};
         c.openRow = 2;
         c.index = {{u("Meßdatenimport"), u("import.html")}, {u("Darin"), u("missing.html")}};
         c.folder = [&] { return dir.filePath(u("help")); };

@@ -45,8 +45,9 @@ class LocalHttpServer : public QObject {
 
     // A page with a status line and its length.
     static QByteArray page(const QByteArray& body, const QByteArray& status = "200 OK") {
-        return "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return "HTTP/1.0 " + status +
+               "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
     }
     void serve(const QString& path, const QByteArray& reply) { replies_[path] = reply; }
     void setBehaviour(Behaviour b) { behaviour_ = b; }

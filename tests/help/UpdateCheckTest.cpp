@@ -42,8 +42,8 @@ class Responder : public controls::RecordingResponder {
                 if (auto* v = qobject_cast<VersionWindow*>(w); v && !v->property("seen").toBool()) {
                     v->setProperty("seen", true);
                     windows.push_back({v->windowTitle(), v->StaticText1->text(), v->StaticText3->text(),
-                                       v->VersionText->text(), v->NewField->toPlainText(), v->ErrorText->text(),
-                                       v->DownloadButton->isEnabled()});
+                                       v->VersionText->text(), v->NewField->toPlainText(),
+                                       v->ErrorText->text(), v->DownloadButton->isEnabled()});
                     ctltest::saveShot(v->grab(), QStringLiteral("versionwindow.png"));
                     if (pressDownload) v->DownloadButton->click();
                 }
@@ -59,7 +59,8 @@ class Responder : public controls::RecordingResponder {
 };
 
 QByteArray entry(const char* version, const char* link = "", const char* changed = "") {
-    QByteArray tag = "<meta X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane X-HTVCP-VERSION=" + QByteArray(version);
+    QByteArray tag =
+        "<meta X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane X-HTVCP-VERSION=" + QByteArray(version);
     if (*link) tag += " X-HTVCP-LINK=" + QByteArray(link);
     if (*changed) tag += " X-HTVCP-CHANGED=" + QByteArray(changed);
     return "<html><head>" + tag + "></head><body>Tarvelo</body></html>";
@@ -73,7 +74,8 @@ class UpdateCheckTest : public ::testing::Test {
     }
     void TearDown() override {
         contact::setVersionPageAddress(QString());
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -88,7 +90,8 @@ class UpdateCheckTest : public ::testing::Test {
     }
     // Runs the check to its end: the first box or window it shows.
     void finish(int boxes = 1) {
-        EXPECT_TRUE(waitFor([&] { return int(responder.shown.size()) >= boxes; })) << "the check reported nothing";
+        EXPECT_TRUE(waitFor([&] { return int(responder.shown.size()) >= boxes; }))
+            << "the check reported nothing";
         QCoreApplication::processEvents();
     }
 
@@ -100,8 +103,9 @@ class UpdateCheckTest : public ::testing::Test {
 } // namespace
 
 TEST_F(UpdateCheckTest, ANewerVersionOpensTheNewVersionWindow) {
-    server.serve(u("/tarvelo/htvcp.html"),
-                 LocalHttpServer::page(entry("00310.017805", "https://dl.example/t.zip", "Neu&br;Schneller")));
+    server.serve(
+        u("/tarvelo/htvcp.html"),
+        LocalHttpServer::page(entry("00310.017805", "https://dl.example/t.zip", "Neu&br;Schneller")));
     QPointer<VersionSocket> check = startCheck();
     finish();
     ASSERT_EQ(server.requests.size(), 1);
@@ -127,8 +131,9 @@ TEST_F(UpdateCheckTest, OutcomesOtherThanNewer) {
     } cases[] = {
         {"the same version", LocalHttpServer::page(entry("00309.039000")),
          "Keine neue Version verfügbar. Die Software ist auf dem aktuellen Stand."},
-        {"no entry", LocalHttpServer::page("<html><meta X-HTVCP-OBJECT=Other X-HTVCP-AUTHOR=Orvane "
-                                           "X-HTVCP-VERSION=9></html>"),
+        {"no entry",
+         LocalHttpServer::page("<html><meta X-HTVCP-OBJECT=Other X-HTVCP-AUTHOR=Orvane "
+                               "X-HTVCP-VERSION=9></html>"),
          "Versionsinformationen konnten nicht gefunden werden. Bitte kontaktieren Sie den Support unter "
          "support@orvane.example"},
         {"an error page", LocalHttpServer::page("<html>gone</html>", "404 Not Found"),
@@ -157,8 +162,8 @@ TEST_F(UpdateCheckTest, TheNoNewVersionBoxFollowsTheLanguage) {
 
 TEST_F(UpdateCheckTest, APageRedirectIsFollowed) {
     server.serve(u("/tarvelo/htvcp.html"),
-                 LocalHttpServer::page("<meta X-HTVCP-REDIRECT=127.0.0.1:" + QByteArray::number(server.port()) +
-                                       "\\/moved/v.html>"));
+                 LocalHttpServer::page("<meta X-HTVCP-REDIRECT=127.0.0.1:" +
+                                       QByteArray::number(server.port()) + "\\/moved/v.html>"));
     server.serve(u("/moved/v.html"), LocalHttpServer::page(entry("00400.008012")));
     startCheck();
     finish();
@@ -171,9 +176,10 @@ TEST_F(UpdateCheckTest, APageRedirectIsFollowed) {
 }
 
 TEST_F(UpdateCheckTest, EveryFailureEndsInOneMessageAfterABeep) {
-    const QByteArray self = "<meta X-HTVCP-REDIRECT=127.0.0.1:" + QByteArray::number(server.port()) +
-                            "\\/tarvelo/htvcp.html>";
-    const QByteArray httpLoop = "HTTP/1.0 302 Found\r\nLocation: /tarvelo/htvcp.html\r\nContent-Length: 0\r\n\r\n";
+    const QByteArray self =
+        "<meta X-HTVCP-REDIRECT=127.0.0.1:" + QByteArray::number(server.port()) + "\\/tarvelo/htvcp.html>";
+    const QByteArray httpLoop =
+        "HTTP/1.0 302 Found\r\nLocation: /tarvelo/htvcp.html\r\nContent-Length: 0\r\n\r\n";
     struct Case {
         const char* name;
         QByteArray reply;
@@ -186,7 +192,9 @@ TEST_F(UpdateCheckTest, EveryFailureEndsInOneMessageAfterABeep) {
          "Ein RedirectError (Fehler 110) ist aufgetreten."},
         {"HTTP redirects to itself", httpLoop, LocalHttpServer::Answer,
          "Ein RedirectError (Fehler 110) ist aufgetreten."},
-        {"connection closed without reply", {}, LocalHttpServer::CloseAtOnce,
+        {"connection closed without reply",
+         {},
+         LocalHttpServer::CloseAtOnce,
          "Ein LostConnectionError (Fehler 102) ist aufgetreten."},
     };
     for (const Case& c : cases) {
@@ -229,7 +237,8 @@ TEST_F(UpdateCheckTest, ASilentServerOrAClosedPortEndsInAFailure) {
 }
 
 TEST_F(UpdateCheckTest, TheCheckOutlivesTheDialogAndTwoChecksReportEachOnTheirOwn) {
-    server.serve(u("/tarvelo/htvcp.html"), LocalHttpServer::page(entry("00310.017805", "http://dl.example/a")));
+    server.serve(u("/tarvelo/htvcp.html"),
+                 LocalHttpServer::page(entry("00310.017805", "http://dl.example/a")));
     startCheck();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(UpdateDialog::get()->isVisible());
@@ -263,10 +272,8 @@ TEST_F(UpdateCheckTest, DownloadOpensOnlyWebLinks) {
         const char* link;
         bool opens;
     } cases[] = {
-        {"https://dl.example/t.zip", true},
-        {"http://dl.example/t.zip", true},
-        {"file:///usr/bin/xterm", false},
-        {"/usr/bin/xterm", false},
+        {"https://dl.example/t.zip", true}, {"http://dl.example/t.zip", true},
+        {"file:///usr/bin/xterm", false},   {"/usr/bin/xterm", false},
         {"javascript:alert(1)", false},
     };
     for (const Case& c : cases) {

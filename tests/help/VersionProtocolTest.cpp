@@ -43,13 +43,13 @@ TEST(VersionAddress, FormsOfThePageAddress) {
         {"http://h", &none, "http://h:0/"},
         {"https://h/v.html", &none, "https://h:0/v.html"},
         {"h/p.html", &none, "http://h:0/p.html"},
-        {"h/p.html", &set, "http://h:8081/p.html"},   // no port given: the one set stays
+        {"h/p.html", &set, "http://h:8081/p.html"}, // no port given: the one set stays
         {"h:99/p.html", &set, "http://h:99/p.html"},
         {"h", &set, "http://h:8081/"},
         {"/only/path", &set, "http://old.host:8081/only/path"},
-        {"/only/path", &none, "none"},                 // no server known
+        {"/only/path", &none, "none"}, // no server known
         {"", &set, "none"},
-        {"http://h/x", &secure, "https://h:0/x"},     // never down from HTTPS
+        {"http://h/x", &secure, "https://h:0/x"}, // never down from HTTPS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -97,28 +97,35 @@ TEST(VersionPage, TheEntryOfThisProgram) {
         ParseResult::Kind kind;
         const char* value;
     } cases[] = {
-        {"one entry", "<html><meta X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=00310.017805 "
-                      "X-HTVCP-LINK=http://x/a+b.zip X-HTVCP-CHANGED=Neu></html>",
+        {"one entry",
+         "<html><meta X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=00310.017805 "
+         "X-HTVCP-LINK=http://x/a+b.zip X-HTVCP-CHANGED=Neu></html>",
          ParseResult::Found, "00310.017805\rhttp://x/a+b.zip\rNeu"},
         {"names in any case", "<meta x-htvcp-object=TARVELO x-htvcp-author=orvane+team x-htvcp-version=1>",
          ParseResult::Found, "1\r\r"},
-        {"the later tag counts", "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=2>"
-                                 "<b X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3>",
+        {"the later tag counts",
+         "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=2>"
+         "<b X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3>",
          ParseResult::Found, "3\r\r"},
-        {"a later tag without version", "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=2>"
-                                        "<b X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team>",
+        {"a later tag without version",
+         "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=2>"
+         "<b X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team>",
          ParseResult::NoneFound, ""},
-        {"fields split over tags", "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team><b X-HTVCP-VERSION=3>",
-         ParseResult::NoneFound, ""},
+        {"fields split over tags",
+         "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team><b X-HTVCP-VERSION=3>", ParseResult::NoneFound,
+         ""},
         {"another program", "<a X-HTVCP-OBJECT=Other X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3>",
          ParseResult::NoneFound, ""},
-        {"a line end before a field", "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team\r\nX-HTVCP-VERSION=3>",
-         ParseResult::NoneFound, ""},
-        {"a link ends at '='", "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3 "
-                               "X-HTVCP-LINK=\"http://x/get?a=b\">",
+        {"a line end before a field",
+         "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team\r\nX-HTVCP-VERSION=3>", ParseResult::NoneFound,
+         ""},
+        {"a link ends at '='",
+         "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3 "
+         "X-HTVCP-LINK=\"http://x/get?a=b\">",
          ParseResult::Found, "3\rhttp://x/get?a\r"},
-        {"a redirect wins", "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3>"
-                            "<b X-HTVCP-REDIRECT=h:8080\\/v.html>",
+        {"a redirect wins",
+         "<a X-HTVCP-OBJECT=Tarvelo X-HTVCP-AUTHOR=Orvane+Team X-HTVCP-VERSION=3>"
+         "<b X-HTVCP-REDIRECT=h:8080\\/v.html>",
          ParseResult::Redirect, "h:8080\\/v.html"},
         {"unbalanced", "<a X-HTVCP-OBJECT=Tarvelo <b>", ParseResult::Unbalanced,
          "The '<'s in the file don't match the '>'s."},
@@ -154,7 +161,7 @@ TEST(VersionPage, DecodingValues) {
         {"&#200;|&#x41;|&foo;", true, "?|?|?"},
         {"&amp;lt;", true, "&lt;"}, // a produced character is never decoded again
         {"&LT;&Gt;&semi;&plus;&quot;", true, "<>;+\""},
-        {"a & b", true, "a & b"},    // no ";": nothing to undo
+        {"a & b", true, "a & b"}, // no ";": nothing to undo
         {"1+1", true, "1 1"},
     };
     for (const Case& c : cases) {
@@ -170,7 +177,8 @@ TEST(VersionCompare, DisplayFormAndOrder) {
         {"00400.008012", "4.0.0b12"},
         {"00400.006001", "4.0.0d1"},
     };
-    for (const auto& [fixed, display] : forms) EXPECT_EQ(convertVersion(u(fixed)), u(display)) << fixed;
+    for (const auto& [fixed, display] : forms)
+        EXPECT_EQ(convertVersion(u(fixed)), u(display)) << fixed;
 
     struct Less {
         const char* a;
@@ -189,7 +197,8 @@ TEST(VersionCompare, DisplayFormAndOrder) {
         {"100", "99", false},
         {"00099.9", "00100.0", true},
     };
-    for (const Less& c : order) EXPECT_EQ(versionLess(u(c.a), u(c.b)), c.less) << c.a << " < " << c.b;
+    for (const Less& c : order)
+        EXPECT_EQ(versionLess(u(c.a), u(c.b)), c.less) << c.a << " < " << c.b;
 }
 
 TEST(VersionCompare, TheProgramsOwnVersion) {
@@ -209,25 +218,35 @@ TEST(VersionCompare, ResultTextOfANewerVersion) {
         {"00310.017805\rhttp://x\r", "1\r3.10.1a5\rhttp://x"},
         {"00310.017805\r\r", "1\r3.10.1a5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(newerResult(splitEntry(u(c.entry))), u(c.result));
+    for (const Case& c : cases)
+        EXPECT_EQ(newerResult(splitEntry(u(c.entry))), u(c.result));
 }
 
 TEST(VersionErrors, ClientFailuresAsCodesAndTexts) {
     using E = QNetworkReply::NetworkError;
     const std::pair<E, int> codes[] = {
-        {E::HostNotFoundError, 103},      {E::RemoteHostClosedError, 102}, {E::ConnectionRefusedError, 104},
-        {E::TimeoutError, 109},           {E::OperationCanceledError, 109}, {E::TooManyRedirectsError, 110},
-        {E::InsecureRedirectError, 110},  {E::SslHandshakeFailedError, 112}, {E::ContentNotFoundError, 0},
-        {E::InternalServerError, 0},      {E::NoError, 0},
+        {E::HostNotFoundError, 103},
+        {E::RemoteHostClosedError, 102},
+        {E::ConnectionRefusedError, 104},
+        {E::TimeoutError, 109},
+        {E::OperationCanceledError, 109},
+        {E::TooManyRedirectsError, 110},
+        {E::InsecureRedirectError, 110},
+        {E::SslHandshakeFailedError, 112},
+        {E::ContentNotFoundError, 0},
+        {E::InternalServerError, 0},
+        {E::NoError, 0},
     };
-    for (const auto& [error, code] : codes) EXPECT_EQ(errorCodeFor(error), code) << int(error);
+    for (const auto& [error, code] : codes)
+        EXPECT_EQ(errorCodeFor(error), code) << int(error);
 
     EXPECT_EQ(failureText(100).message, u("Der OpenDriverError (Fehler 100) ist aufgetreten."));
     EXPECT_EQ(failureText(103).message, u("Ein NameResolutionError (Fehler 103) ist aufgetreten."));
     EXPECT_EQ(failureText(103).explanation, u("Die Adresse des Servers konnte nicht gefunden werden. "));
     EXPECT_EQ(failureText(107).message, u("Ein InvalidPortError (Fehler 107) ist aufgetreten."));
     EXPECT_EQ(failureText(999).message, u("Ein Fehler (Fehler 999) ist aufgetreten."));
-    EXPECT_EQ(failureText(999).explanation, u("Bitte benachrichtigen Sie den Support mit Angabe der Fehlernummer. "));
+    EXPECT_EQ(failureText(999).explanation,
+              u("Bitte benachrichtigen Sie den Support mit Angabe der Fehlernummer. "));
     for (int code : {102, 104, 109, 110, 111, 112, 113})
         EXPECT_TRUE(failureText(code).message.contains(QStringLiteral("(Fehler %1)").arg(code))) << code;
 }

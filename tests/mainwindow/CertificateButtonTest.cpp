@@ -78,8 +78,9 @@ TEST(CertificateButton, OpensOnlyAFileOfTheCertificateFolder) {
         ASSERT_EQ(desktop.shown.size(), 2u);
         EXPECT_EQ(desktop.shown[0].kind, controls::DialogKind::OpenDocument);
         EXPECT_EQ(desktop.shown[1].kind, controls::DialogKind::Stop);
-        EXPECT_EQ(desktop.shown[1].text, QString::fromUtf8("Für die Datei ") + folder +
-                                             QString::fromUtf8("/PM-1.pdf ist kein Programm eingerichtet, das sie öffnet."));
+        EXPECT_EQ(desktop.shown[1].text,
+                  QString::fromUtf8("Für die Datei ") + folder +
+                      QString::fromUtf8("/PM-1.pdf ist kein Programm eingerichtet, das sie öffnet."));
     }
     delete w;
     App.reset();

@@ -7,8 +7,8 @@
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
-#include "mainwindow/Window1.h"
 #include "mainwindow/MasterDataPopups.h"
+#include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 

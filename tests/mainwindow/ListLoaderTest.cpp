@@ -2,10 +2,10 @@
 // writes, the window after a load and after a failure, overlapping loads.
 #include "mainwindow/ListLoader.h"
 #include "app/Application.h"
-#include "core/Schema.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
+#include "core/Schema.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"

@@ -54,7 +54,8 @@ TEST_F(MainWindowTest, AnOperationsHooksReloadSelectAndShowTheGaugeAgain) {
     EXPECT_EQ(App.index, last);
 
     // The selected gauge's pages show what is stored now.
-    ASSERT_TRUE(App.SQLEXE(App.netdb, QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"), 1,
+    ASSERT_TRUE(App.SQLEXE(App.netdb,
+                           QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"), 1,
                            {QStringLiteral("Renamed meanwhile"), last}));
     core().hooks.refreshSelected();
     EXPECT_EQ(w->EditierenEditField2->text(), "Renamed meanwhile");

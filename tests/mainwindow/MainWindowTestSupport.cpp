@@ -1,23 +1,23 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "core/Backup.h"
-#include "startup/Connect.h"
-#include "startup/StartRoad.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
-#include "controls/JobTestHelper.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
+#include "startup/Connect.h"
+#include "startup/StartRoad.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUuid>
 
 namespace mwtest {

@@ -1,20 +1,20 @@
 // The main window's commands: menu enabling, the gauge menu, toolbar and
 // context menu, the window-opening menu items and the confirmed passes.
 #include "app/Application.h"
-#include "core/Log.h"
 #include "controls/JobTestHelper.h"
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
+#include "core/Log.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Menu.h"
 #include "mainwindow/MenuEnabling.h"
 #include "mainwindow/Window1.h"
 
+#include "GaugeListWindowTest.h"
 #include "measurement/ClassStartRating.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
-#include "GaugeListWindowTest.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
@@ -43,14 +43,34 @@ QSet<QString> setOf(const QStringList& l) {
     return QSet<QString>(l.begin(), l.end());
 }
 
-const QStringList alwaysWhenOpen = {
-    "ExtrasVorgangsLogbuch", "info", "DateiPapierformat", "DateiDrucken", "EditUndo", "ExtrasListen",
-    "Menu_AblageExport", "ExtrasVerwaltung", "ExtrasVerwaltungX", "ExtrasKataloge", "HelpHelp", "ExtrasArchiv",
-    "BearbeitenVoreinstellungen", "ExtrasExtern", "menupruefmittelBewertungen", "menupruefmittelbewertungLinear",
-    "menupruefmittelbewertungprogressivx2", "menupruefmittelbewertungprogressivx4",
-    "menupruefmittelresetratingchanges", "MenuHelpcheckforupdates", "ExtrasKalibrierscheine",
-    "sortierennachidentnr", "sortierennachpmtyp", "sortierennachsortbyhersteller", "sortbysortbykst",
-    "sortbysortbyrating", "menupruefmittelcreatemetadata", "menu_pruefmittelKSListeaktualisieren"};
+const QStringList alwaysWhenOpen = {"ExtrasVorgangsLogbuch",
+                                    "info",
+                                    "DateiPapierformat",
+                                    "DateiDrucken",
+                                    "EditUndo",
+                                    "ExtrasListen",
+                                    "Menu_AblageExport",
+                                    "ExtrasVerwaltung",
+                                    "ExtrasVerwaltungX",
+                                    "ExtrasKataloge",
+                                    "HelpHelp",
+                                    "ExtrasArchiv",
+                                    "BearbeitenVoreinstellungen",
+                                    "ExtrasExtern",
+                                    "menupruefmittelBewertungen",
+                                    "menupruefmittelbewertungLinear",
+                                    "menupruefmittelbewertungprogressivx2",
+                                    "menupruefmittelbewertungprogressivx4",
+                                    "menupruefmittelresetratingchanges",
+                                    "MenuHelpcheckforupdates",
+                                    "ExtrasKalibrierscheine",
+                                    "sortierennachidentnr",
+                                    "sortierennachpmtyp",
+                                    "sortierennachsortbyhersteller",
+                                    "sortbysortbykst",
+                                    "sortbysortbyrating",
+                                    "menupruefmittelcreatemetadata",
+                                    "menu_pruefmittelKSListeaktualisieren"};
 
 Inputs open(int statuspm, bool inwa = true, const QString& nextkal = "2025-01-01") {
     Inputs in;
@@ -105,7 +125,8 @@ TEST(MenuEnablingTest, DecidesEveryItemByTheRules) {
         {"locked", open(2), sortAndSearch + QStringList{"PruefmittelBearbeiten", "PruefmittelSperrung"}},
         {"issued at the issue point", open(4), sortAndSearch + QStringList{"PruefmittelAusg"}},
         {"issued elsewhere", open(4, false), sortAndSearch},
-        {"external", open(5), sortAndSearch + QStringList{"PruefmittelBearbeiten", "PruefmittelExternePruefung"}},
+        {"external", open(5),
+         sortAndSearch + QStringList{"PruefmittelBearbeiten", "PruefmittelExternePruefung"}},
         {"stored away", open(6), sortAndSearch + QStringList{"PMauslagern"}},
         {"no gauge", open(0), sortAndSearch},
         {"scrapped", open(3), sortAndSearch},
@@ -123,8 +144,8 @@ TEST(MenuEnablingTest, DecidesEveryItemByTheRules) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(menuenabling::enabledItems(c.in), setOf(alwaysWhenOpen + c.extra));
     }
-    const QSet<QString> closed = setOf({"info", "MenuAblagelogin", "DateiPapierformat", "BearbeitenVoreinstellungen",
-                                        "HelpHelp", "MenuHelpcheckforupdates"});
+    const QSet<QString> closed = setOf({"info", "MenuAblagelogin", "DateiPapierformat",
+                                        "BearbeitenVoreinstellungen", "HelpHelp", "MenuHelpcheckforupdates"});
     EXPECT_EQ(menuenabling::enabledItems(notOpen), closed);
     EXPECT_EQ(menuenabling::enabledItems(failed), closed);
 }
@@ -134,8 +155,12 @@ TEST(MenuEnablingTest, DecidesEveryItemByTheRules) {
 class CommandsTest : public mwtest::GaugeListWindowTest {
   protected:
     void SetUp() override {
-        open(QStringLiteral("cmd"), {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"15", "B-201"},
-                                     {"16", "B-202"}, {"25", "C-305"}});
+        open(QStringLiteral("cmd"), {{"10", "A-100"},
+                                     {"11", "A-101"},
+                                     {"12", "A-102"},
+                                     {"15", "B-201"},
+                                     {"16", "B-202"},
+                                     {"25", "C-305"}});
         logStart = logSize();
     }
     void prepare() override {
@@ -313,7 +338,8 @@ TEST_P(CommandsTest, GaugeMenuWithoutAGaugeShowsItsStopBox) {
          "Prüfmittel sperren/entsperren|Bitte wählen Sie ein Prüfmittel für die Sperrung/Entsperrung"},
         {"PruefmittelSperrung", 1, "Enable/Disable gage|Please choose a gage."},
         {"PruefmittelExternePruefung", 0,
-         "Prüfmittel extern prüfen/reparieren|Bitte wählen Sie ein Prüfmittel für die externe Prüfung/Reparatur "
+         "Prüfmittel extern prüfen/reparieren|Bitte wählen Sie ein Prüfmittel für die externe "
+         "Prüfung/Reparatur "
          "aus"},
         {"PruefmittelExternePruefung", 1,
          "Gage for external calibration/repair|Please choose a gage for external calibration/repair"},
@@ -380,7 +406,8 @@ TEST_P(CommandsTest, AFailedStateTestOpensNothing) {
         EXPECT_TRUE(responder.shown[0].text.startsWith(QStringLiteral("Keine Daten gefunden:Artikel")));
         EXPECT_FALSE(anythingOpened());
     }
-    for (controls::ToolItem* tool : {w->Toolbar11->TBCheckout, w->Toolbar11->TBLock, w->Toolbar11->TBAuslagern}) {
+    for (controls::ToolItem* tool :
+         {w->Toolbar11->TBCheckout, w->Toolbar11->TBLock, w->Toolbar11->TBAuslagern}) {
         markLog();
         responder.shown.clear();
         w->Toolbar11_Action(tool);
@@ -417,23 +444,27 @@ TEST_P(CommandsTest, ContextMenuFollowsTheStatusRules) {
         {1, "Ausgabe", 0, false, "25", "stop:Sie haben kein gültiges Prüfmittel für die Ausgabe gewählt"},
         {1, "Ausgabe", 0, true, "25", "stop:Sie haben kein Prüfmittel für die Ausgabe/Rücknahme ausgewählt"},
         {2, "Ausgabe", 11, true, "11", "stop:Gesperrte Prüfmittel können nicht ausgegeben werden"},
-        {5, "Ausgabe", 15, true, "15", "stop:Auf <Extern> gesetzte Prüfmittel können nicht ausgegeben werden"},
+        {5, "Ausgabe", 15, true, "15",
+         "stop:Auf <Extern> gesetzte Prüfmittel können nicht ausgegeben werden"},
         {1, "Sperrung", 10, true, "10", "DialogSperren"},
         {2, "Sperrung", 11, true, "11", "DialogEntsperren"},
         {2, "Sperrung", 10, true, "10", "DialogSperren"}, // the database decides
-        {1, "Sperrung", 0, true, "10", "stop:Sie haben kein Prüfmittel für die Sperrung/Entsperrung ausgewählt"},
+        {1, "Sperrung", 0, true, "10",
+         "stop:Sie haben kein Prüfmittel für die Sperrung/Entsperrung ausgewählt"},
         {4, "Sperrung", 12, true, "12", "stop:Ausgegebene Prüfmittel können nicht gesperrt werden"},
         {5, "Sperrung", 15, true, "15", "stop:Auf <Extern> gesetzte Prüfmittel können nicht gesperrt werden"},
         {1, "Kostenstellenwechsel", 10, true, "10", "DialogKSTWechsel"},
         {1, "Kostenstellenwechsel", 0, true, "10", "DialogKSTWechsel"},
-        {2, "Kostenstellenwechsel", 11, true, "11", "stop:Gesperrte Prüfmittel können nicht die Kostenstelle wechseln"},
+        {2, "Kostenstellenwechsel", 11, true, "11",
+         "stop:Gesperrte Prüfmittel können nicht die Kostenstelle wechseln"},
         {4, "Kostenstellenwechsel", 12, true, "12",
          "stop:Ausgegebene Prüfmittel können nicht die Kostenstelle wechseln"},
         {5, "Kostenstellenwechsel", 15, true, "15",
          "stop:Auf <Extern> gesetzte Prüfmittel können nicht die Kostenstelle wechseln"},
         {1, "Extern", 10, true, "10", "DialogNachExtern"},
         {5, "Extern", 15, true, "15", "DialogVonExtern"},
-        {1, "Extern", 0, true, "10", "stop:Sie haben kein Prüfmittel für Extern setzen/zurücksetzen ausgewählt"},
+        {1, "Extern", 0, true, "10",
+         "stop:Sie haben kein Prüfmittel für Extern setzen/zurücksetzen ausgewählt"},
         {2, "Extern", 11, true, "11", "stop:Gesperrte Prüfmittel können nicht auf <Extern> gesetzt werden"},
         {4, "Extern", 12, true, "12", "stop:Ausgegebene Prüfmittel können nicht auf <Extern> gesetzt werden"},
         {3, "Wizard", 14, true, "14", ""},
@@ -637,7 +668,8 @@ TEST_P(CommandsTest, IssueAndReturnEndToEnd) {
     issue->PopupMenuUser->setText(u("Müller"));
     issue->PushAusgabe_Action();
     controls::waitForAllJobs(5000);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgang where artikel_id = 25 and vorgangart_id = 1")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from vorgang where artikel_id = 25 and vorgangart_id = 1")), 1);
     EXPECT_EQ(count(QStringLiteral("select status_id from artikel where artikel_id = 25")), 4);
 
     // The reloaded list: select the gauge again as the user would.
@@ -653,7 +685,8 @@ TEST_P(CommandsTest, IssueAndReturnEndToEnd) {
     ASSERT_NE(back, nullptr);
     back->PushRuecknahme_Action();
     controls::waitForAllJobs(5000);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgang where artikel_id = 25 and vorgangart_id = 4")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from vorgang where artikel_id = 25 and vorgangart_id = 4")), 1);
     EXPECT_EQ(count(QStringLiteral("select status_id from artikel where artikel_id = 25")), 1);
 }
 
@@ -791,7 +824,8 @@ TEST_P(CommandsTest, GaugeListExportWritesColumnsOneToFour) {
     EXPECT_TRUE(bytes.endsWith("\t\r"));
     const QList<QByteArray> lines = bytes.chopped(1).split('\r');
     ASSERT_EQ(lines.size(), w->ListeListBox1->listCount() + 1);
-    EXPECT_EQ(lines[0], QByteArray("Ident-Nr.\tPr\xC3\xBC" "fmitteltyp\tKostenstelle\tHersteller\t"));
+    EXPECT_EQ(lines[0], QByteArray("Ident-Nr.\tPr\xC3\xBC"
+                                   "fmitteltyp\tKostenstelle\tHersteller\t"));
     // Each row as the list holds it, from column 1 on: the id in column 0 stays out.
     for (int r = 0; r < w->ListeListBox1->listCount(); ++r) {
         QString line;
@@ -808,9 +842,16 @@ TEST_P(CommandsTest, GaugeListExportWritesColumnsOneToFour) {
 TEST_P(CommandsTest, TheBindingTableHoldsFiftyFourNames) {
     const QHash<QString, std::function<bool()>>& table = w->menuHandlers();
     EXPECT_EQ(table.size(), 54);
-    const QStringList withoutItem = {"FileNew",    "FileOpen",   "DateiExport",         "DateiImport",
-                                     "ExtrasNeueTRVDBanlegen", "PruefmittelEntsperrung", "DebugMetaSearchData",
-                                     "menugagemobilereset",    "pmmobilepm",             "pmmobilelist"};
+    const QStringList withoutItem = {"FileNew",
+                                     "FileOpen",
+                                     "DateiExport",
+                                     "DateiImport",
+                                     "ExtrasNeueTRVDBanlegen",
+                                     "PruefmittelEntsperrung",
+                                     "DebugMetaSearchData",
+                                     "menugagemobilereset",
+                                     "pmmobilepm",
+                                     "pmmobilelist"};
     for (const QString& name : withoutItem) {
         EXPECT_TRUE(table.contains(name)) << name.toStdString();
         EXPECT_EQ(Menu::get()->item(name), nullptr) << name.toStdString();
@@ -864,70 +905,115 @@ Asked lastQuestion(const controls::RecordingResponder& r) {
 }
 
 TEST_P(CommandsTest, ConfirmationsExplainAndNameTheirActionInBothLanguages) {
-    const QString longDe = u("Dies kann, je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.");
+    const QString longDe =
+        u("Dies kann, je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.");
     const QString longEn =
         u("This could be take a few minutes depending on your configuration and number of gages.");
     const QString mobDe = u("Sie können alle bereits auf <mobil> gesetzte Prüfmittel zurücksetzen über "
                             "Menü>Prüfmittel>Alle mobilen Prüfmittel zurücksetzen.");
-    const QString mobEn = u("You can reset all <mobile> gages by choosing Menu>Gages>Reset all mobile gages.");
+    const QString mobEn =
+        u("You can reset all <mobile> gages by choosing Menu>Gages>Reset all mobile gages.");
     struct Case {
         const char* handler;
         int lang;
         Asked asked;
     };
     const Case cases[] = {
-        {"menupruefmittelbewertungLinear", 0,
-         {u("Bewertung neu erstellen (Linear)"), u("Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?"),
-          longDe, {u("Bewertung neu erstellen (Linear)"), "Abbrechen"}}},
-        {"menupruefmittelbewertungprogressivx2", 0,
+        {"menupruefmittelbewertungLinear",
+         0,
+         {u("Bewertung neu erstellen (Linear)"),
+          u("Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?"),
+          longDe,
+          {u("Bewertung neu erstellen (Linear)"), "Abbrechen"}}},
+        {"menupruefmittelbewertungprogressivx2",
+         0,
          {u("Bewertung neu erstellen (Progessiv x2)"),
-          u("Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?"), longDe,
+          u("Möchten Sie wirklich die Bewertung aller Prüfmittel neu erstellen?"),
+          longDe,
           {u("Bewertung neu erstellen"), "Abbrechen"}}},
-        {"menupruefmittelbewertungLinear", 1,
-         {"Recreate ratings (Linear)", "Do you want to recreate the ratings of all gages?", longEn,
+        {"menupruefmittelbewertungLinear",
+         1,
+         {"Recreate ratings (Linear)",
+          "Do you want to recreate the ratings of all gages?",
+          longEn,
           {"Recreate rating", "Cancel"}}},
-        {"menupruefmittelbewertungprogressivx4", 1,
-         {"Recreate ratings (Progressive x4)", "Do you want to recreate the ratings of all gages?", longEn,
+        {"menupruefmittelbewertungprogressivx4",
+         1,
+         {"Recreate ratings (Progressive x4)",
+          "Do you want to recreate the ratings of all gages?",
+          longEn,
           {"Recreate ratings", "Cancel"}}},
-        {"menupruefmittelcreatemetadata", 0,
-         {"Metadaten neu erstellen", u("Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?"), longDe,
+        {"menupruefmittelcreatemetadata",
+         0,
+         {"Metadaten neu erstellen",
+          u("Möchten Sie wirklich die Metadaten aller Prüfmittel neu erstellen?"),
+          longDe,
           {"Metadaten neu erstellen", "Abbrechen"}}},
-        {"menupruefmittelcreatemetadata", 1,
-         {"Recreate metadata", "Do you want to recreate the metadata of all gages?", longEn,
+        {"menupruefmittelcreatemetadata",
+         1,
+         {"Recreate metadata",
+          "Do you want to recreate the metadata of all gages?",
+          longEn,
           {"Recreate metadata", "Cancel"}}},
-        {"menupruefmittelresetratingchanges", 0,
-         {u("Bewertungsausnahmen zurücksetzen"), u("Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?"),
-          u("Nach dem Zurücksetzen der Bewertungsausnahmen müssen Sie diese für jedes Prüfmittel  neu festlegen. "
+        {"menupruefmittelresetratingchanges",
+         0,
+         {u("Bewertungsausnahmen zurücksetzen"),
+          u("Möchten Sie wirklich die Bewertungsausnahmen zurücksetzen?"),
+          u("Nach dem Zurücksetzen der Bewertungsausnahmen müssen Sie diese für jedes Prüfmittel  neu "
+            "festlegen. "
             "Bitte starten Sie nach dem Zurücksetzen die Bewertung neu."),
           {u("Zurücksetzen"), "Abbrechen"}}},
-        {"menupruefmittelresetratingchanges", 1,
-         {"Reset rating exceptions", "Do you want to reset the rating exceptions?",
+        {"menupruefmittelresetratingchanges",
+         1,
+         {"Reset rating exceptions",
+          "Do you want to reset the rating exceptions?",
           "After resetting the rating exceptions you need to set them again  for every specific gage. After "
           "resetting please start a new the rating.",
           {"Reset", "Cancel"}}},
-        {"menugagemobilereset", 0,
-         {"Mobile Prüfmittel zurücksetzen", u("Möchten Sie wirklich den Status aller mobilen Prüfmittel zurücksetzen?"),
+        {"menugagemobilereset",
+         0,
+         {"Mobile Prüfmittel zurücksetzen",
+          u("Möchten Sie wirklich den Status aller mobilen Prüfmittel zurücksetzen?"),
           u("Nach dem Zurücksetzen können die Änderungen aus Tarvelo Ranger nicht mehr abgeglichen werden."),
           {u("Zurücksetzen"), "Abbrechen"}}},
-        {"menugagemobilereset", 1,
-         {"Reset mobile gages", "Do you want to reset the status of your mobile gages?",
-          "This action resets your mobile gages to status <in use> and prevents you from synching any changes you "
+        {"menugagemobilereset",
+         1,
+         {"Reset mobile gages",
+          "Do you want to reset the status of your mobile gages?",
+          "This action resets your mobile gages to status <in use> and prevents you from synching any "
+          "changes you "
           "made in Tarvelo Ranger. ",
           {"Reset", "Cancel"}}},
-        {"pmmobilepm", 0,
-         {"", u("Möchten Sie wirklich das ausgewählte Prüfmittel auf <mobil> setzen?"), mobDe,
+        {"pmmobilepm",
+         0,
+         {"",
+          u("Möchten Sie wirklich das ausgewählte Prüfmittel auf <mobil> setzen?"),
+          mobDe,
           {"Mobil setzen", "Abbrechen"}}},
-        {"pmmobilepm", 1, {"", "Do you want to set the selected items to <mobile>?", mobEn, {"Set mobile", "Cancel"}}},
-        {"pmmobilelist", 0,
-         {"", u("Möchten Sie wirklich die angezeigte Liste auf <mobil> setzen?"), mobDe, {"Mobil setzen", "Abbrechen"}}},
-        {"pmmobilelist", 1, {"", "Do you want to set the listed items to <mobile>?", mobEn, {"Set mobile", "Cancel"}}},
-        {"menu_pruefmittelKSListeaktualisieren", 0,
-         {"", u("Möchten Sie wirklich die Kalibrierscheinlisten in der Datenbank aktualisieren?"),
-          u("Diese Funktion beseitigt event. Anzeigefehler in der Auflistung der aktuellen als auch der archivierten "
+        {"pmmobilepm",
+         1,
+         {"", "Do you want to set the selected items to <mobile>?", mobEn, {"Set mobile", "Cancel"}}},
+        {"pmmobilelist",
+         0,
+         {"",
+          u("Möchten Sie wirklich die angezeigte Liste auf <mobil> setzen?"),
+          mobDe,
+          {"Mobil setzen", "Abbrechen"}}},
+        {"pmmobilelist",
+         1,
+         {"", "Do you want to set the listed items to <mobile>?", mobEn, {"Set mobile", "Cancel"}}},
+        {"menu_pruefmittelKSListeaktualisieren",
+         0,
+         {"",
+          u("Möchten Sie wirklich die Kalibrierscheinlisten in der Datenbank aktualisieren?"),
+          u("Diese Funktion beseitigt event. Anzeigefehler in der Auflistung der aktuellen als auch der "
+            "archivierten "
             "Kalibrierscheine."),
           {"Aktualisieren", "Abbrechen"}}},
-        {"menu_pruefmittelKSListeaktualisieren", 1,
-         {"", "Do you want to update the certificate list in the database?",
+        {"menu_pruefmittelKSListeaktualisieren",
+         1,
+         {"",
+          "Do you want to update the certificate list in the database?",
           "This feature updates posible errors with viewing of the up-to-date and archived certificates.",
           {"Update", "Cancel"}}},
     };
@@ -1048,7 +1134,8 @@ TEST_P(CommandsTest, CertificateListRefusesWhileTheScanRuns) {
     EXPECT_EQ(App.titlestop, QStringLiteral("Aktualisieren..."));
     App.sprachversion = 1;
     choose("menu_pruefmittelKSListeaktualisieren");
-    EXPECT_EQ(responder.shown.back().text, QStringLiteral("This function is currently running in the background."));
+    EXPECT_EQ(responder.shown.back().text,
+              QStringLiteral("This function is currently running in the background."));
     EXPECT_EQ(App.titlestop, QStringLiteral("Update..."));
     controls::waitForAllJobs(5000);
     EXPECT_FALSE(newLog().contains(QStringLiteral("ClassLoadKSFiles")));

@@ -7,10 +7,10 @@
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
-#include "mainwindow/Window1.h"
-#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/HListbox.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/RefreshListbox.h"
+#include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QTreeView>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -68,7 +68,8 @@ class DisplayCounter : public trvdb::Connection {
 
   private:
     void note(const QString& sql) {
-        if (sql.contains(QLatin1String("artikel.user_geaendert, artikel.score, artikel.nextkal_score"))) ++displays;
+        if (sql.contains(QLatin1String("artikel.user_geaendert, artikel.score, artikel.nextkal_score")))
+            ++displays;
     }
     std::shared_ptr<trvdb::Connection> to_;
 };
@@ -836,12 +837,13 @@ TEST_P(NavigationTest, AnOverlongSearchTextIsRefusedWithItsLimit) {
             wait();
             ASSERT_EQ(responder.shown.size(), 1u);
             EXPECT_EQ(responder.shown[0].text,
-                      App.sprachversion == 0 ? u("Der Suchbegriff ist %1 Zeichen lang; gesucht wird nach höchstens 1000 "
-                                    "Zeichen. Kürzen Sie ihn und suchen Sie erneut.")
-                                      .arg(held.size())
-                                : u("The search text is %1 characters long; a search takes at most 1000 "
-                                    "characters. Shorten it and search again.")
-                                      .arg(held.size()));
+                      App.sprachversion == 0
+                          ? u("Der Suchbegriff ist %1 Zeichen lang; gesucht wird nach höchstens 1000 "
+                              "Zeichen. Kürzen Sie ihn und suchen Sie erneut.")
+                                .arg(held.size())
+                          : u("The search text is %1 characters long; a search takes at most 1000 "
+                              "characters. Shorten it and search again.")
+                                .arg(held.size()));
             EXPECT_TRUE(w->DWSearchField1->text() == held);
             EXPECT_EQ(idents(), before);
             // The type filter repeats the field's search: refused the same way.

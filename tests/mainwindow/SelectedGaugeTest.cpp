@@ -4,10 +4,10 @@
 #include "GaugeListWindowTest.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
+#include "controls/LittleArrows.h"
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
 #include "mainwindow/GaugeEditTab.h"
-#include "controls/LittleArrows.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"
 
@@ -80,9 +80,16 @@ class SentStatements : public trvdb::Connection {
 class SelectedGaugeTest : public mwtest::GaugeListWindowTest {
   protected:
     void SetUp() override {
-        open(QStringLiteral("sg"), {{"10", "A-100"}, {"11", "A-101"}, {"12", "A-102"}, {"13", "A-103"},
-                                    {"14", "B-200"}, {"15", "B-201"}, {"16", "B-202"}, {"17", "B-203"},
-                                    {"25", "C-305"}, {"22", "C-303"}});
+        open(QStringLiteral("sg"), {{"10", "A-100"},
+                                    {"11", "A-101"},
+                                    {"12", "A-102"},
+                                    {"13", "A-103"},
+                                    {"14", "B-200"},
+                                    {"15", "B-201"},
+                                    {"16", "B-202"},
+                                    {"17", "B-203"},
+                                    {"25", "C-305"},
+                                    {"22", "C-303"}});
     }
 };
 
@@ -278,8 +285,8 @@ TEST_P(SelectedGaugeTest, TheSaveQuestionNamesTheDefaultValuesItDeletes) {
         const char* catalogue; // then chosen; nullptr keeps the choice
         int values;            // the gauge's default values before
         int language;
-        const char* says;      // after the question
-        int after;             // default values after "OK"
+        const char* says; // after the question
+        int after;        // default values after "OK"
     };
     const Case cases[] = {
         {"unticked", 2, true, nullptr, 3, 0, "\n\nDie 3 Vorgabewerte des Prüfmittels werden gelöscht.", 0},
@@ -298,10 +305,12 @@ TEST_P(SelectedGaugeTest, TheSaveQuestionNamesTheDefaultValuesItDeletes) {
         SCOPED_TRACE(c.name);
         App.sprachversion = c.language;
         exec(QStringLiteral("delete from vorgabewerte where artikel_id = 10"));
-        exec(QStringLiteral("update artikel set intern = 1, pruefkatalog_id = %1 where artikel_id = 10").arg(c.stored));
+        exec(QStringLiteral("update artikel set intern = 1, pruefkatalog_id = %1 where artikel_id = 10")
+                 .arg(c.stored));
         for (int i = 1; i <= c.values; ++i)
-            exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
-                                " sollwert, ot, ut) values (10, %1, %2, 8, 500, 20, -20)")
+            exec(QStringLiteral(
+                     "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                     " sollwert, ot, ut) values (10, %1, %2, 8, 500, 20, -20)")
                      .arg(c.stored)
                      .arg(i));
         select("A-101");
@@ -311,9 +320,9 @@ TEST_P(SelectedGaugeTest, TheSaveQuestionNamesTheDefaultValuesItDeletes) {
         if (c.catalogue) {
             ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u(c.catalogue)));
         }
-        const QString question =
-            (c.language == 0 ? u("Möchten Sie die Änderungen wirklich sichern?") : u("Do you want to save changes?")) +
-            u(c.says);
+        const QString question = (c.language == 0 ? u("Möchten Sie die Änderungen wirklich sichern?")
+                                                  : u("Do you want to save changes?")) +
+                                 u(c.says);
 
         // Cancelled: nothing lost.
         responder.shown.clear();

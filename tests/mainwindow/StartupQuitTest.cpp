@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/Paths.h"
 #include "controls/JobTestHelper.h"
+#include "core/Paths.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
@@ -365,7 +365,7 @@ struct StoreUnreachable {
 };
 
 // A server that refuses at once, so a login attempt ends quickly.
-const QList<Setting> serverPrefs = {{"NETWORKDB", "2"}, {"DBNAME", "trvdb"},      {"DBUSERNAME", "trvuser"},
+const QList<Setting> serverPrefs = {{"NETWORKDB", "2"},      {"DBNAME", "trvdb"}, {"DBUSERNAME", "trvuser"},
                                     {"DBHOST", "127.0.0.1"}, {"DBPORT", "1"},     {"LOGINDLG", "0"},
                                     {"LOGINUSR", "0"}};
 

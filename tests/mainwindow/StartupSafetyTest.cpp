@@ -4,12 +4,12 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Application.h"
+#include "controls/Buttons.h"
 #include "core/Backup.h"
-#include "startup/Connect.h"
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "controls/Buttons.h"
 #include "prefs/PreferencesIO.h"
+#include "startup/Connect.h"
 #include "startup/FirstStart.h"
 
 #include <QCoreApplication>

@@ -5,15 +5,15 @@
 #include "../controls/Screenshots.h"
 
 #include "app/Application.h"
-#include "core/Schema.h"
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/PopupMenu.h"
+#include "core/Schema.h"
+#include "core/ToolkitLanguage.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
-#include "startup/FirstStart.h"
 #include "startup/Connect.h"
-#include "core/ToolkitLanguage.h"
+#include "startup/FirstStart.h"
 #include "startup/Window3.h"
 #include "support/TestEnv.h"
 
@@ -105,8 +105,9 @@ TEST_F(MainWindowTest, APasswordTheStoreDidNotKeepIsAskedForAtTheNextStart) {
         user.loginSeen = false;
         Window1::open();
         EXPECT_TRUE(user.loginSeen) << "the start logged in without a password";
-        EXPECT_EQ(user.loginReason, QString::fromUtf8("Das Kennwort ist nicht im Kennwortspeicher des Systems "
-                                                      "abgelegt. Bitte geben Sie es ein."));
+        EXPECT_EQ(user.loginReason,
+                  QString::fromUtf8("Das Kennwort ist nicht im Kennwortspeicher des Systems "
+                                    "abgelegt. Bitte geben Sie es ein."));
         EXPECT_EQ(App.connected, 0);
         EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
     }

@@ -4,9 +4,9 @@
 
 #include "../controls/Screenshots.h"
 
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/KatalogMaintenance.h"
-#include "mainwindow/MasterDataPopups.h"
 #include "masterdata/WindowKataloge.h"
 
 #include <QApplication>

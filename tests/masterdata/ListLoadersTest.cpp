@@ -4,11 +4,11 @@
 
 #include "controls/Buttons.h"
 #include "masterdata/ListLoaders.h"
-#include "transactions/MasterDataFills.h"
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
 #include "transactions/DlgExtern.h"
+#include "transactions/MasterDataFills.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,10 +3,10 @@
 #include "MaintenanceTest.h"
 
 #include "email/WindowEmail.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Maintenance.h"
 #include "masterdata/ops/MaintenanceSupport.h"
-#include "mainwindow/MasterDataPopups.h"
 
 #include <algorithm>
 #include <functional>
@@ -138,10 +138,12 @@ TEST_P(InUse, ADeleteThatFailsKeepsEverythingAndSaysSo) {
     const int before = queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2"));
     responder.shown.clear();
     EXPECT_FALSE(masterdata::deleteUnlessInUse(
-        false, {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"}, 2));
+        false, {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"},
+        2));
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), before);
     EXPECT_FALSE(responder.shown.empty()); // the refused statement was reported
-    EXPECT_TRUE(masterdata::deleteUnlessInUse(false, {"delete from artikelartmm where artikelart_id = ?"}, 2));
+    EXPECT_TRUE(
+        masterdata::deleteUnlessInUse(false, {"delete from artikelartmm where artikelart_id = ?"}, 2));
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), 0);
 }
 

@@ -7,9 +7,9 @@
 
 #include "../controls/Screenshots.h"
 
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/Maintenance.h"
-#include "mainwindow/MasterDataPopups.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -390,10 +390,10 @@ TEST_P(MasterDataTabs, IntervalTypedAndLeftReachesTheAddCheck) {
         const char* stored; // nullptr: refused with the interval message
     };
     int n = 0;
-    for (const Case& c : {Case{"abc", false, "abc", nullptr}, Case{"0", false, "0", nullptr},
-                          Case{"-3", true, "-3", nullptr}, Case{"", false, "", nullptr},
-                          Case{"0,5", true, "1", "1"}, Case{"0.5", false, "1", "1"},
-                          Case{"24", true, "24", "24"}}) {
+    for (const Case& c :
+         {Case{"abc", false, "abc", nullptr}, Case{"0", false, "0", nullptr}, Case{"-3", true, "-3", nullptr},
+          Case{"", false, "", nullptr}, Case{"0,5", true, "1", "1"}, Case{"0.5", false, "1", "1"},
+          Case{"24", true, "24", "24"}}) {
         SCOPED_TRACE(c.typed);
         responder.shown.clear();
         const QString name = QStringLiteral("Getippt %1").arg(++n);
@@ -438,7 +438,8 @@ TEST_P(MasterDataTabs, TabLeavesTheNotesOfAUser) {
     EXPECT_TRUE(w->EditField2User->hasFocus());
     clickButton(w->PushAddUser);
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
-    EXPECT_EQ(queryText(QStringLiteral("select notes from user where name1 = 'Tabea'")), u("Werkstatt\nHalle 2"));
+    EXPECT_EQ(queryText(QStringLiteral("select notes from user where name1 = 'Tabea'")),
+              u("Werkstatt\nHalle 2"));
 }
 
 // A full disk: the add is refused in the user's language, naming the file and
@@ -673,7 +674,8 @@ TEST_P(MainWindowPopups, AnAddOrEditKeepsTheEditTabsChoice) {
     w->PushAddHersteller->click();
     w->EditField1KST->setText(QStringLiteral("Aaa KST"));
     w->PushAddKst->click();
-    choose(w->KSTListBox1, queryInt(QStringLiteral("select kostenstelle_id from kostenstelle where benennung1 = 'Aaa KST'")));
+    choose(w->KSTListBox1,
+           queryInt(QStringLiteral("select kostenstelle_id from kostenstelle where benennung1 = 'Aaa KST'")));
     w->EditField1KST->setText(QStringLiteral("Aab KST"));
     w->PushEditKst->click();
 

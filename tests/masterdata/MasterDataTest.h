@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Application.h"
-#include "core/Schema.h"
-#include "mainwindow/MasterDataPopups.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
+#include "core/Schema.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"

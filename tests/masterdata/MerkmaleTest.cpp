@@ -1,9 +1,9 @@
 // Characteristics: the assignment of a gauge type, the Properties tab's fixed
 // and variable lists and the picker, on every back-end.
 #include "masterdata/Merkmale.h"
-#include "mainwindow/PropertiesTab.h"
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
+#include "mainwindow/PropertiesTab.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/DialogMerkmaleV.h"
 #include "masterdata/MasterDataTest.h"

@@ -1,12 +1,12 @@
 // The master-data popup loaders on the three back-ends.
 #include "MasterDataTest.h"
 
-#include "mainwindow/Window1.h"
 #include "mainwindow/MasterDataPopups.h"
-#include "transactions/MasterDataFills.h"
+#include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
 #include "masterdata/WindowKataloge.h"
 #include "transactions/DialogKSTWechsel.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"

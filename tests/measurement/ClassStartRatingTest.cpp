@@ -168,9 +168,10 @@ TEST_P(RatingJob, ARefusedIndexRowIsReportedAndTheRatingsStand) {
     addCheck(10, 1, -1, failing(1));
     const QStringList rowsBefore{indexRow(1, 15), indexRow(1, 16)};
     if (db->backend->isServer())
-        exec(QStringLiteral("create trigger refuse3 before update on metasearch for each row begin"
-                            " if new.artikel_id = 3 then signal sqlstate '45000' set message_text = 'refused';"
-                            " end if; end"));
+        exec(
+            QStringLiteral("create trigger refuse3 before update on metasearch for each row begin"
+                           " if new.artikel_id = 3 then signal sqlstate '45000' set message_text = 'refused';"
+                           " end if; end"));
     else
         exec(QStringLiteral("create trigger refuse3 before update on metasearch when new.artikel_id = 3"
                             " begin select raise(abort, 'refused'); end"));
@@ -197,8 +198,7 @@ TEST_P(RatingJob, TheRatingMenuItemsAskThenStartTheirMode) {
     w->_menupruefmittelbewertungprogressivx2_Action();
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].title, "Bewertung neu erstellen (Progessiv x2)");
-    EXPECT_EQ(responder.shown[0].buttons,
-              (QStringList{"Bewertung neu erstellen", "Abbrechen"}));
+    EXPECT_EQ(responder.shown[0].buttons, (QStringList{"Bewertung neu erstellen", "Abbrechen"}));
     EXPECT_FALSE(ClassStartRating::busy());
 
     responder.queueAnswer(0);

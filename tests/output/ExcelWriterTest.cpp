@@ -1,5 +1,5 @@
-#include "controls/ListBox.h"
 #include "output/ExcelWriter.h"
+#include "controls/ListBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,8 @@ TEST(ExcelWriter, CellsKeepTheirLineAndTextsAreUtf8) {
         {"", "\t\r"},
         {"zwei\tTeile", "zwei Teile\t\r"},
         {"Zeile 1\r\nZeile 2\nZeile 3\r", "Zeile 1  Zeile 2 Zeile 3 \t\r"},
-        {"Prüfung ß €", "Pr\xC3\xBC" "fung \xC3\x9F \xE2\x82\xAC\t\r"},
+        {"Prüfung ß €", "Pr\xC3\xBC"
+                        "fung \xC3\x9F \xE2\x82\xAC\t\r"},
     };
     for (const Case& c : cases) {
         const QByteArray text = output::excelText({u("H")}, {{u(c.cell)}});

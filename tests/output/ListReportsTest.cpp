@@ -1,10 +1,10 @@
-#include "app/Application.h"
 #include "output/ops/ListReports.h"
+#include "app/Application.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 
@@ -87,13 +87,15 @@ TEST_P(ListReports, EachReportSetsItsLayoutAndTitleInBothLanguages) {
     const Case cases[] = {
         {0, 5, "80,150,150,150", gaugeDe, gaugeEn, "Listenausgabe - Fällige Prüfmittel",
          "List view - List of expired gages"},
-        {1, 5, "80,150,150,150", gaugeDe, gaugeEn, "Listenausgabe - Fällige Prüfmittel im Monat und Kostenstelle",
+        {1, 5, "80,150,150,150", gaugeDe, gaugeEn,
+         "Listenausgabe - Fällige Prüfmittel im Monat und Kostenstelle",
          "List view - List of expired gages in the seleted month and location/cost centre"},
         {2, 5, "80,150,150,150", gaugeDe, gaugeEn, "Listenausgabe - Fällige Prüfmittel im Monat",
          "List view - List of expired gages in the seleted month"},
         {3, 2, "300", "Benennung|Ergebnis", "Description|Result",
          "Listenausgabe - Prüfmittelstatistik (Zusammenfassung)", "List view - Gage Statistics (Summary)"},
-        {4, 5, "80,150,150,150", gaugeDe, gaugeEn, "Listenausgabe - Externe Prüfmittel", "List View - External Gages"},
+        {4, 5, "80,150,150,150", gaugeDe, gaugeEn, "Listenausgabe - Externe Prüfmittel",
+         "List View - External Gages"},
         {5, 2, "150", "Kostenstelle|Gesamtkosten", "Location|Total", "Listenausgabe - Kostenaufstellung",
          "List View - Expreses Summary for Location"},
         {6, 4, "100,200,200", "Datum|Vorgang|Ident-Nr.|Betrag", "Date|Task|Ident-No.|Value",
@@ -135,7 +137,8 @@ TEST_P(ListReports, GaugeListsPickTheirGauges) {
         std::set<QString> expected;
     };
     const std::set<QString> dueToday = setOf({"A-100", "C-302", "C-305", "E-1", "E-3"});
-    const std::set<QString> march = setOf({"A-100", "A-102", "A-103", "C-303", "C-305", "C-306", "E-1", "E-2", "E-4"});
+    const std::set<QString> march =
+        setOf({"A-100", "A-102", "A-103", "C-303", "C-305", "C-306", "E-1", "E-2", "E-4"});
     const Case cases[] = {
         // Due up to today: states 1 and 4, both intervals above 0, no lower bound.
         {0, 0, false, "2024", "03", "05", "", dueToday},
@@ -166,8 +169,8 @@ TEST_P(ListReports, GaugeListsPickTheirGauges) {
         {7, 0, false, "", "", "", "", setOf({"B-202"})},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "list " << c.index << " " << c.year << "-" << c.month << "-" << c.day
-                                        << " due " << c.due << " centre " << c.costCentre);
+        SCOPED_TRACE(testing::Message() << "list " << c.index << " " << c.year << "-" << c.month << "-"
+                                        << c.day << " due " << c.due << " centre " << c.costCentre);
         Options o;
         o.due = c.due;
         o.viewinuseoption = c.viewInUse;
@@ -184,9 +187,10 @@ TEST_P(ListReports, GaugeRowsShowTheStoredTextsInTheirColumns) {
     std::map<QString, QStringList> byIdent;
     for (const QStringList& row : r.rows)
         byIdent[row.value(1)] = row;
-    EXPECT_EQ(byIdent[u("A-102")], (QStringList{u("PMA"), u("A-102"), u("Bügelmessschraube"), u("Größ AG"), u("2024-03-06")}));
-    EXPECT_EQ(byIdent[u("C-303")],
-              (QStringList{u("Qualitätssicherung"), u("C-303"), u("Messschieber"), u("M1"), u("2024-03-31")}));
+    EXPECT_EQ(byIdent[u("A-102")],
+              (QStringList{u("PMA"), u("A-102"), u("Bügelmessschraube"), u("Größ AG"), u("2024-03-06")}));
+    EXPECT_EQ(byIdent[u("C-303")], (QStringList{u("Qualitätssicherung"), u("C-303"), u("Messschieber"),
+                                                u("M1"), u("2024-03-31")}));
     EXPECT_EQ(byIdent[u("C-302")].value(4), QString());
     // On the servers the rows go by the cost centre's id: PMA (1) before
     // Dreherei (2), though its name sorts after it.
@@ -204,11 +208,12 @@ TEST_P(ListReports, StatisticsOfTwoHundredGauges) {
     int id = 1;
     for (const Group g : {Group{3, 10}, Group{1, 150}, Group{2, 20}, Group{4, 15}, Group{5, 5}})
         for (int i = 0; i < g.count; ++i, ++id)
-            ASSERT_TRUE(conn->execute(u("insert into artikel (artikel_id, ident_nr, status_id) values (?,?,?)"),
-                                      {id, QStringLiteral("S-%1").arg(id), g.state}));
+            ASSERT_TRUE(
+                conn->execute(u("insert into artikel (artikel_id, ident_nr, status_id) values (?,?,?)"),
+                              {id, QStringLiteral("S-%1").arg(id), g.state}));
     ASSERT_TRUE(conn->commit());
     const Report de = run(3);
-    const QStringList values = {u("200"), u("10 (5.0%)"), QString(), u("190"), u("150 (78.9%)"),
+    const QStringList values = {u("200"),        u("10 (5.0%)"),  QString(),     u("190"), u("150 (78.9%)"),
                                 u("20 (13.3%)"), u("15 (10.0%)"), u("5 (3.3%)"), QString()};
     ASSERT_EQ(de.rows.size(), 9u);
     for (int i = 0; i < 9; ++i)
@@ -249,7 +254,8 @@ TEST_P(ListReports, CostsByCentreAndCurrency) {
            "(53, 53, 7, 1000, 'EUR', 0), (54, 53, 7, 300, 'CHF', 0), (55, 53, 7, -50, 'EUR', 0),"
            "(56, 54, 8, 99, '', 0), (57, 55, 9, 100, 'EUR', 0), (58, 56, 10, 200, 'EUR', 0),"
            "(59, 57, 4, 400, 'EUR', 0), (60, 58, 2, 5000, 'EUR', 0)"));
-    QString ts = u("select vorgangart_id, benennung1 from vorgangart where vorgangart_id in (3, 9) order by 1");
+    QString ts =
+        u("select vorgangart_id, benennung1 from vorgangart where vorgangart_id in (3, 9) order by 1");
     trvdb::Cursor kinds = App.SQLSELEKT(ts, App.netdb);
     ASSERT_FALSE(kinds.eof());
     const QString repair = kinds.text(2);
@@ -260,10 +266,10 @@ TEST_P(ListReports, CostsByCentreAndCurrency) {
     // without costs reads .00; costs of transactions that are gone still count.
     const Report five = run(5);
     std::vector<QStringList> expected = {
-        {u("Dreherei"), u("69.75 EUR")}, {u("O'Neil"), u(".99 EUR")}, {u("PMA"), u(".00 EUR")},
-        {u("Prüf1"), u("3.00 CHF")},     {u("Prüf1"), u("9.50 EUR")},
-        {u("Qualitätssicherung"), u(".00 EUR")}, {u("Zwilling"), u("1.00 EUR")},
-        {u("Zwilling"), u("2.00 EUR")},
+        {u("Dreherei"), u("69.75 EUR")}, {u("O'Neil"), u(".99 EUR")},
+        {u("PMA"), u(".00 EUR")},        {u("Prüf1"), u("3.00 CHF")},
+        {u("Prüf1"), u("9.50 EUR")},     {u("Qualitätssicherung"), u(".00 EUR")},
+        {u("Zwilling"), u("1.00 EUR")},  {u("Zwilling"), u("2.00 EUR")},
     };
     // (The two centres named alike come in either order.)
     std::vector<QStringList> got = five.rows;
@@ -278,7 +284,7 @@ TEST_P(ListReports, CostsByCentreAndCurrency) {
     EXPECT_EQ(six.rows[3], (QStringList{QString(), QString(), u("Gesamtsumme:"), u("19.75 EUR")}));
     std::set<QStringList> entries = {six.rows[0], six.rows[1]};
     EXPECT_EQ(entries, (std::set<QStringList>{{u("2024-03-01"), check, u("A-100"), u("12.50")},
-                                               {u("2024-03-02"), repair, u("A-101"), u("7.25")}}));
+                                              {u("2024-03-02"), repair, u("A-101"), u("7.25")}}));
 
     // One total per currency; a credit keeps its sign.
     const Report prueft = run(6, {}, {}, {}, u("Prüf1"));

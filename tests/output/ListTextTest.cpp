@@ -1,5 +1,5 @@
-#include "core/FileTypes.h"
 #include "output/ops/ListText.h"
+#include "core/FileTypes.h"
 #include "output/ops/NumberPattern.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,9 @@ TEST(NumberPattern, RoundsAndDropsALeadingZero) {
         const char* text;
     };
     const Case cases[] = {
-        {0.67, 1, ".7"},       {0.0, 1, ".0"},      {0.0, 2, ".00"},       {0.5, 2, ".50"},
-        {19.75, 2, "19.75"},   {150.0, 1, "150.0"}, {13.333, 1, "13.3"},   {78.94, 1, "78.9"},
-        {-0.5, 2, "-.50"},     {-12.5, 2, "-12.50"}, {-0.004, 2, ".00"},
-        {1e7 / 3, 2, "3333333.33"},
+        {0.67, 1, ".7"},     {0.0, 1, ".0"},       {0.0, 2, ".00"},     {0.5, 2, ".50"},
+        {19.75, 2, "19.75"}, {150.0, 1, "150.0"},  {13.333, 1, "13.3"}, {78.94, 1, "78.9"},
+        {-0.5, 2, "-.50"},   {-12.5, 2, "-12.50"}, {-0.004, 2, ".00"},  {1e7 / 3, 2, "3333333.33"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(numberPattern(c.value, c.decimals), u(c.text)) << c.value << " " << c.decimals;
@@ -54,10 +53,10 @@ TEST(ListToText, EveryPositionPadsShortValuesAndCutsLongOnes) {
         const char* piece;
     };
     const Case cases[] = {
-        {1, "1234567890", "1234567890    "},      // at the limit: four blanks
-        {1, "12345678901", "12345678901   "},     // one over: three blanks, the padded width
+        {1, "1234567890", "1234567890    "},           // at the limit: four blanks
+        {1, "12345678901", "12345678901   "},          // one over: three blanks, the padded width
         {1, "123456789012345678", "1234567890123   "}, // far over: the cut length
-        {2, "Prüfung", "Prüfung             "},   // "ü" counts one
+        {2, "Prüfung", "Prüfung             "},        // "ü" counts one
         {2, "12345678901234567", "12345678901234567   "},
         {3, "K-12", "K-12      "},
         {3, "1234567", "1234567   "},
@@ -68,7 +67,7 @@ TEST(ListToText, EveryPositionPadsShortValuesAndCutsLongOnes) {
         {5, "", "            "},
         {5, "12345678", "12345678    "},
         {5, "123456789", "123456789   "},
-        {5, "2026-04-09", "2026-04-09   "},        // a date stays whole
+        {5, "2026-04-09", "2026-04-09   "}, // a date stays whole
         {5, "2026-04-09 08:00", "2026-04-09   "},
     };
     for (const Case& c : cases) {
@@ -134,10 +133,8 @@ TEST(FileTypes, FiveTypesInTheirOrderAndWhatTheyMatch) {
         const char* creator;
     };
     const Row rows[] = {
-        {"text", "", "TEXT", "R*ch"},
-        {"any", "*.*", "????", "????"},
-        {"LList", ".ll", "????", "????"},
-        {"application/pdf", ".pdf", "PDF ", "CARO"},
+        {"text", "", "TEXT", "R*ch"},         {"any", "*.*", "????", "????"},
+        {"LList", ".ll", "????", "????"},     {"application/pdf", ".pdf", "PDF ", "CARO"},
         {"excel", ".xl;.xls", "XLS", "XCEL"},
     };
     const auto all = FileTypes::all();
@@ -153,9 +150,9 @@ TEST(FileTypes, FiveTypesInTheirOrderAndWhatTheyMatch) {
         const FileType* type;
     };
     const Match matches[] = {
-        {"list.xls", &FileTypes::pExcel},  {"LIST.XL", &FileTypes::pExcel},
-        {"KS-1.ll", &FileTypes::pLList},   {"KS 1.PDF", &FileTypes::pApplicationPdf},
-        {"notes.txt", nullptr},            {"pdf", nullptr},
+        {"list.xls", &FileTypes::pExcel}, {"LIST.XL", &FileTypes::pExcel},
+        {"KS-1.ll", &FileTypes::pLList},  {"KS 1.PDF", &FileTypes::pApplicationPdf},
+        {"notes.txt", nullptr},           {"pdf", nullptr},
         {"list.xlsx", nullptr},
     };
     for (const Match& m : matches)

@@ -46,8 +46,8 @@ std::vector<std::vector<Word>> wordsOf(const QString& pdf) {
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<std::vector<Word>> pages;
-    static const QRegularExpression wordRe(
-        u("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression wordRe(u("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" "
+                                             "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (const QString& page : html.split(u("<page ")).mid(1)) {
         std::vector<Word> words;
         for (auto m = wordRe.globalMatch(page); m.hasNext();) {
@@ -77,8 +77,8 @@ class ListWindow : public testenv::AppDatabaseTest {
         App.pref_emailsmtpserverport = 2525;
         Listenausgabe::clock = [] { return QDate(2024, 3, 5); };
         Listenausgabe::openEmail = [this] {
-            mails.push_back({App.emailanhangundpath, App.listenselectedpopupitem,
-                             readAll(App.emailanhangundpath)});
+            mails.push_back(
+                {App.emailanhangundpath, App.listenselectedpopupitem, readAll(App.emailanhangundpath)});
         };
     }
     void TearDown() override {
@@ -265,8 +265,8 @@ TEST_P(ListWindow, YearArrowsAndShowRefillTheList) {
         const char* after;
     };
     const Step steps[] = {
-        {"2026", w->ArrowUp, "2027"}, {"2026", w->ArrowDown, "2025"}, {"1", w->ArrowDown, "0"},
-        {"0", w->ArrowDown, "-1"},    {"9999", w->ArrowUp, "10000"},  {"abc", w->ArrowUp, "1"},
+        {"2026", w->ArrowUp, "2027"},   {"2026", w->ArrowDown, "2025"}, {"1", w->ArrowDown, "0"},
+        {"0", w->ArrowDown, "-1"},      {"9999", w->ArrowUp, "10000"},  {"abc", w->ArrowUp, "1"},
         {"2024.7", w->ArrowUp, "2025"},
     };
     for (const Step& s : steps) {
@@ -302,8 +302,9 @@ TEST_P(ListWindow, RefusedIndexAndFailedStatement) {
     App.sprachversion = 0;
     responder.shown.clear();
     EXPECT_EQ(ListToText(-1), QString());
-    EXPECT_EQ(messages(),
-              QStringList{u("Fehler|Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler")});
+    EXPECT_EQ(
+        messages(),
+        QStringList{u("Fehler|Ein Ausnahmefehler ist aufgetreten. Bitte kontaktieren Sie den Entwickler")});
 
     responder.shown.clear();
     exec(u("drop table hersteller"));
@@ -548,7 +549,8 @@ TEST_P(ListWindowFill, GaugeListsShowTheReportsRowsInItsOrder) {
         o.netdb = App.netdb;
         o.due = c.due;
         o.viewinuseoption = App.pref_viewinuseoption;
-        const listreports::Report r = listreports::PrintListe(u(c.year), u(c.month), u(c.day), u(c.centre), c.index, o);
+        const listreports::Report r =
+            listreports::PrintListe(u(c.year), u(c.month), u(c.day), u(c.centre), c.index, o);
         ASSERT_FALSE(r.failed) << c.index;
         if (c.due == 1) {
             EXPECT_GT(r.rows.size(), 4096u);

@@ -196,8 +196,9 @@ TEST_F(CredentialStore, ThePasswordIsUnavailableOnlyWhenAServerNeedsItFromAnUnre
 }
 
 TEST_F(CredentialStore, SavingWithoutAStoreSaysThePasswordWillBeAskedFor) {
-    const QString german = QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des Systems "
-                                             "abgelegt werden. Es wird bei jedem Start abgefragt.");
+    const QString german =
+        QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des Systems "
+                          "abgelegt werden. Es wird bei jedem Start abgefragt.");
     const QString english = "The database password could not be kept in the system's password store. It will "
                             "be asked for at each start.";
     StoreUnreachable off;

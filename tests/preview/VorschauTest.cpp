@@ -2,9 +2,9 @@
 // the main window.
 #include "PreviewFixture.h"
 
-#include "controls/TextView.h"
 #include "controls/PopupMenu.h"
 #include "controls/Screenshots.h"
+#include "controls/TextView.h"
 #include "core/Log.h"
 #include "mainwindow/GaugeListWindowTest.h"
 #include "mainwindow/Menu.h"
@@ -134,7 +134,8 @@ TEST_P(PreviewWindow, OpensWithTheListAndTheCommandOnlyBringsItForward) {
     EXPECT_TRUE(v->EditField1->isReadOnly());
     // Monospaced as the user sees it: the columns line up.
     const QFontMetricsF shownFont(v->EditField1->font());
-    EXPECT_EQ(shownFont.horizontalAdvance(QStringLiteral("iiii")), shownFont.horizontalAdvance(QStringLiteral("WWWW")))
+    EXPECT_EQ(shownFont.horizontalAdvance(QStringLiteral("iiii")),
+              shownFont.horizontalAdvance(QStringLiteral("WWWW")))
         << QFontInfo(v->EditField1->font()).family().toStdString();
     const QStringList lines = v->EditField1->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 8); // four head lines, three rows, the end
@@ -309,7 +310,9 @@ TEST_P(PreviewWindow, TheSelectionHidesWhileTheFocusIsElsewhere) {
     QApplication::setActiveWindow(v);
     v->EditField1->setCaret({0, 0});
     v->EditField1->setCaret({0, 7}, true);
-    const auto highlight = [&] { return v->EditField1->palette().color(QPalette::Active, QPalette::Highlight); };
+    const auto highlight = [&] {
+        return v->EditField1->palette().color(QPalette::Active, QPalette::Highlight);
+    };
     const QColor base = v->EditField1->palette().color(QPalette::Base);
 
     v->EditField1->setFocus();
@@ -484,7 +487,8 @@ TEST_P(PreviewWindow, NoBlankSheetAfterTheReport) {
     QList<int> lengths{49, 50, 51, 52, perPage - 1, perPage, perPage + 1, 2 * perPage};
     for (const int n : lengths) {
         for (const char* end : {"", " \n", "\n\n"}) {
-            SCOPED_TRACE(QStringLiteral("%1 lines, then '%2'").arg(n).arg(QString::fromLatin1(end)).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 lines, then '%2'").arg(n).arg(QString::fromLatin1(end)).toStdString());
             v->EditField1->setText(lines(n, QString::fromLatin1(end)));
             printer.file = dir.filePath(QStringLiteral("lines.pdf"));
             QFile::remove(printer.file);
@@ -547,8 +551,9 @@ TEST_P(PreviewWindow, TheReportTakesTheNamesNotTheScreensMarks) {
 // has it.
 TEST_P(PreviewWindow, ALongListIsWholeAtOnce) {
     for (int i = 0; i < 1500; ++i)
-        w->ListeListBox1->addRow({QString::number(1000 + i), QStringLiteral("L-%1").arg(i), QStringLiteral("Lehrring"),
-                                  QStringLiteral("PMA"), u("Größ AG"), QString()});
+        w->ListeListBox1->addRow({QString::number(1000 + i), QStringLiteral("L-%1").arg(i),
+                                  QStringLiteral("Lehrring"), QStringLiteral("PMA"), u("Größ AG"),
+                                  QString()});
     // Line breaks in cells split their row's line; one past the cut does not.
     w->ListeListBox1->setCell(700, 1, QStringLiteral("L-\n700"));
     w->ListeListBox1->setCell(700, 3, QStringLiteral("P\r\nM\rA"));

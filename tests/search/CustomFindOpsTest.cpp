@@ -31,14 +31,14 @@ TEST_P(CustomFindOps, AddListNameAndRemoveByInstallation) {
     const auto rows = DCFCustomFindRows();
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 2);
-    EXPECT_EQ(rows->at(1), (QStringList{u("Größe 100%"), "1000", "00", "", "00", "", "00", "", "00", "", "1",
-                                        "11", "2"}));
+    EXPECT_EQ(rows->at(1),
+              (QStringList{u("Größe 100%"), "1000", "00", "", "00", "", "00", "", "00", "", "1", "11", "2"}));
     EXPECT_EQ(DCFCustomFindNames(), (QStringList{u("Prüf'set"), u("Größe 100%")}));
     EXPECT_EQ(DCFCountCustomFindItems(), 2);
     // Another installation's set of the same id stays.
     EXPECT_TRUE(customfind::remove(5));
-    EXPECT_EQ(conn->query(QStringLiteral("select count(*) from customfind where stationkey = 'S2'")).integer(1),
-              2);
+    EXPECT_EQ(
+        conn->query(QStringLiteral("select count(*) from customfind where stationkey = 'S2'")).integer(1), 2);
     EXPECT_TRUE(customfind::remove(10));
     EXPECT_EQ(DCFCustomFindNames(), QStringList{u("Größe 100%")});
     EXPECT_TRUE(shownTexts().isEmpty());

@@ -110,11 +110,13 @@ TEST_P(MetaSearchAll, ASaveMadeDuringThePassIsNotUndone) {
 TEST_P(MetaSearchAll, LookUpIndexesOnNewAndOlderDatabases) {
     const bool sqlite = kind == 0;
     const auto indexes = [&] {
-        return sqlite ? column(QStringLiteral("select name from sqlite_master where type = 'index'"
-                                              " and name in ('idx_metasearch_artikel', 'idx_vorgang_artikel') order by name"))
-                      : column(QStringLiteral("select distinct index_name from information_schema.statistics"
-                                              " where table_schema = database() and index_name in"
-                                              " ('idx_metasearch_artikel', 'idx_vorgang_artikel') order by index_name"));
+        return sqlite ? column(QStringLiteral(
+                            "select name from sqlite_master where type = 'index'"
+                            " and name in ('idx_metasearch_artikel', 'idx_vorgang_artikel') order by name"))
+                      : column(QStringLiteral(
+                            "select distinct index_name from information_schema.statistics"
+                            " where table_schema = database() and index_name in"
+                            " ('idx_metasearch_artikel', 'idx_vorgang_artikel') order by index_name"));
     };
     const QStringList expected{"idx_metasearch_artikel", "idx_vorgang_artikel"};
     EXPECT_EQ(indexes(), expected);

@@ -70,16 +70,17 @@ TEST_P(MetaSearchAll, ARefusedRowTakesItsWholeGroupBack) {
     exec(QStringLiteral("update artikel set benennung1 = ? where artikel_id in (1, 2, 3)"), {u("Neu")});
     // Gauge 3 (PM-ÄÖ) comes last in the pass's order.
     if (db->backend->isServer())
-        exec(QStringLiteral("create trigger refuse3 before insert on metasearch for each row begin"
-                            " if new.artikel_id = 3 then signal sqlstate '45000' set message_text = 'refused';"
-                            " end if; end"));
+        exec(
+            QStringLiteral("create trigger refuse3 before insert on metasearch for each row begin"
+                           " if new.artikel_id = 3 then signal sqlstate '45000' set message_text = 'refused';"
+                           " end if; end"));
     else
         exec(QStringLiteral("create trigger refuse3 before insert on metasearch when new.artikel_id = 3"
                             " begin select raise(abort, 'refused'); end"));
     bool committed = false;
     QTimer::singleShot(0, [&] {
-        committed = core().SQLEXE(core().netdb,
-                                  QStringLiteral("update artikel set intervall = intervall where artikel_id = 2"), 1);
+        committed = core().SQLEXE(
+            core().netdb, QStringLiteral("update artikel set intervall = intervall where artikel_id = 2"), 1);
     });
     QThread::msleep(6);
     CreateMetasearchData();

@@ -126,7 +126,8 @@ TEST(EndSignalsHandler, CancelsTheModalWindowThenEndsOnce) {
     controls::endOnSignals([&] { ++stops; },
                            [&] {
                                ++ends;
-                               EXPECT_FALSE(d.isVisible()) << "the end ran while the modal window was still open";
+                               EXPECT_FALSE(d.isVisible())
+                                   << "the end ran while the modal window was still open";
                            });
     QTimer::singleShot(50, [] { std::raise(SIGTERM); });
     EXPECT_EQ(d.exec(), QDialog::Rejected);

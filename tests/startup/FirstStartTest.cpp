@@ -1,21 +1,21 @@
 #include "startup/FirstStart.h"
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
-#include "core/Backup.h"
-#include "startup/Connect.h"
-#include "startup/StartRoad.h"
-#include "core/Paths.h"
-#include "core/Schema.h"
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
+#include "core/Backup.h"
+#include "core/Paths.h"
+#include "core/Schema.h"
 #include "mainwindow/Menu.h"
 #include "prefs/PreferencesIO.h"
+#include "startup/Connect.h"
+#include "startup/StartRoad.h"
 #include "support/TestEnv.h"
 
-#include <QDir>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>

@@ -2,8 +2,8 @@
 // by the step-list loaders.
 #include "TransactionTestSupport.h"
 
-#include "transactions/ops/CheckRecords.h"
 #include "transactions/StepLists.h"
+#include "transactions/ops/CheckRecords.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard13.h"

@@ -113,7 +113,8 @@ TEST_P(CheckWizardWindow, TheActionChoiceOffersWhatTheGaugesStateAllows) {
     w->StaticText17->setText(QStringLiteral("PM-001"));
     w->indextext->setText(QStringLiteral("1"));
     for (const Case& tc : cases) {
-        SCOPED_TRACE(testing::Message() << tc.state << tc.noInterval << tc.intern << tc.catalogue << tc.calibrated);
+        SCOPED_TRACE(testing::Message()
+                     << tc.state << tc.noInterval << tc.intern << tc.catalogue << tc.calibrated);
         App.statuspm = tc.state;
         App.keinintervall = tc.noInterval;
         App.testintern = tc.intern;
@@ -300,7 +301,7 @@ TEST_P(CheckWizardWindow, SavingAValueRatesItWithTheValueThatIsRecorded) {
         const char* typed;
         int language;
         const char* col5; // "" when refused
-        const char* raw, *result, *code;
+        const char *raw, *result, *code;
         bool italic;
     } cases[] = {
         {"12,501", 0, "12.50100", "1250100", "i.O.", "0", false},
@@ -320,16 +321,19 @@ TEST_P(CheckWizardWindow, SavingAValueRatesItWithTheValueThatIsRecorded) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.typed);
         App.sprachversion = tc.language;
-        const QStringList before = {list->cell(1, 5), list->cell(1, 13), list->cell(1, 18), list->cell(1, 22)};
+        const QStringList before = {list->cell(1, 5), list->cell(1, 13), list->cell(1, 18),
+                                    list->cell(1, 22)};
         responder.shown.clear();
         save(s, 1, QString::fromLatin1(tc.typed), QStringLiteral("R"));
         EXPECT_EQ(list->listIndex(), 1);
         if (!*tc.col5) {
             EXPECT_EQ(shownOf(controls::DialogKind::Stop),
-                      QStringList{tc.language ? QStringLiteral("Input Error|Please enter numercal data only")
-                                              : QStringLiteral("Eingabefehler|Bitte geben Sie nur Zahlenwerte ein")});
-            EXPECT_EQ((QStringList{list->cell(1, 5), list->cell(1, 13), list->cell(1, 18), list->cell(1, 22)}),
-                      before);
+                      QStringList{tc.language
+                                      ? QStringLiteral("Input Error|Please enter numercal data only")
+                                      : QStringLiteral("Eingabefehler|Bitte geben Sie nur Zahlenwerte ein")});
+            EXPECT_EQ(
+                (QStringList{list->cell(1, 5), list->cell(1, 13), list->cell(1, 18), list->cell(1, 22)}),
+                before);
             continue;
         }
         EXPECT_TRUE(responder.shown.empty());
@@ -340,9 +344,10 @@ TEST_P(CheckWizardWindow, SavingAValueRatesItWithTheValueThatIsRecorded) {
         EXPECT_EQ(list->cell(1, 11), "R");
         EXPECT_EQ(list->cellItalic(1, 5), tc.italic);
         // The step points follow the rating of the very value in column 22.
-        const int value = DoRatingValue(QString::fromLatin1(tc.raw).toInt(), 1250000, 5000, -5000, 3, 0, 1, 0);
-        EXPECT_EQ(list->cell(1, 13), value == 101 ? QStringLiteral("11")
-                                                  : QString::number(std::clamp(value, 0, 100) / 10.0));
+        const int value =
+            DoRatingValue(QString::fromLatin1(tc.raw).toInt(), 1250000, 5000, -5000, 3, 0, 1, 0);
+        EXPECT_EQ(list->cell(1, 13),
+                  value == 101 ? QStringLiteral("11") : QString::number(std::clamp(value, 0, 100) / 10.0));
         // The group shows the row again, the value in its list form.
         EXPECT_EQ(s->EditField4->text(), QLatin1String(tc.col5));
         EXPECT_EQ(s->ist, QLatin1String(tc.col5));
@@ -390,10 +395,10 @@ TEST_P(CheckWizardWindow, TheScoreCountsBothListsWithOneRoundingRule) {
         int bewertung, rating;
     } cases[] = {
         {{"2"}, {"0", "11"}, 20, 61},
-        {{"7.3", "7.3"}, {}, 8, 36},     // 3.7 -> 4, 4 + 3.7 = 7.7 -> 8
+        {{"7.3", "7.3"}, {}, 8, 36},                                 // 3.7 -> 4, 4 + 3.7 = 7.7 -> 8
         {{"11", "11", "11", "11", "11", "11", "11"}, {"0"}, 11, 13}, // 12.5 %
         {{}, {"0", "0", "11"}, 22, 67},
-        {{"10.5"}, {}, 1, 9},           // 0.5 -> 1
+        {{"10.5"}, {}, 1, 9}, // 0.5 -> 1
     };
     for (const Case& tc : cases) {
         s->TestIntListBox1->deleteAllRows();
@@ -442,11 +447,12 @@ TEST_P(CheckWizardWindow, CostsSwitchAndModesOnlyEnableAndNeverClear) {
     ASSERT_NE(s, nullptr);
     auto state = [s] {
         QString out;
-        for (QWidget* c : std::initializer_list<QWidget*>{s->RBgesamtkosten, s->RBeinzelkosten, s->EditBetrag,
-                                                          s->PopupKST, s->EditBetrag1, s->EditBetrag2,
-                                                          s->PopupKST1, s->PopupKST2})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{s->RBgesamtkosten, s->RBeinzelkosten, s->EditBetrag, s->PopupKST,
+                                             s->EditBetrag1, s->EditBetrag2, s->PopupKST1, s->PopupKST2})
             out += c->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return out + (s->RBgesamtkosten->isChecked() ? "G" : "") + (s->RBeinzelkosten->isChecked() ? "E" : "");
+        return out + (s->RBgesamtkosten->isChecked() ? "G" : "") +
+               (s->RBeinzelkosten->isChecked() ? "E" : "");
     };
     EXPECT_EQ(state(), "00000000");
     s->CheckBox1->setValue(true);
@@ -635,7 +641,8 @@ TEST_P(CheckWizardWindow, TheStepsShowWhatTheUserEnteredAndTheRatingDrawn) {
     wizzard1* first = wizzard1::current();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->StaticToolId->text(), "PM-001");
-    EXPECT_EQ(first->StaticText1->text(), u("Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus."));
+    EXPECT_EQ(first->StaticText1->text(),
+              u("Bitte wählen Sie eine Aktion für das ausgewählte Prüfmittel aus."));
     EXPECT_FALSE(first->ButtonWeiter->isEnabled());
     ctltest::saveShot(first->grab(), QStringLiteral("wizzard1-external.png"));
     first->RadioTest->click();
@@ -671,7 +678,8 @@ TEST_P(CheckWizardWindow, TheStepsShowWhatTheUserEnteredAndTheRatingDrawn) {
     EXPECT_GE(longest, 3);
     // The rating label shows the whole rating of both lists.
     EXPECT_EQ(s->StaticText20->text(), QStringLiteral("Bewertung: %1 %").arg(s->rating));
-    EXPECT_LE(s->StaticText20->fontMetrics().horizontalAdvance(s->StaticText20->text()), s->StaticText20->width());
+    EXPECT_LE(s->StaticText20->fontMetrics().horizontalAdvance(s->StaticText20->text()),
+              s->StaticText20->width());
     ctltest::saveShot(s->grab(), QStringLiteral("wizzard12-0.png"));
 
     // Attributive: the ticked step; results and costs: what was typed.
@@ -730,8 +738,9 @@ TEST_P(CheckWizardDb, OkRecordsTheCheckForTheStepsGaugeAndConfirms) {
 
     EXPECT_EQ(wizzard12::current(), nullptr);
     EXPECT_EQ(shownOf(controls::DialogKind::Note), QStringList{u("Prüfung|Prüfung erfolgreich durchgefürt")});
-    EXPECT_EQ(vorgang(6, "vorgangdatum, vorgangart_id, pruefer_id, befund_id, artikel_id, rating, kalib_schein"),
-              QStringLiteral("2024-05-06|9|1|1|1|%1|KS-9.pdf").arg(rating));
+    EXPECT_EQ(
+        vorgang(6, "vorgangdatum, vorgangart_id, pruefer_id, befund_id, artikel_id, rating, kalib_schein"),
+        QStringLiteral("2024-05-06|9|1|1|1|%1|KS-9.pdf").arg(rating));
     EXPECT_TRUE(vorgang(6, "notes").endsWith(remark));
     // The step's gauge, external and reset; the next date from its own 12 months.
     EXPECT_EQ(gauge(1, "status_id, vorgang_id, kalib_schein"), "1|6|KS-9.pdf");
@@ -778,7 +787,8 @@ TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {
     EXPECT_EQ(press(), u("Prüfung|Bitte geben Sie einen gültigen Betrag ein."));
     s->EditBetrag->setText(QStringLiteral("7"));
     // A certificate that cannot be copied: a file of that name has come into the folder.
-    const QString file = QDir(testenv::freshDir(QStringLiteral("kssrc2"))).filePath(QStringLiteral("KS-x.pdf"));
+    const QString file =
+        QDir(testenv::freshDir(QStringLiteral("kssrc2"))).filePath(QStringLiteral("KS-x.pdf"));
     QFile(file).open(QIODevice::WriteOnly);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
@@ -790,7 +800,8 @@ TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {
     // A recording that fails keeps the window and says so.
     QFile::remove(QDir(App.pref_kspath).filePath(QStringLiteral("KS-x.pdf")));
     refuseTransactionRows();
-    EXPECT_EQ(press(), u("Prüfung|Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten."));
+    EXPECT_EQ(press(),
+              u("Prüfung|Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten."));
     EXPECT_EQ(wizzard12::current(), s);
     EXPECT_TRUE(shownOf(controls::DialogKind::Note).isEmpty());
     EXPECT_EQ(s->TestIntListBox1->cell(1, 22), "1250000");

@@ -1,9 +1,9 @@
 // The undo journal of the transactions and its list.
 #include "TransactionTestSupport.h"
 
-#include "transactions/ops/Everyday.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
+#include "transactions/ops/Everyday.h"
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;

@@ -3,8 +3,8 @@
 #include "TransactionTestSupport.h"
 
 #include "search/ops/MetaSearch.h"
-#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
+#include "transactions/ops/Everyday.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -1,16 +1,16 @@
 // The History and Expenses lists of a gauge and the History, Standard-values
 // and Expenses tabs that read them, on every back-end.
-#include "TransactionTestSupport.h"
 #include "../controls/Screenshots.h"
+#include "TransactionTestSupport.h"
 
-#include "mainwindow/SelectedGauge.h"
-#include "mainwindow/StandardValues.h"
-#include "measurement/GraphCanvas.h"
+#include "controls/Job.h"
+#include "controls/JobTestHelper.h"
 #include "gauges/ops/Vorgabewerte.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/HistoryLists.h"
-#include "controls/Job.h"
-#include "controls/JobTestHelper.h"
+#include "mainwindow/SelectedGauge.h"
+#include "mainwindow/StandardValues.h"
+#include "measurement/GraphCanvas.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "../controls/Screenshots.h"
 
 #include "controls/Pictures.h"
-#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/ops/Everyday.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/MasterDataFills.h"
-#include "transactions/ops/Everyday.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/wizzard14.h"
 
 using gtest_transactions::TransactionDb;

@@ -1,5 +1,5 @@
-#include "TransactionTestSupport.h"
 #include "../controls/Screenshots.h"
+#include "TransactionTestSupport.h"
 
 #include "transactions/Archiv.h"
 #include "transactions/DialogVonExtern.h"
@@ -101,7 +101,8 @@ TEST_P(ExternWindows, AListLoadedAgainDuringItsLoadHoldsEachRowOnce) {
     // The journal holds one row per gauge.
     QStringList values;
     for (int id = 1; id <= 3; ++id)
-        values << QStringLiteral("(%1, %1, 'st_1', %1, 8, 1, %1, 5, 2, '2025-01-01', 'KS.pdf', '3', 2, %2, 4)")
+        values << QStringLiteral(
+                      "(%1, %1, 'st_1', %1, 8, 1, %1, 5, 2, '2025-01-01', 'KS.pdf', '3', 2, %2, 4)")
                       .arg(id)
                       .arg(id % 7);
     exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey, alt_vorgang_id,"

@@ -8,12 +8,12 @@
 #include "../controls/Screenshots.h"
 
 #include <QApplication>
-#include <array>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <array>
 
 namespace gtest_transactions {
 namespace {
@@ -128,7 +128,7 @@ TEST_P(LogBook, RangeLoadsListTheKindsAndDaysChosen) {
 // directions its headings were left in; the list's own sort keeps that order.
 TEST_P(LogBook, OrderFollowsTheHeadingsPressed) {
     exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, notes)"
-                         " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
+                        " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
     WindowLog* log = openLog();
     log->show();
     QApplication::processEvents();
@@ -159,7 +159,7 @@ TEST_P(LogBook, OrderFollowsTheHeadingsPressed) {
 // alike are told apart.
 TEST_P(LogBook, PlainIdentsOrderWithoutRegardToCase) {
     exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, notes)"
-                         " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
+                        " values (1009, '2024-05-07', 9, 1, ''), (120, '2024-05-07', 3, 1, '')"));
     const std::array<const char*, 3> identSets[] = {{"pm-a", "PM-B", "PM-"},
                                                     {"pm-a-0123456789-x", "PM-A-0123456789-Y", "PM-A"}};
     WindowLog* log = openLog();

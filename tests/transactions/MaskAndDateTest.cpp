@@ -1,7 +1,7 @@
 // The number masks of the lists and the next calibration date.
-#include "transactions/ops/CalcNextCal.h"
 #include "measurement/ops/NumberMask.h"
 #include "measurement/ops/NumberText.h"
+#include "transactions/ops/CalcNextCal.h"
 
 #include "app/Application.h"
 #include "controls/TestResponder.h"
@@ -40,12 +40,16 @@ TEST(NumberMask, EveryMaskShowsAndReadsBackTheStoredValue) {
         double value;
         const char *mask, *shown;
     } zeros[] = {
-        {-0.000004, "-#.00000", ".00000"}, {-0.000004, "-#####.00000", ".00000"},
-        {0.000004, "+#####.00000", ".00000"}, {-0.004, "#.00", ".00"},
-        {-0.04, "#.0", ".0"},                 {-0.4, "#", "0"},
+        {-0.000004, "-#.00000", ".00000"},
+        {-0.000004, "-#####.00000", ".00000"},
+        {0.000004, "+#####.00000", ".00000"},
+        {-0.004, "#.00", ".00"},
+        {-0.04, "#.0", ".0"},
+        {-0.4, "#", "0"},
         {-0.000006, "-#.00000", "-.00001"},
     };
-    for (const auto& z : zeros) EXPECT_EQ(FormatMask(z.value, z.mask), z.shown) << z.value << " in " << z.mask;
+    for (const auto& z : zeros)
+        EXPECT_EQ(FormatMask(z.value, z.mask), z.shown) << z.value << " in " << z.mask;
     EXPECT_EQ(StoredInMask("-0.4", "-#.00000"), ".00000");
     // Empty and non-numeric stored texts show as zero.
     EXPECT_EQ(StoredInMask("", "-#####.00000"), ".00000");

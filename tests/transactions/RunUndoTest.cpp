@@ -2,24 +2,24 @@
 // written by the transactions themselves.
 #include "TransactionTestSupport.h"
 
-#include "transactions/MasterDataFills.h"
 #include "search/ops/MetaSearch.h"
-#include "transactions/ops/CheckRecords.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/MasterDataFills.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"
-#include "transactions/DialogKSTWechsel.h"
-#include "transactions/ops/Everyday.h"
-#include "transactions/ops/RunUndo.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/ops/CheckRecords.h"
+#include "transactions/ops/Everyday.h"
+#include "transactions/ops/RunUndo.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard13.h"
 #include "transactions/wizzard14.h"
 
 #include <QTest>
-#include <functional>
 #include <QTreeView>
+#include <functional>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -178,7 +178,8 @@ TEST_P(RunUndo, ALaterTransactionOrAVanishedRowIsRefusedAndChangesNothing) {
     responder.shown.clear();
     App.sprachversion = 1;
     EXPECT_FALSE(RunUndoVorgang(undoId));
-    EXPECT_EQ(shownTexts(), QStringList{"The gage PM-001 has been changed meanwhile; the transaction was not undone."});
+    EXPECT_EQ(shownTexts(),
+              QStringList{"The gage PM-001 has been changed meanwhile; the transaction was not undone."});
 
     // The row went in the meantime (undone at another desk).
     exec(QStringLiteral("delete from vorgangundo"));
@@ -227,8 +228,15 @@ TEST_P(RunUndo, LockAndUnlockUndoneInTheWindowKeepTheGaugesScore) {
         const char* name;
         int state;
         std::function<OneStepDialog*()> open;
-    } cases[] = {{"lock", 1, [] { showDialogSperren(); return DialogSperren::get(); }},
-                 {"unlock", 2, [] { showDialogEntsperren(); return DialogEntsperren::get(); }}};
+    } cases[] = {{"lock", 1,
+                  [] {
+                      showDialogSperren();
+                      return DialogSperren::get();
+                  }},
+                 {"unlock", 2, [] {
+                      showDialogEntsperren();
+                      return DialogEntsperren::get();
+                  }}};
     App.selecttype = 9;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

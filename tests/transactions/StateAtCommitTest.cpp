@@ -4,9 +4,9 @@
 #include "TransactionTestSupport.h"
 
 #include "mainwindow/Menu.h"
-#include "transactions/ops/CheckRecords.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/StepLists.h"
+#include "transactions/ops/CheckRecords.h"
 #include "transactions/wizzard14.h"
 
 #include <QApplication>

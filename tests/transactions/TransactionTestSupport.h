@@ -6,10 +6,10 @@
 
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/TransactionHandlers.h"
-#include "transactions/ops/Recorder.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard13.h"
@@ -46,9 +46,9 @@ class TransactionDb : public gtest_gauges::GaugeDb {
         for (QWidget* open :
              std::initializer_list<QWidget*>{WindowAusgabe::current(), WindowRuecknahme::current()})
             if (open) open->close();
-        for (QWidget* open : std::initializer_list<QWidget*>{DialogKSTWechsel::get(), wizzard11::get(),
-                                                             wizzard13::get(), wizzard14::get(),
-                                                             UndoVorgang::get()})
+        for (QWidget* open :
+             std::initializer_list<QWidget*>{DialogKSTWechsel::get(), wizzard11::get(), wizzard13::get(),
+                                             wizzard14::get(), UndoVorgang::get()})
             open->close();
         if (wizzard12* open = wizzard12::current()) open->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,10 +8,10 @@
 
 #include "mainwindow/GaugeList.h"
 #include "measurement/MeasuredValueLists.h"
-#include "measurement/ops/Rating.h"
 #include "measurement/WinMesswerte.h"
-#include "transactions/WizardDate.h"
+#include "measurement/ops/Rating.h"
 #include "transactions/OneStepDialogs.h"
+#include "transactions/WizardDate.h"
 #include "transactions/wizzard1.h"
 #include "transactions/wizzardSchrott.h"
 
@@ -57,7 +57,8 @@ class WizardEntry : public TransactionDb {
         return wizzard11::get();
     }
     // Selects a measured row, types the value and presses "Speichern".
-    static void measure(CheckWizard* s, QPushButton* speichern, QLineEdit* value, int row, const char* typed) {
+    static void measure(CheckWizard* s, QPushButton* speichern, QLineEdit* value, int row,
+                        const char* typed) {
         s->TestIntListBox1->setListIndex(row);
         value->clear();
         QTest::keyClicks(value, QString::fromLatin1(typed));
@@ -98,9 +99,10 @@ TEST_P(WizardEntry, AStepLeftUnmeasuredIsStoredShownAndRatedAsNotMeasured) {
     QTest::mouseClick(s->ButtonOK, Qt::LeftButton);
     ASSERT_EQ(shownTexts(), QStringList{u("Intervallprüfung erfolgreich durchgeführt")});
 
-    EXPECT_EQ(rows(QStringLiteral("select pruefpos_id, istwert, befund_id from vorgangpos where vorgang_id = 6"
-                                  " and mark is null order by pruefpos_id")),
-              (QStringList{"1|1250000|0", "4||"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select pruefpos_id, istwert, befund_id from vorgangpos where vorgang_id = 6"
+                            " and mark is null order by pruefpos_id")),
+        (QStringList{"1|1250000|0", "4||"}));
     EXPECT_EQ(vorgang(6, "rating"), "50");
     // Rated again from the stored rows, the check keeps its rating.
     startratingitem(1);
@@ -146,12 +148,13 @@ TEST_P(WizardEntryOnFile, OkWithNoStepMeasuredAsksFirstInBothLanguages) {
         ASSERT_EQ(responder.shown.size(), 1u);
         const controls::DialogRequest& asked = responder.shown[0];
         EXPECT_EQ(asked.kind, controls::DialogKind::Question);
-        EXPECT_EQ(asked.text, language == 0 ? u("Für keinen Prüfschritt wurde ein Istwert gespeichert. Soll die "
-                                                "Intervallprüfung ohne Messwerte gespeichert werden?")
-                                            : u("No actual value has been saved for any test step. Save the "
-                                                "interval calibration without measured values?"));
-        EXPECT_EQ(asked.buttons, language == 0 ? (QStringList{"Speichern", "Abbrechen"})
-                                               : (QStringList{"Save", "Cancel"}));
+        EXPECT_EQ(asked.text, language == 0
+                                  ? u("Für keinen Prüfschritt wurde ein Istwert gespeichert. Soll die "
+                                      "Intervallprüfung ohne Messwerte gespeichert werden?")
+                                  : u("No actual value has been saved for any test step. Save the "
+                                      "interval calibration without measured values?"));
+        EXPECT_EQ(asked.buttons,
+                  language == 0 ? (QStringList{"Speichern", "Abbrechen"}) : (QStringList{"Save", "Cancel"}));
         EXPECT_EQ(wizzard11::get(), s);
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(count("vorgang"), before);
@@ -162,8 +165,9 @@ TEST_P(WizardEntryOnFile, OkWithNoStepMeasuredAsksFirstInBothLanguages) {
         EXPECT_EQ(shownOf(controls::DialogKind::Note).size(), 1);
         EXPECT_FALSE(s->isVisible());
         const int n = before + 1;
-        EXPECT_EQ(rows(QStringLiteral("select istwert from vorgangpos where vorgang_id = ? and mark is null"), {n}),
-                  (QStringList{"", ""}));
+        EXPECT_EQ(
+            rows(QStringLiteral("select istwert from vorgangpos where vorgang_id = ? and mark is null"), {n}),
+            (QStringList{"", ""}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -294,10 +298,11 @@ TEST_P(WizardEntryOnFile, AnAmountWithoutItsCostCentreIsRefusedNeverBookedToNone
             App.sprachversion = language;
             responder.shown.clear();
             QTest::mouseClick(wz.ok(), Qt::LeftButton);
-            EXPECT_EQ(shownOf(controls::DialogKind::Stop),
-                      QStringList{language == 0
-                                      ? u("Kostenstelle|Bitte wählen Sie für jeden Betrag eine Kostenstelle aus.")
-                                      : u("Cost centre|Please choose a cost centre for every amount.")});
+            EXPECT_EQ(
+                shownOf(controls::DialogKind::Stop),
+                QStringList{language == 0
+                                ? u("Kostenstelle|Bitte wählen Sie für jeden Betrag eine Kostenstelle aus.")
+                                : u("Cost centre|Please choose a cost centre for every amount.")});
             EXPECT_EQ(count("vorgang"), n - 1);
             EXPECT_EQ(count("kosten"), costRows + 2 * (n - 6));
             EXPECT_TRUE(s->isVisible());
@@ -321,10 +326,11 @@ TEST_P(WizardEntryOnFile, AnAmountWithoutItsCostCentreIsRefusedNeverBookedToNone
         QTest::mouseClick(wz.ok(), Qt::LeftButton);
         EXPECT_TRUE(shownOf(controls::DialogKind::Stop).isEmpty()) << shownTexts().join(',').toStdString();
         QStringList booked;
-        for (const QString& r : rows(QStringLiteral("select k.betrag, s.benennung1 from kosten k, kostenstelle s"
-                                                    " where k.kostenstelle_id = s.kostenstelle_id"
-                                                    " and k.vorgang_id = ? order by k.kosten_id"),
-                                     {n}))
+        for (const QString& r :
+             rows(QStringLiteral("select k.betrag, s.benennung1 from kosten k, kostenstelle s"
+                                 " where k.kostenstelle_id = s.kostenstelle_id"
+                                 " and k.vorgang_id = ? order by k.kosten_id"),
+                  {n}))
             booked << QString::number(r.section(QLatin1Char('|'), 0, 0).toDouble()) + QLatin1Char('|') +
                           r.section(QLatin1Char('|'), 1);
         EXPECT_EQ(booked, (QStringList{u("700|Dreherei"), u("550|Lager Süd")}));

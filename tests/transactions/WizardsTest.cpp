@@ -22,8 +22,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using gtest_transactions::TransactionDb;
@@ -72,9 +72,10 @@ class Wizards : public TransactionDb {
     // The cost rows of a transaction: cost centre|amount in cents.
     QStringList costRows(int vorgangId) {
         QStringList got;
-        for (const QString& r : rows(QStringLiteral("select kostenstelle_id, betrag from kosten where vorgang_id = ?"
-                                                    " order by kosten_id"),
-                                     {vorgangId})) {
+        for (const QString& r :
+             rows(QStringLiteral("select kostenstelle_id, betrag from kosten where vorgang_id = ?"
+                                 " order by kosten_id"),
+                  {vorgangId})) {
             const QStringList c = r.split(QLatin1Char('|'));
             got << c[0] + QLatin1Char('|') + QString::number(c[1].toDouble());
         }
@@ -127,7 +128,7 @@ TEST_P(WizardsOnFile, IntervalCheckOpensForItsGaugeAndRatesRowByRow) {
         const char* name;
         int language, mu, evaluation, ratingtype;
         const char* typed;
-        const char* col5;   // nullptr: refused, the row unchanged
+        const char* col5; // nullptr: refused, the row unchanged
         const char* result;
         const char* zone;
         const char* grade; // nullptr: not checked
@@ -303,7 +304,8 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 3);
     EXPECT_EQ(one(QStringLiteral("select istwert from vorgangpos where vorgang_id = 6 and pruefpos_id = 1")),
               "1250000");
-    EXPECT_EQ(one(QStringLiteral("select mark from vorgangpos where vorgang_id = 6 and pruefpos_id = 3")), "X");
+    EXPECT_EQ(one(QStringLiteral("select mark from vorgangpos where vorgang_id = 6 and pruefpos_id = 3")),
+              "X");
     EXPECT_EQ(rows(QStringLiteral("select kostenstelle_id, waehrung from kosten where vorgang_id = 6")),
               QStringList{"2|EUR"});
     EXPECT_EQ(one(QStringLiteral("select betrag from kosten where vorgang_id = 6")).toDouble(), 950.0);
@@ -327,7 +329,8 @@ TEST_P(Wizards, IntervalCheckRefusesRowsDeletedMeanwhile) {
         const char* otherDesk;
         const char* refusal;
     } cases[] = {
-        {"Bähr", false, "delete from pruefer where pruefer_id = 4", "Den gewählten Prüfer gibt es nicht mehr"},
+        {"Bähr", false, "delete from pruefer where pruefer_id = 4",
+         "Den gewählten Prüfer gibt es nicht mehr"},
         {"Prüfer Weiß", true, "delete from kostenstelle where kostenstelle_id = 2",
          "Die gewählte Kostenstelle gibt es nicht mehr"},
     };
@@ -429,7 +432,9 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
     EXPECT_TRUE(w->EditFieldKalibschein->isReadOnly());
 
     // Drops: the field takes ".pdf" and ".ll", the repair's only ".pdf".
-    const auto urls = [](const char* name) { return QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8(name))}; };
+    const auto urls = [](const char* name) {
+        return QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8(name))};
+    };
     EXPECT_TRUE(w->EditFieldKalibschein->accepts(urls("/x/a.pdf")));
     EXPECT_TRUE(w->EditFieldKalibschein->accepts(urls("/x/a.LL")));
     EXPECT_FALSE(w->EditFieldKalibschein->accepts(urls("/x/a.txt")));
@@ -572,7 +577,8 @@ TEST_P(Wizards, ExtensionAndCostCentreChangeWorkOnTheirGauge) {
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->StaticToolId->text(), "PM-001");
     EXPECT_EQ(w->PopupMenuExtendInterval->listCount(), 12);
-    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(w->grab(), QStringLiteral("wizzard14.png"));
+    if (GetParam() == trvdb::BackendKind::SqliteFile)
+        ctltest::saveShot(w->grab(), QStringLiteral("wizzard14.png"));
     w->ButtonOK->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Bitte wählen Sie eine Zeitraum aus")});
     EXPECT_EQ(responder.shown[0].title, u("Prüfintervall verlängern"));
@@ -603,7 +609,8 @@ TEST_P(Wizards, ExtensionAndCostCentreChangeWorkOnTheirGauge) {
     EXPECT_EQ(d->Statickst->text(), u("Qualitätssicherung"));
     EXPECT_EQ(d->EditField1datum->text(), wizarddate::text(QDate(2024, 5, 7)));
     EXPECT_EQ(d->PopupMenuKST->listIndex(), 0);
-    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(d->grab(), QStringLiteral("kstwechsel.png"));
+    if (GetParam() == trvdb::BackendKind::SqliteFile)
+        ctltest::saveShot(d->grab(), QStringLiteral("kstwechsel.png"));
     // The gauge's own centre is refused by its id, the namesake is not.
     int own = -1, namesake = -1;
     for (int i = 0; i < d->PopupMenuKST->listCount(); ++i) {
@@ -643,21 +650,41 @@ TEST_P(Wizards, OneStepDialogsRecordForTheGaugeTheyName) {
         const char* ok;
         const char* after; // status_id|vorgangart_id
     } cases[] = {
-        {"lock", [] { showDialogSperren(); return DialogSperren::get(); }, 1, 1,
-         "Soll das ausgewählte Prüfmittel <PM-001> geperrt werden?", "Do you want to lock the selected gage <PM-001> ?",
-         "Prüfmittel sperren", "Sperren", "2|5"},
-        {"unlock", [] { showDialogEntsperren(); return DialogEntsperren::get(); }, 1, 2,
-         "Soll die Sperrung für das momentan ausgewählte Prüfmittel <PM-001> aufgehoben werden?",
-         "Do you want to unlock the currently locked gage <PM-001> ?", "Prüfmittel Sperrung aufheben", "Entsperren",
-         "1|7"},
-        {"store", [] { showDialogAuslagern(); return DialogAuslagern::get(); }, 1, 1,
-         "Soll das ausgewählte Prüfmittel <PM-001> ausgelagert werden?",
+        {"lock",
+         [] {
+             showDialogSperren();
+             return DialogSperren::get();
+         },
+         1, 1, "Soll das ausgewählte Prüfmittel <PM-001> geperrt werden?",
+         "Do you want to lock the selected gage <PM-001> ?", "Prüfmittel sperren", "Sperren", "2|5"},
+        {"unlock",
+         [] {
+             showDialogEntsperren();
+             return DialogEntsperren::get();
+         },
+         1, 2, "Soll die Sperrung für das momentan ausgewählte Prüfmittel <PM-001> aufgehoben werden?",
+         "Do you want to unlock the currently locked gage <PM-001> ?", "Prüfmittel Sperrung aufheben",
+         "Entsperren", "1|7"},
+        {"store",
+         [] {
+             showDialogAuslagern();
+             return DialogAuslagern::get();
+         },
+         1, 1, "Soll das ausgewählte Prüfmittel <PM-001> ausgelagert werden?",
          "Do you want to store the selected gage <PM-001> ?", "Prüfmittel auslagern", "Auslagern", "6|11"},
-        {"restore", [] { showDialogEinlagern(); return DialogEinlagern::get(); }, 1, 6,
-         "Soll das ausgewählte Prüfmittel <PM-001> eingelagert werden?",
+        {"restore",
+         [] {
+             showDialogEinlagern();
+             return DialogEinlagern::get();
+         },
+         1, 6, "Soll das ausgewählte Prüfmittel <PM-001> eingelagert werden?",
          "Do you want to restore the selected gage <PM-001> ?", "Prüfmittel einlagern", "Einlagern", "1|12"},
-        {"external", [] { showDialogNachExtern(); return DialogNachExtern::get(); }, 1, 1,
-         "Soll das ausgewählte Prüfmittel <PM-001> auf den Status »Externe Prüfung« gesetzt werden?",
+        {"external",
+         [] {
+             showDialogNachExtern();
+             return DialogNachExtern::get();
+         },
+         1, 1, "Soll das ausgewählte Prüfmittel <PM-001> auf den Status »Externe Prüfung« gesetzt werden?",
          "Should the selected gage <PM-001> be changed to status »External calibration« ?", "Extern setzen",
          "Extern setzen", nullptr},
     };
@@ -696,9 +723,10 @@ TEST_P(Wizards, OneStepDialogsRecordForTheGaugeTheyName) {
         settle();
         if (tc.after) {
             EXPECT_EQ(gauge(1, "status_id, vorgangart_id"), u(tc.after));
-            EXPECT_EQ(one(QStringLiteral("select notes from vorgang where vorgang_id = (select max(vorgang_id)"
-                                         " from vorgang)")),
-                      remark);
+            EXPECT_EQ(
+                one(QStringLiteral("select notes from vorgang where vorgang_id = (select max(vorgang_id)"
+                                   " from vorgang)")),
+                remark);
         } else {
             EXPECT_EQ(gauge(1, "status_id, vorgang_id, vorgangart_id"), QStringLiteral("5|") + kinds);
         }
@@ -715,7 +743,8 @@ TEST_P(Wizards, ScrappingTakesTheGaugeStepOneWasOpenedFor) {
     ASSERT_NE(s1, nullptr);
     EXPECT_EQ(s1->EditToolId->text(), u("PM-ÄÖ"));
     EXPECT_EQ(s1->EditField1->text(), "alt");
-    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(s1->grab(), QStringLiteral("schrott1.png"));
+    if (GetParam() == trvdb::BackendKind::SqliteFile)
+        ctltest::saveShot(s1->grab(), QStringLiteral("schrott1.png"));
     // Cancelled: the remark is kept for the next opening.
     s1->EditField1->setText(remark);
     s1->PushButton2->click();
@@ -732,7 +761,8 @@ TEST_P(Wizards, ScrappingTakesTheGaugeStepOneWasOpenedFor) {
     ASSERT_NE(s2, nullptr);
     EXPECT_EQ(s2->StaticToolId->text(), u("PM-ÄÖ"));
     EXPECT_EQ(s2->StaticText4->text(), "3");
-    if (GetParam() == trvdb::BackendKind::SqliteFile) ctltest::saveShot(s2->grab(), QStringLiteral("schrott2.png"));
+    if (GetParam() == trvdb::BackendKind::SqliteFile)
+        ctltest::saveShot(s2->grab(), QStringLiteral("schrott2.png"));
     // Back and on again: still gauge 3.
     s2->ButtonZurueck->click();
     s1 = wizzardSchrott::current();
@@ -745,7 +775,9 @@ TEST_P(Wizards, ScrappingTakesTheGaugeStepOneWasOpenedFor) {
     EXPECT_EQ(shownTexts(), QStringList{u("Prüfmittel wurde entgültig verschrottet.")});
     EXPECT_EQ(gauge(3, "status_id"), "3");
     EXPECT_EQ(gauge(1, "status_id"), "1");
-    EXPECT_EQ(one(QStringLiteral("select vorgangart_id from vorgang where artikel_id = 3 and vorgang_id = 6")), "2");
+    EXPECT_EQ(
+        one(QStringLiteral("select vorgangart_id from vorgang where artikel_id = 3 and vorgang_id = 6")),
+        "2");
     EXPECT_EQ(App.schrotttext, "");
     EXPECT_EQ(wizzardSchrott2::current(), nullptr);
 
@@ -758,8 +790,9 @@ TEST_P(Wizards, ScrappingTakesTheGaugeStepOneWasOpenedFor) {
     ASSERT_NE(s2, nullptr);
     responder.shown.clear();
     s2->ButtonWeiter->click();
-    EXPECT_EQ(shownTexts(), QStringList{u("Es ist ein Fehler aufgetreten. Das ausgewählte Prüfmittel konnte nicht "
-                                          "verschrottet werden.")});
+    EXPECT_EQ(shownTexts(),
+              QStringList{u("Es ist ein Fehler aufgetreten. Das ausgewählte Prüfmittel konnte nicht "
+                            "verschrottet werden.")});
     EXPECT_EQ(wizzardSchrott2::current(), s2);
     EXPECT_EQ(count("vorgang", "artikel_id = 3 and vorgangart_id = 2"), 1);
 
@@ -774,5 +807,6 @@ TEST_P(Wizards, ScrappingTakesTheGaugeStepOneWasOpenedFor) {
     App.sprachversion = 1;
     showWizzardSchrott();
     wizzardSchrott::current()->PushButton1->click();
-    EXPECT_EQ(shownTexts(), (QStringList{u("Bitte geben Sie eine gültige Prüfmittel Ident-Nr an"), "Gage not found"}));
+    EXPECT_EQ(shownTexts(),
+              (QStringList{u("Bitte geben Sie eine gültige Prüfmittel Ident-Nr an"), "Gage not found"}));
 }

@@ -104,8 +104,9 @@ TEST_P(WrittenTexts, AGroupRunOnTheConnectionRefusesBeforeItSendsAnything) {
     // A many-row insert: the misfit is in its second row.
     StatementGroup group(kind);
     group.add(QStringLiteral("update artikel set notes = ? where artikel_id = 3"), {u("schon geändert")});
-    group.add(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, notes) values (?, ?, ?), (?, ?, ?)"),
-              {9001, 3, u("gut"), 9002, 3, server ? u("ß ł") : QString(70000, QLatin1Char('x'))});
+    group.add(
+        QStringLiteral("insert into vorgang (vorgang_id, artikel_id, notes) values (?, ?, ?), (?, ?, ?)"),
+        {9001, 3, u("gut"), 9002, 3, server ? u("ß ł") : QString(70000, QLatin1Char('x'))});
     trvdb::DbError error;
     EXPECT_FALSE(group.tryRun(&error));
     EXPECT_TRUE(textfit::isRefusal(error));

@@ -402,7 +402,8 @@ TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
     flush();
     const QStringList shown = vtest::texts(responder);
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.last().contains(QString::fromUtf8("nicht vollständig aufgebaut; es gibt keinen Statusreport")))
+    EXPECT_TRUE(
+        shown.last().contains(QString::fromUtf8("nicht vollständig aufgebaut; es gibt keinen Statusreport")))
         << shown.join('|').toStdString();
     EXPECT_FALSE(vendrix::DialogStatus::isOpen());
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());

@@ -38,20 +38,43 @@ struct VersionCase {
 const VersionCase versionCases[] = {
     {"accepted", "300", "Deutsch", "390", 0, {0, 0, 0}, {nullptr, nullptr, nullptr}},
     {"level380", "300", "Deutsch", "380", 0, {5, 5, 5}, {nullptr, nullptr, nullptr}},
-    {"english", "300", "English", "390", 0, {1, 1, 4},
+    {"english",
+     "300",
+     "English",
+     "390",
+     0,
+     {1, 1, 4},
      {"Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
       "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
       "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."}},
     {"englishFlag", "300", "English", "390", 1, {0, 0, 0}, {nullptr, nullptr, nullptr}},
-    {"germanUnderEnglish", "300", "Deutsch", "390", 1, {1, 1, 4},
+    {"germanUnderEnglish",
+     "300",
+     "Deutsch",
+     "390",
+     1,
+     {1, 1, 4},
      {"Error 4: Invalid database language. Please contact the support.",
       "Error 4: Invalid database language. Please contact the support.",
       "Error 4: Invalid database language. Please contact the support."}},
-    {"emptyVersion", "", "Deutsch", "390", 0, {1, 1, 3},
-     {"Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von TarveloWarden.",
-      "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von TarveloWarden.",
-      "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von TarveloWarden."}},
-    {"versionEnglish", "299", "English", "390", 1, {1, 1, 3},
+    {"emptyVersion",
+     "",
+     "Deutsch",
+     "390",
+     0,
+     {1, 1, 3},
+     {"Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
+      "TarveloWarden.",
+      "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
+      "TarveloWarden.",
+      "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
+      "TarveloWarden."}},
+    {"versionEnglish",
+     "299",
+     "English",
+     "390",
+     1,
+     {1, 1, 3},
      {"Error 3: Invalid database version. Please use the update feature of TarveloWarden.",
       "Fehler 3: Invalid database version. Please use the update feature of TarveloWarden.",
       "Error 3: Invalid database version. Please make a database update with TarveloWarden."}},
@@ -96,7 +119,7 @@ TEST_P(VendrixConnect, NoTrvVersionAndAMissingTableFailTheConnect) {
     db.exec("drop table trv_version");
     EXPECT_EQ(db.connect(), 1);
     const char* expected = GetParam() == BackendKind::SqliteFile ? "Fehler 2: Ungültige Datenbankdatei"
-                                                                  : "Fehler 2: Ungültige Datenbank";
+                                                                 : "Fehler 2: Ungültige Datenbank";
     EXPECT_EQ(vtest::texts(responder), QStringList{QString::fromUtf8(expected)});
 }
 
@@ -177,10 +200,11 @@ TEST_F(VendrixBackup, NoFileAndNoCopyFailsWithoutMakingTheFile) {
     vtest::Database db(BackendKind::SqliteFile);
     QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
     EXPECT_EQ(db.connect(), 1);
-    EXPECT_EQ(vtest::texts(responder),
-              QStringList{QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei seinem "
-                                         "ersten Start an: bitte starten Sie zuerst Tarvelo.")
-                              .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)))});
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList{QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei seinem "
+                                   "ersten Start an: bitte starten Sie zuerst Tarvelo.")
+                        .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)))});
     EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::DatabaseFileName)));
 }
 

@@ -3,8 +3,8 @@
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
-#include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
@@ -39,9 +39,9 @@ TEST(VendrixNumberTexts, CorrectFloatReadsTheNumberALabValueBeginsWith) {
     };
     for (const Case& c : {Case{"12,5", "1250000"}, Case{"0.002", "200"}, Case{"-0,01", "-1000"},
                           Case{"2,54", "254000"}, Case{"0,1", "10000"}, Case{"-12,3456789", "-1234568"},
-                          Case{"1.234,5", "123400"}, Case{"12abc", "1200000"}, Case{"0", "0"}, Case{"abc", "0"},
-                          Case{"", "0"}, Case{"21474,83648", "2147483648"}, Case{"98765432,1", "9876543210000"},
-                          Case{"+3", "300000"}, Case{"0,000005", "1"}})
+                          Case{"1.234,5", "123400"}, Case{"12abc", "1200000"}, Case{"0", "0"},
+                          Case{"abc", "0"}, Case{"", "0"}, Case{"21474,83648", "2147483648"},
+                          Case{"98765432,1", "9876543210000"}, Case{"+3", "300000"}, Case{"0,000005", "1"}})
         EXPECT_EQ(vendrix::CorrectFloat(QString::fromUtf8(c.text)).toStdString(), c.fixed) << c.text;
     // Tarvelo's own reading of a typed value is unchanged.
     EXPECT_EQ(::CorrectFloat(QStringLiteral("12abc")), "0");
@@ -76,15 +76,17 @@ class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
         // on that catalogue, with a value of its own on position 70 and one of another catalogue.
         db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, evaluation) values "
                  "(70, 'Bohrung', '-', 1), (71, 'Sicht', 'X', 2)");
-        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, "
-                 "external_unit, mu, imptype_id) values (3, 70, 1, ?, 8, '40', 1), (3, 71, 2, '', null, '', 1), "
-                 "(3, 79, 3, 'ohne Schritt', 8, '', 1), (4, 70, 1, 'Prokal', 8, '', 2)",
-                 {QString::fromUtf8("O'Hara prüft")});
+        db->exec(
+            "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, "
+            "external_unit, mu, imptype_id) values (3, 70, 1, ?, 8, '40', 1), (3, 71, 2, '', null, '', 1), "
+            "(3, 79, 3, 'ohne Schritt', 8, '', 1), (4, 70, 1, 'Prokal', 8, '', 2)",
+            {QString::fromUtf8("O'Hara prüft")});
         db->exec("update artikel set pruefkatalog_id = 3, intern = '0', status_id = 5 where artikel_id = 1");
         db->exec("update artikel set pruefkatalog_id = 1 where artikel_id = 2");
-        db->exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot, "
-                 "ut, mu, ezone, evaluation) values (1, 3, 70, 8, 500, 10, -10, 3, 2, 1), "
-                 "(1, 9, 99, 8, 1, 1, 1, 1, 1, 1), (2, 1, 70, 8, 7, 7, 7, 7, 7, 7)");
+        db->exec(
+            "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot, "
+            "ut, mu, ezone, evaluation) values (1, 3, 70, 8, 500, 10, -10, 3, 2, 1), "
+            "(1, 9, 99, 8, 1, 1, 1, 1, 1, 1), (2, 1, 70, 8, 7, 7, 7, 7, 7, 7)");
         stageRows();
     }
     void stageRows() {
@@ -109,17 +111,19 @@ class VendrixCorrection : public ::testing::TestWithParam<BackendKind> {
         return out.join('|');
     }
     QString staged(int dataId) {
-        return fields("select pm_id, pmidentnr, status_id, pmtyp_id, extern, kst_id, kostenstelletext, "
-                      "pruefkatalog_id, pruefkatalogtext, intervall, kalib_schein from vendrixdaten where data_id = ?",
-                      {dataId});
+        return fields(
+            "select pm_id, pmidentnr, status_id, pmtyp_id, extern, kst_id, kostenstelletext, "
+            "pruefkatalog_id, pruefkatalogtext, intervall, kalib_schein from vendrixdaten where data_id = ?",
+            {dataId});
     }
     QString defaults(int gauge) {
         QStringList rows;
         auto c = db->direct();
-        for (auto cur = c->query("select pruefkatalog_id, pruefpos_id, sollwert, ot, ut, mu, ezone, evaluation, "
-                                 "einheiten_id, hinweistext from vorgabewerte where artikel_id = ? "
-                                 "order by pruefpos_id",
-                                 {gauge});
+        for (auto cur =
+                 c->query("select pruefkatalog_id, pruefpos_id, sollwert, ot, ut, mu, ezone, evaluation, "
+                          "einheiten_id, hinweistext from vorgabewerte where artikel_id = ? "
+                          "order by pruefpos_id",
+                          {gauge});
              !cur.eof(); cur.moveNext()) {
             QStringList cells;
             for (int f = 1; f <= 10; ++f)
@@ -152,8 +156,8 @@ vendrix::RowCorrection correction(const char* ident, int kst, int type, int kata
     return c;
 }
 
-vendrix::NamedCorrection byNames(int gauge, const char* ident, const char* kst, const char* type, const char* katalog,
-                                 const char* interval, int dataId) {
+vendrix::NamedCorrection byNames(int gauge, const char* ident, const char* kst, const char* type,
+                                 const char* katalog, const char* interval, int dataId) {
     vendrix::NamedCorrection c;
     c.gaugeId = gauge;
     c.ident = QString::fromUtf8(ident);
@@ -201,13 +205,17 @@ TEST_P(VendrixCorrection, TheByNamesCorrectionStoresTheIntervalByTheRowsId) {
     // An unknown cost centre leaves the row's ident alone; the interval still lands.
     const vendrix::NamedCorrectionOutcome out =
         vendrix::CorrectTRVData(byNames(0, "ANDERS", "Gibt es nicht", "Lehrring", "Decabase Kat", "18", 2));
-    EXPECT_EQ(staged(2), QStringList({"", "NEU-1", "", "4", "", "", "", "3", "Decabase Kat", "18", "alt.pdf"}).join('|'));
+    EXPECT_EQ(
+        staged(2),
+        QStringList({"", "NEU-1", "", "4", "", "", "", "3", "Decabase Kat", "18", "alt.pdf"}).join('|'));
     EXPECT_TRUE(out.stood);
     EXPECT_EQ(QStringList({out.kst, out.typ, out.katalog, out.interval}), QStringList({"", "4", "3", "18"}))
         << "what the list shows of the row";
     // A known gauge with the catalogue also gets its default values and its catalogue.
     db->exec("update artikel set pruefkatalog_id = 0 where artikel_id = 1");
-    EXPECT_TRUE(vendrix::CorrectTRVData(byNames(1, "PM-001", "Dreherei", "Messschieber", "Decabase Kat", "12", 1)).stood);
+    EXPECT_TRUE(
+        vendrix::CorrectTRVData(byNames(1, "PM-001", "Dreherei", "Messschieber", "Decabase Kat", "12", 1))
+            .stood);
     EXPECT_EQ(db->field("select pruefkatalog_id from artikel where artikel_id = 1"), "3");
     EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
@@ -222,7 +230,7 @@ TEST_P(VendrixCorrection, TheGenericCatalogueIsWrittenOnceAndRepaired) {
     EXPECT_EQ(katalog, "6");
     EXPECT_EQ(position, "72") << "largest external position plus one";
     EXPECT_EQ(fields("select pruefpos_id, pos, mark from pruefkatalogpos_extern where "
-                        "pruefkatalog_id = 6"),
+                     "pruefkatalog_id = 6"),
               "72|1|X");
     vendrix::UpdateGenericKatalog();
     EXPECT_EQ(db->field("select count(*) from pruefkatalog"), "6") << "a later start writes nothing";
@@ -231,7 +239,7 @@ TEST_P(VendrixCorrection, TheGenericCatalogueIsWrittenOnceAndRepaired) {
     db->exec("delete from pruefkatalogpos_extern where pruefkatalog_id = 6");
     vendrix::UpdateGenericKatalog();
     EXPECT_EQ(fields("select pruefpos_id, pos from pruefkatalogpos_extern where "
-                        "pruefkatalog_id = 6"),
+                     "pruefkatalog_id = 6"),
               "72|1");
     EXPECT_EQ(db->field("select count(*) from pruefpos_extern"), "3");
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
@@ -264,19 +272,20 @@ TEST_P(VendrixCorrection, NewExternalCataloguesAndPositionsSayWhatHappened) {
         EXPECT_TRUE(responder.shown[0].text.startsWith(QString::fromUtf8(c.said))) << c.name;
     }
     EXPECT_EQ(fields("select pruefkatalog_id, versioninfo, intern, imptype_id, ben_code from "
-                        "pruefkatalog where benennung1 = ?",
-                        {QString::fromUtf8("Neu'er Kat")}),
+                     "pruefkatalog where benennung1 = ?",
+                     {QString::fromUtf8("Neu'er Kat")}),
               "7|decabase|0|1|B");
     EXPECT_EQ(fields("select pruefpos_id, pruefposart, versioninfo from pruefpos_extern where "
-                        "benennung1 = 'Bohrung' and intern = '0' and imptype_id = 1 order by pruefpos_id desc"),
+                     "benennung1 = 'Bohrung' and intern = '0' and imptype_id = 1 order by pruefpos_id desc"),
               "72|X|decabase");
 }
 
 TEST_P(VendrixCorrection, MasterDataFromPerGaugeValues) {
-    db->exec("insert into vendrix_pmdaten (ident_nr, ben_extern, wert) values ('G1', 'Benennung', 'Endmaß Neu'), "
-             "('G1', 'trvintervall', '24 Monate'), ('G1', 'trvpkid', '17abc'), ('G1', 'Hersteller', 'O''Brien'), "
-             "('G1', 'trvkstid', '6'), ('G2', 'Benennung', 'Lehrring'), ('G2', 'trvkstid', '7x'), "
-             "('G3', 'trvkstid', '40'), ('G4', 'trvintervall', '-3'), ('G4', 'Benennung', 'Vier')");
+    db->exec(
+        "insert into vendrix_pmdaten (ident_nr, ben_extern, wert) values ('G1', 'Benennung', 'Endmaß Neu'), "
+        "('G1', 'trvintervall', '24 Monate'), ('G1', 'trvpkid', '17abc'), ('G1', 'Hersteller', 'O''Brien'), "
+        "('G1', 'trvkstid', '6'), ('G2', 'Benennung', 'Lehrring'), ('G2', 'trvkstid', '7x'), "
+        "('G3', 'trvkstid', '40'), ('G4', 'trvintervall', '-3'), ('G4', 'Benennung', 'Vier')");
     EXPECT_EQ(vendrix::GetPMTyp("G2"), 4);
     EXPECT_EQ(vendrix::GetPMTyp("G1"), 5);
     EXPECT_EQ(vendrix::GetPMTyp("G1"), 5) << "found the second time";
@@ -295,7 +304,8 @@ TEST_P(VendrixCorrection, MasterDataFromPerGaugeValues) {
     EXPECT_EQ(vendrix::GetKST("G1"), 6);
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
     // Refused: no type or manufacturer without a name, no nameless cost centre.
-    const QString rows = db->field("select count(*) from artikelart") + db->field("select count(*) from hersteller") +
+    const QString rows = db->field("select count(*) from artikelart") +
+                         db->field("select count(*) from hersteller") +
                          db->field("select count(*) from kostenstelle");
     EXPECT_EQ(vendrix::GetPMTyp("G9"), 0);
     EXPECT_EQ(vendrix::GetHersteller("G9"), 0);
@@ -305,7 +315,8 @@ TEST_P(VendrixCorrection, MasterDataFromPerGaugeValues) {
                   db->field("select count(*) from kostenstelle"),
               rows);
     EXPECT_EQ(vtest::texts(responder).size(), 4);
-    EXPECT_EQ(vtest::texts(responder).last(), "DEBUG GetKST: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!");
+    EXPECT_EQ(vtest::texts(responder).last(),
+              "DEBUG GetKST: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!");
 }
 
 TEST_P(VendrixCorrection, TheTestRunLinksOrUnlinksAndNeverOnAGuess) {
@@ -315,8 +326,8 @@ TEST_P(VendrixCorrection, TheTestRunLinksOrUnlinksAndNeverOnAGuess) {
     vendrix::testrun(1, "PM-001");
     for (int id : {1, 4})
         EXPECT_EQ(fields("select pm_id, pmtyp_id, kst_id, kostenstelletext, pruefkatalog_id, "
-                            "pruefkatalogtext from vendrixdaten where data_id = ?",
-                            {id}),
+                         "pruefkatalogtext from vendrixdaten where data_id = ?",
+                         {id}),
                   "1|1|2|Dreherei|3|Decabase Kat")
             << id;
     EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 5"), "") << "another desk's row";
@@ -347,14 +358,16 @@ TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
     App.sprachversion = 1;
     EXPECT_EQ(vendrix::findhersteller("Nobody"), "Manufacturer not found. Will be created.");
     EXPECT_TRUE(responder.shown.empty());
-    // A refused query is told and reads as "not found" (a server keeps its tables while the program reads them).
+    // A refused query is told and reads as "not found" (a server keeps its tables while the program reads
+    // them).
     if (db->server()) return;
     db->exec("drop table artikelart");
     db->exec("drop table hersteller");
     EXPECT_EQ(vendrix::ReadBenennung("Lehrring"), 0);
     EXPECT_EQ(vendrix::findhersteller("M1"), "");
     EXPECT_EQ(vtest::texts(responder),
-              (QStringList{":ReadBenennung", "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+              (QStringList{":ReadBenennung",
+                           "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
 }
 
 // Another desk starting at the same moment: its catalogue is in flight while
@@ -362,21 +375,26 @@ TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
 TEST_P(VendrixCorrection, TwoStartsAtOnceLeaveOneGenericCatalogue) {
     if (!db->server()) GTEST_SKIP() << "one program at a time holds the single-user file";
     auto other = db->direct();
-    ASSERT_TRUE(other->execute("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, pke_id, "
-                               "imptype_id, vendor_id) values (6, 'Externe Kalibrierung (Allgemein)', '0', '0', 0, 1, "
-                               "94)"));
-    ASSERT_TRUE(other->execute("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, imptype_id, "
-                               "vendor_id) values (72, 'Externe Kalibrierposition (Allgemein)', 'X', '0', 1, 94)"));
-    ASSERT_TRUE(other->execute("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, intern, "
-                               "imptype_id, vendor_id) values (6, 72, 1, 'X', '0', 1, 94)"));
+    ASSERT_TRUE(other->execute(
+        "insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, pke_id, "
+        "imptype_id, vendor_id) values (6, 'Externe Kalibrierung (Allgemein)', '0', '0', 0, 1, "
+        "94)"));
+    ASSERT_TRUE(other->execute(
+        "insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, imptype_id, "
+        "vendor_id) values (72, 'Externe Kalibrierposition (Allgemein)', 'X', '0', 1, 94)"));
+    ASSERT_TRUE(
+        other->execute("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, intern, "
+                       "imptype_id, vendor_id) values (6, 72, 1, 'X', '0', 1, 94)"));
     std::thread commitLater([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         other->commit();
     });
     vendrix::UpdateGenericKatalog();
     commitLater.join();
-    EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"), "1");
-    EXPECT_EQ(db->field("select count(*) from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'"), "1");
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"),
+              "1");
+    EXPECT_EQ(db->field("select count(*) from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'"),
+              "1");
     EXPECT_EQ(db->field("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 6"), "1");
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
@@ -416,7 +434,8 @@ TEST_P(VendrixCorrectionFile, FailedQueriesAreToldAndChangeNothing) {
     db->exec("drop table artikel");
     vendrix::testrun(1, "PM-001");
     EXPECT_EQ(vtest::texts(responder), QStringList{"Error ClassCheckForErrors23.PMinDB: Nil cursor"});
-    EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 1"), "") << "not unlinked on a failure";
+    EXPECT_EQ(db->field("select pm_id from vendrixdaten where data_id = 1"), "")
+        << "not unlinked on a failure";
 }
 
 // ---- through the window ----------------------------------------------------
@@ -518,11 +537,12 @@ TEST_P(VendrixCorrectionWindow, TheIntervalArrowsKeepTheirBounds) {
         bool up;
         const char* to;
     };
-    for (const Case& c : {Case{"5", true, "6"}, Case{"5", false, "4"}, Case{"1", false, "1"}, Case{"0", false, "1"},
-                          Case{"0", true, "1"}, Case{"-5", true, "0"}, Case{"999", true, "1000"},
-                          Case{"", true, "1"}, Case{"", false, "1"}}) {
+    for (const Case& c : {Case{"5", true, "6"}, Case{"5", false, "4"}, Case{"1", false, "1"},
+                          Case{"0", false, "1"}, Case{"0", true, "1"}, Case{"-5", true, "0"},
+                          Case{"999", true, "1000"}, Case{"", true, "1"}, Case{"", false, "1"}}) {
         w->EditField3->setText(QString::fromLatin1(c.from));
-        QTest::mouseClick(c.up ? w->LittleArrows1->upButton() : w->LittleArrows1->downButton(), Qt::LeftButton);
+        QTest::mouseClick(c.up ? w->LittleArrows1->upButton() : w->LittleArrows1->downButton(),
+                          Qt::LeftButton);
         EXPECT_EQ(w->EditField3->text(), c.to) << c.from << (c.up ? " up" : " down");
     }
     choose(w->popupMenuArtikelart, "Lehrring");
@@ -534,8 +554,9 @@ TEST_P(VendrixCorrectionWindow, TheIntervalArrowsKeepTheirBounds) {
 TEST_P(VendrixCorrectionWindow, AMatchedGaugeWithoutResultsShowsItsDefaultValues) {
     db->exec("update vendrixdaten set pm_id = 1 where data_id = 1");
     db->exec("update vendrixdaten set pm_id = 1 where data_id = 3");
-    db->exec("insert into vendrixvorgang (data_id, pruefpos_id, sollwert, ot, ut, istwert, stationkey) values "
-             "(3, 70, 1, 1, 1, 1, 'desk-a')");
+    db->exec(
+        "insert into vendrixvorgang (data_id, pruefpos_id, sollwert, ot, ut, istwert, stationkey) values "
+        "(3, 70, 1, 1, 1, 1, 'desk-a')");
     vendrix::LoadListboxMain();
     w->ListBox1->setListIndex(rowOf(1));
     EXPECT_EQ(w->ListBox4->listCount(), 1) << "gauge 1's one external default value";
@@ -552,9 +573,10 @@ TEST_P(VendrixCorrectionWindow, AMatchedGaugeWithoutResultsShowsItsDefaultValues
 
 TEST_P(VendrixCorrectionWindow, OnlyTheManufacturerIsWrittenBackFromTheDetailLists) {
     auto value = [&](int dataId, const char* name, const QString& wert, const char* section) {
-        db->exec("insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values (?, ?, ?, ?, "
-                 "'desk-a')",
-                 {dataId, QString::fromUtf8(name), wert, QString::fromUtf8(section)});
+        db->exec(
+            "insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values (?, ?, ?, ?, "
+            "'desk-a')",
+            {dataId, QString::fromUtf8(name), wert, QString::fromUtf8(section)});
     };
     value(1, "Hersteller", "M1", "STAMMDATEN");
     value(1, "Typ", "Schieber", "STAMMDATEN");
@@ -574,7 +596,8 @@ TEST_P(VendrixCorrectionWindow, OnlyTheManufacturerIsWrittenBackFromTheDetailLis
     EXPECT_EQ(w->EditField4->text(), "12,5");
     EXPECT_FALSE(w->PushButtonKorr->isEnabled());
     QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
-    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 1 and benennung = 'Hersteller'"), "M1");
+    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 1 and benennung = 'Hersteller'"),
+              "M1");
     w->ListBox2->setListIndex(1 - maker);
     EXPECT_FALSE(w->PushButtonKorr->isEnabled());
     w->ListBox2->setListIndex(maker);
@@ -584,7 +607,8 @@ TEST_P(VendrixCorrectionWindow, OnlyTheManufacturerIsWrittenBackFromTheDetailLis
     QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
     EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 1 and benennung = 'Hersteller'"),
               "O'Brien & Co");
-    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 2"), "M1") << "another gauge's row stays";
+    EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 2"), "M1")
+        << "another gauge's row stays";
     EXPECT_EQ(w->ListBox2->cell(maker, 1), "O'Brien & Co");
     w->ListBox2->setListIndex(-1);
     EXPECT_FALSE(w->EditField4->isEnabled());

@@ -270,8 +270,7 @@ TEST(DecabaseFileFormat, TheSizeLimitAndTheColumnsWidth) {
         file.maxBytes = c.limit;
         EXPECT_EQ(file.load(path), c.read);
         if (!c.read)
-            EXPECT_EQ(file.message(),
-                      u("Die Datei „%1“ ").arg(path) + u(c.message).arg(c.limit));
+            EXPECT_EQ(file.message(), u("Die Datei „%1“ ").arg(path) + u(c.message).arg(c.limit));
         else
             EXPECT_TRUE(file.readHeader()) << file.message().toStdString();
     }
@@ -660,7 +659,8 @@ TEST_F(DecabaseWindow, AnUnfinishedCheckAfterTheLoadShowsNoReportAndOffersPruefe
     ASSERT_TRUE(controls::waitForAllJobs());
     flush();
     const QString told = vtest::texts(responder).join('|');
-    EXPECT_TRUE(told.contains(u("Die Prüfung der eingelesenen Daten ist nicht vollständig"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(u("Die Prüfung der eingelesenen Daten ist nicht vollständig")))
+        << told.toStdString();
     EXPECT_FALSE(vendrix::DialogStatus::isOpen());
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());

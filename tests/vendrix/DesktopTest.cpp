@@ -7,8 +7,8 @@
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/Pictures.h"
-#include "controls/Toolbar1.h"
 #include "controls/Screenshots.h"
+#include "controls/Toolbar1.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
 #include "vendrix/app/Preferences.h"
@@ -120,7 +120,8 @@ TEST_F(VendrixDesktop, AltLetterAndF10OpenTheMenus) {
         ctltest::saveShot(c.menu->grab(), QString::fromLatin1(c.shot));
         QTest::keyClick(c.menu, Qt::Key_Escape);
         flush();
-        if (QApplication::activePopupWidget()) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         flush();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
@@ -188,7 +189,8 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     EXPECT_EQ(QDir(responder.shown[0].directory), QDir(lab));
     EXPECT_EQ(QDir(responder.shown[1].directory), QDir(docs));
     EXPECT_EQ(responder.shown[1].filter, "Prokal-Dateien (*.pmv);;Alle Dateien (*)");
-    EXPECT_EQ(vendrix::fileFilter(vendrix::FileKind::TrvXml), "TRVXML-Dateien (*.xml *.trvxml);;Alle Dateien (*)");
+    EXPECT_EQ(vendrix::fileFilter(vendrix::FileKind::TrvXml),
+              "TRVXML-Dateien (*.xml *.trvxml);;Alle Dateien (*)");
     EXPECT_EQ(vendrix::fileFilter(vendrix::FileKind::Certificate),
               "Kalibrierscheine (*.pdf *.ll);;Alle Dateien (*)");
 }
@@ -225,8 +227,11 @@ TEST_F(VendrixDesktop, ToolbarButtonsShowTarvelosPictures) {
     const struct {
         controls::ToolItem* item;
         const char* picture;
-    } cases[] = {{t.TBup, "pfeilnachoben.jpg"},   {t.TBdown, "pfeilnachunten.jpg"}, {t.TBHelp, "helptbicon.pct"},
-                 {t.TBOpenDAT, "import_dat.pct"}, {t.TBOpenKS, "import_ks.pct"}};
+    } cases[] = {{t.TBup, "pfeilnachoben.jpg"},
+                 {t.TBdown, "pfeilnachunten.jpg"},
+                 {t.TBHelp, "helptbicon.pct"},
+                 {t.TBOpenDAT, "import_dat.pct"},
+                 {t.TBOpenKS, "import_ks.pct"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
         ASSERT_FALSE(c.item->icon().isNull());
@@ -255,11 +260,12 @@ TEST_F(VendrixDesktop, AFileGivenAtTheStartOpensAsADrop) {
     f.close();
     w->openGivenFiles({pdf});
     w->openGivenFiles({QDir(lab).filePath("fehlt.dat")});
-    EXPECT_EQ(vtest::texts(responder),
-              (QStringList{QStringLiteral("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
-                               .arg(QDir::toNativeSeparators(pdf)),
-                           QStringLiteral("Die Datei %1 wurde nicht gefunden.")
-                               .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat")))}));
+    EXPECT_EQ(
+        vtest::texts(responder),
+        (QStringList{QStringLiteral("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
+                         .arg(QDir::toNativeSeparators(pdf)),
+                     QStringLiteral("Die Datei %1 wurde nicht gefunden.")
+                         .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat")))}));
 }
 
 } // namespace

@@ -20,9 +20,12 @@ QString read(const char* path) {
 
 TEST(VendrixFileTypes, TheSixRecordsInTheirOrder) {
     const char* const table[][4] = {
-        {"text/html", ".html;.html", "TEXT", "????"},       {"LList", ".ll", "????", "????"},
-        {"DATa", ".dat", "TEXT", "????"},                    {"RAZ", ".pmv", "TEXT", "????"},
-        {"application/pdf", ".pdf", "TEXT", "????"},         {"application/x-xml", ".xml;.trvxml", "XXml", "xxml"},
+        {"text/html", ".html;.html", "TEXT", "????"},
+        {"LList", ".ll", "????", "????"},
+        {"DATa", ".dat", "TEXT", "????"},
+        {"RAZ", ".pmv", "TEXT", "????"},
+        {"application/pdf", ".pdf", "TEXT", "????"},
+        {"application/x-xml", ".xml;.trvxml", "XXml", "xxml"},
     };
     const auto all = FT::all();
     ASSERT_EQ(all.size(), std::size(table));
@@ -42,10 +45,17 @@ TEST(VendrixFileTypes, AFileCountsAsTheTypeItsNameEndsIn) {
         const char* file;
         const FileType* type;
     } cases[] = {
-        {"/x/KS 1.pdf", &FT::pPDF},          {"KS.PDF", &FT::pPDF},         {"liste.ll", &FT::pLList},
-        {"auftrag.xml", &FT::pApplicationXXml}, {"auftrag.TRVXML", &FT::pApplicationXXml},
-        {"labor.dat", &FT::pDATa},           {"labor.pmv", &FT::pRAZ},     {"seite.html", &FT::pTextHtml},
-        {"seite.htm", nullptr},              {"treiber.dll", nullptr},     {"pdf", nullptr},
+        {"/x/KS 1.pdf", &FT::pPDF},
+        {"KS.PDF", &FT::pPDF},
+        {"liste.ll", &FT::pLList},
+        {"auftrag.xml", &FT::pApplicationXXml},
+        {"auftrag.TRVXML", &FT::pApplicationXXml},
+        {"labor.dat", &FT::pDATa},
+        {"labor.pmv", &FT::pRAZ},
+        {"seite.html", &FT::pTextHtml},
+        {"seite.htm", nullptr},
+        {"treiber.dll", nullptr},
+        {"pdf", nullptr},
         {"auftrag.xml.txt", nullptr},
     };
     for (const auto& c : cases) {
@@ -73,12 +83,14 @@ TEST(VendrixFileTypes, TheDesktopFilesCarryTheTypesTheProgramOpens) {
             SCOPED_TRACE(suffix.toStdString());
             if (suffix == u".xml" || suffix == u".pdf") {
                 // The desktop's own types.
-                EXPECT_TRUE(mimeTypes.contains(suffix == u".xml" ? u("application/xml;") : u("application/pdf;")));
+                EXPECT_TRUE(
+                    mimeTypes.contains(suffix == u".xml" ? u("application/xml;") : u("application/pdf;")));
                 continue;
             }
-            const QRegularExpression glob(u("<mime-type type=\"([^\"]+)\">(?:(?!</mime-type>).)*<glob pattern=\"\\*") +
-                                              QRegularExpression::escape(suffix) + u("\""),
-                                          QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpression glob(
+                u("<mime-type type=\"([^\"]+)\">(?:(?!</mime-type>).)*<glob pattern=\"\\*") +
+                    QRegularExpression::escape(suffix) + u("\""),
+                QRegularExpression::DotMatchesEverythingOption);
             const QRegularExpressionMatch m = glob.match(mime);
             ASSERT_TRUE(m.hasMatch());
             EXPECT_TRUE(mimeTypes.split(';').contains(m.captured(1))) << m.captured(1).toStdString();

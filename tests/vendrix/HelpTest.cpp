@@ -73,7 +73,8 @@ class VendrixHelp : public ::testing::Test {
         const int row = rowOf(h, title);
         ASSERT_GE(row, 0) << title.toStdString();
         QTreeView* view = h->ListBox1->treeWidget();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(h->ListBox1->rowIndex(row)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(h->ListBox1->rowIndex(row)).center());
     }
     static help::WindowHelp* openHelp() { return help::WindowHelp::instance(); }
     QStringList shown() const { return vtest::texts(responder); }
@@ -83,10 +84,12 @@ class VendrixHelp : public ::testing::Test {
     std::unique_ptr<vtest::Database> db;
 };
 
-const QStringList GermanTopRows{u("Willkommen"),           u("Vorwort"),        u("Schnellübersicht"),
-                                u("Tarvelo anpassen"),     u("Prüfmittel verwalten"), u("Vorgänge durchführen"),
-                                u("Prüfkataloge"),         u("Suchfunktionen"), u("Meßdatenimport"),
-                                u("Sicherheit"),           u("Tastenkürzel"),   u("Oft gestellte Fragen")};
+const QStringList GermanTopRows{u("Willkommen"),           u("Vorwort"),
+                                u("Schnellübersicht"),     u("Tarvelo anpassen"),
+                                u("Prüfmittel verwalten"), u("Vorgänge durchführen"),
+                                u("Prüfkataloge"),         u("Suchfunktionen"),
+                                u("Meßdatenimport"),       u("Sicherheit"),
+                                u("Tastenkürzel"),         u("Oft gestellte Fragen")};
 
 TEST_F(VendrixHelp, TheHelpMenuAndTheToolbarShowOneWindowOnTheImportTopic) {
     Fenster1* w = start();
@@ -146,21 +149,36 @@ TEST_F(VendrixHelp, TheHelpMenuAndTheToolbarShowOneWindowOnTheImportTopic) {
 
 TEST_F(VendrixHelp, EveryTopicLoadsItsPage) {
     const char* const table[][2] = {
-        {"Willkommen", "index.html"},       {"Vorwort", "preface.html"},
-        {"Schnellübersicht", "basics.html"}, {"Tarvelo anpassen", "customize.html"},
-        {"Prüfmittel verwalten", "gages.html"}, {"Anlegen", "gages1.html"},
-        {"Metadaten", "gages2.html"},       {"Vorgabewerte", "gages3.html"},
-        {"Kosten", "gages4.html"},          {"Vorgänge durchführen", "tasks.html"},
-        {"Reparaturen", "tasks1.html"},     {"Kostenstellenwechsel", "tasks2.html"},
-        {"Intervallprüfung", "tasks3.html"}, {"Prüfung", "tasks4.html"},
-        {"Sperrung", "tasks5.html"},        {"Extern", "tasks6.html"},
-        {"Auslagern", "tasks7.html"},       {"Ausgeben", "tasks8.html"},
-        {"Verschrotten", "tasks9.html"},    {"Bewertungen", "tasks10.html"},
-        {"Archiv", "tasks11.html"},         {"Prüfkataloge", "catalogs.html"},
-        {"Verwalten", "catalogs1.html"},    {"Prüfpunkte", "catalogs2.html"},
-        {"Suchfunktionen", "find.html"},    {"Listenansicht", "find1.html"},
-        {"Smartsearch", "find2.html"},      {"Meßdatenimport", "import.html"},
-        {"Sicherheit", "security.html"},    {"Tastenkürzel", "shortcuts.html"},
+        {"Willkommen", "index.html"},
+        {"Vorwort", "preface.html"},
+        {"Schnellübersicht", "basics.html"},
+        {"Tarvelo anpassen", "customize.html"},
+        {"Prüfmittel verwalten", "gages.html"},
+        {"Anlegen", "gages1.html"},
+        {"Metadaten", "gages2.html"},
+        {"Vorgabewerte", "gages3.html"},
+        {"Kosten", "gages4.html"},
+        {"Vorgänge durchführen", "tasks.html"},
+        {"Reparaturen", "tasks1.html"},
+        {"Kostenstellenwechsel", "tasks2.html"},
+        {"Intervallprüfung", "tasks3.html"},
+        {"Prüfung", "tasks4.html"},
+        {"Sperrung", "tasks5.html"},
+        {"Extern", "tasks6.html"},
+        {"Auslagern", "tasks7.html"},
+        {"Ausgeben", "tasks8.html"},
+        {"Verschrotten", "tasks9.html"},
+        {"Bewertungen", "tasks10.html"},
+        {"Archiv", "tasks11.html"},
+        {"Prüfkataloge", "catalogs.html"},
+        {"Verwalten", "catalogs1.html"},
+        {"Prüfpunkte", "catalogs2.html"},
+        {"Suchfunktionen", "find.html"},
+        {"Listenansicht", "find1.html"},
+        {"Smartsearch", "find2.html"},
+        {"Meßdatenimport", "import.html"},
+        {"Sicherheit", "security.html"},
+        {"Tastenkürzel", "shortcuts.html"},
         {"Oft gestellte Fragen", "faq.html"},
     };
     EXPECT_EQ(std::size(table), 31u);
@@ -210,9 +228,9 @@ TEST_F(VendrixHelp, TheImportPageLeadsToTheCompanionsOwnPages) {
 TEST_F(VendrixHelp, TheEnglishTreeHasNoPages) {
     App.sprachversion = 1;
     help::WindowHelp* h = vendrix::WindowHelp();
-    EXPECT_EQ(rows(h), (QStringList{u("Gage-Type"), u("Ident-No."), u("Location"), u("Checked out"), u("Locked"),
-                                    u("External"), u("Calibr. certificate"), u("Due"), u("Stored"), u("Scaped"),
-                                    u("SmartSearch")}));
+    EXPECT_EQ(rows(h), (QStringList{u("Gage-Type"), u("Ident-No."), u("Location"), u("Checked out"),
+                                    u("Locked"), u("External"), u("Calibr. certificate"), u("Due"),
+                                    u("Stored"), u("Scaped"), u("SmartSearch")}));
     EXPECT_TRUE(h->ListBox1->rowIsFolder(10));
     EXPECT_EQ(h->ListBox1->RowName(h->ListBox1->listIndex()), u("Stored"));
     EXPECT_TRUE(h->shownPage().isEmpty());

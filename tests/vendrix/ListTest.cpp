@@ -3,8 +3,8 @@
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
-#include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 #include "core/NumberDisplay.h"
@@ -54,14 +54,16 @@ class VendrixLists : public ::testing::TestWithParam<BackendKind> {
     // A staged row of this desk (or of another one).
     void stage(int dataId, const QString& ident, const QVariant& kst, const QVariant& katalog, int pmId = 0,
                const QString& station = "desk-a") {
-        db->exec("insert into vendrixdaten (data_id, pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, "
-                 "pm_id, pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id, stationkey) "
-                 "values (?, ?, ?, ?, null, ?, 4, 2, ?, 12, 'A-7', 1, 5, ?)",
-                 {dataId, ident, kst, QStringLiteral("Decabase Kat"), pmId, katalog, station});
+        db->exec(
+            "insert into vendrixdaten (data_id, pmidentnr, kostenstelletext, pruefkatalogtext, kalib_schein, "
+            "pm_id, pmtyp_id, kst_id, pruefkatalog_id, intervall, auftrag, extern, status_id, stationkey) "
+            "values (?, ?, ?, ?, null, ?, 4, 2, ?, 12, 'A-7', 1, 5, ?)",
+            {dataId, ident, kst, QStringLiteral("Decabase Kat"), pmId, katalog, station});
     }
     void value(int dataId, const char* name, const QString& wert, const char* section,
                const QString& station = "desk-a") {
-        db->exec("insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values (?, ?, ?, ?, ?)",
+        db->exec("insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values (?, ?, "
+                 "?, ?, ?)",
                  {dataId, QString::fromUtf8(name), wert, QString::fromUtf8(section), station});
     }
 
@@ -88,10 +90,10 @@ TEST_P(VendrixLists, TheTransferListHasOneRowPerOwnStagedRowWithItsThirteenCells
     ASSERT_EQ(l->listCount(), 2) << "one row per own staged row, rebuilt not added";
     EXPECT_EQ(l->listIndex(), -1);
     const int first = l->cell(0, 4) == "1" ? 0 : 1;
-    EXPECT_EQ(row(l, first, 13), (QStringList{"PM-001", odd, "Decabase Kat", "", "1", "1", "4", "2", "3", "12",
-                                              "A-7", "1", "5"}));
-    EXPECT_EQ(row(l, 1 - first, 13), (QStringList{QString::fromUtf8("PM-ÄÖ"), "", "Decabase Kat", "", "2", "0", "4",
-                                                  "2", "", "12", "A-7", "1", "5"}));
+    EXPECT_EQ(row(l, first, 13), (QStringList{"PM-001", odd, "Decabase Kat", "", "1", "1", "4", "2", "3",
+                                              "12", "A-7", "1", "5"}));
+    EXPECT_EQ(row(l, 1 - first, 13), (QStringList{QString::fromUtf8("PM-ÄÖ"), "", "Decabase Kat", "", "2",
+                                                  "0", "4", "2", "", "12", "A-7", "1", "5"}));
     EXPECT_FALSE(l->cellBold(0, 0));
     EXPECT_EQ(l->heading(8), "pk_id");
     EXPECT_EQ(l->heading(2), QString::fromUtf8("Prüfkatalog"));
@@ -109,11 +111,14 @@ TEST_P(VendrixLists, DeletePMTakesTheRowWithItsValuesAndResultsOfThisDeskOnly) {
     vendrix::DeletePM(1);
     vendrix::DeletePM(99);
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"}) {
-        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where data_id = 1 and stationkey = 'desk-a'")
-                                .arg(QLatin1String(table))),
-                  "0")
+        EXPECT_EQ(
+            db->field(QStringLiteral("select count(*) from %1 where data_id = 1 and stationkey = 'desk-a'")
+                          .arg(QLatin1String(table))),
+            "0")
             << table;
-        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where data_id = 2").arg(QLatin1String(table))), "1")
+        EXPECT_EQ(
+            db->field(QStringLiteral("select count(*) from %1 where data_id = 2").arg(QLatin1String(table))),
+            "1")
             << table;
     }
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b'"), "1");
@@ -124,10 +129,13 @@ TEST_P(VendrixLists, DeletePMTakesTheRowWithItsValuesAndResultsOfThisDeskOnly) {
         db->exec("create trigger keep_results before delete on vendrixvorgang for each row"
                  " signal sqlstate '45000' set message_text = 'refused'");
     else
-        db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, 'refused'); end");
+        db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, "
+                 "'refused'); end");
     EXPECT_FALSE(vendrix::DeletePM(2));
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
-        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where data_id = 2").arg(QLatin1String(table))), "1")
+        EXPECT_EQ(
+            db->field(QStringLiteral("select count(*) from %1 where data_id = 2").arg(QLatin1String(table))),
+            "1")
             << table;
     EXPECT_FALSE(responder.shown.empty());
 }
@@ -139,20 +147,22 @@ TEST_P(VendrixLists, StatusCodesOfStagedRows) {
     };
     const QVariant null;
     const Case cases[] = {
-        {12, 5, 1, 0, 0, 1}, {12, 5, 2, 4, 3, 2}, {12, 1, 1, 0, 0, 3}, {12, 1, 0, 0, 0, 4},
-        {0, 0, 0, 4, 3, 5},  {0, 5, 1, 4, 0, 6},  {0, 0, 0, 0, 3, 7},  {-3, 5, 1, 0, 0, 8},
-        {null, null, null, null, null, 8},
+        {12, 5, 1, 0, 0, 1}, {12, 5, 2, 4, 3, 2}, {12, 1, 1, 0, 0, 3},
+        {12, 1, 0, 0, 0, 4}, {0, 0, 0, 4, 3, 5},  {0, 5, 1, 4, 0, 6},
+        {0, 0, 0, 0, 3, 7},  {-3, 5, 1, 0, 0, 8}, {null, null, null, null, null, 8},
     };
     int id = 0;
     for (const Case& c : cases) {
         ++id;
-        db->exec("insert into vendrixdaten (data_id, pm_id, status_id, extern, pruefkatalog_id, pmtyp_id, stationkey) "
+        db->exec("insert into vendrixdaten (data_id, pm_id, status_id, extern, pruefkatalog_id, pmtyp_id, "
+                 "stationkey) "
                  "values (?, ?, ?, ?, ?, ?, 'desk-a')",
                  {id, c.pm, c.status, c.ext, c.katalog, c.typ});
         EXPECT_EQ(vendrix::outputstatus(id), c.code) << "case " << id;
     }
     EXPECT_EQ(vendrix::outputstatus(999), 8) << "a row that is not there reads as an empty one";
-    db->exec("insert into vendrixdaten (data_id, pm_id, status_id, extern, stationkey) values (50, 7, 5, 1, 'desk-b')");
+    db->exec("insert into vendrixdaten (data_id, pm_id, status_id, extern, stationkey) values (50, 7, 5, 1, "
+             "'desk-b')");
     EXPECT_EQ(vendrix::outputstatus(50), 8) << "another desk's row is not this desk's";
 }
 
@@ -226,18 +236,22 @@ TEST_P(VendrixLists, DetailListsShowTheSectionsOfTheImportFormat) {
     }
     App.importfiletype = 1;
     vendrix::LoadListboxMessdaten(1);
-    EXPECT_EQ(row(window->ListBox3, 0, 3), (QStringList{"Messwert", " 12,50 ", "MESSDATEN"})) << "stored text as is";
+    EXPECT_EQ(row(window->ListBox3, 0, 3), (QStringList{"Messwert", " 12,50 ", "MESSDATEN"}))
+        << "stored text as is";
     EXPECT_TRUE(responder.shown.empty());
 }
 
 TEST_P(VendrixLists, StagedResultsShowFixedPointNumbersMarksAndUnknownPositions) {
     const QString dot = numbers::decimalMark();
     auto n = [&](const char* s) { return QString::fromLatin1(s).replace('.', dot); };
-    db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (70, ?, '-'), (71, 'Sicht', 'X')",
+    db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (70, ?, '-'), (71, "
+             "'Sicht', 'X')",
              {QString::fromUtf8("Durchmesser Ø")});
-    db->exec("insert into vendrixvorgang (data_id, pruefpos_id, sollwert, ot, ut, istwert, mark, stationkey) values "
-             "(5, 70, 50000, -250000, 50, 2147483648, null, 'desk-a'), (5, 71, 0, 0, 0, 0, 'i.O.', 'desk-a'), "
-             "(5, 0, 100000, 0, 0, 0, '', 'desk-a'), (5, 70, 1, 1, 1, 1, null, 'desk-b')");
+    db->exec(
+        "insert into vendrixvorgang (data_id, pruefpos_id, sollwert, ot, ut, istwert, mark, stationkey) "
+        "values "
+        "(5, 70, 50000, -250000, 50, 2147483648, null, 'desk-a'), (5, 71, 0, 0, 0, 0, 'i.O.', 'desk-a'), "
+        "(5, 0, 100000, 0, 0, 0, '', 'desk-a'), (5, 70, 1, 1, 1, 1, null, 'desk-b')");
     for (int pass = 0; pass < 2; ++pass)
         vendrix::LoadListboxTransfers(5);
     controls::ListBox* l = window->ListBox4;
@@ -287,11 +301,13 @@ TEST_P(VendrixLists, StagedResultsRoundStoredFractionsToTheLastDecimal) {
 TEST_P(VendrixLists, DefaultValuesOfAGaugeWithTheirHiddenCells) {
     const QString dot = numbers::decimalMark();
     auto n = [&](const char* s) { return QString::fromLatin1(s).replace('.', dot); };
-    db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (70, 'Bohrung', '-'), "
-             "(71, 'Sicht', 'X'), (72, 'Sonder', '')");
-    db->exec("insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, mu, evaluation, "
-             "ezone) values (1, 71, 8, 5, 5, 5, 5, 2, null), (1, 70, 8, 1234567, 50000, -250000, 50, 1, 3), "
-             "(1, 72, 8, 0, 0, 0, 0, 0, 0), (1, 99, 8, 1, 1, 1, 1, 1, 1), (2, 70, 8, 1, 1, 1, 1, 1, 1)");
+    db->exec(
+        "insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (70, 'Bohrung', '-'), "
+        "(71, 'Sicht', 'X'), (72, 'Sonder', '')");
+    db->exec(
+        "insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, mu, evaluation, "
+        "ezone) values (1, 71, 8, 5, 5, 5, 5, 2, null), (1, 70, 8, 1234567, 50000, -250000, 50, 1, 3), "
+        "(1, 72, 8, 0, 0, 0, 0, 0, 0), (1, 99, 8, 1, 1, 1, 1, 1, 1), (2, 70, 8, 1, 1, 1, 1, 1, 1)");
     window->ListBox4->addRow(QStringList{"stale"});
     vendrix::loadvorgabewertelistbox(1);
     controls::ListBox* l = window->ListBox4;
@@ -324,9 +340,11 @@ TEST_P(VendrixLists, CertificateNamesAreRecordedWholeOnAllRowsOrOne) {
     EXPECT_TRUE(vendrix::AddKSFilenameToAll(name, path));
     vendrix::LoadListboxMain();
     EXPECT_EQ(window->ListBox1->cell(0, 3), name);
-    EXPECT_EQ(db->field("select ksfilepfad from vendrixdaten where data_id = 2 and stationkey = 'desk-a'"), path);
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-b' and kalib_schein is null"),
-              "1");
+    EXPECT_EQ(db->field("select ksfilepfad from vendrixdaten where data_id = 2 and stationkey = 'desk-a'"),
+              path);
+    EXPECT_EQ(
+        db->field("select count(*) from vendrixdaten where stationkey = 'desk-b' and kalib_schein is null"),
+        "1");
     // One row: name and path as handed in; a row without catalogue is refused aloud.
     EXPECT_TRUE(vendrix::AddKSFilenameToItem(1, "eins.pdf", "/p/eins.pdf"));
     EXPECT_FALSE(vendrix::AddKSFilenameToItem(2, "eins.pdf", "/p/eins.pdf"));
@@ -337,7 +355,9 @@ TEST_P(VendrixLists, CertificateNamesAreRecordedWholeOnAllRowsOrOne) {
     ASSERT_EQ(responder.shown.size(), 2u);
     EXPECT_TRUE(responder.shown[0].text.contains("Prüfkatalog"));
     EXPECT_TRUE(vendrix::AddKSFilenameToOne());
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a' and kalib_schein = ''"), "2");
+    EXPECT_EQ(
+        db->field("select count(*) from vendrixdaten where stationkey = 'desk-a' and kalib_schein = ''"),
+        "2");
     EXPECT_EQ(db->field("select ksfilepfad from vendrixdaten where data_id = 1 and stationkey = 'desk-a'"),
               "/p/eins.pdf");
 }
@@ -346,7 +366,10 @@ TEST_P(VendrixLists, CertificateNamesAreRecordedWholeOnAllRowsOrOne) {
 
 class VendrixListFills : public ::testing::Test {
   protected:
-    void SetUp() override { db = std::make_unique<vtest::Database>(BackendKind::SqliteFile); ASSERT_EQ(db->connect(), 0); }
+    void SetUp() override {
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+        ASSERT_EQ(db->connect(), 0);
+    }
     void TearDown() override {
         vendrix::ControlFill::setTurnInterval(5);
         window.reset();
@@ -389,9 +412,11 @@ TEST_F(VendrixListFills, ARebuildStartedWhileOneGivesWaySupersedesIt) {
 TEST_F(VendrixListFills, ADefaultValuesLoadStartedWhileOneGivesWaySupersedesIt) {
     db->exec("insert into einheiten (einheiten_id, benennung1) values (900, 'mm')");
     for (int i = 1; i <= 30; ++i) {
-        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (?, ?, ?)",
-                 {900 + i, QStringLiteral("Pos %1").arg(i), i % 3 ? QStringLiteral("-") : QStringLiteral("X")});
-        db->exec("insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, mu, evaluation, "
+        db->exec(
+            "insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart) values (?, ?, ?)",
+            {900 + i, QStringLiteral("Pos %1").arg(i), i % 3 ? QStringLiteral("-") : QStringLiteral("X")});
+        db->exec("insert into vorgabewerte (artikel_id, pruefpos_id, einheiten_id, sollwert, ot, ut, mu, "
+                 "evaluation, "
                  "ezone) values (4, ?, 900, 1, 1, 1, 1, 1, 1)",
                  {900 + i});
     }
@@ -441,16 +466,19 @@ TEST_F(VendrixListFills, CheckAndOutputStatusCases) {
         QColor colour;
         bool enabled;
     };
-    const char* created = "Achtung! Prüfmittel nicht vorhanden. Prüfmittel wird beim Meßdatenimport neu angelegt.";
+    const char* created =
+        "Achtung! Prüfmittel nicht vorhanden. Prüfmittel wird beim Meßdatenimport neu angelegt.";
     const Case cases[] = {
         {0, 7, 9, true, created, QColor(0, 0, 0), true},
         {7, 1, 5, true, "Die Prüfergebnisse können korrekt importiert werden.", QColor(0, 128, 0), false},
         {7, 1, 5, false,
-         "Die Prüfergebnisse können korrekt importiert werden. Achtung, die Prüfkatalogbezeichnung stimmt nicht "
+         "Die Prüfergebnisse können korrekt importiert werden. Achtung, die Prüfkatalogbezeichnung stimmt "
+         "nicht "
          "überein.",
          QColor(255, 128, 0), false},
         {7, 1, 2, true, "Prüfmittel ist nicht auf Status EXTERN gesetzt.", QColor(128, 0, 0), false},
-        {7, 1, 0, true, "Achtung! Prüfmittel nicht vorhanden oder die Ident-Nr ist fehlerhaft.", QColor(0, 0, 0), true},
+        {7, 1, 0, true, "Achtung! Prüfmittel nicht vorhanden oder die Ident-Nr ist fehlerhaft.",
+         QColor(0, 0, 0), true},
         {7, 0, 1, true, "Fehler! Prüfmittel nur für interne Prüfung bestimmt.", QColor(128, 0, 0), false},
         {7, 0, 0, true, created, QColor(0, 0, 0), true},
     };
@@ -504,7 +532,8 @@ TEST_F(VendrixCertificateCopies, FilesWithAnyNameArriveWithoutOverwritingAndFail
     for (const QString& n : names) {
         QString why;
         EXPECT_TRUE(vendrix::CopyKSFileItem(write(src, n, n.toUtf8()), &why)) << why.toStdString();
-        EXPECT_EQ(read(App.pref_kspath + n), n.toUtf8()) << "the folder is made, the file arrives under its name";
+        EXPECT_EQ(read(App.pref_kspath + n), n.toUtf8())
+            << "the folder is made, the file arrives under its name";
     }
     // Copied again: the same file counts as there.
     EXPECT_TRUE(vendrix::CopyKSFileItem(src + "/" + names[0]));
@@ -530,7 +559,8 @@ TEST_F(VendrixCertificateCopies, FilesWithAnyNameArriveWithoutOverwritingAndFail
         QString why;
         EXPECT_FALSE(vendrix::CopyKSFileItem(f.source, &why)) << f.said;
         ASSERT_EQ(responder.shown.size(), 1u) << f.said;
-        EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8(f.said))) << responder.shown[0].text.toStdString();
+        EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8(f.said)))
+            << responder.shown[0].text.toStdString();
         EXPECT_EQ(why, responder.shown[0].text);
     }
     EXPECT_EQ(read(base + "/KS/" + names[1]), names[1].toUtf8()) << "nothing overwritten";

@@ -81,12 +81,20 @@ TEST_P(VendrixMaintenance, DefinitionFileCases) {
     paths::setProgramFolder(folder);
     App.xfername = "decabase4";
     const DefntCase cases[] = {
-        {"blocks", "#info\ndecabase4\nanything\n#GAUGE\nA=B\nC=D\n\n\n\n*UNIT\nmm=M=M\n=E\n\n#LAST\n",
-         {"GAUGE|B|A", "GAUGE|D|C", "UNIT|E|", "UNIT|M=M|mm"}, QString()},
-        {"cp1252 umlauts", "#info\r\ndecabase4\r\nx\r\n#STATE\r\nPr\xfc" "fen=\xc4nderung\r\n",
-         {QString::fromUtf8("STATE|Änderung|Prüfen")}, QString()},
+        {"blocks",
+         "#info\ndecabase4\nanything\n#GAUGE\nA=B\nC=D\n\n\n\n*UNIT\nmm=M=M\n=E\n\n#LAST\n",
+         {"GAUGE|B|A", "GAUGE|D|C", "UNIT|E|", "UNIT|M=M|mm"},
+         QString()},
+        {"cp1252 umlauts",
+         "#info\r\ndecabase4\r\nx\r\n#STATE\r\nPr\xfc"
+         "fen=\xc4nderung\r\n",
+         {QString::fromUtf8("STATE|Änderung|Prüfen")},
+         QString()},
         {"no header", "#GAUGE\nA=B\n", {}, "Fehler in der Definitionsdatei decabase4.defnt"},
-        {"other format", "#info\nprokal\nx\n#GAUGE\nA=B\n", {}, "Fehler in der Definitionsdatei decabase4.defnt"},
+        {"other format",
+         "#info\nprokal\nx\n#GAUGE\nA=B\n",
+         {},
+         "Fehler in der Definitionsdatei decabase4.defnt"},
     };
     for (const DefntCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,9 +63,9 @@ class VendrixPreferences : public ::testing::Test {
 };
 
 const QString NotValid = QString::fromUtf8("Kein gültiges Voreinstellungsdatei gefunden");
-const QString OwnIncomplete = QString::fromUtf8(
-    "Die Daten sind nicht vollständig oder die Daten sind ungültig. Löschen Sie die Datei "
-    "TarveloVendrix.preferences");
+const QString OwnIncomplete =
+    QString::fromUtf8("Die Daten sind nicht vollständig oder die Daten sind ungültig. Löschen Sie die Datei "
+                      "TarveloVendrix.preferences");
 
 struct OwnCase {
     const char* name;
@@ -82,12 +82,14 @@ struct OwnCase {
 
 TEST_F(VendrixPreferences, OwnFileCases) {
     const OwnCase cases[] = {
-        {"empty file", "", NotValid, 7, "keepname", "keepuser", "keephost", "keepcustomer", "keepformat", false,
-         false, false},
-        {"two lines", "<?xml version=\"1.0\"?>\n<ROOT><GENERAL/><USERPREF/></ROOT>\n", NotValid, 7, "keepname",
-         "keepuser", "keephost", "keepcustomer", "keepformat", false, false, false},
-        {"invalid UTF-8", doc(General, "<CUSTOMERNO>K\xfc" "1</CUSTOMERNO>"), NotValid, 7, "keepname",
-         "keepuser", "keephost", "keepcustomer", "keepformat", false, false, false},
+        {"empty file", "", NotValid, 7, "keepname", "keepuser", "keephost", "keepcustomer", "keepformat",
+         false, false, false},
+        {"two lines", "<?xml version=\"1.0\"?>\n<ROOT><GENERAL/><USERPREF/></ROOT>\n", NotValid, 7,
+         "keepname", "keepuser", "keephost", "keepcustomer", "keepformat", false, false, false},
+        {"invalid UTF-8",
+         doc(General, "<CUSTOMERNO>K\xfc"
+                      "1</CUSTOMERNO>"),
+         NotValid, 7, "keepname", "keepuser", "keephost", "keepcustomer", "keepformat", false, false, false},
         {"USERPREF first",
          "<?xml version=\"1.0\"?><ROOT><USERPREF><NETWORKDB>2</NETWORKDB></USERPREF><GENERAL>" + General +
              "</GENERAL></ROOT>\n",
@@ -218,8 +220,8 @@ TEST_F(VendrixPreferences, AnUnwritableFileSaysWhyAndChangesNothing) {
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
     QString why;
-    EXPECT_FALSE(vendrix::SavePreferences(1, "dsn", "u", "second", "", "", "", "", "", "0", "6", false, false,
-                                          &why));
+    EXPECT_FALSE(
+        vendrix::SavePreferences(1, "dsn", "u", "second", "", "", "", "", "", "0", "6", false, false, &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(prefs::readCredential(QLatin1String(vendrix::DbPasswordEntry)).value_or(QString()), "first");
     QDir(path).removeRecursively();
@@ -245,8 +247,9 @@ struct TarveloCase {
 
 TEST_F(VendrixPreferences, TarveloFileCases) {
     const TarveloCase cases[] = {
-        {"kind 0 keeps fields", doc(General, "<NETWORKDB>0</NETWORKDB><DBNAME>x</DBNAME><CURRENCY>USD</CURRENCY>"),
-         QString(), 0, "keepname", "keephost", "USD", "", false, 0, "Tarvelo"},
+        {"kind 0 keeps fields",
+         doc(General, "<NETWORKDB>0</NETWORKDB><DBNAME>x</DBNAME><CURRENCY>USD</CURRENCY>"), QString(), 0,
+         "keepname", "keephost", "USD", "", false, 0, "Tarvelo"},
         {"kind 3 keeps kind", doc(General, "<NETWORKDB>3</NETWORKDB><KSPATH>/k/</KSPATH>"), QString(), 7,
          "keepname", "keephost", "", "/k/", false, 0, "Tarvelo"},
         {"kind 1 no host", doc(General, "<NETWORKDB>1</NETWORKDB><DBNAME>NA</DBNAME><DBHOST>h</DBHOST>"),
@@ -255,8 +258,8 @@ TEST_F(VendrixPreferences, TarveloFileCases) {
          QString(), 2, "d", "", "", "", false, 0, "Tarvelo"},
         {"no NETWORKDB", doc(General, "<LSTBOXCTHEME>Y</LSTBOXCTHEME>"), QString(), 0, "keepname", "keephost",
          "", "", true, 0, "Tarvelo"},
-        {"theme N", doc(General, "<LSTBOXCTHEME>N</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>"), QString(), 0,
-         "keepname", "keephost", "", "", false, 0, "Tarvelo"},
+        {"theme N", doc(General, "<LSTBOXCTHEME>N</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>"), QString(),
+         0, "keepname", "keephost", "", "", false, 0, "Tarvelo"},
         {"theme Y 4", doc(General, "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>"), QString(),
          0, "keepname", "keephost", "", "", true, 4, "Tarvelo"},
         {"old colon path", doc(General, "<KSPATH>Disk:Users:ks:</KSPATH>"), QString(), 0, "keepname",
@@ -296,7 +299,8 @@ TEST_F(VendrixPreferences, NoTarveloFileMeansTheSingleUserFile) {
     App.programmname = "kept";
     vendrix::LoadPrefs();
     EXPECT_EQ(App.netdb, 0);
-    EXPECT_TRUE(App.pref_databasename.isEmpty() && App.pref_hostip.isEmpty() && App.pref_portnumber.isEmpty());
+    EXPECT_TRUE(App.pref_databasename.isEmpty() && App.pref_hostip.isEmpty() &&
+                App.pref_portnumber.isEmpty());
     EXPECT_EQ(App.waehrungsymbol, "EUR");
     EXPECT_EQ(App.pref_kspath, "ks");
     EXPECT_EQ(App.programmname, "kept");

@@ -7,8 +7,8 @@
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
-#include "core/Core.h"
 #include "controls/TabPanel.h"
+#include "core/Core.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
@@ -610,7 +610,8 @@ TEST_P(ProkalLoad, ADroppedFileIsTheFileLoadedAndEdgeSizesLoad) {
 // The window turns while the rows go in, and whatever it runs meanwhile sees
 // the earlier load or the whole new one, never a group half written.
 TEST_P(ProkalLoad, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
-    if (GetParam() == trvdb::BackendKind::Odbc) GTEST_SKIP() << "an ODBC group is written on the window's thread";
+    if (GetParam() == trvdb::BackendKind::Odbc)
+        GTEST_SKIP() << "an ODBC group is written on the window's thread";
     openFromMenu(dataFile("three.pmv"));
     const int before = own("vendrixdatenpos");
     constexpr int Gauges = 1500;
@@ -648,7 +649,8 @@ TEST(ProkalLoadLarge, TenThousandGauges) {
     ASSERT_TRUE(controls::waitForAllJobs(300000));
     // Without a main window the list has nowhere to go, and says so.
     QStringList boxes = boxTexts(responder);
-    boxes.removeAll(QStringLiteral("DEBUG Loadlistboxmessdaten: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+    boxes.removeAll(
+        QStringLiteral("DEBUG Loadlistboxmessdaten: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
     EXPECT_EQ(db.field("select count(*) from vendrixdaten"), "10000");
     EXPECT_EQ(db.field("select count(*) from vendrixdatenpos"), "150000");

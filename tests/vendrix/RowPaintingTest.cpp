@@ -97,7 +97,8 @@ TEST_P(VendrixRowPainting, EvenRowsOfEveryListFollowTheTheme) {
                 EXPECT_NE(middle, theme.colour) << row;
             EXPECT_NE(bottom, theme.colour) << "the bottom line stays clear, row " << row;
         }
-        if (l.list == w->ListBox1) ctltest::saveShot(w->grab(), QStringLiteral("vendrix-rows-%1.png").arg(theme.name));
+        if (l.list == w->ListBox1)
+            ctltest::saveShot(w->grab(), QStringLiteral("vendrix-rows-%1.png").arg(theme.name));
     }
     // A list of one row paints it.
     w->TabPanel1->setValue(0);
@@ -112,11 +113,14 @@ TEST_P(VendrixRowPainting, EvenRowsOfEveryListFollowTheTheme) {
 
 INSTANTIATE_TEST_SUITE_P(
     Themes, VendrixRowPainting,
-    ::testing::Values(
-        Theme{"Y4", "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>", true, QColor(225, 210, 210)},
-        Theme{"Y1", "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>1</LSTBOXCVALUE>", true, QColor(210, 225, 210)},
-        Theme{"Y9", "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>9</LSTBOXCVALUE>", true, QColor(210, 225, 210)},
-        Theme{"N4", "<LSTBOXCTHEME>N</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>", false, QColor(225, 210, 210)}),
+    ::testing::Values(Theme{"Y4", "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>", true,
+                            QColor(225, 210, 210)},
+                      Theme{"Y1", "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>1</LSTBOXCVALUE>", true,
+                            QColor(210, 225, 210)},
+                      Theme{"Y9", "<LSTBOXCTHEME>Y</LSTBOXCTHEME><LSTBOXCVALUE>9</LSTBOXCVALUE>", true,
+                            QColor(210, 225, 210)},
+                      Theme{"N4", "<LSTBOXCTHEME>N</LSTBOXCTHEME><LSTBOXCVALUE>4</LSTBOXCVALUE>", false,
+                            QColor(225, 210, 210)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // The companion's waiting windows keep their own shape: 360 by 81, a running
 // bar above one centred line.
-#include "controls/Progress.h"
 #include "vendrix/status/StatusWindows.h"
+#include "controls/Progress.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,14 +25,30 @@ TEST(VendrixStatusWindows, EachHasItsTitleTextAndPlaces) {
         QRect bar;
         QRect label;
     } cases[] = {
-        {shown<vendrix::Status1>, vendrix::Status1::closeIt, "Transferdatei einlesen...",
-         "Die Transferdatei wird eingelesen. Bitte warten...", {27, 28, 306, 12}, {27, 47, 306, 20}},
-        {shown<vendrix::Status2>, vendrix::Status2::closeIt, "Prüfmittel bewerten...",
-         "Die Prüfmittelergebnisse werden bewertet. Bitte warten...", {27, 28, 306, 12}, {27, 47, 306, 20}},
-        {shown<vendrix::Status4>, vendrix::Status4::closeIt, "Prüfmittel auf Fehler prüfen...",
-         "Die Daten werden auf Fehler überprüft. Bitte warten...", {20, 25, 320, 12}, {20, 47, 320, 20}},
-        {shown<vendrix::Status6>, vendrix::Status6::closeIt, "Prüfmittel werden übertragen...",
-         "Die Daten werden übertragen. Bitte warten...", {20, 25, 320, 12}, {20, 47, 320, 20}},
+        {shown<vendrix::Status1>,
+         vendrix::Status1::closeIt,
+         "Transferdatei einlesen...",
+         "Die Transferdatei wird eingelesen. Bitte warten...",
+         {27, 28, 306, 12},
+         {27, 47, 306, 20}},
+        {shown<vendrix::Status2>,
+         vendrix::Status2::closeIt,
+         "Prüfmittel bewerten...",
+         "Die Prüfmittelergebnisse werden bewertet. Bitte warten...",
+         {27, 28, 306, 12},
+         {27, 47, 306, 20}},
+        {shown<vendrix::Status4>,
+         vendrix::Status4::closeIt,
+         "Prüfmittel auf Fehler prüfen...",
+         "Die Daten werden auf Fehler überprüft. Bitte warten...",
+         {20, 25, 320, 12},
+         {20, 47, 320, 20}},
+        {shown<vendrix::Status6>,
+         vendrix::Status6::closeIt,
+         "Prüfmittel werden übertragen...",
+         "Die Daten werden übertragen. Bitte warten...",
+         {20, 25, 320, 12},
+         {20, 47, 320, 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -7,8 +7,8 @@
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "core/Core.h"
-#include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/ops/RunUndo.h"
 #include "vendrix/app/Application.h"
@@ -37,13 +37,16 @@ QString u(const char* s) {
 // 1 external and keeping its own uncertainty for step 7, also under an
 // internal catalogue with the same step id.
 void addTransferMasterData(const vtest::Database& db) {
-    db.exec("update artikel set status_id = 5, nextkal = '2020-01-01', kalib_schein = 'alt.pdf' where artikel_id = 1");
+    db.exec("update artikel set status_id = 5, nextkal = '2020-01-01', kalib_schein = 'alt.pdf' where "
+            "artikel_id = 1");
     db.exec("insert into pruefpos_extern (pruefpos_id, benennung1, evaluation, imptype_id) values "
             "(7, 'Maß', 2, 1), (8, 'Sicht', 0, 1)");
-    db.exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, imptype_id) values "
+    db.exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, hinweistext, imptype_id) "
+            "values "
             "(3, 7, 1, ?, 1), (3, 8, 2, 'sehen', 1), (3, 7, 3, 'Prokal', 2)",
             {u("Hinweis O'Ä")});
-    db.exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, mu, ezone, evaluation) "
+    db.exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, mu, ezone, "
+            "evaluation) "
             "values (1, 3, 7, 5, 4, 1, 2), (1, 1, 7, 111, 9, 9, 9)");
     db.exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
             "('bestanden', 1, 94, 1), ('nicht bestanden', 1, 94, 3), ('i.O.', 2, 94, 2)");
@@ -89,8 +92,10 @@ void stage(const vtest::Database& db, const Staged& s, bool results = true, cons
                 " hinweistext, stationkey) values (?, ?, 3, 7, 8, ?, ?)",
                 {s.dataId, s.pmId, u(flag), u(s.key)});
     else
-        db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
-                " istwert, ot, ut, mu, stationkey) values (?, ?, 3, 7, 8, 1000000.5, 1000300, 1000, -1000, 250, ?)",
+        db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, "
+                "einheiten_id, sollwert,"
+                " istwert, ot, ut, mu, stationkey) values (?, ?, 3, 7, 8, 1000000.5, 1000300, 1000, -1000, "
+                "250, ?)",
                 {s.dataId, s.pmId, u(s.key)});
     db.exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
             " values (?, ?, 3, 8, 'X', ?)",
@@ -137,12 +142,12 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
 TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "2020-10-16"});
-    stage(*db, {3, "PM-002", 2, 1, 1, 4, 2, 3, "15.10.2020"});  // not external
-    stage(*db, {4, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"}, false); // no results
+    stage(*db, {3, "PM-002", 2, 1, 1, 4, 2, 3, "15.10.2020"});                 // not external
+    stage(*db, {4, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"}, false);           // no results
     stage(*db, {5, "NEU-3", 0, 0, 0, 1, 2, 3, "15.10.2020"}, true, "I fehlt"); // flagged step
-    stage(*db, {6, "NEU-4", 0, 0, 0, 1, 2, 3, "2020-13-45"}); // no date
-    stage(*db, {7, "NEU-5", 0, 0, 0, 1, 2, 3, "01.02.1960"}); // year 1960
-    stage(*db, {8, "NEU-6", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"}); // another desk's
+    stage(*db, {6, "NEU-4", 0, 0, 0, 1, 2, 3, "2020-13-45"});                  // no date
+    stage(*db, {7, "NEU-5", 0, 0, 0, 1, 2, 3, "01.02.1960"});                  // year 1960
+    stage(*db, {8, "NEU-6", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"});        // another desk's
     stage(*db, {9, "NEU-7", 0, 0, 0, 1, 2, 3, "15.10.2020"}); // a value beyond the integer columns
     db->exec("update vendrixvorgang set sollwert = 9999999999000, istwert = 9999999999000 where data_id = 9"
              " and pruefpos_id = 7");
@@ -154,7 +159,8 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(App.countpmx3, 6);
     EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
     const QString named = vtest::texts(responder).join('|');
-    EXPECT_TRUE(named.contains(u("NEU-7: Ein Messwert ist zu groß für die Datenbank."))) << named.toStdString();
+    EXPECT_TRUE(named.contains(u("NEU-7: Ein Messwert ist zu groß für die Datenbank.")))
+        << named.toStdString();
     for (const char* ident : {"PM-002", "NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-7"})
         EXPECT_TRUE(named.contains(QLatin1String(ident))) << ident << " " << named.toStdString();
     EXPECT_FALSE(named.contains("NEU-6"));
@@ -175,25 +181,30 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(count("select count(*) from vorgangpos where vorgang_id = ?", {n}), 2);
     // The gauge keeps its own uncertainty; the lab's half rounds away from zero.
     EXPECT_EQ(field("select mu from vorgangpos where vorgang_id = ? and pruefpos_id = 7", {n}), "4");
-    EXPECT_EQ(field("select sollwert from vorgangpos where vorgang_id = ? and pruefpos_id = 7", {n}), "1000001");
+    EXPECT_EQ(field("select sollwert from vorgangpos where vorgang_id = ? and pruefpos_id = 7", {n}),
+              "1000001");
     EXPECT_EQ(field("select mark from vorgangpos where vorgang_id = ? and pruefpos_id = 8", {n}), "X");
     // Only the transfer's catalogue's nominal values change, and keep mu, ezone, evaluation.
-    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 3 and pruefpos_id = 7"),
+    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 3 and "
+                    "pruefpos_id = 7"),
               "1000001");
     for (const char* kept : {"mu = 4", "ezone = 1", "evaluation = 2"})
-        EXPECT_EQ(count(QStringLiteral("select count(*) from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 3"
-                                       " and pruefpos_id = 7 and %1")
+        EXPECT_EQ(count(QStringLiteral(
+                            "select count(*) from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 3"
+                            " and pruefpos_id = 7 and %1")
                             .arg(QLatin1String(kept))),
                   1)
             << kept;
-    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 1 and pruefpos_id = 7"),
+    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = 1 and pruefkatalog_id = 1 and "
+                    "pruefpos_id = 7"),
               "111");
     EXPECT_EQ(field("select status_id from artikel where artikel_id = 1"), "1");
     EXPECT_EQ(field("select nextkal from artikel where artikel_id = 1"), "2021-10-15");
     EXPECT_EQ(field("select kalib_vorgangid from artikel where artikel_id = 1"), QString::number(n));
     EXPECT_EQ(count("select count(*) from kosten where vorgang_id = ?", {n}), 1);
     EXPECT_EQ(field("select auftrag_id from vendrix where vorgang_id = ?", {n}), "2024-117");
-    EXPECT_EQ(field("select alt_status_id from vorgangundo where artikel_id = 1 and neu_vorgang_id = ?", {n}), "5");
+    EXPECT_EQ(field("select alt_status_id from vorgangundo where artikel_id = 1 and neu_vorgang_id = ?", {n}),
+              "5");
     EXPECT_EQ(field("select stationkey from vorgangundo where artikel_id = 1"), "desk-a");
     EXPECT_EQ(count("select count(*) from metasearch where artikel_id = 1"), 16);
     EXPECT_FALSE(field("select rating from vorgang where vorgang_id = ?", {n}).isEmpty());
@@ -229,7 +240,8 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(count("select count(*) from metasearch where artikel_id = ?", {g}), 16);
     EXPECT_EQ(field("select alt_status_id from vorgangundo where artikel_id = ?", {g}), "5");
     // Its journal row names the creation, so an undo puts the gauge back on it.
-    const QString creation = field("select vorgang_id from vorgang where artikel_id = ? and vorgangart_id = 10", {g});
+    const QString creation =
+        field("select vorgang_id from vorgang where artikel_id = ? and vorgangart_id = 10", {g});
     EXPECT_EQ(field("select alt_vorgang_id from vorgangundo where artikel_id = ?", {g}), creation);
     EXPECT_EQ(field("select alt_vorgangart_id from vorgangundo where artikel_id = ?", {g}), "10");
     const int undo = field("select undo_id from vorgangundo where artikel_id = ?", {g}).toInt();
@@ -308,7 +320,8 @@ TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
         f.write(bytes);
     };
     auto certificate = [&](int dataId, const QString& name, const QString& path) {
-        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?", {name, path, dataId});
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?",
+                 {name, path, dataId});
     };
     auto booked = [&](const char* ident) {
         const QString g = field("select artikel_id from artikel where ident_nr = ?", {u(ident)});
@@ -375,9 +388,12 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
              " values (40, 'Externe Kalibrierung (Allgemein)', '0', 1, 94)");
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 0, "15.10.2020"}, false);
     EXPECT_TRUE(transfer());
-    const QString pos = field("select pruefpos_id from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'");
-    EXPECT_EQ(count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40 and pruefpos_id = ?", {pos}),
-              1);
+    const QString pos =
+        field("select pruefpos_id from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'");
+    EXPECT_EQ(
+        count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40 and pruefpos_id = ?",
+              {pos}),
+        1);
     const QString n = field("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 8");
     EXPECT_EQ(field("select pruefpos_id from vorgangpos where vorgang_id = ?", {n}), pos);
     EXPECT_EQ(field("select mark from vorgangpos where vorgang_id = ?", {n}), "X");
@@ -402,16 +418,20 @@ TEST_P(VendrixTransfer, AProkalRowTakesItsOwnSectionsAndVerdicts) {
         const char* name;
         const char* section;
         const char* value;
-    } values[] = {{"Pruefdatum", "KALDATEN1", "2021-03-31"}, {"Kal_Num", "KALDATEN1", "P-9"},
-                  {"Seite", "MESSDATEN", "1"},              {"Pruefentscheid", "KALDATEN1", "i.O."},
-                  {"Pruefer", "KALDATEN1", "Bähr"},         {"Prüfer", "MESSDATEN", "falsch"}};
+    } values[] = {{"Pruefdatum", "KALDATEN1", "2021-03-31"},
+                  {"Kal_Num", "KALDATEN1", "P-9"},
+                  {"Seite", "MESSDATEN", "1"},
+                  {"Pruefentscheid", "KALDATEN1", "i.O."},
+                  {"Pruefer", "KALDATEN1", "Bähr"},
+                  {"Prüfer", "MESSDATEN", "falsch"}};
     int pos = 0;
     for (const auto& v : values)
         db->exec("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey)"
                  " values (?, 1, ?, ?, ?, 'desk-a')",
                  {++pos, u(v.name), u(v.value), u(v.section)});
-    db->exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
-             " values (1, 1, 3, 8, '-', 'desk-a')");
+    db->exec(
+        "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
+        " values (1, 1, 3, 8, '-', 'desk-a')");
     EXPECT_TRUE(transfer());
     const QString n = field("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 8");
     EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}), "2");
@@ -499,7 +519,8 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
     EXPECT_EQ(w->ProgressBar2->value(), 100);
     ctltest::saveShot(w->grab(), QStringLiteral("vendrix-after-transfer.png"));
-    ctltest::saveShot(vendrix::DialogStatusTransfer::get()->grab(), QStringLiteral("vendrix-transfer-result.png"));
+    ctltest::saveShot(vendrix::DialogStatusTransfer::get()->grab(),
+                      QStringLiteral("vendrix-transfer-result.png"));
 
     // Tarvelo on the same database: the history shows it, the undo takes it back.
     bool listed = false;
@@ -512,9 +533,11 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     EXPECT_EQ(db->field("select status_id from artikel where artikel_id = 1"), "5");
     EXPECT_EQ(db->field("select nextkal from artikel where artikel_id = 1"), "2020-01-01");
     for (const char* table : {"vorgang", "vorgangpos", "kosten", "vendrix"})
-        EXPECT_EQ(db->field(QStringLiteral("select count(*) from %1 where vorgang_id = ?").arg(QLatin1String(table)),
-                            {n}),
-                  "0")
+        EXPECT_EQ(
+            db->field(
+                QStringLiteral("select count(*) from %1 where vorgang_id = ?").arg(QLatin1String(table)),
+                {n}),
+            "0")
             << table;
 
     vendrix::DialogStatusTransfer::get()->close();
@@ -549,8 +572,12 @@ TEST(VendrixTransferRules, TestDatesAndTheYearLimit) {
     const struct {
         const char* text;
         QDate date;
-    } cases[] = {{"15.10.2020", {2020, 10, 15}}, {"2020-10-15", {2020, 10, 15}}, {"5.7.2021", {2021, 7, 5}},
-                 {" 15.10.20 ", {2020, 10, 15}}, {"2020-13-45", {}},             {"", {}},
+    } cases[] = {{"15.10.2020", {2020, 10, 15}},
+                 {"2020-10-15", {2020, 10, 15}},
+                 {"5.7.2021", {2021, 7, 5}},
+                 {" 15.10.20 ", {2020, 10, 15}},
+                 {"2020-13-45", {}},
+                 {"", {}},
                  {"15/10/2020", {}}};
     for (const auto& c : cases)
         EXPECT_EQ(vendrix::readTestDate(QString::fromLatin1(c.text)), c.date) << c.text;

@@ -1,22 +1,22 @@
-#include "vendrix/check/CheckJobs.h"
 #include "vendrix/VendrixTestSupport.h"
+#include "vendrix/check/CheckJobs.h"
 
-#include "controls/JobTestHelper.h"
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/Screenshots.h"
 #include "core/Schema.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/HistoryRows.h"
+#include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/masterdata/Rename.h"
 #include "vendrix/results/StagedResults.h"
-#include "transactions/ops/CalcNextCal.h"
-#include "transactions/ops/HistoryRows.h"
-#include "transactions/ops/Recorder.h"
 #include "vendrix/transfer/TransferJob.h"
 #include "vendrix/trvxml/TrvXml.h"
 #include "vendrix/trvxml/WindowOutput.h"
@@ -26,15 +26,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
-#include <optional>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using trvdb::BackendKind;
@@ -151,9 +151,9 @@ class Face : public vendrix::Fenster1Face {
     }
     ~Face() override {
         vendrix::setFenster1(nullptr);
-        for (QWidget* w : std::initializer_list<QWidget*>{EditAuftragNr, EditKundeNr, EditDatum, EditBearbeiter,
-                                                          EditStueckzahl, ListBox1, PushButtonPruefen,
-                                                          PushButtonTransfer})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{EditAuftragNr, EditKundeNr, EditDatum, EditBearbeiter,
+                                             EditStueckzahl, ListBox1, PushButtonPruefen, PushButtonTransfer})
             delete w;
     }
     void guielementstatus(int state) override { lastState = state; }
@@ -279,7 +279,9 @@ TEST(TrvXmlFormat, ReaderFailuresInOurWordsAtTheirLine) {
         const char* de;
         const char* en;
     } cases[] = {
-        {"Latin-1 byte in line 49", lines + "<X>Gr\xF6\xDF" "e</X>\n</ROOT>\n",
+        {"Latin-1 byte in line 49",
+         lines + "<X>Gr\xF6\xDF"
+                 "e</X>\n</ROOT>\n",
          "Zeile 49 enthält ein Zeichen, das nicht UTF-8-kodiert ist",
          "line 49 holds a character that is not UTF-8 encoded"},
         {"cut short", lines + "<X>1</X>\n", "die Datei endet, bevor alle Elemente geschlossen sind",
@@ -478,7 +480,8 @@ TEST_P(TrvXmlImport, TheCheckAfterTheImportKeepsWhatTheFileStaged) {
 TEST_P(TrvXmlImport, ATrvXmlLoadIsCheckedAndBooked) {
     vendrix::importCheck() = vendrix::startClassCheckForErrors;
     db->exec("update artikel set status_id = 5, pruefkatalog_id = 3, intern = 0 where artikel_id = 1");
-    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id) values (3, 7, 1, 1)");
+    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id) values (3, "
+             "7, 1, 1)");
     App.waehrungsymbol = "EUR";
     App.pref_kspath.clear();
     transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
@@ -656,7 +659,8 @@ TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
 TEST_P(TrvXmlImport, HeaderTextsSurviveTheRoundTrip) {
     importFixture();
     db->exec("update vendrixdaten set pruefkatalog_id = 3, kalib_schein = '' where stationkey = 'desk-a'");
-    const QString order = u("Prüf-Ä 17 & <O'Neil>"), customer = u("Kunde Öß \"1\" & 'x'"), date = u("05.03.2024");
+    const QString order = u("Prüf-Ä 17 & <O'Neil>"), customer = u("Kunde Öß \"1\" & 'x'"),
+                  date = u("05.03.2024");
     face->EditAuftragNr->setText(order);
     face->EditKundeNr->setText(customer);
     face->EditDatum->setText(date);
@@ -671,7 +675,8 @@ TEST_P(TrvXmlImport, HeaderTextsSurviveTheRoundTrip) {
     EXPECT_EQ(face->EditAuftragNr->text(), order);
     EXPECT_EQ(face->EditKundeNr->text(), customer);
     EXPECT_EQ(face->EditDatum->text(), date);
-    EXPECT_EQ(rows("select distinct auftrag from vendrixdaten where stationkey = 'desk-a'"), QStringList{order});
+    EXPECT_EQ(rows("select distinct auftrag from vendrixdaten where stationkey = 'desk-a'"),
+              QStringList{order});
 }
 
 TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {

@@ -3,8 +3,8 @@
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
-#include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 #include "core/Paths.h"
@@ -134,16 +134,18 @@ FaceOnly::~FaceOnly() {
 }
 
 void stage(const Database& db, const StagedRow& r) {
-    db.exec(QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pm_id, status_id, extern, pruefkatalog_id, "
-                           "pmtyp_id, kst_id, intervall, stationkey) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral(
+                "insert into vendrixdaten (data_id, pmidentnr, pm_id, status_id, extern, pruefkatalog_id, "
+                "pmtyp_id, kst_id, intervall, stationkey) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {r.dataId, r.ident, r.pmId, r.statusId, r.ext, r.katalog, r.typ, r.kst, r.intervall, r.station});
 }
 
-void stageValue(const Database& db, int dataId, const QString& section, const QString& name, const QString& value,
-                const QString& station) {
+void stageValue(const Database& db, int dataId, const QString& section, const QString& name,
+                const QString& value, const QString& station) {
     static int next = 0;
-    db.exec(QStringLiteral("insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) "
-                           "values (?, ?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral(
+                "insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) "
+                "values (?, ?, ?, ?, ?, ?)"),
             {++next, dataId, section, name, value, station});
 }
 

@@ -59,8 +59,8 @@ struct StagedRow {
 };
 void stage(const Database& db, const StagedRow& row);
 // A staged value of a row.
-void stageValue(const Database& db, int dataId, const QString& section, const QString& name, const QString& value,
-                const QString& station = QStringLiteral("desk-a"));
+void stageValue(const Database& db, int dataId, const QString& section, const QString& name,
+                const QString& value, const QString& station = QStringLiteral("desk-a"));
 
 } // namespace vtest
 
@@ -71,5 +71,5 @@ void stageValue(const Database& db, int dataId, const QString& section, const QS
                              [](const auto& info) {                                                          \
                                  return std::string(info.param == trvdb::BackendKind::SqliteFile ? "SQLite"  \
                                                     : info.param == trvdb::BackendKind::Odbc     ? "ODBC"    \
-                                                                                                 : "MySQL"); \
+                                                                                                 : "MySQL");     \
                              })

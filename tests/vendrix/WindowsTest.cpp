@@ -1,15 +1,15 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
-#include "controls/JobTestHelper.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
-#include "controls/LittleArrows.h"
+#include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
+#include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
-#include "controls/Screenshots.h"
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
@@ -105,8 +105,9 @@ TEST_F(VendrixWindow, AConnectedStartEndsInStateThreeWithItsMenus) {
     for (int page = 0; page < 3; ++page) {
         w->TabPanel1->setValue(page);
         flush();
-        shot(w, page == 0 ? "fenster1-uebersicht.png" : page == 1 ? "fenster1-transferdaten.png"
-                                                                  : "fenster1-importdetails.png");
+        shot(w, page == 0   ? "fenster1-uebersicht.png"
+                : page == 1 ? "fenster1-transferdaten.png"
+                            : "fenster1-importdetails.png");
     }
     EXPECT_FALSE(w->ListBox1->isVisible());
     EXPECT_TRUE(w->ListBox2->isVisible());
@@ -148,9 +149,9 @@ TEST_F(VendrixWindow, StatesAndMenuEnablingInEveryCase) {
         EXPECT_EQ(w->CheckBox1->isEnabled(), expected[s][0] == 1) << s;
         EXPECT_EQ(w->Toolbar11->TBOpenDAT->isEnabled(), expected[s][1] == 1) << s;
         EXPECT_EQ(w->Toolbar11->TBOpenKS->isEnabled(), expected[s][2] == 1) << s;
-        for (QWidget* c : std::initializer_list<QWidget*>{w->EditField1, w->PushButton2,
-                                                          w->PushButtonTransfer, w->PushButtonPruefen,
-                                                          w->BevelButton1, w->LittleArrows1})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w->EditField1, w->PushButton2, w->PushButtonTransfer,
+                                             w->PushButtonPruefen, w->BevelButton1, w->LittleArrows1})
             EXPECT_FALSE(c->isEnabled()) << s << ' ' << c->objectName().toStdString();
     }
     for (int s : {5, -1}) {
@@ -234,7 +235,8 @@ TEST_F(VendrixWindow, PreferencesSaveWritesAndAnUnwritableFileKeepsTheWindow) {
     QTest::mouseClick(p->PushButton1, Qt::LeftButton);
     flush();
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(responder.shown[0].text.startsWith("Die Voreinstellungen konnten nicht gespeichert werden: "));
+    EXPECT_TRUE(
+        responder.shown[0].text.startsWith("Die Voreinstellungen konnten nicht gespeichert werden: "));
     EXPECT_TRUE(vendrix::Preferences::isOpen());
     QDir(vendrix::preferencesFilePath()).removeRecursively();
     QTest::mouseClick(p->PushButton1, Qt::LeftButton);
@@ -277,7 +279,8 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         {0, 0, 0, 0, 0, true, true,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 0},
         {0, 0, 0, 0, 0, true, false,
-         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der PM-Katalogtyp fehlen.",
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der PM-Katalogtyp "
+         "fehlen.",
          1, 1},
     };
     int id = 100;
@@ -375,8 +378,9 @@ TEST_F(VendrixWindow, CertificateDropsAndTheClearButton) {
     dropOn(w->EditField2, {dir + "/d.pdf"});
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].text,
-              QString::fromUtf8("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört."));
+    EXPECT_EQ(
+        responder.shown[0].text,
+        QString::fromUtf8("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört."));
 }
 
 TEST_F(VendrixWindow, WindowDropsOpenByTypeAndRefuseWhileAJobRuns) {
@@ -411,7 +415,8 @@ TEST_F(VendrixWindow, ClearActsOnTheSelectedRow) {
     EXPECT_EQ(w->ListBox1->cell(0, 0), "A");
     // A delete the database refuses: the error shows, the row stays staged and listed.
     db->exec("insert into vendrixvorgang (data_id, pruefpos_id, stationkey) values (1, 7, 'desk-a')");
-    db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, 'refused'); end");
+    db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, "
+             "'refused'); end");
     responder.shown.clear();
     w->ListBox1->setListIndex(0);
     openMenus(w);
@@ -443,25 +448,30 @@ struct CountCase {
 TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
     const CountCase cases[] = {
         {{0, 0, 0, 0, 0, 0},
-         {"Keine Prüfmittel bereits vorhanden", "Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen",
+         {"Keine Prüfmittel bereits vorhanden",
+          "Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen",
           "Davon können keine Prüfmittel eingelesen werden",
           "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
-          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung", "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
         {{1, 7, 1, 0, 1, 0},
          {"7 Prüfmittel bereits vorhanden", "Davon sind 1 Prüfmittel für die externe Kalibrierung vorgesehen",
           "Davon kann 1 Prüfmittel nicht eingelesen werden, da nicht auf Status <EXTERN> gesetzt",
-          "1 Prüfmittel, die nicht vorhanden und neu angelegt werden", "Davon 1 Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "1 Prüfmittel, die nicht vorhanden und neu angelegt werden",
+          "Davon 1 Prüfmittel ohne Prüfkatalog-Zuordnung",
           "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
         {{0, 5, 5, 2, 0, 3},
          {"5 Prüfmittel bereits vorhanden", "Davon sind 5 Prüfmittel für die externe Kalibrierung vorgesehen",
           "Davon können 2 Prüfmittel eingelesen werden",
           "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
-          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung", "Davon 3 Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "Davon 3 Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
         {{0, 3, 3, 0, 0, 0},
          {"3 Prüfmittel bereits vorhanden", "Davon sind 3 Prüfmittel für die externe Kalibrierung vorgesehen",
           "Davon können 3 Prüfmittel nicht eingelesen werden, da nicht auf Status <EXTERN> gesetzt",
           "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
-          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung", "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
     };
     // The dialog stays open between the cases: each show must count anew.
     for (const CountCase& c : cases) {
@@ -489,7 +499,8 @@ TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
               QString::fromUtf8("Messdaten von 4 bereits vorhandenen Prüfmitteln korrekt übertragen."));
     EXPECT_EQ(t->StaticText4->text(),
               QString::fromUtf8("1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen."));
-    EXPECT_EQ(t->StaticText5->text(), QString::fromUtf8("Bei 0 Prüfmitteln konten die Daten nicht übertragen werden."));
+    EXPECT_EQ(t->StaticText5->text(),
+              QString::fromUtf8("Bei 0 Prüfmitteln konten die Daten nicht übertragen werden."));
     EXPECT_EQ(t->StaticText5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     ctltest::saveShot(t->grab(), "dialogstatustransfer.png");
     t->close();

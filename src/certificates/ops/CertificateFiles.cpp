@@ -3,9 +3,9 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "db/NilObject.h"
-#include "core/Log.h"
 #include "transactions/ops/KSFiles.h"
 
 #include <QDir>
@@ -54,14 +54,17 @@ bool sameBytes(const QString& a, const QString& b) {
 void notArchived(const QString& name, bool clash) {
     const bool de = core().sprachversion == 0;
     const QString text =
-        clash ? (de ? QStringLiteral("Der Kalibrierschein ") + name +
-                          QStringLiteral(" liegt bereits im Ordner ARCHIVE; er bleibt im Kalibrierscheinordner.")
-                    : QStringLiteral("The certificate ") + name +
-                          QStringLiteral(" is already in the folder ARCHIVE; it stays in the certificate folder."))
-              : (de ? QStringLiteral("Der Kalibrierschein ") + name +
-                          QStringLiteral(" konnte nicht archiviert werden; er bleibt im Kalibrierscheinordner.")
-                    : QStringLiteral("The certificate ") + name +
-                          QStringLiteral(" couldn't be archived; it stays in the certificate folder."));
+        clash
+            ? (de ? QStringLiteral("Der Kalibrierschein ") + name +
+                        QStringLiteral(
+                            " liegt bereits im Ordner ARCHIVE; er bleibt im Kalibrierscheinordner.")
+                  : QStringLiteral("The certificate ") + name +
+                        QStringLiteral(
+                            " is already in the folder ARCHIVE; it stays in the certificate folder."))
+            : (de ? QStringLiteral("Der Kalibrierschein ") + name +
+                        QStringLiteral(" konnte nicht archiviert werden; er bleibt im Kalibrierscheinordner.")
+                  : QStringLiteral("The certificate ") + name +
+                        QStringLiteral(" couldn't be archived; it stays in the certificate folder."));
     showStop(de ? QStringLiteral("Kalibrierschein") : QStringLiteral("Certificate"), text);
 }
 
@@ -70,8 +73,8 @@ void notArchived(const QString& name, bool clash) {
 QString copyksfiletoarchivefolder(int artikelId) {
     QString name;
     try {
-        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select kalib_schein from artikel where artikel_id=?"),
-                                           core().netdb, {artikelId});
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select kalib_schein from artikel where artikel_id=?"), core().netdb, {artikelId});
         name = c.eof() ? QString() : c.text(1);
         c.close();
     } catch (const trvdb::NilObjectException&) {
@@ -100,7 +103,8 @@ QString copyksfiletoarchivefolder(int artikelId) {
         return QString();
     }
     if (!toTrash(source))
-        logLine(QStringLiteral("the certificate %1 was archived but stays in the certificate folder").arg(name));
+        logLine(
+            QStringLiteral("the certificate %1 was archived but stays in the certificate folder").arg(name));
     return QString();
 }
 
@@ -122,19 +126,23 @@ bool inuseksarchive(const QString& name) {
 }
 
 void UpdateKalibscheinName(const QString& ksextension) {
-    const QString extension = ksextension == QLatin1String("1") ? QStringLiteral(".pdf") : QStringLiteral(".ll");
+    const QString extension =
+        ksextension == QLatin1String("1") ? QStringLiteral(".pdf") : QStringLiteral(".ll");
     std::vector<std::pair<int, QString>> gauges;
     try {
         trvdb::Cursor c = core().SQLSELEKT(
-            QStringLiteral("select artikel_id, kalib_schein from artikel where kalib_schein <>''"), core().netdb);
-        for (; !c.eof(); c.moveNext()) gauges.emplace_back(c.integer(1), c.text(2));
+            QStringLiteral("select artikel_id, kalib_schein from artikel where kalib_schein <>''"),
+            core().netdb);
+        for (; !c.eof(); c.moveNext())
+            gauges.emplace_back(c.integer(1), c.text(2));
         c.close();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:UpdateKalibscheinName"));
         return;
     }
     for (const auto& [id, name] : gauges)
-        if (!core().SQLEXE(core().netdb, QStringLiteral("update artikel set kalib_schein=? where artikel_id=?"), 1,
+        if (!core().SQLEXE(core().netdb,
+                           QStringLiteral("update artikel set kalib_schein=? where artikel_id=?"), 1,
                            {name + extension, id}))
             return;
 }

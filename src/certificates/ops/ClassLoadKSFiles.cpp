@@ -143,7 +143,8 @@ void ClassLoadKSFiles::Event_Run() {
             core().SQLEXE(kind, QStringLiteral("delete from temp_kslist"), 1);
             return;
         }
-        if (!paths::makeFolderForUserAlone(path)) throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
+        if (!paths::makeFolderForUserAlone(path))
+            throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
 
         std::vector<Row> rows;
         for (const QString& name : entries(path))
@@ -154,7 +155,8 @@ void ClassLoadKSFiles::Event_Run() {
         // skipped ones leave gaps.
         const int m = int(rows.size());
         const QString archive = QDir(path).filePath(QStringLiteral("ARCHIVE"));
-        if (!paths::makeFolderForUserAlone(archive)) throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
+        if (!paths::makeFolderForUserAlone(archive))
+            throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
         const QStringList archived = entries(archive);
         for (int j = 1; j <= archived.size(); ++j)
             if (!archived[j - 1].startsWith(QLatin1Char('.'))) rows.push_back({m + j, archived[j - 1], 3});
@@ -164,8 +166,9 @@ void ClassLoadKSFiles::Event_Run() {
         group.add(QStringLiteral("delete from temp_kslist"));
         addInserts(group, rows);
         group.add(QStringLiteral("delete from trv_prefs where pref_id=5"));
-        group.add(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, 'last KS sync')"),
-                  {day.toString(QStringLiteral("yyyy-MM-dd"))});
+        group.add(
+            QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, 'last KS sync')"),
+            {day.toString(QStringLiteral("yyyy-MM-dd"))});
         group.add(QStringLiteral("delete from temp_kslist where ksfilename like 'ARCHIVE'"));
         group.add(QStringLiteral("delete from temp_kslist where ksfilename like '.%'"));
         runBesideTheLoop(kind, group);

@@ -22,8 +22,8 @@ QString changeDate() {
 
 // The gauge's state, or -1 when it is not found.
 int stateOf(int id) {
-    trvdb::Cursor c =
-        core().SQLSELEKT(QStringLiteral("select status_id from artikel where artikel_id=?"), core().netdb, {id});
+    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select status_id from artikel where artikel_id=?"),
+                                       core().netdb, {id});
     const int state = c.eof() ? -1 : c.integer(1);
     c.close();
     return state;
@@ -87,10 +87,10 @@ void MobileReset(int artikelId) {
 
 bool SyncStatus() {
     try {
-        trvdb::Cursor c = core().SQLSELEKT(
-            QStringLiteral("select count(*)") + QStringLiteral("   from artikel") +
-                QStringLiteral("   where status_id=8"),
-            core().netdb);
+        trvdb::Cursor c =
+            core().SQLSELEKT(QStringLiteral("select count(*)") + QStringLiteral("   from artikel") +
+                                 QStringLiteral("   where status_id=8"),
+                             core().netdb);
         const int n = c.integer(1);
         c.close();
         return n != 0;
@@ -125,9 +125,10 @@ void classMobileResetAll::Event_Run() {
     const auto close = qScopeGuard([] { mobileProgress(false); });
     try {
         QList<int> ids;
-        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select artikel_id from artikel where status_id in (7,8)"),
-                                           core().netdb);
-        for (; !c.eof(); c.moveNext()) ids << c.integer(1);
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select artikel_id from artikel where status_id in (7,8)"), core().netdb);
+        for (; !c.eof(); c.moveNext())
+            ids << c.integer(1);
         c.close();
         const SameDatabase database;
         for (int id : ids) {
@@ -135,7 +136,8 @@ void classMobileResetAll::Event_Run() {
             // Only row 10 (the state) of the index is written, and only where the index is kept.
             changeState(id, QStringLiteral("7,8"), 1, date, [id](StatementGroup& index) {
                 if (core().metasearchtab)
-                    index.add(QStringLiteral("update metasearch set metadata='1' where artikel_id=? and metadata_id=10"),
+                    index.add(QStringLiteral(
+                                  "update metasearch set metadata='1' where artikel_id=? and metadata_id=10"),
                               {id});
             });
             giveWay();

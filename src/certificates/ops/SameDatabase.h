@@ -20,9 +20,12 @@ class SameDatabase {
   private:
     static std::shared_ptr<trvdb::Connection> current(int kind) {
         switch (kind) {
-        case 1: return core().db1;
-        case 2: return core().db2;
-        default: return core().db;
+        case 1:
+            return core().db1;
+        case 2:
+            return core().db2;
+        default:
+            return core().db;
         }
     }
 

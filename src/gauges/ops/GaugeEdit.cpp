@@ -141,8 +141,9 @@ ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int k
         if (!plan.rebuild) return at;
         at.rebuilt = !fields.katalog.name.isEmpty();
         if (at.rebuilt && positionsOf(plan.katalogId, fields.intern).empty()) return {};
-        trvdb::Cursor c = core().SQLSELEKT(
-            QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?"), core().netdb, {artikelId});
+        trvdb::Cursor c =
+            core().SQLSELEKT(QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?"),
+                             core().netdb, {artikelId});
         at.deleted = c.integer(1);
         c.close();
     } catch (const trvdb::NilObjectException&) {

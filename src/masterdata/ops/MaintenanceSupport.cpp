@@ -1,7 +1,7 @@
 #include "masterdata/ops/MaintenanceSupport.h"
 
-#include "core/Core.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"

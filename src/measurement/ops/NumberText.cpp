@@ -122,7 +122,8 @@ QString CorrectFloat(const QString& value, NumberReading reading) {
 bool rangechecknum(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar c : text)
-        if (!(c.isDigit() && c.unicode() < 128) && c != u',' && c != u'.' && c != u'+' && c != u'-') return false;
+        if (!(c.isDigit() && c.unicode() < 128) && c != u',' && c != u'.' && c != u'+' && c != u'-')
+            return false;
     return true;
 }
 

@@ -115,8 +115,10 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     // the key at once, but both in one query by reading the whole table.
     trvdb::Cursor bounds = core().SQLSELEKT(
         table == Table::Transactions
-            ? QStringLiteral("select (select min(vorgang_id) from vorgang), (select max(vorgang_id) from vorgang)")
-            : QStringLiteral("select (select min(artikel_id) from artikel), (select max(artikel_id) from artikel)"),
+            ? QStringLiteral(
+                  "select (select min(vorgang_id) from vorgang), (select max(vorgang_id) from vorgang)")
+            : QStringLiteral(
+                  "select (select min(artikel_id) from artikel), (select max(artikel_id) from artikel)"),
         core().netdb);
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);

@@ -68,8 +68,8 @@ struct TransactionRating {
 // Reads a cursor of positionsQuery() and gives each check with a counted
 // position its rating, by ascending id; rowsRead, when given, gets the
 // number of rows read.
-std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode,
-                                                  int* rowsRead = nullptr, bool everyPosition = false);
+std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int mode, int* rowsRead = nullptr,
+                                                  bool everyPosition = false);
 
 // The statements that store a transaction's rating: in the transaction and in
 // the gauge whose calibration transaction it is (with ownGaugeOnly, only when

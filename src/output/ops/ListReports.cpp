@@ -89,9 +89,9 @@ void gaugeLayout(Report& r, const Options& o, const GaugeList& g) {
     r.step = g.index;
 }
 
-GaugeQuery dueList(Report& r, const QString& year, const QString& month, const QString& day, const Options& o) {
-    gaugeLayout(r, o,
-                {0, "Listenausgabe - Fällige Prüfmittel", "List view - List of expired gages"});
+GaugeQuery dueList(Report& r, const QString& year, const QString& month, const QString& day,
+                   const Options& o) {
+    gaugeLayout(r, o, {0, "Listenausgabe - Fällige Prüfmittel", "List view - List of expired gages"});
     QString sql = gaugeListStatement();
     sql += o.viewinuseoption ? QStringLiteral("   and  artikel.status_id in (1,2,4)")
                              : QStringLiteral("   and  artikel.status_id in (1,4)");
@@ -103,8 +103,8 @@ GaugeQuery dueList(Report& r, const QString& year, const QString& month, const Q
     return ordered(sql, {bound}, o.netdb);
 }
 
-GaugeQuery monthList(Report& r, int index, const QString& year, const QString& month, const QString& costCentre,
-                     const Options& o) {
+GaugeQuery monthList(Report& r, int index, const QString& year, const QString& month,
+                     const QString& costCentre, const Options& o) {
     if (index == 1)
         gaugeLayout(r, o,
                     {1, "Listenausgabe - Fällige Prüfmittel im Monat und Kostenstelle",
@@ -221,7 +221,8 @@ void costSummary(Report& r, const Options& o, const std::function<void()>& giveW
     centres.close();
 }
 
-void costsOfCentre(Report& r, const QString& costCentre, const Options& o, const std::function<void()>& giveWay) {
+void costsOfCentre(Report& r, const QString& costCentre, const Options& o,
+                   const std::function<void()>& giveWay) {
     layout(r, 4, "100,200,200", o, "Datum\tVorgang\tIdent-Nr.\tBetrag", "Date\tTask\tIdent-No.\tValue");
     r.step = 6;
     Cursor c = core().SQLSELEKT(QStringLiteral("select "
@@ -254,7 +255,8 @@ void costsOfCentre(Report& r, const QString& costCentre, const Options& o, const
     if (totals.empty()) totals[o.waehrung] = 0;
     r.rows.push_back({});
     for (const auto& [currency, cents] : totals)
-        r.rows.push_back({QString(), QString(), t("Gesamtsumme:"), centsPattern(cents) + QLatin1Char(' ') + currency});
+        r.rows.push_back(
+            {QString(), QString(), t("Gesamtsumme:"), centsPattern(cents) + QLatin1Char(' ') + currency});
     r.title = t("Listenausgabe - Summe der Kosten für ausgewählte Kostenstelle");
 }
 
@@ -277,12 +279,16 @@ const QStringList& listNames() {
 std::optional<GaugeQuery> gaugeQuery(Report& r, const QString& year, const QString& month, const QString& day,
                                      const QString& costCentre, int index, const Options& options) {
     switch (index) {
-    case 0: return dueList(r, year, month, day, options);
+    case 0:
+        return dueList(r, year, month, day, options);
     case 1:
-    case 2: return monthList(r, index, year, month, costCentre, options);
+    case 2:
+        return monthList(r, index, year, month, costCentre, options);
     case 4:
-    case 7: return stateList(r, index, options);
-    default: return std::nullopt;
+    case 7:
+        return stateList(r, index, options);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -296,10 +302,18 @@ Report PrintListe(const QString& year, const QString& month, const QString& day,
             return r;
         }
         switch (index) {
-        case 3: statistics(r, options); break;
-        case 5: costSummary(r, options, giveWay); break;
-        case 6: costsOfCentre(r, costCentre, options, giveWay); break;
-        default: r.refused = true; break;
+        case 3:
+            statistics(r, options);
+            break;
+        case 5:
+            costSummary(r, options, giveWay);
+            break;
+        case 6:
+            costsOfCentre(r, costCentre, options, giveWay);
+            break;
+        default:
+            r.refused = true;
+            break;
         }
     } catch (const trvdb::NilObjectException&) {
         r.failed = true;

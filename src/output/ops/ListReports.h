@@ -12,9 +12,9 @@ namespace listreports {
 
 // What the reports read of the program's settings.
 struct Options {
-    int sprachversion = 0; // 0 German, else English
-    int netdb = 0;         // 0/3 single-user file, 1 ODBC, 2 MySQL
-    int due = 0;           // 0: due up to today, else up to the end of the month
+    int sprachversion = 0;        // 0 German, else English
+    int netdb = 0;                // 0/3 single-user file, 1 ODBC, 2 MySQL
+    int due = 0;                  // 0: due up to today, else up to the end of the month
     bool viewinuseoption = false; // locked gauges are due as well
     QString waehrung = QStringLiteral("EUR");
 };

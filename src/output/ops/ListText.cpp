@@ -47,8 +47,10 @@ QString listToText(int index, int sprachversion, int rowCount,
         rule = de ? 66 : 65;
         break;
     default:
-        heading = de ? QString::fromUtf8("KST           Ident-Nr.           PM-Typ            Hersteller        Fällig am")
-                     : QStringLiteral("Location      Ident-No.           Gage-Type         Manufacturer       Due");
+        heading =
+            de ? QString::fromUtf8(
+                     "KST           Ident-Nr.           PM-Typ            Hersteller        Fällig am")
+               : QStringLiteral("Location      Ident-No.           Gage-Type         Manufacturer       Due");
         break;
     }
     const QChar cr(u'\r');

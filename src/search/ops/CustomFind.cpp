@@ -10,7 +10,7 @@ namespace {
 
 void nilCursor(const char* operation) {
     showStop(QStringLiteral("Error NIL Cursor"),
-         QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(operation)));
+             QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(operation)));
 }
 
 } // namespace
@@ -24,9 +24,9 @@ CustomFindAdded customfind::add(const QString& name, int due) {
     }
     const int id = largest.integer(1) + 1;
     largest.close();
-    trvdb::Cursor same = c.SQLSELEKT(
-        QStringLiteral("select count(*) from customfind where benennung1 = ? and stationkey = ?"), c.netdb,
-        {name, c.stationkey});
+    trvdb::Cursor same =
+        c.SQLSELEKT(QStringLiteral("select count(*) from customfind where benennung1 = ? and stationkey = ?"),
+                    c.netdb, {name, c.stationkey});
     if (same.isNil()) {
         nilCursor("DCFAddCustomFindItems");
         return CustomFindAdded::Failed;
@@ -34,17 +34,18 @@ CustomFindAdded customfind::add(const QString& name, int due) {
     if (same.integer(1) != 0) {
         if (c.sprachversion == 0)
             showStop(QStringLiteral("Benutzerdefinierte Suche"),
-                 QStringLiteral("Set ") + name + QStringLiteral(" bereits vorhanden."));
+                     QStringLiteral("Set ") + name + QStringLiteral(" bereits vorhanden."));
         else
             showStop(QStringLiteral("Custom findset"),
-                 QStringLiteral("Set ") + name + QStringLiteral(" already exists."));
+                     QStringLiteral("Set ") + name + QStringLiteral(" already exists."));
         return CustomFindAdded::NameInUse;
     }
     // The id read at the insert: another desk may have added a set since.
     const bool created = newids::retryClashes(
         c.sprachversion == 0 ? QStringLiteral("Benutzerdefinierte Suche") : QStringLiteral("Custom findset"),
         [&] {
-            const int fresh = std::max(id, newids::largestPlusOne("select max(customfind_id) from customfind"));
+            const int fresh =
+                std::max(id, newids::largestPlusOne("select max(customfind_id) from customfind"));
             return c.SQLEXE(
                 c.netdb,
                 QStringLiteral("insert into customfind (customfind_id, stationkey, code, code10, code20, "
@@ -83,8 +84,8 @@ int DCFCountCustomFindItems() {
 
 bool customfind::remove(int customfindId) {
     return core().SQLEXE(core().netdb,
-                         QStringLiteral("delete from customfind where customfind_id = ? and stationkey = ?"), 1,
-                         {customfindId, core().stationkey});
+                         QStringLiteral("delete from customfind where customfind_id = ? and stationkey = ?"),
+                         1, {customfindId, core().stationkey});
 }
 
 std::optional<QList<std::pair<int, QString>>> DCFStatusRows() {
@@ -101,8 +102,9 @@ std::optional<QList<std::pair<int, QString>>> DCFStatusRows() {
 }
 
 int DCFReadStatusPopup(const QString& name) {
-    trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select status_id, benennung1 from status where benennung1 = ?"), core().netdb, {name});
+    trvdb::Cursor c =
+        core().SQLSELEKT(QStringLiteral("select status_id, benennung1 from status where benennung1 = ?"),
+                         core().netdb, {name});
     if (c.isNil()) {
         nilCursor("DCFReadStatusPopup");
         return 0;
@@ -117,7 +119,8 @@ std::optional<QList<QStringList>> DCFCustomFindRows() {
             " status_id, customfind_id, due_id from customfind where stationkey = ?"),
         core().netdb, {core().stationkey});
     if (c.isNil()) {
-        showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DCFLoadCustomFindItems: Nil cursor"));
+        showStop(QStringLiteral("Error NIL Cursor"),
+                 QStringLiteral("Error DCFLoadCustomFindItems: Nil cursor"));
         return std::nullopt;
     }
     QList<QStringList> rows;
@@ -131,10 +134,12 @@ std::optional<QList<QStringList>> DCFCustomFindRows() {
 }
 
 std::optional<QStringList> DCFCustomFindNames() {
-    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select benennung1 from customfind where stationkey = ?"),
-                                       core().netdb, {core().stationkey});
+    trvdb::Cursor c =
+        core().SQLSELEKT(QStringLiteral("select benennung1 from customfind where stationkey = ?"),
+                         core().netdb, {core().stationkey});
     if (c.isNil()) {
-        showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DCFAddCustomMenuItems: Nil cursor"));
+        showStop(QStringLiteral("Error NIL Cursor"),
+                 QStringLiteral("Error DCFAddCustomMenuItems: Nil cursor"));
         return std::nullopt;
     }
     QStringList names;

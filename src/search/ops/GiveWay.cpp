@@ -101,7 +101,8 @@ void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads)
             logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
         throw;
     }
-    if (!failedSql.isEmpty()) logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+    if (!failedSql.isEmpty())
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
 }
 
 trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {

@@ -1,8 +1,8 @@
 #include "search/ops/MetaSearch.h"
 
+#include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/StatementGroup.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearchRows.h"
 #include "search/ops/MetaSearchWrite.h"
@@ -31,7 +31,8 @@ QString gaugeQuery(bool oneGauge) {
                                  "   where  artikel.artikelart_id = artikelart.artikelart_id"
                                  "   and  artikel.hersteller_id = hersteller.hersteller_id"
                                  "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id");
-    sql += oneGauge ? QStringLiteral("   and artikel.artikel_id = ?") : QStringLiteral("   order by ident_nr");
+    sql +=
+        oneGauge ? QStringLiteral("   and artikel.artikel_id = ?") : QStringLiteral("   order by ident_nr");
     return sql;
 }
 

@@ -1,7 +1,7 @@
 #include "search/ops/MetaSearchJob.h"
 
-#include "core/Core.h"
 #include "controls/Dialogs.h"
+#include "core/Core.h"
 #include "search/ops/MetaSearch.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
+#include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
@@ -98,7 +98,8 @@ struct Chunk {
             params << id;
         }
         gauges = newids::lockingRead(metasearch::gaugeQuery(false).replace(
-            QStringLiteral("   order by ident_nr"), QStringLiteral("   and artikel.artikel_id in (%1)").arg(in)));
+            QStringLiteral("   order by ident_nr"),
+            QStringLiteral("   and artikel.artikel_id in (%1)").arg(in)));
         checks = checksSql(QStringLiteral(" and artikel_id in (%1)").arg(in));
     }
 };

@@ -1,8 +1,8 @@
 #include "search/ops/MetaSearchRows.h"
 
+#include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/StatementGroup.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 
 #include <cmath>

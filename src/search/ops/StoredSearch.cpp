@@ -159,7 +159,6 @@ Fragment gaugeQuery(const StoredSet& set, const Fragment& lineConditions, const 
     return q;
 }
 
-
 std::optional<StoredSet> readSet(const QString& name) {
     trvdb::Cursor c = core().SQLSELEKT(
         QStringLiteral("select benennung1, code, code10, code11, code20, code21, code30, code31, code40,"
@@ -180,7 +179,6 @@ std::optional<StoredSet> readSet(const QString& name) {
                 set.lines[i].code = QStringLiteral("00");
     return set;
 }
-
 
 namespace {
 
@@ -211,27 +209,23 @@ Fragment Builder::DCFLoadMetadataCode40(const QString& code, const QString& text
     return storedsearch::lineTerm(code, text);
 }
 
-Fragment Builder::DCFLoadSub1100(const QString& code10, const QString& code11,
-                                                 const QString& code20, const QString& code21,
-                                                 const QString& mask) {
+Fragment Builder::DCFLoadSub1100(const QString& code10, const QString& code11, const QString& code20,
+                                 const QString& code21, const QString& mask) {
     if (!maskIn(mask, {"xx00"})) return {};
     return storedsearch::singleConditions(linesOf({{code10, code11}, {code20, code21}}), mask);
 }
 
-Fragment Builder::DCFLoadSub1110(const QString& code10, const QString& code11,
-                                                 const QString& code20, const QString& code21,
-                                                 const QString& code30, const QString& code31,
-                                                 const QString& mask) {
+Fragment Builder::DCFLoadSub1110(const QString& code10, const QString& code11, const QString& code20,
+                                 const QString& code21, const QString& code30, const QString& code31,
+                                 const QString& mask) {
     if (!maskIn(mask, {"x110", "1x10", "11x0", "xxx0"})) return {};
     return storedsearch::singleConditions(linesOf({{code10, code11}, {code20, code21}, {code30, code31}}),
                                           mask);
 }
 
-Fragment Builder::DCFLoadSub1111(const QString& code10, const QString& code11,
-                                                 const QString& code20, const QString& code21,
-                                                 const QString& code30, const QString& code31,
-                                                 const QString& code40, const QString& code41,
-                                                 const QString& mask) {
+Fragment Builder::DCFLoadSub1111(const QString& code10, const QString& code11, const QString& code20,
+                                 const QString& code21, const QString& code30, const QString& code31,
+                                 const QString& code40, const QString& code41, const QString& mask) {
     if (!maskIn(mask,
                 {"xxxx", "11xx", "xx11", "111x", "x111", "x11x", "1xx1", "1x1x", "x1x1", "11x1", "1x11"}))
         return {};

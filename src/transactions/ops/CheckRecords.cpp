@@ -84,10 +84,9 @@ void addPositions(Recorder& r, const CheckSteps& steps) {
                 " values (?,?,?,?,?,?,?,?,1,?,?,?,?)"),
             {CorrectFloat(cell(2)).toLongLong(), CorrectFloat(cell(3)).toLongLong(),
              CorrectFloat(cell(4)).toLongLong(),
-             rated ? QVariant(CorrectFloat(cell(5)).toLongLong()) : QVariant(),
-             trvdb::textToInt(cell(8)), cell(11), trvdb::textToInt(cell(10)), r.newVorgangId(),
-             number(cell(15)), number(cell(16)), number(cell(14)),
-             rated ? QVariant(number(cell(18))) : QVariant()});
+             rated ? QVariant(CorrectFloat(cell(5)).toLongLong()) : QVariant(), trvdb::textToInt(cell(8)),
+             cell(11), trvdb::textToInt(cell(10)), r.newVorgangId(), number(cell(15)), number(cell(16)),
+             number(cell(14)), rated ? QVariant(number(cell(18))) : QVariant()});
     }
     for (const CheckSteps::Attributive& step : steps.attributive)
         r.group().add(QStringLiteral("insert into vorgangpos (mark, pruefpos_id, vorgang_id, einheiten_id,"
@@ -189,15 +188,13 @@ bool record(int artikelId, const CalibrationCheck& in) {
                 // Another desk may have deleted the chosen inspector since the
                 // wizard was filled: the check would name nobody.
                 if (!transactions::stillThere(r.queries(), "pruefer", "name1", in.inspector)) {
-                    transactions::showStop(
-                        transactions::deEn("Prüfung", "Check"),
-                        transactions::deEn("Den gewählten Prüfer gibt es nicht mehr",
-                                           "The chosen inspector no longer exists"));
+                    transactions::showStop(transactions::deEn("Prüfung", "Check"),
+                                           transactions::deEn("Den gewählten Prüfer gibt es nicht mehr",
+                                                              "The chosen inspector no longer exists"));
                     return false;
                 }
                 prueferId = r.queries().selectInt(
-                    QStringLiteral("select pruefer_id, name1 from pruefer where name1 = ?"),
-                    {in.inspector});
+                    QStringLiteral("select pruefer_id, name1 from pruefer where name1 = ?"), {in.inspector});
             }
             QString findingName;
             if (!in.finding.isEmpty()) {
@@ -208,8 +205,8 @@ bool record(int artikelId, const CalibrationCheck& in) {
                 findingName = c.text(2);
                 c.close();
             }
-            const QString notes = findingName + (external ? externalPrefix(in.kind) : QStringLiteral(". ")) +
-                                  in.remark;
+            const QString notes =
+                findingName + (external ? externalPrefix(in.kind) : QStringLiteral(". ")) + in.remark;
             // Steps of an external catalogue make an external calibration check.
             r.group().add(
                 QStringLiteral(

@@ -97,8 +97,9 @@ bool AddVorgangAusgabe(int artikelId, int userId, const QString& notes, int pmap
         Recorder r(artikelId, true);
         // A gauge issued to a user who is gone could never be taken back.
         if (!transactions::stillThere(r.queries(), "user", "user_id", userId)) {
-            transactions::showStop(deEn("Prüfmittelausgabe", "Gage check out"), deEn("Den gewählten Benutzer gibt es nicht mehr",
-                                               "The chosen user no longer exists"));
+            transactions::showStop(
+                deEn("Prüfmittelausgabe", "Gage check out"),
+                deEn("Den gewählten Benutzer gibt es nicht mehr", "The chosen user no longer exists"));
             return false;
         }
         r.readNewVorgangId(1);
@@ -217,9 +218,8 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
         // The extension keeps the gauge's cost centre.
         e.neuKostenstelleId = g.kostenstelleId;
         r.addJournal(e);
-        r.addVorgang(
-            13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + remark,
-            0, {}, true);
+        r.addVorgang(13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + remark, 0, {},
+                     true);
         const QDate today = r.stamp().moment.date();
         const QString due = CalcNextCal(today.day(), today.month(), today.year(), months.toInt());
         if (due.isEmpty()) return false;
@@ -283,7 +283,7 @@ QString KSTvonPM(int kostenstelleId) {
     guarded(QStringLiteral("KSTvonPM"), [&] {
         trvdb::Cursor c =
             core().SQLSELEKT(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
-                          core().netdb, {kostenstelleId});
+                             core().netdb, {kostenstelleId});
         if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no cost centre"));
         name = c.text(1);
         c.close();
@@ -344,8 +344,8 @@ bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
 
 bool DeleteVendrixAuftrag(const QString& auftragId, int artikelId) {
     return core().SQLEXE(core().netdb,
-                      QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
-                      {auftragId, artikelId});
+                         QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
+                         {auftragId, artikelId});
 }
 
 QString DisplayAusgabeUser(int artikelId) {
@@ -371,8 +371,8 @@ bool stateTest(const char* name, const char* condition, int artikelId, bool* fai
     const bool ran = guarded(QString::fromLatin1(name), [&] {
         trvdb::Cursor c =
             core().SQLSELEKT(QStringLiteral("select artikel_id from artikel where artikel_id = ? and %1")
-                              .arg(QLatin1String(condition)),
-                          core().netdb, {artikelId});
+                                 .arg(QLatin1String(condition)),
+                             core().netdb, {artikelId});
         answer = !c.eof() && !c.text(1).isEmpty();
         c.close();
         return true;

@@ -16,8 +16,8 @@ namespace {
 int gaugesWith(const QString& name, const QString& operation) {
     int n = -1;
     transactions::guarded(operation, [&] {
-        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from artikel where kalib_schein = ?"),
-                                        core().netdb, {name});
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select count(*) from artikel where kalib_schein = ?"), core().netdb, {name});
         n = c.integer(1);
         c.close();
         return true;
@@ -65,7 +65,8 @@ QList<int> ksInUse(const QStringList& names, bool archived) {
         QString list;
         trvdb::Params params;
         for (qsizetype i = from; i < to; ++i) {
-            list += (i == from ? QStringLiteral("select ? as k, ? as name") : QStringLiteral(" union all select ?, ?"));
+            list += (i == from ? QStringLiteral("select ? as k, ? as name")
+                               : QStringLiteral(" union all select ?, ?"));
             params << int(i) << names[i];
         }
         const QString sql = QStringLiteral("select n.k from (%1) n where exists (select 1 from %2 x where "
@@ -99,8 +100,8 @@ QString certificateKey(const QString& name) {
 std::optional<QSet<QString>> gaugeCertificateNames() {
     try {
         // Read beside the event loop: the whole gauge table is looked at.
-        trvdb::Cursor c =
-            core().SQLSELEKTAway(QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
+        trvdb::Cursor c = core().SQLSELEKTAway(
+            QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
         if (c.isNil()) return std::nullopt;
         QSet<QString> names;
         for (; !c.eof(); c.moveNext())

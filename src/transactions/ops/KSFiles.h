@@ -2,9 +2,9 @@
 
 #include <QList>
 #include <QSet>
-#include <optional>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Certificate files of the calibration checks, kept by name in the certificate
 // folder core().pref_kspath.

@@ -1,9 +1,9 @@
 #include "transactions/ops/Recorder.h"
 
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 
@@ -124,7 +124,8 @@ void Recorder::addVorgang(int kind, const QString& notes, int userId, std::optio
             QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id,"
                            " notes, user_id, artikel_id, vorgang_id, intern, user_erstellt,"
                            " datum_erstellt) values (?,?,?,0,?,?,?,?,1,?,?)"),
-            {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, core().pref_databaseuser, stamp_.date});
+            {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, core().pref_databaseuser,
+             stamp_.date});
     else
         group_.add(
             QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, notes, user_id,"

@@ -1,7 +1,7 @@
 #include "transactions/ops/RunUndo.h"
 
-#include "core/Core.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
@@ -77,9 +77,9 @@ struct GaugeNow {
 // the gauge is waited for and seen, and none can come between this test and
 // the restore. Nothing when the gauge is gone.
 std::optional<GaugeNow> lockGauge(int artikelId) {
-    trvdb::Cursor c = core().SQLSELEKT(
-        newids::lockingRead("select vorgang_id, ident_nr from artikel where artikel_id = ?"), core().netdb,
-        {artikelId});
+    trvdb::Cursor c =
+        core().SQLSELEKT(newids::lockingRead("select vorgang_id, ident_nr from artikel where artikel_id = ?"),
+                         core().netdb, {artikelId});
     if (c.isNil()) newids::throwIfQueryClashed();
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("artikel"));
     if (c.eof()) return std::nullopt;

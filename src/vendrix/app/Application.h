@@ -56,7 +56,6 @@ class Application : public Core {
     // delete it at its end).
     bool madeBackup = false;
 
-
     // A fresh object, as at creation (tests).
     void reset();
 };

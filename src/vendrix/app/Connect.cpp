@@ -1,12 +1,12 @@
 #include "vendrix/app/Connect.h"
 
-#include "core/Boxes.h"
-#include "core/ConnectSteps.h"
+#include "controls/Dialogs.h"
 #include "core/Backup.h"
+#include "core/Boxes.h"
 #include "core/CompanionTables.h"
+#include "core/ConnectSteps.h"
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "controls/Dialogs.h"
 #include "db/MysqlConnection.h"
 #include "db/NilObject.h"
 #include "db/OdbcConnection.h"
@@ -83,8 +83,7 @@ QString inPreferences(const char* name) {
 // The first field of a one-row query; a nil cursor or no row is the missing-object failure.
 QString firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params = {}) {
     trvdb::Cursor cur = c.query(sql, params);
-    if (!cur.isNil() && cur.eof())
-        throw trvdb::NilObjectException(QStringLiteral("no row: ") + sql);
+    if (!cur.isNil() && cur.eof()) throw trvdb::NilObjectException(QStringLiteral("no row: ") + sql);
     return cur.text(1);
 }
 

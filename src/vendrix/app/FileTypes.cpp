@@ -15,8 +15,10 @@ const FileType pTextHtml{QStringLiteral("text/html"), QStringLiteral(".html;.htm
                          QStringLiteral("????")};
 const FileType pLList{QStringLiteral("LList"), QStringLiteral(".ll"), QStringLiteral("????"),
                       QStringLiteral("????")};
-const FileType pDATa{QStringLiteral("DATa"), QStringLiteral(".dat"), QStringLiteral("TEXT"), QStringLiteral("????")};
-const FileType pRAZ{QStringLiteral("RAZ"), QStringLiteral(".pmv"), QStringLiteral("TEXT"), QStringLiteral("????")};
+const FileType pDATa{QStringLiteral("DATa"), QStringLiteral(".dat"), QStringLiteral("TEXT"),
+                     QStringLiteral("????")};
+const FileType pRAZ{QStringLiteral("RAZ"), QStringLiteral(".pmv"), QStringLiteral("TEXT"),
+                    QStringLiteral("????")};
 const FileType pPDF{QStringLiteral("application/pdf"), QStringLiteral(".pdf"), QStringLiteral("TEXT"),
                     QStringLiteral("????")};
 const FileType pApplicationXXml{QStringLiteral("application/x-xml"), QStringLiteral(".xml;.trvxml"),

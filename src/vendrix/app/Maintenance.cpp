@@ -1,8 +1,8 @@
 #include "vendrix/app/Maintenance.h"
 
+#include "controls/Dialogs.h"
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 
@@ -41,14 +41,15 @@ void deletealldata() {
         return;
     }
     needConnection("deletealldata");
-    static const char* const tables[] = {
-        "artikel",           "artikelart",        "customfind",         "hersteller",
-        "kosten",            "kostenstelle",      "vendrix",            "vendrix_defaults",
-        "vendrix_messdaten", "vendrix_pmdaten",   "vendrix_pmindex",    "vendrix_stammdaten",
-        "vendrix_xferdaten", "vendrix_xlations",  "pruefer",            "pruefkatalog",
-        "pruefkatalogpos",   "pruefkatalogpos_extern", "pruefpos",      "pruefpos_extern",
-        "user",              "vorgabewerte",      "vorgang",            "vorgangpos",
-        "vorgangundo",       "metasearch"};
+    static const char* const tables[] = {"artikel",           "artikelart",       "customfind",
+                                         "hersteller",        "kosten",           "kostenstelle",
+                                         "vendrix",           "vendrix_defaults", "vendrix_messdaten",
+                                         "vendrix_pmdaten",   "vendrix_pmindex",  "vendrix_stammdaten",
+                                         "vendrix_xferdaten", "vendrix_xlations", "pruefer",
+                                         "pruefkatalog",      "pruefkatalogpos",  "pruefkatalogpos_extern",
+                                         "pruefpos",          "pruefpos_extern",  "user",
+                                         "vorgabewerte",      "vorgang",          "vorgangpos",
+                                         "vorgangundo",       "metasearch"};
     for (const char* t : tables)
         App.SQLEXE(kind, QStringLiteral("delete from %1").arg(QLatin1String(t)), 0);
     App.SQLEXE(kind, QStringLiteral("delete from trv_version where id = ?"), 1, {4});
@@ -57,10 +58,11 @@ void deletealldata() {
     App.SQLEXE(kind,
                QStringLiteral("insert into user (user_id, status_id, name1, notes) values (?, ?, ?, ?)"), 0,
                {0, 1, QString(), QStringLiteral("Do not delete")});
-    App.SQLEXE(kind,
-               QStringLiteral(
-                   "insert into pruefer (pruefer_id, status_id, name1, notes, intern) values (?, ?, ?, ?, ?)"),
-               0, {0, 1, QString(), QStringLiteral("Do not delete"), QStringLiteral("1")});
+    App.SQLEXE(
+        kind,
+        QStringLiteral(
+            "insert into pruefer (pruefer_id, status_id, name1, notes, intern) values (?, ?, ?, ?, ?)"),
+        0, {0, 1, QString(), QStringLiteral("Do not delete"), QStringLiteral("1")});
     App.SQLEXE(kind,
                QStringLiteral("insert into kostenstelle (kostenstelle_id, status_id, benennung1, benennung2, "
                               "notes) values (?, ?, ?, ?, ?)"),
@@ -100,7 +102,8 @@ void LoadDefaults() {
             return;
         }
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw trvdb::NilObjectException(QStringLiteral("cannot open ") + path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw trvdb::NilObjectException(QStringLiteral("cannot open ") + path);
         QStringDecoder cp1252("windows-1252");
         QStringList lines = cp1252(f.readAll()).operator QString().split(u'\n');
         for (QString& l : lines)
@@ -126,15 +129,17 @@ void LoadDefaults() {
             for (QString entry = next(); !entry.isEmpty(); entry = next()) {
                 const qsizetype eq = entry.indexOf(u'=');
                 if (eq < 0 || !knownKind(kind)) continue;
-                App.SQLEXE(kind,
-                           QStringLiteral(
-                               "insert into vendrix_defaults (defaultname, ex_code, in_code) values (?, ?, ?)"),
-                           1, {title.mid(1), entry.mid(eq + 1), entry.left(eq)});
+                App.SQLEXE(
+                    kind,
+                    QStringLiteral(
+                        "insert into vendrix_defaults (defaultname, ex_code, in_code) values (?, ?, ?)"),
+                    1, {title.mid(1), entry.mid(eq + 1), entry.left(eq)});
             }
         }
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("LoadDefaults: %1").arg(QString::fromUtf8(e.what())));
-        controls::msgBox(QStringLiteral("DEBUG LaodDefaults: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        controls::msgBox(
+            QStringLiteral("DEBUG LaodDefaults: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     }
 }
 

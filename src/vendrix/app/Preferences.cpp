@@ -1,9 +1,9 @@
 #include "vendrix/app/Preferences.h"
 
+#include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "controls/Dialogs.h"
 #include "db/Cursor.h"
 #include "prefs/ops/CredentialStore.h"
 #include "prefs/ops/Folders.h"
@@ -24,7 +24,8 @@ const char* const NotValid = "Kein gültiges Voreinstellungsdatei gefunden";
 const char* const TarveloIncomplete = "Die Voreinstellungsdaten sind nicht vollständig oder ungültig.";
 
 QString ownIncomplete() {
-    return QString::fromUtf8("Die Daten sind nicht vollständig oder die Daten sind ungültig. Löschen Sie die Datei ") +
+    return QString::fromUtf8(
+               "Die Daten sind nicht vollständig oder die Daten sind ungültig. Löschen Sie die Datei ") +
            QLatin1String(PreferencesFileName);
 }
 

@@ -98,11 +98,12 @@ class CheckJob : public controls::Job {
             // Counts of a half-built load would read as a finished check: no
             // report, no transfer, the check offered again.
             enablePruefen(true);
-            controls::msgBox(deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut; es gibt "
-                                  "keinen Statusreport.",
-                                  "The staged results of the gauges were not built completely; there is no "
-                                  "status report.") +
-                             (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
+            controls::msgBox(
+                deEn("Die Messergebnisse der Prüfmittel wurden nicht vollständig aufgebaut; es gibt "
+                     "keinen Statusreport.",
+                     "The staged results of the gauges were not built completely; there is no "
+                     "status report.") +
+                (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
             return false;
         }
         DialogStatus::showIt();

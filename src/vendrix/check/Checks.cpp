@@ -1,11 +1,11 @@
 #include "vendrix/check/Checks.h"
 
 #include "controls/Dialogs.h"
-#include "core/TextFit.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
+#include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 

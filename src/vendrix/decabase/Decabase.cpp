@@ -10,8 +10,8 @@
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
-#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/decabase/Loader.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/status/StatusWindows.h"
 

@@ -162,17 +162,17 @@ bool DecabaseFile::readHeader() {
     }
     if (bytes_.isEmpty())
         return fail(deEn("Dies ist keine gültige Transferdatei\nDie Datei ist leer.",
-                        "This is not a valid transfer file\nThe file is empty."));
+                         "This is not a valid transfer file\nThe file is empty."));
     if (lines[0].compare(QLatin1String("[HEADER]"), Qt::CaseInsensitive) != 0)
         return fail(deEn("Dies ist keine gültige Transferdatei\nZeile 1 lautet nicht „[HEADER]“.",
-                        "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
+                         "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
     for (int i = 1; i < HeaderLines; ++i) {
         const QString& h = lines[i];
         if (startsWithMarker(h, StammMarker) || startsWithMarker(h, MessMarker) ||
             startsWithMarker(h, EndMarker) || isClosingLine(h))
             return fail(
                 deEn("Der Kopf der Transferdatei ist unvollständig: Zeile %1 beginnt schon einen Block.",
-                    "The transfer file's header is incomplete: line %1 already starts a block.")
+                     "The transfer file's header is incomplete: line %1 already starts a block.")
                     .arg(i + 1));
     }
     DecabaseHeader& h = header_;
@@ -215,13 +215,13 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     block.line = markerLine;
     if (!blockId(l, &block.id)) {
         fail(deEn("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
-                 "Line %1: the block's number is not a whole number.")
+                  "Line %1: the block's number is not a whole number.")
                  .arg(markerLine));
         return Next::Error;
     }
     if (const auto seen = seenIds_.constFind(block.id); seen != seenIds_.cend()) {
         fail(deEn("Zeile %1: die Nummer %2 hatte schon der Block in Zeile %3.",
-                 "Line %1: block number %2 was already used by the block in line %3.")
+                  "Line %1: block number %2 was already used by the block in line %3.")
                  .arg(markerLine)
                  .arg(block.id)
                  .arg(*seen));
@@ -232,7 +232,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     while (true) {
         if (!readLine(l)) {
             fail(deEn("Die Datei endet in Zeile %1 mitten im Block aus Zeile %2.",
-                     "The file ends in line %1 inside the block of line %2.")
+                      "The file ends in line %1 inside the block of line %2.")
                      .arg(linesRead_)
                      .arg(markerLine));
             return Next::Error;
@@ -244,11 +244,11 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // its lines would otherwise become values of this block.
         if (startsWithMarker(line, StammMarker) || (!stammdaten && startsWithMarker(line, MessMarker))) {
             fail(stammdaten ? deEn("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „[MESSDATEN (“.",
-                                  "Line %1: the block of line %2 lacks its “[MESSDATEN (” line.")
+                                   "Line %1: the block of line %2 lacks its “[MESSDATEN (” line.")
                                   .arg(lineNo)
                                   .arg(markerLine)
                             : deEn("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „==“.",
-                                  "Line %1: the block of line %2 lacks its “==” line.")
+                                   "Line %1: the block of line %2 lacks its “==” line.")
                                   .arg(lineNo)
                                   .arg(markerLine));
             return Next::Error;

@@ -1,9 +1,9 @@
 #include "vendrix/decabase/DecabaseStaging.h"
 
 #include "controls/Job.h"
-#include "core/TextFit.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "vendrix/masterdata/Lookups.h"
 

@@ -11,9 +11,9 @@
 #include "core/Log.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
-#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/DecabaseStaging.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
 

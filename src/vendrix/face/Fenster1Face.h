@@ -101,7 +101,6 @@ class Fenster1Face {
     controls::ProgressBar* ProgressBar2 = nullptr;
     controls::StaticText* StaticText18 = nullptr;
     controls::StaticText* StaticText19 = nullptr;
-
 };
 
 // The open main window, or null.

@@ -63,8 +63,8 @@ const Topic kTopics[] = {
 };
 
 // The English tree has topics but no pages.
-const char* const kEnglishRows[] = {"Gage-Type", "Ident-No.", "Location", "Checked out", "Locked",
-                                    "External",  "Calibr. certificate", "Due", "Stored", "Scaped"};
+const char* const kEnglishRows[] = {"Gage-Type", "Ident-No.",           "Location", "Checked out", "Locked",
+                                    "External",  "Calibr. certificate", "Due",      "Stored",      "Scaped"};
 
 } // namespace
 
@@ -151,15 +151,35 @@ help::AboutBoxConfig aboutConfig(bool second) {
     c.white = false;
     c.backdrop = startPicture();
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-    c.texts.push_back({"StaticText1", {20, 141, 360, 34},
-                       QString::fromUtf8("Transferprogramm zur Übernahme externe Meßdaten."), 9, false, centred, true,
-                       false, true});
-    c.texts.push_back({"StaticText3", {118, 114, 159, 20}, versionLine(shortVersion(), buildNumber()), 11, true,
-                       Qt::AlignCenter, false, false, true});
+    c.texts.push_back({"StaticText1",
+                       {20, 141, 360, 34},
+                       QString::fromUtf8("Transferprogramm zur Übernahme externe Meßdaten."),
+                       9,
+                       false,
+                       centred,
+                       true,
+                       false,
+                       true});
+    c.texts.push_back({"StaticText3",
+                       {118, 114, 159, 20},
+                       versionLine(shortVersion(), buildNumber()),
+                       11,
+                       true,
+                       Qt::AlignCenter,
+                       false,
+                       false,
+                       true});
     if (!second)
-        c.texts.push_back({"StaticText4", {20, 195, 360, 24},
-                           QString::fromUtf8("© 2007–2026 %1. Alle Rechte vorbehalten.").arg(contact::MakerName), 9,
-                           false, centred, false, false, true});
+        c.texts.push_back(
+            {"StaticText4",
+             {20, 195, 360, 24},
+             QString::fromUtf8("© 2007–2026 %1. Alle Rechte vorbehalten.").arg(contact::MakerName),
+             9,
+             false,
+             centred,
+             false,
+             false,
+             true});
     return c;
 }
 

@@ -43,7 +43,8 @@ Fenster1Face& window() {
 
 void OeffneKSFile() {
     Fenster1Face& w = window();
-    const QString file = chooseFile(FileKind::Certificate, deEn("Kalibrierschein öffnen", "Open certificate"));
+    const QString file =
+        chooseFile(FileKind::Certificate, deEn("Kalibrierschein öffnen", "Open certificate"));
     w.StaticText18->setText(QString());
     // A cancel changes nothing: the field and the staged rows keep the
     // choice they agree on, and the booking follows what the field shows.

@@ -46,9 +46,10 @@ bool testCorrectTRVData(const RowCorrection& correction) {
     int kstId = correction.kstId, typeId = correction.typeId, katalogId = correction.katalogId;
     const int interval = correction.interval, dataId = correction.dataId, importType = correction.importType;
     try {
-        auto gauge = firstRow(QStringLiteral("select artikel_id, status_id, intern, intervall, artikelart_id, "
-                                             "kostenstelle_id, pruefkatalog_id from artikel where ident_nr = ?"),
-                              {ident}, nullptr);
+        auto gauge =
+            firstRow(QStringLiteral("select artikel_id, status_id, intern, intervall, artikelart_id, "
+                                    "kostenstelle_id, pruefkatalog_id from artikel where ident_nr = ?"),
+                     {ident}, nullptr);
         if (!gauge) throw trvdb::NilObjectException(QStringLiteral("gauge"));
         const bool found = !gauge->eof() && gauge->integer(1) > 0;
         const int gaugeId = found ? gauge->integer(1) : 0;
@@ -61,24 +62,26 @@ bool testCorrectTRVData(const RowCorrection& correction) {
             kstId = gauge->integer(6);
             katalogId = gauge->integer(7);
         }
-        auto type = firstRow(QStringLiteral("select intervall from artikelart where artikelart_id = ?"), {typeId},
-                             "CorrectTRVData1");
+        auto type = firstRow(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
+                             {typeId}, "CorrectTRVData1");
         if (!type) throw trvdb::NilObjectException(QStringLiteral("type"));
         const int typeInterval = type->integer(1);
         auto katalog =
-            firstRow(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ? and imptype_id = ?"),
+            firstRow(QStringLiteral(
+                         "select benennung1 from pruefkatalog where pruefkatalog_id = ? and imptype_id = ?"),
                      {katalogId, importType}, "CorrectTRVData2");
         if (!katalog) throw trvdb::NilObjectException(QStringLiteral("catalogue"));
         const QString katalogName = katalog->text(1);
-        auto kst = firstRow(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"), {kstId},
-                            "CorrectTRVData3");
+        auto kst = firstRow(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
+                            {kstId}, "CorrectTRVData3");
         if (!kst) throw trvdb::NilObjectException(QStringLiteral("cost centre"));
         const QString kstName = kst->text(1);
 
         const int newInterval = correctedInterval(interval, gaugeInterval, typeInterval);
-        QString sql = QStringLiteral("update vendrixdaten set pm_id = ?, pmidentnr = ?, status_id = ?, pmtyp_id = ?, "
-                                     "extern = ?, kst_id = ?, kostenstelletext = ?, pruefkatalog_id = ?, "
-                                     "pruefkatalogtext = ?");
+        QString sql =
+            QStringLiteral("update vendrixdaten set pm_id = ?, pmidentnr = ?, status_id = ?, pmtyp_id = ?, "
+                           "extern = ?, kst_id = ?, kostenstelletext = ?, pruefkatalog_id = ?, "
+                           "pruefkatalogtext = ?");
         trvdb::Params params{gaugeId, ident, state, typeId, external, kstId, kstName, katalogId, katalogName};
         if (newInterval >= 0) {
             sql += QStringLiteral(", intervall = ?");
@@ -99,7 +102,8 @@ bool testCorrectTRVData(const RowCorrection& correction) {
         testCreatePreVorgang(dataId, importType);
         return true;
     } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("DEBUG TestCorrectTRVdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        controls::msgBox(
+            QStringLiteral("DEBUG TestCorrectTRVdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("testCorrectTRVData: %1").arg(QString::fromLocal8Bit(e.what())));
     }
@@ -112,8 +116,8 @@ namespace {
 
 // One value of the gauges of an ident number; nothing after a failed query.
 std::optional<trvdb::Cursor> gaugeValue(const char* column, const QString& ident, const char* label) {
-    return firstRow(QStringLiteral("select %1 from artikel where ident_nr = ?").arg(QLatin1String(column)), {ident},
-                    label);
+    return firstRow(QStringLiteral("select %1 from artikel where ident_nr = ?").arg(QLatin1String(column)),
+                    {ident}, label);
 }
 
 enum class Answer { No, Yes, Failed };
@@ -153,18 +157,20 @@ bool testPMinDBstatusextern(int, const QString& ident) {
 bool testCompletePMAll(int, const QString& ident) {
     // A gauge without catalogue or cost centre still links, with empty names.
     const auto c = firstRow(
-        QStringLiteral("select a.artikel_id, a.artikelart_id, a.kostenstelle_id, k.benennung1, a.pruefkatalog_id, "
-                       "p.benennung1 from artikel a "
-                       "left join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id "
-                       "left join pruefkatalog p on p.pruefkatalog_id = a.pruefkatalog_id "
-                       "where a.ident_nr = ?"),
+        QStringLiteral(
+            "select a.artikel_id, a.artikelart_id, a.kostenstelle_id, k.benennung1, a.pruefkatalog_id, "
+            "p.benennung1 from artikel a "
+            "left join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id "
+            "left join pruefkatalog p on p.pruefkatalog_id = a.pruefkatalog_id "
+            "where a.ident_nr = ?"),
         {ident}, "ClassCheckForErrors23.CompletePMAll");
     if (!c || c->eof()) return false;
     StatementGroup group(core().netdb);
-    group.add(QStringLiteral("update vendrixdaten set pm_id = ?, pmtyp_id = ?, kst_id = ?, kostenstelletext = ?, "
-                             "pruefkatalog_id = ?, pruefkatalogtext = ? where pmidentnr = ? and stationkey = ?"),
-              {c->integer(1), c->integer(2), c->integer(3), c->text(4), c->integer(5), c->text(6), ident,
-               core().stationkey});
+    group.add(
+        QStringLiteral("update vendrixdaten set pm_id = ?, pmtyp_id = ?, kst_id = ?, kostenstelletext = ?, "
+                       "pruefkatalog_id = ?, pruefkatalogtext = ? where pmidentnr = ? and stationkey = ?"),
+        {c->integer(1), c->integer(2), c->integer(3), c->text(4), c->integer(5), c->text(6), ident,
+         core().stationkey});
     return group.run();
 }
 
@@ -181,7 +187,8 @@ void testrun(int dataId, const QString& ident) {
         testDeletePMAll(dataId, ident);
         break;
     case Answer::Yes:
-        if (isExternal(ident) == Answer::Yes && atTheLab(ident) == Answer::Yes) testCompletePMAll(dataId, ident);
+        if (isExternal(ident) == Answer::Yes && atTheLab(ident) == Answer::Yes)
+            testCompletePMAll(dataId, ident);
         break;
     case Answer::Failed:
         // Not knowing is no reason to unlink the row.

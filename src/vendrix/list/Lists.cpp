@@ -2,8 +2,8 @@
 
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
-#include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 #include "controls/TextOrder.h"
@@ -208,10 +208,9 @@ void LoadListboxMain() {
         if (outcome == listfill::Outcome::NoCursor) nilCursor("LoadListboxMessdaten");
         if (outcome != listfill::Outcome::Taken) return;
         if (!listfill::addInBatches(list, std::move(rows), query.yield, query.current)) return;
-        static const char* const headings[] = {"Ident-Nr.", "Kostenstelle", "Prüfkatalog", "Kalibrierschein",
-                                               "data_id",   "pm_id",        "pmtyp_id",    "kst_id",
-                                               "pk_id",     "intervall",    "auftrag",     "Extern",
-                                               "Status_id"};
+        static const char* const headings[] = {
+            "Ident-Nr.", "Kostenstelle", "Prüfkatalog", "Kalibrierschein", "data_id", "pm_id",    "pmtyp_id",
+            "kst_id",    "pk_id",        "intervall",   "auftrag",         "Extern",  "Status_id"};
         for (int i = 0; i < 13; ++i)
             list->setHeading(i, QString::fromUtf8(headings[i]));
     });
@@ -295,9 +294,10 @@ void LoadListboxTransfers(int dataId) {
         // A result whose position is not among the external positions is still
         // booked by the transfer, so it is listed too, without a name.
         const trvdb::Cursor cur = core().SQLSELEKT(
-            QStringLiteral("select v.data_id, p.benennung1, v.sollwert, v.ot, v.ut, v.istwert, v.mark "
-                           "from vendrixvorgang v left join pruefpos_extern p on p.pruefpos_id = v.pruefpos_id "
-                           "where v.data_id = ? and v.stationkey = ?"),
+            QStringLiteral(
+                "select v.data_id, p.benennung1, v.sollwert, v.ot, v.ut, v.istwert, v.mark "
+                "from vendrixvorgang v left join pruefpos_extern p on p.pruefpos_id = v.pruefpos_id "
+                "where v.data_id = ? and v.stationkey = ?"),
             core().netdb, {dataId, station()});
         if (cur.isNil()) {
             nilCursor("LoadListboxMessdaten");
@@ -321,7 +321,8 @@ void LoadListboxTransfers(int dataId) {
                 rows.push_back({{c.text(1), c.text(2), fixed.of(c, 3), fixed.of(c, 4), fixed.of(c, 5),
                                  fixed.of(c, 6), QString()}});
             else
-                rows.push_back({{c.text(1), c.text(2), QStringLiteral("X"), QString(), QString(), QString(), mark}});
+                rows.push_back(
+                    {{c.text(1), c.text(2), QStringLiteral("X"), QString(), QString(), QString(), mark}});
             if (fill.turnDue()) {
                 hand();
                 if (!fill.giveWay()) return;
@@ -337,12 +338,12 @@ void loadvorgabewertelistbox(int pmid) {
         ControlFill fill(list);
         listfill::Query query;
         ruledBy(fill, query);
-        query.sql = QStringLiteral(
-            "select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
-            "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
-            "from vorgabewerte v, pruefpos_extern p, einheiten e "
-            "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
-            "and v.artikel_id = ?");
+        query.sql =
+            QStringLiteral("select p.pruefposart, p.benennung1, v.sollwert, v.ot, v.ut, e.benennung1, "
+                           "v.einheiten_id, v.artikel_id, v.pruefpos_id, v.evaluation, v.mu, v.ezone "
+                           "from vorgabewerte v, pruefpos_extern p, einheiten e "
+                           "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
+                           "and v.artikel_id = ?");
         query.params = {pmid};
         // A gauge has a few hundred positions at most: no need of another thread.
         query.away = false;
@@ -420,12 +421,14 @@ void checkandoutputstatus(int pmId, int externFlag, int statusId, int, int, int)
             const int row = list->listIndex();
             const QString listed = row >= 0 ? list->cell(row, 2) : QString();
             const bool same = listed == control(w.popupmenupruefkatalog)->text();
-            text = same ? QString::fromUtf8("Die Prüfergebnisse können korrekt importiert werden.")
-                        : QString::fromUtf8("Die Prüfergebnisse können korrekt importiert werden. Achtung, die "
-                                            "Prüfkatalogbezeichnung stimmt nicht überein.");
+            text =
+                same ? QString::fromUtf8("Die Prüfergebnisse können korrekt importiert werden.")
+                     : QString::fromUtf8("Die Prüfergebnisse können korrekt importiert werden. Achtung, die "
+                                         "Prüfkatalogbezeichnung stimmt nicht überein.");
             colour = same ? QColor(0, 128, 0) : QColor(255, 128, 0);
         } else if (statusId >= 1) {
-            text = QString::fromUtf8("Prüfmittel ist nicht auf Status EXTERN gesetzt."), colour = QColor(128, 0, 0);
+            text = QString::fromUtf8("Prüfmittel ist nicht auf Status EXTERN gesetzt."),
+            colour = QColor(128, 0, 0);
         } else {
             enable = true;
             text = QString::fromUtf8("Achtung! Prüfmittel nicht vorhanden oder die Ident-Nr ist fehlerhaft.");

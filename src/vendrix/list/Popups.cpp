@@ -17,7 +17,7 @@ namespace {
 struct PopupSource {
     const char* cursorLabel;
     const char* nilLabel;
-    controls::PopupMenu* Fenster1Face::* popup;
+    controls::PopupMenu* Fenster1Face::*popup;
     const char* sql;
 };
 
@@ -42,7 +42,7 @@ void loadPopup(const PopupSource& source, const trvdb::Params& params = {}) {
     });
 }
 
-void display(controls::PopupMenu* Fenster1Face::* popup, int position) {
+void display(controls::PopupMenu* Fenster1Face::*popup, int position) {
     Fenster1Face* w = fenster1();
     if (!w || !(w->*popup)) throw trvdb::NilObjectException(QStringLiteral("no popup"));
     (w->*popup)->setListIndex(position);
@@ -51,8 +51,9 @@ void display(controls::PopupMenu* Fenster1Face::* popup, int position) {
 } // namespace
 
 void LoadKSTPopup() {
-    loadPopup({"LoadKSTPopupCH", "LoadKSTPopup", &Fenster1Face::popupMenuKST,
-               "select benennung1, kostenstelle_id from kostenstelle where status_id <> 2 order by benennung1"});
+    loadPopup(
+        {"LoadKSTPopupCH", "LoadKSTPopup", &Fenster1Face::popupMenuKST,
+         "select benennung1, kostenstelle_id from kostenstelle where status_id <> 2 order by benennung1"});
 }
 
 void LoadKatalogePopup(int importType) {

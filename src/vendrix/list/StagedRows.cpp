@@ -39,8 +39,9 @@ bool DeletePM(int dataId) {
     // The row goes with its staged values and results, or not at all.
     StatementGroup group(core().netdb);
     for (const char* table : {"vendrixdatenpos", "vendrixvorgang", "vendrixdaten"})
-        group.add(QStringLiteral("delete from %1 where data_id = ? and stationkey = ?").arg(QLatin1String(table)),
-                  {dataId, core().stationkey});
+        group.add(
+            QStringLiteral("delete from %1 where data_id = ? and stationkey = ?").arg(QLatin1String(table)),
+            {dataId, core().stationkey});
     return group.run();
 }
 
@@ -86,7 +87,8 @@ bool copyIntoFolder(const QString& source, QString* why) {
         // The folder itself is made, never its parents.
         const QFileInfo parent(QFileInfo(dir.absolutePath()).absolutePath());
         if (!parent.isDir())
-            return fail(deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
+            return fail(deEn("Die Datei/Ordner konnte nicht gefunden werden.",
+                             "The file or folder could not be found.") +
                         QStringLiteral(" (%1)").arg(dir.absolutePath()));
         if (!QDir().mkdir(dir.absolutePath()))
             return fail(deEn("Der Kalibrierscheinordner kann nicht angelegt werden: %1",
@@ -94,17 +96,19 @@ bool copyIntoFolder(const QString& source, QString* why) {
                             .arg(dir.absolutePath()));
     }
     if (!src.isFile())
-        return fail(deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
-                    QStringLiteral(" (%1)").arg(source));
+        return fail(
+            deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
+            QStringLiteral(" (%1)").arg(source));
     const QString target = dir.absoluteFilePath(name);
     if (QFileInfo(target).absoluteFilePath() == src.absoluteFilePath()) return true;
     if (QFileInfo::exists(target)) {
         if (sameContent(source, target)) return true;
-        return fail(deEn("Im Kalibrierscheinordner liegt schon eine andere Datei dieses Namens; sie wird nicht "
-                         "überschrieben: %1",
-                         "The certificate folder already holds a different file of this name; it is not "
-                         "overwritten: %1")
-                        .arg(name));
+        return fail(
+            deEn("Im Kalibrierscheinordner liegt schon eine andere Datei dieses Namens; sie wird nicht "
+                 "überschrieben: %1",
+                 "The certificate folder already holds a different file of this name; it is not "
+                 "overwritten: %1")
+                .arg(name));
     }
     if (!QFile::copy(source, target))
         return fail(deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1",
@@ -117,7 +121,8 @@ bool copyIntoFolder(const QString& source, QString* why) {
 bool plainFileName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
     for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
     return true;
 }
 
@@ -132,8 +137,9 @@ PlacedCertificate placeCertificate(const QString& path) {
     }
     const QFileInfo src(path);
     if (path.isEmpty() || !src.isFile()) {
-        out.why = deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
-                  QStringLiteral(" (%1)").arg(path);
+        out.why =
+            deEn("Die Datei/Ordner konnte nicht gefunden werden.", "The file or folder could not be found.") +
+            QStringLiteral(" (%1)").arg(path);
         return out;
     }
     const QString name = src.fileName();
@@ -158,12 +164,12 @@ PlacedCertificate placeCertificate(const QString& path) {
     const QString base = QFileInfo(name).completeBaseName();
     const QString suffix = QFileInfo(name).suffix();
     for (int n = 1; n < 1000; ++n) {
-        const QString candidate =
-            n == 1 ? name
-                   : QStringLiteral("%1 (%2)%3")
-                         .arg(base)
-                         .arg(n)
-                         .arg(suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+        const QString candidate = n == 1
+                                      ? name
+                                      : QStringLiteral("%1 (%2)%3")
+                                            .arg(base)
+                                            .arg(n)
+                                            .arg(suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
         const QString target = dir.absoluteFilePath(candidate);
         if (QFileInfo(target).absoluteFilePath() == src.absoluteFilePath() ||
             (QFileInfo::exists(target) && sameContent(path, target))) {
@@ -198,14 +204,15 @@ bool AddKSFilenameToAll(const QString& fileName, const QString& path) {
 
 bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
     const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"), core().netdb,
-        {dataId, core().stationkey});
+        QStringLiteral("select pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"),
+        core().netdb, {dataId, core().stationkey});
     if (cur.isNil()) return false;
     if (cur.eof() || cur.integer(1) == 0) {
-        controls::msgBox(deEn("Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
-                              "externen Prüfkatalog hat.",
-                              "The certificate can be attached to this gauge only once it has an external test "
-                              "catalogue."));
+        controls::msgBox(
+            deEn("Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
+                 "externen Prüfkatalog hat.",
+                 "The certificate can be attached to this gauge only once it has an external test "
+                 "catalogue."));
         return false;
     }
     StatementGroup group(core().netdb);

@@ -1,20 +1,20 @@
 #include "vendrix/mainwindow/Fenster1.h"
 
-#include "core/Boxes.h"
-#include "core/Log.h"
-#include "core/ToolkitLanguage.h"
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
 #include "controls/Job.h"
 #include "controls/Layout.h"
-#include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
+#include "core/ToolkitLanguage.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
@@ -22,9 +22,9 @@
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
 #include "vendrix/list/Lists.h"
-#include "vendrix/masterdata/Rating.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/masterdata/Rating.h"
 #include "vendrix/prefs/Preferences.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
@@ -32,11 +32,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 namespace vendrix {
 
@@ -103,7 +103,8 @@ Fenster1::Fenster1() {
     menu = new Menu(this);
     setMenuBar(menu);
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, [this] { menu->setActiveAction(menu->UntitledMenu5->menuAction()); });
+    connect(f10, &QShortcut::activated, this,
+            [this] { menu->setActiveAction(menu->UntitledMenu5->menuAction()); });
     Toolbar11 = new Toolbar1(this);
     addToolBar(Toolbar11);
     TBOpenKS = Toolbar11->TBOpenKS;
@@ -131,7 +132,8 @@ Fenster1::Fenster1() {
     connect(menu->BearbeitenVoreinstellungen, &QAction::triggered, this,
             &Fenster1::_BearbeitenVoreinstellungen_Action);
     connect(menu->ExtrasPruefen, &QAction::triggered, this, &Fenster1::_ExtrasPruefen_Action);
-    connect(menu->HelpTarveloVendrixHilfe, &QAction::triggered, this, &Fenster1::_HelpTarveloVendrixHilfe_Action);
+    connect(menu->HelpTarveloVendrixHilfe, &QAction::triggered, this,
+            &Fenster1::_HelpTarveloVendrixHilfe_Action);
     connect(menu->AppleUeberTarveloVendrix, &QAction::triggered, this,
             &Fenster1::_AppleUeberTarveloVendrix_Action);
 }
@@ -142,8 +144,8 @@ void Fenster1::CreateControls() {
     using controls::PopupMenu;
     using controls::PushButton;
     using controls::StaticText;
-    auto label = [this](const char* name, int page, int x, int y, int w, int h, const char* text, int size = 0,
-                        Qt::Alignment align = Qt::AlignLeft) {
+    auto label = [this](const char* name, int page, int x, int y, int w, int h, const char* text,
+                        int size = 0, Qt::Alignment align = Qt::AlignLeft) {
         auto* s = make<StaticText>(name, page, x, y, w, h, size);
         s->setText(QString::fromUtf8(text));
         s->setAlignment(align | Qt::AlignVCenter);
@@ -174,11 +176,12 @@ void Fenster1::CreateControls() {
     ListBox1->setColumnCount(13);
     ListBox1->setHasHeading(true);
     ListBox1->setColumnWidths(QStringLiteral("200,120,220,*,0,0,0,0,0,0,0,0,0"));
-    const QStringList headings{QStringLiteral("Ident-Nr."), QStringLiteral("Kostenstelle"),
-                               QString::fromUtf8("Prüfkatalog"), QStringLiteral("Kalibrierschein"),
-                               QStringLiteral("data_id"), QStringLiteral("pm_id"), QStringLiteral("pmtyp_id"),
-                               QStringLiteral("kst_id"), QStringLiteral("pk_id"), QStringLiteral("intervall"),
-                               QStringLiteral("auftrag"), QStringLiteral("Extern"), QStringLiteral("Status_id")};
+    const QStringList headings{
+        QStringLiteral("Ident-Nr."),       QStringLiteral("Kostenstelle"), QString::fromUtf8("Prüfkatalog"),
+        QStringLiteral("Kalibrierschein"), QStringLiteral("data_id"),      QStringLiteral("pm_id"),
+        QStringLiteral("pmtyp_id"),        QStringLiteral("kst_id"),       QStringLiteral("pk_id"),
+        QStringLiteral("intervall"),       QStringLiteral("auftrag"),      QStringLiteral("Extern"),
+        QStringLiteral("Status_id")};
     for (int c = 0; c < headings.size(); ++c)
         ListBox1->setHeading(c, headings[c]);
     StaticText3 = label("StaticText3", 0, 197, 54, 74, 21, "Datum:", 0, Qt::AlignRight);
@@ -259,8 +262,8 @@ void Fenster1::CreateControls() {
     ListBox4->setColumnCount(7);
     ListBox4->setHasHeading(true);
     ListBox4->setColumnWidths(QStringLiteral("1,260,90,90,90,90,*"));
-    const QStringList values{QStringLiteral("-"),  QStringLiteral("Benennung"), QStringLiteral("Sollwert"),
-                             QStringLiteral("OT"), QStringLiteral("UT"),        QStringLiteral("Istwert"),
+    const QStringList values{QStringLiteral("-"),   QStringLiteral("Benennung"), QStringLiteral("Sollwert"),
+                             QStringLiteral("OT"),  QStringLiteral("UT"),        QStringLiteral("Istwert"),
                              QStringLiteral("Mark")};
     for (int c = 0; c < values.size(); ++c)
         ListBox4->setHeading(c, values[c]);
@@ -378,11 +381,13 @@ void Fenster1::closeEvent(QCloseEvent* event) {
         event->ignore();
         if (quitPending_) return;
         quitPending_ = true;
-        const QString wait = deEn("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten...",
-                                  "The program ends as soon as the running work is done. Please wait...");
+        const QString wait =
+            deEn("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten...",
+                 "The program ends as soon as the running work is done. Please wait...");
         StaticText18->setText(wait);
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<controls::ProgressWindow*>(w); p && p->isVisible()) p->setMessage(wait);
+            if (auto* p = qobject_cast<controls::ProgressWindow*>(w); p && p->isVisible())
+                p->setMessage(wait);
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this, poll] {
             if (App.jobsRunning > 0 || controls::Job::runningCount() > 0) return;
@@ -408,10 +413,10 @@ void Fenster1::closeEvent(QCloseEvent* event) {
 void Fenster1::guielementstatus(int state) {
     if (state < 0 || state > 4) return;
     // The certificate field stays read-only but enabled: a disabled field takes no drop.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             EditAuftragNr, EditBearbeiter, EditDatum, EditField1, EditField3, EditField4,
-             EditKundeNr, EditStueckzahl, BevelButton1, PushButton2, PushButtonKorr, PushButtonPruefen,
-             PushButtonTransfer, LittleArrows1})
+    for (QWidget* w : std::initializer_list<QWidget*>{EditAuftragNr, EditBearbeiter, EditDatum, EditField1,
+                                                      EditField3, EditField4, EditKundeNr, EditStueckzahl,
+                                                      BevelButton1, PushButton2, PushButtonKorr,
+                                                      PushButtonPruefen, PushButtonTransfer, LittleArrows1})
         w->setEnabled(false);
     CheckBox1->setEnabled(state >= 3);
     Toolbar11->TBOpenDAT->setEnabled(state >= 2);

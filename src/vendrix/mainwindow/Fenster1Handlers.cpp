@@ -1,16 +1,16 @@
 #include "vendrix/mainwindow/Fenster1.h"
 
-#include "core/Boxes.h"
-#include "core/Log.h"
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
-#include "controls/LittleArrows.h"
 #include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
+#include "core/Boxes.h"
+#include "core/Log.h"
 #include "db/Cursor.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
@@ -19,9 +19,9 @@
 #include "vendrix/help/Help.h"
 #include "vendrix/list/Correction.h"
 #include "vendrix/list/Lists.h"
-#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/prefs/Preferences.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
@@ -78,10 +78,11 @@ void selectById(controls::PopupMenu* p, int id) {
 
 Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvxml) {
     const QColor ok(0, 128, 0), bad(128, 0, 0), warn(255, 128, 0), black(0, 0, 0);
-    const QString missing = QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
+    const QString missing =
+        QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
     const QString importable = QString::fromUtf8("Die Prüfergebnisse können korrekt importiert werden.");
-    const QString noType = QString::fromUtf8(
-        "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.");
+    const QString noType =
+        QString::fromUtf8("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.");
     RowStatusView v;
     auto all = [&](int on, int katalog) {
         v.editField3 = v.arrows = v.kst = v.artikelart = on;
@@ -94,11 +95,13 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
         break;
     case 2:
     case 4:
-        v.text = QString::fromUtf8("Prüfmittel ist nicht für die externe Prüfung vorgesehen."), v.colour = bad;
+        v.text = QString::fromUtf8("Prüfmittel ist nicht für die externe Prüfung vorgesehen."),
+        v.colour = bad;
         all(0, 0);
         break;
     case 3:
-        v.text = QString::fromUtf8("Prüfmittel ist nicht auf Status EXTERN gesetzt."), v.colour = bad, all(0, 0);
+        v.text = QString::fromUtf8("Prüfmittel ist nicht auf Status EXTERN gesetzt."), v.colour = bad,
+        all(0, 0);
         break;
     case 5:
     case 6:
@@ -111,8 +114,9 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
         } else if (code == 6 || trvxml) {
             v.text = noType, v.colour = warn, all(1, trvxml ? 0 : 1);
         } else {
-            v.text = QString::fromUtf8("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ "
-                                       "und der PM-Katalogtyp fehlen.");
+            v.text =
+                QString::fromUtf8("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ "
+                                  "und der PM-Katalogtyp fehlen.");
             v.colour = warn, all(1, 1);
         }
         break;
@@ -192,7 +196,8 @@ void Fenster1::ListBox1_Change() {
                                                           popupmenupruefkatalog, popupMenuArtikelart})
             w->setEnabled(false);
     } else {
-        const RowStatusView v = rowStatusView(outputstatus(itemselected), a.expertmode, a.importfiletype == 3);
+        const RowStatusView v =
+            rowStatusView(outputstatus(itemselected), a.expertmode, a.importfiletype == 3);
         if (v.changesText) {
             StaticText13->setText(v.text);
             QPalette p = StaticText13->palette();
@@ -266,10 +271,9 @@ void Fenster1::PushButtonTransfer_Action() {
     StaticText18->setText(QStringLiteral("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
     // The controls come back as they were once the job has ended.
     std::vector<std::pair<QPointer<QWidget>, bool>> before;
-    for (QWidget* w : std::initializer_list<QWidget*>{PushButton2, PushButtonPruefen, PushButtonTransfer,
-                                                      ListBox1, popupMenuArtikelart, popupMenuKST,
-                                                      popupmenupruefkatalog, EditField1, EditField3,
-                                                      LittleArrows1, CheckBox1}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             PushButton2, PushButtonPruefen, PushButtonTransfer, ListBox1, popupMenuArtikelart, popupMenuKST,
+             popupmenupruefkatalog, EditField1, EditField3, LittleArrows1, CheckBox1}) {
         before.emplace_back(w, w->isEnabled());
         w->setEnabled(false);
     }
@@ -315,8 +319,9 @@ void Fenster1::attachCertificate(const QString& file) {
     const QFileInfo info(file);
     if (!CheckBox2->isChecked() && ListBox1->listIndex() < 0) {
         // One file for one gauge: which one must be chosen, not guessed from an earlier click.
-        controls::msgBox(deEn("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört.",
-                              "Please select the gauge the certificate belongs to first."));
+        controls::msgBox(
+            deEn("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört.",
+                 "Please select the gauge the certificate belongs to first."));
         return;
     }
     setBackground(EditField2, QColor(255, 240, 200));
@@ -399,8 +404,8 @@ void Fenster1::openGivenFiles(const QStringList& files) {
         return;
     }
     controls::msgBox(deEn("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.",
-                              "The file %1 is no transfer file TarveloVendrix can open.")
-                             .arg(QDir::toNativeSeparators(file)));
+                          "The file %1 is no transfer file TarveloVendrix can open.")
+                         .arg(QDir::toNativeSeparators(file)));
 }
 
 bool Fenster1::_DateiOeffnen_Action() {
@@ -488,7 +493,8 @@ int chosenId(const controls::PopupMenu* p) {
 // only for the manufacturer.
 bool manufacturerRow(const QString& name, const QString& section) {
     if (name != u"Hersteller") return false;
-    return (App.importfiletype == 1 && section == u"STAMMDATEN") || (App.importfiletype == 2 && section == u"PMSTAMM");
+    return (App.importfiletype == 1 && section == u"STAMMDATEN") ||
+           (App.importfiletype == 2 && section == u"PMSTAMM");
 }
 
 } // namespace

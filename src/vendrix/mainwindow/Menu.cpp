@@ -28,7 +28,8 @@ Menu::Menu(QWidget* parent) : QMenuBar(parent) {
     OpenDecabaseDAT = entry(DateiOeffnen, "OpenDecabaseDAT", "Decabase4 DAT");
     OpenTRVXML = entry(DateiOeffnen, "OpenTRVXML", "TRVXML");
     OpenProkalPMV = entry(DateiOeffnen, "OpenProkalPMV", "Prokal PMV");
-    DateiKalibrierscheinoeffnen = entry(UntitledMenu5, "DateiKalibrierscheinoeffnen", "Kalibrierschein öffnen...");
+    DateiKalibrierscheinoeffnen =
+        entry(UntitledMenu5, "DateiKalibrierscheinoeffnen", "Kalibrierschein öffnen...");
     menu_ablageExportnachTRVXML = entry(UntitledMenu5, "menu_ablageExportnachTRVXML", "Export nach TRVXML");
     UntitledMenu5->addSeparator();
     FileQuit = entry(UntitledMenu5, "FileQuit", "Beenden", QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -1,8 +1,8 @@
 #include "vendrix/masterdata/Lookups.h"
 
+#include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/Log.h"
-#include "controls/Dialogs.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 
@@ -28,9 +28,11 @@ int firstNumber(const QString& sql, const trvdb::Params& params, const char* ope
 // Count first, then the value: the value query runs only when a row exists.
 int countThenRead(const QString& table, const QString& column, const QString& where,
                   const trvdb::Params& params, const char* operation) {
-    if (firstNumber(QStringLiteral("select count(*) from %1 where %2").arg(table, where), params, operation) <= 0)
+    if (firstNumber(QStringLiteral("select count(*) from %1 where %2").arg(table, where), params,
+                    operation) <= 0)
         return 0;
-    return firstNumber(QStringLiteral("select %1 from %2 where %3").arg(column, table, where), params, operation);
+    return firstNumber(QStringLiteral("select %1 from %2 where %3").arg(column, table, where), params,
+                       operation);
 }
 
 // No failure reaches the loader or the window that asks: a missing object
@@ -48,7 +50,8 @@ template <class R, class F> R reported(const QString& nilText, R fallback, F&& b
 }
 
 QString debugNil(const char* operation) {
-    return QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!").arg(QLatin1String(operation));
+    return QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
+        .arg(QLatin1String(operation));
 }
 
 } // namespace
@@ -85,8 +88,8 @@ int FindIntervall(const QString& name) {
 namespace {
 
 QString manufacturerNote(const QString& name) {
-    const trvdb::Cursor cur = core().SQLSELEKT(QStringLiteral("select count(*) from hersteller where benennung1 = ?"),
-                                               core().netdb, {name});
+    const trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select count(*) from hersteller where benennung1 = ?"), core().netdb, {name});
     if (cur.isNil()) {
         logLine(QStringLiteral("findhersteller: query failed"));
         throw trvdb::NilObjectException(QStringLiteral("findhersteller"));

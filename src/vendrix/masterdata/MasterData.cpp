@@ -28,8 +28,8 @@ bool rangechecknum(const QString& text) {
 namespace {
 
 void nilObject(const char* label) {
-    controls::msgBox(
-        QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!").arg(QLatin1String(label)));
+    controls::msgBox(QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
+                         .arg(QLatin1String(label)));
 }
 
 // Runs an operation with the nil-object report of its label; anything else
@@ -101,8 +101,9 @@ void UpdateGenericKatalog() {
                     return true;
                 }
             } else {
-                group.add(QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, "
-                                         "pke_id, imptype_id, vendor_id) values (?, ?, '0', '0', 0, 1, 94)"),
+                group.add(QStringLiteral(
+                              "insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, "
+                              "pke_id, imptype_id, vendor_id) values (?, ?, '0', '0', 0, 1, 94)"),
                           {katalogId, QStringLiteral("Externe Kalibrierung (Allgemein)")});
             }
             int positionId = 0;
@@ -110,13 +111,15 @@ void UpdateGenericKatalog() {
                 positionId = position.integer(1);
             } else {
                 positionId = newids::largestPlusOne("select max(pruefpos_id) from pruefpos_extern");
-                group.add(QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, "
-                                         "imptype_id, vendor_id) values (?, ?, 'X', '0', 1, 94)"),
+                group.add(QStringLiteral(
+                              "insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, "
+                              "imptype_id, vendor_id) values (?, ?, 'X', '0', 1, 94)"),
                           {positionId, QStringLiteral("Externe Kalibrierposition (Allgemein)")});
             }
-            group.add(QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, "
-                                     "intern, imptype_id, vendor_id) values (?, ?, 1, 'X', '0', 1, 94)"),
-                      {katalogId, positionId});
+            group.add(
+                QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, "
+                               "intern, imptype_id, vendor_id) values (?, ?, 1, 'X', '0', 1, 94)"),
+                {katalogId, positionId});
             return group.run();
         });
     });
@@ -141,7 +144,8 @@ bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r)
     };
     QHash<int, Kept> kept;
     trvdb::Cursor old = core().SQLSELEKT(
-        QStringLiteral("select pruefpos_id, sollwert, ot, ut, mu, ezone from vorgabewerte where artikel_id = ?"),
+        QStringLiteral(
+            "select pruefpos_id, sollwert, ot, ut, mu, ezone from vorgabewerte where artikel_id = ?"),
         core().netdb, {r.gaugeId});
     if (old.isNil()) {
         controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(r.label)));
@@ -162,11 +166,12 @@ bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r)
         Kept values{0, 0, 0, r.muFromPosition ? QVariant(trvdb::textToInt(positions.text(4))) : QVariant(0),
                     QVariant()};
         if (auto it = kept.constFind(position); it != kept.constEnd()) values = *it;
-        group.add(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, "
-                                 "ut, hinweistext, evaluation, einheiten_id, mu, ezone) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {r.gaugeId, r.catalogueId, position, values.sollwert, values.ot, values.ut, hint, evaluation,
-                   unit, values.mu, values.ezone});
+        group.add(QStringLiteral(
+                      "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, "
+                      "ut, hinweistext, evaluation, einheiten_id, mu, ezone) "
+                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {r.gaugeId, r.catalogueId, position, values.sollwert, values.ot, values.ut, hint,
+                   evaluation, unit, values.mu, values.ezone});
     }
     if (r.setGaugeCatalogue)
         group.add(QStringLiteral("update artikel set pruefkatalog_id = ? where artikel_id = ?"),
@@ -184,22 +189,24 @@ NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& c) {
             return cur.eof() ? QString() : cur.text(1);
         };
         // Every lookup first, so a refused one writes nothing.
-        const QString kst =
-            lookup("select kostenstelle_id from kostenstelle where benennung1 = ?", {c.kstName}, "CorrectTRVData1");
-        const QString typ =
-            lookup("select artikelart_id from artikelart where benennung1 = ?", {c.typeName}, "CorrectTRVData2");
+        const QString kst = lookup("select kostenstelle_id from kostenstelle where benennung1 = ?",
+                                   {c.kstName}, "CorrectTRVData1");
+        const QString typ = lookup("select artikelart_id from artikelart where benennung1 = ?", {c.typeName},
+                                   "CorrectTRVData2");
         const QString katalog = lookup("select pruefkatalog_id from pruefkatalog where benennung1 = ? and "
                                        "imptype_id = ?",
                                        {c.katalogName, c.importType}, "CorrectTRVData3");
         const QString& station = core().stationkey;
         StatementGroup group(core().netdb);
         if (!kst.isEmpty())
-            group.add(QStringLiteral("update vendrixdaten set kst_id = ?, pmidentnr = ?, kostenstelletext = ? "
-                                     "where data_id = ? and stationkey = ?"),
-                      {trvdb::textToInt(kst), c.ident, c.kstName, c.dataId, station});
+            group.add(
+                QStringLiteral("update vendrixdaten set kst_id = ?, pmidentnr = ?, kostenstelletext = ? "
+                               "where data_id = ? and stationkey = ?"),
+                {trvdb::textToInt(kst), c.ident, c.kstName, c.dataId, station});
         if (!typ.isEmpty())
-            group.add(QStringLiteral("update vendrixdaten set pmtyp_id = ? where data_id = ? and stationkey = ?"),
-                      {trvdb::textToInt(typ), c.dataId, station});
+            group.add(
+                QStringLiteral("update vendrixdaten set pmtyp_id = ? where data_id = ? and stationkey = ?"),
+                {trvdb::textToInt(typ), c.dataId, station});
         if (!katalog.isEmpty()) {
             if (c.certificate.forAll)
                 group.add(QStringLiteral("update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ? "
@@ -212,11 +219,13 @@ NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& c) {
         }
         const int katalogId = trvdb::textToInt(katalog);
         if (katalogId > 0 && c.gaugeId > 0 &&
-            !addDefaultValueRebuild(group, {c.gaugeId, katalogId, c.importType, true, true, "CorrectTRVdata6"}))
+            !addDefaultValueRebuild(group,
+                                    {c.gaugeId, katalogId, c.importType, true, true, "CorrectTRVdata6"}))
             throw trvdb::NilObjectException(QStringLiteral("positions"));
         // The staged row by its id alone: the list shows the interval, so the row keeps it too.
-        group.add(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ? and stationkey = ?"),
-                  {trvdb::textToInt(c.interval), c.dataId, station});
+        group.add(
+            QStringLiteral("update vendrixdaten set intervall = ? where data_id = ? and stationkey = ?"),
+            {trvdb::textToInt(c.interval), c.dataId, station});
         out.stood = group.run();
         if (out.stood) {
             out.kst = kst;
@@ -234,10 +243,10 @@ NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& c) {
 namespace {
 
 struct NewExternalRow {
-    const char* label;       // of the nil-object report
+    const char* label; // of the nil-object report
     const char* table;
     const char* idColumn;
-    const char* exists;      // the existence condition after the name
+    const char* exists; // the existence condition after the name
     QString existsText, addedText;
 };
 
@@ -248,34 +257,36 @@ int addExternal(const NewExternalRow& t, const QString& name, int importType, co
                                 : importType == 2 ? QStringLiteral("prokal")
                                                   : QString();
         if (version.isEmpty() || name.isEmpty() || (kind && kind->isEmpty())) {
-            controls::msgBox(deEn("Ungültige Angaben: Name, Importformat (1 oder 2) und Art werden gebraucht.",
-                                  "Invalid input: a name, an import format (1 or 2) and a kind are needed."));
+            controls::msgBox(
+                deEn("Ungültige Angaben: Name, Importformat (1 oder 2) und Art werden gebraucht.",
+                     "Invalid input: a name, an import format (1 or 2) and a kind are needed."));
             return -1;
         }
-        const trvdb::Cursor same = query(
-            QStringLiteral("select count(*) from %1 where benennung1 = ? and %2").arg(QLatin1String(t.table),
-                                                                                     QLatin1String(t.exists)),
-            {name, importType});
+        const trvdb::Cursor same = query(QStringLiteral("select count(*) from %1 where benennung1 = ? and %2")
+                                             .arg(QLatin1String(t.table), QLatin1String(t.exists)),
+                                         {name, importType});
         if (same.integer(1) != 0) {
             controls::msgBox(t.existsText);
             return 1;
         }
         const bool added = newids::retryClashes(t.addedText, [&] {
-            const int id = newids::largestPlusOne(
-                QStringLiteral("select max(%1) from %2").arg(QLatin1String(t.idColumn), QLatin1String(t.table))
-                    .toLatin1()
-                    .constData());
+            const int id = newids::largestPlusOne(QStringLiteral("select max(%1) from %2")
+                                                      .arg(QLatin1String(t.idColumn), QLatin1String(t.table))
+                                                      .toLatin1()
+                                                      .constData());
             StatementGroup group(core().netdb);
             if (kind)
-                group.add(QStringLiteral("insert into %1 (%2, benennung1, versioninfo, ben_code, section_code, "
-                                         "pruefposart, imptype_id, intern) values (?, ?, ?, ?, ?, ?, ?, '0')")
-                              .arg(QLatin1String(t.table), QLatin1String(t.idColumn)),
-                          {id, name, version, benCode, sectionCode, *kind, importType});
+                group.add(
+                    QStringLiteral("insert into %1 (%2, benennung1, versioninfo, ben_code, section_code, "
+                                   "pruefposart, imptype_id, intern) values (?, ?, ?, ?, ?, ?, ?, '0')")
+                        .arg(QLatin1String(t.table), QLatin1String(t.idColumn)),
+                    {id, name, version, benCode, sectionCode, *kind, importType});
             else
-                group.add(QStringLiteral("insert into %1 (%2, benennung1, versioninfo, ben_code, section_code, "
-                                         "imptype_id, intern) values (?, ?, ?, ?, ?, ?, '0')")
-                              .arg(QLatin1String(t.table), QLatin1String(t.idColumn)),
-                          {id, name, version, benCode, sectionCode, importType});
+                group.add(
+                    QStringLiteral("insert into %1 (%2, benennung1, versioninfo, ben_code, section_code, "
+                                   "imptype_id, intern) values (?, ?, ?, ?, ?, ?, '0')")
+                        .arg(QLatin1String(t.table), QLatin1String(t.idColumn)),
+                    {id, name, version, benCode, sectionCode, importType});
             return group.run();
         });
         if (!added) return -1;
@@ -293,7 +304,8 @@ int addpmkatalog(const QString& name, int importType, const QString& benCode, co
                        name, importType, benCode, sectionCode, nullptr);
 }
 
-int addppos(const QString& name, int importType, const QString& benCode, const QString& sectionCode, int kind) {
+int addppos(const QString& name, int importType, const QString& benCode, const QString& sectionCode,
+            int kind) {
     const QString art = kind == 0 ? QStringLiteral("-") : kind == 1 ? QStringLiteral("X") : QString();
     return addExternal({"AddPpos", "pruefpos_extern", "pruefpos_id", "intern = '0' and imptype_id = ?",
                         QString::fromUtf8("Prüfschritt mit diesem Namen bereits vorhanden"),
@@ -327,7 +339,8 @@ int GetPMTyp(const QString& ident) {
     return guarded("GetPMTyp", 0, [&] {
         const QString name = perGaugeValue(ident, "Benennung");
         int interval = trvdb::textToInt(perGaugeValue(ident, "trvintervall"));
-        if (const int id = firstId(QStringLiteral("select artikelart_id from artikelart where benennung1 = ?"), {name}))
+        if (const int id =
+                firstId(QStringLiteral("select artikelart_id from artikelart where benennung1 = ?"), {name}))
             return id;
         if (name.isEmpty()) {
             refuse("Prüfmittel %1 hat keinen PM-Typ; es wird keiner angelegt.",
@@ -338,10 +351,11 @@ int GetPMTyp(const QString& ident) {
         int id = 0;
         const bool added = newids::retryClashes(QStringLiteral("GetPMTyp"), [&] {
             id = newids::largestPlusOne("select max(artikelart_id) from artikelart");
-            return core().SQLEXE(core().netdb,
-                                 QStringLiteral("insert into artikelart (artikelart_id, benennung1, intervall) "
-                                                "values (?, ?, ?)"),
-                                 1, {id, name, interval});
+            return core().SQLEXE(
+                core().netdb,
+                QStringLiteral("insert into artikelart (artikelart_id, benennung1, intervall) "
+                               "values (?, ?, ?)"),
+                1, {id, name, interval});
         });
         return added ? id : 0;
     });
@@ -354,7 +368,8 @@ int GetPK(const QString& ident) {
 int GetIntervall(const QString& ident, int typeId) {
     return guarded("GetIntervall", 0, [&] {
         const int own = trvdb::textToInt(perGaugeValue(ident, "trvintervall"));
-        const int type = firstId(QStringLiteral("select intervall from artikelart where artikelart_id = ?"), {typeId});
+        const int type =
+            firstId(QStringLiteral("select intervall from artikelart where artikelart_id = ?"), {typeId});
         return type != 0 ? type : own;
     });
 }
@@ -362,7 +377,8 @@ int GetIntervall(const QString& ident, int typeId) {
 int GetHersteller(const QString& ident) {
     return guarded("GetHersteller", 0, [&] {
         const QString name = perGaugeValue(ident, "Hersteller");
-        if (const int id = firstId(QStringLiteral("select hersteller_id from hersteller where benennung1 = ?"), {name}))
+        if (const int id =
+                firstId(QStringLiteral("select hersteller_id from hersteller where benennung1 = ?"), {name}))
             return id;
         if (name.isEmpty()) {
             refuse("Prüfmittel %1 nennt keinen Hersteller; es wird keiner angelegt.",
@@ -372,10 +388,11 @@ int GetHersteller(const QString& ident) {
         int id = 0;
         const bool added = newids::retryClashes(QStringLiteral("GetHersteller"), [&] {
             id = newids::largestPlusOne("select max(hersteller_id) from hersteller");
-            return core().SQLEXE(core().netdb,
-                                 QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) "
-                                                "values (?, ?, ?, '1')"),
-                                 1, {id, name, QString::fromUtf8("Eingefügt mit TarveloVendrix")});
+            return core().SQLEXE(
+                core().netdb,
+                QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) "
+                               "values (?, ?, ?, '1')"),
+                1, {id, name, QString::fromUtf8("Eingefügt mit TarveloVendrix")});
         });
         return added ? id : 0;
     });
@@ -388,7 +405,8 @@ int GetKST(const QString& ident) {
         const int asked = value.toInt(&number);
         if (!number) throw trvdb::NilObjectException(QStringLiteral("trvkstid is no number"));
         if (const int id =
-                firstId(QStringLiteral("select kostenstelle_id from kostenstelle where kostenstelle_id = ?"), {asked}))
+                firstId(QStringLiteral("select kostenstelle_id from kostenstelle where kostenstelle_id = ?"),
+                        {asked}))
             return id;
         // A cost centre is never made up without a name: the id names none.
         refuse("Die Kostenstelle %1 ist nicht vorhanden; es wird keine angelegt.",

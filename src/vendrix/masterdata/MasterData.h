@@ -73,7 +73,8 @@ NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& correction);
 // 2 Prokal), each with a message: 1 when the name is taken, 0 when added,
 // -1 when nothing was added (a refused statement or a bad argument).
 int addpmkatalog(const QString& name, int importType, const QString& benCode, const QString& sectionCode);
-int addppos(const QString& name, int importType, const QString& benCode, const QString& sectionCode, int kind);
+int addppos(const QString& name, int importType, const QString& benCode, const QString& sectionCode,
+            int kind);
 
 // Master data from per-gauge values (vendrix_pmdaten); 0 for none or a
 // failure. GetPMTyp, GetHersteller and GetKST add a missing row (committed);

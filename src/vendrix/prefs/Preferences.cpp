@@ -1,6 +1,5 @@
 #include "vendrix/prefs/Preferences.h"
 
-#include "core/Boxes.h"
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/DialogFrame.h"
@@ -10,6 +9,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
+#include "core/Boxes.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
 
@@ -43,9 +43,9 @@ Preferences* Preferences::get() {
 }
 
 Preferences::Preferences() {
-    controls::frameDialog(this, QStringLiteral("Voreinstellungen"),
-                          {440, 354, true, true, false, controls::FrameFont::Inherited, 12,
-                           controls::FrameCentring::HalfSize});
+    controls::frameDialog(
+        this, QStringLiteral("Voreinstellungen"),
+        {440, 354, true, true, false, controls::FrameFont::Inherited, 12, controls::FrameCentring::HalfSize});
     CreateControls();
     Event_Open();
 }
@@ -62,9 +62,11 @@ void Preferences::CreateControls() {
     auto at = [&](int x, int y) { return QPoint(x - o.x(), y - o.y()); };
     auto put = [&](QWidget* w, int l, int t) { w->move(at(l, t)); };
 
-    RadioButtonSingle = place(connections, new QRadioButton(QStringLiteral("Einzelbenutzer")), 41, 55, 200, 20);
+    RadioButtonSingle =
+        place(connections, new QRadioButton(QStringLiteral("Einzelbenutzer")), 41, 55, 200, 20);
     RadioButtonDatabase = place(connections, new QRadioButton(QStringLiteral("Netzwerk")), 41, 81, 80, 20);
-    for (QRadioButton* r : {RadioButtonSingle, RadioButtonDatabase}) r->setEnabled(false);
+    for (QRadioButton* r : {RadioButtonSingle, RadioButtonDatabase})
+        r->setEnabled(false);
     EditField2 = field(connections, 133, 108, 118, 22, 12);
     EditField2->setText(QStringLiteral("trvdb30"));
     StaticText2 = label(connections, QStringLiteral("Datenbank:"), 62, 109, 100, 20);
@@ -74,8 +76,8 @@ void Preferences::CreateControls() {
     EditField4->setEchoMode(QLineEdit::Password);
     StaticText4 = label(connections, QStringLiteral("Kennwort:"), 62, 158, 100, 20);
     StaticText6 = label(connections,
-                        QString::fromUtf8("Hinweis:\nÄnderungen werden erst nach Programmneustart wirksam."), 62,
-                        236, 350, 35, 10);
+                        QString::fromUtf8("Hinweis:\nÄnderungen werden erst nach Programmneustart wirksam."),
+                        62, 236, 350, 35, 10);
     StaticText7 = label(connections,
                         QStringLiteral("Weitere Informationen zum ODBC Setup finden Sie im Anhang des "
                                        "Benutzerhandbuchs."),
@@ -113,26 +115,28 @@ void Preferences::CreateControls() {
                                        "vorhanden."),
                         62, 189, 358, 27, 10);
     StaticText9->setWordWrap(true);
-    CheckBox2 = place(general, new controls::CheckBox(QString::fromUtf8("Nicht vorhandene Prüfmittel neu anlegen.")),
-                      39, 225, 333, 20);
+    CheckBox2 =
+        place(general, new controls::CheckBox(QString::fromUtf8("Nicht vorhandene Prüfmittel neu anlegen.")),
+              39, 225, 333, 20);
     CheckBox2->setEnabled(false);
     EditField1 = field(general, 140, 85, 80, 22, 12);
     EditField1->setAttribute(Qt::WA_MacShowFocusRect, false);
     StaticText1 = label(general, QStringLiteral("Kundennummer:"), 31, 86, 108, 20);
-    StaticText14 = label(general,
-                         QString::fromUtf8("Bitte geben Sie hier die Kundennummer, die Sie vom Kalibrierlabor "
-                                           "erhalten haben ein. Im \"Expert Modus\" wird die Kundennummer "
-                                           "nicht beachtet."),
-                         62, 115, 358, 40, 10);
+    StaticText14 =
+        label(general,
+              QString::fromUtf8("Bitte geben Sie hier die Kundennummer, die Sie vom Kalibrierlabor "
+                                "erhalten haben ein. Im \"Expert Modus\" wird die Kundennummer "
+                                "nicht beachtet."),
+              62, 115, 358, 40, 10);
     StaticText14->setWordWrap(true);
     CheckBoxExpert = place(general, new controls::CheckBox(QStringLiteral("Expert Modus")), 232, 86, 130, 20);
-    CheckBox1 = place(general,
-                      new controls::CheckBox(QString::fromUtf8("Generischen Prüfkatalog für alle PM benutzen")),
-                      39, 271, 333, 20);
+    CheckBox1 = place(
+        general, new controls::CheckBox(QString::fromUtf8("Generischen Prüfkatalog für alle PM benutzen")),
+        39, 271, 333, 20);
     CheckBox1->setEnabled(false);
-    StaticText13 = label(general,
-                         QString::fromUtf8("Legt Prüfmittel und ggf. auch den Prüfmitteltyp und Hersteller an."),
-                         62, 245, 323, 14, 10);
+    StaticText13 = label(
+        general, QString::fromUtf8("Legt Prüfmittel und ggf. auch den Prüfmitteltyp und Hersteller an."), 62,
+        245, 323, 14, 10);
     PushButton1 = place(this, new controls::PushButton(QStringLiteral("Speichern")), 346, 314, 85, 20);
     PushButton2 = place(this, new controls::PushButton(QStringLiteral("Abbrechen")), 251, 314, 85, 20);
     PushButton1->setAutoDefault(false);
@@ -254,7 +258,8 @@ void Preferences::PushButton1_Action() {
     App.usegeneric = CheckBox1->isChecked();
     QString why;
     if (!SavePreferences(kind, name, user, password, host, port, PopupMenu2->currentText(), QString(),
-                         EditField8->text(), CheckBox2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+                         EditField8->text(),
+                         CheckBox2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
                          EditField1->text(), CheckBoxExpert->isChecked(), CheckBox1->isChecked(), &why)) {
         // The window stays, so nothing typed is lost.
         controls::msgBox(deEn("Die Voreinstellungen konnten nicht gespeichert werden: %1",

@@ -299,7 +299,8 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
                                     "Line %1: the text is longer than %2 characters.")
                                    .arg(QString::number(line), QString::number(schema::TextColumnChars)));
             const QStringView whole(cut);
-            gauge->rows.push_back(PmvRow{datapos, line, shared(whole.left(eq)), shared(whole.mid(eq + 1)), sektion});
+            gauge->rows.push_back(
+                PmvRow{datapos, line, shared(whole.left(eq)), shared(whole.mid(eq + 1)), sektion});
             ++f.rowCount;
         }
         if (isMesswert) ++messwert;
@@ -311,7 +312,8 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
 
 bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message, qint64 maxBytes) {
     const QString unreadable =
-        deEn("Die Transferdatei kann nicht gelesen werden: %1", "The transfer file cannot be read: %1").arg(path);
+        deEn("Die Transferdatei kann nicht gelesen werden: %1", "The transfer file cannot be read: %1")
+            .arg(path);
     const QString size = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(maxBytes / (1024 * 1024))
                                                        : QStringLiteral("%1 Bytes").arg(maxBytes);
     const QString tooLarge = deEn("Die Transferdatei %1 ist größer als %2 und wird nicht eingelesen.",

@@ -1,10 +1,10 @@
 #include "vendrix/prokal/PmvStaging.h"
 
 #include "controls/Job.h"
-#include "core/TextFit.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
+#include "core/TextFit.h"
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
@@ -178,8 +178,9 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
                     }
                     if (progress) {
                         const int done = s.gaugesDone;
-                        QMetaObject::invokeMethod(&window, [&progress, done, total] { progress(done, total); },
-                                                  Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            &window, [&progress, done, total] { progress(done, total); },
+                            Qt::QueuedConnection);
                     }
                     return true;
                 });

@@ -1,11 +1,11 @@
 #include "vendrix/status/StatusWindows.h"
 
-#include "core/Boxes.h"
 #include "controls/Buttons.h"
 #include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
 #include "controls/StaticText.h"
+#include "core/Boxes.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -41,25 +41,29 @@ void placeControls(controls::ProgressWindow* w, const QString& title, const QRec
 } // namespace
 
 Status1::Status1()
-    : WaitingWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten..."), StatusSize) {
+    : WaitingWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten..."),
+                    StatusSize) {
     placeControls(this, QStringLiteral("Transferdatei einlesen..."), {27, 28, 306, 12}, {27, 47, 306, 20});
 }
 
 Status2::Status2()
     : WaitingWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten..."),
-                   StatusSize) {
+                    StatusSize) {
     placeControls(this, QString::fromUtf8("Prüfmittel bewerten..."), {27, 28, 306, 12}, {27, 47, 306, 20});
 }
 
 Status4::Status4()
     : WaitingWindow("Status4", QString::fromUtf8("Die Daten werden auf Fehler überprüft. Bitte warten..."),
-                   StatusSize) {
-    placeControls(this, QString::fromUtf8("Prüfmittel auf Fehler prüfen..."), {20, 25, 320, 12}, {20, 47, 320, 20});
+                    StatusSize) {
+    placeControls(this, QString::fromUtf8("Prüfmittel auf Fehler prüfen..."), {20, 25, 320, 12},
+                  {20, 47, 320, 20});
 }
 
 Status6::Status6()
-    : WaitingWindow("Status6", QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."), StatusSize) {
-    placeControls(this, QString::fromUtf8("Prüfmittel werden übertragen..."), {20, 25, 320, 12}, {20, 47, 320, 20});
+    : WaitingWindow("Status6", QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."),
+                    StatusSize) {
+    placeControls(this, QString::fromUtf8("Prüfmittel werden übertragen..."), {20, 25, 320, 12},
+                  {20, 47, 320, 20});
 }
 
 bool refuseWhileJobRuns() {
@@ -122,14 +126,16 @@ void DialogStatus::Event_Open() {
     const QString n0 = QString::number(a.countpm0), n1 = QString::number(a.countpm1),
                   n2 = QString::number(a.countpm2), n3 = QString::number(a.countpm3),
                   n4 = QString::number(a.countpm4), n5 = QString::number(a.countpm5);
-    for (controls::StaticText* s : {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6})
+    for (controls::StaticText* s :
+         {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6})
         s->setPalette(palette());
     StaticText1->setText(a.countpm1 == 0 ? QString::fromUtf8("Keine Prüfmittel bereits vorhanden")
                                          : n1 + QString::fromUtf8(" Prüfmittel bereits vorhanden"));
     StaticText2->setText(
-        a.countpm2 == 0 ? QString::fromUtf8("Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen")
-                        : QStringLiteral("Davon sind ") + n2 +
-                              QString::fromUtf8(" Prüfmittel für die externe Kalibrierung vorgesehen"));
+        a.countpm2 == 0
+            ? QString::fromUtf8("Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen")
+            : QStringLiteral("Davon sind ") + n2 +
+                  QString::fromUtf8(" Prüfmittel für die externe Kalibrierung vorgesehen"));
     if (a.countpm3 != 0) {
         StaticText3->setText(QString::fromUtf8("Davon können ") + n3 +
                              QString::fromUtf8(" Prüfmittel eingelesen werden"));
@@ -137,19 +143,20 @@ void DialogStatus::Event_Open() {
     } else if (a.countpm2 < 1) {
         StaticText3->setText(QString::fromUtf8("Davon können keine Prüfmittel eingelesen werden"));
     } else {
-        StaticText3->setText((a.countpm2 == 1 ? QStringLiteral("Davon kann ") : QString::fromUtf8("Davon können ")) +
-                             n2 +
-                             QString::fromUtf8(" Prüfmittel nicht eingelesen werden, da nicht auf Status "
-                                               "<EXTERN> gesetzt"));
+        StaticText3->setText(
+            (a.countpm2 == 1 ? QStringLiteral("Davon kann ") : QString::fromUtf8("Davon können ")) + n2 +
+            QString::fromUtf8(" Prüfmittel nicht eingelesen werden, da nicht auf Status "
+                              "<EXTERN> gesetzt"));
         colour(StaticText3, Red);
     }
-    StaticText4->setText(a.countpm0 == 0
-                             ? QString::fromUtf8("Keine Prüfmittel, die nicht vorhanden und neu angelegt werden")
-                             : n0 + QString::fromUtf8(" Prüfmittel, die nicht vorhanden und neu angelegt werden"));
+    StaticText4->setText(
+        a.countpm0 == 0 ? QString::fromUtf8("Keine Prüfmittel, die nicht vorhanden und neu angelegt werden")
+                        : n0 + QString::fromUtf8(" Prüfmittel, die nicht vorhanden und neu angelegt werden"));
     if (a.countpm4 == 0) {
         StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
     } else {
-        StaticText5->setText(QStringLiteral("Davon ") + n4 + QString::fromUtf8(" Prüfmittel ohne Prüfkatalog-Zuordnung"));
+        StaticText5->setText(QStringLiteral("Davon ") + n4 +
+                             QString::fromUtf8(" Prüfmittel ohne Prüfkatalog-Zuordnung"));
         colour(StaticText5, Red);
     }
     if (a.countpm5 == 0) {
@@ -196,9 +203,11 @@ void DialogStatusTransfer::Event_Open(int menge) {
     const Application& a = App;
     StaticText2->setText(QStringLiteral("Es wurden %1 Prüfmittel eingelesen. Davon wurden:").arg(menge));
     StaticText3->setText(
-        QString::fromUtf8("Messdaten von %1 bereits vorhandenen Prüfmitteln korrekt übertragen.").arg(a.countpmx1));
+        QString::fromUtf8("Messdaten von %1 bereits vorhandenen Prüfmitteln korrekt übertragen.")
+            .arg(a.countpmx1));
     StaticText4->setText(
-        QString::fromUtf8("%1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen.").arg(a.countpmx2));
+        QString::fromUtf8("%1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen.")
+            .arg(a.countpmx2));
     StaticText5->setText(
         QString::fromUtf8("Bei %1 Prüfmitteln konten die Daten nicht übertragen werden.").arg(a.countpmx3));
     colour(StaticText5, Red);

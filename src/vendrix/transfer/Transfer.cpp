@@ -69,9 +69,10 @@ double number(const QString& text) {
 
 // A value of this installation's staged row, by name and section.
 QString stagedValue(int dataId, const char* name, const char* section) {
-    trvdb::Cursor c = ask(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
-                                         " and sektion = ? and stationkey = ? order by datapos_id"),
-                          {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
+    trvdb::Cursor c =
+        ask(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
+                           " and sektion = ? and stationkey = ? order by datapos_id"),
+            {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
     return c.text(1);
 }
 
@@ -85,10 +86,11 @@ struct StagedResult {
 };
 
 std::vector<StagedResult> readResults(int dataId) {
-    trvdb::Cursor c = ask(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
-                                         " ot, ut, mark, mu, notes from vendrixvorgang"
-                                         " where data_id = ? and stationkey = ?"),
-                          {dataId, core().stationkey});
+    trvdb::Cursor c =
+        ask(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
+                           " ot, ut, mark, mu, notes from vendrixvorgang"
+                           " where data_id = ? and stationkey = ?"),
+            {dataId, core().stationkey});
     std::vector<StagedResult> out;
     for (; !c.eof(); c.moveNext()) {
         StagedResult r;
@@ -121,7 +123,8 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     const int id = row.data_id;
     if (format == 1 || format == 2) {
         const bool deca = format == 1;
-        h.pruefdatum = readTestDate(stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1"));
+        h.pruefdatum =
+            readTestDate(stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1"));
         h.kalnummer = stagedValue(id, deca ? "Kalnummer" : "Kal_Num", deca ? "MESSDATEN" : "KALDATEN1");
         h.seite = stagedValue(id, "Seite", "MESSDATEN");
         h.pruefentscheid =
@@ -164,14 +167,17 @@ int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const 
                           {name});
     if (!c.eof()) return c.integer(1);
     c.close();
-    const QString maxSql = QStringLiteral("select max(%1) from %2").arg(QLatin1String(idColumn), QLatin1String(table));
+    const QString maxSql =
+        QStringLiteral("select max(%1) from %2").arg(QLatin1String(idColumn), QLatin1String(table));
     const int id = newids::largestPlusOne(maxSql.toLatin1().constData());
     const QString note = QStringLiteral("Von TarveloVendrix hinzugefügt");
     if (qstrcmp(table, "pruefer") == 0)
-        g.add(QStringLiteral("insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
+        g.add(QStringLiteral(
+                  "insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
               {name, note, QStringLiteral("1"), id, QStringLiteral("0")});
     else
-        g.add(QStringLiteral("insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?,?,?,?)"),
+        g.add(QStringLiteral(
+                  "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?,?,?,?)"),
               {name, note, QStringLiteral("1"), id});
     return id;
 }
@@ -183,8 +189,8 @@ QString refusedText(const QString& ident, const QString& why) {
 // Every statement the transfer of one row writes, with the values it needs.
 class RowBooking {
   public:
-    RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition, const ResultHeader& header,
-               std::vector<StagedResult> results)
+    RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition,
+               const ResultHeader& header, std::vector<StagedResult> results)
         : row_(row), input_(input), generic_(input.generic), genericPosition_(genericPosition), h_(header),
           results_(std::move(results)), g_(core().netdb) {}
 
@@ -199,7 +205,8 @@ class RowBooking {
             // The ident may have been taken by another desk since the check.
             if (askInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
                        {row_.pmidentnr}) > 0) {
-                why_ = deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
+                why_ =
+                    deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
                 return false;
             }
             gauge = addGauge(format);
@@ -211,16 +218,18 @@ class RowBooking {
             before.altKalibschein = QString();
             before.altKalibvorgangid = 0;
         } else {
-            trvdb::Cursor c = ask(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
-                                                 " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
-                                      lockRow(),
-                                  {gauge});
+            trvdb::Cursor c =
+                ask(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
+                                   " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
+                        lockRow(),
+                    {gauge});
             if (c.eof()) {
                 why_ = deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
                 return false;
             }
             if (c.integer(3) != 5) {
-                why_ = deEn("Das Prüfmittel ist nicht mehr im Status Extern.", "The gage is no longer external.");
+                why_ = deEn("Das Prüfmittel ist nicht mehr im Status Extern.",
+                            "The gage is no longer external.");
                 return false;
             }
             before.altVorgangId = c.integer(1);
@@ -254,7 +263,8 @@ class RowBooking {
         const int kind = core().netdb;
         trvdb::Connection* c = core().connectionFor(kind);
         if (!c)
-            return newids::reportRefused(kind, trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+            return newids::reportRefused(kind,
+                                         trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
         trvdb::TransactionGuard guard(*c);
         trvdb::DbError error;
         if (!g_.tryRun(&error)) return newids::reportRefused(kind, error);
@@ -276,51 +286,58 @@ class RowBooking {
     // characteristics, default values and the staging links.
     int addGauge(int format) {
         const QString today = todayText();
-        const int maker = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", managerName(row_, format));
+        const int maker =
+            findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", managerName(row_, format));
         const int id = newids::largestPlusOne("select max(artikel_id) from artikel");
         const int created = newids::largestPlusOne("select max(vorgang_id) from vorgang");
         created_ = created;
         const int cost = newids::largestPlusOne("select max(kosten_id) from kosten");
         n_ = created + 1;
         k_ = cost + 1;
-        g_.add(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, hersteller_id, kostenstelle_id,"
-                              " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
-                              " waehrung, intern, nextkal, user_erstellt, notes)"
-                              " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
+        g_.add(QStringLiteral(
+                   "insert into artikel (artikel_id, ident_nr, benennung1, hersteller_id, kostenstelle_id,"
+                   " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
+                   " waehrung, intern, nextkal, user_erstellt, notes)"
+                   " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
                {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id,
-                row_.pruefkatalog_id, today,
-                row_.intervall, App.waehrungsymbol, today, databaseUser(),
+                row_.pruefkatalog_id, today, row_.intervall, App.waehrungsymbol, today, databaseUser(),
                 QStringLiteral("Von TarveloVendrix angelegt")});
         g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
                               " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
                               " user_erstellt) values (?,?,10,0,0,?,?,?,'1',0,?,?)"),
                {deEn("Prüfmittel neu angelegt", "Item created"), today, id, created, row_.kst_id, today,
                 databaseUser()});
-        g_.add(QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id, status)"
-                              " values (?,0,?,?,?,0)"),
+        g_.add(QStringLiteral(
+                   "insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id, status)"
+                   " values (?,0,?,?,?,0)"),
                {App.waehrungsymbol, row_.kst_id, created, cost});
-        trvdb::Cursor traits = ask(QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
-                                                  " where merkmale.merkmal_id = artikelartmm.merkmal_id"
-                                                  " and artikelartmm.artikelart_id = ?"),
-                                   {row_.pmtyp_id});
+        trvdb::Cursor traits =
+            ask(QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
+                               " where merkmale.merkmal_id = artikelartmm.merkmal_id"
+                               " and artikelartmm.artikelart_id = ?"),
+                {row_.pmtyp_id});
         for (; !traits.eof(); traits.moveNext())
-            g_.add(QStringLiteral("insert into artikelmerkmale (merkmal_id, artikel_id, typ, status) values (?,?,?,0)"),
+            g_.add(QStringLiteral(
+                       "insert into artikelmerkmale (merkmal_id, artikel_id, typ, status) values (?,?,?,0)"),
                    {traits.integer(2), id, traits.integer(1)});
-        trvdb::Cursor steps = ask(QStringLiteral("select pruefkatalogpos_extern.pruefpos_id,"
-                                                 " pruefkatalogpos_extern.hinweistext, pruefpos_extern.evaluation"
-                                                 " from pruefkatalogpos_extern, pruefpos_extern"
-                                                 " where pruefkatalogpos_extern.pruefpos_id = pruefpos_extern.pruefpos_id"
-                                                 " and pruefkatalogpos_extern.pruefkatalog_id = ?"
-                                                 " and pruefkatalogpos_extern.imptype_id = ?"),
-                                  {row_.pruefkatalog_id, format});
+        trvdb::Cursor steps =
+            ask(QStringLiteral("select pruefkatalogpos_extern.pruefpos_id,"
+                               " pruefkatalogpos_extern.hinweistext, pruefpos_extern.evaluation"
+                               " from pruefkatalogpos_extern, pruefpos_extern"
+                               " where pruefkatalogpos_extern.pruefpos_id = pruefpos_extern.pruefpos_id"
+                               " and pruefkatalogpos_extern.pruefkatalog_id = ?"
+                               " and pruefkatalogpos_extern.imptype_id = ?"),
+                {row_.pruefkatalog_id, format});
         for (; !steps.eof(); steps.moveNext())
-            g_.add(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
-                                  " ut, hinweistext, evaluation, einheiten_id) values (?,?,?,0,0,0,?,?,0)"),
+            g_.add(QStringLiteral(
+                       "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
+                       " ut, hinweistext, evaluation, einheiten_id) values (?,?,?,0,0,0,?,?,0)"),
                    {id, row_.pruefkatalog_id, steps.integer(1), steps.text(2), steps.integer(3)});
         g_.add(QStringLiteral("update vendrixdaten set pm_id = ? where data_id = ? and stationkey = ?"),
                {id, row_.data_id, core().stationkey});
-        g_.add(QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
-               {id, row_.data_id, core().stationkey});
+        g_.add(
+            QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
+            {id, row_.data_id, core().stationkey});
         return id;
     }
 
@@ -331,24 +348,24 @@ class RowBooking {
         const int inspector = findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer);
         const bool folder = !core().pref_kspath.isEmpty();
         const QString certificate = folder ? row_.kalib_schein : QString();
-        const QString nextkal =
-            h_.befund_id == 3 ? transactions::dateText(h_.pruefdatum)
-                              : CalcNextCal(h_.pruefdatum.day(), h_.pruefdatum.month(), h_.pruefdatum.year(),
-                                            row_.intervall, 1961, false);
+        const QString nextkal = h_.befund_id == 3
+                                    ? transactions::dateText(h_.pruefdatum)
+                                    : CalcNextCal(h_.pruefdatum.day(), h_.pruefdatum.month(),
+                                                  h_.pruefdatum.year(), row_.intervall, 1961, false);
         before.artikelId = gauge_;
         before.neuVorgangId = n_;
         before.neuVorgangartId = 8;
         before.neuStatusId = 1;
         journal::addEntry(g_, before, transactions::Queries(false));
 
-        QString notes = h_.pruefentscheid +
-                        deEn(". Externe Kalibrierung. Kalibrierschein-Nr.:", ". External calibration. Certificate-No.:");
+        QString notes = h_.pruefentscheid + deEn(". Externe Kalibrierung. Kalibrierschein-Nr.:",
+                                                 ". External calibration. Certificate-No.:");
         if (folder) notes += h_.kalnummer + QLatin1Char('.') + h_.seite;
         g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
                               " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
                               " user_erstellt, kalib_schein) values (?,?,8,?,0,?,?,?,'0',?,?,?,?)"),
-               {notes, transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id, h_.befund_id,
-                today, databaseUser(), certificate});
+               {notes, transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id,
+                h_.befund_id, today, databaseUser(), certificate});
         if (generic_) {
             const bool passed = h_.befund_id == 1 || h_.befund_id == 2 || h_.befund_id == 4;
             g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
@@ -371,18 +388,19 @@ class RowBooking {
                            {kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id, r.pruefpos_id,
                             core().stationkey});
                 }
-                g_.add(QStringLiteral("insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes,"
-                                      " pruefpos_id, vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
-                                      " values (?,?,?,?,?,?,?,?,1,?,0,0,?,?)"),
-                       {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
-                        r.pruefpos_id, n_, mu, h_.befund_id, r.mark});
+                g_.add(QStringLiteral(
+                           "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes,"
+                           " pruefpos_id, vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
+                           " values (?,?,?,?,?,?,?,?,1,?,0,0,?,?)"),
+                       {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id,
+                        r.notes, r.pruefpos_id, n_, mu, h_.befund_id, r.mark});
                 // Only this catalogue's step: internal steps may share the id. The
                 // uncertainty, zone and evaluation stay for the next transfer.
                 g_.add(QStringLiteral("update vorgabewerte set sollwert = ?, ot = ?, ut = ?, istwert = ?,"
                                       " einheiten_id = ?, notes = ?, befund_id = ?, mark = ?"
                                       " where artikel_id = ? and pruefpos_id = ? and pruefkatalog_id = ?"),
-                       {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
-                        h_.befund_id, r.mark, gauge_, r.pruefpos_id, r.pruefkatalog_id});
+                       {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id,
+                        r.notes, h_.befund_id, r.mark, gauge_, r.pruefpos_id, r.pruefkatalog_id});
             }
         }
         g_.add(QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
@@ -394,8 +412,9 @@ class RowBooking {
         QString order = row_.auftrag;
         if (order.isEmpty()) order = input_.orderNumber;
         const int vendrixId = newids::largestPlusOne("select max(vendrix_id) from vendrix");
-        g_.add(QStringLiteral("insert into vendrix (vendrix_id, auftrag_id, vorgang_id, artikel_id, datum, notes)"
-                              " values (?,?,?,?,?,?)"),
+        g_.add(QStringLiteral(
+                   "insert into vendrix (vendrix_id, auftrag_id, vorgang_id, artikel_id, datum, notes)"
+                   " values (?,?,?,?,?,?)"),
                {vendrixId, order, n_, gauge_, today, QStringLiteral("Vorgang war erfolgreich")});
     }
 
@@ -407,8 +426,8 @@ class RowBooking {
     std::vector<StagedResult> results_;
     StatementGroup g_;
     int gauge_ = 0;
-    int n_ = 0; // the calibration's transaction id
-    int k_ = 0; // its cost row id
+    int n_ = 0;       // the calibration's transaction id
+    int k_ = 0;       // its cost row id
     int created_ = 0; // the creation transaction of a gauge made here
     QString why_;
 };
@@ -440,9 +459,10 @@ QDate readTestDate(const QString& text) {
 
 std::vector<StagedRow> readStagedRows() {
     trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
-                       " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
-                       " from vendrixdaten where stationkey = ? order by data_id"),
+        QStringLiteral(
+            "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
+            " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
+            " from vendrixdaten where stationkey = ? order by data_id"),
         core().netdb, {core().stationkey});
     std::vector<StagedRow> rows;
     for (; !c.eof(); c.moveNext()) {
@@ -473,10 +493,11 @@ bool TransferRun::CheckforGeneric() {
     auto lookUp = [&] {
         CTDpposid = askInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
         CTDpkatid = askInt(QStringLiteral("select pruefkatalog_id from pruefkatalog") + where);
-        CTDppkatid = askInt(QStringLiteral("select pruefkatalog_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
-                                           " and pruefpos_id = ? and intern = '0' and imptype_id = 1"
-                                           " and vendor_id = 94"),
-                            {CTDpkatid, CTDpposid});
+        CTDppkatid = askInt(
+            QStringLiteral("select pruefkatalog_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
+                           " and pruefpos_id = ? and intern = '0' and imptype_id = 1"
+                           " and vendor_id = 94"),
+            {CTDpkatid, CTDpposid});
     };
     try {
         lookUp();
@@ -487,8 +508,8 @@ bool TransferRun::CheckforGeneric() {
             lookUp();
         }
     } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(
-            QStringLiteral("DEBUG ClassTransferData:CheckForGeneric: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+        controls::msgBox(QStringLiteral(
+            "DEBUG ClassTransferData:CheckForGeneric: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
         return false;
     }
     return CTDppkatid > 0 && CTDpposid > 0 && CTDpkatid > 0;
@@ -505,10 +526,12 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
     try {
         std::vector<StagedResult> results = readResults(row.data_id);
         if (!generic && results.empty())
-            return refuse(deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
+            return refuse(
+                deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
         for (const StagedResult& r : results) {
             if (r.flagged)
-                return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.", "A test step needs a correction first."));
+                return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.",
+                                   "A test step needs a correction first."));
             // Staged without the builder (a TRVXML file): the same limit as its flag.
             for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
                 if (!fitsWholeUnits(v))
@@ -524,8 +547,7 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         RowBooking booking(row, input_, CTDpposid, header, std::move(results));
         const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
                                                 [&] { return booking.attempt(); });
-        if (!stood)
-            return refuse(booking.why().isEmpty() ? newids::clashText() : booking.why());
+        if (!stood) return refuse(booking.why().isEmpty() ? newids::clashText() : booking.why());
         out.kind = row.pm_id == 0 ? RowOutcome::Created : RowOutcome::Booked;
         return out;
     } catch (const trvdb::NilObjectException&) {
@@ -558,8 +580,8 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     for (StagedRow row : rows) {
         const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
                            row.extern_ == 1 && (generic || row.pruefkatalog_id > 0);
-        const bool missing =
-            !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 && (generic || row.pruefkatalog_id > 0);
+        const bool missing = !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 &&
+                             (generic || row.pruefkatalog_id > 0);
         RowOutcome r;
         if ((known || missing) && !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty()) {
             // The file is in the folder before a booking names it, and the
@@ -573,10 +595,11 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
             }
             row.kalib_schein = placed.placed ? placed.name : QString();
             if (!placed.placed)
-                out.failures << refusedText(row.pmidentnr, deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein "
-                                                                "gebucht: ",
-                                                                "Certificate not copied, booked without one: ") +
-                                                               placed.why);
+                out.failures << refusedText(row.pmidentnr,
+                                            deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein "
+                                                 "gebucht: ",
+                                                 "Certificate not copied, booked without one: ") +
+                                                placed.why);
         }
         if (known || missing)
             r = transferRow(row);

@@ -56,17 +56,19 @@ void classTransferData::Event_Run() {
     App.countpmx2 = out.created;
     App.countpmx3 = out.refused;
     failures_ = out.failures;
-    StartRatingAfterTransfer([this] { giveWay(); }, [](int phase) {
-        // Status2 while the checks and gauges are rated, Status4 while the index follows.
-        if (phase == 1)
-            Status2::showIt();
-        else
-            Status2::closeIt();
-        if (phase == 2)
-            Status4::showIt();
-        else if (phase == 0)
-            Status4::closeIt();
-    });
+    StartRatingAfterTransfer([this] { giveWay(); },
+                             [](int phase) {
+                                 // Status2 while the checks and gauges are rated, Status4 while the index
+                                 // follows.
+                                 if (phase == 1)
+                                     Status2::showIt();
+                                 else
+                                     Status2::closeIt();
+                                 if (phase == 2)
+                                     Status4::showIt();
+                                 else if (phase == 0)
+                                     Status4::closeIt();
+                             });
     Fenster1Face* w = fenster1();
     if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
     DialogStatusTransfer::showIt(w ? w->menge : out.total);

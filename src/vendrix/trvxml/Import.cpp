@@ -10,8 +10,8 @@
 #include "core/StatementGroup.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
-#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/check/CheckJobs.h"
+#include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
@@ -122,7 +122,8 @@ std::function<void(std::function<void(bool)>)>& importCheck() {
 
 void OpenTRVXML() {
     if (refuseWhileJobRuns()) return;
-    const QString file = chooseFile(FileKind::TrvXml, deEn("TRVXML-Transferdatei öffnen", "Open TRVXML transfer file"));
+    const QString file =
+        chooseFile(FileKind::TrvXml, deEn("TRVXML-Transferdatei öffnen", "Open TRVXML transfer file"));
     // Cancelled: nothing is touched, the staged rows of the last load included.
     if (file.isEmpty()) return;
     App.fitem = file;

@@ -17,7 +17,6 @@ void OpenTRVXML();
 // The same for a given file (a drop); true when the check of the new rows was started.
 bool OpenTRVXMLdrop(const QString& file);
 
-
 // Checks a TRVXML text's structure and shows its header and one row per
 // gauge in the main window; writes nothing else. False after its message.
 bool ConvertToTRVXMLData(const QString& text);

@@ -146,11 +146,16 @@ qsizetype firstNonUtf8(const QByteArray& b) {
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = d[i];
         int follow = 0;
-        if (c < 0x80) follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF) follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF) follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4) follow = 3;
-        else return i;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            follow = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            follow = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            follow = 3;
+        else
+            return i;
         for (int k = 1; k <= follow; ++k)
             if (i + k >= n || (d[i + k] & 0xC0) != 0x80) return i;
         i += follow + 1;
@@ -183,12 +188,13 @@ void knownEncoding(const QByteArray& bytes) {
         const qsizetype at = firstNonUtf8(bytes);
         if (at >= 0) {
             const qsizetype line = bytes.left(at).count('\n') + 1;
-            throw Failure{tr(QStringLiteral("Zeile %1 enthält ein Zeichen, das nicht UTF-8-kodiert ist; die Datei "
-                                            "wurde wohl mit einer anderen Zeichenkodierung gespeichert")
-                                 .arg(line),
-                             QStringLiteral("line %1 holds a character that is not UTF-8 encoded; the file was "
-                                            "probably saved in another character encoding")
-                                 .arg(line))};
+            throw Failure{
+                tr(QStringLiteral("Zeile %1 enthält ein Zeichen, das nicht UTF-8-kodiert ist; die Datei "
+                                  "wurde wohl mit einer anderen Zeichenkodierung gespeichert")
+                       .arg(line),
+                   QStringLiteral("line %1 holds a character that is not UTF-8 encoded; the file was "
+                                  "probably saved in another character encoding")
+                       .arg(line))};
         }
     }
 }
