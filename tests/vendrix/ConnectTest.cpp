@@ -249,6 +249,20 @@ TEST_F(VendrixBackup, OwnCopyStaysWhileTarveloHoldsTheFile) {
     QFile::remove(vtest::prefsFile(paths::BackupFileName));
 }
 
+// Tarvelo runs first and leaves first: its copy stays while the companion
+// works, and the companion, leaving last, takes it away. A start after both
+// finds no copy that would invite a restore.
+TEST_F(VendrixBackup, TarvelosCopyGoesWithTheCompanionLeavingLast) {
+    vtest::Database db(BackendKind::SqliteFile);
+    QLockFile tarvelo(vtest::prefsFile("tarvelo30.rsd.Tarvelo.lock"));
+    ASSERT_TRUE(tarvelo.tryLock(0));
+    QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
+    ASSERT_EQ(db.connect(), 0);
+    tarvelo.unlock();
+    vendrix::Event_Close();
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+}
+
 // A server back-end never touches the file's copy.
 TEST_F(VendrixBackup, AServerConnectLeavesTheCopyAlone) {
     vtest::Database db(BackendKind::Mysql);

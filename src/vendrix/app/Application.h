@@ -55,6 +55,9 @@ class Application : public Core {
     // This run made the backup copy beside the single-user file (so it may
     // delete it at its end).
     bool madeBackup = false;
+    // The copy was there at the connect, made by a Tarvelo that was running:
+    // leaving last, this run removes it as Tarvelo would have.
+    bool copyOfRunningProgram = false;
 
     // A fresh object, as at creation (tests).
     void reset();

@@ -178,6 +178,9 @@ int openFile() {
     if (!DatabaseLock::holds(0) && !DatabaseLock::acquire(0, &elsewhere))
         logLine(elsewhere ? QStringLiteral("another TarveloVendrix works on the database file")
                           : QStringLiteral("the lock beside the database file cannot be made"));
+    // A copy beside a file another program works on is that program's, not a
+    // crash's: whichever of the two leaves last takes it away.
+    App.copyOfRunningProgram = ::CheckForBackupFile(0) && DatabaseLock::othersActive(0);
     CreateBackupfile();
     if (!CheckForBackupFile()) {
         say(QString::fromUtf8(
@@ -240,13 +243,14 @@ void CreateBackupfile() {
 }
 
 void DeleteBackupFile() {
-    if (!App.madeBackup) return;
+    if (!App.madeBackup && !App.copyOfRunningProgram) return;
     if (DatabaseLock::othersActive(0)) {
         logLine(QStringLiteral("backup copy kept: another program works on the database file"));
         return;
     }
     ::DeleteBackupFile(0);
     App.madeBackup = false;
+    App.copyOfRunningProgram = false;
 }
 
 void Event_Close() {
