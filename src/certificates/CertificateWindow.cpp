@@ -183,46 +183,14 @@ void WindowKS::ListBox2_Change() {
 // A double click without a selected row does nothing; a missing file says so,
 // as "Vorschau" does, rather than asking the desktop to open nothing.
 void WindowKS::ListBox1_DoubleClick() {
-    const int row = ListBox1->listIndex();
-    if (row < 0) return;
-    QString path;
-    switch (ksfiles::locate(ListBox1->cell(row, 0), false, &path)) {
-    case Outcome::Done:
-        openDocumentOrSay(path);
-        break;
-    case Outcome::NoFolder:
-        folderMessage(true);
-        break;
-    case Outcome::BadName:
-        outsideMessage(ListBox1->cell(row, 0));
-        break;
-    default:
-        fileMessage(ListBox1->cell(row, 0));
-        break;
-    }
+    preview(ListBox1, false, true);
 }
 
 void WindowKS::ListBox2_DoubleClick() {
-    const int row = ListBox2->listIndex();
-    if (row < 0) return;
-    QString path;
-    switch (ksfiles::locate(ListBox2->cell(row, 0), true, &path)) {
-    case Outcome::Done:
-        openDocumentOrSay(path);
-        break;
-    case Outcome::NoFolder:
-        folderMessage(true);
-        break;
-    case Outcome::BadName:
-        outsideMessage(ListBox2->cell(row, 0));
-        break;
-    default:
-        fileMessage(ListBox2->cell(row, 0));
-        break;
-    }
+    preview(ListBox2, true, true);
 }
 
-void WindowKS::preview(controls::ListBox* list, bool archive) {
+void WindowKS::preview(controls::ListBox* list, bool archive, bool doubleClick) {
     const int row = list->listIndex();
     if (row < 0) return;
     const QString name = list->cell(row, 0);
@@ -232,7 +200,7 @@ void WindowKS::preview(controls::ListBox* list, bool archive) {
         openDocumentOrSay(path);
         break;
     case Outcome::NoFolder:
-        folderMessage(false);
+        folderMessage(doubleClick);
         break;
     case Outcome::BadName:
         outsideMessage(name);

@@ -43,7 +43,9 @@ class WindowKS : public QDialog {
     WindowKS();
     // Fills a list from temp_kslist; false when the query gave no cursor.
     bool fill(controls::ListBox* list, bool archive);
-    void preview(controls::ListBox* list, bool archive);
+    // Opens the selected file of a list; a double click words a missing
+    // folder as its own.
+    void preview(controls::ListBox* list, bool archive, bool doubleClick = false);
 };
 
 // The menu's road: shows the window.
