@@ -2,12 +2,17 @@
 // opener and its loader job run it (header, blocks, completion, the one
 // group replacing the staged rows), next to a bare client inserting the same
 // rows, each statement prepared once, in one transaction. Also the longest
-// time the event loop was held.
+// time the event loop was held. Then the peak memory of loading larger files
+// (one of the same blocks, one of many tiny values) above the memory before.
 //
 //   bench_decabase_load [--backend=sqlite|mariadb]
-// Prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms.
+// Prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms and
+// MEMORY<TAB>what<TAB>backend<TAB>MB.
+#include "PeakMemory.h"
+
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
+#include "core/HeapTuning.h"
 #include "core/Schema.h"
 #include "db/Encoding.h"
 #include "db/MysqlConnection.h"
@@ -42,6 +47,37 @@ using vendrix::App;
 
 QString env(const char* name) {
     return qEnvironmentVariable(name);
+}
+
+// A larger file for the memory figure, written block by block: `values`
+// tiny values per block when given, else the blocks of makeFile().
+qint64 writeLargeFile(const QString& path, int blocks, int values) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) die(QStringLiteral("cannot write ") + path);
+    auto put = [&f](const QStringList& l) {
+        f.write(trvdb::toCp1252(l.join(QStringLiteral("\r\n")) + "\r\n"));
+    };
+    put({"[HEADER]", "Datum:2026-12-01", "Bearbeiter:Labor", "Labor:x", "KundeNr: K-100",
+         QStringLiteral("Stueckzahl:  %1").arg(blocks), "Auftrag:  A-1", "", "", "", ""});
+    for (int i = 1; i <= blocks; ++i) {
+        const QString id = QString::number(i);
+        QStringList l{QStringLiteral("[STAMMDATEN (%1)]").arg(id), QStringLiteral("Identnr=G-%1").arg(id)};
+        if (values > 0) {
+            for (int v = 0; v < values; ++v)
+                l << QStringLiteral("W%1=%2").arg(v).arg(v % 10);
+            l << QStringLiteral("[MESSDATEN (%1)]").arg(id) << QStringLiteral("==");
+        } else {
+            l << (i % 2 ? QStringLiteral("Benennung=Messschieber") : QString::fromUtf8("Benennung=Bügel"))
+              << QString::fromUtf8("Prüfintervall=12") << QStringLiteral("Hersteller=M1")
+              << QStringLiteral("Seriennr=S%1").arg(id) << QStringLiteral("[MESSDATEN (%1)]").arg(id)
+              << QString::fromUtf8("Prüfer=Jürgen Weiß") << QString::fromUtf8("Prüfentscheid=i.O.")
+              << QStringLiteral("Datum=2026-11-30") << QStringLiteral("Kalnummer=K%1").arg(id)
+              << QStringLiteral("==");
+        }
+        put(l);
+    }
+    put({QStringLiteral("[PMTYPEN]")});
+    return f.size();
 }
 
 QByteArray makeFile() {
@@ -249,6 +285,7 @@ int staged(trvdb::Connection& c) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app::keepFreedHeap(); // as the companion keeps it
     QApplication app(argc, argv);
     QString backend = QStringLiteral("sqlite");
     for (int i = 1; i < argc; ++i)
@@ -319,6 +356,25 @@ int main(int argc, char** argv) {
                 best, bare, double(hold));
     std::fflush(stdout);
     c->commit();
+
+    // The memory a load takes above what the program held before it.
+    const struct {
+        const char* what;
+        int blocks, values;
+    } large[] = {{"blocks as above", 50000, 0}, {"tiny values", 4000, 100}};
+    for (const auto& l : large) {
+        const QString big = dir.filePath(QStringLiteral("large.dat"));
+        const qint64 size = writeLargeFile(big, l.blocks, l.values);
+        qint64 unused = std::numeric_limits<qint64>::max();
+        const double peak = bench::peakAboveStartMB([&] { ours(big, &unused); });
+        c->commit();
+        std::fprintf(stderr, "bench_decabase_load: %d values staged\n", staged(*c));
+        std::printf("MEMORY\tdecabase load of %.1f MB (%d blocks, %s), peak above the start\t%s\t%.1f\n",
+                    double(size) / (1024.0 * 1024.0), l.blocks, l.what, onServer ? "mariadb" : "sqlite",
+                    peak);
+        std::fflush(stdout);
+        QFile::remove(big);
+    }
     App.db.reset();
     App.db2.reset();
     c.reset();

@@ -94,6 +94,8 @@ void DecabaseFile::setBytes(const QByteArray& bytes) {
     // that the file costs its own size once and opening it no more than its header.
     bytes_ = bytes;
     at_ = 0;
+    body_ = 0;
+    bodyLine_ = 0;
     linesRead_ = 0;
     datapos_ = 0;
     blocksRead_ = 0;
@@ -184,7 +186,19 @@ bool DecabaseFile::readHeader() {
     h.menge = leadingNumber(from(lines[5], 14));
     h.auftragLine = lines[6];
     h.auftragnr = from(lines[6], 11);
+    body_ = at_;
+    bodyLine_ = linesRead_;
     return true;
+}
+
+void DecabaseFile::rewind() {
+    at_ = body_;
+    linesRead_ = bodyLine_;
+    datapos_ = 0;
+    blocksRead_ = 0;
+    ended_ = false;
+    seenIds_.clear();
+    message_.clear();
 }
 
 int DecabaseFile::blockMarkers() const {

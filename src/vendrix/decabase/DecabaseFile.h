@@ -66,6 +66,9 @@ class DecabaseFile {
     // id is not a whole number or repeats.
     Next nextBlock(DecabaseBlock& block);
     int blocksRead() const { return blocksRead_; }
+    // Back to the first block, as it was after readHeader(): the blocks read
+    // again are the same, with the same numbers, so a load need not keep them.
+    void rewind();
     // Block markers in the body, for a progress measure.
     int blockMarkers() const;
 
@@ -87,7 +90,9 @@ class DecabaseFile {
     QString kept(QStringView text);
 
     QByteArray bytes_;
-    qsizetype at_ = 0; // where the next line starts
+    qsizetype at_ = 0;   // where the next line starts
+    qsizetype body_ = 0; // where the first line after the header starts
+    int bodyLine_ = 0;   // the lines read up to there
     int linesRead_ = 0;
     int datapos_ = 0;
     int blocksRead_ = 0;

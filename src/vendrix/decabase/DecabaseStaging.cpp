@@ -1,6 +1,7 @@
 #include "vendrix/decabase/DecabaseStaging.h"
 
 #include "controls/Job.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/TextFit.h"
@@ -49,6 +50,51 @@ int translateVerdict(const QString& text) {
     return DecabaseFile::leadingNumber(cur.text(1));
 }
 
+DecabaseBlock outlineOf(const DecabaseBlock& block) {
+    // The values a row is completed from: section and name.
+    static const std::pair<bool, QString> rowValues[] = {{true, QStringLiteral("Identnr")},
+                                                         {true, QStringLiteral("Benennung")},
+                                                         {false, QString::fromUtf8("Prüfer")},
+                                                         {false, QString::fromUtf8("Prüfentscheid")}};
+    DecabaseBlock outline;
+    outline.id = block.id;
+    outline.line = block.line;
+    for (const auto& wanted : rowValues) {
+        const auto v = std::find_if(block.values.cbegin(), block.values.cend(), [&](const DecabaseValue& x) {
+            return x.stammdaten == wanted.first && x.name == wanted.second;
+        });
+        if (v != block.values.cend()) outline.values.push_back(*v);
+    }
+    outline.values.shrink_to_fit();
+    return outline;
+}
+
+DecabaseBlockWalk walkOf(const std::vector<DecabaseBlock>& blocks) {
+    return [&blocks](const std::function<bool(const DecabaseBlock&)>& take) {
+        for (const DecabaseBlock& b : blocks)
+            if (!take(b)) return false;
+        return true;
+    };
+}
+
+DecabaseBlockWalk walkOf(DecabaseFile& file) {
+    return [&file](const std::function<bool(const DecabaseBlock&)>& take) {
+        file.rewind();
+        DecabaseBlock b;
+        while (true) {
+            switch (file.nextBlock(b)) {
+            case DecabaseFile::Next::Block:
+                if (!take(b)) return false;
+                break;
+            case DecabaseFile::Next::End:
+                return true;
+            case DecabaseFile::Next::Error:
+                return false;
+            }
+        }
+    };
+}
+
 std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
                                               const QString& auftrag, const std::function<void()>& giveWay) {
     const QString identnr = QStringLiteral("Identnr");
@@ -86,7 +132,7 @@ std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& 
 
 namespace {
 
-bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector<DecabaseBlock>& blocks,
+bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlockWalk& blocks,
                      const std::vector<DecabaseRow>& rows, trvdb::DbError* error,
                      const std::function<void()>& giveWay) {
     trvdb::TransactionGuard group(*c);
@@ -161,12 +207,24 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ");
     const QString stamm = QLatin1String(SectionStammdaten);
     const QString mess = QLatin1String(SectionMessdaten);
-    for (const DecabaseBlock& b : blocks) {
+    bool refused = false;
+    const bool walked = blocks([&](const DecabaseBlock& b) {
         for (const DecabaseValue& v : b.values) {
             params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
-            if (++pending == RowsPerInsert && !flush(valueInsert, 6)) return false;
+            if (++pending == RowsPerInsert && !flush(valueInsert, 6)) return !(refused = true);
         }
         if (giveWay) giveWay();
+        return true;
+    });
+    if (refused) return false;
+    // The file read a second time must give what the first gave.
+    if (!walked) {
+        if (error)
+            *error = trvdb::DbError{-1,
+                                    deEn("Die Transferdatei ließ sich kein zweites Mal gleich lesen.",
+                                         "The transfer file did not read the same a second time."),
+                                    {}};
+        return false;
     }
     if (!flush(valueInsert, 6)) return false;
     if (!group.commit()) {
@@ -179,7 +237,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector
 
 } // namespace
 
-bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
+bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
                        trvdb::DbError* error, const std::function<void()>& giveWay) {
     const int kind = core().netdb;
     trvdb::Connection* c = core().connectionFor(kind);

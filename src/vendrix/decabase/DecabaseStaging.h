@@ -43,7 +43,21 @@ int translateVerdict(const QString& text);
 // the missing-object failure. Where the connection serves any thread the
 // group is written beside the event loop, holding the connection; otherwise
 // giveWay runs between statements.
-bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
+//
+// The blocks are walked once, in file order, for their values, so that a
+// load need not hold them all: the walk hands each block to its argument and
+// stops when that answers false; it answers whether every block was handed.
+using DecabaseBlockWalk = std::function<bool(const std::function<bool(const DecabaseBlock&)>&)>;
+bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
                        trvdb::DbError* error, const std::function<void()>& giveWay = {});
+
+// The walk over blocks held in memory.
+DecabaseBlockWalk walkOf(const std::vector<DecabaseBlock>& blocks);
+// The walk that reads the file's blocks again from its first one.
+DecabaseBlockWalk walkOf(DecabaseFile& file);
+
+// A block's values that completing its row needs (the first of each name
+// there), so that a load keeps these instead of the whole block.
+DecabaseBlock outlineOf(const DecabaseBlock& block);
 
 } // namespace vendrix

@@ -95,7 +95,8 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseBlock>& blocks) {
     while (true) {
         switch (file_->nextBlock(block)) {
         case DecabaseFile::Next::Block:
-            blocks.push_back(std::move(block));
+            // The values are read again from the file when they are staged.
+            blocks.push_back(outlineOf(block));
             if (w) setBar(w->ProgressBar1, of > 0 ? static_cast<int>(qint64(blocks.size()) * 100 / of) : 100);
             giveWay();
             w = fenster1();
@@ -140,7 +141,9 @@ void ClassDCBLoadXferdata::run() {
         w->EditField2->setEnabled(false);
     }
     trvdb::DbError error;
-    if (!stageDecabaseRows(blocks, rows, &error, [this] { giveWay(); })) {
+    blocks.clear();
+    blocks.shrink_to_fit();
+    if (!stageDecabaseRows(walkOf(*file_), rows, &error, [this] { giveWay(); })) {
         logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
         before_.restore();
         LoadListboxMain();
@@ -149,7 +152,7 @@ void ClassDCBLoadXferdata::run() {
         return;
     }
     staged_ = true;
-    finish(static_cast<int>(blocks.size()));
+    finish(static_cast<int>(rows.size()));
 }
 
 void ClassDCBLoadXferdata::finish(int blocksRead) {

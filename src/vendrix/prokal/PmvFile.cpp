@@ -204,12 +204,18 @@ PmvFile PmvReader::readHeader(const QByteArray& bytes) {
     return f;
 }
 
-PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& giveWay) {
+namespace {
+
+// Reads the whole file and hands each gauge to take once its last row is
+// read; take answers false to stop (the file then stays not ok).
+PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
+             const std::function<bool(PmvGauge&&)>& take) {
     PmvFile f;
     const Lines all(bytes);
     if (!readHeaderLines(all, f)) return f;
 
     QString blockId; // text of the latest "[PM_Stamm(" id, compared as text
+    PmvGauge current;
     PmvGauge* gauge = nullptr;
     int counter = 0; // the next datapos_id
     int messwert = 0;
@@ -252,12 +258,11 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
                                    .arg(QString::number(headerLine), QString::number(dataId),
                                         QString::number(firstLine.value(dataId))));
             firstLine.insert(dataId, headerLine);
-            // No room kept beyond the rows of the gauge before.
-            if (gauge) gauge->rows.shrink_to_fit();
+            if (gauge && !take(std::move(current))) return f;
             blockId = id;
             messwert = 1;
-            f.gauges.push_back(PmvGauge{dataId, headerLine, {}});
-            gauge = &f.gauges.back();
+            current = PmvGauge{dataId, headerLine, {}};
+            gauge = &current;
             sektion = QStringLiteral("PMSTAMM");
         } else if (startsWith(header, kStammM)) {
             sektion = QStringLiteral("PMSTAMMM");
@@ -305,9 +310,52 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
         }
         if (isMesswert) ++messwert;
     }
-    if (gauge) gauge->rows.shrink_to_fit();
+    if (gauge && !take(std::move(current))) return f;
     f.ok = true;
     return f;
+}
+
+} // namespace
+
+PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& giveWay) {
+    std::vector<PmvGauge> gauges;
+    PmvFile f = walk(bytes, giveWay, [&](PmvGauge&& g) {
+        // No room kept beyond the gauge's rows.
+        g.rows.shrink_to_fit();
+        gauges.push_back(std::move(g));
+        return true;
+    });
+    if (f.ok) f.gauges = std::move(gauges);
+    return f;
+}
+
+PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void()>& giveWay) {
+    // The rows that name a gauge: its ident, order number and verdict.
+    static const std::pair<QString, QString> naming[] = {
+        {QStringLiteral("KALDATEN1"), QStringLiteral("PM_Ident")},
+        {QStringLiteral("KALDATEN1"), QStringLiteral("Komm_Nr")},
+        {QStringLiteral("PMSTAMMM"), QStringLiteral("Pruefstatus")}};
+    std::vector<PmvGauge> gauges;
+    PmvFile f = walk(bytes, giveWay, [&](PmvGauge&& g) {
+        PmvGauge outline{g.dataId, g.line, {}};
+        bool found[std::size(naming)] = {};
+        for (const PmvRow& r : g.rows)
+            for (std::size_t k = 0; k < std::size(naming); ++k)
+                if (!found[k] && r.sektion == naming[k].first && r.benennung == naming[k].second) {
+                    outline.rows.push_back(r);
+                    found[k] = true;
+                    break;
+                }
+        outline.rows.shrink_to_fit();
+        gauges.push_back(std::move(outline));
+        return true;
+    });
+    if (f.ok) f.gauges = std::move(gauges);
+    return f;
+}
+
+bool PmvReader::forEachGauge(const QByteArray& bytes, const std::function<bool(const PmvGauge&)>& take) {
+    return walk(bytes, {}, [&](PmvGauge&& g) { return take(g); }).ok;
 }
 
 bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message, qint64 maxBytes) {

@@ -54,6 +54,14 @@ class PmvReader {
     static PmvFile readHeader(const QByteArray& bytes);
     // The whole file. giveWay (optional) is called once per line.
     static PmvFile read(const QByteArray& bytes, const std::function<void()>& giveWay = {});
+    // The same reading and tests, but each gauge keeps only the rows that
+    // name it (the first "PM_Ident" and "Komm_Nr" of "KALDATEN1" and
+    // "Pruefstatus" of "PMSTAMMM"): a load holds these and reads the rows
+    // again when it stages them. rowCount counts every row.
+    static PmvFile readOutline(const QByteArray& bytes, const std::function<void()>& giveWay = {});
+    // Each gauge of a file that read() accepts, whole and in file order, one
+    // at a time; take answers false to stop. True when every gauge was handed.
+    static bool forEachGauge(const QByteArray& bytes, const std::function<bool(const PmvGauge&)>& take);
 
     // Files larger than this are refused before they are read.
     static constexpr qint64 DefaultMaxBytes = 50LL * 1024 * 1024;

@@ -66,8 +66,14 @@ QString multiRowInsert(const char* head, int columns, int rows) {
 
 } // namespace
 
-bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& verdicts,
-                                const std::function<bool(const StagingStatement&)>& run) {
+namespace {
+
+// The gauges, in file order, handed to take one at a time; false when take
+// stopped them or they could not all be read.
+using GaugeWalk = std::function<bool(const std::function<bool(const PmvGauge&)>&)>;
+
+bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdicts,
+                      const std::function<bool(const StagingStatement&)>& run) {
     const QString key = core().stationkey;
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
         if (!run({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
@@ -84,22 +90,16 @@ bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& 
     // The texts of full inserts are made once.
     const QString fullPos = multiRowInsert(pos, 6, kRowsPerInsert);
     QHash<int, QString> datenTexts;
-    const std::size_t n = file.gauges.size();
-    std::size_t next = 0;
-    while (next < n) {
-        // A chunk of whole gauges of about one insert's rows.
-        std::size_t end = next;
-        int rows = 0;
-        do {
-            rows += static_cast<int>(file.gauges[end].rows.size());
-            ++end;
-        } while (end < n && rows + static_cast<int>(file.gauges[end].rows.size()) <= kRowsPerInsert);
-        const int gauges = static_cast<int>(end - next);
-
+    // A chunk of whole gauges of about one insert's rows: only it is held.
+    std::vector<PmvGauge> chunk;
+    int rows = 0;
+    int next = 0; // gauges written before the chunk
+    auto flush = [&]() {
+        const int gauges = static_cast<int>(chunk.size());
+        const int end = next + gauges;
         StagingStatement s;
         s.params.reserve(12 * gauges);
-        for (std::size_t i = next; i < end; ++i) {
-            const PmvGauge& g = file.gauges[i];
+        for (const PmvGauge& g : chunk) {
             s.params << g.dataId << pmvIdent(g) << pmvAuftrag(g) << verdicts.value(pmvVerdict(g), 0);
             // Nothing is known of the gauge until the check has looked it up.
             s.params << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
@@ -107,16 +107,16 @@ bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& 
         auto text = datenTexts.find(gauges);
         if (text == datenTexts.end()) text = datenTexts.insert(gauges, multiRowInsert(daten, 12, gauges));
         s.sql = *text;
-        s.gaugesDone = static_cast<int>(next);
+        s.gaugesDone = next;
         if (!run(s)) return false;
 
         s.params.clear();
         s.params.reserve(6 * std::min(rows, kRowsPerInsert));
         int inStatement = 0;
         qsizetype chars = 0;
-        for (std::size_t i = next; i < end; ++i) {
-            for (const PmvRow& r : file.gauges[i].rows) {
-                s.params << r.dataposId << file.gauges[i].dataId << r.benennung << r.wert << r.sektion << key;
+        for (const PmvGauge& g : chunk) {
+            for (const PmvRow& r : g.rows) {
+                s.params << r.dataposId << g.dataId << r.benennung << r.wert << r.sektion << key;
                 chars += r.benennung.size() + r.wert.size();
                 // Long texts make a smaller insert, well within a server's packet size.
                 if (++inStatement == kRowsPerInsert || chars > kCharsPerInsert) {
@@ -130,12 +130,43 @@ bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& 
         }
         if (inStatement) {
             s.sql = multiRowInsert(pos, 6, inStatement);
-            s.gaugesDone = static_cast<int>(end);
+            s.gaugesDone = end;
             if (!run(s)) return false;
         }
         next = end;
-    }
-    return true;
+        chunk.clear();
+        rows = 0;
+        return true;
+    };
+    const bool walked = gauges([&](const PmvGauge& g) {
+        const int n = static_cast<int>(g.rows.size());
+        if (!chunk.empty() && rows + n > kRowsPerInsert && !flush()) return false;
+        chunk.push_back(g);
+        rows += n;
+        return true;
+    });
+    return walked && (chunk.empty() || flush());
+}
+
+GaugeWalk walkOf(const PmvFile& file) {
+    return [&file](const std::function<bool(const PmvGauge&)>& take) {
+        for (const PmvGauge& g : file.gauges)
+            if (!take(g)) return false;
+        return true;
+    };
+}
+
+GaugeWalk walkOf(const QByteArray& bytes) {
+    return [&bytes](const std::function<bool(const PmvGauge&)>& take) {
+        return PmvReader::forEachGauge(bytes, take);
+    };
+}
+
+} // namespace
+
+bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& verdicts,
+                                const std::function<bool(const StagingStatement&)>& run) {
+    return forEachStatement(walkOf(file), verdicts, run);
 }
 
 std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QHash<QString, int>& verdicts) {
@@ -147,13 +178,14 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
     return out;
 }
 
-bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
-                  const std::function<void(int done, int total)>& progress) {
+namespace {
+
+bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdicts,
+           const std::function<void(int done, int total)>& progress) {
     const int kind = core().netdb;
     if (kind < 0 || kind > 2) return false;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
-    const int total = static_cast<int>(file.gauges.size());
     const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
                                                     : kind == 2 ? core().db2
                                                                 : core().db;
@@ -166,7 +198,7 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
         trvdb::DbError refused;
         controls::runBeside([&] {
             kept->holdWhile([&] {
-                const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+                const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
                     // A text the database would change refuses the whole load.
                     if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
                         refused = *misfit;
@@ -196,7 +228,7 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
         return stood || newids::reportRefused(kind, refused);
     }
     trvdb::DbError error;
-    const bool sent = forEachPmvStagingStatement(file, verdicts, [&](const StagingStatement& s) {
+    const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
         bool done = false;
         if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
             error = *misfit;
@@ -226,6 +258,18 @@ bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
         return newids::reportRefused(kind, error);
     }
     return true;
+}
+
+} // namespace
+
+bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
+                  const std::function<void(int done, int total)>& progress) {
+    return stage(walkOf(file), static_cast<int>(file.gauges.size()), verdicts, progress);
+}
+
+bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
+                  const std::function<void(int done, int total)>& progress) {
+    return stage(walkOf(bytes), static_cast<int>(outline.gauges.size()), verdicts, progress);
 }
 
 } // namespace vendrix

@@ -43,5 +43,10 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
 // total) is called with the gauges written so far, between statements.
 bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
                   const std::function<void(int done, int total)>& progress = {});
+// The same for a file read as an outline (PmvReader::readOutline): the rows
+// are read again from its bytes as they are staged, so that no more than an
+// insert's gauges are held whole.
+bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
+                  const std::function<void(int done, int total)>& progress = {});
 
 } // namespace vendrix

@@ -149,7 +149,7 @@ void ClassPMVLoadXferdata::run() {
         controls::msgBox(why);
         return;
     }
-    const PmvFile file = PmvReader::read(bytes, [this] { giveWay(); });
+    const PmvFile file = PmvReader::readOutline(bytes, [this] { giveWay(); });
     if (!file.ok) {
         controls::msgBox(file.message);
         return;
@@ -167,7 +167,7 @@ void ClassPMVLoadXferdata::run() {
                               "cannot be read."));
         return;
     }
-    const bool stood = stagePmvFile(file, verdicts, [this](int done, int total) {
+    const bool stood = stagePmvFile(file, bytes, verdicts, [this](int done, int total) {
         if (Fenster1Face* w = fenster1(); w && total > 0)
             w->ProgressBar1->setValue(std::min(100, done * 100 / total));
         giveWay();
