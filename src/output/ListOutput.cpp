@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -66,6 +67,31 @@ bool saveColumns(QWidget* parent, const controls::ListBox& list, int first, int 
     if (output::saveAsExcelFile(list, chosen, first, last, &error)) return true;
     reportWriteFailure(error);
     return false;
+}
+
+// The popup as wide as its longest entry needs in this desktop's font, at
+// least its laid-out width; the label to its right gives up the empty room
+// on its left (its text is right-aligned), never its text.
+void fitToEntries(controls::PopupMenu* popup, controls::StaticText* label) {
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int labelRight = label->x() + label->width();
+    const int most = labelRight - label->fontMetrics().horizontalAdvance(label->text()) - 4 - popup->x();
+    const int width = std::clamp(popup->sizeHint().width(), popup->width(), std::max(popup->width(), most));
+    popup->resize(width, popup->height());
+    const int right = popup->x() + width;
+    if (right > label->x()) label->setGeometry(right, label->y(), labelRight - right, label->height());
+}
+
+// List 6 shows a transaction's stored time, the date, two blanks and
+// hh:mm, in its first column: the column is made wide enough for it in the
+// list's font, on the screen and so on paper.
+QString withTimeColumn(const QString& widths, const controls::ListBox& list) {
+    QStringList entries = widths.split(QLatin1Char(','));
+    const QFontMetrics fm(list.treeWidget()->font());
+    // The cell's margins and the list's text inset on either side.
+    const int needed = fm.horizontalAdvance(QStringLiteral("0000-00-00  00:00")) + 16;
+    if (entries.value(0).trimmed().toInt() < needed) entries[0] = QString::number(needed);
+    return entries.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -123,6 +149,7 @@ void Listenausgabe::CreateControls() {
     StaticText3 = place(this, new controls::StaticText(QStringLiteral("Jahr:")), 454, 15, 35, 20);
     for (controls::StaticText* l : {StaticText1, StaticText2, StaticText3})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitToEntries(PopupMenu1, StaticText1);
 
     LittleArrows1 = place(this, new LittleArrows, 553, 14, 13, 23);
     ArrowUp = LittleArrows1->upButton();
@@ -429,7 +456,7 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
     }
     if (r.columnCount > 0) {
         list->setColumnCount(r.columnCount);
-        list->setColumnWidths(r.columnWidths);
+        list->setColumnWidths(index == 6 ? withTimeColumn(r.columnWidths, *list) : r.columnWidths);
         for (int c = 0; c < r.columnCount; ++c)
             list->setHeading(c, r.headings.value(c));
     }

@@ -12,10 +12,12 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -161,7 +163,7 @@ TEST_P(ListWindow, OpensOnTheDueListOfToday) {
     EXPECT_EQ(w->PushButton4->pos(), QPoint(20, 585));
     EXPECT_EQ(w->PushButton5->pos(), QPoint(101, 585));
     EXPECT_EQ(w->PushButton3->pos(), QPoint(589, 14));
-    EXPECT_EQ(w->PopupMenu1->geometry(), QRect(20, 15, 280, 20));
+    EXPECT_EQ(w->PopupMenu1->pos(), QPoint(20, 15));
     ctltest::saveShot(w->grab(), u("list-window-enlarged.png"));
 
     // Return presses "Schliessen"; the next opening starts again from list 0.
@@ -393,6 +395,70 @@ TEST_P(ListWindow, PrintsTheListAsItStands) {
         EXPECT_EQ(responder.shown.size(), std::size_t(cancelAt + 1));
         EXPECT_FALSE(QFile::exists(target));
     }
+}
+
+// The popup shows every list's name whole, and list 6 its transactions'
+// stored times, on the screen and on paper.
+TEST_P(ListWindow, LongTextsShowWhole) {
+    exec(u("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id) "
+           "values (900, '2026-04-10  14:35', 9, 10)"));
+    exec(u("insert into kosten (kosten_id, vorgang_id, betrag, status, kostenstelle_id) "
+           "values (900, 900, 1250, 0, 2)"));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u("costs.pdf"));
+    Listenausgabe::prepareJob = [&target](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(target);
+    };
+    Listenausgabe* w = open();
+    QApplication::processEvents();
+
+    controls::PopupMenu* popup = w->PopupMenu1;
+    QStyleOptionComboBox opt;
+    opt.initFrom(popup);
+    opt.editable = false;
+    const QRect text =
+        popup->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, popup);
+    for (int i = 0; i < popup->listCount(); ++i)
+        EXPECT_GE(text.width(), popup->fontMetrics().horizontalAdvance(popup->list(i)))
+            << popup->list(i).toStdString();
+    EXPECT_EQ(popup->geometry().topLeft(), QPoint(20, 15));
+    EXPECT_GE(popup->width(), 280);
+    // "Monat:" stays whole beside it, where it was.
+    controls::StaticText* month = w->StaticText1;
+    EXPECT_EQ(month->x() + month->width(), 365);
+    EXPECT_LE(popup->x() + popup->width() + month->fontMetrics().horizontalAdvance(month->text()),
+              month->x() + month->width());
+    popup->setListIndex(1);
+    ctltest::saveShot(w->grab(), u("list-window-popup.png"));
+
+    popup->setListIndex(6);
+    w->EditField3->setText(u("Dreherei"));
+    QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->listCount(), 3);
+    const QString when = w->ListBox1->cell(0, 0);
+    EXPECT_EQ(when, u("2026-04-10  14:35"));
+    const QFontMetrics fm(w->ListBox1->treeWidget()->font());
+    EXPECT_GE(w->ListBox1->columnWidth(0), fm.horizontalAdvance(when) + 12);
+    EXPECT_EQ(w->ListBox1->columnWidth(1), 200);
+    QApplication::processEvents();
+    ctltest::saveShot(w->grab(), u("list-window-costs.png"));
+
+    // On paper the whole value stands in its column: the printer wraps a
+    // cell at its blanks rather than cut it.
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    const auto pages = wordsOf(target);
+    ASSERT_EQ(pages.size(), 1u);
+    const Word* date = find(pages[0], "2026-04-10");
+    const Word* time = find(pages[0], "14:35");
+    const Word* task = find(pages[0], "Vorgang");
+    ASSERT_TRUE(date && time && task);
+    EXPECT_GE(time->y, date->y - 0.5);
+    EXPECT_GE(time->x, date->x - 0.5);
+    EXPECT_LT(std::max(date->right, time->right), task->x);
+    QProcess::execute(u("pdftoppm"),
+                      {u("-png"), u("-r"), u("80"), target,
+                       qEnvironmentVariable("TARVELO_SHOTS", dir.path()) + u("/list-costs-print")});
 }
 
 // A job as the print dialog leaves it: the list keeps off the paper's edge
