@@ -20,6 +20,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/decabase/DecabaseFile.h"
+#include "vendrix/decabase/DecabaseStaging.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -257,6 +258,25 @@ double bareMariaDb(const Rows& rows) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The reader and the staging alone, as the loader runs them, without the
+// window's list and the check that follow.
+void readAndStage(const QString& path) {
+    vendrix::DecabaseFile f;
+    if (!f.load(path) || !f.readHeader()) die(f.message());
+    std::vector<vendrix::DecabaseRow> rows;
+    std::vector<QString> verdicts;
+    vendrix::DecabaseBlock b;
+    while (f.nextBlock(b) == vendrix::DecabaseFile::Next::Block) {
+        verdicts.emplace_back();
+        rows.push_back(vendrix::rowTextsOf(b, &verdicts.back()));
+    }
+    if (!f.message().isEmpty()) die(f.message());
+    vendrix::completeDecabaseLookups(rows, verdicts, f.header().auftragnr);
+    verdicts = {};
+    trvdb::DbError error;
+    if (!vendrix::stageDecabaseRows(vendrix::walkOf(f), rows, &error)) die(error.message);
+}
+
 double ours(const QString& path, qint64* hold) {
     QElapsedTimer sinceTick;
     qint64 longest = 0;
@@ -372,6 +392,12 @@ int main(int argc, char** argv) {
         std::printf("MEMORY\tdecabase load of %.1f MB (%d blocks, %s), peak above the start\t%s\t%.1f\n",
                     double(size) / (1024.0 * 1024.0), l.blocks, l.what, onServer ? "mariadb" : "sqlite",
                     peak);
+        const double alone = bench::peakAboveStartMB([&] { readAndStage(big); });
+        c->commit();
+        std::printf("MEMORY\tdecabase reading and staging of %.1f MB (%d blocks, %s), peak above the start"
+                    "\t%s\t%.1f\n",
+                    double(size) / (1024.0 * 1024.0), l.blocks, l.what, onServer ? "mariadb" : "sqlite",
+                    alone);
         std::fflush(stdout);
         QFile::remove(big);
     }

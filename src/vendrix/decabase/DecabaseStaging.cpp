@@ -50,25 +50,6 @@ int translateVerdict(const QString& text) {
     return DecabaseFile::leadingNumber(cur.text(1));
 }
 
-DecabaseBlock outlineOf(const DecabaseBlock& block) {
-    // The values a row is completed from: section and name.
-    static const std::pair<bool, QString> rowValues[] = {{true, QStringLiteral("Identnr")},
-                                                         {true, QStringLiteral("Benennung")},
-                                                         {false, QString::fromUtf8("Prüfer")},
-                                                         {false, QString::fromUtf8("Prüfentscheid")}};
-    DecabaseBlock outline;
-    outline.id = block.id;
-    outline.line = block.line;
-    for (const auto& wanted : rowValues) {
-        const auto v = std::find_if(block.values.cbegin(), block.values.cend(), [&](const DecabaseValue& x) {
-            return x.stammdaten == wanted.first && x.name == wanted.second;
-        });
-        if (v != block.values.cend()) outline.values.push_back(*v);
-    }
-    outline.values.shrink_to_fit();
-    return outline;
-}
-
 DecabaseBlockWalk walkOf(const std::vector<DecabaseBlock>& blocks) {
     return [&blocks](const std::function<bool(const DecabaseBlock&)>& take) {
         for (const DecabaseBlock& b : blocks)
@@ -95,21 +76,26 @@ DecabaseBlockWalk walkOf(DecabaseFile& file) {
     };
 }
 
-std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
-                                              const QString& auftrag, const std::function<void()>& giveWay) {
-    const QString identnr = QStringLiteral("Identnr");
-    const QString benennung = QStringLiteral("Benennung");
-    const QString pruefer = QString::fromUtf8("Prüfer");
-    const QString entscheid = QString::fromUtf8("Prüfentscheid");
+DecabaseRow rowTextsOf(const DecabaseBlock& b, QString* verdict) {
+    static const QString identnr = QStringLiteral("Identnr");
+    static const QString benennung = QStringLiteral("Benennung");
+    static const QString pruefer = QString::fromUtf8("Prüfer");
+    static const QString entscheid = QString::fromUtf8("Prüfentscheid");
+    DecabaseRow r;
+    r.dataId = b.id;
+    r.pmidentnr = b.first(true, identnr);
+    r.pruefkatalogtext = b.first(true, benennung);
+    r.pruefertext = b.first(false, pruefer);
+    if (verdict) *verdict = b.first(false, entscheid);
+    return r;
+}
+
+void completeDecabaseLookups(std::vector<DecabaseRow>& rows, const std::vector<QString>& verdictTexts,
+                             const QString& auftrag, const std::function<void()>& giveWay) {
     QHash<QString, TypeAndCatalogue> types;
     QHash<QString, int> verdicts;
-    std::vector<DecabaseRow> rows;
-    rows.reserve(blocks.size());
-    for (const DecabaseBlock& b : blocks) {
-        DecabaseRow r;
-        r.dataId = b.id;
-        r.pmidentnr = b.first(true, identnr);
-        r.pruefkatalogtext = b.first(true, benennung);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        DecabaseRow& r = rows[i];
         auto t = types.constFind(r.pruefkatalogtext);
         if (t == types.cend())
             t = types.insert(r.pruefkatalogtext,
@@ -118,15 +104,23 @@ std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& 
         r.pmtyp_id = t->typ;
         r.pruefkatalog_id = t->katalog;
         r.intervall = t->intervall;
-        r.pruefertext = b.first(false, pruefer);
-        const QString verdict = b.first(false, entscheid);
+        const QString verdict = i < verdictTexts.size() ? verdictTexts[i] : QString();
         auto v = verdicts.constFind(verdict);
         if (v == verdicts.cend()) v = verdicts.insert(verdict, translateVerdict(verdict));
         r.befund_id = *v;
         r.auftrag = auftrag;
-        rows.push_back(std::move(r));
         if (giveWay) giveWay();
     }
+}
+
+std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
+                                              const QString& auftrag, const std::function<void()>& giveWay) {
+    std::vector<DecabaseRow> rows;
+    std::vector<QString> verdicts(blocks.size());
+    rows.reserve(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        rows.push_back(rowTextsOf(blocks[i], &verdicts[i]));
+    completeDecabaseLookups(rows, verdicts, auftrag, giveWay);
     return rows;
 }
 

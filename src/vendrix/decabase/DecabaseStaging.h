@@ -32,6 +32,12 @@ struct DecabaseRow {
 std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
                                               const QString& auftrag,
                                               const std::function<void()>& giveWay = {});
+// The same in two steps, so that a load keeps a row instead of its block:
+// the texts of a block's row as it is read, with its verdict text, and,
+// once the whole file has been read, the look-ups and the order number.
+DecabaseRow rowTextsOf(const DecabaseBlock& block, QString* verdict);
+void completeDecabaseLookups(std::vector<DecabaseRow>& rows, const std::vector<QString>& verdicts,
+                             const QString& auftrag, const std::function<void()>& giveWay = {});
 
 // The verdict id for a lab's verdict text (0 when none is known).
 int translateVerdict(const QString& text);
@@ -55,9 +61,5 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
 DecabaseBlockWalk walkOf(const std::vector<DecabaseBlock>& blocks);
 // The walk that reads the file's blocks again from its first one.
 DecabaseBlockWalk walkOf(DecabaseFile& file);
-
-// A block's values that completing its row needs (the first of each name
-// there), so that a load keeps these instead of the whole block.
-DecabaseBlock outlineOf(const DecabaseBlock& block);
 
 } // namespace vendrix

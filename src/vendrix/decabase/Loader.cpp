@@ -85,7 +85,7 @@ void ClassDCBLoadXferdata::ended() {
     status1_.reset();
 }
 
-bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseBlock>& blocks) {
+bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vector<QString>& verdicts) {
     Fenster1Face* w = fenster1();
     // The bar follows the blocks read: of the header's piece count, or of
     // the blocks the file holds when the header gives none.
@@ -96,8 +96,9 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseBlock>& blocks) {
         switch (file_->nextBlock(block)) {
         case DecabaseFile::Next::Block:
             // The values are read again from the file when they are staged.
-            blocks.push_back(outlineOf(block));
-            if (w) setBar(w->ProgressBar1, of > 0 ? static_cast<int>(qint64(blocks.size()) * 100 / of) : 100);
+            verdicts.emplace_back();
+            rows.push_back(rowTextsOf(block, &verdicts.back()));
+            if (w) setBar(w->ProgressBar1, of > 0 ? static_cast<int>(qint64(rows.size()) * 100 / of) : 100);
             giveWay();
             w = fenster1();
             break;
@@ -114,8 +115,9 @@ void ClassDCBLoadXferdata::run() {
         setBar(w->ProgressBar1, 0);
         setBar(w->ProgressBar2, 0);
     }
-    std::vector<DecabaseBlock> blocks;
-    if (!readBlocks(blocks)) {
+    std::vector<DecabaseRow> rows;
+    std::vector<QString> verdicts;
+    if (!readBlocks(rows, verdicts)) {
         // Nothing is cleared yet: the last load stays as it was.
         before_.restore();
         status1_.reset();
@@ -127,7 +129,8 @@ void ClassDCBLoadXferdata::run() {
     App.importfiletype = 1;
     Fenster1Face* w = fenster1();
     const QString auftrag = w ? w->EditAuftragNr->text() : file_->header().auftragnr;
-    const auto rows = completeDecabaseRows(blocks, auftrag, [this] { giveWay(); });
+    completeDecabaseLookups(rows, verdicts, auftrag, [this] { giveWay(); });
+    verdicts = {};
 
     w = fenster1();
     if (w) {
@@ -141,8 +144,6 @@ void ClassDCBLoadXferdata::run() {
         w->EditField2->setEnabled(false);
     }
     trvdb::DbError error;
-    blocks.clear();
-    blocks.shrink_to_fit();
     if (!stageDecabaseRows(walkOf(*file_), rows, &error, [this] { giveWay(); })) {
         logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
         before_.restore();

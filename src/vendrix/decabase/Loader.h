@@ -2,6 +2,7 @@
 
 #include "controls/Job.h"
 #include "vendrix/decabase/DecabaseFile.h"
+#include "vendrix/decabase/DecabaseStaging.h"
 #include "vendrix/status/StatusWindows.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ class ClassDCBLoadXferdata : public controls::Job {
 
   private:
     void run();
-    bool readBlocks(std::vector<DecabaseBlock>& blocks);
+    bool readBlocks(std::vector<DecabaseRow>& rows, std::vector<QString>& verdicts);
     void finish(int blocksRead);
     void ended();
 
