@@ -50,14 +50,6 @@ int translateVerdict(const QString& text) {
     return DecabaseFile::leadingNumber(cur.text(1));
 }
 
-DecabaseBlockWalk walkOf(const std::vector<DecabaseBlock>& blocks) {
-    return [&blocks](const std::function<bool(const DecabaseBlock&)>& take) {
-        for (const DecabaseBlock& b : blocks)
-            if (!take(b)) return false;
-        return true;
-    };
-}
-
 DecabaseBlockWalk walkOf(DecabaseFile& file) {
     return [&file](const std::function<bool(const DecabaseBlock&)>& take) {
         file.rewind();
@@ -111,17 +103,6 @@ void completeDecabaseLookups(std::vector<DecabaseRow>& rows, const std::vector<Q
         r.auftrag = auftrag;
         if (giveWay) giveWay();
     }
-}
-
-std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
-                                              const QString& auftrag, const std::function<void()>& giveWay) {
-    std::vector<DecabaseRow> rows;
-    std::vector<QString> verdicts(blocks.size());
-    rows.reserve(blocks.size());
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        rows.push_back(rowTextsOf(blocks[i], &verdicts[i]));
-    completeDecabaseLookups(rows, verdicts, auftrag, giveWay);
-    return rows;
 }
 
 namespace {

@@ -27,14 +27,11 @@ struct DecabaseRow {
     QString auftrag;          // the order number
 };
 
-// Completes one row per block; each distinct name is looked up once.
-// Missing values give "" and 0. giveWay runs between blocks.
-std::vector<DecabaseRow> completeDecabaseRows(const std::vector<DecabaseBlock>& blocks,
-                                              const QString& auftrag,
-                                              const std::function<void()>& giveWay = {});
-// The same in two steps, so that a load keeps a row instead of its block:
-// the texts of a block's row as it is read, with its verdict text, and,
-// once the whole file has been read, the look-ups and the order number.
+// One row per block, in two steps, so that a load keeps a row instead of
+// its block: the texts of a block's row as it is read, with its verdict
+// text, and, once the whole file has been read, the look-ups (each distinct
+// name once) and the order number. Missing values give "" and 0. giveWay
+// runs between rows.
 DecabaseRow rowTextsOf(const DecabaseBlock& block, QString* verdict);
 void completeDecabaseLookups(std::vector<DecabaseRow>& rows, const std::vector<QString>& verdicts,
                              const QString& auftrag, const std::function<void()>& giveWay = {});
@@ -57,8 +54,6 @@ using DecabaseBlockWalk = std::function<bool(const std::function<bool(const Deca
 bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
                        trvdb::DbError* error, const std::function<void()>& giveWay = {});
 
-// The walk over blocks held in memory.
-DecabaseBlockWalk walkOf(const std::vector<DecabaseBlock>& blocks);
 // The walk that reads the file's blocks again from its first one.
 DecabaseBlockWalk walkOf(DecabaseFile& file);
 

@@ -262,11 +262,6 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
 
 } // namespace
 
-bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
-                  const std::function<void(int done, int total)>& progress) {
-    return stage(walkOf(file), static_cast<int>(file.gauges.size()), verdicts, progress);
-}
-
 bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
                   const std::function<void(int done, int total)>& progress) {
     return stage(walkOf(bytes), static_cast<int>(outline.gauges.size()), verdicts, progress);

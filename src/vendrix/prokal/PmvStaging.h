@@ -38,14 +38,12 @@ bool forEachPmvStagingStatement(const PmvFile& file, const QHash<QString, int>& 
                                 const std::function<bool(const StagingStatement&)>& run);
 std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QHash<QString, int>& verdicts);
 
-// Runs them as one group on the current back-end: everything stands or
-// nothing does (a refusal is reported and the old rows stay). progress(done,
-// total) is called with the gauges written so far, between statements.
-bool stagePmvFile(const PmvFile& file, const QHash<QString, int>& verdicts,
-                  const std::function<void(int done, int total)>& progress = {});
-// The same for a file read as an outline (PmvReader::readOutline): the rows
-// are read again from its bytes as they are staged, so that no more than an
-// insert's gauges are held whole.
+// Runs the same statements as one group on the current back-end:
+// everything stands or nothing does (a refusal is reported and the old rows
+// stay). progress(done, total) is called with the gauges written so far,
+// between statements. The file comes as an outline (PmvReader::readOutline)
+// and its bytes: the rows are read again from them as they are staged, so
+// that no more than an insert's gauges are held whole.
 bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
                   const std::function<void(int done, int total)>& progress = {});
 
