@@ -366,7 +366,8 @@ TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
     EXPECT_EQ(vendrix::ReadBenennung("Lehrring"), 0);
     EXPECT_EQ(vendrix::findhersteller("M1"), "");
     EXPECT_EQ(vtest::texts(responder),
-              (QStringList{":ReadBenennung",
+              (QStringList{QString::fromUtf8("The gauge type “Lehrring” could not be looked up: the database "
+                                             "refused the query."),
                            "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
 }
 

@@ -717,12 +717,18 @@ TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack)
     App.netdb = kind;
     // The popups and the look-ups by name report the missing connection each
     // in its own words before the loader does.
-    EXPECT_EQ(vtest::texts(responder),
-              (QStringList{"DEBUG LoadKSTPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                           "DEBUG LoadkatalogPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                           "DEBUG LoadPMTypPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                           ":ReadBenennung", ":ReadKatalogname", ":ReadIntervall",
-                           "DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+    EXPECT_EQ(
+        vtest::texts(responder),
+        (QStringList{"DEBUG LoadKSTPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                     "DEBUG LoadkatalogPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                     "DEBUG LoadPMTypPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                     u("Der Prüfmitteltyp „Messschieber“ konnte nicht nachgeschlagen werden: es "
+                       "besteht keine Verbindung zur Datenbank."),
+                     u("Der externe Prüfkatalog „Messschieber“ konnte nicht nachgeschlagen werden: es "
+                       "besteht keine Verbindung zur Datenbank."),
+                     u("Das Prüfintervall des Prüfmitteltyps „Messschieber“ konnte nicht nachgeschlagen "
+                       "werden: es besteht keine Verbindung zur Datenbank."),
+                     "DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
     EXPECT_FALSE(vendrix::Status1::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(header(), shown);
