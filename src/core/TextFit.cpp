@@ -136,6 +136,11 @@ QString captionOf(const QString& column) {
         {"benennung1", "Benennung1", "Description1"},
         {"benennung2", "Benennung2", "Description2"},
         {"ident_nr", "Ident-Nr.", "Ident no."},
+        // The companion's staged rows, by the names its list shows.
+        {"pmidentnr", "Ident-Nr.", "Ident no."},
+        {"auftrag", "Auftrag-Nr.", "Order no."},
+        {"pruefkatalogtext", "Prüfkatalog", "Test catalogue"},
+        {"pruefertext", "Prüfer", "Inspector"},
         {"hinweistext", "Hinweistext", "Hint text"},
         {"kalib_schein", "Kalibrierschein", "Certificate"},
         {"emailaddress", "E-Mail", "E-mail"},

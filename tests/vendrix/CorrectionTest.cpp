@@ -366,7 +366,8 @@ TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
     EXPECT_EQ(vendrix::ReadBenennung("Lehrring"), 0);
     EXPECT_EQ(vendrix::findhersteller("M1"), "");
     EXPECT_EQ(vtest::texts(responder),
-              (QStringList{":ReadBenennung",
+              (QStringList{QString::fromUtf8("The gauge type “Lehrring” could not be looked up: the database "
+                                             "refused the query."),
                            "DEBUG findhersteller: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
 }
 
@@ -565,6 +566,15 @@ TEST_P(VendrixCorrectionWindow, AMatchedGaugeWithoutResultsShowsItsDefaultValues
     w->ListBox1->setListIndex(rowOf(3));
     ASSERT_EQ(w->ListBox4->listCount(), 1);
     EXPECT_EQ(w->ListBox4->cell(0, 0), "3") << "staged results shown as they are";
+    // Under their own headings: an actual value never stands under "Einheit".
+    QStringList headings;
+    for (int c = 0; c < 7; ++c)
+        headings << w->ListBox4->heading(c);
+    EXPECT_EQ(headings, (QStringList{"-", "Benennung", "Sollwert", "OT", "UT", "Istwert", "Mark"}));
+    w->TabPanel1->setValue(1);
+    flush();
+    shot("transferdaten-ergebnisse.png");
+    w->TabPanel1->setValue(0);
     w->ListBox1->setListIndex(rowOf(2));
     EXPECT_EQ(w->ListBox4->listCount(), 0) << "no gauge, no results";
     w->TabPanel1->setValue(1);
@@ -591,10 +601,17 @@ TEST_P(VendrixCorrectionWindow, OnlyTheManufacturerIsWrittenBackFromTheDetailLis
     EXPECT_EQ(w->EditField4->text(), "M1");
     EXPECT_EQ(w->StaticText22->text(), "Herstellername vorhanden");
     EXPECT_TRUE(w->PushButtonKorr->isEnabled());
+    // The note belongs to the manufacturer row: another row takes it away.
+    w->ListBox2->setListIndex(1 - maker);
+    EXPECT_EQ(w->StaticText22->text(), "");
+    w->ListBox2->setListIndex(maker);
+    EXPECT_EQ(w->StaticText22->text(), "Herstellername vorhanden");
     // A measured value is looked at, never written into the manufacturer row.
     w->ListBox3->setListIndex(0);
     EXPECT_EQ(w->EditField4->text(), "12,5");
     EXPECT_FALSE(w->PushButtonKorr->isEnabled());
+    EXPECT_EQ(w->StaticText22->text(), "");
+    shot("importdetails-messwert-ohne-herstellerhinweis.png");
     QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
     EXPECT_EQ(db->field("select wert from vendrixdatenpos where data_id = 1 and benennung = 'Hersteller'"),
               "M1");
@@ -614,6 +631,11 @@ TEST_P(VendrixCorrectionWindow, OnlyTheManufacturerIsWrittenBackFromTheDetailLis
     EXPECT_FALSE(w->EditField4->isEnabled());
     EXPECT_FALSE(w->PushButtonKorr->isEnabled());
     shot("importdetails-korrektur.png");
+    // Another staged gauge: no note of the last one's manufacturer.
+    w->ListBox2->setListIndex(maker);
+    ASSERT_FALSE(w->StaticText22->text().isEmpty());
+    w->ListBox1->setListIndex(rowOf(2));
+    EXPECT_EQ(w->StaticText22->text(), "");
 }
 
 TEST_P(VendrixCorrectionWindow, TheCertificateToolbarItemRecordsOrCancels) {
@@ -638,8 +660,19 @@ TEST_P(VendrixCorrectionWindow, TheCertificateToolbarItemRecordsOrCancels) {
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where kalib_schein = ? and ksfilepfad = ?",
                         {QString::fromUtf8("Schein Ü O'Neil.pdf"), file}),
               "3");
-    // One row without a catalogue: refused aloud, the field does not pretend.
+    // One row with its catalogue: the field shows the file recorded on it.
+    db->exec("update vendrixdaten set pruefkatalog_id = 3 where data_id = 1");
     w->CheckBox2->click();
+    w->ListBox1->setListIndex(rowOf(1));
+    const QString one = dir + "/eins.pdf";
+    QFile(one).open(QIODevice::WriteOnly);
+    responder.queueAnswer(one);
+    w->menu->DateiKalibrierscheinoeffnen->trigger();
+    EXPECT_EQ(w->EditField2->text(), "eins.pdf");
+    EXPECT_EQ(w->ListBox1->cell(rowOf(1), 3), "eins.pdf");
+    EXPECT_EQ(db->field("select ksfilepfad from vendrixdaten where data_id = 1"), one);
+    shot("kalibrierschein-eine-zeile.png");
+    // One row without a catalogue: refused aloud, the field does not pretend.
     w->ListBox1->setListIndex(rowOf(2));
     responder.queueAnswer(file);
     w->menu->DateiKalibrierscheinoeffnen->trigger();

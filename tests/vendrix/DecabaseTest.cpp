@@ -25,7 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <set>
@@ -582,6 +584,14 @@ TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
 }
 
 // The user's road: Ablage > Transferdatei öffnen > "Decabase4 DAT" in the window.
+// The tip a user sees when the mouse rests on the widget.
+QString hoverTip(QWidget* w) {
+    const QPoint at(5, 5);
+    QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+    return w->toolTip();
+}
+
 class DecabaseWindow : public DecabaseRules {
   protected:
     void SetUp() override {
@@ -639,6 +649,14 @@ TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
     EXPECT_FALSE(w->PushButton2->isEnabled());
     // The list and the toolbar's certificate item agree.
     EXPECT_EQ(w->Toolbar11->TBOpenKS->isEnabled(), w->ListBox1->listCount() > 0);
+    // "Übertragen" waits for "Prüfen", and its tip says so where the mouse finds it.
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(
+        hoverTip(w->PushButtonTransfer),
+        u("Überträgt die Prüfdaten\nErst verfügbar, wenn „Prüfen“ die eingelesenen Daten geprüft hat."));
+    for (QWidget* tip : QApplication::topLevelWidgets())
+        if (tip->inherits("QTipLabel") && tip->isVisible())
+            ctltest::saveShot(tip->grab(), QStringLiteral("uebertragen-tooltip.png"));
     // The correction popups offer the master data, a blank entry first.
     for (controls::PopupMenu* p : {w->popupMenuKST, w->popupmenupruefkatalog, w->popupMenuArtikelart}) {
         ASSERT_GT(p->listCount(), 1) << p->objectName().toStdString();
@@ -648,6 +666,18 @@ TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
     ctltest::saveShot(w->grab(), QStringLiteral("decabase-loaded.png"));
     if (vendrix::DialogStatus::isOpen())
         ctltest::saveShot(vendrix::DialogStatus::get()->grab(), QStringLiteral("decabase-dialogstatus.png"));
+}
+
+// "Prüfen" frees "Übertragen": its tip is the plain one again.
+TEST_F(DecabaseWindow, AfterPruefenTheTransferTipIsThePlainOne) {
+    openFromMenu(fixture("three.dat"));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    ASSERT_TRUE(w->PushButtonPruefen->isEnabled());
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(hoverTip(w->PushButtonTransfer), u("Überträgt die Prüfdaten"));
 }
 
 // The check after the load ends early: no report under the notice, no
@@ -717,12 +747,18 @@ TEST_F(DecabaseWindow, AFailureInsideTheLoadClosesItsWindowAndPutsTheHeaderBack)
     App.netdb = kind;
     // The popups and the look-ups by name report the missing connection each
     // in its own words before the loader does.
-    EXPECT_EQ(vtest::texts(responder),
-              (QStringList{"DEBUG LoadKSTPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                           "DEBUG LoadkatalogPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                           "DEBUG LoadPMTypPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                           ":ReadBenennung", ":ReadKatalogname", ":ReadIntervall",
-                           "DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
+    EXPECT_EQ(
+        vtest::texts(responder),
+        (QStringList{"DEBUG LoadKSTPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                     "DEBUG LoadkatalogPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                     "DEBUG LoadPMTypPopup: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                     u("Der Prüfmitteltyp „Messschieber“ konnte nicht nachgeschlagen werden: es "
+                       "besteht keine Verbindung zur Datenbank."),
+                     u("Der externe Prüfkatalog „Messschieber“ konnte nicht nachgeschlagen werden: es "
+                       "besteht keine Verbindung zur Datenbank."),
+                     u("Das Prüfintervall des Prüfmitteltyps „Messschieber“ konnte nicht nachgeschlagen "
+                       "werden: es besteht keine Verbindung zur Datenbank."),
+                     "DEBUG LoadXferdata: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"}));
     EXPECT_FALSE(vendrix::Status1::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(header(), shown);

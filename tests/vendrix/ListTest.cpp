@@ -169,6 +169,10 @@ TEST_P(VendrixLists, StatusCodesOfStagedRows) {
 TEST_P(VendrixLists, PopupsOfferTheirMasterRowsBehindABlankEntry) {
     db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values "
              "(20, 'TRV Kat', '0', 3), (21, 'Eigener TRV', '1', 3)");
+    // Names as the user's language sorts them, whatever the back-end's order.
+    db->exec("insert into kostenstelle (kostenstelle_id, benennung1, status_id) values (40, ?, 1), "
+             "(41, 'abnahme', 1)",
+             {QString::fromUtf8("Ölprüfstand")});
     // Filled twice: never twice the entries.
     for (int i = 0; i < 2; ++i) {
         vendrix::LoadKSTPopup();
@@ -176,7 +180,8 @@ TEST_P(VendrixLists, PopupsOfferTheirMasterRowsBehindABlankEntry) {
         vendrix::LoadPMTypPopup();
     }
     EXPECT_EQ(popupEntries(window->popupMenuKST),
-              (QStringList{"=0", "Dreherei=2", QString::fromUtf8("Lager Süd=3"), "PMA=1",
+              (QStringList{"=0", "abnahme=41", "Dreherei=2", QString::fromUtf8("Lager Süd=3"),
+                           QString::fromUtf8("Ölprüfstand=40"), "PMA=1",
                            QString::fromUtf8("Qualitätssicherung=6")}))
         << "inactive cost centres stay out, issuing points are in";
     EXPECT_EQ(popupEntries(window->popupmenupruefkatalog),
@@ -187,7 +192,7 @@ TEST_P(VendrixLists, PopupsOfferTheirMasterRowsBehindABlankEntry) {
     EXPECT_EQ(popupEntries(window->popupmenupruefkatalog), (QStringList{"=0", "TRV Kat=20"}));
     vendrix::LoadKatalogePopup(7);
     EXPECT_EQ(popupEntries(window->popupmenupruefkatalog), (QStringList{"=0"}));
-    vendrix::DisplayKSTPopup(2);
+    vendrix::DisplayKSTPopup(3);
     EXPECT_EQ(window->popupMenuKST->text(), QString::fromUtf8("Lager Süd"));
     vendrix::DisplayKSTPopup(0);
     EXPECT_EQ(window->popupMenuKST->text(), "");

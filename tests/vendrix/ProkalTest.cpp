@@ -8,12 +8,14 @@
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
+#include "controls/Toolbar1.h"
 #include "core/Core.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
+#include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/prokal/PmvFile.h"
 #include "vendrix/prokal/PmvStaging.h"
 #include "vendrix/prokal/Prokal.h"
@@ -392,6 +394,8 @@ TEST_P(ProkalLoad, TheMenuLoadsTheFileIntoOwnStagedRows) {
     EXPECT_TRUE(w->eingelesen);
     EXPECT_TRUE(w->ListBox1->isEnabled());
     EXPECT_EQ(w->StaticText18->text(), "Die Daten wurde eingelesen.");
+    // The toolbar's "Kalibrierschein" follows the rows, as its menu item is there.
+    EXPECT_TRUE(w->Toolbar11->TBOpenKS->isEnabled());
     EXPECT_FALSE(vendrix::Status1::isOpen());
     EXPECT_FALSE(vendrix::Status4::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);

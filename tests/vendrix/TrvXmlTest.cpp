@@ -579,6 +579,23 @@ TEST_P(TrvXmlImport, ARefusedRowLeavesTheLastLoadInPlace) {
     EXPECT_EQ(App.jobsRunning, 0);
 }
 
+// An ident longer than the database's text column: refused naming the
+// field, and the last load stays in place.
+TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {
+    importFixture();
+    const QStringList before = staged() + stagedSteps();
+    responder.shown.clear();
+    std::vector<G> gauges = fixtureGauges();
+    gauges[1].ident = QString(schema::TextColumnChars + 1, QLatin1Char('I'));
+    EXPECT_FALSE(vendrix::OpenTRVXMLdrop(write("lang.xml", fileText({"NEU", "K", "D"}, gauges))));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(
+        u("Das Feld „Ident-Nr.“ ist mit %1 Zeichen zu lang").arg(schema::TextColumnChars + 1)))
+        << responder.shown[0].text.left(300).toStdString();
+    EXPECT_EQ(staged() + stagedSteps(), before);
+    EXPECT_EQ(App.jobsRunning, 0);
+}
+
 TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {
     importFixture();
     const QStringList before = staged() + stagedSteps();
@@ -840,9 +857,11 @@ TEST_P(TrvXmlImport, AnUnwritableTargetSaysSoAndKeepsTheEarlierFile) {
     vendrix::SaveAsTRVXML();
     setrlimit(RLIMIT_FSIZE, &old);
     ASSERT_EQ(responder.shown.size(), 2u);
-    EXPECT_TRUE(responder.shown[1].text.startsWith(u("Die Datei „") + QDir::toNativeSeparators(target) +
-                                                   u("“ konnte nicht geschrieben werden")))
-        << responder.shown[1].text.toStdString();
+    EXPECT_EQ(responder.shown[1].text,
+              u("Die Datei „") + QDir::toNativeSeparators(target) +
+                  u("“ konnte nicht geschrieben werden: das Schreiben brach vor dem Ende ab; "
+                    "vielleicht ist der Datenträger voll"))
+        << "the cause in our words";
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "earlier");
@@ -851,7 +870,9 @@ TEST_P(TrvXmlImport, AnUnwritableTargetSaysSoAndKeepsTheEarlierFile) {
     responder.queueAnswer(QDir(dir).filePath("fehlt/x.xml"));
     vendrix::SaveAsTRVXML();
     ASSERT_EQ(responder.shown.size(), 2u);
-    EXPECT_TRUE(responder.shown[1].text.contains("konnte nicht geschrieben werden"));
+    EXPECT_TRUE(responder.shown[1].text.endsWith(
+        u("konnte nicht geschrieben werden: die Datei oder ihr Ordner ist nicht vorhanden")))
+        << responder.shown[1].text.toStdString();
 }
 
 // ------------------------------------------------- structure check and "Konvertieren"
@@ -880,8 +901,9 @@ TEST_P(TrvXmlImport, KonvertierenReadsTheExportAndRefusesItsOwnListing) {
     EXPECT_TRUE(responder.shown.size() == 1u);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     ASSERT_EQ(responder.shown.size(), 2u);
+    // Text that is no XML has the window's own message, the place below it.
     EXPECT_TRUE(responder.shown[1].text.startsWith(
-        u("Keine gültige Tarvelo Transferdatei: kein gültiges XML (Zeile 1")))
+        u("Kein gültiges XML Schema in der Transferdatei gefunden\nkein gültiges XML (Zeile 1")))
         << responder.shown[1].text.toStdString();
     EXPECT_EQ(w->EditField1->text(), listing);
     EXPECT_EQ(w->ListBox1->listCount(), 2);

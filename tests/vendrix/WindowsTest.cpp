@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
 using trvdb::BackendKind;
@@ -193,6 +194,10 @@ TEST_F(VendrixWindow, PreferencesFromTheMenuCancelRestoresTheOptions) {
     EXPECT_FALSE(p->StaticText11->isVisible());
     EXPECT_EQ(p->PopupMenu2->currentText(), "Decabase4 (dat)");
     EXPECT_TRUE(p->CheckBox1->isEnabled() && p->CheckBox1->isChecked());
+    // The explanation under "Nicht vorhandene Prüfmittel neu anlegen." shows whole, in any font.
+    const controls::StaticText* hint = p->StaticText13;
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << "cut at its box";
+    EXPECT_FALSE(hint->geometry().intersects(p->CheckBox1->geometry())) << "under the next box";
     shot(p, "preferences-allgemein.png");
     p->TabPanel1->setValue(1);
     flush();
@@ -400,19 +405,32 @@ TEST_F(VendrixWindow, WindowDropsOpenByTypeAndRefuseWhileAJobRuns) {
     EXPECT_EQ(responder.shown.size(), 3u);
 }
 
-// "Löschen" removes the selected row and deletes that row's staged data.
-TEST_F(VendrixWindow, ClearActsOnTheSelectedRow) {
+// "Löschen" from the list asks, naming the ident, then removes the selected
+// row and deletes that row's staged data.
+TEST_F(VendrixWindow, ClearActsOnTheSelectedRowAfterAQuestion) {
     Fenster1* w = open();
     stage(w, 1, 0, 0, 0, 0, 0, "A");
     stage(w, 2, 0, 0, 0, 0, 0, "B");
     w->ListBox1_CellClick(0, 0, 1, 1);
     w->ListBox1->setListIndex(1);
+    w->ListBox1->treeWidget()->setFocus();
     w->eingelesen = true;
     openMenus(w);
     ASSERT_TRUE(w->menu->EditClear->isEnabled());
+    responder.queueAnswer(1); // "Abbrechen"
+    w->menu->EditClear->trigger();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              QString::fromUtf8("Soll das Prüfmittel „B“ aus den eingelesenen Daten gelöscht werden?"));
+    EXPECT_EQ(responder.shown[0].buttons, (QStringList{QString::fromUtf8("Löschen"), "Abbrechen"}));
+    EXPECT_EQ(responder.shown[0].defaultButton, 1) << "Return keeps the gauge";
+    EXPECT_EQ(w->ListBox1->listCount(), 2);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten"), "2");
+    responder.queueAnswer(0);
     w->menu->EditClear->trigger();
     ASSERT_EQ(w->ListBox1->listCount(), 1);
     EXPECT_EQ(w->ListBox1->cell(0, 0), "A");
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'B'"), "0");
     // A delete the database refuses: the error shows, the row stays staged and listed.
     db->exec("insert into vendrixvorgang (data_id, pruefpos_id, stationkey) values (1, 7, 'desk-a')");
     db->exec("create trigger keep_results before delete on vendrixvorgang begin select raise(abort, "
@@ -420,11 +438,69 @@ TEST_F(VendrixWindow, ClearActsOnTheSelectedRow) {
     responder.shown.clear();
     w->ListBox1->setListIndex(0);
     openMenus(w);
+    responder.queueAnswer(0);
     w->menu->EditClear->trigger();
-    EXPECT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown.size(), 2u);
     ASSERT_EQ(w->ListBox1->listCount(), 1);
     EXPECT_EQ(w->ListBox1->cell(0, 0), "A");
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'A'"), "1");
+}
+
+// In a text field "Löschen" takes the selected text, as the field's keys do,
+// and never the staged gauge; without a selection it is not offered.
+TEST_F(VendrixWindow, ClearInATextFieldTakesTheSelectedText) {
+    Fenster1* w = open();
+    stage(w, 1, 0, 0, 0, 0, 0, "PM-0815");
+    w->eingelesen = true;
+    w->ListBox1->setListIndex(0);
+    ASSERT_TRUE(w->EditField1->isEnabled());
+    w->EditField1->setFocus();
+    w->EditField1->setSelection(3, 3); // "081"
+    openMenus(w);
+    ASSERT_TRUE(w->menu->EditClear->isEnabled());
+    w->menu->EditClear->trigger();
+    EXPECT_EQ(w->EditField1->text(), "PM-5");
+    EXPECT_TRUE(responder.shown.empty()) << "no question, the gauge is not meant";
+    EXPECT_EQ(w->ListBox1->listCount(), 1);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten"), "1");
+    // No selection: nothing to take, nothing offered.
+    openMenus(w);
+    EXPECT_FALSE(w->menu->EditClear->isEnabled());
+    w->menu->EditClear->trigger();
+    EXPECT_EQ(w->EditField1->text(), "PM-5");
+    EXPECT_EQ(w->ListBox1->listCount(), 1);
+    // A read-only field keeps its text.
+    w->EditField2->setText("ks.pdf");
+    w->EditField2->setFocus();
+    w->EditField2->selectAll();
+    openMenus(w);
+    EXPECT_FALSE(w->menu->EditClear->isEnabled());
+    w->menu->EditClear->trigger();
+    EXPECT_EQ(w->EditField2->text(), "ks.pdf");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// The same from the keyboard: Alt+B opens "Bearbeiten" while the field keeps
+// its selection, and Return on "Löschen" takes the selected text.
+TEST_F(VendrixWindow, ClearFromTheKeyboardActsOnTheFocusedField) {
+    Fenster1* w = open();
+    stage(w, 1, 0, 0, 0, 0, 0, "PM-0815");
+    w->eingelesen = true;
+    w->ListBox1->setListIndex(0);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->EditField1->setFocus();
+    w->EditField1->setSelection(3, 3);
+    QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
+    flush();
+    QMenu* edit = w->menu->UntitledMenu2;
+    ASSERT_EQ(QApplication::activePopupWidget(), edit);
+    EXPECT_EQ(edit->activeAction(), w->menu->EditClear) << "the first entry that can be chosen";
+    QTest::keyClick(edit, Qt::Key_Return);
+    flush();
+    EXPECT_EQ(w->EditField1->text(), "PM-5");
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten"), "1");
 }
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {

@@ -2,6 +2,7 @@
 
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
+#include "core/FileErrors.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "db/Cursor.h"
@@ -64,13 +65,13 @@ bool writeDocument(const QString& path, const prefs::PreferencesDocument& doc, Q
     const QByteArray line = doc.render();
     QSaveFile f(path);
     if (line.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(line + '\n') < 0) {
-        if (why) *why = line.isEmpty() ? QStringLiteral("XML") : f.errorString();
+        if (why) *why = line.isEmpty() ? QStringLiteral("XML") : fileerrors::reason(f);
         f.cancelWriting();
         return false;
     }
     if (beforeCommit) beforeCommit();
     if (!f.commit()) {
-        if (why) *why = f.errorString();
+        if (why) *why = fileerrors::reason(f);
         return false;
     }
     paths::forUserAlone(path);
@@ -209,7 +210,8 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
     };
     const QString folder = paths::preferencesFolder();
     if (folder.isEmpty()) {
-        if (why) *why = QStringLiteral("no preferences folder");
+        if (why)
+            *why = deEn("es gibt keinen Ordner für die Voreinstellungen", "there is no preferences folder");
         return false;
     }
     // The password goes to the store only once the file is written in full

@@ -1,6 +1,8 @@
 #include "vendrix/decabase/DecabaseFile.h"
 
 #include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "db/Encoding.h"
 
@@ -140,14 +142,15 @@ bool DecabaseFile::load(const QString& path) {
                                  .arg(path, sizeText(maxBytes));
     if (info.isFile() && info.size() > maxBytes) return fail(tooLarge);
     QFile f(path);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+    const QString unreadable =
+        deEn("Die Datei „%1“ kann nicht gelesen werden: %2.", "The file “%1” cannot be read: %2.");
+    if (info.isDir())
         return fail(
-            deEn("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+            unreadable.arg(path, fileerrors::words(fileerrors::Cause::IsFolder, core().sprachversion)));
+    if (!f.open(QIODevice::ReadOnly)) return fail(unreadable.arg(path, fileerrors::reason(f)));
     // One byte past the limit: a file that grew since it was measured is refused too.
     const QByteArray bytes = f.read(maxBytes + 1);
-    if (f.error() != QFileDevice::NoError)
-        return fail(
-            deEn("Die Datei „%1“ kann nicht gelesen werden.", "The file “%1” cannot be read.").arg(path));
+    if (f.error() != QFileDevice::NoError) return fail(unreadable.arg(path, fileerrors::reason(f)));
     if (bytes.size() > maxBytes) return fail(tooLarge);
     setBytes(bytes);
     if (bytes.isEmpty()) return fail(deEn("Die Datei „%1“ ist leer.", "The file “%1” is empty.").arg(path));

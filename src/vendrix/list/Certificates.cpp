@@ -68,6 +68,9 @@ void OeffneKSFile() {
         w.BevelButton1->setEnabled(false);
     }
     LoadListboxMain();
+    // The reload leaves no row selected, which empties the field of a
+    // one-row choice: it keeps showing the file just recorded.
+    if (!w.CheckBox2->isChecked()) w.EditField2->setText(w.KSFilename);
 }
 
 void CreateDefaultKSFolder() {

@@ -291,6 +291,14 @@ void LoadListboxTransfers(int dataId) {
         controls::ListBox* list = control(window().ListBox4);
         ControlFill fill(list);
         list->deleteAllRows();
+        // The default values may have named these columns for themselves: the
+        // results carry their own names, so an actual value never stands
+        // under "Einheit".
+        static const char* const headings[] = {"-", "Benennung", "Sollwert", "OT", "UT", "Istwert", "Mark"};
+        for (int i = 0; i < 7; ++i) {
+            const QString heading = QString::fromUtf8(headings[i]);
+            if (list->heading(i) != heading) list->setHeading(i, heading);
+        }
         // A result whose position is not among the external positions is still
         // booked by the transfer, so it is listed too, without a name.
         const trvdb::Cursor cur = core().SQLSELEKT(

@@ -8,7 +8,13 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vendrix {
 
@@ -34,11 +40,20 @@ void loadPopup(const PopupSource& source, const trvdb::Params& params = {}) {
             nilCursor(source.cursorLabel);
             return;
         }
-        popup->addRow(QString(), 0);
+        std::vector<std::pair<QString, int>> rows;
         for (; !c.eof(); c.moveNext()) {
-            popup->addRow(c.text(1), trvdb::textToInt(c.text(2)));
+            rows.emplace_back(c.text(1), trvdb::textToInt(c.text(2)));
             if (fill.turnDue() && !fill.giveWay()) return;
         }
+        // Names in the order of the user's language, the same on every back-end
+        // (the single-user file would put "Ölprüfer" after "Zange").
+        QCollator collator(QLocale(core().sprachversion == 1 ? QLocale::English : QLocale::German));
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            return collator.compare(a.first, b.first) < 0;
+        });
+        popup->addRow(QString(), 0);
+        for (const auto& [name, id] : rows)
+            popup->addRow(name, id);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/FileErrors.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/StatementGroup.h"
@@ -110,10 +111,12 @@ bool copyIntoFolder(const QString& source, QString* why) {
                  "overwritten: %1")
                 .arg(name));
     }
-    if (!QFile::copy(source, target))
-        return fail(deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1",
-                         "The certificate could not be copied into the certificate folder: %1")
-                        .arg(name));
+    QFile from(source);
+    if (!from.copy(target))
+        return fail(
+            deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1 (%2)",
+                 "The certificate could not be copied into the certificate folder: %1 (%2)")
+                .arg(name, fileerrors::reason(from)));
     return true;
 }
 

@@ -119,6 +119,9 @@ Fenster1::Fenster1() {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     connect(menu, &Menu::enableMenuItems, this, &Fenster1::Event_EnableMenuItems);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now) && now != menu && !menu->isAncestorOf(now)) lastWorkFocus_ = now;
+    });
     connect(Toolbar11, &Toolbar1::action, this, &Fenster1::Toolbar11_Action);
     connect(menu->OpenDecabaseDAT, &QAction::triggered, this, &Fenster1::_OpenDecabaseDAT_Action);
     connect(menu->OpenTRVXML, &QAction::triggered, this, &Fenster1::_OpenTRVXML_Action);
@@ -195,11 +198,13 @@ void Fenster1::CreateControls() {
     PushButtonTransfer->setCaption(QString::fromUtf8("Übertragen"));
     PushButtonTransfer->setToolTip(QString::fromUtf8("Überträgt die Prüfdaten"));
     PushButtonTransfer->setEnabled(false);
+    PushButtonTransfer->installEventFilter(this);
     CheckBox1 = make<controls::CheckBox>("CheckBox1", 0, 275, 104, 210, 20);
     CheckBox1->setCaption(QString::fromUtf8("Status \"Extern\" zurücksetzen"));
     CheckBox1->setToolTip(QString::fromUtf8("Setzt den Status der Prüfmittel zurück auf \"Im Gebrauch\""));
     CheckBox1->setValue(true);
     EditField1 = make<EditField>("EditField1", 0, 92, 370, 242, 22, 12);
+    EditField1->installEventFilter(this);
     EditField1->setEnabled(false);
     PushButton2 = make<PushButton>("PushButton2", 0, 384, 372, 101, 21, 12);
     PushButton2->setCaption(QStringLiteral("Korrigieren"));
@@ -249,6 +254,7 @@ void Fenster1::CreateControls() {
     StaticText20 = label("StaticText20", 2, 44, 56, 100, 20, "Stammdaten:");
     StaticText21 = label("StaticText21", 2, 382, 56, 100, 20, "Messdaten:");
     EditField4 = make<EditField>("EditField4", 2, 44, 420, 320, 22);
+    EditField4->installEventFilter(this);
     EditField4->setEnabled(false);
     CheckBox2 = make<controls::CheckBox>("CheckBox2", 0, 489, 104, 234, 20);
     CheckBox2->setCaption(QString::fromUtf8("KS-Datei für alle PM nutzen"));
@@ -436,7 +442,11 @@ void Fenster1::Event_EnableMenuItems() {
     m.menu_ablageExportnachTRVXML->setEnabled(on && eingelesen && trvxmlExportReady());
     // No second check while a load, check or transfer rewrites the staged rows.
     m.ExtrasPruefen->setEnabled(on && eingelesen && App.jobsRunning == 0);
-    m.EditClear->setEnabled(on && eingelesen && selected);
+    // In a text field it takes the selected text; elsewhere the selected staged gauge.
+    if (const QLineEdit* field = focusedTextField())
+        m.EditClear->setEnabled(!field->isReadOnly() && hasSelection(field));
+    else
+        m.EditClear->setEnabled(on && eingelesen && selected);
 }
 
 } // namespace vendrix

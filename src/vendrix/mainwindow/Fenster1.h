@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QLineEdit;
+
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -93,6 +95,20 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     void resetCorrections();
     void attachCertificate(const QString& file);
     void moveSelection(int step);
+    // The widget the user works in, also while the menu bar holds the focus.
+    QWidget* workFocus() const;
+    // The focused text field, when it has one.
+    QLineEdit* focusedTextField() const;
+    // Whether the field has a selection, also the one the menu bar's focus took away.
+    bool hasSelection(const QLineEdit* field) const;
+    void transferTip();
+    QPointer<QWidget> lastWorkFocus_;
+    // A text field deselects when Alt with a letter opens a menu; its
+    // selection is kept here and given back when the focus returns.
+    struct KeptSelection {
+        QPointer<QLineEdit> field;
+        int start = 0, length = 0;
+    } keptSelection_;
     QWidget* content_ = nullptr;
     bool closed_ = false;
     bool quitPending_ = false; // asked to close while a job runs

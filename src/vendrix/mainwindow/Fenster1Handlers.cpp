@@ -32,6 +32,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <memory>
@@ -179,6 +181,7 @@ void Fenster1::ListBox1_Change() {
     const int kst = number(ListBox1->cell(row, 7));
     const int typ = number(ListBox1->cell(row, 6));
     EditField1->setText(pmidentselected);
+    StaticText22->setText(QString());
     LoadListboxDetails(itemselected);
     LoadListboxMessdaten(itemselected);
     LoadListboxTransfers(itemselected);
@@ -332,10 +335,18 @@ void Fenster1::attachCertificate(const QString& file) {
         AddKSFilenameToAll(EditField2->text(), ksfilenameandpath);
         BevelButton1->setEnabled(true);
     } else {
-        AddKSFilenameToItem(App.datid, EditField2->text(), ksfilenameandpath);
+        if (!AddKSFilenameToItem(App.datid, EditField2->text(), ksfilenameandpath)) {
+            // Nothing was recorded: the field does not pretend otherwise.
+            setBackground(EditField2, QColor(255, 255, 255));
+            KSFilename.clear();
+            ksfilenameandpath.clear();
+        }
         BevelButton1->setEnabled(false);
     }
     LoadListboxMain();
+    // The reload leaves no row selected, which empties the field of a
+    // one-row choice: it keeps showing the file just recorded.
+    if (!CheckBox2->isChecked()) EditField2->setText(KSFilename);
 }
 
 void Fenster1::EditField2_DropObject(const QStringList& files) {
@@ -344,7 +355,31 @@ void Fenster1::EditField2_DropObject(const QStringList& files) {
     attachCertificate(files.first());
 }
 
+void Fenster1::transferTip() {
+    QString tip = QString::fromUtf8("Überträgt die Prüfdaten");
+    // After a load the button waits for "Prüfen": its tip says so.
+    if (!PushButtonTransfer->isEnabled() && eingelesen && App.jobsRunning == 0)
+        tip += deEn("\nErst verfügbar, wenn „Prüfen“ die eingelesenen Daten geprüft hat.",
+                    "\nAvailable once “Prüfen” has checked the data read.");
+    if (PushButtonTransfer->toolTip() != tip) PushButtonTransfer->setToolTip(tip);
+}
+
 bool Fenster1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditField1 || watched == EditField4) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        if (event->type() == QEvent::FocusOut && focus->reason() == Qt::MenuBarFocusReason &&
+            field->hasSelectedText())
+            keptSelection_ = {field, field->selectionStart(), int(field->selectedText().size())};
+        else if (event->type() == QEvent::FocusIn && keptSelection_.field == field) {
+            if (focus->reason() == Qt::MenuBarFocusReason)
+                field->setSelection(keptSelection_.start, keptSelection_.length);
+            keptSelection_ = {};
+        }
+    }
+    if (watched == PushButtonTransfer &&
+        (event->type() == QEvent::ToolTip || event->type() == QEvent::EnabledChange))
+        transferTip();
     if (watched == EditField2) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* e = static_cast<QDragMoveEvent*>(event);
@@ -437,11 +472,44 @@ bool Fenster1::_menu_ablageExportnachTRVXML_Action() {
     return false;
 }
 
+QWidget* Fenster1::workFocus() const {
+    QWidget* f = focusWidget();
+    // Alt with a letter hands the focus to the menu bar while its menu is open.
+    if (f && (f == menu || menu->isAncestorOf(f) || qobject_cast<QMenu*>(f))) return lastWorkFocus_;
+    return f;
+}
+
+bool Fenster1::hasSelection(const QLineEdit* field) const {
+    return field->hasSelectedText() || (keptSelection_.field == field && keptSelection_.length > 0);
+}
+
+QLineEdit* Fenster1::focusedTextField() const {
+    QWidget* f = workFocus();
+    return f && isAncestorOf(f) ? qobject_cast<QLineEdit*>(f) : nullptr;
+}
+
 bool Fenster1::_EditClear_Action() {
+    // In a text field "Löschen" takes the selected text, as the field's own
+    // keys do; the staged gauge is never deleted from there.
+    if (QLineEdit* field = focusedTextField()) {
+        if (!field->isReadOnly() && hasSelection(field)) {
+            if (!field->hasSelectedText()) field->setSelection(keptSelection_.start, keptSelection_.length);
+            field->del();
+            keptSelection_ = {};
+        }
+        return false;
+    }
     // The selected row is the one removed and the one whose staged data go.
     const int row = ListBox1->listIndex();
     if (row < 0) return false;
     const int dataId = number(ListBox1->cell(row, 4));
+    const QString ident = ListBox1->cell(row, 0);
+    if (controls::askQuestion(QString(),
+                              deEn("Soll das Prüfmittel „%1“ aus den eingelesenen Daten gelöscht werden?",
+                                   "Delete the gauge “%1” from the data read?")
+                                  .arg(ident),
+                              {deEn("Löschen", "Delete"), deEn("Abbrechen", "Cancel")}, 1, 1) != 0)
+        return false;
     // The list shows what is staged: a refused delete keeps the row in both.
     if (DeletePM(dataId)) ListBox1->removeRow(row);
     return false;
@@ -547,6 +615,8 @@ void Fenster1::LittleArrows1_Down() {
 
 void Fenster1::ListBox2_Change() {
     if (!App.expertmode) return;
+    // The note speaks of the manufacturer row alone: another row takes it away.
+    StaticText22->setText(QString());
     const int row = ListBox2->listIndex();
     if (row < 0) {
         EditField4->setText(QString());
@@ -566,6 +636,7 @@ void Fenster1::ListBox2_Change() {
 
 void Fenster1::ListBox3_Change() {
     if (!App.expertmode) return;
+    StaticText22->setText(QString());
     const int row = ListBox3->listIndex();
     if (row < 0) {
         EditField4->setText(QString());

@@ -1,8 +1,10 @@
 #include "vendrix/masterdata/Lookups.h"
 
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 
@@ -49,6 +51,17 @@ template <class R, class F> R reported(const QString& nilText, R fallback, F&& b
     return fallback;
 }
 
+// A look-up by name that failed: what was looked for, and why it failed.
+QString lookupFailed(const char* whatDe, const char* whatEn, const QString& name) {
+    const trvdb::Connection* c = core().connectionFor(core().netdb);
+    const QString why =
+        c && c->isOpen()
+            ? deEn("die Datenbank hat die Abfrage abgelehnt", "the database refused the query")
+            : deEn("es besteht keine Verbindung zur Datenbank", "there is no connection to the database");
+    return deEn("%1 „%2“ konnte nicht nachgeschlagen werden: %3.", "%1 “%2” could not be looked up: %3.")
+        .arg(deEn(whatDe, whatEn), name, why);
+}
+
 QString debugNil(const char* operation) {
     return QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
         .arg(QLatin1String(operation));
@@ -57,21 +70,23 @@ QString debugNil(const char* operation) {
 } // namespace
 
 int ReadBenennung(const QString& name) {
-    return reported(QStringLiteral(":ReadBenennung"), 0, [&] {
+    return reported(lookupFailed("Der Prüfmitteltyp", "The gauge type", name), 0, [&] {
         return countThenRead(QStringLiteral("artikelart"), QStringLiteral("artikelart_id"),
                              QStringLiteral("benennung1 = ?"), {name}, "ReadBenennung");
     });
 }
 
 int ReadIntervall(const QString& name) {
-    return reported(QStringLiteral(":ReadIntervall"), 0, [&] {
-        return countThenRead(QStringLiteral("artikelart"), QStringLiteral("intervall"),
-                             QStringLiteral("benennung1 = ?"), {name}, "ReadIntervall");
-    });
+    return reported(
+        lookupFailed("Das Prüfintervall des Prüfmitteltyps", "The test interval of the gauge type", name), 0,
+        [&] {
+            return countThenRead(QStringLiteral("artikelart"), QStringLiteral("intervall"),
+                                 QStringLiteral("benennung1 = ?"), {name}, "ReadIntervall");
+        });
 }
 
 int ReadKatalogname(const QString& name) {
-    return reported(QStringLiteral(":ReadKatalogname"), 0, [&] {
+    return reported(lookupFailed("Der externe Prüfkatalog", "The external test catalogue", name), 0, [&] {
         return countThenRead(QStringLiteral("pruefkatalog"), QStringLiteral("pruefkatalog_id"),
                              QStringLiteral("intern = 0 and imptype_id = ? and benennung1 = ?"),
                              {App.importfiletype, name}, "ReadKatalogname");

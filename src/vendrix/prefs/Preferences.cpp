@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace vendrix {
 
 using controls::place;
@@ -134,9 +136,17 @@ void Preferences::CreateControls() {
         general, new controls::CheckBox(QString::fromUtf8("Generischen Prüfkatalog für alle PM benutzen")),
         39, 271, 333, 20);
     CheckBox1->setEnabled(false);
+    // The explanation wraps under its box as the others do; in a wide font it
+    // takes a second line, and the box below it moves down rather than cut it.
     StaticText13 = label(
         general, QString::fromUtf8("Legt Prüfmittel und ggf. auch den Prüfmitteltyp und Hersteller an."), 62,
-        245, 323, 14, 10);
+        245, 358, 26, 10);
+    StaticText13->setWordWrap(true);
+    if (const int needed = StaticText13->heightForWidth(StaticText13->width());
+        needed > StaticText13->height()) {
+        StaticText13->resize(StaticText13->width(), needed);
+        CheckBox1->move(CheckBox1->x(), std::max(CheckBox1->y(), StaticText13->y() + needed));
+    }
     PushButton1 = place(this, new controls::PushButton(QStringLiteral("Speichern")), 346, 314, 85, 20);
     PushButton2 = place(this, new controls::PushButton(QStringLiteral("Abbrechen")), 251, 314, 85, 20);
     PushButton1->setAutoDefault(false);

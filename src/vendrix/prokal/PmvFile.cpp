@@ -1,6 +1,8 @@
 #include "vendrix/prokal/PmvFile.h"
 
 #include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "db/Encoding.h"
 
@@ -359,9 +361,8 @@ bool PmvReader::forEachGauge(const QByteArray& bytes, const std::function<bool(c
 }
 
 bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message, qint64 maxBytes) {
-    const QString unreadable =
-        deEn("Die Transferdatei kann nicht gelesen werden: %1", "The transfer file cannot be read: %1")
-            .arg(path);
+    const QString unreadable = deEn("Die Transferdatei kann nicht gelesen werden: %1 (%2)",
+                                    "The transfer file cannot be read: %1 (%2)");
     const QString size = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(maxBytes / (1024 * 1024))
                                                        : QStringLiteral("%1 Bytes").arg(maxBytes);
     const QString tooLarge = deEn("Die Transferdatei %1 ist größer als %2 und wird nicht eingelesen.",
@@ -375,10 +376,10 @@ bool PmvReader::load(const QString& path, QByteArray* bytes, QString* message, q
     const QFileInfo info(path);
     if (info.isFile() && info.size() > maxBytes) return fail(tooLarge);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(unreadable);
+    if (!file.open(QIODevice::ReadOnly)) return fail(unreadable.arg(path, fileerrors::reason(file)));
     // One byte past the limit: a file that grew since it was measured is refused too.
     *bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) return fail(unreadable);
+    if (file.error() != QFileDevice::NoError) return fail(unreadable.arg(path, fileerrors::reason(file)));
     if (bytes->size() > maxBytes) return fail(tooLarge);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "controls/ListBox.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
+#include "controls/Toolbar1.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "db/NilObject.h"
@@ -215,6 +216,9 @@ void ClassPMVLoadXferdata::complete() {
     markTransferList(checked);
     // A report's counts stand only for a check that ran to its end.
     if (counted && complete) DialogStatus::showIt();
+    // The toolbar's certificate item follows the rows, as after a Decabase load.
+    if (Fenster1Face* w = fenster1(); w && w->TBOpenKS && w->ListBox1)
+        w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);
     if (!complete) sayLoadCheckUnfinished(!checked.completed ? checked.message : built.message);
 }
 

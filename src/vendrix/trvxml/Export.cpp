@@ -4,6 +4,7 @@
 #include "controls/EditField.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/FileErrors.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
@@ -196,11 +197,11 @@ void SaveAsTRVXML() {
     bool failed = false;
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
         failed = true;
-        why = file.errorString();
+        why = fileerrors::reason(file);
         file.cancelWriting();
     } else if (!file.commit()) {
         failed = true;
-        why = file.errorString();
+        why = fileerrors::reason(file);
     }
     if (failed) {
         const QString name = QDir::toNativeSeparators(target);

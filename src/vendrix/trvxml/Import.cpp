@@ -5,6 +5,7 @@
 #include "controls/ListBox.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/FileErrors.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
@@ -64,6 +65,12 @@ bool importFile(const QString& path) {
         *text = trvxml::correctuml(*text);
     if (!read.ok) {
         running.reset();
+        if (read.fileError != QFileDevice::NoError) {
+            const fileerrors::Cause cause = fileerrors::causeOf(read.fileError, read.fileErrorText);
+            fileerrors::reason(read.fileError, read.fileErrorText, path);
+            read.error.de += QStringLiteral(": ") + fileerrors::words(cause, 0);
+            read.error.en += QStringLiteral(": ") + fileerrors::words(cause, 1);
+        }
         refuseFile(path, read.error);
         return false;
     }

@@ -42,9 +42,15 @@ bool WindowOutput::PushButton1_Action() {
     const trvxml::ReadResult read = trvxml::readString(EditField1->text(), trvxml::Mode::Structure);
     if (!read.ok) {
         const bool de = core().sprachversion == 0;
-        controls::msgBox((de ? QStringLiteral("Keine gültige Tarvelo Transferdatei: ")
-                             : QStringLiteral("No valid Tarvelo transfer file: ")) +
-                         read.error.in(core().sprachversion));
+        // Text that is no XML at all has its own message; the place follows on a line of its own.
+        if (read.notXml)
+            controls::msgBox((de ? QString::fromUtf8("Kein gültiges XML Schema in der Transferdatei gefunden")
+                                 : QStringLiteral("No valid XML schema found in the transfer file")) +
+                             QStringLiteral("\n") + read.error.in(core().sprachversion));
+        else
+            controls::msgBox((de ? QStringLiteral("Keine gültige Tarvelo Transferdatei: ")
+                                 : QStringLiteral("No valid Tarvelo transfer file: ")) +
+                             read.error.in(core().sprachversion));
         return false;
     }
     const trvxml::Document& doc = read.doc;

@@ -38,6 +38,7 @@ struct Element {
 
 struct Failure {
     Text text;
+    bool notXml = false;
 };
 
 // The parse in work: the reader, and who gets a turn now and then.
@@ -211,8 +212,9 @@ Element parse(QXmlStreamReader& r, const std::function<void()>& giveWay) {
             haveRoot = true;
         }
     }
-    if (r.hasError()) throw Failure{notXml(r)};
-    if (!haveRoot) throw Failure{u8("die Datei enthält kein XML-Element", "the file holds no XML element")};
+    if (r.hasError()) throw Failure{notXml(r), true};
+    if (!haveRoot)
+        throw Failure{u8("die Datei enthält kein XML-Element", "the file holds no XML element"), true};
     return root;
 }
 
@@ -431,6 +433,7 @@ ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
+        out.notXml = f.notXml;
     }
     return out;
 }
@@ -443,6 +446,7 @@ ReadResult readString(const QString& text, Mode mode) {
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
+        out.notXml = f.notXml;
     }
     return out;
 }
@@ -461,8 +465,9 @@ ReadResult readFile(const QString& path, qint64 maxBytes, Mode mode, const std::
         return out;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        out.error = tr(QStringLiteral("die Datei kann nicht gelesen werden (%1)").arg(f.errorString()),
-                       QStringLiteral("the file cannot be read (%1)").arg(f.errorString()));
+        out.error = u8("die Datei kann nicht gelesen werden", "the file cannot be read");
+        out.fileError = f.error();
+        out.fileErrorText = f.errorString();
         return out;
     }
     // Read one byte past the limit: a file that grew since it was measured is refused too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,11 @@ struct ReadResult {
     bool ok = false;
     Document doc;
     Text error; // without the file's name
+    // The text is not a well-formed XML document (or holds no element).
+    bool notXml = false;
+    // A file that could not be read: the device's error, for the caller's words.
+    QFileDevice::FileError fileError = QFileDevice::NoError;
+    QString fileErrorText;
 };
 
 // The tree's depth: ROOT, BODY, GAGE, INSPDATA, PART, INSPECTION, leaf.
