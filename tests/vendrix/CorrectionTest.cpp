@@ -10,6 +10,7 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "measurement/ops/NumberText.h"
+#include "transactions/ops/StepRows.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/list/Correction.h"
@@ -177,9 +178,58 @@ TEST_P(VendrixCorrection, AKnownGaugeCorrectsTheRowWithItsOwnMasterData) {
     EXPECT_TRUE(vendrix::testCorrectTRVData(
         correction("PM-001", 6, 2, 5, 9, 1, {false, QString::fromUtf8("Schein Ä.pdf")})));
     EXPECT_EQ(staged(1), QString::fromUtf8("1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|Schein Ä.pdf"));
-    // Position 70 keeps its values, 71 is new with zeros, the other catalogue's row is gone;
+    // Position 70 keeps its values, 71 is new with zeros, the other catalogue's row stays;
     // position 79 has no step and is not written.
-    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0, / "
+                                             "9,99,1,1,1,1,1,1,8,"));
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// The rebuild is the catalogue's: what the gauge holds beyond it, and the
+// last results it holds within it, are the gauge's own.
+TEST_P(VendrixCorrection, TheRebuildKeepsTheLastResultsAndTheRowsOfOtherCatalogues) {
+    db->exec("update vorgabewerte set istwert = 505, mark = 'X', notes = ?, befund_id = 2, pmtypref = 'R1' "
+             "where artikel_id = 1 and pruefpos_id = 70",
+             {QString::fromUtf8("zuletzt O'Ä <&>")});
+    db->exec("update vorgabewerte set istwert = 2, mark = '-', notes = 'innen', befund_id = 3 where "
+             "artikel_id = 1 and pruefkatalog_id = 9");
+    // 75 left the catalogue; 79 is in it without its test position.
+    db->exec(
+        "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot, "
+        "ut, istwert) values (1, 3, 75, 8, 9, 9, 9, 9), (1, 3, 79, 8, 4, 4, -4, 4)");
+    const auto rowsOf = [&](int katalog) {
+        QStringList rows;
+        auto c = db->direct();
+        for (auto cur =
+                 c->query("select pruefpos_id, sollwert, ot, ut, istwert, mark, notes, befund_id, "
+                          "pmtypref, mu, ezone, evaluation, einheiten_id, hinweistext from vorgabewerte "
+                          "where artikel_id = ? and pruefkatalog_id = ? order by pruefpos_id",
+                          {1, katalog});
+             !cur.eof(); cur.moveNext()) {
+            QStringList cells;
+            for (int f = 1; f <= 14; ++f)
+                cells << cur.text(f);
+            rows << cells.join(',');
+        }
+        return rows;
+    };
+    const QStringList other = rowsOf(9);
+    EXPECT_TRUE(vendrix::testCorrectTRVData(correction("PM-001", 0, 0, 0, 9, 1)));
+    EXPECT_EQ(rowsOf(9), other);
+    EXPECT_EQ(rowsOf(3), (QStringList{QString::fromUtf8("70,500,10,-10,505,X,zuletzt O'Ä <&>,2,R1,3,2,1,8,"
+                                                        "O'Hara prüft"),
+                                      "71,0,0,0,,,,,,0,,2,0,", "79,4,4,-4,4,,,,,,,,8,ohne Schritt"}));
+    // Tarvelo's check of the gauge offers the kept nominal value and tolerances.
+    const std::vector<QStringList> steps = steprows::measured(1);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0][1], "Bohrung");
+    EXPECT_EQ(steps[0][10], "70");
+    EXPECT_EQ(steps[0][3].trimmed(), "+.00010") << "the upper tolerance of 10";
+    // A second correction changes nothing more.
+    const QStringList once = rowsOf(3);
+    EXPECT_TRUE(vendrix::testCorrectTRVData(correction("PM-001", 0, 0, 0, 9, 1)));
+    EXPECT_EQ(rowsOf(3), once);
+    EXPECT_EQ(rowsOf(9), other);
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 
@@ -217,7 +267,8 @@ TEST_P(VendrixCorrection, TheByNamesCorrectionStoresTheIntervalByTheRowsId) {
         vendrix::CorrectTRVData(byNames(1, "PM-001", "Dreherei", "Messschieber", "Decabase Kat", "12", 1))
             .stood);
     EXPECT_EQ(db->field("select pruefkatalog_id from artikel where artikel_id = 1"), "3");
-    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0, / "
+                                             "9,99,1,1,1,1,1,1,8,"));
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 
@@ -520,7 +571,8 @@ TEST_P(VendrixCorrectionWindow, KorrigierenCorrectsTheChosenRowAndReturnsToIdle)
     choose(w->popupMenuKST, QString::fromUtf8("Lager Süd"));
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_EQ(staged(1), "1|PM-001|5|1|1|2|Dreherei|3|Decabase Kat|3|alt.pdf");
-    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0,"));
+    EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0, / "
+                                             "9,99,1,1,1,1,1,1,8,"));
     // An empty ident field calls nothing.
     w->ListBox1->setListIndex(rowOf(1));
     w->EditField1->clear();

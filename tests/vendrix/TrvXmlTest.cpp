@@ -191,7 +191,7 @@ TEST(TrvXmlFormat, IndentedOneLineAndAnyLeafOrderReadAlike) {
     EXPECT_EQ(s.mark, "");
     EXPECT_EQ(s.lt, -1000);
     EXPECT_EQ(s.value, 150200);
-    EXPECT_EQ(a.doc.gauges[0].catalog, u("Au&szlig;enmessschraube"));
+    EXPECT_EQ(a.doc.gauges[0].catalog, u("Außenmessschraube"));
     EXPECT_EQ(a.doc.gauges[1].certificateId, "");
 }
 
@@ -337,7 +337,7 @@ TEST(TrvXmlFormat, TheWriterWritesNaAndEntityTextsByTheFormatsRules) {
     EXPECT_TRUE(text.contains("<ORDERNO>NA</ORDERNO>"));
     EXPECT_TRUE(text.contains("<DATE>NA</DATE>"));
     EXPECT_TRUE(text.contains("<INSPCATALOG>Au&amp;szlig;enmessschraube</INSPCATALOG>"));
-    EXPECT_TRUE(text.contains(u("<IDENTNO>PM-Ä</IDENTNO>")));
+    EXPECT_TRUE(text.contains("<IDENTNO>PM-&amp;Auml;</IDENTNO>"));
     EXPECT_TRUE(text.contains("<INSPSTEP>L&amp;auml;nge</INSPSTEP>"));
     EXPECT_TRUE(text.contains("<CERTIFICATEID>NA</CERTIFICATEID>"));
     EXPECT_TRUE(text.contains("<INSPECTOR>NA</INSPECTOR>"));
@@ -747,6 +747,82 @@ TEST_P(TrvXmlImport, ExportThenImportGivesTheSameStagedValues) {
     EXPECT_EQ(staged(), expectGauges);
 }
 
+// Every text leaf comes back from an export as it went in: umlauts, "&",
+// "<" and apostrophes, in a file written with letters or with entity texts.
+TEST_P(TrvXmlImport, EveryTextLeafSurvivesTheRoundTrip) {
+    const QString step = u("Prüf-Ä & <Länge> O'Neil"), cert = u("Schein Ü & 'ß' <1>.pdf");
+    db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (9, ?, 3)", {step});
+    QFile ks(QDir(dir).filePath(cert));
+    ASSERT_TRUE(ks.open(QIODevice::WriteOnly));
+    ks.close();
+    const QStringList head{u("Prüf-Ä 17 & <O'Neil>"), u("Kunde Öß & 'x' <y>"), u("5. März & <heute>")};
+    const std::vector<G> gauges{
+        {u("PM-Ä&<'ß>"),
+         "4",
+         u("Kat Ö & <Außen> 'Maß'"),
+         cert,
+         u("O'Müller & <Söhne>"),
+         "2",
+         {{step, u("Ü&<'"), "150000", "1000", "-1000", "150200", "1", u("gut & <überprüft> 'ja'")},
+          {u("Extern Schritt"), "X", "NA", "NA", "NA", "NA", "", "NA"}}}};
+    // The texts of the staged rows and the header fields.
+    const auto stagedNow = [&] {
+        return QStringList{face->header().mid(0, 3).join('|')} +
+               rows("select data_id, pmidentnr, auftrag, pruefkatalogtext, kalib_schein, ksfilepfad, "
+                    "pruefertext from vendrixdaten where stationkey = 'desk-a' order by data_id") +
+               rows("select data_id, pruefpos_id, mark, hinweistext from vendrixvorgang where stationkey = "
+                    "'desk-a' order by data_id, pruefpos_id");
+    };
+    // The same texts written with entity texts, as an older export wrote its header, read alike.
+    std::vector<G> entities = gauges;
+    for (G& g : entities) {
+        for (QString* t : {&g.ident, &g.catalog, &g.cert, &g.inspector})
+            *t = tx::SaveasTRVXMLHelper1(*t);
+        for (QStringList& st : g.steps)
+            for (QString& t : st)
+                t = tx::SaveasTRVXMLHelper1(t);
+    }
+    QStringList entityHead;
+    for (const QString& h : head)
+        entityHead << tx::SaveasTRVXMLHelper1(h);
+    EXPECT_TRUE(vendrix::OpenTRVXMLdrop(write("entities.xml", fileText(entityHead, entities))))
+        << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(controls::waitForAllJobs());
+    const QStringList fromEntities = stagedNow();
+    EXPECT_TRUE(vendrix::OpenTRVXMLdrop(write("letters.xml", fileText(head, gauges))))
+        << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(controls::waitForAllJobs());
+    const QStringList first = stagedNow();
+    EXPECT_EQ(first, fromEntities);
+    const QString ksPath = QFileInfo(QDir(dir).filePath(cert)).absoluteFilePath();
+    EXPECT_EQ(first, (QStringList{head.join('|'),
+                                  u("1|PM-Ä&<'ß>|Prüf-Ä 17 & <O'Neil>|Kat Ö & <Außen> 'Maß'|") + cert + "|" +
+                                      ksPath + u("|O'Müller & <Söhne>"),
+                                  "1|7|X|NA", u("1|9|Ü&<'|gut & <überprüft> 'ja'")}));
+
+    // Export and read the export: every leaf the writer fills comes back; the
+    // format writes the remarks as "NA".
+    db->exec("update vendrixdaten set pruefkatalog_id = 3 where stationkey = 'desk-a'");
+    const QString target = QDir(dir).filePath("rund.xml");
+    responder.queueAnswer(target);
+    vendrix::SaveAsTRVXML();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    EXPECT_TRUE(text.contains("<IDENTNO>PM-&amp;Auml;&amp;&lt;'&amp;szlig;")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<ORDERNO>Pr&amp;uuml;f-&amp;Auml; 17 &amp; &lt;O'Neil"));
+    EXPECT_TRUE(text.contains("<INSPSTEP>Pr&amp;uuml;f-&amp;Auml; &amp; &lt;L&amp;auml;nge"));
+    for (controls::EditField* e : {face->EditAuftragNr, face->EditKundeNr, face->EditDatum})
+        e->clear();
+    EXPECT_TRUE(vendrix::OpenTRVXMLdrop(target)) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_TRUE(controls::waitForAllJobs());
+    QStringList expect = first;
+    expect.last().replace(u("|gut & <überprüft> 'ja'"), "|NA");
+    EXPECT_EQ(stagedNow(), expect);
+    EXPECT_EQ(face->header().mid(0, 3), head);
+}
+
 TEST_P(TrvXmlImport, ExportReadinessAndTheExportLeavesStagedResultsAlone) {
     EXPECT_FALSE(vendrix::trvxmlExportReady());
     importFixture();
@@ -892,7 +968,7 @@ TEST_P(TrvXmlImport, KonvertierenReadsTheExportAndRefusesItsOwnListing) {
     ASSERT_EQ(w->ListBox1->listCount(), 2);
     EXPECT_EQ(w->ListBox1->cell(0, 0), "PM-001");
     EXPECT_EQ(w->ListBox1->cell(0, 1), "1");
-    EXPECT_EQ(w->ListBox1->cell(0, 2), "Au&szlig;enmessschraube");
+    EXPECT_EQ(w->ListBox1->cell(0, 2), u("Außenmessschraube"));
     EXPECT_EQ(w->ListBox1->cell(1, 0), "NEU-1");
     const QString listing = w->EditField1->text();
     EXPECT_TRUE(listing.startsWith("VERSION 1000\nORDERNO A-77\nCUSTOMERNO K-5\n"));
@@ -937,7 +1013,7 @@ TEST_P(TrvXmlImport, TheStructureCheckShowsHeaderAndGauges) {
         {"export text",
          fileText({"A-1", "K-1", "D-1"}, fixtureGauges()),
          {"A-1", "K-1", "D-1", "clerk"},
-         {"PM-001", "4", "Au&szlig;enmessschraube"},
+         {"PM-001", "4", u("Außenmessschraube")},
          5,
          ""},
         {"header by name", otherOrder, {"A-1", "K-1", "D-1", "clerk"}, {"NEU-1", "2", "Kat B"}, 1, ""},

@@ -13,6 +13,7 @@
 #include "vendrix/app/Application.h"
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 namespace vendrix {
@@ -54,12 +55,6 @@ trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char*
         throw trvdb::NilObjectException(sql);
     }
     return c;
-}
-
-// A stored whole number, or NULL, as it goes back into a row.
-QVariant storedInteger(const trvdb::Cursor& c, int field) {
-    if (c.isNull(field)) return QVariant();
-    return static_cast<qlonglong>(std::llround(trvdb::textToNumber(c.text(field))));
 }
 
 const char* const GenericCondition =
@@ -128,10 +123,12 @@ void UpdateGenericKatalog() {
 // ---- default values ----------------------------------------------------------
 
 bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r) {
+    // Every position of the catalogue, with or without its test position: a
+    // position whose step is missing writes nothing, but the gauge keeps its row.
     trvdb::Cursor positions = core().SQLSELEKT(
-        QStringLiteral("select k.pruefpos_id, k.hinweistext, k.external_unit, k.mu, p.evaluation "
-                       "from pruefkatalogpos_extern k, pruefpos_extern p "
-                       "where k.pruefpos_id = p.pruefpos_id and k.pruefkatalog_id = ? and k.imptype_id = ?"),
+        QStringLiteral("select k.pruefpos_id, k.hinweistext, k.external_unit, k.mu, p.evaluation, "
+                       "p.pruefpos_id from pruefkatalogpos_extern k left join pruefpos_extern p "
+                       "on p.pruefpos_id = k.pruefpos_id where k.pruefkatalog_id = ? and k.imptype_id = ?"),
         core().netdb, {r.catalogueId, r.importType});
     if (positions.isNil()) {
         controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(r.label)));
@@ -139,40 +136,46 @@ bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r)
     }
     // Nothing to write: the gauge keeps what it has.
     if (positions.eof()) return true;
-    struct Kept {
-        QVariant sollwert, ot, ut, mu, ezone;
-    };
-    QHash<int, Kept> kept;
-    trvdb::Cursor old = core().SQLSELEKT(
-        QStringLiteral(
-            "select pruefpos_id, sollwert, ot, ut, mu, ezone from vorgabewerte where artikel_id = ?"),
-        core().netdb, {r.gaugeId});
-    if (old.isNil()) {
+    trvdb::Cursor held = core().SQLSELEKT(
+        QStringLiteral("select pruefpos_id from vorgabewerte where artikel_id = ? and pruefkatalog_id = ?"),
+        core().netdb, {r.gaugeId, r.catalogueId});
+    if (held.isNil()) {
         controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(r.label)));
         return false;
     }
-    for (; !old.eof(); old.moveNext()) {
-        const int id = old.integer(1);
-        if (!kept.contains(id))
-            kept.insert(id, {storedInteger(old, 2), storedInteger(old, 3), storedInteger(old, 4),
-                             storedInteger(old, 5), storedInteger(old, 6)});
-    }
-    group.add(QStringLiteral("delete from vorgabewerte where artikel_id = ?"), {r.gaugeId});
+    QSet<int> heldPositions;
+    for (; !held.eof(); held.moveNext())
+        heldPositions.insert(held.integer(1));
+    held.close();
+    // Only this catalogue's rows are the rebuild's: a row the gauge holds keeps
+    // its values and last results (only the hint follows the catalogue), a
+    // missing position gets a row, and a position the catalogue dropped goes.
+    QSet<int> inCatalogue;
     for (; !positions.eof(); positions.moveNext()) {
         const int position = positions.integer(1);
+        if (inCatalogue.contains(position)) continue;
+        inCatalogue.insert(position);
         const QVariant hint = positions.text(2);
+        if (heldPositions.contains(position)) {
+            group.add(QStringLiteral("update vorgabewerte set hinweistext = ? where artikel_id = ? and "
+                                     "pruefkatalog_id = ? and pruefpos_id = ?"),
+                      {hint, r.gaugeId, r.catalogueId, position});
+            continue;
+        }
+        if (positions.isNull(6)) continue;
         const int unit = trvdb::textToInt(positions.text(3));
         const int evaluation = trvdb::textToInt(positions.text(5));
-        Kept values{0, 0, 0, r.muFromPosition ? QVariant(trvdb::textToInt(positions.text(4))) : QVariant(0),
-                    QVariant()};
-        if (auto it = kept.constFind(position); it != kept.constEnd()) values = *it;
+        const int mu = r.muFromPosition ? trvdb::textToInt(positions.text(4)) : 0;
         group.add(QStringLiteral(
                       "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, "
-                      "ut, hinweistext, evaluation, einheiten_id, mu, ezone) "
-                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {r.gaugeId, r.catalogueId, position, values.sollwert, values.ot, values.ut, hint,
-                   evaluation, unit, values.mu, values.ezone});
+                      "ut, hinweistext, evaluation, einheiten_id, mu) values (?, ?, ?, 0, 0, 0, ?, ?, ?, ?)"),
+                  {r.gaugeId, r.catalogueId, position, hint, evaluation, unit, mu});
     }
+    for (const int position : std::as_const(heldPositions))
+        if (!inCatalogue.contains(position))
+            group.add(QStringLiteral("delete from vorgabewerte where artikel_id = ? and pruefkatalog_id = ? "
+                                     "and pruefpos_id = ?"),
+                      {r.gaugeId, r.catalogueId, position});
     if (r.setGaugeCatalogue)
         group.add(QStringLiteral("update artikel set pruefkatalog_id = ? where artikel_id = ?"),
                   {r.catalogueId, r.gaugeId});

@@ -34,11 +34,13 @@ struct DefaultValueRebuild {
     // The "Error <label>: Nil cursor" label of a failed positions query.
     const char* label = "CorrectTRVdata6";
 };
-// Adds the rebuild's statements to `group`: the gauge's old rows go and one
-// row per position is written; a position the gauge had keeps its nominal
-// value, tolerances, uncertainty and decision zone. A catalogue without
-// positions of the format adds nothing (the old rows stay). False, after
-// the nil-cursor message, when the positions could not be read.
+// Adds the rebuild's statements to `group`. Only the gauge's rows of this
+// catalogue are touched: a row it holds for a position keeps every value
+// (the hint follows the catalogue), a position it lacks gets a row with
+// nominal value and tolerances 0, and a row of a position the catalogue no
+// longer has goes. Rows of other catalogues stay. A catalogue without
+// positions of the format adds nothing. False, after the nil-cursor
+// message, when the rows could not be read.
 bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& rebuild);
 
 // The certificate field of the window as a correction finds it: the name it

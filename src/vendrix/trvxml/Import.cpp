@@ -60,9 +60,6 @@ bool importFile(const QString& path) {
     TrvGiveWay giveWay;
     trvxml::ReadResult read =
         trvxml::readFile(path, App.trvxmlMaxBytes, trvxml::Mode::Import, [&giveWay] { giveWay(); });
-    // The writer turns the umlauts of every header text into entity texts: they come back as letters.
-    for (QString* text : {&read.doc.header.orderNo, &read.doc.header.customerNo, &read.doc.header.date})
-        *text = trvxml::correctuml(*text);
     if (!read.ok) {
         running.reset();
         if (read.fileError != QFileDevice::NoError) {
@@ -147,9 +144,7 @@ bool OpenTRVXMLdrop(const QString& file) {
 namespace vendrix {
 
 bool ConvertToTRVXMLData(const QString& text) {
-    trvxml::ReadResult read = trvxml::readString(text, trvxml::Mode::Structure);
-    for (QString* t : {&read.doc.header.orderNo, &read.doc.header.customerNo, &read.doc.header.date})
-        *t = trvxml::correctuml(*t);
+    const trvxml::ReadResult read = trvxml::readString(text, trvxml::Mode::Structure);
     if (!read.ok) {
         controls::msgBox(deEn("Keine gültige Tarvelo Transferdatei: ", "No valid Tarvelo transfer file: ") +
                          tx(read.error));

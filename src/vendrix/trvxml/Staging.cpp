@@ -75,7 +75,7 @@ int TRVXMLgetpruefposid(const QString& name) {
     if (!core().connectionFor(kind)) return 0;
     const trvdb::Cursor cur = core().SQLSELEKT(
         QStringLiteral("select pruefpos_id from pruefpos_extern where benennung1 = ? order by pruefpos_id"),
-        kind, {trvxml::correctuml(name)});
+        kind, {name});
     if (cur.isNil()) {
         controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper1_1: Nil cursor"));
         return 0;
@@ -285,14 +285,14 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         ++dataId;
         const StagedGauge m = matchedAll ? matched(matches, typeIntervals, kind, g.identNo, g.gageType)
                                          : StagedGauge{0, 1, g.gageType, 1, 5, QStringLiteral("PMA"), false};
-        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, correctuml(g.catalog), m.kst,
-                    m.type, m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
-                    correctuml(g.inspector), g.result, key},
+        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, g.catalog, m.kst, m.type,
+                    m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
+                    g.inspector, g.result, key},
                    statements);
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
                 steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt,
-                           s.mark, g.result, correctuml(s.remark), key},
+                           s.mark, g.result, s.remark, key},
                           statements);
     }
     gauges.flush(statements);

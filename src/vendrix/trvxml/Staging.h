@@ -26,7 +26,7 @@ class TrvGiveWay {
 bool OpenTRVXMLHelper(TrvGiveWay* giveWay = nullptr);
 // Umlaut entity texts ("&auml;") turned into letters.
 QString correctuml(const QString& text);
-// The external test position of that name (entities turned into letters), or 0.
+// The external test position of that name (as the reader gives it), or 0.
 int TRVXMLgetpruefposid(const QString& name);
 
 struct TrvStaging {

@@ -307,12 +307,12 @@ Step readStep(const Element& e, Place at, Mode mode) {
     Step s;
     s.leaves = leavesOf(e, at);
     if (mode == Mode::Import) {
-        s.inspstep = required(s.leaves, "INSPSTEP", at);
+        s.inspstep = correctuml(required(s.leaves, "INSPSTEP", at));
     } else if (const QString* t = leaf(s.leaves, "INSPSTEP")) {
-        s.inspstep = *t;
+        s.inspstep = correctuml(*t);
     }
-    if (const QString* t = leaf(s.leaves, "MARK")) s.mark = isNA(*t) ? QString() : *t;
-    if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = *t;
+    if (const QString* t = leaf(s.leaves, "MARK")) s.mark = isNA(*t) ? QString() : correctuml(*t);
+    if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = correctuml(*t);
     s.target = numberLeaf(s.leaves, "TARGET", at, mode);
     s.ht = numberLeaf(s.leaves, "HT", at, mode);
     s.lt = numberLeaf(s.leaves, "LT", at, mode);
@@ -334,20 +334,21 @@ Gauge readGauge(const Element& g, int position, Mode mode) {
     if (!data) at.fail(QStringLiteral("„GAGEDATA“ fehlt"), QStringLiteral("\"GAGEDATA\" is missing"));
     Gauge out;
     out.leaves = leavesOf(*data, at);
-    if (const QString* t = leaf(out.leaves, "IDENTNO")) at.ident = *t;
+    if (const QString* t = leaf(out.leaves, "IDENTNO")) at.ident = correctuml(*t);
     if (mode == Mode::Import) {
-        out.identNo = required(out.leaves, "IDENTNO", at);
-        out.gageTypeText = required(out.leaves, "GAGETYPE", at);
+        out.identNo = correctuml(required(out.leaves, "IDENTNO", at));
+        out.gageTypeText = correctuml(required(out.leaves, "GAGETYPE", at));
         if (!wholeNumber(out.gageTypeText, &out.gageType))
             at.fail(QStringLiteral("„GAGETYPE“ ist keine ganze Zahl: „%1“").arg(out.gageTypeText),
                     QStringLiteral("\"GAGETYPE\" is not a whole number: \"%1\"").arg(out.gageTypeText));
     } else {
         out.identNo = at.ident;
-        if (const QString* t = leaf(out.leaves, "GAGETYPE")) out.gageTypeText = *t;
+        if (const QString* t = leaf(out.leaves, "GAGETYPE")) out.gageTypeText = correctuml(*t);
     }
-    if (const QString* t = leaf(out.leaves, "INSPCATALOG")) out.catalog = *t;
-    if (const QString* t = leaf(out.leaves, "CERTIFICATEID")) out.certificateId = isNA(*t) ? QString() : *t;
-    if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = *t;
+    if (const QString* t = leaf(out.leaves, "INSPCATALOG")) out.catalog = correctuml(*t);
+    if (const QString* t = leaf(out.leaves, "CERTIFICATEID"))
+        out.certificateId = isNA(*t) ? QString() : correctuml(*t);
+    if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = correctuml(*t);
     out.result = numberLeaf(out.leaves, "RESULT", at, mode);
 
     const Element* insp = child(g, "INSPDATA");
@@ -388,10 +389,11 @@ Document interpret(const Element& root, Mode mode) {
             QStringLiteral("\"%1\" is missing").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")));
     Document doc;
     doc.headerLeaves = leavesOf(*head, top);
-    doc.header.version = leaf(doc.headerLeaves, "VERSION") ? *leaf(doc.headerLeaves, "VERSION") : QString();
-    doc.header.orderNo = required(doc.headerLeaves, "ORDERNO", top);
-    doc.header.customerNo = required(doc.headerLeaves, "CUSTOMERNO", top);
-    doc.header.date = required(doc.headerLeaves, "DATE", top);
+    doc.header.version =
+        leaf(doc.headerLeaves, "VERSION") ? correctuml(*leaf(doc.headerLeaves, "VERSION")) : QString();
+    doc.header.orderNo = correctuml(required(doc.headerLeaves, "ORDERNO", top));
+    doc.header.customerNo = correctuml(required(doc.headerLeaves, "CUSTOMERNO", top));
+    doc.header.date = correctuml(required(doc.headerLeaves, "DATE", top));
     if (body->textContent) top.fail(QStringLiteral("Text in „BODY“"), QStringLiteral("text inside \"BODY\""));
     if (mode == Mode::Import && body->children.empty())
         top.fail(QStringLiteral("„BODY“ enthält kein Prüfmittel"), QStringLiteral("\"BODY\" holds no gauge"));
@@ -508,27 +510,28 @@ QString write(const Header& header, const std::vector<OutGauge>& gauges) {
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
-    auto na = [](const QString& s) { return s.isEmpty() ? QStringLiteral("NA") : s; };
-    auto named = [&](const QString& s) { return na(SaveasTRVXMLHelper1(s)); };
+    // One rule for every text leaf: German letters as entity texts, "NA" for none.
+    auto leafText = [](const QString& s) {
+        return s.isEmpty() ? QStringLiteral("NA") : SaveasTRVXMLHelper1(s);
+    };
     w.writeStartElement(QStringLiteral("ROOT"));
     w.writeStartElement(QStringLiteral("HEAD"));
     w.writeTextElement(QStringLiteral("VERSION"), QStringLiteral("1000"));
-    w.writeTextElement(QStringLiteral("ORDERNO"), named(header.orderNo));
-    w.writeTextElement(QStringLiteral("CUSTOMERNO"), named(header.customerNo));
-    w.writeTextElement(QStringLiteral("DATE"), named(header.date));
+    w.writeTextElement(QStringLiteral("ORDERNO"), leafText(header.orderNo));
+    w.writeTextElement(QStringLiteral("CUSTOMERNO"), leafText(header.customerNo));
+    w.writeTextElement(QStringLiteral("DATE"), leafText(header.date));
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("BODY"));
     for (const OutGauge& g : gauges) {
         w.writeStartElement(QStringLiteral("GAGE"));
         w.writeStartElement(QStringLiteral("GAGEDATA"));
         w.writeTextElement(QStringLiteral("GAGEID"), g.gageId);
-        // The import takes the ident as it stands: with entity texts it would name another gauge.
-        w.writeTextElement(QStringLiteral("IDENTNO"), na(g.identNo));
-        w.writeTextElement(QStringLiteral("GAGETYPE"), named(g.gageType));
-        w.writeTextElement(QStringLiteral("INSPCATALOG"), named(g.catalog));
-        w.writeTextElement(QStringLiteral("CERTIFICATEID"), na(g.certificateId));
-        w.writeTextElement(QStringLiteral("INSPECTOR"), named(g.inspector));
-        w.writeTextElement(QStringLiteral("RESULT"), named(g.result));
+        w.writeTextElement(QStringLiteral("IDENTNO"), leafText(g.identNo));
+        w.writeTextElement(QStringLiteral("GAGETYPE"), leafText(g.gageType));
+        w.writeTextElement(QStringLiteral("INSPCATALOG"), leafText(g.catalog));
+        w.writeTextElement(QStringLiteral("CERTIFICATEID"), leafText(g.certificateId));
+        w.writeTextElement(QStringLiteral("INSPECTOR"), leafText(g.inspector));
+        w.writeTextElement(QStringLiteral("RESULT"), leafText(g.result));
         w.writeTextElement(QStringLiteral("REMARKS"), QStringLiteral("NA"));
         w.writeEndElement();
         w.writeStartElement(QStringLiteral("INSPDATA"));
@@ -536,12 +539,12 @@ QString write(const Header& header, const std::vector<OutGauge>& gauges) {
         w.writeTextElement(QStringLiteral("PARTNO"), QStringLiteral("1"));
         for (const OutStep& s : g.steps) {
             w.writeStartElement(QStringLiteral("INSPECTION"));
-            w.writeTextElement(QStringLiteral("INSPSTEP"), named(s.inspstep));
-            w.writeTextElement(QStringLiteral("MARK"), na(s.mark));
-            w.writeTextElement(QStringLiteral("TARGET"), na(s.target));
-            w.writeTextElement(QStringLiteral("HT"), na(s.ht));
-            w.writeTextElement(QStringLiteral("LT"), na(s.lt));
-            w.writeTextElement(QStringLiteral("VALUE"), na(s.value));
+            w.writeTextElement(QStringLiteral("INSPSTEP"), leafText(s.inspstep));
+            w.writeTextElement(QStringLiteral("MARK"), leafText(s.mark));
+            w.writeTextElement(QStringLiteral("TARGET"), leafText(s.target));
+            w.writeTextElement(QStringLiteral("HT"), leafText(s.ht));
+            w.writeTextElement(QStringLiteral("LT"), leafText(s.lt));
+            w.writeTextElement(QStringLiteral("VALUE"), leafText(s.value));
             w.writeTextElement(QStringLiteral("UNIT"), s.unit);
             w.writeTextElement(QStringLiteral("REMARK"), QStringLiteral("NA"));
             w.writeEndElement();

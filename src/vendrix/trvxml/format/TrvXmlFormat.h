@@ -29,16 +29,18 @@ struct Header {
     QString version, orderNo, customerNo, date;
 };
 
-// One leaf as it stands in the file (name and unescaped text).
+// One leaf as it stands in the file (name and unescaped text). The fields of
+// the header, gauges and steps hold their leaves' texts with the entity texts
+// turned into letters, the one rule of every text leaf.
 struct Leaf {
     QString name, text;
 };
 
 struct Step {
-    QString inspstep; // as read; the umlaut entities stay
-    QString mark;     // "NA"/"na" read as ""
+    QString inspstep;
+    QString mark; // "NA"/"na" read as ""
     int target = 0, ht = 0, lt = 0, value = 0, unit = 0;
-    QString remark; // as read
+    QString remark;
     std::vector<Leaf> leaves;
 };
 
@@ -51,9 +53,9 @@ struct Gauge {
     QString identNo;
     int gageType = 0;
     QString gageTypeText;
-    QString catalog;       // as read
+    QString catalog;
     QString certificateId; // "NA"/"na" read as ""
-    QString inspector;     // as read
+    QString inspector;
     int result = 0;
     std::vector<Leaf> leaves;
     std::vector<Part> parts;
