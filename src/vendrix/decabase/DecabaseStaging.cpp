@@ -7,6 +7,7 @@
 #include "db/NilObject.h"
 #include "vendrix/masterdata/Lookups.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ namespace {
 
 bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector<DecabaseBlock>& blocks,
                      const std::vector<DecabaseRow>& rows, trvdb::DbError* error,
-                     const std::function<void()>& giveWay) {
+                     const std::function<void()>& giveWay, const std::function<void(int)>& blockWritten) {
     trvdb::TransactionGuard group(*c);
     auto run = [&](const QString& sql, const trvdb::Params& params) {
         // A text the database would change refuses the whole load.
@@ -159,6 +160,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector
 
     const QString valueInsert = QStringLiteral(
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ");
+    int written = 0;
     const QString stamm = QLatin1String(SectionStammdaten);
     const QString mess = QLatin1String(SectionMessdaten);
     for (const DecabaseBlock& b : blocks) {
@@ -166,6 +168,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector
             params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
             if (++pending == RowsPerInsert && !flush(valueInsert, 6)) return false;
         }
+        blockWritten(++written);
         if (giveWay) giveWay();
     }
     if (!flush(valueInsert, 6)) return false;
@@ -180,7 +183,8 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const std::vector
 } // namespace
 
 bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
-                       trvdb::DbError* error, const std::function<void()>& giveWay) {
+                       trvdb::DbError* error, const std::function<void()>& giveWay,
+                       const std::function<void(int done, int total)>& progress) {
     const int kind = core().netdb;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
@@ -188,16 +192,28 @@ bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vect
     const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
                                                     : kind == 2 ? core().db2
                                                                 : core().db;
+    const int total = static_cast<int>(blocks.size());
     if (kept.get() != c || !c->servesAnyThread())
-        return writeStagedRows(c, key, blocks, rows, error, giveWay);
+        return writeStagedRows(c, key, blocks, rows, error, giveWay, [&](int done) {
+            if (progress) progress(done, total);
+        });
     // A statement or the commit may wait long for a busy server or disk: the
     // group goes in beside the event loop, the connection held by it
     // throughout, so the window keeps turning and no other statement lands
-    // inside the group.
+    // inside the group. How far it got comes back here through queued calls.
     bool stood = false;
     trvdb::DbError refused;
-    controls::runBeside(
-        [&] { kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}); }); });
+    QObject receiver;
+    const auto written = [&](int done) {
+        if (!progress) return;
+        QMetaObject::invokeMethod(
+            &receiver, [&progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
+    };
+    controls::runBeside([&] {
+        kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}, written); });
+    });
+    // Each step is shown, also those the work outran.
+    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
     if (!stood && error) *error = refused;
     return stood;
 }

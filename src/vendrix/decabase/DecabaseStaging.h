@@ -42,8 +42,10 @@ int translateVerdict(const QString& text);
 // was refused (rolled back, the old rows stay). A missing connection throws
 // the missing-object failure. Where the connection serves any thread the
 // group is written beside the event loop, holding the connection; otherwise
-// giveWay runs between statements.
+// giveWay runs between statements. progress(blocks written, blocks) runs on
+// this thread as the values go in.
 bool stageDecabaseRows(const std::vector<DecabaseBlock>& blocks, const std::vector<DecabaseRow>& rows,
-                       trvdb::DbError* error, const std::function<void()>& giveWay = {});
+                       trvdb::DbError* error, const std::function<void()>& giveWay = {},
+                       const std::function<void(int done, int total)>& progress = {});
 
 } // namespace vendrix

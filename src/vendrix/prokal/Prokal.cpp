@@ -214,7 +214,8 @@ void ClassPMVLoadXferdata::complete() {
     LoadListboxMain();
     markTransferList(checked);
     // A report's counts stand only for a check that ran to its end.
-    if (counted && complete) DialogStatus::showIt();
+    const auto notReady = markNotReady();
+    if (counted && complete) DialogStatus::showIt(notReady);
     if (!complete) sayLoadCheckUnfinished(!checked.completed ? checked.message : built.message);
 }
 
