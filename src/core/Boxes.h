@@ -25,3 +25,7 @@ namespace trvdb {
 struct DbError;
 }
 void showDatabaseError(const trvdb::DbError& error);
+// What a user is told of a statement the current back-end refused, in our
+// words only (the back-end's own goes to the log): the cause where it is a
+// known one, else the back-end's error number.
+QString refusalCause(const trvdb::DbError& error);

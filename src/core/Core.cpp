@@ -67,7 +67,72 @@ void showTextRefusal(const QString& text) {
     controls::MeldungStop::get(deEn("Eingabefehler", "Input Error"), text)->showModal();
 }
 
+// The causes a user can name: a number the column cannot hold, a text too
+// long for it, a rule of the database (a trigger or a check), a missing or
+// unknown reference, a right the database user lacks.
+QString knownCause(const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (c.kind() == trvdb::BackendKind::SqliteFile) {
+        // SQLite names its constraint only in words; a trigger's RAISE speaks its own.
+        if ((err.code & 0xff) != 19) return QString();
+        if (err.message.contains(QLatin1String("NOT NULL")))
+            return deEn("Ein Pflichtwert fehlt.", "A required value is missing.");
+        if (err.message.contains(QLatin1String("FOREIGN KEY")))
+            return deEn("Ein Verweis auf einen anderen Datensatz stimmt nicht.",
+                        "A reference to another record does not hold.");
+        return deEn("Eine Regel der Datenbank (Trigger oder Prüfbedingung) hat die Änderung abgelehnt.",
+                    "A rule of the database (a trigger or a check) refused the change.");
+    }
+    switch (err.code) {
+    case 1264: // out of range value
+    case 1690:
+        return deEn("Ein Zahlenwert ist zu groß oder zu klein für seine Spalte in der Datenbank.",
+                    "A number is too large or too small for its column in the database.");
+    case 1406: // data too long
+        return deEn("Ein Text ist zu lang für seine Spalte in der Datenbank.",
+                    "A text is too long for its column in the database.");
+    case 1265: // data truncated
+    case 1292:
+    case 1366:
+        return deEn("Ein Wert hat nicht die Form, die seine Spalte in der Datenbank verlangt.",
+                    "A value does not have the form its column in the database requires.");
+    case 1643: // a trigger's or a procedure's SIGNAL
+    case 1644:
+    case 3819: // check constraint
+    case 4025:
+        return deEn("Eine Regel der Datenbank (Trigger oder Prüfbedingung) hat die Änderung abgelehnt.",
+                    "A rule of the database (a trigger or a check) refused the change.");
+    case 1048: // column cannot be null
+    case 1364:
+        return deEn("Ein Pflichtwert fehlt.", "A required value is missing.");
+    case 1451: // foreign keys
+    case 1452:
+        return deEn("Ein Verweis auf einen anderen Datensatz stimmt nicht.",
+                    "A reference to another record does not hold.");
+    case 1142: // rights
+    case 1143:
+    case 1227:
+        return deEn("Der Datenbankbenutzer darf diese Änderung nicht vornehmen.",
+                    "The database user may not make this change.");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
+
+QString refusalCause(const trvdb::DbError& error) {
+    const int kind = core().netdb;
+    if (textfit::isRefusal(error)) return error.message;
+    if (const trvdb::Connection* c = core().connectionFor(kind)) {
+        if (diskFull(*c, error)) return diskFullText(*c);
+        if (refusedForCharset(*c, error)) return charsetRefusalText();
+        if (newids::isClash(kind, error)) return newids::clashText();
+        if (const QString known = knownCause(*c, error); !known.isEmpty()) return known;
+    }
+    return deEn("Die Datenbank hat die Änderung abgelehnt (Fehler %1); ihre Meldung steht im Protokoll.",
+                "The database refused the change (error %1); its message is in the log.")
+        .arg(error.code);
+}
 
 void showDatabaseError(const trvdb::DbError& error) {
     const trvdb::Connection* c = core().connectionFor(core().netdb);

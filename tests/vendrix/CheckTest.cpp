@@ -425,6 +425,56 @@ TEST_F(CheckWindow, StatusPruefenFromTheMenuCountsAndReports) {
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
 }
 
+// Rows whose staged results wait for a correction are red in the list and
+// named, each with its steps, in the report; no box comes on top of it.
+TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
+    db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (7, 'Maß', 1),"
+             " (8, 'Sicht', 1)");
+    db->exec(
+        "insert into vendrixvorgang (data_id, pruefkatalog_id, pruefpos_id, hinweistext, stationkey) values"
+        " (2, 3, 7, 'Kein Zahlenwert für I', 'desk-a'), (2, 3, 8, 'Unbekannter Toleranzcode', 'desk-a'),"
+        " (5, 3, 7, '', 'desk-a'), (6, 3, 7, 'anderer Platz', 'desk-b')");
+    db->exec("insert into vendrixvorgang (data_id, pruefkatalog_id, pruefpos_id, mark, stationkey) values"
+             " (1, 3, 8, 'X', 'desk-a')");
+    w->Event_EnableMenuItems();
+    w->menu->ExtrasPruefen->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    EXPECT_TRUE(report->ListBox1->isVisibleTo(report));
+    EXPECT_EQ(
+        report->StaticText7->text(),
+        QString::fromUtf8("2 Prüfmittel mit fehlenden oder ungültigen Messwerten (rot in der Liste) werden "
+                          "erst nach einer Korrektur übertragen:"));
+    QStringList named;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        named << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    EXPECT_EQ(named,
+              (QStringList{QString::fromUtf8("G-NOCAT: Wert fehlt im Prüfschritt „Maß“ (Kein Zahlenwert "
+                                             "für I); Wert fehlt im Prüfschritt „Sicht“ (Unbekannter "
+                                             "Toleranzcode)"),
+                           QString::fromUtf8("NEU-1: Wert fehlt im Prüfschritt „Maß“")}));
+    QStringList red;
+    for (int r = 0; r < w->ListBox1->listCount(); ++r)
+        if (w->ListBox1->cellTag(r, 0).isValid()) red << w->ListBox1->cell(r, 4);
+    EXPECT_EQ(red, (QStringList{"2", "5"}));
+    ctltest::saveShot(report->grab(), QStringLiteral("check-not-ready.png"));
+    w->TabPanel1->setValue(0);
+    flush();
+    ctltest::saveShot(w->grab(), QStringLiteral("check-not-ready-list.png"));
+
+    // A check after the correction finds none: the report is as before.
+    db->exec("delete from vendrixvorgang where mark is null");
+    w->menu->ExtrasPruefen->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    EXPECT_FALSE(vendrix::DialogStatus::get()->ListBox1->isVisibleTo(vendrix::DialogStatus::get()));
+    for (int r = 0; r < w->ListBox1->listCount(); ++r)
+        EXPECT_FALSE(w->ListBox1->cellTag(r, 0).isValid()) << r;
+}
+
 TEST_F(CheckWindow, NoSecondCheckWhileAJobRuns) {
     ++App.jobsRunning;
     w->Event_EnableMenuItems();

@@ -13,6 +13,7 @@
 #include "transactions/ops/StepRows.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/list/Correction.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
@@ -581,6 +582,44 @@ TEST_P(VendrixCorrectionWindow, KorrigierenCorrectsTheChosenRowAndReturnsToIdle)
     EXPECT_EQ(staged(1), before);
     EXPECT_TRUE(w->PushButton2->isEnabled());
     shot("korrigieren-after.png");
+}
+
+// "Korrigieren" keeps what the last check marked on the other rows; the
+// corrected row shows the marks of what is stored for it now, and a row
+// whose results wait for a correction stays red.
+TEST_P(VendrixCorrectionWindow, KorrigierenKeepsTheListsMarks) {
+    auto look = [&](int dataId) {
+        const int r = rowOf(dataId);
+        return QStringLiteral("%1%2%3%4")
+            .arg(w->ListBox1->cellItalic(r, 0) ? "I" : "-")
+            .arg(w->ListBox1->cellBold(r, 0) ? "B" : "-")
+            .arg(w->ListBox1->cellUnderline(r, 0) ? "U" : "-")
+            .arg(w->ListBox1->cellTag(r, 0).isValid() ? "R" : "-");
+    };
+    db->exec("insert into vendrixvorgang (data_id, pruefkatalog_id, pruefpos_id, hinweistext, stationkey)"
+             " values (3, 3, 70, 'I fehlt', 'desk-a')");
+    // As a check left them.
+    w->ListBox1->setCellBold(rowOf(1), 0, true);
+    for (int r : {rowOf(2)}) {
+        w->ListBox1->setCellItalic(r, 0, true);
+        w->ListBox1->setCellBold(r, 0, true);
+        w->ListBox1->setCellUnderline(r, 0, true);
+    }
+    w->ListBox1->setCellUnderline(rowOf(3), 0, true);
+    vendrix::markNotReady();
+    ASSERT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B--", "IBU-", "--UR"}));
+
+    w->ListBox1->setListIndex(rowOf(2));
+    choose(w->popupMenuArtikelart, "Lehrring");
+    choose(w->popupMenuKST, QString::fromUtf8("Qualitätssicherung"));
+    choose(w->popupmenupruefkatalog, "Decabase Kat");
+    w->EditField1->setText("NEU-2");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->cell(rowOf(2), 0), "NEU-2");
+    // A gauge to be made with type and catalogue: italic; its results, built
+    // anew on the catalogue, lack the lab's values: red.
+    EXPECT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B--", "I--R", "--UR"}));
+    shot("korrigieren-keeps-marks.png");
 }
 
 TEST_P(VendrixCorrectionWindow, TheIntervalArrowsKeepTheirBounds) {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -678,6 +679,33 @@ TEST_F(DecabaseWindow, AfterPruefenTheTransferTipIsThePlainOne) {
     ASSERT_TRUE(controls::waitForAllJobs());
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
     EXPECT_EQ(hoverTip(w->PushButtonTransfer), u("Überträgt die Prüfdaten"));
+}
+
+// A load of 500 gauges: the bar moves only while the waiting window says the
+// file is read, through the reading and the staging alike, and is full when
+// the window goes.
+TEST_F(DecabaseWindow, TheBarFollowsTheWholeLoadAndIsFullWhenItsWindowCloses) {
+    const QString path = write("many.dat", datFile(blocks(500), "\r\n", u("Jürgen Weiß"), "500"));
+    std::vector<std::pair<int, bool>> samples;
+    QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged,
+                     [&](int v) { samples.emplace_back(v, vendrix::Status1::isOpen()); });
+    openFromMenu(path);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(count("vendrixdaten"), 500);
+    std::set<int> staging;
+    int last = 0;
+    for (const auto& [value, open] : samples) {
+        EXPECT_GE(value, last);
+        EXPECT_TRUE(open) << value;
+        if (value > 50 && value < 100) staging.insert(value);
+        last = value;
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_GE(samples.size(), 99u);
+    // The rows going in move the bar too: it is not full before they are in.
+    EXPECT_GE(staging.size(), 45u);
+    EXPECT_FALSE(vendrix::Status1::isOpen());
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
 }
 
 // The check after the load ends early: no report under the notice, no

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -471,6 +472,35 @@ TEST_P(ProkalLoad, AnUnfinishedCheckAfterTheLoadSaysSoAndOffersPruefen) {
     EXPECT_FALSE(vendrix::DialogStatus::isOpen());
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+}
+
+// The bar starts with the load, not at the last load's value, moves only
+// while the waiting window is up and is full when it goes; a refused file
+// puts the last value back.
+TEST_P(ProkalLoad, TheBarStartsWithTheLoadAndIsFullWhenItsWindowCloses) {
+    w->ProgressBar1->setValue(100); // as after an earlier load
+    std::vector<std::pair<int, bool>> samples;
+    const auto seen = QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged,
+                                       [&](int v) { samples.emplace_back(v, vendrix::Status1::isOpen()); });
+    openFromMenu(dataFile("three.pmv"));
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front(), std::make_pair(0, true));
+    int last = 0;
+    for (const auto& [value, open] : samples) {
+        EXPECT_GE(value, last);
+        EXPECT_TRUE(open) << value;
+        last = value;
+    }
+    EXPECT_EQ(last, 100);
+    QObject::disconnect(seen);
+    // A header the opener takes, a body the load refuses.
+    const QString head = QStringLiteral(
+        "[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2027-01-01\nBearbeiter=Andere\nF=1\nKundeNr=K-4711\nA=1\n"
+        "Anzahl=1\n[ENDE]\n");
+    responder.shown.clear();
+    openFromMenu(writeTemp("bad.pmv", pmv(head + "\n[PM_Stamm(1)]\na=1\n\n[PM_Stamm(1)]\n")));
+    ASSERT_FALSE(boxTexts(responder).isEmpty());
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
 }
 
 TEST_P(ProkalLoad, BadFilesChangeNothing) {

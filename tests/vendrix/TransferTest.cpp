@@ -3,10 +3,13 @@
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/MeldungBoxes.h"
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "core/Core.h"
+#include "core/Log.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/Recorder.h"
@@ -15,13 +18,21 @@
 #include "vendrix/app/Preferences.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Rating.h"
+#include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -118,6 +129,7 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
     void TearDown() override {
         transactions::setClock({});
         if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
         controls::waitForAllJobs();
         db.reset();
     }
@@ -137,6 +149,24 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
     controls::ScopedResponder scope{&responder};
     std::unique_ptr<vtest::Database> db;
 };
+
+// The rows of "Nicht übertragen" as the user reads them, each "ident: cause".
+QStringList notTransferred() {
+    QStringList rows;
+    if (!vendrix::DialogNotTransferred::isOpen()) return rows;
+    const controls::ListBox* list = vendrix::DialogNotTransferred::get()->ListBox1;
+    for (int r = 0; r < list->listCount(); ++r)
+        rows << list->cell(r, 0) + QStringLiteral(": ") + list->cell(r, 1);
+    return rows;
+}
+
+// The stop boxes shown, each "title|text".
+QStringList stopBoxes(const controls::RecordingResponder& r) {
+    QStringList out;
+    for (const controls::DialogRequest& d : r.shown)
+        if (d.kind == controls::DialogKind::Stop) out << d.title + QLatin1Char('|') + d.text;
+    return out;
+}
 
 // A table of staged rows: each writes exactly its rows, the failing ones none.
 TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
@@ -158,12 +188,15 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(App.countpmx2, 1);
     EXPECT_EQ(App.countpmx3, 6);
     EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
-    const QString named = vtest::texts(responder).join('|');
-    EXPECT_TRUE(named.contains(u("NEU-7: Ein Messwert ist zu groß für die Datenbank.")))
-        << named.toStdString();
-    for (const char* ident : {"PM-002", "NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-7"})
-        EXPECT_TRUE(named.contains(QLatin1String(ident))) << ident << " " << named.toStdString();
-    EXPECT_FALSE(named.contains("NEU-6"));
+    // Every refused row with its own cause, in the list that stays open; no box on top.
+    EXPECT_EQ(notTransferred(),
+              (QStringList{u("PM-002: Nicht im Status Extern (Status „Im Gebrauch“)."),
+                           u("NEU-2: Keine Prüfergebnisse für dieses Prüfmittel."),
+                           u("NEU-3: Wert fehlt im Prüfschritt „Maß“ (I fehlt)"),
+                           u("NEU-4: Das Prüfdatum ist kein Datum."),
+                           u("NEU-5: Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht"),
+                           u("NEU-7: Ein Messwert ist zu groß für die Datenbank.")}));
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
 
     // The known gauge: journal, kind-8 transaction, positions, cost, gauge, order row.
     const int n = count("select vorgang_id from vorgang where artikel_id = 1 and vorgangart_id = 8"
@@ -273,7 +306,7 @@ TEST_P(VendrixTransfer, ASecondPressOrASecondDeskBooksNothingTwice) {
     EXPECT_FALSE(transfer());
     EXPECT_EQ(App.countpmx1 + App.countpmx2, 0);
     EXPECT_EQ(App.countpmx3, 2);
-    const QString told = vtest::texts(responder).join('|');
+    const QString told = notTransferred().join('|');
     EXPECT_TRUE(told.contains(u("nicht mehr im Status Extern"))) << told.toStdString();
     EXPECT_TRUE(told.contains(u("Identnummer ist inzwischen vergeben"))) << told.toStdString();
     EXPECT_EQ(count("select count(*) from vorgang where vorgangart_id = 8"), checks);
@@ -365,7 +398,7 @@ TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
     responder.shown.clear();
     EXPECT_FALSE(transfer()); // two rows got no certificate
     EXPECT_EQ(App.countpmx2, 4);
-    const QString told = vtest::texts(responder).join('|');
+    const QString told = notTransferred().join('|');
     for (const auto& r : rows) {
         EXPECT_EQ(booked(r.ident), QLatin1String(r.booked) + "|" + QLatin1String(r.booked)) << r.ident;
         EXPECT_EQ(told.contains(QLatin1String(r.ident) + u(": Kalibrierschein nicht kopiert")),
@@ -482,6 +515,69 @@ TEST_P(VendrixTransfer, OrderNumbersAreTextAlsoInAnOlderDatabase) {
     EXPECT_EQ(field("select auftrag_id from vendrix where vendrix_id = 1"), "100");
 }
 
+// The database refuses a gauge's group (a trigger; on a server also a number
+// its column cannot hold): the box names the gauge and the cause in our
+// words, once per cause; the other rows go on; the server's words are in the
+// log only; nothing of the refused gauge stays.
+TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-BLOCK1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {3, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {4, "NEU-BLOCK2", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {5, "NEU-WIDE", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    if (db->server()) {
+        db->exec("create trigger blockit before insert on artikel for each row begin"
+                 " if new.ident_nr like 'NEU-BLOCK%' then"
+                 " signal sqlstate '45000' set message_text = 'blocked by the rules'; end if; end");
+        // A column narrower than the interval the lab gives.
+        db->exec("alter table artikel modify intervall tinyint");
+        db->exec("update vendrixdaten set intervall = 300 where data_id = 5");
+    } else {
+        db->exec("create trigger blockit before insert on artikel when new.ident_nr like 'NEU-BLOCK%'"
+                 " begin select raise(abort, 'blocked by the rules'); end");
+    }
+    QFile::remove(logFilePath());
+
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, db->server() ? 1 : 2);
+    EXPECT_EQ(App.countpmx3, db->server() ? 3 : 2);
+    const QString rule =
+        u("Eine Regel der Datenbank (Trigger oder Prüfbedingung) hat die Änderung abgelehnt.");
+    const QString range = u("Ein Zahlenwert ist zu groß oder zu klein für seine Spalte in der Datenbank.");
+    auto box = [](const char* ident, const QString& cause) {
+        return u("Datenbankfehler|Das Prüfmittel „%1“ wurde nicht übertragen, nichts davon gespeichert: %2")
+            .arg(QLatin1String(ident), cause);
+    };
+    QStringList boxes{box("NEU-BLOCK1", rule)};
+    QStringList listed{u("NEU-BLOCK1: ") + rule, u("NEU-BLOCK2: ") + rule};
+    if (db->server()) {
+        boxes << box("NEU-WIDE", range);
+        listed << u("NEU-WIDE: ") + range;
+    }
+    EXPECT_EQ(stopBoxes(responder), boxes);
+    EXPECT_EQ(notTransferred(), listed);
+    for (const char* ident : {"NEU-BLOCK1", "NEU-BLOCK2", "NEU-WIDE"}) {
+        if (!db->server() && QByteArray(ident) == "NEU-WIDE") continue;
+        EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {u(ident)}), 0) << ident;
+        EXPECT_EQ(field("select pm_id from vendrixdaten where pmidentnr = ?", {u(ident)}), "0") << ident;
+    }
+    EXPECT_EQ(count("select count(*) from vorgang where vorgangart_id = 8"), db->server() ? 2 : 3);
+    // The server's own words are kept for the administrator, never shown.
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("blocked by the rules")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("NEU-BLOCK")) << logged.toStdString();
+    if (db->server()) {
+        EXPECT_TRUE(logged.contains("Out of range")) << logged.toStdString();
+    }
+    for (const QString& shown : vtest::texts(responder)) {
+        EXPECT_FALSE(shown.contains("blocked by")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("Out of range")) << shown.toStdString();
+    }
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
 
 // The user's road: "Übertragen" with the question, Status6 while the job
@@ -548,6 +644,111 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     QFile::remove(vendrix::preferencesFilePath());
 }
 
+// The user's road on 500 rows: the bar moves row by row while the waiting
+// window is open and is full when it goes; a database refusal names its
+// gauge in the box; every row not transferred is listed whole, copied and
+// printed.
+TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRefusedOne) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    addTransferMasterData(*db);
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    vendrix::Fenster1* w = vendrix::Fenster1::get();
+    QApplication::processEvents();
+    ASSERT_EQ(w->connected, 1);
+    App.importfiletype = 1;
+    App.ksfiletoone = true;
+    for (int i = 1; i <= 20; ++i)
+        stage(*db, {i, i == 7 ? "NEU-BLOCK" : qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3,
+                    "15.10.2020"});
+    // Rows of a gauge in use: refused by their own data.
+    QStringList refused;
+    for (int i = 21; i <= 500; ++i)
+        refused << QStringLiteral("(%1, 2, 'PM-R-%2', 1, 1, 4, 2, 3, 12, 'desk-a')")
+                       .arg(i)
+                       .arg(i, 3, 10, QChar('0'));
+    db->exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+             " pruefkatalog_id, intervall, stationkey) values " +
+             refused.join(','));
+    db->exec("create trigger blockit before insert on artikel when new.ident_nr = 'NEU-BLOCK'"
+             " begin select raise(abort, 'blocked'); end");
+    w->PushButtonTransfer->setEnabled(true);
+    std::vector<std::pair<int, bool>> samples;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged,
+                     [&](int v) { samples.emplace_back(v, vendrix::Status6::isOpen()); });
+    responder.shown.clear();
+
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(App.countpmx2, 19);
+    EXPECT_EQ(App.countpmx3, 481);
+    // Every step of the bar, each while the waiting window says the rows go in.
+    std::set<int> values;
+    int last = 0;
+    for (const auto& [value, open] : samples) {
+        EXPECT_GE(value, last);
+        EXPECT_TRUE(open) << value;
+        last = value;
+        values.insert(value);
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_GE(values.size(), 99u);
+    EXPECT_FALSE(vendrix::Status6::isOpen());
+
+    const QStringList boxes = stopBoxes(responder);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(u("Datenbankfehler|Das Prüfmittel „NEU-BLOCK“ wurde nicht übertragen, "
+                                      "nichts davon gespeichert: Eine Regel der Datenbank")))
+        << boxes[0].toStdString();
+    {
+        const auto sep = boxes[0].indexOf('|');
+        controls::MeldungBox* shown = controls::MeldungStop::get(boxes[0].left(sep), boxes[0].mid(sep + 1));
+        ctltest::saveShot(shown->grab(), QStringLiteral("vendrix-transfer-database-error.png"));
+        shown->done(0);
+    }
+
+    ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen());
+    vendrix::DialogNotTransferred* report = vendrix::DialogNotTransferred::get();
+    ASSERT_EQ(report->ListBox1->listCount(), 481);
+    EXPECT_EQ(notTransferred().first(),
+              u("NEU-BLOCK: Eine Regel der Datenbank (Trigger oder Prüfbedingung) hat "
+                "die Änderung abgelehnt."));
+    EXPECT_EQ(notTransferred().last(), u("PM-R-500: Nicht im Status Extern (Status „Im Gebrauch“)."));
+    report->ListBox1->setListIndex(0);
+    ctltest::saveShot(report->grab(), QStringLiteral("vendrix-not-transferred.png"));
+
+    QTest::mouseClick(report->PushCopy, Qt::LeftButton);
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 481);
+    EXPECT_EQ(copied[1], u("PM-R-021\tNicht im Status Extern (Status „Im Gebrauch“)."));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("report.pdf");
+    vendrix::DialogNotTransferred::prepareJob = [&pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    QTest::mouseClick(report->PushPrint, Qt::LeftButton);
+    vendrix::DialogNotTransferred::prepareJob = nullptr;
+    QProcess text;
+    text.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* ident : {"NEU-BLOCK", "PM-R-021", "PM-R-250", "PM-R-500"})
+        EXPECT_TRUE(printed.contains(QLatin1String(ident))) << ident;
+    EXPECT_GE(printed.count(u("Nicht im Status Extern")), 480);
+
+    report->close();
+    vendrix::DialogStatusTransfer::get()->close();
+    w->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
 // The main window's line says how many of how many stood; "erfolgreich" only for all.
 TEST(VendrixTransferRules, TheStatusLineCountsTheTransferredRows) {
     const struct {
@@ -565,6 +766,44 @@ TEST(VendrixTransferRules, TheStatusLineCountsTheTransferredRows) {
     core().sprachversion = 1;
     EXPECT_EQ(vendrix::transferStatusText(false, 2, 3), "2 of 3 gages were transferred.");
     EXPECT_EQ(vendrix::transferStatusText(true, 3, 3), "The gage data were transferred successfully.");
+    core().sprachversion = language;
+}
+
+// A row that fits neither the known-gauge nor the new-gauge case is told
+// each of its causes, in the program's language.
+TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
+    const struct {
+        int pm, state, ext, type, kst, katalog;
+        bool generic;
+        const char *german, *english;
+    } cases[] = {
+        {2, 1, 1, 4, 2, 3, false, "Nicht im Status Extern (Status „Im Gebrauch“).",
+         "Not external (status \"In use\")."},
+        {1, 5, 0, 1, 2, 3, false, "Nicht für die externe Kalibrierung vorgesehen.",
+         "Not marked for external calibration."},
+        {0, 0, 0, 1, 2, 0, false, "Kein Prüfkatalog.", "No catalogue."},
+        {0, 0, 0, 0, 0, 3, false, "Kein Prüfmitteltyp; keine Kostenstelle.", "No gage type; no cost centre."},
+        {-1, 0, 0, 1, 2, 3, false, "Kein eindeutiges Prüfmittel zur Identnummer.",
+         "No single gage for the ident number."},
+        {2, 2, 0, 4, 2, 0, false,
+         "Nicht im Status Extern (Status „Gesperrt“); nicht für die externe Kalibrierung vorgesehen; kein "
+         "Prüfkatalog.",
+         "Not external (status \"Locked\"); not marked for external calibration; no catalogue."},
+    };
+    const int language = core().sprachversion;
+    for (const auto& c : cases) {
+        vendrix::StagedRow row;
+        row.pm_id = c.pm;
+        row.status_id = c.state;
+        row.extern_ = c.ext;
+        row.pmtyp_id = c.type;
+        row.kst_id = c.kst;
+        row.pruefkatalog_id = c.katalog;
+        core().sprachversion = 0;
+        EXPECT_EQ(vendrix::whyNotTransferable(row, c.generic), u(c.german));
+        core().sprachversion = 1;
+        EXPECT_EQ(vendrix::whyNotTransferable(row, c.generic), u(c.english));
+    }
     core().sprachversion = language;
 }
 

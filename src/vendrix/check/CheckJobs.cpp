@@ -13,6 +13,9 @@
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
 
+#include <QHash>
+#include <QTreeView>
+
 #include <memory>
 
 namespace vendrix {
@@ -106,17 +109,8 @@ class CheckJob : public controls::Job {
                 (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
             return false;
         }
-        DialogStatus::showIt();
-        if (built.notReadyRows > 0)
-            controls::msgBox(
-                deEn(
-                    "%1 Prüfmittel mit fehlenden oder ungültigen Messwerten (%2 Prüfschritte): sie werden "
-                    "erst "
-                    "nach einer Korrektur übertragen.",
-                    "%1 gauges with missing or invalid measured values (%2 test steps): they are transferred "
-                    "only after a correction.")
-                    .arg(built.notReadyRows)
-                    .arg(built.flaggedSteps));
+        // The rows that wait for a correction are marked and named in the report.
+        DialogStatus::showIt(markNotReady());
         if (Fenster1Face* f = fenster1()) {
             emptyPopup(f->popupMenuArtikelart);
             emptyPopup(f->popupMenuKST);
@@ -149,7 +143,7 @@ class CheckJob : public controls::Job {
             sayNotCounted();
             return false;
         }
-        DialogStatus::showIt();
+        DialogStatus::showIt(markNotReady());
         enablePruefen(true);
         return true;
     }
@@ -180,6 +174,51 @@ void markTransferList(const CheckOutcome& outcome) {
         list->setCellBold(row, 0, m.bold);
         list->setCellUnderline(row, 0, m.underline);
     }
+}
+
+std::vector<std::pair<QString, QString>> markNotReady() {
+    std::vector<std::pair<QString, QString>> named;
+    Fenster1Face* f = fenster1();
+    if (!f || !f->ListBox1) return named;
+    const auto steps = notReadySteps();
+    QHash<int, QString> causes;
+    if (steps)
+        for (const NotReadyStep& s : *steps) {
+            QString& cause = causes[s.dataId];
+            if (!cause.isEmpty()) cause += QStringLiteral("; ");
+            cause += missingValueText(s.step, s.hint);
+        }
+    controls::ListBox* list = f->ListBox1;
+    for (int row = 0; row < list->listCount(); ++row) {
+        const QString cause = causes.value(trvdb::textToInt(list->cell(row, 4)));
+        list->setCellTag(row, 0, cause.isEmpty() ? QVariant() : QVariant(cause));
+        if (!cause.isEmpty()) named.emplace_back(list->cell(row, 0), cause);
+    }
+    list->treeWidget()->viewport()->update();
+    return named;
+}
+
+void reloadTransferListKeepingMarks(int changedDataId) {
+    Fenster1Face* f = fenster1();
+    CheckOutcome kept;
+    if (f && f->ListBox1) {
+        controls::ListBox* list = f->ListBox1;
+        for (int row = 0; row < list->listCount(); ++row)
+            kept.marks.insert(
+                trvdb::textToInt(list->cell(row, 4)),
+                {list->cellItalic(row, 0), list->cellBold(row, 0), list->cellUnderline(row, 0)});
+    }
+    LoadListboxMain();
+    f = fenster1();
+    if (!f || !f->ListBox1) return;
+    controls::ListBox* list = f->ListBox1;
+    for (int row = 0; row < list->listCount(); ++row) {
+        if (trvdb::textToInt(list->cell(row, 4)) != changedDataId) continue;
+        auto n = [&](int column) { return trvdb::textToInt(list->cell(row, column)); };
+        kept.marks.insert(changedDataId, storedRowMarks(n(5), n(12), n(11), n(8), n(6)));
+    }
+    markTransferList(kept);
+    markNotReady();
 }
 
 void startClassCheckForErrors1(std::function<void(bool)> done) {

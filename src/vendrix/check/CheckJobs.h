@@ -2,7 +2,11 @@
 
 #include "vendrix/check/Checks.h"
 
+#include <QString>
+
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The check jobs of the window: they run the engine on the window's import
 // type and show its outcome in the transfer list and the reports.
@@ -20,5 +24,14 @@ void sayLoadCheckUnfinished(const QString& why);
 // Sets the marks of a check on the rows of the transfer list (found by their
 // data_id); rows the check did not mark are shown plain.
 void markTransferList(const CheckOutcome& outcome);
+
+// Marks the rows of the transfer list whose staged results wait for a
+// correction (flagged steps: the ident shows red, the cause in its cell's
+// tag) and answers them, ident and cause, for the report.
+std::vector<std::pair<QString, QString>> markNotReady();
+
+// Reloads the transfer list keeping each row's marks; the row changedDataId
+// (a correction) gets the marks of what is stored for it now.
+void reloadTransferListKeepingMarks(int changedDataId);
 
 } // namespace vendrix

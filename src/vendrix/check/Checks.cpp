@@ -500,6 +500,22 @@ void Engine::interval() {
     });
 }
 
+} // namespace
+
+ListMarks storedRowMarks(int pm, int state, int ext, int cat, int type) {
+    ListMarks m;
+    if (pm > 0) {
+        m.bold = ext != 1;
+        m.underline = state != 5 && ext == 1;
+    } else {
+        m.italic = true;
+        m.bold = m.underline = cat <= 0 || type <= 0;
+    }
+    return m;
+}
+
+namespace {
+
 // "Prüfen": the marks of each row from what is stored for it now.
 void Engine::storedMarks() {
     eachRow([&](Row& r) {
@@ -507,17 +523,8 @@ void Engine::storedMarks() {
             query(QStringLiteral("select pm_id, status_id, extern, pruefkatalog_id, pmtyp_id from "
                                  "vendrixdaten where data_id = ? and stationkey = ?"),
                   {r.dataId, core().stationkey}, "10", Then::End);
-        const int pm = cur.integer(1), state = cur.integer(2), ext = cur.integer(3);
-        const int cat = cur.integer(4), type = cur.integer(5);
-        ListMarks m;
-        if (pm > 0) {
-            m.bold = ext != 1;
-            m.underline = state != 5 && ext == 1;
-        } else {
-            m.italic = true;
-            m.bold = m.underline = cat <= 0 || type <= 0;
-        }
-        out_.marks.insert(r.dataId, m);
+        out_.marks.insert(r.dataId, storedRowMarks(cur.integer(1), cur.integer(2), cur.integer(3),
+                                                   cur.integer(4), cur.integer(5)));
     });
 }
 

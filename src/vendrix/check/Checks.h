@@ -20,6 +20,10 @@ struct ListMarks {
     bool operator==(const ListMarks&) const = default;
 };
 
+// The marks of a row by what is stored for it: gauge id, state, external
+// flag, catalogue and gauge type.
+ListMarks storedRowMarks(int pmId, int statusId, int externFlag, int katalogId, int typeId);
+
 struct CheckOutcome {
     bool completed = false; // ran every pass to its end
     QString message;        // why it stopped, when it did

@@ -8,6 +8,7 @@
 #include "db/NilObject.h"
 #include "vendrix/masterdata/Lookups.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ namespace {
 
 bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlockWalk& blocks,
                      const std::vector<DecabaseRow>& rows, trvdb::DbError* error,
-                     const std::function<void()>& giveWay) {
+                     const std::function<void()>& giveWay, const std::function<void(int)>& blockWritten) {
     trvdb::TransactionGuard group(*c);
     auto run = [&](const QString& sql, const trvdb::Params& params) {
         // A text the database would change refuses the whole load.
@@ -180,6 +181,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
 
     const QString valueInsert = QStringLiteral(
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ");
+    int written = 0;
     const QString stamm = QLatin1String(SectionStammdaten);
     const QString mess = QLatin1String(SectionMessdaten);
     bool refused = false;
@@ -188,6 +190,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
             params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
             if (++pending == RowsPerInsert && !flush(valueInsert, 6)) return !(refused = true);
         }
+        blockWritten(++written);
         if (giveWay) giveWay();
         return true;
     });
@@ -213,7 +216,8 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
 } // namespace
 
 bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
-                       trvdb::DbError* error, const std::function<void()>& giveWay) {
+                       trvdb::DbError* error, const std::function<void()>& giveWay,
+                       const std::function<void(int done, int total)>& progress) {
     const int kind = core().netdb;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
@@ -221,16 +225,29 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
                                                     : kind == 2 ? core().db2
                                                                 : core().db;
+    // One row per block.
+    const int total = static_cast<int>(rows.size());
     if (kept.get() != c || !c->servesAnyThread())
-        return writeStagedRows(c, key, blocks, rows, error, giveWay);
+        return writeStagedRows(c, key, blocks, rows, error, giveWay, [&](int done) {
+            if (progress) progress(done, total);
+        });
     // A statement or the commit may wait long for a busy server or disk: the
     // group goes in beside the event loop, the connection held by it
     // throughout, so the window keeps turning and no other statement lands
-    // inside the group.
+    // inside the group. How far it got comes back here through queued calls.
     bool stood = false;
     trvdb::DbError refused;
-    controls::runBeside(
-        [&] { kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}); }); });
+    QObject receiver;
+    const auto written = [&](int done) {
+        if (!progress) return;
+        QMetaObject::invokeMethod(
+            &receiver, [&progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
+    };
+    controls::runBeside([&] {
+        kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}, written); });
+    });
+    // Each step is shown, also those the work outran.
+    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
     if (!stood && error) *error = refused;
     return stood;
 }

@@ -45,14 +45,16 @@ int translateVerdict(const QString& text);
 // was refused (rolled back, the old rows stay). A missing connection throws
 // the missing-object failure. Where the connection serves any thread the
 // group is written beside the event loop, holding the connection; otherwise
-// giveWay runs between statements.
+// giveWay runs between statements. progress(blocks written, blocks) runs on
+// this thread as the values go in.
 //
 // The blocks are walked once, in file order, for their values, so that a
 // load need not hold them all: the walk hands each block to its argument and
 // stops when that answers false; it answers whether every block was handed.
 using DecabaseBlockWalk = std::function<bool(const std::function<bool(const DecabaseBlock&)>&)>;
 bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
-                       trvdb::DbError* error, const std::function<void()>& giveWay = {});
+                       trvdb::DbError* error, const std::function<void()>& giveWay = {},
+                       const std::function<void(int done, int total)>& progress = {});
 
 // The walk that reads the file's blocks again from its first one.
 DecabaseBlockWalk walkOf(DecabaseFile& file);

@@ -87,8 +87,9 @@ void ClassDCBLoadXferdata::ended() {
 
 bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vector<QString>& verdicts) {
     Fenster1Face* w = fenster1();
-    // The bar follows the blocks read: of the header's piece count, or of
-    // the blocks the file holds when the header gives none.
+    // The bar's first half follows the blocks read: of the header's piece
+    // count, or of the blocks the file holds when the header gives none. The
+    // second half follows the staging, so it is full when the read is done.
     const int menge = file_->header().menge;
     const int of = menge > 0 ? menge : file_->blockMarkers();
     DecabaseBlock block;
@@ -98,7 +99,9 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
             // The values are read again from the file when they are staged.
             verdicts.emplace_back();
             rows.push_back(rowTextsOf(block, &verdicts.back()));
-            if (w) setBar(w->ProgressBar1, of > 0 ? static_cast<int>(qint64(rows.size()) * 100 / of) : 100);
+            if (w)
+                setBar(w->ProgressBar1,
+                       of > 0 ? static_cast<int>(std::min<qint64>(50, qint64(rows.size()) * 50 / of)) : 50);
             giveWay();
             w = fenster1();
             break;
@@ -144,7 +147,12 @@ void ClassDCBLoadXferdata::run() {
         w->EditField2->setEnabled(false);
     }
     trvdb::DbError error;
-    if (!stageDecabaseRows(walkOf(*file_), rows, &error, [this] { giveWay(); })) {
+    const auto staged = [](int done, int total) {
+        if (Fenster1Face* f = fenster1(); f && total > 0)
+            setBar(f->ProgressBar1, 50 + static_cast<int>(qint64(done) * 50 / total));
+    };
+    if (!stageDecabaseRows(
+            walkOf(*file_), rows, &error, [this] { giveWay(); }, staged)) {
         logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
         before_.restore();
         LoadListboxMain();
@@ -184,7 +192,8 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     markTransferList(check);
     w = fenster1();
     // A report's counts stand only for a check that ran to its end.
-    if (counted && complete) DialogStatus::showIt();
+    const auto notReady = markNotReady();
+    if (counted && complete) DialogStatus::showIt(notReady);
     if (w && w->TBOpenKS) w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);
 
     if (!counted)

@@ -292,6 +292,12 @@ void Fenster1::CreateControls() {
         l->setCellBackgroundPaintHook(
             [](QPainter& g, int row, int, const QSize& cell) { return paintRowBackground(g, row, cell); });
 
+    // A row that waits for a correction of its measured values shows its ident in red.
+    ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int column, int, int) {
+        if (column == 0 && ListBox1->cellTag(row, 0).isValid()) g.setPen(QColor(255, 0, 0));
+        return false;
+    });
+
     connect(TabPanel1, &controls::TabPanel::change, this, [this] { showPage(TabPanel1->value()); });
     showPage(0);
     connect(ListBox1, &controls::ListBox::change, this, &Fenster1::ListBox1_Change);

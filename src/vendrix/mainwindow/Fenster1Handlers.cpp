@@ -584,7 +584,8 @@ void Fenster1::PushButton2_Action() {
     correction.importType = App.importfiletype;
     correction.certificate = {CheckBox2->isChecked(), EditField2->text()};
     testCorrectTRVData(correction);
-    LoadListboxMain();
+    // The other rows keep what the last check marked; this one shows its state now.
+    reloadTransferListKeepingMarks(dataId);
     PushButtonTransfer->setEnabled(false);
     resetCorrections();
     selected = false;

@@ -144,24 +144,38 @@ void ClassPMVLoadXferdata::run() {
     --App.jobsRunning;
     counted_ = false;
 
+    // The bar starts with this load; a file refused before its staging puts
+    // the last load's value back.
+    int barBefore = 0;
+    if (Fenster1Face* w = fenster1()) {
+        barBefore = w->ProgressBar1->value();
+        w->ProgressBar1->setValue(0);
+    }
+    const auto barBack = [barBefore] {
+        if (Fenster1Face* w = fenster1()) w->ProgressBar1->setValue(barBefore);
+    };
     QByteArray bytes;
     QString why;
     if (!PmvReader::load(file_, &bytes, &why)) {
+        barBack();
         controls::msgBox(why);
         return;
     }
     const PmvFile file = PmvReader::readOutline(bytes, [this] { giveWay(); });
     if (!file.ok) {
+        barBack();
         controls::msgBox(file.message);
         return;
     }
     // The file may have changed since the opener looked at it.
     if (!customerAccepted(file.header.kundenr)) {
+        barBack();
         showCustomerMessage();
         return;
     }
     QHash<QString, int> verdicts;
     if (!translatePmvVerdicts(file, &verdicts)) {
+        barBack();
         controls::msgBox(deEn("Die Befunde der Transferdatei können nicht übersetzt werden: Die Tabelle "
                               "befund_extern kann nicht gelesen werden.",
                               "The transfer file's verdicts cannot be translated: the table befund_extern "
@@ -215,7 +229,8 @@ void ClassPMVLoadXferdata::complete() {
     LoadListboxMain();
     markTransferList(checked);
     // A report's counts stand only for a check that ran to its end.
-    if (counted && complete) DialogStatus::showIt();
+    const auto notReady = markNotReady();
+    if (counted && complete) DialogStatus::showIt(notReady);
     // The toolbar's certificate item follows the rows, as after a Decabase load.
     if (Fenster1Face* w = fenster1(); w && w->TBOpenKS && w->ListBox1)
         w->TBOpenKS->setEnabled(w->ListBox1->listCount() > 0);

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vendrix {
@@ -469,6 +470,39 @@ int countFlaggedSteps(int dataId) {
                          core().netdb, {dataId, core().stationkey});
     if (cur.isNil() || cur.eof()) return -1;
     return cur.integer(1);
+}
+
+QString missingValueText(const QString& step, const QString& hint) {
+    const QString text = core().sprachversion == 0
+                             ? QString::fromUtf8("Wert fehlt im Prüfschritt „%1“").arg(step)
+                             : QStringLiteral("value missing in step \"%1\"").arg(step);
+    return hint.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(hint);
+}
+
+std::optional<std::vector<NotReadyStep>> notReadySteps() {
+    trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select vendrixdaten.data_id, vendrixdaten.pmidentnr, vendrixvorgang.pruefpos_id,"
+                       " (select min(benennung1) from pruefpos_extern"
+                       " where pruefpos_extern.pruefpos_id = vendrixvorgang.pruefpos_id),"
+                       " vendrixvorgang.hinweistext from vendrixvorgang, vendrixdaten"
+                       " where vendrixvorgang.data_id = vendrixdaten.data_id"
+                       " and vendrixvorgang.stationkey = ? and vendrixdaten.stationkey = ? and %1"
+                       " order by vendrixdaten.data_id, vendrixvorgang.pruefpos_id")
+            .arg(QString::fromLatin1(FlaggedStepCondition)
+                     .replace(QLatin1String("mark"), QLatin1String("vendrixvorgang.mark"))
+                     .replace(QLatin1String("sollwert"), QLatin1String("vendrixvorgang.sollwert"))),
+        core().netdb, {core().stationkey, core().stationkey});
+    if (cur.isNil()) return std::nullopt;
+    std::vector<NotReadyStep> steps;
+    for (; !cur.eof(); cur.moveNext()) {
+        NotReadyStep s;
+        s.dataId = cur.integer(1);
+        s.ident = cur.text(2);
+        s.step = cur.text(4).isEmpty() ? cur.text(3) : cur.text(4);
+        s.hint = cur.text(5);
+        steps.push_back(s);
+    }
+    return steps;
 }
 
 } // namespace vendrix

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The staged results of the staged rows (vendrixvorgang), one row per
 // position of a staged row's external test catalogue, and the lookup of the
@@ -91,5 +93,15 @@ inline constexpr const char* FlaggedStepCondition = "mark is null and sollwert i
 // Flagged steps of this installation's staged row: 0 when the row is ready,
 // -1 when the count failed.
 int countFlaggedSteps(int dataId);
+
+// A flagged step as the user reads it: the step's name and the builder's reason.
+QString missingValueText(const QString& step, const QString& hint);
+// The flagged steps of this installation's staged rows, by row; nullopt when
+// the query failed.
+struct NotReadyStep {
+    int dataId = 0;
+    QString ident, step, hint;
+};
+std::optional<std::vector<NotReadyStep>> notReadySteps();
 
 } // namespace vendrix

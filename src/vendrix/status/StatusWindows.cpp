@@ -4,8 +4,10 @@
 #include "controls/DialogFrame.h"
 #include "controls/Dialogs.h"
 #include "controls/Layout.h"
+#include "controls/ListBox.h"
 #include "controls/StaticText.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -97,10 +99,10 @@ DialogStatus* DialogStatus::get() {
     return instance_;
 }
 
-void DialogStatus::showIt() {
+void DialogStatus::showIt(const NotReady& notReady) {
     DialogStatus* d = get();
     // Counted anew each time: an open dialog would otherwise keep an earlier run's counts.
-    d->Event_Open();
+    d->Event_Open(notReady);
     d->show();
     d->raise();
 }
@@ -118,10 +120,38 @@ DialogStatus::DialogStatus() {
     PushButton1 = place(this, new controls::PushButton(QStringLiteral("OK")), 513, 180, 80, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &controls::PushButton::action, this, &DialogStatus::PushButton1_Action);
+    StaticText7 = place(this, new controls::StaticText, 20, 172, 573, 30);
+    controls::setPixelFont(StaticText7, 11);
+    StaticText7->setWordWrap(true);
+    ListBox1 = place(this, new controls::ListBox, 30, 206, 563, 124);
+    ListBox1->setColumnCount(2);
+    ListBox1->setHasHeading(true);
+    ListBox1->setHeading(0, deEn("Ident-Nr.", "Ident no."));
+    ListBox1->setHeading(1, deEn("Grund", "Cause"));
+    ListBox1->setColumnWidths(QStringLiteral("130,410"));
+    ListBox1->setWrapsText(true);
     Event_Open();
 }
 
-void DialogStatus::Event_Open() {
+void DialogStatus::Event_Open(const NotReady& notReady) {
+    // The rows that wait for a correction below the counts, the button under them.
+    const bool named = !notReady.empty();
+    StaticText7->setVisible(named);
+    ListBox1->setVisible(named);
+    ListBox1->deleteAllRows();
+    for (const auto& [ident, cause] : notReady)
+        ListBox1->addRow(QStringList{ident, cause});
+    StaticText7->setText(
+        (core().sprachversion == 0
+             ? QString::fromUtf8("%1 Prüfmittel mit fehlenden oder ungültigen Messwerten (rot "
+                                 "in der Liste) werden erst nach einer Korrektur übertragen:")
+             : QStringLiteral("%1 gages with missing or invalid measured values (red in the "
+                              "list) are transferred only after a correction:"))
+            .arg(notReady.size()));
+    colour(StaticText7, Red);
+    setFixedSize(613, named ? 380 : 220);
+    PushButton1->move(513, named ? 340 : 180);
+
     const Application& a = App;
     const QString n0 = QString::number(a.countpm0), n1 = QString::number(a.countpm1),
                   n2 = QString::number(a.countpm2), n3 = QString::number(a.countpm3),

@@ -9,7 +9,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <utility>
+#include <vector>
+
 namespace controls {
+class ListBox;
 class PushButton;
 class StaticText;
 } // namespace controls
@@ -73,8 +77,10 @@ class DialogStatus : public QDialog {
   public:
     static DialogStatus* get();
     static bool isOpen() { return !instance_.isNull(); }
-    // Shows the dialog with the counters as they stand now.
-    static void showIt();
+    // Shows the dialog with the counters as they stand now, and the rows that
+    // wait for a correction of their measured values (ident, cause).
+    using NotReady = std::vector<std::pair<QString, QString>>;
+    static void showIt(const NotReady& notReady = {});
 
     controls::StaticText* StaticText0 = nullptr;
     controls::StaticText* StaticText1 = nullptr;
@@ -84,8 +90,11 @@ class DialogStatus : public QDialog {
     controls::StaticText* StaticText5 = nullptr;
     controls::StaticText* StaticText6 = nullptr;
     controls::PushButton* PushButton1 = nullptr;
+    // Shown only while rows wait for a correction.
+    controls::StaticText* StaticText7 = nullptr;
+    controls::ListBox* ListBox1 = nullptr;
 
-    void Event_Open();
+    void Event_Open(const NotReady& notReady = {});
     void PushButton1_Action();
 
   private:

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/CalcNextCal.h"
@@ -16,6 +17,8 @@
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/results/StagedResults.h"
+
+#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -80,7 +83,7 @@ QString stagedValue(int dataId, const char* name, const char* section) {
 struct StagedResult {
     int pruefkatalog_id = 0, pruefpos_id = 0, einheiten_id = 0;
     double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
-    QString mark, notes;
+    QString mark, notes, hint;
     // A step the builder could not form: it waits for a correction.
     bool flagged = false;
 };
@@ -88,7 +91,7 @@ struct StagedResult {
 std::vector<StagedResult> readResults(int dataId) {
     trvdb::Cursor c =
         ask(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
-                           " ot, ut, mark, mu, notes from vendrixvorgang"
+                           " ot, ut, mark, mu, notes, hinweistext from vendrixvorgang"
                            " where data_id = ? and stationkey = ?"),
             {dataId, core().stationkey});
     std::vector<StagedResult> out;
@@ -104,6 +107,7 @@ std::vector<StagedResult> readResults(int dataId) {
         r.mark = c.text(8);
         r.mu = number(c.text(9));
         r.notes = c.text(10);
+        r.hint = c.text(11);
         r.flagged = c.isNull(8) && c.isNull(4);
         out.push_back(r);
     }
@@ -186,6 +190,21 @@ QString refusedText(const QString& ident, const QString& why) {
     return QStringLiteral("%1: %2").arg(ident, why);
 }
 
+void note(TransferOutcome& out, const QString& ident, const QString& why) {
+    out.failures << refusedText(ident, why);
+    out.notes.push_back({ident, why});
+}
+
+// The name of an external test step, for a reason that names it.
+QString stepName(int pruefposId) {
+    const QString name =
+        ask(QStringLiteral(
+                "select benennung1 from pruefpos_extern where pruefpos_id = ? order by imptype_id"),
+            {pruefposId})
+            .text(1);
+    return name.isEmpty() ? QString::number(pruefposId) : name;
+}
+
 // Every statement the transfer of one row writes, with the values it needs.
 class RowBooking {
   public:
@@ -198,6 +217,7 @@ class RowBooking {
     bool attempt() {
         g_ = StatementGroup(core().netdb);
         why_.clear();
+        boxTitle_.clear();
         const int format = input_.importType;
         journal::Entry before;
         int gauge = row_.pm_id;
@@ -243,15 +263,12 @@ class RowBooking {
         }
         gauge_ = gauge;
         book(before);
-        const bool stood = writeGroup();
-        if (!stood)
-            why_ = deEn("Die Datenbank hat eine Anweisung abgelehnt; nichts wurde gespeichert.",
-                        "The database refused a statement; nothing was saved.");
-        return stood;
+        return writeGroup();
     }
 
     int gauge() const { return gauge_; }
     const QString& why() const { return why_; }
+    const QString& boxTitle() const { return boxTitle_; }
 
   private:
     // The group, then the gauge's index rows (read with the group pending),
@@ -262,15 +279,13 @@ class RowBooking {
     bool writeGroup() {
         const int kind = core().netdb;
         trvdb::Connection* c = core().connectionFor(kind);
-        if (!c)
-            return newids::reportRefused(kind,
-                                         trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        if (!c) return refused(kind, trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
         trvdb::TransactionGuard guard(*c);
         trvdb::DbError error;
-        if (!g_.tryRun(&error)) return newids::reportRefused(kind, error);
+        if (!g_.tryRun(&error)) return refused(kind, error);
         StatementGroup tail(kind);
         if (core().metasearchtab) addMetasearchRows(tail, gauge_);
-        if (!tail.tryRun(&error)) return newids::reportRefused(kind, error);
+        if (!tail.tryRun(&error)) return refused(kind, error);
         const std::shared_ptr<trvdb::Connection> kept = core().db;
         bool committed = false;
         auto commit = [&] { committed = guard.commit(); };
@@ -279,7 +294,26 @@ class RowBooking {
         else
             commit();
         if (committed) return true;
-        return newids::reportRefused(kind, guard.error());
+        return refused(kind, guard.error());
+    }
+
+    // A refused group: a clash runs the attempt again; anything else is told
+    // in our words, naming the gauge (by the caller), the back-end's own
+    // words in the log only, with the row's id rather than its values.
+    bool refused(int kind, const trvdb::DbError& error) {
+        if (textfit::isRefusal(error)) {
+            logLine(textfit::logText(error));
+            why_ = error.message;
+            boxTitle_ = deEn("Eingabefehler", "Input Error");
+            return false;
+        }
+        logLine(QStringLiteral("transfer of staged row %1 rolled back: %2 [%3]")
+                    .arg(row_.data_id)
+                    .arg(error.message, error.statement));
+        newids::throwIfRetrying(kind, error);
+        why_ = refusalCause(error);
+        boxTitle_ = deEn("Datenbankfehler", "Database error");
+        return false;
     }
 
     // The missing gauge: its row, creation transaction, cost row,
@@ -430,9 +464,34 @@ class RowBooking {
     int k_ = 0;       // its cost row id
     int created_ = 0; // the creation transaction of a gauge made here
     QString why_;
+    QString boxTitle_;
 };
 
 } // namespace
+
+QString whyNotTransferable(const StagedRow& row, bool generic) {
+    QStringList why;
+    if (row.pm_id > 0) {
+        if (row.status_id != 5)
+            why << (core().sprachversion == 0 ? QString::fromUtf8("nicht im Status Extern (Status „%1“)")
+                                              : QStringLiteral("not external (status \"%1\")"))
+                       .arg(transactions::stateName(row.status_id));
+        if (row.extern_ != 1)
+            why << deEn("nicht für die externe Kalibrierung vorgesehen",
+                        "not marked for external calibration");
+    } else if (row.pm_id < 0) {
+        why << deEn("kein eindeutiges Prüfmittel zur Identnummer", "no single gage for the ident number");
+    }
+    if (row.pmtyp_id <= 0) why << deEn("kein Prüfmitteltyp", "no gage type");
+    if (row.kst_id <= 0) why << deEn("keine Kostenstelle", "no cost centre");
+    if (!generic && row.pruefkatalog_id <= 0) why << deEn("kein Prüfkatalog", "no catalogue");
+    if (why.isEmpty())
+        return deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
+                    "The gage is not external or its data are incomplete.");
+    QString text = why.join(QStringLiteral("; "));
+    text[0] = text[0].toUpper();
+    return text + QLatin1Char('.');
+}
 
 QString transferStatusText(bool stood, int transferred, int total) {
     if (stood && transferred == total && total > 0)
@@ -528,10 +587,11 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         if (!generic && results.empty())
             return refuse(
                 deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
+        QStringList missing;
+        for (const StagedResult& r : results)
+            if (r.flagged) missing << missingValueText(stepName(r.pruefpos_id), r.hint);
+        if (!missing.isEmpty()) return refuse(missing.join(QStringLiteral("; ")));
         for (const StagedResult& r : results) {
-            if (r.flagged)
-                return refuse(deEn("Ein Prüfschritt muss erst korrigiert werden.",
-                                   "A test step needs a correction first."));
             // Staged without the builder (a TRVXML file): the same limit as its flag.
             for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
                 if (!fitsWholeUnits(v))
@@ -547,13 +607,18 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         RowBooking booking(row, input_, CTDpposid, header, std::move(results));
         const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
                                                 [&] { return booking.attempt(); });
-        if (!stood) return refuse(booking.why().isEmpty() ? newids::clashText() : booking.why());
+        if (!stood) {
+            out.boxTitle = booking.boxTitle();
+            return refuse(booking.why().isEmpty() ? newids::clashText() : booking.why());
+        }
         out.kind = row.pm_id == 0 ? RowOutcome::Created : RowOutcome::Booked;
         return out;
     } catch (const trvdb::NilObjectException&) {
         if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
-        return refuse(deEn("Eine Abfrage ist fehlgeschlagen; nichts wurde gespeichert.",
-                           "A query failed; nothing was saved."));
+        out.boxTitle = deEn("Datenbankfehler", "Database error");
+        return refuse(deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
+                           "nichts wurde gespeichert.",
+                           "A query of the database failed (its message is in the log); nothing was saved."));
     }
 }
 
@@ -576,6 +641,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     }
     out.total = static_cast<int>(rows.size());
     std::optional<PlacedCertificate> shared;
+    QSet<QString> toldCauses;
     int done = 0;
     for (StagedRow row : rows) {
         const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
@@ -595,24 +661,33 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
             }
             row.kalib_schein = placed.placed ? placed.name : QString();
             if (!placed.placed)
-                out.failures << refusedText(row.pmidentnr,
-                                            deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein "
-                                                 "gebucht: ",
-                                                 "Certificate not copied, booked without one: ") +
-                                                placed.why);
+                note(out, row.pmidentnr,
+                     deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein gebucht: ",
+                          "Certificate not copied, booked without one: ") +
+                         placed.why);
         }
         if (known || missing)
             r = transferRow(row);
         else
-            r.why = deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
-                         "The gage is not external or its data are incomplete.");
+            r.why = whyNotTransferable(row, generic);
         if (r.kind == RowOutcome::Booked)
             ++out.booked;
         else if (r.kind == RowOutcome::Created)
             ++out.created;
         else {
             ++out.refused;
-            out.failures << refusedText(row.pmidentnr, r.why);
+            note(out, row.pmidentnr, r.why);
+            // Told at once, naming the gauge; the same cause again only in the list at the end.
+            if (!r.boxTitle.isEmpty() && !toldCauses.contains(r.why)) {
+                toldCauses.insert(r.why);
+                showStop(
+                    r.boxTitle,
+                    (core().sprachversion == 0
+                         ? QString::fromUtf8("Das Prüfmittel „%1“ wurde nicht übertragen, nichts davon "
+                                             "gespeichert: %2")
+                         : QStringLiteral("The gage \"%1\" was not transferred, nothing of it saved: %2"))
+                        .arg(row.pmidentnr, r.why));
+            }
         }
         ++done;
         if (progress) progress(done, out.total);

@@ -36,6 +36,15 @@ QDate readTestDate(const QString& text);
 struct RowOutcome {
     enum Kind { Booked, Created, Refused } kind = Refused;
     QString why; // German or English, for a refused row
+    // Refused by the database (or a text it would change): the box's title
+    // to tell the user at once; empty for a row refused by its own data.
+    QString boxTitle;
+};
+
+// One row of the list of what went wrong: the ident and the cause.
+struct RowNote {
+    QString ident;
+    QString why;
 };
 
 // What the window hands the transfer when it starts: the staged rows are the
@@ -60,8 +69,10 @@ struct TransferOutcome {
     // False when nothing could be tried (no generic catalogue, no rows read).
     bool completed = false;
     int total = 0, booked = 0, created = 0, refused = 0;
-    // The rows not transferred, and certificates not copied, with reasons.
+    // The rows not transferred, and certificates not copied, with reasons:
+    // as lines "ident: why" and as rows.
     QStringList failures;
+    std::vector<RowNote> notes;
 };
 
 // The main window's line after a transfer: "erfolgreich" only when every
@@ -95,6 +106,10 @@ class TransferRun {
   private:
     TransferInput input_;
 };
+
+// Why a staged row fits neither the known-gauge nor the new-gauge case: each
+// cause, in the program's language.
+QString whyNotTransferable(const StagedRow& row, bool generic);
 
 // The staged rows of this installation, in the order they were staged.
 std::vector<StagedRow> readStagedRows();

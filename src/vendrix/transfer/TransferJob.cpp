@@ -6,6 +6,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/masterdata/Rating.h"
+#include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 
 namespace vendrix {
@@ -41,6 +42,8 @@ void classTransferData::Event_Run() {
     App.countpmx2 = 0;
     App.countpmx3 = 0;
     failures_.clear();
+    // An earlier transfer's list is not this one's.
+    if (DialogNotTransferred::isOpen()) DialogNotTransferred::get()->close();
     TransferRun run(transferInputNow());
     const TransferOutcome out = run.run(
         [](int done, int total) {
@@ -72,8 +75,12 @@ void classTransferData::Event_Run() {
     Fenster1Face* w = fenster1();
     if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
     DialogStatusTransfer::showIt(w ? w->menge : out.total);
-    if (!failures_.isEmpty())
-        showNote(deEn("Nicht übertragen", "Not transferred"), failures_.join(QLatin1Char('\n')));
+    if (!out.notes.empty()) {
+        DialogNotTransferred::Rows rows;
+        for (const RowNote& n : out.notes)
+            rows.emplace_back(n.ident, n.why);
+        DialogNotTransferred::showIt(rows);
+    }
     end(failures_.isEmpty() && out.booked + out.created > 0);
 }
 
