@@ -536,14 +536,14 @@ TEST_F(DecabaseRules, EdgeSizesLoadWithTheirPieceCountSaid) {
         ASSERT_TRUE(controls::waitForAllJobs());
         EXPECT_EQ(count("vendrixdaten"), c.blocks) << c.pieces;
         EXPECT_EQ(count("vendrixdatenpos"), c.blocks * 9) << c.pieces;
-        // Every row completed, the last one too.
+        // Every row completed, the last one too; "i.O." as a new database translates it.
         EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
                             {c.blocks}),
                   QStringLiteral("G-%1").arg(c.blocks))
             << c.pieces;
         EXPECT_EQ(
             db->field("select count(*) from vendrixdaten where pmtyp_id = 1 and intervall = 12 and befund_id"
-                      " = 0 and auftrag = 'A-17'"),
+                      " = 1 and auftrag = 'A-17'"),
             QString::number(c.blocks));
         const QString said = u("Die Transferdatei nennt %1 Prüfmittel, eingelesen wurden %2.")
                                  .arg(QLatin1String(c.pieces))

@@ -48,6 +48,8 @@ void addTransferMasterData(const vtest::Database& db) {
     db.exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, mu, ezone, "
             "evaluation) "
             "values (1, 3, 7, 5, 4, 1, 2), (1, 1, 7, 111, 9, 9, 9)");
+    // Translations of the fixture's own, in place of those a new database brings.
+    db.exec("delete from befund_extern");
     db.exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
             "('bestanden', 1, 94, 1), ('nicht bestanden', 1, 94, 3), ('i.O.', 2, 94, 2)");
     db.exec("insert into merkmale (merkmal_id, benennung1, art) values (1, 'Länge', 1), (2, 'Stoff', 2)");
