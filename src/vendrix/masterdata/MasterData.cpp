@@ -62,9 +62,6 @@ QVariant storedInteger(const trvdb::Cursor& c, int field) {
     return static_cast<qlonglong>(std::llround(trvdb::textToNumber(c.text(field))));
 }
 
-const char* const GenericCondition =
-    "benennung1 like 'Externe%(Allgemein)' and intern = '0' and imptype_id = 1 and vendor_id = 94";
-
 } // namespace
 
 // ---- the generic external catalogue ----------------------------------------
@@ -123,6 +120,28 @@ void UpdateGenericKatalog() {
             return group.run();
         });
     });
+}
+
+GenericCatalogue genericCatalogue() {
+    GenericCatalogue g;
+    g.katalog =
+        query(QStringLiteral("select pruefkatalog_id from pruefkatalog where %1 order by pruefkatalog_id")
+                  .arg(QLatin1String(GenericCondition)),
+              {})
+            .integer(1);
+    if (g.katalog <= 0) return {};
+    g.position =
+        query(QStringLiteral("select pruefpos_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
+                             " order by pos, pruefpos_id"),
+              {g.katalog})
+            .integer(1);
+    return g;
+}
+
+QString genericMark(int befundId) {
+    if (befundId == 1 || befundId == 2 || befundId == 4) return QStringLiteral("X");
+    if (befundId == 3) return QStringLiteral("-");
+    return QString();
 }
 
 // ---- default values ----------------------------------------------------------
