@@ -407,6 +407,21 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
     EXPECT_TRUE(transfer());
     EXPECT_EQ(count("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"), 1);
     EXPECT_EQ(count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40"), 1);
+    // A verdict without a translation would leave the one position without
+    // its mark: the row is named and nothing of it is booked.
+    db->exec("delete from vendrixdaten where data_id = 2");
+    db->exec("update artikel set status_id = 5 where artikel_id = 2");
+    stage(*db, {3, "PM-002", 2, 5, 1, 4, 2, 0, "15.10.2020"}, false);
+    db->exec("update vendrixdatenpos set wert = 'vielleicht' where data_id = 3 and benennung = ?",
+             {u("Prüfentscheid")});
+    const int before = count("select count(*) from vorgang where artikel_id = 2");
+    responder.shown.clear();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 2"), before);
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "5");
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(
+        u("PM-002: Der Prüfentscheid „vielleicht“ hat keine Übersetzung.")))
+        << vtest::texts(responder).join('|').toStdString();
 }
 
 // A Prokal row reads its header from its own sections and translates its
