@@ -51,7 +51,15 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
         const Table* t = findTable(name);
         if (!t) continue;
         if (!present.contains(name)) {
-            ok = run(c, createStatement(*t, d, false)) && ok;
+            const bool made = run(c, createStatement(*t, d, false));
+            ok = made && ok;
+            // A table made here comes with its rows, as in a new database.
+            if (made && name == QLatin1String("befund_extern"))
+                for (const Row& r : verdictTranslationRows())
+                    if (!c.execute(insertStatement(r), r.values)) {
+                        logLine(QStringLiteral("befund_extern: %1").arg(c.lastError().message));
+                        ok = false;
+                    }
             continue;
         }
         // Staging tables made before rows were kept apart by installation.

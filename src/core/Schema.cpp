@@ -549,6 +549,24 @@ std::vector<Row> emptyDatabaseRows(const QString& language) {
     return rows;
 }
 
+std::vector<Row> verdictTranslationRows() {
+    struct Verdict {
+        int imptype;
+        const char* text;
+        int verdict;
+    };
+    static const Verdict verdicts[] = {
+        {1, "i.O.", 1},         {1, "bedingt i.O.", 2}, {1, "n.i.O.", 3},         {2, "i.O.", 1},
+        {2, "bedingt i.O.", 2}, {2, "n.i.O.", 3},       {2, "außer Toleranz", 3},
+    };
+    std::vector<Row> rows;
+    for (const Verdict& v : verdicts)
+        rows.push_back({"befund_extern",
+                        {"benennung1", "imptype_id", "vendor_id", "xlation"},
+                        {QString::fromUtf8(v.text), v.imptype, 94, v.verdict}});
+    return rows;
+}
+
 QString insertStatement(const Row& r) {
     QStringList cols, marks;
     for (const char* c : r.columns) {
@@ -571,7 +589,10 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
         if (!c.execute(createStatement(t, d, false))) return fail();
     if (!c.execute(identIndexStatement(d))) return fail();
     if (!createSecondaryIndexes(c)) return fail();
-    for (const Row& r : emptyDatabaseRows(language))
+    std::vector<Row> rows = emptyDatabaseRows(language);
+    for (Row& r : verdictTranslationRows())
+        rows.push_back(std::move(r));
+    for (const Row& r : rows)
         if (!c.execute(insertStatement(r), r.values)) return fail();
     if (!guard.commit()) return fail();
     return true;

@@ -63,10 +63,15 @@ struct Row {
 // The rows a new database starts with: version rows, code rows, the issue
 // point "PMA" and the guard rows.
 std::vector<Row> emptyDatabaseRows(const QString& language = QStringLiteral("Deutsch"));
+// The verdict translations a new database brings along (befund_extern): the
+// texts the labs' files write, per import type (1 Decabase, 2 Prokal), under
+// the vendor 94 that the transfer looks them up by.
+std::vector<Row> verdictTranslationRows();
 // "insert into table (columns) values (?, ...)" for a row.
 QString insertStatement(const Row& r);
 
-// Creates every table with every column and the rows above, then commits.
+// Creates every table with every column and the rows above (the verdict
+// translations included), then commits.
 // False with a message when a statement is rejected (nothing is committed).
 bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error,
                          const QString& language = QStringLiteral("Deutsch"));

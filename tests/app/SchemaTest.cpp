@@ -72,6 +72,11 @@ void expectEmptyDatabaseContent(trvdb::Connection& c) {
          "1|PMA|Prüfmittelausgabe||1"},
         {"select user_id, status_id, name1, notes from user", "0|1||Do not delete"},
         {"select pruefer_id, status_id, name1, notes, intern from pruefer", "0|1||Do not delete|1"},
+        // The labs' verdict texts, per import type (1 Decabase, 2 Prokal), under vendor 94.
+        {"select benennung1, imptype_id, vendor_id, xlation from befund_extern order by imptype_id, xlation, "
+         "benennung1",
+         "i.O.|1|94|1\nbedingt i.O.|1|94|2\nn.i.O.|1|94|3\ni.O.|2|94|1\nbedingt i.O.|2|94|2\n"
+         "außer Toleranz|2|94|3\nn.i.O.|2|94|3"},
     };
     for (const auto& tc : cases)
         EXPECT_EQ(rowsOf(c, tc.sql), QString::fromUtf8(tc.rows)) << tc.sql;
@@ -79,8 +84,9 @@ void expectEmptyDatabaseContent(trvdb::Connection& c) {
     // No other rows anywhere.
     for (const schema::Table& t : schema::tables()) {
         const QString name = QLatin1String(t.name);
-        static const QStringList withRows = {"trv_version", "status",       "vorgangart", "befund",
-                                             "einheiten",   "kostenstelle", "user",       "pruefer"};
+        static const QStringList withRows = {"trv_version", "status",    "vorgangart",
+                                             "befund",      "einheiten", "kostenstelle",
+                                             "user",        "pruefer",   "befund_extern"};
         if (withRows.contains(name)) continue;
         EXPECT_EQ(c.query("select count(*) from " + name).integer(1), 0) << t.name;
     }

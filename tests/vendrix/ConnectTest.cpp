@@ -166,7 +166,8 @@ TEST_P(VendrixConnect, UmlautsCrossTheConnectionOnce) {
 }
 
 // An older database without the companion's tables gets them, with the
-// installation key on the staging tables; its data and version rows stay.
+// installation key on the staging tables, and the verdict translations with
+// the table made for them; its data and version rows stay.
 TEST_P(VendrixConnect, AnOlderDatabaseGetsTheCompanionTables) {
     vtest::Database db(GetParam());
     db.exec("drop table befund_extern");
@@ -177,7 +178,11 @@ TEST_P(VendrixConnect, AnOlderDatabaseGetsTheCompanionTables) {
     db.exec("insert into vendrixdaten (data_id, pm_id, pmidentnr) values (3, 0, 'old')");
     const QString level = db.field("select benennung1 from trv_version where id = 3");
     ASSERT_EQ(db.connect(), 0);
-    EXPECT_EQ(db.field("select count(*) from befund_extern"), "0");
+    EXPECT_EQ(db.field("select count(*) from befund_extern"), "7");
+    EXPECT_EQ(
+        db.field("select xlation from befund_extern where benennung1 = 'bedingt i.O.' and imptype_id = 1 "
+                 "and vendor_id = 94"),
+        "2");
     EXPECT_EQ(db.field("select count(*) from vendrixvorgang"), "0");
     // The old rows have no key: no desk's own, so they stay.
     EXPECT_EQ(db.field("select pmidentnr from vendrixdaten where stationkey is null"), "old");
@@ -185,6 +190,22 @@ TEST_P(VendrixConnect, AnOlderDatabaseGetsTheCompanionTables) {
     auto c = db.direct();
     EXPECT_TRUE(schema::addMissingCompanionTables(*c));
     EXPECT_EQ(schema::addMissingIndexes(*c), 0);
+}
+
+// Translations a database holds already are its own: a connect adds none and changes none.
+TEST_P(VendrixConnect, ADatabasesOwnVerdictTranslationsStayAsTheyAre) {
+    vtest::Database db(GetParam());
+    db.exec("delete from befund_extern");
+    db.exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
+            "('i.O.', 1, 94, 2), ('bestanden', 1, 94, 1)");
+    ASSERT_EQ(db.connect(), 0);
+    auto c = db.direct();
+    QStringList rows;
+    for (auto cur = c->query("select benennung1, imptype_id, vendor_id, xlation from befund_extern "
+                             "order by benennung1");
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        rows << QStringLiteral("%1|%2|%3|%4").arg(cur.text(1), cur.text(2), cur.text(3), cur.text(4));
+    EXPECT_EQ(rows, (QStringList{"bestanden|1|94|1", "i.O.|1|94|2"}));
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixConnect);

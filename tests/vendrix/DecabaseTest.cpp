@@ -227,6 +227,9 @@ TEST(DecabaseFileFormat, BadFilesAreRefusedNamingTheLine) {
          "Zeile 14: dem Block aus Zeile 12 fehlt die Zeile „[MESSDATEN (“"},
         {"no end line", datFile({"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "A=1", "[stammdaten (2)]", "=="}),
          true, "Zeile 15: dem Block aus Zeile 12 fehlt die Zeile „==“"},
+        {"second measurement marker",
+         datFile({"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "A=1", "[MESSDATEN (1)]", "B=2", "=="}), true,
+         "Zeile 15: dem Block aus Zeile 12 fehlt die Zeile „==“"},
         {"repeated id", datFile(blocks(1, 4) + blocks(1, 4)), true,
          "Zeile 24: die Nummer 4 hatte schon der Block in Zeile 12"},
         {"id not a number", datFile({"[STAMMDATEN (1a)]", "[MESSDATEN (1)]", "=="}), true,
@@ -539,14 +542,14 @@ TEST_F(DecabaseRules, EdgeSizesLoadWithTheirPieceCountSaid) {
         ASSERT_TRUE(controls::waitForAllJobs());
         EXPECT_EQ(count("vendrixdaten"), c.blocks) << c.pieces;
         EXPECT_EQ(count("vendrixdatenpos"), c.blocks * 9) << c.pieces;
-        // Every row completed, the last one too.
+        // Every row completed, the last one too; "i.O." as a new database translates it.
         EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ? and stationkey = 'desk-a'",
                             {c.blocks}),
                   QStringLiteral("G-%1").arg(c.blocks))
             << c.pieces;
         EXPECT_EQ(
             db->field("select count(*) from vendrixdaten where pmtyp_id = 1 and intervall = 12 and befund_id"
-                      " = 0 and auftrag = 'A-17'"),
+                      " = 1 and auftrag = 'A-17'"),
             QString::number(c.blocks));
         const QString said = u("Die Transferdatei nennt %1 Prüfmittel, eingelesen wurden %2.")
                                  .arg(QLatin1String(c.pieces))

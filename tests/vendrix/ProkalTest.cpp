@@ -10,6 +10,7 @@
 #include "controls/TabPanel.h"
 #include "controls/Toolbar1.h"
 #include "core/Core.h"
+#include "core/Schema.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
@@ -214,6 +215,27 @@ TEST(ProkalReader, TheSizeLimit) {
     EXPECT_EQ(PmvReader::DefaultMaxBytes, 50LL * 1024 * 1024);
     EXPECT_TRUE(PmvReader::load(path, &bytes, &why));
     EXPECT_EQ(rowsOf(PmvReader::read(bytes)), QStringList{QStringLiteral("1 PMSTAMM a=1@0")});
+}
+
+// A value as long as a text column holds is read; one character more is
+// refused, naming its line.
+TEST(ProkalReader, TheColumnsWidth) {
+    for (const int length : {schema::TextColumnChars, schema::TextColumnChars + 1}) {
+        SCOPED_TRACE(length);
+        const PmvFile f = PmvReader::read(pmv(Head + QStringLiteral("[PM_Stamm(1)]\nBenennung=x\nNotiz=") +
+                                              QString(length, QLatin1Char('v')) + QStringLiteral("\n")));
+        if (length <= schema::TextColumnChars) {
+            ASSERT_TRUE(f.ok) << f.message.toStdString();
+            ASSERT_EQ(f.gauges.size(), 1u);
+            ASSERT_EQ(f.gauges[0].rows.size(), 2u);
+            EXPECT_EQ(f.gauges[0].rows[1].wert.size(), length);
+        } else {
+            EXPECT_FALSE(f.ok);
+            EXPECT_EQ(f.line, 13);
+            EXPECT_EQ(f.message, QString::fromUtf8("Dies ist keine gültige Transferdatei\nZeile 13: Der Text "
+                                                   "ist länger als 65535 Zeichen."));
+        }
+    }
 }
 
 TEST(ProkalReader, HeaderValuesByPosition) {

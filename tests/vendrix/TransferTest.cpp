@@ -59,6 +59,8 @@ void addTransferMasterData(const vtest::Database& db) {
     db.exec("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, mu, ezone, "
             "evaluation) "
             "values (1, 3, 7, 5, 4, 1, 2), (1, 1, 7, 111, 9, 9, 9)");
+    // Translations of the fixture's own, in place of those a new database brings.
+    db.exec("delete from befund_extern");
     db.exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
             "('bestanden', 1, 94, 1), ('nicht bestanden', 1, 94, 3), ('i.O.', 2, 94, 2)");
     db.exec("insert into merkmale (merkmal_id, benennung1, art) values (1, 'Länge', 1), (2, 'Stoff', 2)");
@@ -438,6 +440,21 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
     EXPECT_TRUE(transfer());
     EXPECT_EQ(count("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"), 1);
     EXPECT_EQ(count("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = 40"), 1);
+    // A verdict without a translation would leave the one position without
+    // its mark: the row is named and nothing of it is booked.
+    db->exec("delete from vendrixdaten where data_id = 2");
+    db->exec("update artikel set status_id = 5 where artikel_id = 2");
+    stage(*db, {3, "PM-002", 2, 5, 1, 4, 2, 0, "15.10.2020"}, false);
+    db->exec("update vendrixdatenpos set wert = 'vielleicht' where data_id = 3 and benennung = ?",
+             {u("Prüfentscheid")});
+    const int before = count("select count(*) from vorgang where artikel_id = 2");
+    responder.shown.clear();
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 2"), before);
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "5");
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(
+        u("PM-002: Der Prüfentscheid „vielleicht“ hat keine Übersetzung.")))
+        << vtest::texts(responder).join('|').toStdString();
 }
 
 // A Prokal row reads its header from its own sections and translates its

@@ -30,7 +30,7 @@ QStringList texts(const controls::RecordingResponder& r) {
     return out;
 }
 
-Database::Database(trvdb::BackendKind kind) : kind_(kind) {
+Database::Database(trvdb::BackendKind kind, bool masterData) : kind_(kind) {
     vendrix::App.reset();
     std::unique_ptr<trvdb::Connection> c;
     if (kind == trvdb::BackendKind::SqliteFile) {
@@ -61,7 +61,7 @@ Database::Database(trvdb::BackendKind kind) : kind_(kind) {
     QString err;
     if (!schema::createEmptyDatabase(*c, server() ? schema::Dialect::MariaDB : schema::Dialect::Sqlite, &err))
         throw std::runtime_error("fixture schema: " + err.toStdString());
-    fixtures::addMasterData(*c);
+    if (masterData) fixtures::addMasterData(*c);
     vendrix::App.netdb = static_cast<int>(kind);
     vendrix::App.stationkey = QStringLiteral("desk-a");
 }

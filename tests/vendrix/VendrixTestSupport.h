@@ -13,12 +13,13 @@
 
 namespace vtest {
 
-// A database of one back-end kind with the full schema and the master-data
-// fixture, and vendrix::App's settings pointing at it the way the
+// A database of one back-end kind with the full schema and (unless asked
+// otherwise) the master-data fixture, and vendrix::App's settings pointing at it the way the
 // preferences would. The single-user file lies in the preferences folder.
 class Database {
   public:
-    explicit Database(trvdb::BackendKind kind);
+    // masterData false: a new database as the program makes it, nothing added.
+    explicit Database(trvdb::BackendKind kind, bool masterData = true);
     ~Database();
     // A connection of its own, outside the program's.
     std::unique_ptr<trvdb::Connection> direct() const;

@@ -66,10 +66,15 @@ bool testCorrectTRVData(const RowCorrection& correction) {
                              {typeId}, "CorrectTRVData1");
         if (!type) throw trvdb::NilObjectException(QStringLiteral("type"));
         const int typeInterval = type->integer(1);
-        auto katalog =
-            firstRow(QStringLiteral(
-                         "select benennung1 from pruefkatalog where pruefkatalog_id = ? and imptype_id = ?"),
-                     {katalogId, importType}, "CorrectTRVData2");
+        // The generic catalogue serves every lab format, as the popup offers it.
+        auto katalog = firstRow(
+            importType == 1 || importType == 2
+                ? QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ? and "
+                                 "(imptype_id = ? or (%1))")
+                      .arg(QLatin1String(GenericCondition))
+                : QStringLiteral(
+                      "select benennung1 from pruefkatalog where pruefkatalog_id = ? and imptype_id = ?"),
+            {katalogId, importType}, "CorrectTRVData2");
         if (!katalog) throw trvdb::NilObjectException(QStringLiteral("catalogue"));
         const QString katalogName = katalog->text(1);
         auto kst = firstRow(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),

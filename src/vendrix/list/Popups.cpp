@@ -7,6 +7,7 @@
 #include "db/NilObject.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
+#include "vendrix/masterdata/MasterData.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -72,10 +73,19 @@ void LoadKSTPopup() {
 }
 
 void LoadKatalogePopup(int importType) {
-    loadPopup({"LoadKatalogPopup", "LoadkatalogPopup", &Fenster1Face::popupmenupruefkatalog,
-               "select benennung1, pruefkatalog_id from pruefkatalog where intern = 0 and imptype_id = ? "
+    // A lab's file can always be booked on the generic catalogue, also where
+    // no catalogue of the lab's own format is set up (as on a new database).
+    static const QByteArray withGeneric =
+        QByteArrayLiteral("select benennung1, pruefkatalog_id from pruefkatalog where intern = 0 and "
+                          "(imptype_id = ? or (") +
+        GenericCondition + QByteArrayLiteral(")) order by benennung1");
+    loadPopup(
+        {"LoadKatalogPopup", "LoadkatalogPopup", &Fenster1Face::popupmenupruefkatalog,
+         importType == 1 || importType == 2
+             ? withGeneric.constData()
+             : "select benennung1, pruefkatalog_id from pruefkatalog where intern = 0 and imptype_id = ? "
                "order by benennung1"},
-              {importType});
+        {importType});
 }
 
 void LoadPMTypPopup() {

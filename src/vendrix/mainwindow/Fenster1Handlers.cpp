@@ -10,6 +10,7 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "db/Cursor.h"
 #include "vendrix/app/Application.h"
@@ -74,6 +75,12 @@ void selectById(controls::PopupMenu* p, int id) {
             return;
         }
     p->setListIndex(0);
+}
+
+// Whether the database holds a gauge type a row could be given.
+bool anyGaugeType() {
+    const trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from artikelart"), core().netdb);
+    return c.isNil() || c.integer(1) > 0;
 }
 
 } // namespace
@@ -199,8 +206,12 @@ void Fenster1::ListBox1_Change() {
                                                           popupmenupruefkatalog, popupMenuArtikelart})
             w->setEnabled(false);
     } else {
-        const RowStatusView v =
-            rowStatusView(outputstatus(itemselected), a.expertmode, a.importfiletype == 3);
+        const int code = outputstatus(itemselected);
+        RowStatusView v = rowStatusView(code, a.expertmode, a.importfiletype == 3);
+        // Where there is nothing to choose yet, the text says what to set up first.
+        if (a.expertmode && (code == 6 || code == 8) && !anyGaugeType())
+            v.text += QLatin1Char(' ') + deEn("Legen Sie dazu zuerst in Tarvelo einen PM-Typ an.",
+                                              "Add a gage type in Tarvelo first.");
         if (v.changesText) {
             StaticText13->setText(v.text);
             QPalette p = StaticText13->palette();

@@ -57,8 +57,11 @@ trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char*
     return c;
 }
 
-const char* const GenericCondition =
-    "benennung1 like 'Externe%(Allgemein)' and intern = '0' and imptype_id = 1 and vendor_id = 94";
+// A stored whole number, or NULL, as it goes back into a row.
+QVariant storedInteger(const trvdb::Cursor& c, int field) {
+    if (c.isNull(field)) return QVariant();
+    return static_cast<qlonglong>(std::llround(trvdb::textToNumber(c.text(field))));
+}
 
 } // namespace
 
@@ -118,6 +121,28 @@ void UpdateGenericKatalog() {
             return group.run();
         });
     });
+}
+
+GenericCatalogue genericCatalogue() {
+    GenericCatalogue g;
+    g.katalog =
+        query(QStringLiteral("select pruefkatalog_id from pruefkatalog where %1 order by pruefkatalog_id")
+                  .arg(QLatin1String(GenericCondition)),
+              {})
+            .integer(1);
+    if (g.katalog <= 0) return {};
+    g.position =
+        query(QStringLiteral("select pruefpos_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
+                             " order by pos, pruefpos_id"),
+              {g.katalog})
+            .integer(1);
+    return g;
+}
+
+QString genericMark(int befundId) {
+    if (befundId == 1 || befundId == 2 || befundId == 4) return QStringLiteral("X");
+    if (befundId == 3) return QStringLiteral("-");
+    return QString();
 }
 
 // ---- default values ----------------------------------------------------------

@@ -21,6 +21,24 @@ bool rangechecknum(const QString& text);
 // writes nothing when a query fails.
 void UpdateGenericKatalog();
 
+// Where the generic catalogue and its position are found: the name pattern
+// "Externe%(Allgemein)", external, import type 1, vendor 94.
+inline constexpr const char* GenericCondition =
+    "benennung1 like 'Externe%(Allgemein)' and intern = '0' and imptype_id = 1 and vendor_id = 94";
+
+// The generic catalogue and the position its first position row names; 0
+// where missing. A failed query is the nil-object failure.
+struct GenericCatalogue {
+    int katalog = 0;
+    int position = 0;
+};
+GenericCatalogue genericCatalogue();
+
+// The generic position holds the lab's verdict alone: passed ("X") for the
+// verdicts 1, 2 and 4, failed ("-") for 3; an untranslated verdict (0, or
+// any other) gives no mark at all.
+QString genericMark(int befundId);
+
 // A gauge's default values rebuilt from the external positions of one
 // catalogue and import format.
 struct DefaultValueRebuild {

@@ -7,6 +7,7 @@
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/masterdata/MasterData.h"
 
 #include <QHash>
 #include <cmath>
@@ -192,11 +193,16 @@ class Builder {
                                           "You tried to reach a nil object!")));
             if (spec_.copyGaugeMu && !readStoredMu(row.gaugeId, row.catalogueId, stored_))
                 return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+            std::optional<Verdict> verdict;
+            if (isGeneric(row.catalogueId)) {
+                verdict = verdictOfRow();
+                if (verdict->id < 0) return stop(nilCursor(spec_, 2));
+            }
             Pending p{row, {}, 0};
             p.statements.push_back(
                 {QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
                  {row.dataId, core().stationkey}});
-            addInserts(p.statements, row, *positions, p.flagged);
+            addInserts(p.statements, row, *positions, p.flagged, verdict);
             pending_.push_back(std::move(p));
             if (pending_.size() >= RowsPerCommit && !flush(kind, out)) return out;
             if (giveWay) giveWay();
@@ -312,11 +318,56 @@ class Builder {
         return true;
     }
 
+    // The lab's verdict of the row in values_, as the transfer reads and
+    // translates it; id -1 when the translation could not be read.
+    struct Verdict {
+        QString text;
+        int id = 0;
+    };
+    Verdict verdictOfRow() {
+        const bool deca = spec_.imptype != 2;
+        Verdict v;
+        v.text = resolve(values_, QString::fromUtf8(deca ? "Prüfentscheid" : "Pruefentscheid"),
+                         QLatin1String(deca ? "MESSDATEN" : "KALDATEN1"), SectionLookup::NameOnly, QString());
+        const auto known = verdicts_.constFind(v.text);
+        if (known != verdicts_.cend()) {
+            v.id = *known;
+            return v;
+        }
+        const trvdb::Cursor cur = core().SQLSELEKT(
+            QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = ?"
+                           " and vendor_id = 94"),
+            core().netdb, {v.text, spec_.imptype});
+        if (cur.isNil()) {
+            v.id = -1;
+            return v;
+        }
+        v.id = cur.integer(1);
+        verdicts_.insert(v.text, v.id);
+        return v;
+    }
+
+    bool isGeneric(int catalogueId) {
+        if (!generic_) generic_ = genericCatalogue();
+        return generic_->katalog > 0 && catalogueId == generic_->katalog;
+    }
+
     // Positions of a catalogue for the import type, read once per build;
-    // null when the query failed.
+    // null when the query failed. The generic catalogue's one position
+    // serves every import type.
     const std::vector<Position>* positionsOf(int catalogueId) {
         auto it = positions_.find(catalogueId);
         if (it != positions_.end()) return &it.value();
+        if (isGeneric(catalogueId)) {
+            std::vector<Position> one;
+            if (generic_->position > 0) {
+                Position p;
+                p.pruefpos = generic_->position;
+                p.mark = QStringLiteral("X");
+                one.push_back(p);
+            }
+            return &positions_.insert(catalogueId, one).value();
+        }
         trvdb::Cursor cur = core().SQLSELEKT(
             QStringLiteral("select pruefpos_id, external_unit, mark, external_0, external_soll, external_ist,"
                            " external_ot, external_ut, mu from pruefkatalogpos_extern"
@@ -338,7 +389,8 @@ class Builder {
     }
 
     void addInserts(std::vector<Statement>& statements, const StagedRow& row,
-                    const std::vector<Position>& positions, int& flagged) {
+                    const std::vector<Position>& positions, int& flagged,
+                    const std::optional<Verdict>& verdict) {
         trvdb::Params params;
         int inChunk = 0;
         auto flush = [&] {
@@ -361,7 +413,18 @@ class Builder {
             }
             const CodedResult r = codePosition(in);
             QVariant unit, soll, ist, ot, ut, mark, mu, ezone, evaluation, hint;
-            if (r.attribute) {
+            if (verdict) {
+                // The generic position is marked by the lab's verdict; one
+                // that is not translated waits, named, for a translation.
+                const QString m = genericMark(verdict->id);
+                if (!m.isEmpty()) {
+                    mark = m;
+                } else {
+                    ++flagged;
+                    hint = deEn("Prüfentscheid „%1“ ohne Übersetzung", "Verdict \"%1\" not translated")
+                               .arg(verdict->text);
+                }
+            } else if (r.attribute) {
                 mark = r.attributeText;
             } else {
                 unit = p.unit;
@@ -392,6 +455,8 @@ class Builder {
     }
 
     const BuildPlan& spec_;
+    std::optional<GenericCatalogue> generic_;
+    QHash<QString, int> verdicts_;
     QHash<int, std::vector<Position>> positions_;
     RowValues values_;
     QHash<int, StoredMu> stored_;

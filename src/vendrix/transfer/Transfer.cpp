@@ -208,10 +208,11 @@ QString stepName(int pruefposId) {
 // Every statement the transfer of one row writes, with the values it needs.
 class RowBooking {
   public:
+    // genericPosition > 0: the row is booked on the generic catalogue's one position.
     RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition,
                const ResultHeader& header, std::vector<StagedResult> results)
-        : row_(row), input_(input), generic_(input.generic), genericPosition_(genericPosition), h_(header),
-          results_(std::move(results)), g_(core().netdb) {}
+        : row_(row), input_(input), generic_(genericPosition > 0), genericPosition_(genericPosition),
+          h_(header), results_(std::move(results)), g_(core().netdb) {}
 
     // One attempt: reads, then the group; false with why_ set when the row is refused.
     bool attempt() {
@@ -401,10 +402,9 @@ class RowBooking {
                {notes, transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id,
                 h_.befund_id, today, databaseUser(), certificate});
         if (generic_) {
-            const bool passed = h_.befund_id == 1 || h_.befund_id == 2 || h_.befund_id == 4;
             g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
                                   " values (?,?,0,0,?)"),
-                   {n_, genericPosition_, passed ? QStringLiteral("X") : QStringLiteral("-")});
+                   {n_, genericPosition_, genericMark(h_.befund_id)});
         } else {
             for (StagedResult r : results_) {
                 // A TRVXML file's steps belong to the row's catalogue.
@@ -575,7 +575,6 @@ bool TransferRun::CheckforGeneric() {
 }
 
 RowOutcome TransferRun::transferRow(const StagedRow& row) {
-    const bool generic = input_.generic;
     RowOutcome out;
     auto refuse = [&](const QString& why) {
         out.kind = RowOutcome::Refused;
@@ -583,7 +582,24 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         return out;
     };
     try {
-        std::vector<StagedResult> results = readResults(row.data_id);
+        if (genericKatalog_ < 0) {
+            const GenericCatalogue found = genericCatalogue();
+            genericKatalog_ = found.katalog;
+            genericPosition_ = found.position;
+        }
+        // A row corrected to the generic catalogue is booked as generic mode books every row.
+        int genericPosition = 0;
+        if (input_.generic)
+            genericPosition = CTDpposid;
+        else if (genericKatalog_ > 0 && row.pruefkatalog_id == genericKatalog_)
+            genericPosition = genericPosition_;
+        const bool generic = input_.generic || genericPosition > 0;
+        if (generic && genericPosition <= 0)
+            return refuse(deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
+                               "The generic external test catalogue has no test position."));
+        // A generic booking books the verdict, none of the staged steps.
+        std::vector<StagedResult> results;
+        if (!generic) results = readResults(row.data_id);
         if (!generic && results.empty())
             return refuse(
                 deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
@@ -604,7 +620,12 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         if (header.pruefdatum.year() <= 1960)
             return refuse(deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
                                "Dates before January 1. 1960 are not supported"));
-        RowBooking booking(row, input_, CTDpposid, header, std::move(results));
+        // The generic position holds nothing but the verdict: without one it would record nothing.
+        if (generic && genericMark(header.befund_id).isEmpty())
+            return refuse(deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.",
+                               "The verdict \"%1\" has no translation.")
+                              .arg(header.pruefentscheid));
+        RowBooking booking(row, input_, generic ? genericPosition : 0, header, std::move(results));
         const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
                                                 [&] { return booking.attempt(); });
         if (!stood) {

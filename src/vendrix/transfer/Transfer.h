@@ -92,7 +92,8 @@ class TransferRun {
     int CTDppkatid = 0;
 
     // Transfers one staged row (the gauge made first where the row asks for
-    // it), on the generic catalogue when the input asks for it.
+    // it), on the generic catalogue when the input or the row's own
+    // catalogue asks for it.
     RowOutcome transferRow(const StagedRow& row);
 
     // Every staged row of this installation, each row's certificate copied
@@ -105,6 +106,9 @@ class TransferRun {
 
   private:
     TransferInput input_;
+    // The generic catalogue and its position, looked up at the first row.
+    int genericKatalog_ = -1;
+    int genericPosition_ = 0;
 };
 
 // Why a staged row fits neither the known-gauge nor the new-gauge case: each

@@ -1,0 +1,289 @@
+// A lab's file booked on the generic external catalogue, on a database as
+// the program makes it: the user's road through the window (open the file,
+// "Korrigieren", "Prüfen", "Übertragen"), read back from Tarvelo's rows.
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
+#include "db/Encoding.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/status/StatusWindows.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+using vendrix::Menu;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A Decabase block of a gauge the database does not know, with one measured step.
+QStringList decabaseBlock(int id, const char* ident, const char* verdict) {
+    return {QStringLiteral("[STAMMDATEN (%1)]").arg(id),
+            u("Identnr=") + u(ident),
+            u("Benennung=Messschieber 150"),
+            u("Hersteller=Feinmess Süd"),
+            QStringLiteral("[MESSDATEN (%1)]").arg(id),
+            u("Prüfer=Jürgen Weiß"),
+            u("Prüfentscheid=") + u(verdict),
+            u("Datum=30.11.2026"),
+            u("Kalnummer=K-") + QString::number(id),
+            u("Seite=1"),
+            u("Soll1=150,00"),
+            u("Ist1=150,01"),
+            u("OT1=0,03"),
+            u("UT1=-0,03"),
+            u("==")};
+}
+
+QByteArray decabaseFile(const QStringList& body) {
+    QStringList all{u("[HEADER]"),
+                    u("Datum:2026-12-01"),
+                    u("Bearbeiter:Jürgen Weiß"),
+                    u("Labor:Nord"),
+                    u("KundeNr: K-100"),
+                    u("Stueckzahl:  3"),
+                    u("Auftrag:  A-17"),
+                    u("8"),
+                    u("9"),
+                    u("10"),
+                    u("11")};
+    all += body;
+    return trvdb::toCp1252(all.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+QByteArray prokalFile() {
+    return trvdb::toCp1252(u("[PMV-Exportdatei]\r\n[HEADER]\r\nVersion=3.1\r\nDatum=2026-11-30\r\n"
+                             "Bearbeiter=Frau Weiß\r\nFirma=Labor\r\nKundeNr=K-100\r\nArt=Export\r\n"
+                             "Anzahl=1\r\n[ENDE]\r\n\r\n"
+                             "[PM_Stamm(101)]\r\nPM_Name=Bügelmessschraube\r\nHersteller=Feinmess Süd\r\n\r\n"
+                             "[PM_Stamm_M(101)]\r\nPruefstatus=i.O.\r\n\r\n"
+                             "[Kal_Daten(101)]\r\nPM_Ident=MS-0001\r\nKomm_Nr=A-2026-17\r\n"
+                             "Pruefdatum=2026-11-28\r\nKal_Num=KS-101\r\nPruefentscheid=i.O.\r\n"
+                             "Pruefer=Weiß\r\n\r\n"
+                             "[Messwert(101,1)]\r\nNummer=P1\r\nSoll=10\r\nIst=10.002\r\n\r\n"));
+}
+
+class GenericCatalogueRoad : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(GetParam(), false);
+        // "Expert Modus" and "Nicht vorhandene Prüfmittel neu anlegen", the
+        // connection as Tarvelo's preferences name it.
+        const int kind = static_cast<int>(GetParam());
+        const QByteArray prefs =
+            QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                           "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
+                           "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
+                           "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
+                           "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>"
+                           "</USERPREF></ROOT>\n")
+                .arg(kind)
+                .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
+                     kind ? App.pref_databaseuser : QStringLiteral("NA"),
+                     kind ? App.pref_databasepasswd : QStringLiteral("NA"),
+                     kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
+                     kind == 2 ? App.pref_portnumber : QStringLiteral("NA"))
+                .toUtf8();
+        for (const QString& path :
+             {vendrix::preferencesFilePath(), vtest::prefsFile("Tarvelo.preferences")}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(prefs);
+        }
+        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+        w = Fenster1::get();
+        flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        ASSERT_TRUE(App.expertmode && App.addnewpm && !App.usegeneric);
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        transactions::setClock({});
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    }
+
+    // The menu's road: the format's item, the file chosen, the load to its end.
+    void open(QAction* Menu::*item, const QByteArray& bytes, const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE((w->menu->*item)->isEnabled());
+        responder.queueAnswer(path);
+        (w->menu->*item)->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    }
+    // Selects the listed row of an ident, as a click on it does.
+    void select(const char* ident) {
+        for (int row = 0; row < w->ListBox1->listCount(); ++row)
+            if (w->ListBox1->cell(row, 0) == u(ident)) {
+                w->ListBox1->setListIndex(row);
+                flush();
+                return;
+            }
+        ADD_FAILURE() << "no row " << ident;
+    }
+    static bool choose(controls::PopupMenu* p, const QString& text) {
+        for (int i = 0; i < p->listCount(); ++i)
+            if (p->list(i) == text) {
+                p->setListIndex(i);
+                return true;
+            }
+        return false;
+    }
+    // The row corrected to a gauge type and the generic catalogue.
+    void correct(const char* ident, const char* type) {
+        select(ident);
+        ASSERT_TRUE(w->popupMenuArtikelart->isEnabled() && w->popupmenupruefkatalog->isEnabled());
+        ASSERT_TRUE(choose(w->popupMenuArtikelart, u(type)));
+        ASSERT_TRUE(choose(w->popupmenupruefkatalog, u("Externe Kalibrierung (Allgemein)")));
+        w->PushButton2->click();
+        flush();
+    }
+    void pruefenAndTransfer() {
+        ASSERT_TRUE(w->PushButtonPruefen->isEnabled());
+        w->PushButtonPruefen->click();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        ASSERT_TRUE(w->PushButtonTransfer->isEnabled()) << vtest::texts(responder).join('|').toStdString();
+        w->PushButtonTransfer->click(); // "ohne Kalibrierschein fortfahren?": OK
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+    }
+    QString field(const QString& sql, const trvdb::Params& p = {}) { return db->field(sql, p); }
+    // The external calibration Tarvelo holds for a gauge: verdict, and its
+    // positions as "step sollwert/istwert mark".
+    QString booking(const char* ident) {
+        const QString gauge = field("select artikel_id from artikel where ident_nr = ?", {u(ident)});
+        const QString n =
+            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge});
+        QStringList positions;
+        auto c = db->direct();
+        for (auto cur = c->query("select pruefpos_id, sollwert, istwert, mark from vorgangpos where "
+                                 "vorgang_id = ? order by pruefpos_id",
+                                 {n});
+             !cur.isNil() && !cur.eof(); cur.moveNext())
+            positions
+                << QStringLiteral("%1 %2/%3 %4").arg(cur.text(1), cur.text(2), cur.text(3), cur.text(4));
+        return QStringLiteral("befund %1: %2")
+            .arg(field("select befund_id from vorgang where vorgang_id = ?", {n}), positions.join(", "));
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    QTemporaryDir dir;
+    Fenster1* w = nullptr;
+};
+
+// Decabase rows of unknown gauges, corrected to the only catalogue a new
+// database offers: the verdict is translated and marks the generic
+// position; a verdict without a translation is named and not booked.
+TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
+    db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)");
+    open(&Menu::OpenDecabaseDAT,
+         decabaseFile(decabaseBlock(1, "DC-0002", "bedingt i.O.") + decabaseBlock(2, "DC-0003", "n.i.O.") +
+                      decabaseBlock(3, "DC-0004", "unbekannt")),
+         "lab.dat");
+    ASSERT_EQ(w->ListBox1->listCount(), 3);
+    for (const char* ident : {"DC-0002", "DC-0003", "DC-0004"})
+        correct(ident, "Messschieber");
+    const QString position = field(
+        "select pruefpos_id from pruefpos_extern where benennung1 = 'Externe Kalibrierposition (Allgemein)'");
+    // What the correction staged: the mark the verdict gives, or a step that waits.
+    EXPECT_EQ(field("select mark from vendrixvorgang where data_id = 1 and pruefpos_id = ?", {position}),
+              "X");
+    EXPECT_EQ(field("select mark from vendrixvorgang where data_id = 2 and pruefpos_id = ?", {position}),
+              "-");
+    EXPECT_EQ(field("select hinweistext from vendrixvorgang where data_id = 3"),
+              u("Prüfentscheid „unbekannt“ ohne Übersetzung"));
+    pruefenAndTransfer();
+
+    struct Case {
+        const char* ident;
+        QString booked;
+        const char* nextkal;
+    };
+    const Case cases[] = {
+        {"DC-0002", QStringLiteral("befund 2: %1 0/0 X").arg(position), "2027-11-30"},
+        {"DC-0003", QStringLiteral("befund 3: %1 0/0 -").arg(position), "2026-11-30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        EXPECT_EQ(booking(c.ident), c.booked);
+        EXPECT_EQ(field("select benennung1 from artikel where ident_nr = ?", {u(c.ident)}),
+                  u("Messschieber 150"));
+        EXPECT_EQ(field("select nextkal from artikel where ident_nr = ?", {u(c.ident)}), u(c.nextkal));
+    }
+    EXPECT_EQ(field("select count(*) from artikel where ident_nr = 'DC-0004'"), "0");
+    EXPECT_EQ(w->StaticText18->text(), u("2 von 3 Prüfmitteln wurden übertragen."));
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("DC-0004")))
+        << vtest::texts(responder).join('|').toStdString();
+}
+
+// A Prokal row on a new database: without a gauge type the row says what to
+// set up; with one, the generic catalogue is offered and books the row.
+TEST_P(GenericCatalogueRoad, AProkalRowIsOfferedTheGenericCatalogue) {
+    open(&Menu::OpenProkalPMV, prokalFile(), "lab.pmv");
+    ASSERT_EQ(w->ListBox1->listCount(), 1);
+    select("MS-0001");
+    EXPECT_EQ(w->StaticText13->text(),
+              u("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der "
+                "PM-Katalogtyp fehlen. Legen Sie dazu zuerst in Tarvelo einen PM-Typ an."));
+    EXPECT_EQ(w->popupMenuArtikelart->listCount(), 1);
+    EXPECT_EQ(w->popupmenupruefkatalog->listCount(), 2);
+    EXPECT_EQ(w->popupmenupruefkatalog->list(1), u("Externe Kalibrierung (Allgemein)"));
+
+    // The type made in Tarvelo; the file opened again offers it.
+    db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschraube', 24)");
+    open(&Menu::OpenProkalPMV, prokalFile(), "lab.pmv");
+    correct("MS-0001", "Messschraube");
+    select("MS-0001");
+    EXPECT_EQ(w->StaticText13->text(), u("Prüfmittel nicht vorhanden und wird neu angelegt."));
+    w->ListBox1->setListIndex(-1);
+    pruefenAndTransfer();
+    const QString position = field(
+        "select pruefpos_id from pruefpos_extern where benennung1 = 'Externe Kalibrierposition (Allgemein)'");
+    EXPECT_EQ(booking("MS-0001"), QStringLiteral("befund 1: %1 0/0 X").arg(position));
+    EXPECT_EQ(field("select benennung1 from artikel where ident_nr = 'MS-0001'"), u("Bügelmessschraube"));
+    EXPECT_EQ(field("select nextkal from artikel where ident_nr = 'MS-0001'"), "2028-11-28");
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
+}
+
+VENDRIX_ON_ALL_BACKENDS(GenericCatalogueRoad);
+
+} // namespace
