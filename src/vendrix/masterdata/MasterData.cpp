@@ -57,11 +57,6 @@ trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char*
     return c;
 }
 
-// A stored whole number, or NULL, as it goes back into a row.
-QVariant storedInteger(const trvdb::Cursor& c, int field) {
-    if (c.isNull(field)) return QVariant();
-    return static_cast<qlonglong>(std::llround(trvdb::textToNumber(c.text(field))));
-}
 
 } // namespace
 
