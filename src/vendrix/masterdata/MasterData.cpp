@@ -57,7 +57,6 @@ trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char*
     return c;
 }
 
-
 } // namespace
 
 // ---- the generic external catalogue ----------------------------------------
