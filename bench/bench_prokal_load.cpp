@@ -1,28 +1,37 @@
-// A Prokal file of 10,000 gauges with 15 values each (150,000 staged values)
-// read and staged as the loader does it (reading the file, translating the
-// verdicts, replacing the installation's staged rows in one group, giving way
-// between statements), next to the bare inserts of the same rows in one
-// transaction. Also the longest time the event loop was held.
+// A Prokal file of 10,000 gauges with 15 values each (150,000 staged values;
+// nine of ten gauges are in the large inventory) loaded as the opener's
+// loader job does it: reading the file, translating the verdicts, replacing
+// the installation's staged rows in one group, the check, the staged
+// results and the counts. Next to it a bare client reads the same file with
+// a plain line split and sends every statement of a noted load again, each
+// distinct statement prepared once, with the same commits.
 //
-//   bench_prokal_load [--backend=sqlite|mariadb]
-// Prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms.
+//   bench_prokal_load [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
 
-#include "app/Application.h"
-#include "controls/Job.h"
 #include "controls/JobTestHelper.h"
+#include "controls/TestResponder.h"
+#include "core/Indexes.h"
 #include "db/Encoding.h"
-#include "vendrix/prokal/PmvFile.h"
-#include "vendrix/prokal/PmvStaging.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/prokal/Prokal.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
 
 constexpr int kGauges = 10000;
-constexpr int kLines = 15;
+
+using vendrix::App;
+
+QString ident(int g) {
+    if (g % 10 == 0) return QStringLiteral("NEU-%1").arg(g);
+    const int gauge = 1 + (g * 5) % benchinventory::gauges();
+    return QStringLiteral("PM-%1").arg((gauge * 7919) % 1000003, 7, 10, QLatin1Char('0'));
+}
 
 QByteArray prokalFile() {
     QString text =
@@ -33,32 +42,21 @@ QByteArray prokalFile() {
         text += QStringLiteral(
                     "\n[PM_Stamm(%1)]\nBenennung=Bügelmessschraube\nHersteller=Feinmess Süd\n"
                     "\n[PM_Stamm_M(%1)]\nPruefstatus=%2\n"
-                    "\n[Kal_Daten(%1)]\nPM_Ident=B-%1\nKomm_Nr=A-%1\nPruefdatum=2026-11-28\nPruefer=Weiß\n"
+                    "\n[Kal_Daten(%1)]\nPM_Ident=%4\nKomm_Nr=A-%1\nPruefdatum=2026-11-28\nPruefer=Weiß\n"
                     "\n[Messwert(%1,1)]\nNummer=P1\nSoll=10\nIst=10.00%3\nMU=0.003\n"
                     "\n[Messwert(%1,2)]\nNummer=P2\nSoll=25\nIst=24.99%3\nMU=0.004\n")
                     .arg(g)
                     .arg(g % 3 ? QStringLiteral("i.O.") : QStringLiteral("außer Toleranz"))
-                    .arg(g % 10);
+                    .arg(g % 10)
+                    .arg(ident(g));
     }
     return trvdb::toCp1252(text);
 }
 
-// The loader's reading and staging as one cooperative job.
-class Load : public controls::Job {
-  public:
-    explicit Load(const QByteArray& bytes) : bytes_(bytes) {}
-    void Event_Run() override {
-        const vendrix::PmvFile f = vendrix::PmvReader::read(bytes_, [this] { giveWay(); });
-        QHash<QString, int> verdicts;
-        if (!f.ok || f.rowCount != kGauges * kLines || !vendrix::translatePmvVerdicts(f, &verdicts))
-            benchinventory::die(QStringLiteral("prokal file not read: ") + f.message);
-        if (!vendrix::stagePmvFile(f, verdicts, [this](int, int) { giveWay(); }))
-            benchinventory::die(QStringLiteral("prokal file not staged"));
-    }
-
-  private:
-    QByteArray bytes_;
-};
+void load(const QString& path) {
+    if (!vendrix::OpenProkalPMVDrop(path)) benchinventory::die(QStringLiteral("the load did not start"));
+    controls::waitForAllJobs(3600000);
+}
 
 } // namespace
 
@@ -69,34 +67,42 @@ int main(int argc, char** argv) {
     Core::install(App);
     QTemporaryDir dir;
     benchinventory::generate(dir.path());
-    benchinventory::useAsDatabase();
-    App.stationkey = QStringLiteral("bench-desk");
     benchinventory::run(
         {QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) "
                         "values ('i.O.', 2, 0, 1)")});
-
+    {
+        auto c = benchinventory::connect();
+        schema::addMissingIndexes(*c);
+        c->commit();
+    }
     const QByteArray bytes = prokalFile();
-    // The bare side: the same rows through the same statements, in one transaction.
-    const vendrix::PmvFile read = vendrix::PmvReader::read(bytes);
-    QHash<QString, int> verdicts;
-    vendrix::translatePmvVerdicts(read, &verdicts);
-    const std::vector<vendrix::StagingStatement> statements = vendrix::pmvStagingStatements(read, verdicts);
-    std::fprintf(stderr, "prokal file: %lld bytes, %d gauges, %d values, %zu statements\n",
-                 static_cast<long long>(bytes.size()), static_cast<int>(read.gauges.size()), read.rowCount,
-                 statements.size());
+    const QString path = dir.filePath(QStringLiteral("load.pmv"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            benchinventory::die(QStringLiteral("cannot write the file"));
+    }
+    App.reset();
+    App.stationkey = QStringLiteral("bench-desk");
+    App.customerid = QStringLiteral("K-1");
+    if (benchinventory::onServer()) {
+        App.netdb = 2;
+        App.db2 = bench::recordingConnection();
+    } else {
+        App.netdb = 0;
+        App.db = bench::recordingConnection();
+    }
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
 
+    static std::vector<bench::Sent> sent = bench::note("a Prokal load", [&path] { load(path); });
     bench::Bare bare;
     bench::Runner runner;
     runner.add({"prokal load, 10000 gauges x 15 values",
-                [&bytes] {
-                    (new Load(bytes))->Run();
-                    controls::waitForAllJobs(3600000);
-                },
-                [&bare, &statements] {
-                    bare.begin();
-                    for (const vendrix::StagingStatement& s : statements)
-                        bare.run(s.sql, s.params, true);
-                    bare.commit();
+                [&path] { load(path); },
+                [&bare, &bytes] {
+                    bench::sink = bench::splitLines(bytes);
+                    bench::replay(bare, sent, true);
                 },
                 1,
                 {},
