@@ -303,8 +303,8 @@ std::vector<Sent> note(const char* what, const std::function<void()>& work) {
         queries += s.kind == Sent::Query;
         commits += s.kind == Sent::Commit;
     }
-    std::fprintf(stderr, "%s: %s sent %zu statements, %d queries, %d commits\n", benchinventory::backendName(),
-                 what, sent.size(), queries, commits);
+    std::fprintf(stderr, "%s: %s sent %zu statements, %d queries, %d commits\n",
+                 benchinventory::backendName(), what, sent.size(), queries, commits);
     return sent;
 }
 

@@ -96,6 +96,11 @@ int main(int argc, char** argv) {
     controls::ScopedResponder scope(&responder);
 
     static std::vector<bench::Sent> sent = bench::note("a Prokal load", [&path] { load(path); });
+    // A load that said anything did not run as a user's load runs; the
+    // lists it fills are missing here, as no window is open.
+    for (const auto& said : responder.shown)
+        if (!said.text.contains(QLatin1String("Loadlistbox"), Qt::CaseInsensitive))
+            benchinventory::die(QStringLiteral("the load said: ") + said.text);
     bench::Bare bare;
     bench::Runner runner;
     runner.add({"prokal load, 10000 gauges x 15 values",

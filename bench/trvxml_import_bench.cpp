@@ -109,9 +109,13 @@ int main(int argc, char** argv) {
         controls::waitForAllJobs(3600000);
     };
     static std::vector<bench::Sent> sent = bench::note("a TRVXML import", import);
+    // A load that said anything did not run as a user's load runs; the
+    // lists it fills are missing here, as no window is open.
+    for (const auto& said : responder.shown)
+        if (!said.text.contains(QLatin1String("Loadlistbox"), Qt::CaseInsensitive))
+            benchinventory::die(QStringLiteral("the load said: ") + said.text);
     bench::Runner runner;
-    runner.add({"TRVXML import, 1,000 gauges of 9 steps",
-                import,
+    runner.add({"TRVXML import, 1,000 gauges of 9 steps", import,
                 [&] {
                     bench::sink = readBare(path);
                     bench::replay(bare, sent, true);
