@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/HeapTuning.h"
+#include "db/Encoding.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -290,6 +291,32 @@ void replay(Bare& bare, const std::vector<Sent>& sent, bool keep) {
     }
     bare.commit();
     sink = sum;
+}
+
+std::vector<Sent> note(const char* what, const std::function<void()>& work) {
+    std::vector<Sent> sent;
+    recordInto = &sent;
+    work();
+    recordInto = nullptr;
+    int queries = 0, commits = 0;
+    for (const Sent& s : sent) {
+        queries += s.kind == Sent::Query;
+        commits += s.kind == Sent::Commit;
+    }
+    std::fprintf(stderr, "%s: %s sent %zu statements, %d queries, %d commits\n",
+                 benchinventory::backendName(), what, sent.size(), queries, commits);
+    return sent;
+}
+
+long splitLines(const QByteArray& bytes) {
+    long sum = 0;
+    const QString text = trvdb::fromCp1252(bytes);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        const qsizetype eq = line.indexOf(u'=');
+        sum += eq < 0 ? line.size() : line.left(eq).size() + line.mid(eq + 1).trimmed().size();
+    }
+    return sum;
 }
 
 // ---- the hold meter --------------------------------------------------------------------

@@ -88,6 +88,15 @@ std::shared_ptr<trvdb::Connection> recordingConnection();
 // statement is prepared once.
 void replay(Bare& bare, const std::vector<Sent>& sent, bool keep);
 
+// What one run of `work` sent through the recording connection; the counts
+// go to stderr under `what`.
+std::vector<Sent> note(const char* what, const std::function<void()>& work);
+
+// A plain reader's pass over a lab's line file: Windows-1252 text split into
+// lines and each line into its name and value at the first '='; the sum of
+// their lengths.
+long splitLines(const QByteArray& bytes);
+
 // The longest gap between two turns of the event loop, seen by a timer that
 // fires every 10 ms; a step that never lets the loop turn shows as one gap.
 class HoldMeter {

@@ -1,32 +1,46 @@
-// A Prokal file of 10,000 gauges with 15 values each (150,000 staged values)
-// read and staged as the loader does it (reading the file, translating the
-// verdicts, replacing the installation's staged rows in one group, giving way
-// between statements), next to the bare inserts of the same rows in one
-// transaction. Also the longest time the event loop was held, and the peak
-// memory of loading larger files (one of the same gauges, one of many tiny
-// values) above the memory before.
+// A Prokal file of 10,000 gauges with 15 values each (150,000 staged values;
+// nine of ten gauges are in the large inventory) loaded as the opener's
+// loader job does it: reading the file, translating the verdicts, replacing
+// the installation's staged rows in one group, the check, the staged
+// results and the counts. Next to it a bare client reads the same file with
+// a plain line split and sends every statement of a noted load again, each
+// distinct statement prepared once, with the same commits.
 //
-//   bench_prokal_load [--backend=sqlite|mariadb]
-// Prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms and
-// MEMORY<TAB>what<TAB>backend<TAB>MB.
+// Also the peak memory of loading larger files (one of the same gauges, one
+// of many tiny values) above the memory before.
+//
+//   bench_prokal_load [--backend=sqlite|mariadb] [--filter=<text>]
+// Prints RESULT lines and MEMORY<TAB>what<TAB>backend<TAB>MB.
 #include "Harness.h"
 #include "PeakMemory.h"
 
-#include "app/Application.h"
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
+#include "controls/TestResponder.h"
+#include "core/Indexes.h"
 #include "db/Encoding.h"
+#include "vendrix/app/Application.h"
 #include "vendrix/prokal/PmvFile.h"
 #include "vendrix/prokal/PmvStaging.h"
+#include "vendrix/prokal/Prokal.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr int kGauges = 10000;
-constexpr int kLines = 15;
+
+using vendrix::App;
+
+QString ident(int g) {
+    if (g % 10 == 0) return QStringLiteral("NEU-%1").arg(g);
+    const int gauge = 1 + (g * 5) % benchinventory::gauges();
+    return QStringLiteral("PM-%1").arg((gauge * 7919) % 1000003, 7, 10, QLatin1Char('0'));
+}
 
 QString gaugeText(int g) {
     return QStringLiteral(
@@ -47,10 +61,28 @@ QString headText(int gauges) {
 }
 
 QByteArray prokalFile() {
-    QString text = headText(kGauges);
-    for (int g = 1; g <= kGauges; ++g)
-        text += gaugeText(g);
+    QString text =
+        QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nVersion=3.1\nDatum=2026-12-01\nBearbeiter=Labor\n"
+                       "Firma=Kalibrierlabor\nKundeNr=K-1\nArt=Export\nAnzahl=%1\n[ENDE]\n")
+            .arg(kGauges);
+    for (int g = 1; g <= kGauges; ++g) {
+        text += QStringLiteral(
+                    "\n[PM_Stamm(%1)]\nBenennung=Bügelmessschraube\nHersteller=Feinmess Süd\n"
+                    "\n[PM_Stamm_M(%1)]\nPruefstatus=%2\n"
+                    "\n[Kal_Daten(%1)]\nPM_Ident=%4\nKomm_Nr=A-%1\nPruefdatum=2026-11-28\nPruefer=Weiß\n"
+                    "\n[Messwert(%1,1)]\nNummer=P1\nSoll=10\nIst=10.00%3\nMU=0.003\n"
+                    "\n[Messwert(%1,2)]\nNummer=P2\nSoll=25\nIst=24.99%3\nMU=0.004\n")
+                    .arg(g)
+                    .arg(g % 3 ? QStringLiteral("i.O.") : QStringLiteral("außer Toleranz"))
+                    .arg(g % 10)
+                    .arg(ident(g));
+    }
     return trvdb::toCp1252(text);
+}
+
+void load(const QString& path) {
+    if (!vendrix::OpenProkalPMVDrop(path)) benchinventory::die(QStringLiteral("the load did not start"));
+    controls::waitForAllJobs(3600000);
 }
 
 // A larger file for the memory figure: `values` tiny measured values per
@@ -100,34 +132,47 @@ int main(int argc, char** argv) {
     Core::install(App);
     QTemporaryDir dir;
     benchinventory::generate(dir.path());
-    benchinventory::useAsDatabase();
-    App.stationkey = QStringLiteral("bench-desk");
     benchinventory::run(
         {QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) "
                         "values ('i.O.', 2, 0, 1)")});
-
+    {
+        auto c = benchinventory::connect();
+        schema::addMissingIndexes(*c);
+        c->commit();
+    }
     const QByteArray bytes = prokalFile();
-    // The bare side: the same rows through the same statements, in one transaction.
-    const vendrix::PmvFile read = vendrix::PmvReader::read(bytes);
-    QHash<QString, int> verdicts;
-    vendrix::translatePmvVerdicts(read, &verdicts);
-    const std::vector<vendrix::StagingStatement> statements = vendrix::pmvStagingStatements(read, verdicts);
-    std::fprintf(stderr, "prokal file: %lld bytes, %d gauges, %d values, %zu statements\n",
-                 static_cast<long long>(bytes.size()), static_cast<int>(read.gauges.size()), read.rowCount,
-                 statements.size());
+    const QString path = dir.filePath(QStringLiteral("load.pmv"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            benchinventory::die(QStringLiteral("cannot write the file"));
+    }
+    App.reset();
+    App.stationkey = QStringLiteral("bench-desk");
+    App.customerid = QStringLiteral("K-1");
+    if (benchinventory::onServer()) {
+        App.netdb = 2;
+        App.db2 = bench::recordingConnection();
+    } else {
+        App.netdb = 0;
+        App.db = bench::recordingConnection();
+    }
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
 
+    static std::vector<bench::Sent> sent = bench::note("a Prokal load", [&path] { load(path); });
+    // A load that said anything did not run as a user's load runs; the
+    // lists it fills are missing here, as no window is open.
+    for (const auto& said : responder.shown)
+        if (!said.text.contains(QLatin1String("Loadlistbox"), Qt::CaseInsensitive))
+            benchinventory::die(QStringLiteral("the load said: ") + said.text);
     bench::Bare bare;
     bench::Runner runner;
     runner.add({"prokal load, 10000 gauges x 15 values",
-                [&bytes] {
-                    (new Load(bytes, kGauges * kLines))->Run();
-                    controls::waitForAllJobs(3600000);
-                },
-                [&bare, &statements] {
-                    bare.begin();
-                    for (const vendrix::StagingStatement& s : statements)
-                        bare.run(s.sql, s.params, true);
-                    bare.commit();
+                [&path] { load(path); },
+                [&bare, &bytes] {
+                    bench::sink = bench::splitLines(bytes);
+                    bench::replay(bare, sent, true);
                 },
                 1,
                 {},

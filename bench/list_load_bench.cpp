@@ -94,13 +94,19 @@ void bareSort(std::vector<QStringList>& rows, int column, bool descending) {
 }
 
 void addSteps(bench::Runner& runner, bench::Bare& bare) {
+    // A load ends with its first gauge shown: the bare side sends what a
+    // noted load sent, the view's statement and that gauge's, each text
+    // prepared once as the program's connection keeps it prepared.
+    static std::vector<bench::Sent> loads[2];
     for (int view : {1, 10}) {
+        std::vector<bench::Sent>& sent = loads[view == 1 ? 0 : 1];
         runner.add({view == 1 ? "main list view 1" : "main list due view", [view] { runLoad(view); },
-                    [&bare, view] {
-                        const listload::Statement s = statementOf(view);
-                        bare.run(s.sql, s.params);
+                    [&bare, &sent] { bench::replay(bare, sent, true); }, 3,
+                    [view, &sent] {
+                        openAsApplication();
+                        if (sent.empty()) sent = bench::note("a list load", [view] { runLoad(view); });
                     },
-                    3, openAsApplication, mainListView});
+                    mainListView});
     }
     // The program reads a long result beside the loop (SQLSELEKTAway), as
     // every window's load of a whole view does; the cells are read here.

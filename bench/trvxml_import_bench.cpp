@@ -1,12 +1,15 @@
 // The TRVXML import of 1,000 gauges of 9 steps (10,000 staged rows), read,
-// checked, staged and matched against the large inventory, next to the bare
-// client's inserts of the same rows in one transaction.
+// checked, staged and matched against the large inventory, and the check it
+// starts. Next to it a bare client reads the same file with the same XML
+// reader and sends every statement of a noted import again, each distinct
+// statement prepared once, with the same commits.
 //
 //   bench_trvxml_import [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
 #include "Inventory.h"
 
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/trvxml/TrvXml.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -55,6 +59,18 @@ QString fileText(const std::vector<Row>& gauges) {
     return s + QStringLiteral("  </BODY>\n</ROOT>\n");
 }
 
+// A plain reader's pass over the file: every element's text.
+long readBare(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) benchinventory::die(QStringLiteral("cannot read ") + path);
+    QXmlStreamReader r(&f);
+    long sum = 0;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::Characters) sum += r.text().size();
+    if (r.hasError()) benchinventory::die(r.errorString());
+    return sum;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +82,7 @@ int main(int argc, char** argv) {
 
     // The companion's own program object holds the connection it imports on.
     Core::install(vendrix::App);
-    const auto conn = benchinventory::connect();
+    const auto conn = bench::recordingConnection();
     vendrix::App.netdb = benchinventory::onServer() ? 2 : 0;
     (benchinventory::onServer() ? vendrix::App.db2 : vendrix::App.db) = conn;
     vendrix::App.stationkey = QStringLiteral("bench");
@@ -86,42 +102,25 @@ int main(int argc, char** argv) {
     f.write(fileText(gauges).toUtf8());
     f.close();
 
+    const auto import = [&] {
+        if (!vendrix::OpenTRVXMLdrop(path))
+            benchinventory::die(QStringLiteral("import failed: ") +
+                                (responder.shown.empty() ? QString() : responder.shown.back().text));
+        controls::waitForAllJobs(3600000);
+    };
+    static std::vector<bench::Sent> sent = bench::note("a TRVXML import", import);
+    // A load that said anything did not run as a user's load runs; the
+    // lists it fills are missing here, as no window is open.
+    for (const auto& said : responder.shown)
+        if (!said.text.contains(QLatin1String("Loadlistbox"), Qt::CaseInsensitive))
+            benchinventory::die(QStringLiteral("the load said: ") + said.text);
     bench::Runner runner;
-    runner.add(
-        {"TRVXML import, 1,000 gauges of 9 steps",
-         [&] {
-             if (!vendrix::OpenTRVXMLdrop(path))
-                 benchinventory::die(QStringLiteral("import failed: ") +
-                                     (responder.shown.empty() ? QString() : responder.shown.back().text));
-         },
-         [&] {
-             bare.begin();
-             for (const char* t : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
-                 bare.run(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(t)),
-                          {QStringLiteral("bench")});
-             int id = 0;
-             for (const Row& g : gauges) {
-                 ++id;
-                 bare.run(
-                     QStringLiteral("insert into vendrixdaten (data_id, pm_id, pmidentnr, auftrag, "
-                                    "pruefkatalog_id, kostenstelletext, pruefkatalogtext, kst_id, pmtyp_id, "
-                                    "intervall, status_id, extern, kalib_schein, ksfilepfad, pruefertext, "
-                                    "befund_id, stationkey) values (?, 0, ?, 'B-1', 0, 'PMA', ?, 1, ?, 1, "
-                                    "5, 1, ?, '', ?, 1, 'bench')"),
-                     {id, g.ident, QString::fromUtf8("Katalog ä"), g.type,
-                      QStringLiteral("KS-%1.pdf").arg(id), QString::fromUtf8("Prüfer")},
-                     true);
-                 for (int k = 0; k < kSteps; ++k)
-                     bare.run(
-                         QStringLiteral("insert into vendrixvorgang (data_id, artikel_id, pruefpos_id, "
-                                        "einheiten_id, sollwert, istwert, ot, ut, mark, befund_id, "
-                                        "hinweistext, stationkey) values (?, 0, 0, 1, ?, ?, 1000, -1000, '', "
-                                        "1, 'NA', 'bench')"),
-                         {id, 100000 * (k + 1), 100000 * (k + 1) + id % 500}, true);
-             }
-             bare.commit();
-         },
-         3});
+    runner.add({"TRVXML import, 1,000 gauges of 9 steps", import,
+                [&] {
+                    bench::sink = readBare(path);
+                    bench::replay(bare, sent, true);
+                },
+                3});
     runner.run(argc, argv);
     vendrix::App.reset();
     return 0;

@@ -20,7 +20,9 @@ void Window1::statusFetching() {
 void Window1::statusFound(int count) {
     StatusText1->setText(count > 0 ? QString::number(count) + deEn(" Prüfmittel gefunden", " gages found")
                                    : deEn("Keine Prüfmittel gefunden", "No gages found"));
-    StatusText1->refresh();
+    // Painted with the list at the next turn: painting it now would paint
+    // the list's new rows before their scroll bar is laid out, and again after.
+    StatusText1->update();
 }
 
 void Window1::listReset(ResetKind kind, bool selectFirst) {

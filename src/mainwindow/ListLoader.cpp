@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTreeView>
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -471,6 +473,16 @@ void ClassLoadListboxMain::Event_Run() {
         w->PushButton5->setEnabled(false);
         App.statuspm = 0;
         controls::ListBox* list = w->ListeListBox1;
+        // The rows are painted once, in their order and with the gauge
+        // selected: the sort, the selection and the scroll bar the rows
+        // brought would each paint the whole list again.
+        const struct PaintOnce {
+            QPointer<QWidget> rows;
+            explicit PaintOnce(QWidget* r) : rows(r) { rows->setUpdatesEnabled(false); }
+            ~PaintOnce() {
+                if (rows) rows->setUpdatesEnabled(true);
+            }
+        } paintOnce(list->treeWidget()->viewport());
         listload::sortGaugeList(list, App.sortby);
         // After a save or a transaction the gauge acted on stays the
         // selected one when the view lists it.

@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 using trvdb::BackendKind;
 using vendrix::App;
 using vendrix::CheckVariant;
@@ -265,6 +268,28 @@ TEST_P(CheckEngine, AFailedCountGivesNoCountsAtAll) {
     EXPECT_FALSE(vendrix::GenerateStatus(CheckVariant::StatusPruefen));
     EXPECT_EQ(vtest::texts(responder), QStringList{"Error CheckForErrors.GenerateStatus: Nil cursor"});
     EXPECT_EQ(counts(), "7 0 0 0 6 6");
+}
+
+// The rows done before a long turn of the window are committed at the next
+// row's end: another desk sees them and is not kept waiting on the check.
+TEST_P(CheckEngine, AnotherDeskSeesTheRowsDoneBeforeALongTurnOfTheWindow) {
+    addStagedRows(*db, true);
+    releaseLocks();
+    const auto kstOfFirstRow = [&] {
+        auto other = db->direct();
+        return other->query("select kst_id from vendrixdaten where data_id = 1 and stationkey = 'desk-a'")
+            .text(1);
+    };
+    ASSERT_EQ(kstOfFirstRow(), "0");
+    int turns = 0;
+    QString seen;
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [&] {
+        if (++turns == 1) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (turns == 2) seen = kstOfFirstRow();
+    });
+    ASSERT_TRUE(out.completed);
+    EXPECT_EQ(seen, "6");
+    EXPECT_EQ(kstOfFirstRow(), "6");
 }
 
 VENDRIX_ON_ALL_BACKENDS(CheckEngine);

@@ -9,6 +9,8 @@
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 
+#include <QElapsedTimer>
+
 #include <array>
 #include <vector>
 
@@ -142,6 +144,8 @@ class Engine {
     QHash<QString, QList<int>> byIdent_;
     CheckOutcome out_;
     int pending_ = 0;
+    QElapsedTimer openFor_; // since the first update not yet committed
+    static constexpr qint64 kGroupMs = 100;
 };
 
 Cursor Engine::query(const QString& sql, const trvdb::Params& params, const char* number, Then then) {
@@ -179,7 +183,7 @@ void Engine::update(const QString& sql, trvdb::Params params) {
         showDatabaseError(err);
         throw CheckEnds{QString(), err.message};
     }
-    ++pending_;
+    if (pending_++ == 0) openFor_.start();
 }
 
 void Engine::commit(bool always) {
@@ -204,9 +208,10 @@ void Engine::keepReadOpen() {
 }
 
 void Engine::endOfRow() {
-    // A row's updates stand together; a few rows share one commit, so that a
-    // long list does not wait on the disk once per row.
-    if (pending_ >= 64) {
+    // A row's updates stand together. The rows share a commit for as long as
+    // a desk may be kept waiting on them (the time the window itself may be
+    // held), so that a long list does not wait on the disk every few rows.
+    if (pending_ > 0 && openFor_.hasExpired(kGroupMs)) {
         commit();
         keepReadOpen();
     }
