@@ -251,8 +251,8 @@ TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
     }
     EXPECT_EQ(field("select count(*) from artikel where ident_nr = 'DC-0004'"), "0");
     EXPECT_EQ(w->StaticText18->text(), u("2 von 3 Prüfmitteln wurden übertragen."));
-    EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("DC-0004")))
-        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_TRUE(vtest::notTransferred().join('|').contains(u("DC-0004")))
+        << vtest::notTransferred().join('|').toStdString();
 }
 
 // A Prokal row on a new database: without a gauge type the row says what to

@@ -152,15 +152,7 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
     std::unique_ptr<vtest::Database> db;
 };
 
-// The rows of "Nicht übertragen" as the user reads them, each "ident: cause".
-QStringList notTransferred() {
-    QStringList rows;
-    if (!vendrix::DialogNotTransferred::isOpen()) return rows;
-    const controls::ListBox* list = vendrix::DialogNotTransferred::get()->ListBox1;
-    for (int r = 0; r < list->listCount(); ++r)
-        rows << list->cell(r, 0) + QStringLiteral(": ") + list->cell(r, 1);
-    return rows;
-}
+using vtest::notTransferred;
 
 // The stop boxes shown, each "title|text".
 QStringList stopBoxes(const controls::RecordingResponder& r) {
@@ -452,9 +444,9 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
     EXPECT_FALSE(transfer());
     EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 2"), before);
     EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "5");
-    EXPECT_TRUE(vtest::texts(responder).join('|').contains(
-        u("PM-002: Der Prüfentscheid „vielleicht“ hat keine Übersetzung.")))
-        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_TRUE(notTransferred().join('|').contains(
+        u("PM-002: Der Prüfentscheid „vielleicht“ hat keine Übersetzung")))
+        << notTransferred().join('|').toStdString();
 }
 
 // A Prokal row reads its header from its own sections and translates its

@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
+#include "vendrix/status/RowReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,15 @@ QStringList texts(const controls::RecordingResponder& r) {
     for (const auto& req : r.shown)
         out << req.text;
     return out;
+}
+
+QStringList notTransferred() {
+    QStringList rows;
+    if (!vendrix::DialogNotTransferred::isOpen()) return rows;
+    const controls::ListBox* list = vendrix::DialogNotTransferred::get()->ListBox1;
+    for (int r = 0; r < list->listCount(); ++r)
+        rows << list->cell(r, 0) + QStringLiteral(": ") + list->cell(r, 1);
+    return rows;
 }
 
 Database::Database(trvdb::BackendKind kind, bool masterData) : kind_(kind) {

@@ -41,6 +41,9 @@ QString prefsFile(const char* name);
 // Every box shown, as text.
 QStringList texts(const controls::RecordingResponder& r);
 
+// The rows of "Nicht übertragen" as the user reads them, each "ident: cause".
+QStringList notTransferred();
+
 // The controls of the main window that the operations write, without the
 // window's start-up, installed as the open window while it lives.
 class FaceOnly : public vendrix::Fenster1Face {
