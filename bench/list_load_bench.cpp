@@ -75,6 +75,30 @@ std::vector<QStringList>& bareRows(bench::Bare& bare) {
     return rows;
 }
 
+// The same rows in a plain table of the list's shown columns and their
+// widths, in a window of the list's size: what a plain program paints when
+// it jumps to a row.
+bench::BareTable& bareList(bench::Bare& bare) {
+    static bench::BareTable table;
+    if (table.rowCount() == 0) {
+        QTreeView* tree = mainList()->treeWidget();
+        QStringList headings;
+        QList<int> widths;
+        for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
+            headings << mainList()->heading(c);
+            widths << tree->columnWidth(c);
+        }
+        std::vector<QStringList> rows;
+        rows.reserve(bareRows(bare).size());
+        for (const QStringList& r : bareRows(bare))
+            rows.push_back(r.mid(gaugelist::Ident, 4));
+        table.setRows(std::move(rows), headings);
+        table.setColumnWidths(widths);
+        table.show(tree->size());
+    }
+    return table;
+}
+
 // Sorts the rows by one column without regard to case, stable, as a plain
 // program would: one key per row, the order, then the rows moved.
 void bareSort(std::vector<QStringList>& rows, int column, bool descending) {
@@ -167,6 +191,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
     // gauges are known by id, as a re-sort moves their rows.
     static constexpr int kRound = 10;
     static std::vector<QString> gaugeIds;
+    static std::vector<int> selectedRows;
     static std::vector<std::vector<bench::Sent>> selections;
     static int ourTurn = 0, bareTurn = 0, nextRow = -1;
     runner.add({"select one gauge",
@@ -174,7 +199,12 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     mainList()->setListIndex(nextRow);
                     ++ourTurn;
                 },
-                [&bare] { bench::replay(bare, selections[bareTurn++ % kRound], true); }, kRound,
+                [&bare] {
+                    const int k = bareTurn++ % kRound;
+                    bench::replay(bare, selections[k], true);
+                    bareList(bare).jumpTo(selectedRows[std::size_t(k)]);
+                },
+                kRound,
                 [&bare] {
                     openAsApplication();
                     ensureLoaded();
@@ -183,6 +213,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                         for (int k = 0; k < kRound; ++k) {
                             const int row = (4711 + 7919 * k) % list->listCount();
                             gaugeIds.push_back(list->cell(row, gaugelist::Id));
+                            selectedRows.push_back(row);
                             selections.emplace_back();
                             bench::recordInto = &selections.back();
                             list->setListIndex(row);
@@ -198,7 +229,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     for (int r = 0; r < list->listCount() && nextRow < 0; ++r)
                         if (list->cell(r, gaugelist::Id) == id) nextRow = r;
                 },
-                mainListView});
+                mainListView, 0, [&bare] { return bareList(bare).viewport(); }});
     // The same selection with the gauge's loads left out (the window takes
     // a selection made while it is not connected as no gauge's): what the
     // list's own paints of a selection cost, for scale.
