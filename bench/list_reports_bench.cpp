@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -245,10 +246,17 @@ int main(int argc, char** argv) {
                 }
                 text += QLatin1Char('\r');
             }
+            // Written as any program replaces a file it must not lose: a
+            // new file beside it, on the disk, then put in its place.
             const QByteArray bytes = text.toUtf8();
-            std::FILE* f = std::fopen(dir.filePath(QStringLiteral("bare.xls")).toUtf8().constData(), "wb");
+            const QByteArray target = dir.filePath(QStringLiteral("bare.xls")).toUtf8();
+            const QByteArray part = target + ".part";
+            std::FILE* f = std::fopen(part.constData(), "wb");
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fflush(f);
+            fdatasync(fileno(f));
             std::fclose(f);
+            std::rename(part.constData(), target.constData());
         });
     });
     result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported,
