@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 namespace controls {
 
@@ -239,19 +240,79 @@ bool ListModel::isOrdered(const ListRow* parent, int column, bool descending) {
     return true;
 }
 
+std::vector<std::size_t> ListModel::sharedTextOrder(const ListRow* parent, int column, bool descending) {
+    // A long list's loads make each distinct text once and its rows share
+    // it: a type or cost centre is then folded and ordered once, not once
+    // per row, and the rows are counted into place by its rank.
+    struct Text {
+        const QChar* data;
+        qsizetype size;
+        bool operator==(const Text&) const = default;
+    };
+    struct TextHash {
+        std::size_t operator()(const Text& t) const noexcept {
+            return std::hash<const void*>()(t.data) ^ (std::size_t(t.size) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    const RowList& rows = parent->children();
+    const std::size_t n = rows.size();
+    std::unordered_map<Text, int, TextHash> seen;
+    std::vector<QString> distinct;
+    std::vector<int> textOf(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QString& cell = rows[i]->cell(column);
+        const auto [at, added] = seen.try_emplace(Text{cell.constData(), cell.size()}, int(distinct.size()));
+        if (added) {
+            distinct.push_back(foldsToItself(cell) ? cell : cell.toCaseFolded());
+            // Texts of their own (idents, ids) gain nothing here.
+            if (distinct.size() > 1024 && distinct.size() * 2 > i) return {};
+        }
+        textOf[i] = at->second;
+    }
+    // Equal texts that are not shared get one rank.
+    std::vector<int> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::stable_sort(byText.begin(), byText.end(), [&](int a, int b) {
+        return textLess(distinct[std::size_t(a)], distinct[std::size_t(b)]);
+    });
+    std::vector<int> rankOf(distinct.size());
+    int ranks = 0;
+    for (std::size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && textLess(distinct[std::size_t(byText[k - 1])], distinct[std::size_t(byText[k])]))
+            ++ranks;
+        rankOf[std::size_t(byText[k])] = ranks;
+    }
+    // Counted into place: rows of one rank keep their order, in either direction.
+    std::vector<std::size_t> start(std::size_t(ranks) + 2, 0);
+    const auto rank = [&](std::size_t i) {
+        const int r = rankOf[std::size_t(textOf[i])];
+        return std::size_t(descending ? ranks - r : r);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        ++start[rank(i) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[start[rank(i)]++] = i;
+    return order;
+}
+
 void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
     if (parent->children().size() > 1) {
         RowList& rows = parent->childList();
-        // The key is made once per row.
-        const std::vector<QString> keys = sortKeys(parent, column);
-        std::vector<std::size_t> order(rows.size());
-        std::iota(order.begin(), order.end(), std::size_t(0));
-        if (descending)
-            std::stable_sort(order.begin(), order.end(),
-                             [&](auto a, auto b) { return textLess(keys[b], keys[a]); });
-        else
-            std::stable_sort(order.begin(), order.end(),
-                             [&](auto a, auto b) { return textLess(keys[a], keys[b]); });
+        std::vector<std::size_t> order = sharedTextOrder(parent, column, descending);
+        if (order.empty()) {
+            // The key is made once per row.
+            const std::vector<QString> keys = sortKeys(parent, column);
+            order.resize(rows.size());
+            std::iota(order.begin(), order.end(), std::size_t(0));
+            if (descending)
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](auto a, auto b) { return textLess(keys[b], keys[a]); });
+            else
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](auto a, auto b) { return textLess(keys[a], keys[b]); });
+        }
         std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             sorted[i] = std::move(rows[order[i]]);
