@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -75,12 +76,16 @@ std::vector<QStringList>& bareRows(bench::Bare& bare) {
     return rows;
 }
 
+// A window: it goes before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+
 // The same rows in a plain table of the list's shown columns and their
 // widths, in a window of the list's size: what a plain program paints when
 // it jumps to a row.
 bench::BareTable& bareList(bench::Bare& bare) {
-    static bench::BareTable table;
-    if (table.rowCount() == 0) {
+    if (!g_bareList) {
+        g_bareList = std::make_unique<bench::BareTable>();
+        bench::BareTable& table = *g_bareList;
         QTreeView* tree = mainList()->treeWidget();
         QStringList headings;
         QList<int> widths;
@@ -96,7 +101,7 @@ bench::BareTable& bareList(bench::Bare& bare) {
         table.setColumnWidths(widths);
         table.show(tree->size());
     }
-    return table;
+    return *g_bareList;
 }
 
 // Sorts the rows by one column without regard to case, stable, as a plain
@@ -276,6 +281,7 @@ int main(int argc, char** argv) {
     addSteps(runner, bare);
     runner.run(argc, argv);
 
+    g_bareList.reset();
     if (Window1::exists()) delete Window1::get();
     App.reset();
     return 0;

@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -73,16 +74,17 @@ void painted() {
     QCoreApplication::sendPostedEvents();
 }
 
+// A window: it goes before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+
 // The rows of a list as a plain program shows them: a plain table of the
 // same rows in a window of the list's size, filled anew and painted.
 bench::BareTable& bareList(controls::ListBox* like) {
-    static bench::BareTable table;
-    static bool shown = false;
-    if (!shown) {
-        table.show(like->treeWidget()->size());
-        shown = true;
+    if (!g_bareList) {
+        g_bareList = std::make_unique<bench::BareTable>();
+        g_bareList->show(like->treeWidget()->size());
     }
-    return table;
+    return *g_bareList;
 }
 
 QStringList headingsOf(const controls::ListBox* list) {
@@ -262,6 +264,7 @@ int main(int argc, char** argv) {
     result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported,
            writeBare);
 
+    g_bareList.reset();
     delete w;
     App.reset();
     return 0;
