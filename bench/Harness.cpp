@@ -4,9 +4,12 @@
 #include "core/HeapTuning.h"
 #include "db/Encoding.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -319,6 +322,83 @@ long splitLines(const QByteArray& bytes) {
     return sum;
 }
 
+// ---- the bare table -------------------------------------------------------------------
+
+namespace {
+
+class TextRows : public QAbstractTableModel {
+  public:
+    std::vector<QStringList> rows;
+    QStringList headings;
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(headings.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return rows[std::size_t(index.row())].value(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
+        return headings.value(section);
+    }
+    void reset(std::vector<QStringList> r, const QStringList& h) {
+        beginResetModel();
+        rows = std::move(r);
+        headings = h;
+        endResetModel();
+    }
+};
+
+} // namespace
+
+struct BareTable::Impl {
+    TextRows model;
+    QTableView view;
+};
+
+BareTable::BareTable() : d(std::make_unique<Impl>()) {
+    d->view.setModel(&d->model);
+    d->view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    d->view.setSelectionMode(QAbstractItemView::SingleSelection);
+    d->view.verticalHeader()->hide();
+    // Rows of one height, as any list of texts has; no row is measured.
+    d->view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+BareTable::~BareTable() = default;
+
+void BareTable::setRows(std::vector<QStringList> rows, const QStringList& headings) {
+    d->model.reset(std::move(rows), headings);
+}
+
+void BareTable::setColumnWidths(const QList<int>& widths) {
+    for (int c = 0; c < widths.size(); ++c)
+        d->view.setColumnWidth(c, widths[c]);
+}
+
+void BareTable::jumpTo(int row) {
+    const QModelIndex index = d->model.index(row, 0);
+    d->view.setCurrentIndex(index);
+    d->view.scrollTo(index);
+}
+
+void BareTable::show(const QSize& size) {
+    d->view.resize(size);
+    d->view.show();
+    QApplication::processEvents();
+}
+
+QWidget* BareTable::viewport() const {
+    return d->view.viewport();
+}
+
+int BareTable::rowCount() const {
+    return d->model.rowCount();
+}
+
 // ---- the hold meter --------------------------------------------------------------------
 
 HoldMeter::HoldMeter() {
@@ -463,9 +543,13 @@ void Runner::run(int argc, char** argv, int repetitions) {
             // connection still busy and answer faster than any first call.
             double total = 0;
             for (int i = 0; i < n; ++i) {
+                QWidget* painted = s->barePainted ? s->barePainted() : nullptr;
+                settle(painted);
+                const PaintCount paints(painted);
                 meter.begin();
                 t.start();
                 s->bare();
+                settle(painted, &paints);
                 total += double(t.nsecsElapsed()) / 1e6;
                 meter.end();
             }

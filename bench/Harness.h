@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -127,6 +129,32 @@ struct Step {
     std::function<void()> prepare{};
     std::function<QWidget*()> painted{};
     int repetitions = 0; // 0: the runner's
+    // The bare side's own widget, painted after each bare call as ours is.
+    std::function<QWidget*()> barePainted{};
+};
+
+// A plain client's view of rows: a QTableView over a minimal model of the
+// texts, in a window of its own. What a step that paints is held against.
+class BareTable {
+  public:
+    BareTable();
+    ~BareTable();
+    BareTable(const BareTable&) = delete;
+    BareTable& operator=(const BareTable&) = delete;
+
+    // The rows (each of the same columns) and the headings, shown at once.
+    void setRows(std::vector<QStringList> rows, const QStringList& headings);
+    void setColumnWidths(const QList<int>& widths);
+    // Selects the row and scrolls it into view.
+    void jumpTo(int row);
+    // The window, sized as the view it stands for, and shown.
+    void show(const QSize& size);
+    QWidget* viewport() const;
+    int rowCount() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // Where a step leaves what it read, so that the reading is not left out.

@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -73,6 +74,34 @@ std::vector<QStringList>& bareRows(bench::Bare& bare) {
         return bare.rows(s.sql, s.params);
     }();
     return rows;
+}
+
+// A window: it goes before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+
+// The same rows in a plain table of the list's shown columns and their
+// widths, in a window of the list's size: what a plain program paints when
+// it jumps to a row.
+bench::BareTable& bareList(bench::Bare& bare) {
+    if (!g_bareList) {
+        g_bareList = std::make_unique<bench::BareTable>();
+        bench::BareTable& table = *g_bareList;
+        QTreeView* tree = mainList()->treeWidget();
+        QStringList headings;
+        QList<int> widths;
+        for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
+            headings << mainList()->heading(c);
+            widths << tree->columnWidth(c);
+        }
+        std::vector<QStringList> rows;
+        rows.reserve(bareRows(bare).size());
+        for (const QStringList& r : bareRows(bare))
+            rows.push_back(r.mid(gaugelist::Ident, 4));
+        table.setRows(std::move(rows), headings);
+        table.setColumnWidths(widths);
+        table.show(tree->size());
+    }
+    return *g_bareList;
 }
 
 // Sorts the rows by one column without regard to case, stable, as a plain
@@ -173,6 +202,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
     // gauges are known by id, as a re-sort moves their rows.
     static constexpr int kRound = 10;
     static std::vector<QString> gaugeIds;
+    static std::vector<int> selectedRows;
     static std::vector<std::vector<bench::Sent>> selections;
     static int ourTurn = 0, bareTurn = 0, nextRow = -1;
     runner.add({"select one gauge",
@@ -180,7 +210,12 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     mainList()->setListIndex(nextRow);
                     ++ourTurn;
                 },
-                [&bare] { bench::replay(bare, selections[bareTurn++ % kRound], true); }, kRound,
+                [&bare] {
+                    const int k = bareTurn++ % kRound;
+                    bench::replay(bare, selections[k], true);
+                    bareList(bare).jumpTo(selectedRows[std::size_t(k)]);
+                },
+                kRound,
                 [&bare] {
                     openAsApplication();
                     ensureLoaded();
@@ -189,6 +224,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                         for (int k = 0; k < kRound; ++k) {
                             const int row = (4711 + 7919 * k) % list->listCount();
                             gaugeIds.push_back(list->cell(row, gaugelist::Id));
+                            selectedRows.push_back(row);
                             selections.emplace_back();
                             bench::recordInto = &selections.back();
                             list->setListIndex(row);
@@ -204,7 +240,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     for (int r = 0; r < list->listCount() && nextRow < 0; ++r)
                         if (list->cell(r, gaugelist::Id) == id) nextRow = r;
                 },
-                mainListView});
+                mainListView, 0, [&bare] { return bareList(bare).viewport(); }});
     // The same selection with the gauge's loads left out (the window takes
     // a selection made while it is not connected as no gauge's): what the
     // list's own paints of a selection cost, for scale.
@@ -251,6 +287,7 @@ int main(int argc, char** argv) {
     addSteps(runner, bare);
     runner.run(argc, argv);
 
+    g_bareList.reset();
     if (Window1::exists()) delete Window1::get();
     App.reset();
     return 0;

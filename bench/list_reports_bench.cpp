@@ -2,8 +2,9 @@
 // TARVELO_BENCH_GAUGES says otherwise): the due list over every gauge, the
 // expenses summary of 500 cost centres over one cost row per transaction,
 // and the spreadsheet export of a gauge list as long as the inventory, each
-// next to the bare SQL through the back-end's C API (or the bare file write)
-// of the same run and with the longest time the event loop was held.
+// next to the bare SQL through the back-end's C API (the lists' rows shown
+// in a plain table, as the window shows them; the export's a bare file
+// write) of the same run and with the longest time the event loop was held.
 //
 //   bench_list_reports --backend=sqlite|mariadb
 // Prints per step: RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
@@ -11,6 +12,7 @@
 #include "Inventory.h"
 
 #include "app/Application.h"
+#include "controls/ListBox.h"
 #include "core/HeapTuning.h"
 #include "output/ExcelWriter.h"
 #include "output/ListOutput.h"
@@ -20,8 +22,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +67,33 @@ void addCosts() {
     c->commit();
 }
 
+// Until what a step changed on screen is painted.
+void painted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+// A window: it goes before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+
+// The rows of a list as a plain program shows them: a plain table of the
+// same rows in a window of the list's size, filled anew and painted.
+bench::BareTable& bareList(controls::ListBox* like) {
+    if (!g_bareList) {
+        g_bareList = std::make_unique<bench::BareTable>();
+        g_bareList->show(like->treeWidget()->size());
+    }
+    return *g_bareList;
+}
+
+QStringList headingsOf(const controls::ListBox* list) {
+    QStringList headings;
+    for (int c = 0; c < list->columnCount(); ++c)
+        headings << list->heading(c);
+    return headings;
+}
+
 // Times fn and the longest gap between the ticks of a 5 ms timer on the event loop.
 struct Timing {
     double ms = 0;
@@ -81,6 +113,7 @@ Timing timed(const std::function<void()>& fn) {
     all.start();
     sinceTick.start();
     fn();
+    painted();
     longest = std::max(longest, sinceTick.elapsed());
     return {double(all.nsecsElapsed()) / 1e6, double(longest)};
 }
@@ -89,6 +122,7 @@ double bare(const std::function<void()>& fn) {
     QElapsedTimer t;
     t.start();
     fn();
+    painted();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -131,6 +165,9 @@ int main(int argc, char** argv) {
     // Far in the future, so every due gauge is listed.
     Listenausgabe::clock = [] { return QDate(2099, 12, 1); };
     Listenausgabe* w = Listenausgabe::get();
+    // The lists are painted as they fill, as the open window shows them.
+    w->show();
+    QApplication::processEvents();
 
     bench::Bare db;
 
@@ -152,8 +189,12 @@ int main(int argc, char** argv) {
         " artikelart.intervall > 0   and  artikel.nextkal <= ?" +
         // The servers' list is ordered by the cost centre, as ours is.
         (benchinventory::onServer() ? QStringLiteral("   order by artikel.kostenstelle_id") : QString());
-    const double dueBare =
-        bestBare([&] { return bare([&] { bench::sink = db.run(dueSql, {QStringLiteral("2099-12-31")}); }); });
+    const double dueBare = bestBare([&] {
+        return bare([&] {
+            bareList(w->ListBox1)
+                .setRows(db.rows(dueSql, {QStringLiteral("2099-12-31")}), headingsOf(w->ListBox1));
+        });
+    });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
     result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due,
            dueBare);
@@ -163,12 +204,16 @@ int main(int argc, char** argv) {
         best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
     const double costsBare = bestBare([&] {
         return bare([&] {
+            std::vector<QStringList> shown;
             for (const QStringList& row : db.rows(
                      QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
                                     "order by benennung1")))
-                bench::sink = db.run(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
-                                                    "kostenstelle_id=? group by waehrung"),
-                                     {row.value(1).toInt()});
+                for (const QStringList& sum :
+                     db.rows(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
+                                            "kostenstelle_id=? group by waehrung"),
+                             {row.value(1).toInt()}))
+                    shown.push_back({row.value(0), sum.value(0), sum.value(1)});
+            bareList(w->ListBox1).setRows(std::move(shown), headingsOf(w->ListBox1));
         });
     });
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
@@ -203,15 +248,23 @@ int main(int argc, char** argv) {
                 }
                 text += QLatin1Char('\r');
             }
+            // Written as any program replaces a file it must not lose: a
+            // new file beside it, on the disk, then put in its place.
             const QByteArray bytes = text.toUtf8();
-            std::FILE* f = std::fopen(dir.filePath(QStringLiteral("bare.xls")).toUtf8().constData(), "wb");
+            const QByteArray target = dir.filePath(QStringLiteral("bare.xls")).toUtf8();
+            const QByteArray part = target + ".part";
+            std::FILE* f = std::fopen(part.constData(), "wb");
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fflush(f);
+            fdatasync(fileno(f));
             std::fclose(f);
+            std::rename(part.constData(), target.constData());
         });
     });
     result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported,
            writeBare);
 
+    g_bareList.reset();
     delete w;
     App.reset();
     return 0;

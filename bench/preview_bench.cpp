@@ -1,13 +1,15 @@
 // The gauge list preview of a main list as long as the benchmark inventory
 // (50,000 gauges unless TARVELO_BENCH_GAUGES says otherwise): the print command
 // opens the preview, which takes the list's rows, builds the report and
-// shows it; next to reading the same cells bare.
+// shows it; next to a plain program that takes the same cells into a plain
+// table and shows it.
 //
 //   bench_preview [--backend=sqlite|mariadb] [Google Benchmark options]
 //
 // The list preview reads no database: its rows come from the main list, so
 // both back-ends measure the same work on the same rows. "ours" runs until
 // the whole list is in the window and its first screen is shown.
+#include "Harness.h"
 #include "Inventory.h"
 
 #include "app/Application.h"
@@ -103,15 +105,27 @@ void BM_Ours(benchmark::State& state) {
     }
 }
 
+// A plain program showing the same rows: their cells taken into a plain
+// table model and shown in a window of the preview's size, to the first
+// screen painted.
 void BM_Bare(benchmark::State& state) {
     const controls::ListBox* list = Window1::get()->ListeListBox1;
+    QStringList headings;
+    for (int c = 1; c <= 4; ++c)
+        headings << list->heading(c);
     for (auto _ : state) {
-        qsizetype chars = 0;
+        auto table = std::make_unique<bench::BareTable>();
         const int n = list->listCount();
+        std::vector<QStringList> rows;
+        rows.reserve(std::size_t(n));
         for (int row = 0; row < n; ++row)
-            for (int c = 1; c <= 4; ++c)
-                chars += list->cell(row, c).size();
-        benchmark::DoNotOptimize(chars);
+            rows.push_back({list->cell(row, 1), list->cell(row, 2), list->cell(row, 3), list->cell(row, 4)});
+        table->setRows(std::move(rows), headings);
+        table->show(QSize(680, 490));
+        state.PauseTiming();
+        table.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 

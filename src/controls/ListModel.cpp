@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 namespace controls {
 
@@ -214,18 +215,25 @@ bool textLess(const QString& a, const QString& b) {
     return a.size() < b.size();
 }
 
-} // namespace
-
-std::vector<QString> ListModel::sortKeys(const ListRow* parent, int column) {
-    // Comparing folded texts is comparing without regard to case.
-    const RowList& rows = parent->children();
-    std::vector<QString> keys(rows.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        QString cell = rows[i]->cell(column);
-        keys[i] = foldsToItself(cell) ? std::move(cell) : cell.toCaseFolded();
-    }
-    return keys;
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
+
+// textLess of the two texts with their ASCII capitals as small letters: the
+// order of the folded texts, where a text that is not ASCII alone comes
+// folded already (folding leaves no ASCII capital).
+bool lowerLess(const QString& a, const QString& b) {
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = asciiLower(pa[i]), y = asciiLower(pb[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+} // namespace
 
 bool ListModel::isOrdered(const ListRow* parent, int column, bool descending) {
     // A stable sort moves no row of a level whose keys never fall (or rise).
@@ -239,19 +247,107 @@ bool ListModel::isOrdered(const ListRow* parent, int column, bool descending) {
     return true;
 }
 
+std::vector<std::size_t> ListModel::sharedTextOrder(const ListRow* parent, int column, bool descending) {
+    // A long list's loads make each distinct text once and its rows share
+    // it: a type or cost centre is then folded and ordered once, not once
+    // per row, and the rows are counted into place by its rank.
+    struct Text {
+        const QChar* data;
+        qsizetype size;
+        bool operator==(const Text&) const = default;
+    };
+    struct TextHash {
+        std::size_t operator()(const Text& t) const noexcept {
+            return std::hash<const void*>()(t.data) ^ (std::size_t(t.size) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    const RowList& rows = parent->children();
+    const std::size_t n = rows.size();
+    std::unordered_map<Text, int, TextHash> seen;
+    std::vector<QString> distinct;
+    std::vector<int> textOf(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QString& cell = rows[i]->cell(column);
+        const auto [at, added] = seen.try_emplace(Text{cell.constData(), cell.size()}, int(distinct.size()));
+        if (added) {
+            distinct.push_back(foldsToItself(cell) ? cell : cell.toCaseFolded());
+            // Texts of their own (idents, ids) gain nothing here.
+            if (distinct.size() > 1024 && distinct.size() * 2 > i) return {};
+        }
+        textOf[i] = at->second;
+    }
+    // Equal texts that are not shared get one rank.
+    std::vector<int> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::stable_sort(byText.begin(), byText.end(), [&](int a, int b) {
+        return textLess(distinct[std::size_t(a)], distinct[std::size_t(b)]);
+    });
+    std::vector<int> rankOf(distinct.size());
+    int ranks = 0;
+    for (std::size_t k = 0; k < byText.size(); ++k) {
+        if (k > 0 && textLess(distinct[std::size_t(byText[k - 1])], distinct[std::size_t(byText[k])]))
+            ++ranks;
+        rankOf[std::size_t(byText[k])] = ranks;
+    }
+    // Counted into place: rows of one rank keep their order, in either direction.
+    std::vector<std::size_t> start(std::size_t(ranks) + 2, 0);
+    const auto rank = [&](std::size_t i) {
+        const int r = rankOf[std::size_t(textOf[i])];
+        return std::size_t(descending ? ranks - r : r);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        ++start[rank(i) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[start[rank(i)]++] = i;
+    return order;
+}
+
 void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
     if (parent->children().size() > 1) {
         RowList& rows = parent->childList();
-        // The key is made once per row.
-        const std::vector<QString> keys = sortKeys(parent, column);
-        std::vector<std::size_t> order(rows.size());
-        std::iota(order.begin(), order.end(), std::size_t(0));
-        if (descending)
-            std::stable_sort(order.begin(), order.end(),
-                             [&](auto a, auto b) { return textLess(keys[b], keys[a]); });
-        else
-            std::stable_sort(order.begin(), order.end(),
-                             [&](auto a, auto b) { return textLess(keys[a], keys[b]); });
+        std::vector<std::size_t> order = sharedTextOrder(parent, column, descending);
+        if (order.empty()) {
+            // A text of ASCII alone folds to its small letters, which are
+            // taken as it is compared; any other is folded once. The first
+            // eight code units are compared as two numbers, the rest only
+            // where those are equal.
+            const std::size_t n = rows.size();
+            std::vector<QString> folded(n);
+            std::vector<const QString*> keys(n);
+            struct Prefixed {
+                quint64 high, low;
+                std::size_t row;
+            };
+            std::vector<Prefixed> prefixed(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const QString& cell = rows[i]->cell(column);
+                const bool ascii =
+                    std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
+                if (!ascii) folded[i] = cell.toCaseFolded();
+                keys[i] = ascii ? &cell : &folded[i];
+                const char16_t* text = reinterpret_cast<const char16_t*>(keys[i]->constData());
+                const qsizetype size = keys[i]->size();
+                quint64 part[2] = {0, 0};
+                for (qsizetype k = 0; k < 8; ++k)
+                    part[k / 4] = (part[k / 4] << 16) | (k < size ? quint64(asciiLower(text[k])) : 0);
+                prefixed[i] = {part[0], part[1], i};
+            }
+            const auto less = [&](const Prefixed& a, const Prefixed& b) {
+                if (a.high != b.high) return a.high < b.high;
+                if (a.low != b.low) return a.low < b.low;
+                return lowerLess(*keys[a.row], *keys[b.row]);
+            };
+            if (descending)
+                std::stable_sort(prefixed.begin(), prefixed.end(),
+                                 [&](const Prefixed& a, const Prefixed& b) { return less(b, a); });
+            else
+                std::stable_sort(prefixed.begin(), prefixed.end(), less);
+            order.resize(rows.size());
+            for (std::size_t i = 0; i < prefixed.size(); ++i)
+                order[i] = prefixed[i].row;
+        }
         std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             sorted[i] = std::move(rows[order[i]]);

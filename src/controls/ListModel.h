@@ -150,7 +150,9 @@ class ListModel : public QAbstractItemModel {
   private:
     ListRow* parentOf(const QModelIndex& parent) const;
     void sortChildren(ListRow* parent, int column, bool descending);
-    static std::vector<QString> sortKeys(const ListRow* parent, int column);
+    // The order of the rows by their shared texts, or empty when the column
+    // holds too many texts of its own for that to pay.
+    static std::vector<std::size_t> sharedTextOrder(const ListRow* parent, int column, bool descending);
     static bool isOrdered(const ListRow* parent, int column, bool descending);
 
     void noteRow(const ListRow* parent, const ListRow* row);

@@ -418,19 +418,27 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
     }
 }
 
+// The transactions lead and each finds its gauge by the gauge's key: the
+// "+ 0" keeps a server from starting at the gauges and reading every gauge's
+// transactions through their index, which for a period costs many times the
+// one pass over the transactions (the same rows either way).
 const char* const kFrom = "select vorgang.vorgangdatum, artikel.ident_nr, kostenstelle.benennung1,"
                           " artikelart.benennung1, vorgangart.benennung1, vorgang.notes, vorgang.vorgang_id"
                           " from vorgang"
-                          " inner join artikel on vorgang.artikel_id = artikel.artikel_id"
+                          " inner join artikel on vorgang.artikel_id + 0 = artikel.artikel_id"
                           " inner join artikelart on artikel.artikelart_id = artikelart.artikelart_id"
                           " inner join kostenstelle on artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
                           " inner join vorgangart on vorgang.vorgangart_id = vorgangart.vorgangart_id";
 
-QString kindsIn(const QList<int>& kinds) {
+// The rows in the order of the transactions, which the pass over them gives
+// at no cost, so that every back-end gives its rows, and the first row that
+// is selected, in one order.
+QString kindsInOrder(const QList<int>& kinds) {
     QStringList ids;
     for (int k : kinds)
         ids << QString::number(k);
-    return QStringLiteral(" and vorgang.vorgangart_id in (%1)").arg(ids.join(QLatin1Char(',')));
+    return QStringLiteral(" and vorgang.vorgangart_id in (%1) order by vorgang.vorgang_id")
+        .arg(ids.join(QLatin1Char(',')));
 }
 
 } // namespace
@@ -443,7 +451,8 @@ namespace logbook {
 // characters lie in the period.
 QString rangeQuery(const QList<int>& kinds) {
     return QLatin1String(kFrom) +
-           QStringLiteral(" where vorgang.vorgangdatum >= ? and vorgang.vorgangdatum < ?") + kindsIn(kinds);
+           QStringLiteral(" where vorgang.vorgangdatum >= ? and vorgang.vorgangdatum < ?") +
+           kindsInOrder(kinds);
 }
 
 trvdb::Params rangeValues(const QString& firstDay, const QString& lastDay) {
@@ -456,7 +465,7 @@ trvdb::Params rangeValues(const QString& firstDay, const QString& lastDay) {
 
 QString dayQuery() {
     return QLatin1String(kFrom) + QStringLiteral(" where vorgang.vorgangdatum like ?") +
-           kindsIn({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+           kindsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
 }
 
 } // namespace logbook

@@ -245,36 +245,51 @@ TEST(ListBox, SortingAListAlreadyInOrderMovesNothing) {
 
 // The sort's order is the order of the case-folded texts as QString orders
 // them, stable, whatever the texts hold: capitals, umlauts, digits, a sharp
-// s, characters above the surrogates and characters made of two.
+// s, characters above the surrogates and characters made of two; in a short
+// list, in a long one of texts mostly its own, and in a long one whose rows
+// share a few texts as the loads make them (equal texts made apart too).
 TEST(ListBox, SortsAsTheFoldedTextsCompare) {
     const QStringList pieces{"a", "A",      "b",      "Z",      "0",      "9",          "-",
                              " ", "\u00e4", "\u00c4", "\u00df", "\uff21", "\U0001f600", "\u0130"};
     std::mt19937 random(11);
-    for (const bool descending : {false, true}) {
-        QStringList texts;
-        for (int n = 0; n < 400; ++n) {
-            QString t;
-            for (int k = int(random() % 4); k >= 0; --k)
-                t += pieces[int(random() % pieces.size())];
-            texts << t;
+    const auto made = [&] {
+        QString t;
+        for (int k = int(random() % 6); k >= 0; --k)
+            t += pieces[int(random() % pieces.size())];
+        return t;
+    };
+    QStringList few;
+    for (int n = 0; n < 40; ++n)
+        few << made();
+    struct Case {
+        int rows;
+        bool shared;
+    };
+    for (const Case c : {Case{400, false}, Case{5000, false}, Case{5000, true}})
+        for (const bool descending : {false, true}) {
+            QStringList texts;
+            for (int n = 0; n < c.rows; ++n)
+                texts << (!c.shared    ? made()
+                          : n % 7 == 0 ? QString(few[int(random() % few.size())].constData())
+                                       : few[int(random() % few.size())]);
+            ListBox lb;
+            lb.setColumnCount(2);
+            for (int i = 0; i < texts.size(); ++i)
+                lb.addRow({texts[i], QString::number(i)});
+            lb.setSortedColumn(0);
+            lb.setColumnSortDirection(0, descending ? ListBox::Descending : ListBox::Ascending);
+            lb.sort();
+            std::vector<int> expected(std::size_t(texts.size()));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const QString x = texts[a].toCaseFolded(), y = texts[b].toCaseFolded();
+                return descending ? y < x : x < y;
+            });
+            for (int r = 0; r < lb.listCount(); ++r)
+                ASSERT_EQ(lb.cell(r, 1).toInt(), expected[std::size_t(r)])
+                    << "row " << r << " of " << c.rows << (c.shared ? " shared" : "")
+                    << (descending ? " descending" : "");
         }
-        ListBox lb;
-        lb.setColumnCount(2);
-        for (int i = 0; i < texts.size(); ++i)
-            lb.addRow({texts[i], QString::number(i)});
-        lb.setSortedColumn(0);
-        lb.setColumnSortDirection(0, descending ? ListBox::Descending : ListBox::Ascending);
-        lb.sort();
-        std::vector<int> expected(std::size_t(texts.size()));
-        std::iota(expected.begin(), expected.end(), 0);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            const QString x = texts[a].toCaseFolded(), y = texts[b].toCaseFolded();
-            return descending ? y < x : x < y;
-        });
-        for (int r = 0; r < lb.listCount(); ++r)
-            ASSERT_EQ(lb.cell(r, 1).toInt(), expected[std::size_t(r)])
-                << "row " << r << (descending ? " descending" : "");
-    }
 }
 
 TEST(ListBox, PressingAHeaderSortsAndASecondPressTurnsTheDirection) {

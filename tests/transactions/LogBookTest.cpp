@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <array>
 
 namespace gtest_transactions {
@@ -120,6 +121,13 @@ TEST_P(LogBook, RangeLoadsListTheKindsAndDaysChosen) {
         ASSERT_TRUE(controls::waitForAllJobs(20000));
         EXPECT_EQ(ids(log), c.expected) << c.from << ".." << c.to;
         EXPECT_EQ(log->Listbox1->selCount(), c.expected.isEmpty() ? 0 : 1);
+        // Every back-end selects the period's first transaction.
+        if (!c.expected.isEmpty()) {
+            const auto lowest =
+                std::min_element(c.expected.begin(), c.expected.end(),
+                                 [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+            EXPECT_EQ(log->Listbox1->cell(log->Listbox1->listIndex(), 6), *lowest) << c.from << ".." << c.to;
+        }
     }
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u("; ")).toStdString();
 }

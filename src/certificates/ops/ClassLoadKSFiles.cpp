@@ -81,7 +81,7 @@ bool ClassLoadKSFiles::markInUse(std::vector<Row>& rows, std::size_t from, bool 
     if (!archived) {
         // The gauges' names are read once; a name per query would read the
         // gauges once per file.
-        const std::optional<QSet<QString>> named = gaugeCertificateNames();
+        const std::optional<QSet<QString>> named = gaugeCertificateNames([this] { giveWay(); });
         if (!named && failedTest_.isEmpty()) failedTest_ = QStringLiteral("InUseKS");
         for (std::size_t i = from; i < rows.size(); ++i) {
             rows[i].status = !named || named->contains(certificateKey(rows[i].name)) ? 1 : 0;

@@ -97,15 +97,17 @@ QString certificateKey(const QString& name) {
     return key;
 }
 
-std::optional<QSet<QString>> gaugeCertificateNames() {
+std::optional<QSet<QString>> gaugeCertificateNames(const std::function<void()>& yield) {
     try {
         // Read beside the event loop: the whole gauge table is looked at.
         trvdb::Cursor c = core().SQLSELEKTAway(
             QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
         if (c.isNil()) return std::nullopt;
         QSet<QString> names;
-        for (; !c.eof(); c.moveNext())
+        for (int n = 1; !c.eof(); c.moveNext(), ++n) {
             names.insert(certificateKey(c.text(1)));
+            if (yield && n % 2000 == 0) yield();
+        }
         c.close();
         return names;
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Certificate files of the calibration checks, kept by name in the certificate
@@ -22,8 +23,9 @@ int ksUseCount(const QString& name, bool archived);
 QList<int> ksInUse(const QStringList& names, bool archived);
 // Every certificate name the gauges hold, read in one pass, as keys of
 // certificateKey; empty when the query failed. For many names at once: one
-// read of the gauges rather than a query per name.
-std::optional<QSet<QString>> gaugeCertificateNames();
+// read of the gauges rather than a query per name. yield, when given, runs
+// between slices of the names, so a large inventory does not hold the window.
+std::optional<QSet<QString>> gaugeCertificateNames(const std::function<void()>& yield = {});
 // A name as the database compares it: as it is on the single-user file, on a
 // server without case and trailing blanks.
 QString certificateKey(const QString& name);
