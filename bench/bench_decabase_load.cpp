@@ -9,6 +9,7 @@
 //
 //   bench_decabase_load [--backend=sqlite|mariadb] [--filter=<text>]
 // Prints RESULT lines and MEMORY<TAB>what<TAB>backend<TAB>MB.
+#include "CompanionBench.h"
 #include "Harness.h"
 #include "Inventory.h"
 #include "PeakMemory.h"
@@ -142,31 +143,17 @@ int main(int argc, char** argv) {
     }
     const QString path = dir.filePath(QStringLiteral("load.dat"));
     const QByteArray bytes = makeFile();
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            benchinventory::die(QStringLiteral("cannot write the file"));
-    }
+    bench::writeLabFile(path, bytes);
 
     App.reset();
     App.stationkey = QStringLiteral("bench");
     App.customerid = QStringLiteral("K-100");
-    if (benchinventory::onServer()) {
-        App.netdb = 2;
-        App.db2 = bench::recordingConnection();
-    } else {
-        App.netdb = 0;
-        App.db = bench::recordingConnection();
-    }
+    bench::useCompanionRecording();
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
 
     static std::vector<bench::Sent> sent = bench::note("a Decabase load", [&path] { load(path); });
-    // A load that said anything did not run as a user's load runs; the
-    // lists it fills are missing here, as no window is open.
-    for (const auto& said : responder.shown)
-        if (!said.text.contains(QLatin1String("Loadlistbox"), Qt::CaseInsensitive))
-            benchinventory::die(QStringLiteral("the load said: ") + said.text);
+    bench::dieIfTheLoadSpoke(responder);
     bench::Bare bare;
     bench::Runner runner;
     runner.add({"decabase load 10000 blocks",

@@ -5,6 +5,7 @@
 // statement prepared once, with the same commits.
 //
 //   bench_vendrix_build [--backend=sqlite|mariadb] [--filter=<text>]
+#include "CompanionBench.h"
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -110,13 +111,7 @@ int main(int argc, char** argv) {
     Core::install(vendrix::App);
     vendrix::App.stationkey = QStringLiteral("bench");
     vendrix::App.importfiletype = 1;
-    if (benchinventory::onServer()) {
-        vendrix::App.netdb = 2;
-        vendrix::App.db2 = bench::recordingConnection();
-    } else {
-        vendrix::App.netdb = 0;
-        vendrix::App.db = bench::recordingConnection();
-    }
+    bench::useCompanionRecording();
     bench::recordInto = &g_run;
     buildAll();
     bench::recordInto = nullptr;

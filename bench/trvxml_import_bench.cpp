@@ -5,6 +5,7 @@
 // statement prepared once, with the same commits.
 //
 //   bench_trvxml_import [--backend=sqlite|mariadb] [--filter=<text>]
+#include "CompanionBench.h"
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -109,11 +110,7 @@ int main(int argc, char** argv) {
         controls::waitForAllJobs(3600000);
     };
     static std::vector<bench::Sent> sent = bench::note("a TRVXML import", import);
-    // A load that said anything did not run as a user's load runs; the
-    // lists it fills are missing here, as no window is open.
-    for (const auto& said : responder.shown)
-        if (!said.text.contains(QLatin1String("Loadlistbox"), Qt::CaseInsensitive))
-            benchinventory::die(QStringLiteral("the load said: ") + said.text);
+    bench::dieIfTheLoadSpoke(responder);
     bench::Runner runner;
     runner.add({"TRVXML import, 1,000 gauges of 9 steps", import,
                 [&] {

@@ -5,6 +5,7 @@
 // with the same commits.
 //
 //   bench_vendrix_check [--backend=sqlite|mariadb] [--filter=<text>]
+#include "CompanionBench.h"
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -111,13 +112,7 @@ int main(int argc, char** argv) {
 
     vendrix::App.stationkey = QStringLiteral("bench");
     vendrix::App.importfiletype = 1;
-    if (benchinventory::onServer()) {
-        vendrix::App.netdb = 2;
-        vendrix::App.db2 = bench::recordingConnection();
-    } else {
-        vendrix::App.netdb = 0;
-        vendrix::App.db = bench::recordingConnection();
-    }
+    bench::useCompanionRecording();
     // Only the steps the filter keeps are noted: on the server each run takes minutes.
     QString filter;
     for (int i = 1; i < argc; ++i)
