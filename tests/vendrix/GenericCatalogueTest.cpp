@@ -92,26 +92,10 @@ class GenericCatalogueRoad : public ::testing::TestWithParam<BackendKind> {
         // "Expert Modus" and "Nicht vorhandene Prüfmittel neu anlegen", the
         // connection as Tarvelo's preferences name it.
         const int kind = static_cast<int>(GetParam());
-        const QByteArray prefs =
-            QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
-                           "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
-                           "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
-                           "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
-                           "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>"
-                           "</USERPREF></ROOT>\n")
-                .arg(kind)
-                .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
-                     kind ? App.pref_databaseuser : QStringLiteral("NA"),
-                     kind ? App.pref_databasepasswd : QStringLiteral("NA"),
-                     kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
-                     kind == 2 ? App.pref_portnumber : QStringLiteral("NA"))
-                .toUtf8();
-        for (const QString& path :
-             {vendrix::preferencesFilePath(), vtest::prefsFile("Tarvelo.preferences")}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(prefs);
-        }
+        ASSERT_TRUE(vtest::writeBothPreferences(
+            kind, QStringLiteral("K-100"),
+            QStringLiteral(
+                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
         transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
         w = Fenster1::get();
         flush();

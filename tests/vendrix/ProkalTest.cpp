@@ -338,25 +338,8 @@ class ProkalLoad : public ::testing::TestWithParam<BackendKind> {
         // The preferences of this back-end, as the window's start reads them:
         // the connection from Tarvelo's file, the customer number from our own.
         const int kind = static_cast<int>(GetParam());
-        const QByteArray prefs =
-            QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
-                           "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
-                           "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
-                           "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>k-4711</CUSTOMERNO>"
-                           "<EXPERTMODE>0</EXPERTMODE></USERPREF></ROOT>\n")
-                .arg(kind)
-                .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
-                     kind ? App.pref_databaseuser : QStringLiteral("NA"),
-                     kind ? App.pref_databasepasswd : QStringLiteral("NA"),
-                     kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
-                     kind == 2 ? App.pref_portnumber : QStringLiteral("NA"))
-                .toUtf8();
-        for (const QString& path :
-             {vendrix::preferencesFilePath(), vtest::prefsFile("Tarvelo.preferences")}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(prefs);
-        }
+        ASSERT_TRUE(vtest::writeBothPreferences(kind, QStringLiteral("k-4711"),
+                                                QStringLiteral("<EXPERTMODE>0</EXPERTMODE>")));
         db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
                  "('i.O.', 2, 0, 1), (?, 2, 0, 3), ('unbekannt', 1, 0, 4)",
                  {QString::fromUtf8("außer Toleranz")});

@@ -12,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
+#include "vendrix/app/Preferences.h"
 #include "vendrix/status/RowReport.h"
 
 #include <QDir>
@@ -29,6 +30,28 @@ QStringList texts(const controls::RecordingResponder& r) {
     for (const auto& req : r.shown)
         out << req.text;
     return out;
+}
+
+bool writeBothPreferences(int kind, const QString& customer, const QString& extra) {
+    using vendrix::App;
+    const QByteArray prefs =
+        QStringLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                       "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>%1</NETWORKDB>"
+                       "<DBNAME>%2</DBNAME><DBUSERNAME>%3</DBUSERNAME><DBPASSWD>%4</DBPASSWD>"
+                       "<DBHOST>%5</DBHOST><DBPORT>%6</DBPORT><CUSTOMERNO>%7</CUSTOMERNO>%8"
+                       "</USERPREF></ROOT>\n")
+            .arg(kind)
+            .arg(kind ? App.pref_databasename : QStringLiteral("trvdb30"),
+                 kind ? App.pref_databaseuser : QStringLiteral("NA"),
+                 kind ? App.pref_databasepasswd : QStringLiteral("NA"),
+                 kind == 2 ? App.pref_hostip : QStringLiteral("NA"),
+                 kind == 2 ? App.pref_portnumber : QStringLiteral("NA"), customer, extra)
+            .toUtf8();
+    for (const QString& path : {vendrix::preferencesFilePath(), prefsFile("Tarvelo.preferences")}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(prefs) != prefs.size()) return false;
+    }
+    return true;
 }
 
 QStringList notTransferred() {

@@ -41,6 +41,12 @@ QString prefsFile(const char* name);
 // Every box shown, as text.
 QStringList texts(const controls::RecordingResponder& r);
 
+// Writes the companion's preferences and Tarvelo's beside them, naming the
+// connection of back-end `kind` as Tarvelo's preferences name it, with the
+// customer number and `extra` (more USERPREF elements); false when a file
+// cannot be written.
+bool writeBothPreferences(int kind, const QString& customer, const QString& extra);
+
 // The rows of "Nicht übertragen" as the user reads them, each "ident: cause".
 QStringList notTransferred();
 
