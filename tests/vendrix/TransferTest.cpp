@@ -589,6 +589,18 @@ TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
 
+// The window on the transfer's master data, on a fixed day, for a Decabase
+// load with one certificate for all rows.
+vendrix::Fenster1* openTransferWindow(const vtest::Database& db) {
+    addTransferMasterData(db);
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    vendrix::Fenster1* w = vendrix::Fenster1::get();
+    QApplication::processEvents();
+    App.importfiletype = 1;
+    App.ksfiletoone = true;
+    return w;
+}
+
 // The user's road: "Übertragen" with the question, Status6 while the job
 // runs, the result at its end; then Tarvelo's history and undo on the gauge.
 TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
@@ -596,13 +608,8 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
     auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    addTransferMasterData(*db);
-    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
-    vendrix::Fenster1* w = vendrix::Fenster1::get();
-    QApplication::processEvents();
+    vendrix::Fenster1* w = openTransferWindow(*db);
     ASSERT_EQ(w->connected, 1);
-    App.importfiletype = 1;
-    App.ksfiletoone = true;
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     w->PushButtonTransfer->setEnabled(true); // as after a check
@@ -662,13 +669,8 @@ TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRe
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
     auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    addTransferMasterData(*db);
-    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
-    vendrix::Fenster1* w = vendrix::Fenster1::get();
-    QApplication::processEvents();
+    vendrix::Fenster1* w = openTransferWindow(*db);
     ASSERT_EQ(w->connected, 1);
-    App.importfiletype = 1;
-    App.ksfiletoone = true;
     for (int i = 1; i <= 20; ++i)
         stage(*db, {i, i == 7 ? "NEU-BLOCK" : qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3,
                     "15.10.2020"});
