@@ -1,6 +1,7 @@
 #include "vendrix/check/Checks.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace vendrix {
@@ -191,8 +193,24 @@ void Engine::commit(bool always) {
     pending_ = 0;
     trvdb::Connection* c = core().connectionFor(core().netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
-    if (!c->commit()) {
-        const trvdb::DbError err = c->lastError();
+    bool stood = false;
+    trvdb::DbError err;
+    const auto commitHeld = [&] {
+        c->holdWhile([&] {
+            stood = c->commit();
+            if (!stood) err = c->lastError();
+        });
+    };
+    // A server may take long to end a transaction: the window keeps turning
+    // meanwhile, the connection kept alive and held by the commit.
+    const std::shared_ptr<trvdb::Connection> kept = core().netdb == 1   ? core().db1
+                                                    : core().netdb == 2 ? core().db2
+                                                                        : core().db;
+    if (giveWay_ && kept.get() == c && c->servesAnyThread())
+        controls::runBeside(commitHeld);
+    else
+        commitHeld();
+    if (!stood) {
         c->rollback();
         logLine(QStringLiteral("check: commit failed: %1").arg(err.message));
         showDatabaseError(err);
@@ -221,10 +239,13 @@ void Engine::endOfRow() {
 CheckOutcome Engine::run() {
     try {
         {
-            const Cursor cur = core().SQLSELEKT(
+            // The whole list is read at once: beside the window when the
+            // caller lets it turn.
+            const QString all =
                 QStringLiteral("select data_id, pmidentnr, pmtyp_id, intervall, extern, status_id, "
-                               "pruefkatalogtext from vendrixdaten where stationkey = ? order by data_id"),
-                core().netdb, {core().stationkey});
+                               "pruefkatalogtext from vendrixdaten where stationkey = ? order by data_id");
+            const Cursor cur = giveWay_ ? core().SQLSELEKTAway(all, {core().stationkey})
+                                        : core().SQLSELEKT(all, core().netdb, {core().stationkey});
             if (cur.isNil()) throw CheckEnds{nilObjectText(v_), {}};
             for (Cursor c = cur; !c.eof(); c.moveNext()) {
                 byIdent_[c.text(2)].append(static_cast<int>(rows_.size()));
