@@ -304,16 +304,23 @@ void generate(const QString& dir) {
             generateServer(kDatabase);
             return;
         }
-        // The base holds the size it was made for.
-        auto admin = serverConnection(QString());
-        const bool ready =
-            !admin
-                 ->query(QStringLiteral("select 1 from information_schema.tables where "
-                                        "table_schema = ? and table_name = 'bench_ready'"),
-                         {QString::fromLatin1(kBaseDatabase)})
-                 .eof() &&
-            admin->query(QStringLiteral("select n from %1.bench_ready").arg(QLatin1String(kBaseDatabase)))
-                    .integer(1) == gauges();
+        // The base holds the size it was made for. The asking connection is closed before a
+        // base of another size is dropped: its read holds a lock the drop would wait on.
+        bool ready = false;
+        {
+            auto admin = serverConnection(QString());
+            ready = !admin
+                         ->query(QStringLiteral("select 1 from information_schema.tables where "
+                                                "table_schema = ? and table_name = 'bench_ready'"),
+                                 {QString::fromLatin1(kBaseDatabase)})
+                         .eof() &&
+                    admin
+                            ->query(QStringLiteral("select n from %1.bench_ready")
+                                        .arg(QLatin1String(kBaseDatabase)))
+                            .integer(1) == gauges();
+            admin->rollback();
+            admin->close();
+        }
         if (!ready) {
             generateServer(kBaseDatabase);
             auto base = serverConnection(QString::fromLatin1(kBaseDatabase));
