@@ -309,15 +309,14 @@ void generate(const QString& dir) {
         bool ready = false;
         {
             auto admin = serverConnection(QString());
-            ready = !admin
-                         ->query(QStringLiteral("select 1 from information_schema.tables where "
-                                                "table_schema = ? and table_name = 'bench_ready'"),
-                                 {QString::fromLatin1(kBaseDatabase)})
-                         .eof() &&
-                    admin
-                            ->query(QStringLiteral("select n from %1.bench_ready")
-                                        .arg(QLatin1String(kBaseDatabase)))
-                            .integer(1) == gauges();
+            ready =
+                !admin
+                     ->query(QStringLiteral("select 1 from information_schema.tables where "
+                                            "table_schema = ? and table_name = 'bench_ready'"),
+                             {QString::fromLatin1(kBaseDatabase)})
+                     .eof() &&
+                admin->query(QStringLiteral("select n from %1.bench_ready").arg(QLatin1String(kBaseDatabase)))
+                        .integer(1) == gauges();
             admin->rollback();
             admin->close();
         }
