@@ -44,6 +44,27 @@ TEST_P(MetaSearchAll, RebuildWritesWhatTheOneGaugeRewriteWrites) {
     EXPECT_TRUE(responder.shown.empty());
 }
 
+// More gauges than one statement of the pass writes: each keeps its own
+// sixteen rows, as the one-gauge rewrite writes them.
+TEST_P(MetaSearchAll, ARebuildOfManyGaugesWritesEachOnesRows) {
+    for (int g = 100; g < 160; ++g)
+        exec(QStringLiteral(
+                 "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, hersteller_id,"
+                 " kostenstelle_id) select ?, ?, ?, artikelart_id, hersteller_id, kostenstelle_id"
+                 " from artikel where artikel_id = 1"),
+             {g, QStringLiteral("M-%1").arg(g), QStringLiteral("Lehre %1").arg(g)});
+    CreateMetasearchData();
+    const QStringList rebuilt = index();
+    EXPECT_EQ(count("metasearch"), 16 * count("artikel"));
+    for (int g : {100, 124, 125, 126, 159})
+        EXPECT_EQ(texts(g)[4], QStringLiteral("Lehre %1").arg(g)) << g;
+    const QStringList ids = column(QStringLiteral("select artikel_id from artikel"));
+    for (const QString& g : ids)
+        CreateMetasearchDataItem(g.toInt());
+    EXPECT_EQ(index(), rebuilt);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 TEST_P(MetaSearchAll, WithoutGaugesTheIndexIsEmptied) {
     CreateMetasearchData();
     exec(QStringLiteral("delete from artikel"));

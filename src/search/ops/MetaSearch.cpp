@@ -7,6 +7,7 @@
 #include "search/ops/MetaSearchRows.h"
 #include "search/ops/MetaSearchWrite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace metasearch {
@@ -77,16 +78,35 @@ QStringList rowTexts(const trvdb::Cursor& gauge, const Checks& checks) {
 }
 
 void addRewrite(StatementGroup& group, int artikelId, const QStringList& texts) {
-    group.add(QStringLiteral("delete from metasearch where artikel_id = ?"), {artikelId});
-    // The sixteen rows go in with one statement.
-    QString sql = QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values ");
-    trvdb::Params params;
-    for (int k = 1; k <= texts.size(); ++k) {
-        if (k > 1) sql += QLatin1Char(',');
-        sql += QStringLiteral("(?,?,?)");
-        params << artikelId << QString::number(k) << texts[k - 1];
+    addRewrites(group, {{artikelId, texts}});
+}
+
+void addRewrites(StatementGroup& group, const std::vector<std::pair<int, QStringList>>& gauges) {
+    // Gauges per insert: a server's round trip per gauge made a whole rebuild
+    // crawl; a few hundred rows keep each statement's bound values well
+    // under every back-end's limit.
+    constexpr std::size_t kGaugesPerInsert = 25;
+    for (std::size_t first = 0; first < gauges.size(); first += kGaugesPerInsert) {
+        const std::size_t last = std::min(gauges.size(), first + kGaugesPerInsert);
+        QString in;
+        trvdb::Params ids;
+        QString sql = QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values ");
+        trvdb::Params params;
+        bool firstRow = true;
+        for (std::size_t g = first; g < last; ++g) {
+            const auto& [artikelId, texts] = gauges[g];
+            in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            ids << artikelId;
+            for (int k = 1; k <= texts.size(); ++k) {
+                if (!firstRow) sql += QLatin1Char(',');
+                firstRow = false;
+                sql += QStringLiteral("(?,?,?)");
+                params << artikelId << QString::number(k) << texts[k - 1];
+            }
+        }
+        group.add(QStringLiteral("delete from metasearch where artikel_id in (%1)").arg(in), ids);
+        if (!firstRow) group.add(sql, params);
     }
-    group.add(sql, params);
 }
 
 } // namespace metasearch

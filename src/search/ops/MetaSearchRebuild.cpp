@@ -108,12 +108,14 @@ struct Chunk {
 bool addRows(StatementGroup& group, trvdb::Cursor& gauge, const QHash<int, metasearch::Checks>& checks,
              bool server) {
     bool fit = true;
+    std::vector<std::pair<int, QStringList>> rows;
     for (; !gauge.eof(); gauge.moveNext()) {
         const int id = gauge.integer(1);
-        const QStringList texts = metasearch::rowTexts(gauge, checks.value(id));
+        QStringList texts = metasearch::rowTexts(gauge, checks.value(id));
         fit = fit && searchops::textsFit(texts, server);
-        metasearch::addRewrite(group, id, texts);
+        rows.emplace_back(id, std::move(texts));
     }
+    metasearch::addRewrites(group, rows);
     return fit;
 }
 
