@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "output/ops/NumberPattern.h"
+#include "search/ops/GiveWay.h"
 
 #include <QChar>
 #include <cmath>
@@ -197,10 +198,13 @@ void costSummary(Report& r, const Options& o, const std::function<void()>& giveW
     while (!centres.eof()) {
         const QString name = centres.text(1);
         const QString id = centres.text(2);
-        // One sum per currency the entries were booked in.
-        Cursor sums = core().SQLSELEKT(QStringLiteral("select sum(betrag), waehrung   from kosten"
-                                                      "   where kostenstelle_id=? group by waehrung"),
-                                       o.netdb, {id.toLongLong()});
+        // One sum per currency the entries were booked in. On a large table a
+        // sum takes long: it is asked beside the loop where the connection allows.
+        const QString sumSql = QStringLiteral("select sum(betrag), waehrung   from kosten"
+                                              "   where kostenstelle_id=? group by waehrung");
+        const trvdb::Params sumParams{id.toLongLong()};
+        Cursor sums = o.netdb == core().netdb ? searchops::queryBesideTheLoop(sumSql, sumParams)
+                                              : core().SQLSELEKT(sumSql, o.netdb, sumParams);
         r.rows.push_back({name});
         std::map<QString, double> byCurrency;
         while (!sums.eof()) {
