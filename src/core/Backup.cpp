@@ -69,7 +69,8 @@ void ResetFileDB(int location) {
     const QString copy = fileIn(location, paths::BackupFileName);
     const QString tmp = db + QStringLiteral(".reset");
     QFile::remove(tmp);
-    const bool copied = QFile::exists(copy) && QFile::copy(copy, tmp);
+    bool copied = false;
+    if (QFile::exists(copy)) controls::runBesideHoldingInput([&] { copied = QFile::copy(copy, tmp); });
     if (copied) paths::forUserAlone(tmp);
     if (!copied) {
         logLine(

@@ -135,7 +135,9 @@ bool soundOrReport(trvdb::Connection& c, int location) {
     return false;
 }
 
-bool integrityOk(const QString& file, QString* problem) {
+namespace {
+
+bool integrityOkHere(const QString& file, QString* problem) {
     auto fail = [&](const QString& why) {
         if (problem) *problem = why;
         return false;
@@ -151,6 +153,15 @@ bool integrityOk(const QString& file, QString* problem) {
     for (; !cur.eof() && found.size() < 5; cur.moveNext())
         found << cur.text(1);
     return fail(found.join(QStringLiteral("; ")));
+}
+
+} // namespace
+
+bool integrityOk(const QString& file, QString* problem) {
+    // The full check reads the whole file and its indexes: the windows paint meanwhile.
+    bool ok = false;
+    controls::runBesideHoldingInput([&] { ok = integrityOkHere(file, problem); });
+    return ok;
 }
 
 LeftoverChoice askAboutLeftoverCopy(int location) {
