@@ -28,6 +28,7 @@ benches=(
   bench_trvxml_import
   bench_prokal_load
   bench_decabase_load
+  bench_vendrix_start
   bench_vendrix_list
   bench_vendrix_build
   bench_vendrix_check

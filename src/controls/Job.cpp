@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QEvent>
 #include <QEventLoop>
 
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -89,9 +91,34 @@ QThreadPool& besideThreads() {
     return pool;
 }
 
-} // namespace
+// A window's close asked for by the window system (the title bar's button)
+// while the input is held: ignored then, and asked for again once the work
+// has ended.
+class HeldCloses : public QObject {
+  public:
+    HeldCloses() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldCloses() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QWindow>& w : asked_)
+            if (w) QTimer::singleShot(0, w, [w] { w->close(); });
+    }
 
-void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::Close || !event->spontaneous() || !receiver->isWindowType())
+            return false;
+        auto* w = static_cast<QWindow*>(receiver);
+        if (!asked_.contains(w)) asked_.append(w);
+        event->ignore();
+        return true;
+    }
+
+  private:
+    QList<QPointer<QWindow>> asked_;
+};
+
+void runOnThread(const std::function<void()>& work, const std::function<void()>& meanwhile,
+                 QEventLoop::ProcessEventsFlags turns) {
     // The flag is set through a queued call, which also wakes the loop; the
     // semaphore tells when the thread has left everything of this call.
     QObject receiver;
@@ -118,11 +145,26 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
     }
     while (!done) {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(turns | QEventLoop::WaitForMoreEvents);
     }
     left.acquire();
     if (callersFailure) std::rethrow_exception(callersFailure);
     if (failure) std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
+    runOnThread(work, meanwhile, QEventLoop::AllEvents);
+}
+
+void runBesideHoldingInput(const std::function<void()>& work) {
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    const HeldCloses closes;
+    runOnThread(work, {}, QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace controls

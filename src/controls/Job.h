@@ -14,6 +14,12 @@ namespace controls {
 // has ended (meanwhile's first).
 void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile = {});
 
+// runBeside for work during which the windows are not ready for the user
+// (the start's copy and check of the database file): they paint meanwhile,
+// but clicks, keys and a window's close wait until the work has ended, as
+// they would wait for a loop the work held.
+void runBesideHoldingInput(const std::function<void()>& work);
+
 // A background job that runs cooperatively on the UI thread, so it may touch
 // widgets and the application object without locks. Run() queues Event_Run on
 // the event loop; long loops call giveWay() so the window keeps responding.

@@ -1,5 +1,6 @@
 #include "core/Backup.h"
 
+#include "controls/Job.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -48,7 +49,9 @@ void CreateBackupFile(int location) {
     // Written under a temporary name so a half-written copy never counts as one.
     const QString tmp = copy + QStringLiteral(".tmp");
     QFile::remove(tmp);
-    const bool copied = QFile::copy(db, tmp);
+    // A large file takes a while to copy: the windows paint meanwhile.
+    bool copied = false;
+    controls::runBesideHoldingInput([&] { copied = QFile::copy(db, tmp); });
     if (copied) paths::forUserAlone(tmp);
     if (!copied || !QFile::rename(tmp, copy)) {
         QFile::remove(tmp);
@@ -66,7 +69,8 @@ void ResetFileDB(int location) {
     const QString copy = fileIn(location, paths::BackupFileName);
     const QString tmp = db + QStringLiteral(".reset");
     QFile::remove(tmp);
-    const bool copied = QFile::exists(copy) && QFile::copy(copy, tmp);
+    bool copied = false;
+    if (QFile::exists(copy)) controls::runBesideHoldingInput([&] { copied = QFile::copy(copy, tmp); });
     if (copied) paths::forUserAlone(tmp);
     if (!copied) {
         logLine(

@@ -1,6 +1,7 @@
 #include "core/SingleUserFile.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Backup.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -108,8 +109,15 @@ bool reportLockedFile(int location, const trvdb::DbError& error) {
 bool soundOrReport(trvdb::Connection& c, int location) {
     // The quick form: it reads every page, but leaves out the index-content
     // cross-check that makes the full check slow on a large file.
-    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA quick_check"));
-    QString words = cur.isNil() ? c.lastError().message : cur.text(1);
+    // It reads the whole file: the windows paint meanwhile.
+    const QString check = QStringLiteral("PRAGMA quick_check");
+    trvdb::Cursor cur;
+    trvdb::DbError error;
+    if (c.servesAnyThread())
+        controls::runBesideHoldingInput([&] { cur = c.queryReporting(check, {}, error); });
+    else
+        cur = c.queryReporting(check, {}, error);
+    QString words = cur.isNil() ? error.message : cur.text(1);
     if (!cur.isNil() && words == QLatin1String("ok")) return true;
     if (!cur.isNil())
         for (cur.moveNext(); !cur.eof(); cur.moveNext())
@@ -127,7 +135,9 @@ bool soundOrReport(trvdb::Connection& c, int location) {
     return false;
 }
 
-bool integrityOk(const QString& file, QString* problem) {
+namespace {
+
+bool integrityOkHere(const QString& file, QString* problem) {
     auto fail = [&](const QString& why) {
         if (problem) *problem = why;
         return false;
@@ -143,6 +153,15 @@ bool integrityOk(const QString& file, QString* problem) {
     for (; !cur.eof() && found.size() < 5; cur.moveNext())
         found << cur.text(1);
     return fail(found.join(QStringLiteral("; ")));
+}
+
+} // namespace
+
+bool integrityOk(const QString& file, QString* problem) {
+    // The full check reads the whole file and its indexes: the windows paint meanwhile.
+    bool ok = false;
+    controls::runBesideHoldingInput([&] { ok = integrityOkHere(file, problem); });
+    return ok;
 }
 
 LeftoverChoice askAboutLeftoverCopy(int location) {

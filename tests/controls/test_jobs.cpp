@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -225,4 +227,41 @@ TEST(RunBesideTest, AWorkStartedWhileAnotherWaitsGetsAThreadOfItsOwn) {
         });
         ASSERT_TRUE(outerSawInner) << "round " << round;
     }
+}
+
+TEST(RunBesideTest, HoldingInputAWindowPaintsButItsCloseWaitsForTheWorksEnd) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    std::atomic<bool> asked{false};
+    int paints = 0;
+    struct Paints : QObject {
+        int* count;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } seen;
+    seen.count = &paints;
+    window.installEventFilter(&seen);
+    window.update();
+    // The window system's close, as the title bar's button asks for it.
+    QTimer::singleShot(5, [&] {
+        window.windowHandle()->close();
+        asked = true;
+    });
+    bool openWhileWorking = false;
+    runBesideHoldingInput([&] {
+        while (!asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        openWhileWorking = true;
+    });
+    EXPECT_TRUE(openWhileWorking);
+    EXPECT_GE(paints, 1) << "the window was not painted while the work ran";
+    EXPECT_TRUE(window.isVisible()) << "the window closed while the work ran";
+    // Asked again once the work has ended: the close is not lost.
+    for (int i = 0; i < 20 && window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
 }

@@ -159,7 +159,9 @@ int guarded(const Texts& t, int (*body)()) {
 }
 
 int openFile() {
-    auto conn = std::make_shared<trvdb::SqliteConnection>();
+    const auto& make = fileConnectionMaker();
+    std::shared_ptr<trvdb::SqliteConnection> conn =
+        make ? make() : std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
     // On an account where Tarvelo has not run yet there is no file to copy or open.
     const QString file = inPreferences(paths::DatabaseFileName);
@@ -219,6 +221,11 @@ int openMysql() {
 }
 
 } // namespace
+
+std::function<std::shared_ptr<trvdb::SqliteConnection>()>& fileConnectionMaker() {
+    static std::function<std::shared_ptr<trvdb::SqliteConnection>()> make;
+    return make;
+}
 
 int ConnectToFileDB() {
     return guarded(fileTexts, openFile);

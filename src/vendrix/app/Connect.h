@@ -3,11 +3,23 @@
 // Opening the database TarveloVendrix works on, and its end. The connects
 // return 0 when the database is open and accepted, otherwise their failure
 // code (1 to 5); a failure has shown its message, except code 5.
+
+#include <functional>
+#include <memory>
+
+namespace trvdb {
+class SqliteConnection;
+}
+
 namespace vendrix {
 
 int ConnectToFileDB();
 int ConnectToODBC();
 int ConnectToMySQL();
+
+// When set, makes the connection the single-user file is opened on (a
+// benchmark's, which notes what the start sends); otherwise a plain one.
+std::function<std::shared_ptr<trvdb::SqliteConnection>()>& fileConnectionMaker();
 
 // Whether the backup copy tarvelo30.rsd.000 is in the preferences folder.
 bool CheckForBackupFile();
