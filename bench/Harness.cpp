@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mysql.h>
 #include <random>
@@ -235,17 +236,29 @@ long Bare::run(const QString& sql, const trvdb::Params& params, bool keep,
 
 std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& params, bool keep) {
     std::vector<QStringList> out;
-    QStringList row;
+    each(sql, params, keep, 0, std::numeric_limits<int>::max(),
+         [&](const QStringList& row) { out.push_back(row); });
+    return out;
+}
+
+void Bare::each(const QString& sql, const trvdb::Params& params, bool keep, int first, int count,
+                const std::function<void(const QStringList&)>& row) {
+    QStringList cells;
+    long sum = 0;
     d->each(
         sql, params, keep,
-        [&](int, const char* t, std::size_t n) {
-            row << (d->lite ? QString::fromUtf8(t, qsizetype(n)) : QString::fromLatin1(t, qsizetype(n)));
+        [&](int c, const char* t, std::size_t n) {
+            if (c < first || c - first >= count) {
+                sum += long(n);
+                return;
+            }
+            cells << (d->lite ? QString::fromUtf8(t, qsizetype(n)) : QString::fromLatin1(t, qsizetype(n)));
         },
         [&] {
-            out.push_back(std::move(row));
-            row = QStringList();
+            row(cells);
+            cells.clear();
         });
-    return out;
+    sink = sum;
 }
 
 void Bare::begin() {
@@ -279,12 +292,13 @@ std::shared_ptr<trvdb::Connection> recordingConnection() {
     return c;
 }
 
-void replay(Bare& bare, const std::vector<Sent>& sent, bool keep) {
+void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from) {
     long sum = 0;
     // As the program's connection does: a read runs on its own, a write opens
     // the transaction that lasts until the next commit. Reads wrapped in one
     // transaction would skip the file lock each of ours takes.
-    for (const Sent& s : sent) {
+    for (std::size_t i = from; i < sent.size(); ++i) {
+        const Sent& s = sent[i];
         if (s.kind == Sent::Commit) {
             bare.commit();
         } else {
@@ -372,6 +386,10 @@ BareTable::~BareTable() = default;
 
 void BareTable::setRows(std::vector<QStringList> rows, const QStringList& headings) {
     d->model.reset(std::move(rows), headings);
+}
+
+QStringList BareTable::headings() const {
+    return d->model.headings;
 }
 
 void BareTable::setColumnWidths(const QList<int>& widths) {

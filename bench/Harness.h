@@ -40,6 +40,10 @@ class Bare {
              std::vector<QString>* firstColumn = nullptr);
     // Every row's cells as texts; with keep, as in run().
     std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {}, bool keep = false);
+    // Each row's cells from `first` on, `count` of them, as texts to `row`,
+    // as they are read; the other cells are read and left as they are.
+    void each(const QString& sql, const trvdb::Params& params, bool keep, int first, int count,
+              const std::function<void(const QStringList&)>& row);
     // A group of statements up to its commit (autocommit otherwise on SQLite);
     // begun again inside a group, it changes nothing.
     void begin();
@@ -86,9 +90,9 @@ template <class Base> class Recording : public Base {
 // The program's connection of the chosen back-end to the inventory, recording.
 std::shared_ptr<trvdb::Connection> recordingConnection();
 
-// Replays what a run sent through the bare client; with keep, each distinct
-// statement is prepared once.
-void replay(Bare& bare, const std::vector<Sent>& sent, bool keep);
+// Replays what a run sent, from its statement `from` on, through the bare
+// client; with keep, each distinct statement is prepared once.
+void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from = 0);
 
 // What one run of `work` sent through the recording connection; the counts
 // go to stderr under `what`.
@@ -144,6 +148,7 @@ class BareTable {
 
     // The rows (each of the same columns) and the headings, shown at once.
     void setRows(std::vector<QStringList> rows, const QStringList& headings);
+    QStringList headings() const;
     void setColumnWidths(const QList<int>& widths);
     // Selects the row and scrolls it into view.
     void jumpTo(int row);

@@ -76,32 +76,56 @@ std::vector<QStringList>& bareRows(bench::Bare& bare) {
     return rows;
 }
 
-// A window: it goes before the application does.
-std::unique_ptr<bench::BareTable> g_bareList;
+// The list's shown columns of a row of the view's statement.
+QStringList shownCells(const QStringList& row) {
+    return row.mid(gaugelist::Ident, 4);
+}
 
-// The same rows in a plain table of the list's shown columns and their
-// widths, in a window of the list's size: what a plain program paints when
-// it jumps to a row.
+// A plain table of the list's shown columns and their widths, in a window of
+// the list's size, showing the rows.
+std::unique_ptr<bench::BareTable> plainTable(std::vector<QStringList> rows) {
+    auto table = std::make_unique<bench::BareTable>();
+    QTreeView* tree = mainList()->treeWidget();
+    QStringList headings;
+    QList<int> widths;
+    for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
+        headings << mainList()->heading(c);
+        widths << tree->columnWidth(c);
+    }
+    table->setRows(std::move(rows), headings);
+    table->setColumnWidths(widths);
+    table->show(tree->size());
+    return table;
+}
+
+// Windows: they go before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+std::unique_ptr<bench::BareTable> g_bareLoads[2];
+
+// The same rows in the plain table: what a plain program paints when it
+// jumps to a row.
 bench::BareTable& bareList(bench::Bare& bare) {
     if (!g_bareList) {
-        g_bareList = std::make_unique<bench::BareTable>();
-        bench::BareTable& table = *g_bareList;
-        QTreeView* tree = mainList()->treeWidget();
-        QStringList headings;
-        QList<int> widths;
-        for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
-            headings << mainList()->heading(c);
-            widths << tree->columnWidth(c);
-        }
         std::vector<QStringList> rows;
         rows.reserve(bareRows(bare).size());
         for (const QStringList& r : bareRows(bare))
-            rows.push_back(r.mid(gaugelist::Ident, 4));
-        table.setRows(std::move(rows), headings);
-        table.setColumnWidths(widths);
-        table.show(tree->size());
+            rows.push_back(shownCells(r));
+        g_bareList = plainTable(std::move(rows));
     }
     return *g_bareList;
+}
+
+// A plain program's load of a view: the rows of the view's statement shown
+// in its table at once, the first selected, then that gauge's statements.
+// The table keeps the rows of its last load until the next replaces them.
+void bareLoad(bench::Bare& bare, bench::BareTable& table, const std::vector<bench::Sent>& sent) {
+    const bench::Sent& view = sent.front();
+    std::vector<QStringList> rows;
+    bare.each(view.sql, view.params, true, gaugelist::Ident, 4,
+              [&](const QStringList& row) { rows.push_back(row); });
+    table.setRows(std::move(rows), table.headings());
+    table.jumpTo(0);
+    bench::replay(bare, sent, true, 1);
 }
 
 // Sorts the rows by one column without regard to case, stable, as a plain
@@ -123,19 +147,29 @@ void bareSort(std::vector<QStringList>& rows, int column, bool descending) {
 }
 
 void addSteps(bench::Runner& runner, bench::Bare& bare) {
-    // A load ends with its first gauge shown: the bare side sends what a
-    // noted load sent, the view's statement and that gauge's, each text
-    // prepared once as the program's connection keeps it prepared.
+    // A load ends with its rows painted and its first gauge shown: the bare
+    // side sends what a noted load sent, the view's statement and that
+    // gauge's, each text prepared once as the program's connection keeps it
+    // prepared, and shows the view's rows in a plain table, the first
+    // selected, painted as ours is.
     static std::vector<bench::Sent> loads[2];
     for (int view : {1, 10}) {
-        std::vector<bench::Sent>& sent = loads[view == 1 ? 0 : 1];
+        const int k = view == 1 ? 0 : 1;
+        std::vector<bench::Sent>& sent = loads[k];
         runner.add({view == 1 ? "main list view 1" : "main list due view", [view] { runLoad(view); },
-                    [&bare, &sent] { bench::replay(bare, sent, true); }, 3,
-                    [view, &sent] {
+                    [&bare, &sent, k] { bareLoad(bare, *g_bareLoads[k], sent); }, 3,
+                    [view, &sent, k] {
                         openAsApplication();
-                        if (sent.empty()) sent = bench::note("a list load", [view] { runLoad(view); });
+                        if (sent.empty()) {
+                            sent = bench::note("a list load", [view] { runLoad(view); });
+                            if (sent.empty() || sent.front().kind != bench::Sent::Query ||
+                                sent.front().sql != statementOf(view).sql)
+                                benchinventory::die(
+                                    QStringLiteral("a list load sent another statement first"));
+                        }
+                        if (!g_bareLoads[k]) g_bareLoads[k] = plainTable({});
                     },
-                    mainListView});
+                    mainListView, 0, [k] { return g_bareLoads[k]->viewport(); }});
     }
     // The program reads a long result beside the loop (SQLSELEKTAway), as
     // every window's load of a whole view does; the cells are read here.
@@ -288,6 +322,8 @@ int main(int argc, char** argv) {
     runner.run(argc, argv);
 
     g_bareList.reset();
+    for (auto& table : g_bareLoads)
+        table.reset();
     if (Window1::exists()) delete Window1::get();
     App.reset();
     return 0;
