@@ -1,6 +1,7 @@
 #include "vendrix/results/StagedResults.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -167,6 +168,7 @@ class Builder {
     BuildOutcome run(const std::function<void()>& giveWay) {
         BuildOutcome out;
         const int kind = core().netdb;
+        beside_ = static_cast<bool>(giveWay);
         if (!core().connectionFor(kind)) {
             out.message = nilCursor(spec_, 1);
             return out;
@@ -244,7 +246,7 @@ class Builder {
         for (const Pending& p : pending_)
             group(p.statements, all);
         trvdb::DbError error;
-        if (all.tryRun(&error)) {
+        if (tryRunGroup(kind, all, error)) {
             for (const Pending& p : pending_)
                 count(p);
             pending_.clear();
@@ -266,6 +268,20 @@ class Builder {
         }
         pending_.clear();
         return true;
+    }
+
+    // A server may take long over a group of rows: where the build gives way
+    // and the connection serves any thread, the group goes from beside the
+    // window, the connection held by it throughout.
+    bool tryRunGroup(int kind, StatementGroup& group, trvdb::DbError& error) {
+        const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
+                                                        : kind == 2 ? core().db2
+                                                                    : core().db;
+        trvdb::Connection* c = core().connectionFor(kind);
+        if (!beside_ || !kept || kept.get() != c || !c->servesAnyThread()) return group.tryRun(&error);
+        bool stood = false;
+        controls::runBeside([&] { kept->holdWhile([&] { stood = group.tryRun(&error); }); });
+        return stood;
     }
 
     // The own rows with a catalogue, to build; the ids of the others (and
@@ -461,6 +477,7 @@ class Builder {
     RowValues values_;
     QHash<int, StoredMu> stored_;
     std::vector<Pending> pending_;
+    bool beside_ = false;
 };
 
 } // namespace
