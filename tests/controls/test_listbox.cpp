@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyleFactory>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
