@@ -2,12 +2,14 @@
 
 #include <QHash>
 
+#include "controls/Job.h"
 #include "controls/ListModel.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -1187,8 +1189,30 @@ void ListBox::setColumnSortDirection(int column, SortDirection direction) {
 
 void ListBox::sort() {
     if (sortedColumn_ < 0 || sortedColumn_ >= columnCount()) return;
-    const SortDirection direction = columnSortDirection(sortedColumn_);
+    SortDirection direction = columnSortDirection(sortedColumn_);
     if (direction == NoSort) return;
+    const quint64 mine = ++sorts_;
+    // Below this the order takes less than a turn of the loop would wait.
+    constexpr std::size_t kBesideRows = 20000;
+    if (sortsBeside_ && !hasChildRows_ && model_->root.children().size() >= kBesideRows) {
+        ListModel::SortPlan plan = model_->sortPlan(sortedColumn_, direction == Descending);
+        const QPointer<ListBox> alive(this);
+        runBeside([&plan] { ListModel::plan(plan); });
+        // Gone with its window, or a later sort has put the rows in its order.
+        if (!alive || sorts_ != mine) return;
+        ++muteSelection_;
+        const bool applied = model_->applySortPlan(plan);
+        --muteSelection_;
+        if (applied) {
+            rowsChanged();
+            updateSortIndicator();
+            return;
+        }
+        // The rows changed meanwhile: they are sorted here, as they are now.
+        if (sortedColumn_ < 0 || sortedColumn_ >= columnCount()) return;
+        direction = columnSortDirection(sortedColumn_);
+        if (direction == NoSort) return;
+    }
     ++muteSelection_;
     model_->sortRows(sortedColumn_, direction == Descending);
     --muteSelection_;

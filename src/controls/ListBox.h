@@ -170,6 +170,12 @@ class ListBox : public QWidget {
     // Sorts the rows by the sorted column's texts in its direction (children
     // among their siblings); the selected row stays selected and change() does not fire.
     void sort();
+    // A sort of a long flat list works out its order on a thread of its own
+    // while the event loop turns, and then puts the rows in that order at
+    // once; the rows stay as they were until then. Off by default: with it,
+    // other events run before sort() returns, and a later sort that ends
+    // meanwhile has the last word.
+    void setSortsBeside(bool on) { sortsBeside_ = on; }
     // A press on a heading as a user's click: the header-pressed hook may take it;
     // otherwise the column becomes the sorted column (a second press on it turns
     // its direction round) and the rows are sorted.
@@ -246,6 +252,8 @@ class ListBox : public QWidget {
     bool hierarchical_ = false;
     bool wrapsText_ = false;
     bool hasChildRows_ = false; // any row below the top level: row indexes need the walk
+    bool sortsBeside_ = false;
+    quint64 sorts_ = 0; // sorts begun
     ListRow* lastRow_ = nullptr;
     std::vector<ListRow*> expandTargets_; // folders whose expandRow() is running
     int muteSelection_ = 0;

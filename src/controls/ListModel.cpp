@@ -80,6 +80,7 @@ void ListModel::append(ListRow* parent, std::unique_ptr<ListRow> row) {
 
 void ListModel::appendAll(ListRow* parent, std::vector<std::unique_ptr<ListRow>> rows) {
     if (rows.empty()) return;
+    ++changes_;
     const int first = int(parent->children().size());
     beginInsertRows(indexOf(parent), first, first + int(rows.size()) - 1);
     RowList& children = parent->childList();
@@ -96,6 +97,7 @@ void ListModel::appendAll(ListRow* parent, std::vector<std::unique_ptr<ListRow>>
 }
 
 void ListModel::insert(ListRow* parent, int position, std::unique_ptr<ListRow> row) {
+    ++changes_;
     RowList& children = parent->childList();
     position = std::clamp(position, 0, int(children.size()));
     noteRow(parent, row.get());
@@ -107,6 +109,7 @@ void ListModel::insert(ListRow* parent, int position, std::unique_ptr<ListRow> r
 }
 
 void ListModel::remove(ListRow* row) {
+    ++changes_;
     ListRow* parent = row->parent;
     const int position = row->position;
     beginRemoveRows(indexOf(parent), position, position);
@@ -118,6 +121,7 @@ void ListModel::remove(ListRow* row) {
 
 void ListModel::removeChildren(ListRow* parent) {
     if (parent->children().empty()) return;
+    ++changes_;
     beginRemoveRows(indexOf(parent), 0, int(parent->children().size()) - 1);
     parent->childList().clear();
     endRemoveRows();
@@ -130,6 +134,7 @@ void ListModel::clear() {
 
 RowList ListModel::takeAll() {
     RowList rows;
+    ++changes_;
     beginResetModel();
     if (root.more) rows.swap(root.more->children);
     plainRows_ = true;
@@ -151,6 +156,7 @@ void ListModel::setColumns(int count) {
 }
 
 void ListModel::cellChanged(ListRow* row, int column, const QList<int>& roles) {
+    ++changes_;
     if (column < 0 || column >= columns_) return;
     const QModelIndex i = indexOf(row, column);
     emit dataChanged(i, i, roles);
@@ -159,6 +165,7 @@ void ListModel::cellChanged(ListRow* row, int column, const QList<int>& roles) {
 void ListModel::sortRows(int column, bool descending) {
     // A list already in that order keeps it, and the view is told nothing.
     if (isOrdered(&root, column, descending)) return;
+    ++changes_;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::pair<ListRow*, int>> held;
@@ -172,6 +179,51 @@ void ListModel::sortRows(int column, bool descending) {
         after << indexOf(row, col);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+ListModel::SortPlan ListModel::sortPlan(int column, bool descending) const {
+    SortPlan p;
+    p.keys = keysOf(&root, column);
+    p.descending = descending;
+    p.taken = changes_;
+    return p;
+}
+
+void ListModel::plan(SortPlan& p) {
+    p.ordered = isOrdered(p.keys, p.descending);
+    if (!p.ordered) p.order = orderOf(p.keys, p.descending);
+    // The copies go where they were used: the last holder of a text that
+    // changed meanwhile frees it.
+    std::vector<QString>().swap(p.keys);
+}
+
+bool ListModel::applySortPlan(const SortPlan& p) {
+    if (p.taken != changes_) return false;
+    if (p.ordered) return true;
+    ++changes_;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<ListRow*, int>> held;
+    held.reserve(std::size_t(before.size()));
+    for (const QModelIndex& i : before)
+        held.emplace_back(rowAt(i), i.column());
+    reorder(&root, p.order);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const auto& [row, col] : held)
+        after << indexOf(row, col);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+void ListModel::reorder(ListRow* parent, const std::vector<std::size_t>& order) {
+    RowList& rows = parent->childList();
+    std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        sorted[i] = std::move(rows[order[i]]);
+    rows = std::move(sorted);
+    renumber(parent, 0);
 }
 
 int foldedCompare(const QString& a, const QString& b) {
@@ -247,7 +299,24 @@ bool ListModel::isOrdered(const ListRow* parent, int column, bool descending) {
     return true;
 }
 
-std::vector<std::size_t> ListModel::sharedTextOrder(const ListRow* parent, int column, bool descending) {
+bool ListModel::isOrdered(const std::vector<QString>& keys, bool descending) {
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const int c = foldedCompare(keys[i - 1], keys[i]);
+        if (descending ? c < 0 : c > 0) return false;
+    }
+    return true;
+}
+
+std::vector<QString> ListModel::keysOf(const ListRow* parent, int column) {
+    const RowList& rows = parent->children();
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const auto& r : rows)
+        keys.push_back(r->cell(column));
+    return keys;
+}
+
+std::vector<std::size_t> ListModel::sharedTextOrder(const std::vector<QString>& keys, bool descending) {
     // A long list's loads make each distinct text once and its rows share
     // it: a type or cost centre is then folded and ordered once, not once
     // per row, and the rows are counted into place by its rank.
@@ -261,13 +330,12 @@ std::vector<std::size_t> ListModel::sharedTextOrder(const ListRow* parent, int c
             return std::hash<const void*>()(t.data) ^ (std::size_t(t.size) * 0x9e3779b97f4a7c15ull);
         }
     };
-    const RowList& rows = parent->children();
-    const std::size_t n = rows.size();
+    const std::size_t n = keys.size();
     std::unordered_map<Text, int, TextHash> seen;
     std::vector<QString> distinct;
     std::vector<int> textOf(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const QString& cell = rows[i]->cell(column);
+        const QString& cell = keys[i];
         const auto [at, added] = seen.try_emplace(Text{cell.constData(), cell.size()}, int(distinct.size()));
         if (added) {
             distinct.push_back(foldsToItself(cell) ? cell : cell.toCaseFolded());
@@ -304,56 +372,50 @@ std::vector<std::size_t> ListModel::sharedTextOrder(const ListRow* parent, int c
     return order;
 }
 
-void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
-    if (parent->children().size() > 1) {
-        RowList& rows = parent->childList();
-        std::vector<std::size_t> order = sharedTextOrder(parent, column, descending);
-        if (order.empty()) {
-            // A text of ASCII alone folds to its small letters, which are
-            // taken as it is compared; any other is folded once. The first
-            // eight code units are compared as two numbers, the rest only
-            // where those are equal.
-            const std::size_t n = rows.size();
-            std::vector<QString> folded(n);
-            std::vector<const QString*> keys(n);
-            struct Prefixed {
-                quint64 high, low;
-                std::size_t row;
-            };
-            std::vector<Prefixed> prefixed(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const QString& cell = rows[i]->cell(column);
-                const bool ascii =
-                    std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
-                if (!ascii) folded[i] = cell.toCaseFolded();
-                keys[i] = ascii ? &cell : &folded[i];
-                const char16_t* text = reinterpret_cast<const char16_t*>(keys[i]->constData());
-                const qsizetype size = keys[i]->size();
-                quint64 part[2] = {0, 0};
-                for (qsizetype k = 0; k < 8; ++k)
-                    part[k / 4] = (part[k / 4] << 16) | (k < size ? quint64(asciiLower(text[k])) : 0);
-                prefixed[i] = {part[0], part[1], i};
-            }
-            const auto less = [&](const Prefixed& a, const Prefixed& b) {
-                if (a.high != b.high) return a.high < b.high;
-                if (a.low != b.low) return a.low < b.low;
-                return lowerLess(*keys[a.row], *keys[b.row]);
-            };
-            if (descending)
-                std::stable_sort(prefixed.begin(), prefixed.end(),
-                                 [&](const Prefixed& a, const Prefixed& b) { return less(b, a); });
-            else
-                std::stable_sort(prefixed.begin(), prefixed.end(), less);
-            order.resize(rows.size());
-            for (std::size_t i = 0; i < prefixed.size(); ++i)
-                order[i] = prefixed[i].row;
-        }
-        std::vector<std::unique_ptr<ListRow>> sorted(rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            sorted[i] = std::move(rows[order[i]]);
-        rows = std::move(sorted);
-        renumber(parent, 0);
+std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, bool descending) {
+    std::vector<std::size_t> order = sharedTextOrder(cells, descending);
+    if (!order.empty()) return order;
+    // A text of ASCII alone folds to its small letters, which are taken as
+    // it is compared; any other is folded once. The first eight code units
+    // are compared as two numbers, the rest only where those are equal.
+    const std::size_t n = cells.size();
+    std::vector<QString> folded(n);
+    std::vector<const QString*> keys(n);
+    struct Prefixed {
+        quint64 high, low;
+        std::size_t row;
+    };
+    std::vector<Prefixed> prefixed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QString& cell = cells[i];
+        const bool ascii = std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) folded[i] = cell.toCaseFolded();
+        keys[i] = ascii ? &cell : &folded[i];
+        const char16_t* text = reinterpret_cast<const char16_t*>(keys[i]->constData());
+        const qsizetype size = keys[i]->size();
+        quint64 part[2] = {0, 0};
+        for (qsizetype k = 0; k < 8; ++k)
+            part[k / 4] = (part[k / 4] << 16) | (k < size ? quint64(asciiLower(text[k])) : 0);
+        prefixed[i] = {part[0], part[1], i};
     }
+    const auto less = [&](const Prefixed& a, const Prefixed& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return lowerLess(*keys[a.row], *keys[b.row]);
+    };
+    if (descending)
+        std::stable_sort(prefixed.begin(), prefixed.end(),
+                         [&](const Prefixed& a, const Prefixed& b) { return less(b, a); });
+    else
+        std::stable_sort(prefixed.begin(), prefixed.end(), less);
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = prefixed[i].row;
+    return order;
+}
+
+void ListModel::sortChildren(ListRow* parent, int column, bool descending) {
+    if (parent->children().size() > 1) reorder(parent, orderOf(keysOf(parent, column), descending));
     for (const auto& r : parent->children())
         if (!r->children().empty()) sortChildren(r.get(), column, descending);
 }
@@ -418,6 +480,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role == Qt::EditRole || role == Qt::DisplayRole) {
         const QString text = value.toString();
         if (r->cell(column) == text) return true;
+        ++changes_;
         r->setCell(column, text);
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
@@ -426,6 +489,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
         const auto state = Qt::CheckState(value.toInt());
         const CellExtra* e = r->extra(column);
         if ((e ? e->check : Qt::Unchecked) == state) return true;
+        ++changes_;
         r->extraFor(column).check = state;
         emit dataChanged(index, index, {Qt::CheckStateRole});
         return true;

@@ -132,6 +132,20 @@ class ListModel : public QAbstractItemModel {
     // Sorts every row among its siblings by one column's text, without regard
     // to case; equal rows keep their order.
     void sortRows(int column, bool descending);
+    // The same sort of the top-level rows in three steps: the column's texts
+    // taken here (copies that share the rows' texts), the order worked out
+    // from those alone (on any thread), and the order applied here, which
+    // refuses when the rows have changed since the texts were taken.
+    struct SortPlan {
+        std::vector<QString> keys;
+        bool descending = false;
+        bool ordered = false; // the rows are in that order already
+        std::vector<std::size_t> order;
+        quint64 taken = 0;
+    };
+    SortPlan sortPlan(int column, bool descending) const;
+    static void plan(SortPlan& p);
+    bool applySortPlan(const SortPlan& p);
     // A row now has a cell type of its own or an editor opened in code.
     void rowsNotPlain() { plainRows_ = false; }
 
@@ -150,15 +164,22 @@ class ListModel : public QAbstractItemModel {
   private:
     ListRow* parentOf(const QModelIndex& parent) const;
     void sortChildren(ListRow* parent, int column, bool descending);
-    // The order of the rows by their shared texts, or empty when the column
-    // holds too many texts of its own for that to pay.
-    static std::vector<std::size_t> sharedTextOrder(const ListRow* parent, int column, bool descending);
+    // The stable order of the texts, folded.
+    static std::vector<std::size_t> orderOf(const std::vector<QString>& keys, bool descending);
+    // The order of the texts when they are shared, or empty when they are
+    // too many texts of their own for that to pay.
+    static std::vector<std::size_t> sharedTextOrder(const std::vector<QString>& keys, bool descending);
     static bool isOrdered(const ListRow* parent, int column, bool descending);
+    static bool isOrdered(const std::vector<QString>& keys, bool descending);
+    static std::vector<QString> keysOf(const ListRow* parent, int column);
+    // Moves a level's rows into the order.
+    static void reorder(ListRow* parent, const std::vector<std::size_t>& order);
 
     void noteRow(const ListRow* parent, const ListRow* row);
 
     ListBox* owner_;
     int columns_ = 1;
+    quint64 changes_ = 0; // counts every change of the rows or their cells
     // No row has a cell type of its own, an editor opened in code, a folder's
     // arrow or rows below it: every row's flags are its column's. The view
     // asks for the flags of every row on each layout, and then need not

@@ -296,7 +296,7 @@ void ClassLoadListboxMain::load(const View& view) {
         // meanwhile, the old rows go, and the rows that have arrived become
         // list rows while the rest follows.
         Application::AwayHooks hooks;
-        hooks.meanwhile = [list] { list->deleteAllRows(); };
+        hooks.meanwhile = [this, list] { list->deleteAllRows([this] { yieldTurn(); }); };
         hooks.take = [&](trvdb::Cursor& cursor) {
             // A slice at a time: the rows may arrive as fast as they are taken.
             QElapsedTimer slice;
@@ -484,6 +484,7 @@ void ClassLoadListboxMain::Event_Run() {
             }
         } paintOnce(list->treeWidget()->viewport());
         listload::sortGaugeList(list, App.sortby);
+        if (!isCurrent()) return; // a newer load ran while the order was worked out
         // After a save or a transaction the gauge acted on stays the
         // selected one when the view lists it.
         w->selectAfterLoad();

@@ -78,7 +78,11 @@ void ClassDCFLoadListboxmain::fill(const storedsearch::StoredSet& set) {
     w->PushButton4->setEnabled(false);
     w->PushButton5->setEnabled(false);
     App.statuspm = 0;
+    // A long list's order is worked out while the window goes on: a newer
+    // fill that ran meanwhile has shown its own gauge.
+    const bool wasCurrent = isCurrent();
     listload::sortGaugeList(list, App.sortby);
+    if (wasCurrent && !isCurrent()) return;
     // Reset first, then select: the gauge acted on last when listed, else the first.
     w->selectAfterLoad();
 }

@@ -101,6 +101,8 @@ void Window1::createListPage() {
     ListeListBox1->setColumnCount(6);
     ListeListBox1->setHasHeading(true);
     ListeListBox1->setColumnWidths(QStringLiteral("0%,33%,26%,18%,23%,0%"));
+    // It may hold every gauge: its sorts must not hold the window.
+    ListeListBox1->setSortsBeside(true);
     const QStringList headings{QStringLiteral("-"),
                                QStringLiteral("Ident-Nr."),
                                QString::fromUtf8("Prüfmitteltyp"),

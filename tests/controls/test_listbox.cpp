@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -247,7 +249,8 @@ TEST(ListBox, SortingAListAlreadyInOrderMovesNothing) {
 // them, stable, whatever the texts hold: capitals, umlauts, digits, a sharp
 // s, characters above the surrogates and characters made of two; in a short
 // list, in a long one of texts mostly its own, and in a long one whose rows
-// share a few texts as the loads make them (equal texts made apart too).
+// share a few texts as the loads make them (equal texts made apart too);
+// a list long enough to work its order out beside the loop orders the same.
 TEST(ListBox, SortsAsTheFoldedTextsCompare) {
     const QStringList pieces{"a", "A",      "b",      "Z",      "0",      "9",          "-",
                              " ", "\u00e4", "\u00c4", "\u00df", "\uff21", "\U0001f600", "\u0130"};
@@ -264,8 +267,10 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
     struct Case {
         int rows;
         bool shared;
+        bool beside;
     };
-    for (const Case c : {Case{400, false}, Case{5000, false}, Case{5000, true}})
+    for (const Case c : {Case{400, false, false}, Case{5000, false, false}, Case{5000, true, false},
+                         Case{25000, false, true}, Case{25000, true, true}})
         for (const bool descending : {false, true}) {
             QStringList texts;
             for (int n = 0; n < c.rows; ++n)
@@ -274,8 +279,11 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
                                        : few[int(random() % few.size())]);
             ListBox lb;
             lb.setColumnCount(2);
+            lb.setSortsBeside(c.beside);
+            std::vector<ListBox::NewRow> rows;
             for (int i = 0; i < texts.size(); ++i)
-                lb.addRow({texts[i], QString::number(i)});
+                rows.push_back({{texts[i], QString::number(i)}});
+            lb.addRows(std::move(rows));
             lb.setSortedColumn(0);
             lb.setColumnSortDirection(0, descending ? ListBox::Descending : ListBox::Ascending);
             lb.sort();
@@ -290,6 +298,76 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
                     << "row " << r << " of " << c.rows << (c.shared ? " shared" : "")
                     << (descending ? " descending" : "");
         }
+}
+
+namespace {
+
+// A list long enough to sort beside the loop: column 0 the row's number as
+// it was added, column 1 a text that orders the rows backwards.
+void fillLong(ListBox& lb, int rows) {
+    lb.setColumnCount(2);
+    lb.setSortsBeside(true);
+    std::vector<ListBox::NewRow> made;
+    for (int i = 0; i < rows; ++i)
+        made.push_back({{QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                         QStringLiteral("k%1").arg(rows - i, 6, 10, QLatin1Char('0'))}});
+    lb.addRows(std::move(made));
+}
+
+} // namespace
+
+// While a long list's order is worked out the window goes on: what it does
+// then is not lost. The selection stays on its row without a change(); a
+// row added meanwhile is sorted in with the rest; a sort asked for meanwhile
+// has the last word; a list that goes meanwhile is left alone.
+TEST(ListBox, ALongSortLetsTheWindowGoOnAndLosesNothingDoneMeanwhile) {
+    constexpr int kRows = 30000;
+    {
+        ListBox lb;
+        fillLong(lb, kRows);
+        lb.setListIndex(10);
+        QSignalSpy change(&lb, &ListBox::change);
+        bool turned = false;
+        QTimer::singleShot(0, &lb, [&] { turned = true; });
+        lb.setSortedColumn(1);
+        lb.sort();
+        EXPECT_TRUE(turned);
+        EXPECT_EQ(lb.cell(0, 0), QStringLiteral("029999"));
+        EXPECT_EQ(lb.cell(kRows - 1, 0), QStringLiteral("000000"));
+        EXPECT_EQ(lb.cell(lb.listIndex(), 0), QStringLiteral("000010"));
+        EXPECT_EQ(change.count(), 0);
+    }
+    {
+        ListBox lb;
+        fillLong(lb, kRows);
+        QTimer::singleShot(0, &lb, [&] { lb.addRow({QStringLiteral("late"), QStringLiteral("k000000")}); });
+        lb.setSortedColumn(1);
+        lb.sort();
+        ASSERT_EQ(lb.listCount(), kRows + 1);
+        EXPECT_EQ(lb.cell(0, 0), QStringLiteral("late"));
+        EXPECT_EQ(lb.cell(1, 0), QStringLiteral("029999"));
+        EXPECT_EQ(lb.cell(kRows, 0), QStringLiteral("000000"));
+    }
+    {
+        ListBox lb;
+        fillLong(lb, kRows);
+        lb.setSortedColumn(0);
+        lb.setColumnSortDirection(0, ListBox::Descending);
+        QTimer::singleShot(0, &lb, [&] { lb.pressHeader(1); });
+        lb.sort();
+        EXPECT_EQ(lb.sortedColumn(), 1);
+        EXPECT_EQ(lb.cell(0, 0), QStringLiteral("029999"));
+        EXPECT_EQ(lb.cell(kRows - 1, 0), QStringLiteral("000000"));
+    }
+    {
+        auto* lb = new ListBox;
+        fillLong(*lb, kRows);
+        QPointer<ListBox> gone(lb);
+        QTimer::singleShot(0, lb, [lb] { delete lb; });
+        lb->setSortedColumn(1);
+        lb->sort();
+        EXPECT_TRUE(gone.isNull());
+    }
 }
 
 TEST(ListBox, PressingAHeaderSortsAndASecondPressTurnsTheDirection) {
