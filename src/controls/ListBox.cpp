@@ -716,21 +716,36 @@ std::size_t ListBox::MadeRows::size() const {
     return rows_.size();
 }
 
+namespace {
+
+std::unique_ptr<ListRow> madeRow(ListBox::NewRow& n) {
+    auto r = std::make_unique<ListRow>();
+    r->setCells(std::move(n.cells));
+    const int flags = (n.bold ? BoldFlag : 0) | (n.italic ? ItalicFlag : 0);
+    if (flags && n.markFirst >= 0 && n.markLast >= n.markFirst) {
+        r->more = std::make_unique<RowExtras>();
+        r->more->cells.reserve(std::size_t(n.markLast - n.markFirst + 1));
+        for (int c = n.markFirst; c <= n.markLast; ++c)
+            r->extraFor(c).fontFlags = flags;
+    }
+    return r;
+}
+
+} // namespace
+
 ListBox::MadeRows ListBox::makeRows(std::vector<NewRow> rows) {
     MadeRows made;
     made.rows_.reserve(rows.size());
-    for (NewRow& n : rows) {
-        auto r = std::make_unique<ListRow>();
-        r->setCells(std::move(n.cells));
-        const int flags = (n.bold ? BoldFlag : 0) | (n.italic ? ItalicFlag : 0);
-        if (flags && n.markFirst >= 0 && n.markLast >= n.markFirst) {
-            r->more = std::make_unique<RowExtras>();
-            r->more->cells.reserve(std::size_t(n.markLast - n.markFirst + 1));
-            for (int c = n.markFirst; c <= n.markLast; ++c)
-                r->extraFor(c).fontFlags = flags;
-        }
-        made.rows_.push_back(std::move(r));
-    }
+    for (NewRow& n : rows)
+        made.rows_.push_back(madeRow(n));
+    return made;
+}
+
+ListBox::MadeRows ListBox::makeRows(std::vector<NewRow> rows, const std::vector<std::size_t>& order) {
+    MadeRows made;
+    made.rows_.reserve(order.size());
+    for (const std::size_t from : order)
+        made.rows_.push_back(madeRow(rows[from]));
     return made;
 }
 

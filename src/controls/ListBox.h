@@ -102,6 +102,9 @@ class ListBox : public QWidget {
         std::vector<std::unique_ptr<ListRow>> rows_;
     };
     static MadeRows makeRows(std::vector<NewRow> rows);
+    // The same, the row at i made of rows[order[i]] (a permutation): made in
+    // the order the list shows them, the rows lie in memory as it walks them.
+    static MadeRows makeRows(std::vector<NewRow> rows, const std::vector<std::size_t>& order);
     void addRows(MadeRows rows);
     void addFolder(const QStringList& cells = {});
     void addFolder(const QString& firstCell) { addFolder(QStringList{firstCell}); }

@@ -232,6 +232,10 @@ int foldedCompare(const QString& a, const QString& b) {
     const QChar* pb = b.constData();
     for (qsizetype i = 0; i < n; ++i) {
         char16_t x = pa[i].unicode(), y = pb[i].unicode();
+        // Folding goes character by character: the same character folds
+        // alike wherever it stands, so only texts that differ in one that is
+        // not plain ASCII need folding (characteristic names share an umlaut).
+        if (x == y) continue;
         if (x >= 0x80 || y >= 0x80) {
             const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
             return fa < fb ? -1 : fb < fa ? 1 : 0;

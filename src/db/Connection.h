@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace trvdb {
 
@@ -67,6 +68,18 @@ class Connection {
         Cursor c = query(sql, params);
         error = lastError();
         return c;
+    }
+
+    // A read-only query answered only while it stays small: once the
+    // back-end has worked about `steps` steps on it, it gives up, leaving
+    // nothing behind (the group in progress stands, no error is kept), so
+    // that the window's thread can ask a look-up that is mostly quick and
+    // hand only a long one to another thread. Nothing when given up, or when
+    // the back-end cannot bound a query; a nil cursor when it was rejected.
+    virtual std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
+                                               DbError& error) {
+        (void)sql, (void)params, (void)steps, (void)error;
+        return std::nullopt;
     }
 
     virtual bool commit() = 0;

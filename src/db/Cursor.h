@@ -104,7 +104,7 @@ class ResultSet {
     char* blockEnd_ = nullptr;
     std::vector<std::unique_ptr<Cell[]>> pages_;
     std::size_t firstKeptPage_ = 0;
-    mutable std::atomic<std::size_t> gone_{0};
+    alignas(64) mutable std::atomic<std::size_t> gone_{0};
     mutable std::atomic<bool> paced_{false}; // a reader lets rows go
     mutable std::atomic<bool> fillerWaits_{false};
     mutable std::mutex paceLock_;

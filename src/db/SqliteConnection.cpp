@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace trvdb {
 
 namespace {
@@ -13,9 +16,27 @@ void finalize(sqlite3_stmt* s) {
 }
 } // namespace
 
+namespace {
+// The rounds of the library's steps a bounded query may still take, and
+// whether it ran out of them.
+struct Bound {
+    int roundsLeft = 0;
+    bool gaveUp = false;
+};
+constexpr int kStepsPerRound = 1000;
+
+int countRound(void* bound) {
+    auto* b = static_cast<Bound*>(bound);
+    if (--b->roundsLeft > 0) return 0;
+    b->gaveUp = true;
+    return 1;
+}
+} // namespace
+
 struct SqliteConnection::Impl {
     sqlite3* db = nullptr;
     Statements statements{finalize};
+    Bound bound;
 };
 
 namespace {
@@ -192,6 +213,11 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK) {
+        // A statement stopped for its bound is sound and kept for the next run.
+        if (rc == SQLITE_INTERRUPT && d->bound.gaveUp) {
+            st.clean = true;
+            return {};
+        }
         setError(rc,
                  rc == SQLITE_RANGE ? QStringLiteral("wrong number of bound values")
                                     : QString::fromUtf8(sqlite3_errmsg(d->db)),
@@ -207,6 +233,26 @@ Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     Cursor c = fill(sql, params, filling);
     error = lastError();
+    return c;
+}
+
+// A read-only statement stopped this way leaves the open transaction as it
+// was: the library rolls back only a writing one it interrupts.
+std::optional<Cursor> SqliteConnection::queryBounded(const QString& sql, const Params& params, int steps,
+                                                     DbError& error) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!d->db) {
+        Cursor c = fill(sql, params, {});
+        error = lastError();
+        return c;
+    }
+    d->bound = {std::max(1, steps / kStepsPerRound), false};
+    sqlite3_progress_handler(d->db, kStepsPerRound, countRound, &d->bound);
+    Cursor c = fill(sql, params, {});
+    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+    const bool gaveUp = std::exchange(d->bound.gaveUp, false);
+    error = lastError();
+    if (gaveUp && c.isNil()) return std::nullopt;
     return c;
 }
 

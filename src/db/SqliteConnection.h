@@ -32,6 +32,8 @@ class SqliteConnection : public Connection {
     }
     Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
                           const Filling& filling = {}) override;
+    std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
+                                       DbError& error) override;
     bool commit() override;
     bool rollback() override;
     void close() override;

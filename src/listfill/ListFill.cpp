@@ -12,6 +12,7 @@ namespace {
 
 // How long the window is given to the rows that arrived, before it turns again.
 constexpr qint64 kTakeSliceMs = 8;
+constexpr std::size_t kLetGoEvery = 256;
 
 } // namespace
 
@@ -74,10 +75,17 @@ QString SharedTexts::shared(char16_t* at, qsizetype n) {
 Outcome collect(const Query& query, Rows& rows) {
     const auto current = [&] { return !query.current || query.current(); };
     SharedTexts texts;
+    // The rows taken are let go a stretch at a time: the filling thread
+    // reads what this one writes there, and a write on every row would pass
+    // that memory between the two on every row.
+    std::size_t sinceLetGo = 0;
     const auto take = [&](trvdb::Cursor& cursor) {
         query.takeRow(cursor, texts, rows);
         cursor.moveNext();
-        cursor.letGoBehind();
+        if (++sinceLetGo == kLetGoEvery || cursor.eof()) {
+            cursor.letGoBehind();
+            sinceLetGo = 0;
+        }
     };
     // Room for the rows that have arrived, before they are taken: a list of
     // thousands is not moved to a larger place again and again.

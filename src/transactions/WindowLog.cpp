@@ -287,25 +287,6 @@ std::vector<std::size_t> logOrder(const std::vector<controls::ListBox::NewRow>& 
     return order;
 }
 
-// Puts the rows in the order (the row at i is the one at order[i]) where
-// they are, following each cycle of the order: a year's rows are not copied
-// into a second list.
-void putInOrder(std::vector<controls::ListBox::NewRow>& rows, const std::vector<std::size_t>& order) {
-    std::vector<bool> placed(rows.size(), false);
-    for (std::size_t start = 0; start < rows.size(); ++start) {
-        if (placed[start]) continue;
-        controls::ListBox::NewRow first = std::move(rows[start]);
-        std::size_t at = start;
-        while (order[at] != start) {
-            rows[at] = std::move(rows[order[at]]);
-            placed[at] = true;
-            at = order[at];
-        }
-        rows[at] = std::move(first);
-        placed[at] = true;
-    }
-}
-
 // Fills the list of the open window from the query; a newer load or the
 // window's closing stops it. A missing object shows the job's message.
 void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&, trvdb::Params&)>& build,
@@ -387,8 +368,7 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
             if (!numbersKeyed) numberKeys.clear();
             const std::vector<std::size_t> order =
                 logOrder(rows, identOf, identTexts, numberKeys, byIdent, byNumber);
-            putInOrder(rows, order);
-            made = controls::ListBox::makeRows(std::move(rows));
+            made = controls::ListBox::makeRows(std::move(rows), order);
             listfill::Rows().swap(rows);
             firstGiven = std::size_t(std::find(order.begin(), order.end(), std::size_t(0)) - order.begin());
             std::vector<int>().swap(identOf);

@@ -461,6 +461,43 @@ TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
     EXPECT_EQ(c->query(QStringLiteral("select count(*) from t where id >= ?"), {1}).integer(1), 3);
 }
 
+// The window's thread asks a look-up bounded: a small one answers there, a
+// long one gives up and leaves the group in progress, its statement kept,
+// for another thread to ask again in full.
+TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
+    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (1, 'pending')")));
+    QStringList prepared;
+    c->setPrepareHook([&](const QString& sql) { prepared << sql; });
+    trvdb::DbError error;
+    const std::optional<trvdb::Cursor> small =
+        c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 20000, error);
+    if (GetParam() != BackendKind::SqliteFile) {
+        EXPECT_FALSE(small.has_value()); // no bound here: always asked in full
+        return;
+    }
+    ASSERT_TRUE(small.has_value());
+    ASSERT_FALSE(small->isNil());
+    EXPECT_EQ(small->text(1), "pending");
+
+    const QString longer = QStringLiteral("with recursive k(x) as (select 1 union all select x + 1 from k"
+                                          " where x < ?) select count(*) from k");
+    EXPECT_FALSE(c->queryBounded(longer, {200000}, 20000, error).has_value());
+    EXPECT_FALSE(error.isError());
+    EXPECT_FALSE(c->lastError().isError());
+    EXPECT_EQ(c->query(longer, {200000}).integer(1), 200000);
+    EXPECT_EQ(prepared.count(longer), 1);
+    // A refused statement is a failure, not a give-up.
+    const std::optional<trvdb::Cursor> refused =
+        c->queryBounded(QStringLiteral("select nothing from nowhere"), {}, 20000, error);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->isNil());
+    EXPECT_TRUE(error.isError());
+
+    ASSERT_TRUE(c->commit());
+    auto other = backend->connect();
+    EXPECT_EQ(count(*other), 1); // the pending row outlived the give-up
+}
+
 INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });

@@ -67,6 +67,23 @@ TEST_P(InUse, EachMemberCountsItsReferencingTables) {
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
 }
 
+// A reference behind many rows that name no one: the ask that reads far is
+// answered all the same (on the single-user file it goes beside the window).
+TEST_P(InUse, AReferenceFarIntoTheTransactionsIsFound) {
+    for (int first = 1; first <= 20000; first += 1000) {
+        QStringList rows;
+        for (int id = first; id < first + 1000; ++id)
+            rows << QStringLiteral("(%1)").arg(id);
+        exec(QStringLiteral("insert into vorgang (vorgang_id) values ") + rows.join(QLatin1Char(',')));
+    }
+    exec(QStringLiteral("insert into vorgang (vorgang_id, user_id, pruefer_id) values (20001, 7, 8)"));
+    EXPECT_TRUE(InUseUser(7));
+    EXPECT_TRUE(InUsePruefer(8));
+    EXPECT_FALSE(InUseUser(8));
+    EXPECT_FALSE(InUsePruefer(7));
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
 // A test whose query fails counts the row as in use: nothing is deleted,
 // hidden or deactivated on a guess.
 TEST_P(InUse, FailedQueryCountsAsInUse) {

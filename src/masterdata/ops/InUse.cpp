@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <semaphore>
 #include <stdexcept>
 
@@ -109,6 +110,19 @@ trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id
     return cur;
 }
 
+// The work a table's ask may take on the window's thread: a row found near
+// the start, or a small table, answers at once, without the hand-over to the
+// kept thread that costs as much as the ask itself; a long read goes there.
+constexpr int kSoonSteps = 20000;
+
+trvdb::Cursor refersSoonOrBeside(trvdb::Connection& c, const InUseReference& r, int id,
+                                 trvdb::DbError* error) {
+    if (std::optional<trvdb::Cursor> soon =
+            c.queryBounded(inUseStatement(r.table, r.column), {id}, kSoonSteps, *error))
+        return *soon;
+    return refersBeside(c, r, id, error);
+}
+
 // Asks, table by table, whether a row refers to the id; every table is
 // asked. Whether one row exists is all a count would tell, and it stops at
 // the first row: a user named by every transaction is answered as quickly
@@ -124,8 +138,8 @@ bool inUse(Test test, int id) {
         if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
         for (const InUseReference& r : m.references) {
             trvdb::DbError error;
-            const trvdb::Cursor cur =
-                beside && readsToTheEnd(r) ? refersBeside(*c, r, id, &error) : refers(*c, r, id, &error);
+            const trvdb::Cursor cur = beside && readsToTheEnd(r) ? refersSoonOrBeside(*c, r, id, &error)
+                                                                 : refers(*c, r, id, &error);
             if (cur.isNil()) {
                 const QString sql = inUseStatement(r.table, r.column);
                 logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
