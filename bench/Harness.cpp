@@ -344,6 +344,7 @@ class TextRows : public QAbstractTableModel {
   public:
     std::vector<QStringList> rows;
     QStringList headings;
+    int first = 0;
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(rows.size());
     }
@@ -352,7 +353,7 @@ class TextRows : public QAbstractTableModel {
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
-        return rows[std::size_t(index.row())].value(index.column());
+        return rows[std::size_t(index.row())].value(first + index.column());
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
@@ -386,6 +387,16 @@ BareTable::~BareTable() = default;
 
 void BareTable::setRows(std::vector<QStringList> rows, const QStringList& headings) {
     d->model.reset(std::move(rows), headings);
+}
+
+void BareTable::setFirstShownCell(int first) {
+    d->model.first = first;
+}
+
+void BareTable::rearrange(const std::function<void(std::vector<QStringList>&)>& change) {
+    emit d->model.layoutAboutToBeChanged();
+    change(d->model.rows);
+    emit d->model.layoutChanged();
 }
 
 QStringList BareTable::headings() const {

@@ -149,6 +149,12 @@ class BareTable {
     // The rows (each of the same columns) and the headings, shown at once.
     void setRows(std::vector<QStringList> rows, const QStringList& headings);
     QStringList headings() const;
+    // Rows that hold more cells than are shown: the table shows the cells
+    // from first on, as many as there are headings.
+    void setFirstShownCell(int first);
+    // Changes the rows' order in place (a re-sort), told to the view as a
+    // plain model tells it.
+    void rearrange(const std::function<void(std::vector<QStringList>&)>& change);
     void setColumnWidths(const QList<int>& widths);
     // Selects the row and scrolls it into view.
     void jumpTo(int row);

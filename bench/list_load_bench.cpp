@@ -76,11 +76,6 @@ std::vector<QStringList>& bareRows(bench::Bare& bare) {
     return rows;
 }
 
-// The list's shown columns of a row of the view's statement.
-QStringList shownCells(const QStringList& row) {
-    return row.mid(gaugelist::Ident, 4);
-}
-
 // A plain table of the list's shown columns and their widths, in a window of
 // the list's size, showing the rows.
 std::unique_ptr<bench::BareTable> plainTable(std::vector<QStringList> rows) {
@@ -104,15 +99,18 @@ std::unique_ptr<bench::BareTable> g_bareLoads[2];
 
 // The same rows in the plain table: what a plain program paints when it
 // jumps to a row.
+// It keeps every cell of view 1's rows, as a re-sort orders them by any.
 bench::BareTable& bareList(bench::Bare& bare) {
     if (!g_bareList) {
-        std::vector<QStringList> rows;
-        rows.reserve(bareRows(bare).size());
-        for (const QStringList& r : bareRows(bare))
-            rows.push_back(shownCells(r));
-        g_bareList = plainTable(std::move(rows));
+        g_bareList = plainTable({});
+        g_bareList->setFirstShownCell(gaugelist::Ident);
+        g_bareList->setRows(bareRows(bare), g_bareList->headings());
     }
     return *g_bareList;
+}
+
+QWidget* bareListView() {
+    return g_bareList->viewport();
 }
 
 // A plain program's load of a view: the rows of the view's statement shown
@@ -188,9 +186,9 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                 },
                 3, openAsApplication});
 
-    // The bare side of a re-sort sorts the same rows in memory. The list
-    // turns the direction round at every press on the same heading; the
-    // bare rows do the same.
+    // The bare side of a re-sort sorts the same rows in its plain table,
+    // which is painted as ours is. The list turns the direction round at
+    // every press on the same heading; the bare rows do the same.
     static const char* const columns[] = {"id", "ident", "type", "cost centre", "manufacturer", "rating"};
     for (int column = 0; column < 6; ++column) {
         auto descending = std::make_shared<bool>(true);
@@ -198,14 +196,16 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     [column] { mainList()->pressHeader(column); },
                     [&bare, column, descending] {
                         *descending = !*descending;
-                        bareSort(bareRows(bare), column, *descending);
+                        bareList(bare).rearrange(
+                            [&](std::vector<QStringList>& rows) { bareSort(rows, column, *descending); });
                     },
                     4,
-                    [] {
+                    [&bare] {
                         openAsApplication();
                         ensureLoaded();
+                        bareList(bare);
                     },
-                    mainListView});
+                    mainListView, 0, bareListView});
     }
     // The sort menu's orders (1 type, 2 manufacturer, 3 cost centre, 4
     // rating highest first), each from the ident order.
@@ -217,16 +217,19 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                         listload::sortGaugeList(mainList(), sortby);
                     },
                     [&bare, sortby] {
-                        bareSort(bareRows(bare), gaugelist::Ident, false);
-                        bareSort(bareRows(bare), listload::sortColumn(sortby), sortby == 4);
+                        bareList(bare).rearrange([&](std::vector<QStringList>& rows) {
+                            bareSort(rows, gaugelist::Ident, false);
+                            bareSort(rows, listload::sortColumn(sortby), sortby == 4);
+                        });
                     },
                     3,
-                    [] {
+                    [&bare] {
                         openAsApplication();
                         ensureLoaded();
+                        bareList(bare);
                         mainList()->setColumnSortDirection(gaugelist::Ident, controls::ListBox::Ascending);
                     },
-                    mainListView});
+                    mainListView, 0, bareListView});
     }
     // Selecting a gauge runs the gauge's loads. Both sides go through the
     // same round of gauges, far apart in the list, in the same order: each
