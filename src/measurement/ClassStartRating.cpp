@@ -10,9 +10,10 @@
 
 namespace {
 
-// Rows per committed group. Each group goes beside the window's loop with
-// the connection held; on a slow server the ranges narrow until a group
-// takes at most kStepMs, so the window's own queries never wait long.
+// Rows per committed group. On a server each group goes beside the
+// window's loop with the connection held; on a slow one the ranges narrow
+// until a group takes at most kStepMs, so the window's own queries never
+// wait long.
 constexpr int kPositions = 1000;
 constexpr int kGauges = 200;
 constexpr qint64 kStepMs = 25;

@@ -109,7 +109,10 @@ void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads)
 int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work) {
     const int kind = core().netdb;
     StatementGroup group(kind);
-    const std::shared_ptr<trvdb::Connection> conn = beside ? servingAnyThread(kind) : nullptr;
+    // The single-user file answers at once: handing each step to a thread
+    // of its own would cost more than the window gains.
+    std::shared_ptr<trvdb::Connection> conn = beside ? servingAnyThread(kind) : nullptr;
+    if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) conn = nullptr;
     if (!conn) {
         const int n =
             work([kind](const QString& sql,
