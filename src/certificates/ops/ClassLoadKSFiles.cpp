@@ -148,8 +148,11 @@ void ClassLoadKSFiles::Event_Run() {
         if (!paths::makeFolderForUserAlone(path))
             throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
 
+        // The window turns while a folder is listed: a quit meanwhile ends the scan.
+        const QStringList listed = entries(path);
+        if (g_abandoned || !database.holds()) return;
         std::vector<Row> rows;
-        for (const QString& name : entries(path))
+        for (const QString& name : listed)
             if (!name.startsWith(QLatin1Char('.'))) rows.push_back({int(rows.size()) + 1, name, 1});
         if (!markInUse(rows, 0, false) || g_abandoned || !database.holds()) return;
 
@@ -160,6 +163,7 @@ void ClassLoadKSFiles::Event_Run() {
         if (!paths::makeFolderForUserAlone(archive))
             throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
         const QStringList archived = entries(archive);
+        if (g_abandoned || !database.holds()) return;
         for (int j = 1; j <= archived.size(); ++j)
             if (!archived[j - 1].startsWith(QLatin1Char('.'))) rows.push_back({m + j, archived[j - 1], 3});
         if (!markInUse(rows, std::size_t(m), true) || g_abandoned || !database.holds()) return;
