@@ -10,9 +10,10 @@
 
 namespace {
 
-// Rows per committed group: few enough that one group holds the window for
-// a few milliseconds only; on a slow server the ranges narrow until a group
-// takes at most kStepMs.
+// Rows per committed group. On a server each group goes beside the
+// window's loop with the connection held; on a slow one the ranges narrow
+// until a group takes at most kStepMs, so the window's own queries never
+// wait long.
 constexpr int kPositions = 1000;
 constexpr int kGauges = 200;
 constexpr qint64 kStepMs = 25;
@@ -56,7 +57,7 @@ void ClassStartRating::Event_Run() {
         Status2::showIt();
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
-            [this](int first, int last) { return rating::rateTransactions(first, last, mode_); },
+            [this](int first, int last) { return rating::rateTransactions(first, last, mode_, false, true); },
             [this] { giveWay(); }, kStepMs);
         ratingartikel();
         Status2::closeIt();
@@ -82,15 +83,15 @@ void ClassStartRating::Event_Run() {
 void ClassStartRating::ratingartikel() {
     rating::walkRanges(
         rating::Table::Gauges, kGauges,
-        [](int first, int last) { return rating::rateGauges(first, last, true); }, [this] { giveWay(); },
-        kStepMs);
+        [](int first, int last) { return rating::rateGauges(first, last, true, true); },
+        [this] { giveWay(); }, kStepMs);
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {
     try {
         rating::walkRanges(
             rating::Table::Gauges, kGauges,
-            [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+            [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last, true); },
             [this] { giveWay(); }, kStepMs);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));

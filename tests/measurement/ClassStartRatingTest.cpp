@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 using rating_test::examplePositions;
@@ -119,6 +120,40 @@ TEST_P(RatingJob, EmptyNamesBecomeAdminMissingOnesStay) {
     EXPECT_EQ(names(2), "<null>|");
     EXPECT_EQ(names(3), "anna|<null>");
     EXPECT_EQ(storedMode(), "0");
+}
+
+// A gauge row another desk holds makes the job's group wait for the server:
+// the window goes on meanwhile, and once the desk lets go the ratings stand.
+TEST_P(RatingJob, AGaugeHeldAtAnotherDeskKeepsTheWindowTurning) {
+    if (GetParam() != trvdb::BackendKind::Mysql) GTEST_SKIP() << "a row lock of a server session";
+    addCheck(10, 1, -1, failing(1));
+    // Held here, the group would give up after this wait and be reported.
+    exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
+    auto holder = db->backend->connect();
+    auto watch = db->backend->connect();
+    ASSERT_FALSE(
+        holder->query(QStringLiteral("select rating from artikel where artikel_id = 1 for update")).isNil());
+    bool sawItWait = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (sawItWait) return;
+        trvdb::Cursor c = watch->query(
+            QStringLiteral("select count(*) from information_schema.processlist where db = database() and"
+                           " id <> connection_id() and command <> 'Sleep' and info like 'update artikel%'"
+                           " and time_ms >= 200"));
+        sawItWait = !c.isNil() && c.integer(1) > 0;
+        c.close();
+        watch->commit();
+        if (sawItWait) holder->rollback();
+    });
+    poll.start(20);
+    runJob(0);
+    poll.stop();
+    holder->rollback();
+    EXPECT_TRUE(sawItWait);
+    EXPECT_EQ(vorgangRating(10), "80");
+    EXPECT_EQ(gauge(1), "80|80|10");
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
 }
 
 TEST_P(RatingJob, TheModeIsFixedWhenTheRunStartsAndASecondStartIsRefused) {

@@ -29,10 +29,15 @@ std::function<QDate()> g_clock;
 constexpr int RowsPerInsert = 200;
 
 // One listing level of the folder, every entry but "." and "..", by name so
-// that ids follow the same order on every run.
+// that ids follow the same order on every run. Read beside the event loop:
+// a large folder takes long to list and sort.
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    QStringList listed;
+    controls::runBeside([&] {
+        listed = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
+    });
+    return listed;
 }
 
 void addInserts(StatementGroup& group, const std::vector<ClassLoadKSFiles::Row>& rows) {
@@ -76,24 +81,21 @@ bool ClassLoadKSFiles::inUse(const QString& name, bool archived) {
 }
 
 bool ClassLoadKSFiles::markInUse(std::vector<Row>& rows, std::size_t from, bool archived) {
-    // Tested in batches, giving way between them.
-    constexpr std::size_t Batch = 1000;
     if (!archived) {
         // The gauges' names are read once; a name per query would read the
         // gauges once per file.
-        const std::optional<QSet<QString>> named = gaugeCertificateNames([this] { giveWay(); });
+        QStringList names;
+        names.reserve(qsizetype(rows.size() - from));
+        for (std::size_t i = from; i < rows.size(); ++i)
+            names << rows[i].name;
+        const std::optional<QList<bool>> named = namedByGauges(names);
         if (!named && failedTest_.isEmpty()) failedTest_ = QStringLiteral("InUseKS");
-        for (std::size_t i = from; i < rows.size(); ++i) {
-            rows[i].status = !named || named->contains(certificateKey(rows[i].name)) ? 1 : 0;
-            if (i % Batch == 0) {
-                giveWay();
-                if (g_abandoned) return false;
-            }
-        }
-        return true;
+        for (std::size_t i = from; i < rows.size(); ++i)
+            rows[i].status = !named || (*named)[qsizetype(i - from)] ? 1 : 0;
+        return !g_abandoned;
     }
-    // The archive's names are tested one query's worth at a time, so the
-    // window turns after each query.
+    // The archive's names are tested one query's worth at a time, so a
+    // quit is noticed after each query.
     constexpr std::size_t PerQuery = 200;
     for (std::size_t start = from; start < rows.size(); start += PerQuery) {
         const std::size_t end = std::min(rows.size(), start + PerQuery);
@@ -146,8 +148,11 @@ void ClassLoadKSFiles::Event_Run() {
         if (!paths::makeFolderForUserAlone(path))
             throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
 
+        // The window turns while a folder is listed: a quit meanwhile ends the scan.
+        const QStringList listed = entries(path);
+        if (g_abandoned || !database.holds()) return;
         std::vector<Row> rows;
-        for (const QString& name : entries(path))
+        for (const QString& name : listed)
             if (!name.startsWith(QLatin1Char('.'))) rows.push_back({int(rows.size()) + 1, name, 1});
         if (!markInUse(rows, 0, false) || g_abandoned || !database.holds()) return;
 
@@ -158,6 +163,7 @@ void ClassLoadKSFiles::Event_Run() {
         if (!paths::makeFolderForUserAlone(archive))
             throw trvdb::NilObjectException(QStringLiteral("certificate folder"));
         const QStringList archived = entries(archive);
+        if (g_abandoned || !database.holds()) return;
         for (int j = 1; j <= archived.size(); ++j)
             if (!archived[j - 1].startsWith(QLatin1Char('.'))) rows.push_back({m + j, archived[j - 1], 3});
         if (!markInUse(rows, std::size_t(m), true) || g_abandoned || !database.holds()) return;

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
@@ -141,58 +142,58 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     }
 }
 
-int rateTransactions(int first, int last, int mode, bool everyPosition) {
-    trvdb::Cursor positions = core().SQLSELEKT(
-        positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), core().netdb, {first, last});
-    int read = 0;
-    StatementGroup group(core().netdb);
-    // The gauge pass that follows rewrites every gauge's rating, so the
-    // gauge is looked up by its id rather than by kalib_vorgangid.
-    for (const TransactionRating& t : transactionRatings(positions, mode, &read, everyPosition))
-        addRatingWrites(group, t, true);
-    if (!group.empty()) group.run();
-    return read;
+int rateTransactions(int first, int last, int mode, bool everyPosition, bool beside) {
+    return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
+        trvdb::Cursor positions =
+            read(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), {first, last});
+        int rows = 0;
+        // The gauge pass that follows rewrites every gauge's rating, so the
+        // gauge is looked up by its id rather than by kalib_vorgangid.
+        for (const TransactionRating& t : transactionRatings(positions, mode, &rows, everyPosition))
+            addRatingWrites(group, t, true);
+        return rows;
+    });
 }
 
-int rateGauges(int first, int last, bool jobFields) {
-    const trvdb::Params range{first, last};
-    trvdb::Cursor gauges = core().SQLSELEKT(
-        QStringLiteral("select artikel_id, user_erstellt, user_geaendert, datum_geaendert from artikel"
-                       " where artikel_id between ? and ?"),
-        core().netdb, range);
-    trvdb::Cursor checkRows = core().SQLSELEKT(metasearch::checksQuery(true), core().netdb, range);
-    const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
-    const metasearch::CheckSummary none;
-    const QString admin = QStringLiteral("admin");
-    StatementGroup group(core().netdb);
-    int count = 0;
-    for (; !gauges.eof(); gauges.moveNext(), ++count) {
-        const int id = gauges.integer(1);
-        const auto it = checks.find(id);
-        const metasearch::CheckSummary& s = it == checks.end() ? none : it->second;
-        QString sql = QStringLiteral("update artikel set rating = ?");
-        trvdb::Params params{s.latestRating};
-        if (jobFields) {
-            sql += QStringLiteral(", kalib_vorgangid = ?");
-            params << QString::number(s.latestId);
-            // An empty name, not a missing one, becomes "admin".
-            if (!gauges.isNull(2) && gauges.text(2).isEmpty()) {
-                sql += QStringLiteral(", user_erstellt = ?");
-                params << admin;
+int rateGauges(int first, int last, bool jobFields, bool beside) {
+    return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
+        const trvdb::Params range{first, last};
+        trvdb::Cursor gauges = read(QStringLiteral("select artikel_id, user_erstellt, user_geaendert,"
+                                                   " datum_geaendert from artikel"
+                                                   " where artikel_id between ? and ?"),
+                                    range);
+        trvdb::Cursor checkRows = read(metasearch::checksQuery(true), range);
+        const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
+        const metasearch::CheckSummary none;
+        const QString admin = QStringLiteral("admin");
+        int count = 0;
+        for (; !gauges.eof(); gauges.moveNext(), ++count) {
+            const int id = gauges.integer(1);
+            const auto it = checks.find(id);
+            const metasearch::CheckSummary& s = it == checks.end() ? none : it->second;
+            QString sql = QStringLiteral("update artikel set rating = ?");
+            trvdb::Params params{s.latestRating};
+            if (jobFields) {
+                sql += QStringLiteral(", kalib_vorgangid = ?");
+                params << QString::number(s.latestId);
+                // An empty name, not a missing one, becomes "admin".
+                if (!gauges.isNull(2) && gauges.text(2).isEmpty()) {
+                    sql += QStringLiteral(", user_erstellt = ?");
+                    params << admin;
+                }
+                if (!gauges.isNull(3) && gauges.text(3).isEmpty() && !gauges.text(4).isEmpty()) {
+                    sql += QStringLiteral(", user_geaendert = ?");
+                    params << admin;
+                }
             }
-            if (!gauges.isNull(3) && gauges.text(3).isEmpty() && !gauges.text(4).isEmpty()) {
-                sql += QStringLiteral(", user_geaendert = ?");
-                params << admin;
+            if (s.count > 0) {
+                sql += QStringLiteral(", ratingavg = ?");
+                params << roundHalfUp(static_cast<double>(s.ratingSum) / s.count);
             }
+            group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
         }
-        if (s.count > 0) {
-            sql += QStringLiteral(", ratingavg = ?");
-            params << roundHalfUp(static_cast<double>(s.ratingSum) / s.count);
-        }
-        group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
-    }
-    if (!group.empty()) group.run();
-    return count;
+        return count;
+    });
 }
 
 void storeMode(int mode) {

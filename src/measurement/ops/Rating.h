@@ -90,14 +90,16 @@ void walkRanges(Table table, int target, const std::function<int(int first, int 
 // Rates the checks whose ids lie in [first, last]; one committed group. The
 // rating goes to the check's own gauge when the check is its calibration
 // transaction (the gauge pass then rewrites every gauge's rating). Returns the
-// number of positions read. everyPosition as for addPosition.
-int rateTransactions(int first, int last, int mode, bool everyPosition = false);
+// number of positions read. everyPosition as for addPosition. With beside,
+// the reads and the group go beside the window's loop as
+// searchops::stepBesideTheLoop sends them.
+int rateTransactions(int first, int last, int mode, bool everyPosition = false, bool beside = false);
 
 // The gauge pass over the gauges whose ids lie in [first, last]: rating and
 // average; with jobFields also kalib_vorgangid (the latest check) and "admin"
 // for empty creator and changer names. One committed group. Returns the
-// number of gauges.
-int rateGauges(int first, int last, bool jobFields);
+// number of gauges. beside as for rateTransactions.
+int rateGauges(int first, int last, bool jobFields, bool beside = false);
 
 // Stores the mode in trv_version row 5.
 void storeMode(int mode);

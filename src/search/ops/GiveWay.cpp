@@ -1,5 +1,6 @@
 #include "search/ops/GiveWay.h"
 
+#include "controls/Job.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
@@ -103,6 +104,53 @@ void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads)
     }
     if (!failedSql.isEmpty())
         logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+}
+
+int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work) {
+    const int kind = core().netdb;
+    StatementGroup group(kind);
+    // The single-user file answers at once: handing each step to a thread
+    // of its own would cost more than the window gains.
+    std::shared_ptr<trvdb::Connection> conn = beside ? servingAnyThread(kind) : nullptr;
+    if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) conn = nullptr;
+    if (!conn) {
+        const int n =
+            work([kind](const QString& sql,
+                        const trvdb::Params& params) { return core().SQLSELEKT(sql, kind, params); },
+                 group);
+        if (!group.empty()) group.run();
+        return n;
+    }
+    trvdb::DbError readError;
+    QString failedSql;
+    const Read read = [&](const QString& sql, const trvdb::Params& params) {
+        trvdb::DbError error;
+        trvdb::Cursor c = conn->queryReporting(sql, params, error);
+        if (c.isNil() && failedSql.isEmpty()) {
+            failedSql = sql;
+            readError = error;
+        }
+        return c;
+    };
+    int n = 0;
+    bool stood = true;
+    trvdb::DbError refused;
+    try {
+        controls::runBeside([&] {
+            conn->holdWhile([&] {
+                n = work(read, group);
+                if (!group.empty()) stood = group.tryRun(&refused);
+            });
+        });
+    } catch (...) {
+        if (!failedSql.isEmpty())
+            logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+        throw;
+    }
+    if (!failedSql.isEmpty())
+        logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+    if (!stood) newids::reportRefused(kind, refused);
+    return n;
 }
 
 trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {

@@ -39,6 +39,17 @@ bool runBesideTheLoop(StatementGroup& group, int kind, bool textsFit);
 // trvdb::NilObjectException where it is used.
 using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
 
+// One step of a long walk: its reads and the group they fill, committed at
+// once. With beside, on a server connection that serves any thread, it runs
+// on a thread of its own that holds the connection throughout while the loop
+// turns here as a job's giveWay turns it (user input too), so a slow answer
+// never holds the window and nothing comes between the reads and the commit;
+// work then touches only what it is given. Otherwise it runs here through
+// SQLSELEKT and StatementGroup::run(). A failed read is logged as SQLSELEKT
+// logs it and what work threw is thrown here; a refused statement is told as
+// SQLEXE tells it. Returns what work returns.
+int stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work);
+
 // Runs reads (queries only, no statement group) as holdBesideTheLoop runs
 // work, or here where the connection serves one thread only; a failed read
 // is logged as SQLSELEKT logs it and what reads threw is thrown here.

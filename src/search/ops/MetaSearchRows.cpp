@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 
 #include <cmath>
 
@@ -70,32 +71,32 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
     }
 }
 
-int rewriteRows(int kind, int firstId, int lastId) {
-    const trvdb::Params range{firstId, lastId};
-    trvdb::Cursor gauges = core().SQLSELEKT(gaugeRangeQuery(true), core().netdb, range);
-    if (gauges.eof()) return 0;
-    std::map<int, CheckSummary> checks;
-    if (kind >= 14 && kind <= 16) {
-        trvdb::Cursor c = core().SQLSELEKT(checksQuery(true), core().netdb, range);
-        checks = summarizeChecks(c);
-    }
-    int count = 0;
-    if (kind < 1 || kind > 16) {
-        for (; !gauges.eof(); gauges.moveNext())
-            ++count;
+int rewriteRows(int kind, int firstId, int lastId, bool beside) {
+    return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
+        const trvdb::Params range{firstId, lastId};
+        trvdb::Cursor gauges = read(gaugeRangeQuery(true), range);
+        if (gauges.eof()) return 0;
+        std::map<int, CheckSummary> checks;
+        if (kind >= 14 && kind <= 16) {
+            trvdb::Cursor c = read(checksQuery(true), range);
+            checks = summarizeChecks(c);
+        }
+        int count = 0;
+        if (kind < 1 || kind > 16) {
+            for (; !gauges.eof(); gauges.moveNext())
+                ++count;
+            return count;
+        }
+        const CheckSummary none;
+        for (; !gauges.eof(); gauges.moveNext(), ++count) {
+            const int id = gauges.integer(1);
+            const auto it = checks.find(id);
+            group.add(
+                QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
+                {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
+        }
         return count;
-    }
-    StatementGroup group(core().netdb);
-    const CheckSummary none;
-    for (; !gauges.eof(); gauges.moveNext(), ++count) {
-        const int id = gauges.integer(1);
-        const auto it = checks.find(id);
-        group.add(
-            QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
-            {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
-    }
-    group.run();
-    return count;
+    });
 }
 
 } // namespace metasearch

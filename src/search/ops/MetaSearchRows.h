@@ -40,8 +40,9 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 // commits them as one group (an update only: a missing row stays missing).
 // A kind outside 1 to 16 writes nothing. A failed query throws
 // trvdb::NilObjectException before anything is written. Returns the number
-// of gauges met.
-int rewriteRows(int kind, int firstId, int lastId);
+// of gauges met. With beside, the reads and the group go beside the window's
+// loop as searchops::stepBesideTheLoop sends them.
+int rewriteRows(int kind, int firstId, int lastId, bool beside = false);
 
 } // namespace metasearch
 

@@ -1,5 +1,6 @@
 #include "transactions/ops/KSFiles.h"
 
+#include "controls/Job.h"
 #include "core/Core.h"
 #include "core/Paths.h"
 #include "db/NilObject.h"
@@ -23,6 +24,15 @@ int gaugesWith(const QString& name, const QString& operation) {
         return true;
     });
     return n;
+}
+
+// certificateKey for a back-end known already: folded on a server.
+QString keyOf(const QString& name, bool folded) {
+    if (!folded) return name;
+    QString key = name.toCaseFolded();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
 }
 
 bool lies(const QString& folder, const QString& name) {
@@ -73,7 +83,7 @@ QList<int> ksInUse(const QStringList& names, bool archived) {
                                            "x.kalib_schein = n.name)")
                                 .arg(list, archived ? QStringLiteral("vorgang") : QStringLiteral("artikel"));
         try {
-            trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
+            trvdb::Cursor c = core().SQLSELEKTAway(sql, params);
             if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("in use"));
             for (; !c.eof(); c.moveNext()) {
                 const int i = c.integer(1);
@@ -90,26 +100,28 @@ QList<int> ksInUse(const QStringList& names, bool archived) {
 
 QString certificateKey(const QString& name) {
     const trvdb::Connection* c = core().connectionFor(core().netdb);
-    if (!c || c->kind() == trvdb::BackendKind::SqliteFile) return name;
-    QString key = name.toCaseFolded();
-    while (key.endsWith(QLatin1Char(' ')))
-        key.chop(1);
-    return key;
+    return keyOf(name, c && c->kind() != trvdb::BackendKind::SqliteFile);
 }
 
-std::optional<QSet<QString>> gaugeCertificateNames(const std::function<void()>& yield) {
+std::optional<QList<bool>> namedByGauges(const QStringList& names) {
+    const trvdb::Connection* conn = core().connectionFor(core().netdb);
+    const bool folded = conn && conn->kind() != trvdb::BackendKind::SqliteFile;
     try {
-        // Read beside the event loop: the whole gauge table is looked at.
         trvdb::Cursor c = core().SQLSELEKTAway(
             QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
         if (c.isNil()) return std::nullopt;
-        QSet<QString> names;
-        for (int n = 1; !c.eof(); c.moveNext(), ++n) {
-            names.insert(certificateKey(c.text(1)));
-            if (yield && n % 2000 == 0) yield();
-        }
-        c.close();
-        return names;
+        QList<bool> named(names.size(), false);
+        // A set of every gauge's name takes long to fill and to free: both
+        // beside the loop, the rows too.
+        controls::runBeside([&] {
+            trvdb::Cursor rows = std::move(c);
+            QSet<QString> keys;
+            for (; !rows.eof(); rows.moveNext())
+                keys.insert(keyOf(rows.text(1), folded));
+            for (qsizetype i = 0; i < names.size(); ++i)
+                named[i] = keys.contains(keyOf(names[i], folded));
+        });
+        return named;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 // Certificate files of the calibration checks, kept by name in the certificate
@@ -19,13 +18,15 @@ bool InUseKS(const QString& name);
 // query failed, without a box (the caller reports it).
 int ksUseCount(const QString& name, bool archived);
 // The same test for many names at once, one query per batch: per name 1 in
-// use, 0 not, -1 when its batch's query failed.
+// use, 0 not, -1 when its batch's query failed. The queries run beside the
+// event loop, which turns meanwhile, where the connection allows it.
 QList<int> ksInUse(const QStringList& names, bool archived);
-// Every certificate name the gauges hold, read in one pass, as keys of
-// certificateKey; empty when the query failed. For many names at once: one
-// read of the gauges rather than a query per name. yield, when given, runs
-// between slices of the names, so a large inventory does not hold the window.
-std::optional<QSet<QString>> gaugeCertificateNames(const std::function<void()>& yield = {});
+// Which of the names a gauge holds, from one read of every gauge's name
+// rather than a query per name: per name true or false, compared as the
+// database compares them (certificateKey); none when the query failed. The
+// read, the set of every gauge's name and its end go beside the event loop,
+// which turns meanwhile, so a large inventory does not hold the window.
+std::optional<QList<bool>> namedByGauges(const QStringList& names);
 // A name as the database compares it: as it is on the single-user file, on a
 // server without case and trailing blanks.
 QString certificateKey(const QString& name);

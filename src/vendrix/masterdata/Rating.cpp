@@ -3,8 +3,10 @@
 #include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearchRows.h"
 
 namespace vendrix {
@@ -20,19 +22,25 @@ constexpr int kGauges = 50;
 // Rates the checks in [first, last], in halves while a range holds far more
 // positions than a group should: after a long stretch of ids without
 // positions the walk's ranges have grown wide.
+// Where the caller gives way, each range's reads and writes go beside the
+// window's loop.
 int rateRange(int first, int last, int mode, bool everyPosition, const std::function<void()>& giveWay) {
+    const bool beside = static_cast<bool>(giveWay);
     if (last > first) {
-        trvdb::Cursor c = core().SQLSELEKT(
-            QStringLiteral("select count(*) from vorgangpos where vorgang_id between ? and ?"), core().netdb,
-            {first, last});
-        if (c.integer(1) > 2 * kPositions) {
+        const int positions = searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read,
+                                                                       StatementGroup&) {
+            return read(QStringLiteral("select count(*) from vorgangpos where vorgang_id between ? and ?"),
+                        {first, last})
+                .integer(1);
+        });
+        if (positions > 2 * kPositions) {
             const int middle = first + (last - first) / 2;
             const int rows = rateRange(first, middle, mode, everyPosition, giveWay);
             if (giveWay) giveWay();
             return rows + rateRange(middle + 1, last, mode, everyPosition, giveWay);
         }
     }
-    return rating::rateTransactions(first, last, mode, everyPosition);
+    return rating::rateTransactions(first, last, mode, everyPosition, beside);
 }
 
 } // namespace
@@ -47,6 +55,7 @@ bool rate(const RatingRun& run) {
     } ended{run.phases};
     try {
         const int mode = run.mode ? *run.mode : rating::storedMode();
+        const bool beside = static_cast<bool>(run.giveWay);
         if (run.phases) run.phases(1);
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
@@ -55,13 +64,16 @@ bool rate(const RatingRun& run) {
         if (run.gauges)
             rating::walkRanges(
                 rating::Table::Gauges, kGauges,
-                [](int first, int last) { return rating::rateGauges(first, last, false); }, run.giveWay);
+                [beside](int first, int last) { return rating::rateGauges(first, last, false, beside); },
+                run.giveWay);
         if (run.indexRows) {
             if (run.phases) run.phases(2);
             for (int kind : {15, 16})
                 rating::walkRanges(
                     rating::Table::Gauges, kGauges,
-                    [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last); },
+                    [kind, beside](int first, int last) {
+                        return metasearch::rewriteRows(kind, first, last, beside);
+                    },
                     run.giveWay);
         }
         return true;
