@@ -5,6 +5,7 @@
 #include "core/Schema.h"
 #include "db/Encoding.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -162,10 +163,21 @@ std::optional<Misfit> firstMisfit(const std::vector<std::pair<QString, QString>>
 
 std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::Params& params,
                                          bool serverCharset) {
-    const QStringList columns = writtenColumns(statement, params.size());
+    // A load or a check sends the same few texts thousands of times: each is
+    // taken apart once per thread (a group may run beside the window).
+    thread_local QHash<QString, QStringList> known;
+    auto found = known.constFind(statement);
+    if (found == known.cend() || found->size() != params.size()) {
+        if (known.size() >= 256) known.clear();
+        found = known.insert(statement, writtenColumns(statement, params.size()));
+    }
+    const QStringList& columns = *found;
     for (qsizetype i = 0; i < params.size(); ++i) {
         if (columns[i].isEmpty() || params[i].typeId() != QMetaType::QString) continue;
-        if (auto m = misfit(captionOf(columns[i]), params[i].toString(), serverCharset)) return m;
+        if (auto m = misfit(columns[i], params[i].value<QString>(), serverCharset)) {
+            m->field = captionOf(columns[i]);
+            return m;
+        }
     }
     return std::nullopt;
 }

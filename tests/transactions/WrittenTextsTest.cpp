@@ -122,4 +122,28 @@ TEST_P(WrittenTexts, AGroupRunOnTheConnectionRefusesBeforeItSendsAnything) {
     EXPECT_EQ(responder.shown[0].text, error.message);
 }
 
+// A load sends one insert text thousands of times: each sending is checked
+// on its own texts, and the field is named in the language of that moment.
+TEST_P(WrittenTexts, AStatementSentAgainIsCheckedOnItsOwnTexts) {
+    const QString insert =
+        QStringLiteral("insert into vorgang (vorgang_id, artikel_id, notes) values (?, ?, ?), (?, ?, ?)");
+    const QString misfit = kind != 0 ? u("ß ł") : QString(70000, QLatin1Char('x'));
+    trvdb::DbError error;
+    StatementGroup fits(kind);
+    fits.add(insert, {9001, 3, u("gut"), 9002, 3, u("auch gut")});
+    ASSERT_TRUE(fits.tryRun(&error)) << error.message.toStdString();
+    const int before = count(QStringLiteral("vorgang"));
+    for (const int language : {0, 1}) {
+        App.sprachversion = language;
+        StatementGroup again(kind);
+        again.add(insert, {9003 + 2 * language, 3, u("gut"), 9004 + 2 * language, 3, misfit});
+        EXPECT_FALSE(again.tryRun(&error));
+        EXPECT_TRUE(textfit::isRefusal(error));
+        EXPECT_TRUE(error.message.startsWith(language == 0 ? u("Das Feld „Notizen“")
+                                                           : QStringLiteral("The field \"Notes\"")))
+            << error.message.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("vorgang")), before);
+}
+
 } // namespace

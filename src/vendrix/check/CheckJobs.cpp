@@ -90,7 +90,7 @@ class CheckJob : public controls::Job {
             plan.writeMu = true;
             built = CreatePreVorgang(plan, way());
         }
-        const bool counted = GenerateStatus(variant);
+        const bool counted = GenerateStatus(variant, way());
         window.reset();
         if (!counted) {
             enablePruefen(true);
@@ -134,7 +134,7 @@ class CheckJob : public controls::Job {
             sayUnfinished();
             return false;
         }
-        const bool counted = GenerateStatus(CheckVariant::StatusPruefen);
+        const bool counted = GenerateStatus(CheckVariant::StatusPruefen, way());
         LoadListboxMain();
         markTransferList(out);
         window.reset();

@@ -247,10 +247,13 @@ CheckOutcome Engine::run() {
             const Cursor cur = giveWay_ ? core().SQLSELEKTAway(all, {core().stationkey})
                                         : core().SQLSELEKT(all, core().netdb, {core().stationkey});
             if (cur.isNil()) throw CheckEnds{nilObjectText(v_), {}};
+            rows_.reserve(cur.rowsReady());
             for (Cursor c = cur; !c.eof(); c.moveNext()) {
                 byIdent_[c.text(2)].append(static_cast<int>(rows_.size()));
                 rows_.push_back(Row{c.integer(1), c.text(2), c.integer(3), c.integer(4), c.integer(5),
                                     c.integer(6), 0, c.text(7)});
+                // Ten thousand rows take a while to take in: the window turns between batches.
+                if (giveWay_ && rows_.size() % 256 == 0) giveWay_();
             }
         }
         switch (v_) {
@@ -597,7 +600,7 @@ CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::fun
     return Engine(variant, importType, giveWay).run();
 }
 
-bool GenerateStatus(CheckVariant variant) {
+bool GenerateStatus(CheckVariant variant, const std::function<void()>& giveWay) {
     static const char* const conditions[6] = {
         "pm_id = 0",
         "pm_id > 0",
@@ -609,10 +612,12 @@ bool GenerateStatus(CheckVariant variant) {
     std::array<int, 6> counts{};
     try {
         for (int i = 0; i < 6; ++i) {
-            const Cursor cur = core().SQLSELEKT(
+            // Each counts every staged row: on a server that is a while.
+            const QString sql =
                 QStringLiteral("select count(*) from vendrixdaten where stationkey = ? and ") +
-                    QLatin1String(conditions[i]),
-                core().netdb, {core().stationkey});
+                QLatin1String(conditions[i]);
+            const Cursor cur = giveWay ? core().SQLSELEKTAway(sql, {core().stationkey})
+                                       : core().SQLSELEKT(sql, core().netdb, {core().stationkey});
             if (cur.isNil() || cur.eof()) {
                 controls::msgBox(QStringLiteral("Error CheckForErrors.GenerateStatus: Nil cursor"));
                 return false;

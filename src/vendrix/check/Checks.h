@@ -38,8 +38,9 @@ struct CheckOutcome {
 CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::function<void()>& giveWay = {});
 
 // The six outcome counts of this installation's staged rows into
-// App.countpm0..5; false (counters untouched) when a count failed.
-bool GenerateStatus(CheckVariant variant);
+// App.countpm0..5; false (counters untouched) when a count failed. Given
+// giveWay (inside a job's Event_Run), each count is asked beside the window.
+bool GenerateStatus(CheckVariant variant, const std::function<void()>& giveWay = {});
 
 // The interval a staged row is given: the gauge's own positive interval;
 // without one a positive listed interval stays, else the type's, the one of

@@ -187,7 +187,7 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     w = fenster1();
     if (w) w->PushButtonPruefen->setEnabled(true);
     const bool complete = check.completed && built.completed;
-    const bool counted = GenerateStatus(CheckVariant::Decabase);
+    const bool counted = GenerateStatus(CheckVariant::Decabase, [this] { giveWay(); });
     LoadListboxMain();
     markTransferList(check);
     w = fenster1();

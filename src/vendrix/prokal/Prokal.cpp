@@ -225,7 +225,7 @@ void ClassPMVLoadXferdata::complete() {
     }
     const bool complete = checked.completed && built.completed;
     // Counters untouched when a count failed: no report on old numbers.
-    const bool counted = GenerateStatus(CheckVariant::Prokal);
+    const bool counted = GenerateStatus(CheckVariant::Prokal, yield);
     LoadListboxMain();
     markTransferList(checked);
     // A report's counts stand only for a check that ran to its end.

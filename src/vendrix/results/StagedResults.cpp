@@ -168,13 +168,13 @@ class Builder {
     BuildOutcome run(const std::function<void()>& giveWay) {
         BuildOutcome out;
         const int kind = core().netdb;
-        beside_ = static_cast<bool>(giveWay);
         if (!core().connectionFor(kind)) {
             out.message = nilCursor(spec_, 1);
             return out;
         }
         std::vector<StagedRow> rows;
         QList<int> clear;
+        giveWay_ = giveWay;
         if (!readRows(rows, clear)) {
             out.message = nilCursor(spec_, 1);
             return out;
@@ -246,7 +246,7 @@ class Builder {
         for (const Pending& p : pending_)
             group(p.statements, all);
         trvdb::DbError error;
-        if (tryRunGroup(kind, all, error)) {
+        if (send(kind, all, &error)) {
             for (const Pending& p : pending_)
                 count(p);
             pending_.clear();
@@ -255,7 +255,7 @@ class Builder {
         for (const Pending& p : pending_) {
             StatementGroup one(kind);
             group(p.statements, one);
-            if (!one.tryRun(&error)) {
+            if (!send(kind, one, &error)) {
                 logLine(QStringLiteral("staged results of %1: %2").arg(p.row.dataId).arg(error.message));
                 out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
                                    "The staged results of %1 could not be stored: %2")
@@ -270,17 +270,17 @@ class Builder {
         return true;
     }
 
-    // A server may take long over a group of rows: where the build gives way
-    // and the connection serves any thread, the group goes from beside the
-    // window, the connection held by it throughout.
-    bool tryRunGroup(int kind, StatementGroup& group, trvdb::DbError& error) {
+    // A group of rows and its commit take a server a while: when the
+    // caller lets the window turn, they go in beside it, the connection held
+    // throughout so that nothing else lands inside the group.
+    bool send(int kind, StatementGroup& group, trvdb::DbError* error) {
         const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
                                                         : kind == 2 ? core().db2
                                                                     : core().db;
         trvdb::Connection* c = core().connectionFor(kind);
-        if (!beside_ || !kept || kept.get() != c || !c->servesAnyThread()) return group.tryRun(&error);
+        if (!giveWay_ || !kept || kept.get() != c || !c->servesAnyThread()) return group.tryRun(error);
         bool stood = false;
-        controls::runBeside([&] { kept->holdWhile([&] { stood = group.tryRun(&error); }); });
+        controls::runBeside([&] { kept->holdWhile([&] { stood = group.tryRun(error); }); });
         return stood;
     }
 
@@ -289,17 +289,23 @@ class Builder {
     bool readRows(std::vector<StagedRow>& rows, QList<int>& clear) {
         const QString head = QStringLiteral(
             "select data_id, pm_id, pruefkatalog_id, pmidentnr from vendrixdaten where stationkey = ?");
-        trvdb::Cursor cur = spec_.dataId != 0
-                                ? core().SQLSELEKT(head + QStringLiteral(" and data_id = ?"), core().netdb,
-                                                   {core().stationkey, spec_.dataId})
-                                : core().SQLSELEKT(head + QStringLiteral(" order by data_id"), core().netdb,
-                                                   {core().stationkey});
+        const QString all = head + QStringLiteral(" order by data_id");
+        trvdb::Cursor cur;
+        if (spec_.dataId != 0)
+            cur = core().SQLSELEKT(head + QStringLiteral(" and data_id = ?"), core().netdb,
+                                   {core().stationkey, spec_.dataId});
+        else if (giveWay_)
+            // The whole list is read beside the window when the caller lets it turn.
+            cur = core().SQLSELEKTAway(all, {core().stationkey});
+        else
+            cur = core().SQLSELEKT(all, core().netdb, {core().stationkey});
         if (cur.isNil()) return false;
         for (; !cur.eof(); cur.moveNext()) {
             if (cur.integer(3) > 0)
                 rows.push_back({cur.integer(1), cur.integer(2), cur.integer(3), cur.text(4)});
             else
                 clear << cur.integer(1);
+            if (giveWay_) giveWay_();
         }
         if (spec_.dataId != 0 && rows.empty() && clear.isEmpty()) clear << spec_.dataId;
         return true;
@@ -471,13 +477,13 @@ class Builder {
     }
 
     const BuildPlan& spec_;
+    std::function<void()> giveWay_;
     std::optional<GenericCatalogue> generic_;
     QHash<QString, int> verdicts_;
     QHash<int, std::vector<Position>> positions_;
     RowValues values_;
     QHash<int, StoredMu> stored_;
     std::vector<Pending> pending_;
-    bool beside_ = false;
 };
 
 } // namespace

@@ -75,6 +75,11 @@ bool importFile(const QString& path) {
     const QString key = core().stationkey;
 
     const TrvStaging staged = stageTrvXml(doc, path, &giveWay);
+    // A large document is let go a gauge at a time, the window turning between.
+    while (!read.doc.gauges.empty()) {
+        read.doc.gauges.pop_back();
+        giveWay();
+    }
     if (!staged.stood) {
         running.reset();
         return false;

@@ -294,18 +294,21 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
                 steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt,
                            s.mark, g.result, s.remark, key},
                           statements);
+        if (giveWay) (*giveWay)();
     }
     gauges.flush(statements);
     steps.flush(statements);
 
     // The old staged rows go only with the new ones in place: one commit.
     trvdb::TransactionGuard group(*c);
-    for (const auto& [sql, params] : statements)
+    for (const auto& [sql, params] : statements) {
         if (auto refused = textfit::refusal(kind, sql, params)) {
             group.rollback();
             showDatabaseError(*refused);
             return out;
         }
+        if (giveWay) (*giveWay)();
+    }
     for (const auto& [sql, params] : statements) {
         if (!group.execute(sql, params)) {
             showDatabaseError(group.error());

@@ -7,7 +7,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <array>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace vendrix::trvxml {
 
@@ -59,17 +62,22 @@ struct Parse {
 
 // The format's names share one text each instead of a copy per element.
 QString nameOf(QStringView name) {
-    static const QString known[] = {
-        QStringLiteral("ROOT"),      QStringLiteral("HEAD"),        QStringLiteral("BODY"),
-        QStringLiteral("GAGE"),      QStringLiteral("GAGEDATA"),    QStringLiteral("INSPDATA"),
-        QStringLiteral("PART"),      QStringLiteral("PARTNO"),      QStringLiteral("INSPECTION"),
-        QStringLiteral("VERSION"),   QStringLiteral("ORDERNO"),     QStringLiteral("CUSTOMERNO"),
-        QStringLiteral("DATE"),      QStringLiteral("GAGEID"),      QStringLiteral("IDENTNO"),
-        QStringLiteral("GAGETYPE"),  QStringLiteral("INSPCATALOG"), QStringLiteral("CERTIFICATEID"),
-        QStringLiteral("INSPECTOR"), QStringLiteral("RESULT"),      QStringLiteral("REMARKS"),
-        QStringLiteral("INSPSTEP"),  QStringLiteral("MARK"),        QStringLiteral("TARGET"),
-        QStringLiteral("HT"),        QStringLiteral("LT"),          QStringLiteral("VALUE"),
-        QStringLiteral("UNIT"),      QStringLiteral("REMARK")};
+    // A step's leaves first: they are most of a file's elements.
+    static const QString known[] = {QStringLiteral("INSPSTEP"),    QStringLiteral("MARK"),
+                                    QStringLiteral("TARGET"),      QStringLiteral("HT"),
+                                    QStringLiteral("LT"),          QStringLiteral("VALUE"),
+                                    QStringLiteral("UNIT"),        QStringLiteral("REMARK"),
+                                    QStringLiteral("INSPECTION"),  QStringLiteral("ROOT"),
+                                    QStringLiteral("HEAD"),        QStringLiteral("BODY"),
+                                    QStringLiteral("GAGE"),        QStringLiteral("GAGEDATA"),
+                                    QStringLiteral("INSPDATA"),    QStringLiteral("PART"),
+                                    QStringLiteral("PARTNO"),      QStringLiteral("VERSION"),
+                                    QStringLiteral("ORDERNO"),     QStringLiteral("CUSTOMERNO"),
+                                    QStringLiteral("DATE"),        QStringLiteral("GAGEID"),
+                                    QStringLiteral("IDENTNO"),     QStringLiteral("GAGETYPE"),
+                                    QStringLiteral("INSPCATALOG"), QStringLiteral("CERTIFICATEID"),
+                                    QStringLiteral("INSPECTOR"),   QStringLiteral("RESULT"),
+                                    QStringLiteral("REMARKS")};
     for (const QString& k : known)
         if (name == k) return k;
     return name.toString();
@@ -95,6 +103,8 @@ void readElement(Parse& p, Element& e, int depth) {
                            .arg(r.lineNumber()))};
             // White space before the first child is layout, not the element's text.
             if (!e.textContent) e.text.clear();
+            // A step holds eight leaves: one allocation for most elements.
+            if (e.children.empty()) e.children.reserve(8);
             e.children.emplace_back();
             readElement(p, e.children.back(), depth + 1);
             break;
@@ -245,6 +255,11 @@ const Element* child(const Element& e, const char* name) {
         if (c.name == QLatin1String(name)) return &c;
     return nullptr;
 }
+Element* child(Element& e, const char* name) {
+    for (Element& c : e.children)
+        if (c.name == QLatin1String(name)) return &c;
+    return nullptr;
+}
 
 bool isNA(const QString& s) {
     return s == u"NA" || s == u"na";
@@ -253,6 +268,7 @@ bool isNA(const QString& s) {
 // The leaves of a data element, each holding text only.
 std::vector<Leaf> leavesOf(const Element& e, const Place& at) {
     std::vector<Leaf> out;
+    out.reserve(e.children.size());
     for (const Element& c : e.children) {
         if (!c.children.empty())
             at.fail(QStringLiteral("„%1“ darf nur Text enthalten").arg(c.name),
@@ -275,7 +291,7 @@ const QString* leaf(const std::vector<Leaf>& leaves, const char* name) {
 // A whole number of 32 bits, blanks around it allowed.
 bool wholeNumber(const QString& text, int* out) {
     bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
+    const qlonglong v = QStringView(text).trimmed().toLongLong(&ok, 10);
     if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
     *out = static_cast<int>(v);
     return true;
@@ -376,13 +392,14 @@ Gauge readGauge(const Element& g, int position, Mode mode) {
     return out;
 }
 
-Document interpret(const Element& root, Mode mode) {
+// Takes the tree apart as it goes: each gauge's elements are let go once read.
+Document interpret(Element root, Mode mode, const std::function<void()>& giveWay) {
     const Place top;
     if (root.name != u"ROOT")
         top.fail(QStringLiteral("das Wurzelelement heißt „%1“ statt „ROOT“").arg(root.name),
                  QStringLiteral("the root element is \"%1\" instead of \"ROOT\"").arg(root.name));
-    const Element* head = child(root, "HEAD");
-    const Element* body = child(root, "BODY");
+    const Element* head = child(std::as_const(root), "HEAD");
+    Element* body = child(root, "BODY");
     if (!head || !body)
         top.fail(
             QStringLiteral("„%1“ fehlt").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")),
@@ -398,8 +415,12 @@ Document interpret(const Element& root, Mode mode) {
     if (mode == Mode::Import && body->children.empty())
         top.fail(QStringLiteral("„BODY“ enthält kein Prüfmittel"), QStringLiteral("\"BODY\" holds no gauge"));
     int position = 0;
-    for (const Element& g : body->children)
+    doc.gauges.reserve(body->children.size());
+    for (Element& g : body->children) {
         doc.gauges.push_back(readGauge(g, ++position, mode));
+        g = Element();
+        if (giveWay) giveWay();
+    }
     return doc;
 }
 
@@ -413,9 +434,17 @@ int Gauge::stepCount() const {
 }
 
 QString correctuml(const QString& text) {
+    // Most texts hold no entity text: they stay shared, as they are.
+    if (!text.contains(QLatin1Char('&'))) return text;
+    static const auto letters = [] {
+        std::array<QString, std::size(kEntities)> out;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = QString::fromUtf8(kEntities[i].letter);
+        return out;
+    }();
     QString s = text;
-    for (const Entity& e : kEntities)
-        s.replace(QLatin1String(e.entity), QString::fromUtf8(e.letter));
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        s.replace(QLatin1String(kEntities[i].entity), letters[i]);
     return s;
 }
 
@@ -431,7 +460,7 @@ ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void
     try {
         knownEncoding(bytes);
         QXmlStreamReader r(bytes);
-        out.doc = interpret(parse(r, giveWay), mode);
+        out.doc = interpret(parse(r, giveWay), mode, giveWay);
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
@@ -444,7 +473,7 @@ ReadResult readString(const QString& text, Mode mode) {
     ReadResult out;
     try {
         QXmlStreamReader r(text);
-        out.doc = interpret(parse(r, {}), mode);
+        out.doc = interpret(parse(r, {}), mode, {});
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
