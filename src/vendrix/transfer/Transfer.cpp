@@ -273,10 +273,9 @@ class RowBooking {
 
   private:
     // The group, then the gauge's index rows (read with the group pending),
-    // committed together. On the file the commit waits for the disk, at
-    // times for long: it runs beside the event loop, the connection held by
-    // it meanwhile. A server's commit is one quick answer, not worth the
-    // hand-over to a thread on every row.
+    // committed together. The commit waits for the disk (the file's or the
+    // server's), at times for long: it runs beside the event loop, the
+    // connection held by it meanwhile.
     bool writeGroup() {
         const int kind = core().netdb;
         trvdb::Connection* c = core().connectionFor(kind);
@@ -287,10 +286,12 @@ class RowBooking {
         StatementGroup tail(kind);
         if (core().metasearchtab) addMetasearchRows(tail, gauge_);
         if (!tail.tryRun(&error)) return refused(kind, error);
-        const std::shared_ptr<trvdb::Connection> kept = core().db;
+        const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
+                                                        : kind == 2 ? core().db2
+                                                                    : core().db;
         bool committed = false;
         auto commit = [&] { committed = guard.commit(); };
-        if (kind == 0 && kept.get() == c && c->servesAnyThread())
+        if (kept && kept.get() == c && c->servesAnyThread())
             controls::runBeside([&] { kept->holdWhile(commit); });
         else
             commit();
