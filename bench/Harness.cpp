@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -609,6 +610,17 @@ void printMemory(const std::string& what, double mb) {
 namespace {
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 } // namespace
+
+bool startsOnTheFileIn(const QTemporaryDir& home, const char* name) {
+    if (benchinventory::onServer()) {
+        std::fprintf(stderr, "%s: the single-user file only\n", name);
+        return false;
+    }
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    return true;
+}
 
 void prepareProgram() {
     app::keepFreedHeap();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QTemporaryDir;
 class QWidget;
 
 // What every benchmark shares: a bare client of the inventory, a recorder of
@@ -192,5 +193,10 @@ void printMemory(const std::string& what, double mb);
 // Sets up the program's side: offscreen windows, the freed heap kept as the
 // program keeps it, the messages of stand-ins silenced.
 void prepareProgram();
+
+// A benchmark that starts a program on the single-user file: false (after
+// saying so) on a server; else the home, preferences and keyring folders
+// move into home, a throwaway folder, before the application is made.
+bool startsOnTheFileIn(const QTemporaryDir& home, const char* name);
 
 } // namespace bench

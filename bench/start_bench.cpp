@@ -75,14 +75,8 @@ void start() {
 int main(int argc, char** argv) {
     bench::prepareProgram();
     benchinventory::chooseBackend(argc, argv);
-    if (benchinventory::onServer()) {
-        std::fprintf(stderr, "bench_start: the single-user file only\n");
-        return 0;
-    }
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    if (!bench::startsOnTheFileIn(home, "bench_start")) return 0;
     QApplication app(argc, argv);
     prefs::setCredentialService(QStringLiteral("Tarvelo-bench-start"));
     controls::RecordingResponder responder;

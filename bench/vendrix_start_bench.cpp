@@ -54,14 +54,8 @@ void start() {
 int main(int argc, char** argv) {
     bench::prepareProgram();
     benchinventory::chooseBackend(argc, argv);
-    if (benchinventory::onServer()) {
-        std::fprintf(stderr, "bench_vendrix_start: the single-user file only\n");
-        return 0;
-    }
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    if (!bench::startsOnTheFileIn(home, "bench_vendrix_start")) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     prefs::setCredentialService(QStringLiteral("Tarvelo-bench-vendrix-start"));
@@ -76,7 +70,8 @@ int main(int argc, char** argv) {
     // the companion opens that file then.
     QDir().mkpath(paths::preferencesFolder());
     QFile::remove(databaseFile());
-    if (!QFile::copy(benchinventory::file(), databaseFile())) benchinventory::die(QStringLiteral("copy failed"));
+    if (!QFile::copy(benchinventory::file(), databaseFile()))
+        benchinventory::die(QStringLiteral("copy failed"));
     paths::forUserAlone(databaseFile());
     LoadStationKey();
 

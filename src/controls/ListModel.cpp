@@ -165,6 +165,10 @@ void ListModel::cellChanged(ListRow* row, int column, const QList<int>& roles) {
 void ListModel::sortRows(int column, bool descending) {
     // A list already in that order keeps it, and the view is told nothing.
     if (isOrdered(&root, column, descending)) return;
+    rearrange([&] { sortChildren(&root, column, descending); });
+}
+
+void ListModel::rearrange(const std::function<void()>& change) {
     ++changes_;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -172,7 +176,7 @@ void ListModel::sortRows(int column, bool descending) {
     held.reserve(std::size_t(before.size()));
     for (const QModelIndex& i : before)
         held.emplace_back(rowAt(i), i.column());
-    sortChildren(&root, column, descending);
+    change();
     QModelIndexList after;
     after.reserve(before.size());
     for (const auto& [row, col] : held)
@@ -200,20 +204,7 @@ void ListModel::plan(SortPlan& p) {
 bool ListModel::applySortPlan(const SortPlan& p) {
     if (p.taken != changes_) return false;
     if (p.ordered) return true;
-    ++changes_;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::pair<ListRow*, int>> held;
-    held.reserve(std::size_t(before.size()));
-    for (const QModelIndex& i : before)
-        held.emplace_back(rowAt(i), i.column());
-    reorder(&root, p.order);
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const auto& [row, col] : held)
-        after << indexOf(row, col);
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    rearrange([&] { reorder(&root, p.order); });
     return true;
 }
 

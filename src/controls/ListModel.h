@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,9 @@ class ListModel : public QAbstractItemModel {
   private:
     ListRow* parentOf(const QModelIndex& parent) const;
     void sortChildren(ListRow* parent, int column, bool descending);
+    // Runs a change of the rows' order, the view told and its held indexes
+    // (selection, current row) moved with their rows.
+    void rearrange(const std::function<void()>& change);
     // The stable order of the texts, folded.
     static std::vector<std::size_t> orderOf(const std::vector<QString>& keys, bool descending);
     // The order of the texts when they are shared, or empty when they are

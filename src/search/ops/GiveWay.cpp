@@ -14,6 +14,46 @@
 #include <semaphore>
 #include <thread>
 
+namespace {
+
+// Reads sent from beside the loop: the first that fails is noted, and logged
+// here afterwards as SQLSELEKT logs it, whether or not the work threw.
+class NotedReads {
+  public:
+    explicit NotedReads(trvdb::Connection& conn) : conn_(conn) {}
+    searchops::Read read() {
+        return [this](const QString& sql, const trvdb::Params& params) {
+            trvdb::DbError error;
+            trvdb::Cursor c = conn_.queryReporting(sql, params, error);
+            if (c.isNil() && failedSql_.isEmpty()) {
+                failedSql_ = sql;
+                error_ = error;
+            }
+            return c;
+        };
+    }
+    template <class Work> void run(Work work) {
+        try {
+            work();
+        } catch (...) {
+            logFailure();
+            throw;
+        }
+        logFailure();
+    }
+
+  private:
+    void logFailure() const {
+        if (!failedSql_.isEmpty())
+            logLine(QStringLiteral("query failed: %1 [%2]").arg(error_.message, failedSql_));
+    }
+    trvdb::Connection& conn_;
+    trvdb::DbError error_;
+    QString failedSql_;
+};
+
+} // namespace
+
 void searchops::giveWay() {
     static QElapsedTimer since;
     if (since.isValid() && since.elapsed() < 5) return;
@@ -84,26 +124,9 @@ void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads)
         });
         return;
     }
-    trvdb::DbError readError;
-    QString failedSql;
-    const Read read = [&](const QString& sql, const trvdb::Params& params) {
-        trvdb::DbError error;
-        trvdb::Cursor c = conn->queryReporting(sql, params, error);
-        if (c.isNil() && failedSql.isEmpty()) {
-            failedSql = sql;
-            readError = error;
-        }
-        return c;
-    };
-    try {
-        holdBesideTheLoop(*conn, [&] { reads(read); });
-    } catch (...) {
-        if (!failedSql.isEmpty())
-            logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
-        throw;
-    }
-    if (!failedSql.isEmpty())
-        logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+    NotedReads noted(*conn);
+    const Read read = noted.read();
+    noted.run([&] { holdBesideTheLoop(*conn, [&] { reads(read); }); });
 }
 
 int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work) {
@@ -121,34 +144,19 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
         if (!group.empty()) group.run();
         return n;
     }
-    trvdb::DbError readError;
-    QString failedSql;
-    const Read read = [&](const QString& sql, const trvdb::Params& params) {
-        trvdb::DbError error;
-        trvdb::Cursor c = conn->queryReporting(sql, params, error);
-        if (c.isNil() && failedSql.isEmpty()) {
-            failedSql = sql;
-            readError = error;
-        }
-        return c;
-    };
+    NotedReads noted(*conn);
+    const Read read = noted.read();
     int n = 0;
     bool stood = true;
     trvdb::DbError refused;
-    try {
+    noted.run([&] {
         controls::runBeside([&] {
             conn->holdWhile([&] {
                 n = work(read, group);
                 if (!group.empty()) stood = group.tryRun(&refused);
             });
         });
-    } catch (...) {
-        if (!failedSql.isEmpty())
-            logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
-        throw;
-    }
-    if (!failedSql.isEmpty())
-        logLine(QStringLiteral("query failed: %1 [%2]").arg(readError.message, failedSql));
+    });
     if (!stood) newids::reportRefused(kind, refused);
     return n;
 }
