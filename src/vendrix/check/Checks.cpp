@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 
 #include <QElapsedTimer>
@@ -203,10 +204,8 @@ void Engine::commit(bool always) {
     };
     // A server may take long to end a transaction: the window keeps turning
     // meanwhile, the connection kept alive and held by the commit.
-    const std::shared_ptr<trvdb::Connection> kept = core().netdb == 1   ? core().db1
-                                                    : core().netdb == 2 ? core().db2
-                                                                        : core().db;
-    if (giveWay_ && kept.get() == c && c->servesAnyThread())
+    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(core().netdb);
+    if (giveWay_ && kept)
         controls::runBeside(commitHeld);
     else
         commitHeld();

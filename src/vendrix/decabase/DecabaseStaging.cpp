@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "vendrix/masterdata/Lookups.h"
 
 #include <QCoreApplication>
@@ -222,12 +223,10 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
     const QString key = core().stationkey;
-    const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
-                                                    : kind == 2 ? core().db2
-                                                                : core().db;
+    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
     // One row per block.
     const int total = static_cast<int>(rows.size());
-    if (kept.get() != c || !c->servesAnyThread())
+    if (!kept)
         return writeStagedRows(c, key, blocks, rows, error, giveWay, [&](int done) {
             if (progress) progress(done, total);
         });

@@ -6,6 +6,7 @@
 #include "core/NewIds.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -186,10 +187,8 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     if (kind < 0 || kind > 2) return false;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
-    const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
-                                                    : kind == 2 ? core().db2
-                                                                : core().db;
-    if (kept.get() == c && c->servesAnyThread()) {
+    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+    if (kept) {
         // The group and its commit go in beside the event loop with the
         // connection held: the window keeps turning, and nothing it runs meanwhile
         // lands inside the group or sees it half written.

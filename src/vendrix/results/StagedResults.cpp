@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/MasterData.h"
 
@@ -274,11 +275,8 @@ class Builder {
     // caller lets the window turn, they go in beside it, the connection held
     // throughout so that nothing else lands inside the group.
     bool send(int kind, StatementGroup& group, trvdb::DbError* error) {
-        const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
-                                                        : kind == 2 ? core().db2
-                                                                    : core().db;
-        trvdb::Connection* c = core().connectionFor(kind);
-        if (!giveWay_ || !kept || kept.get() != c || !c->servesAnyThread()) return group.tryRun(error);
+        const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+        if (!giveWay_ || !kept) return group.tryRun(error);
         bool stood = false;
         controls::runBeside([&] { kept->holdWhile([&] { stood = group.tryRun(error); }); });
         return stood;

@@ -9,6 +9,7 @@
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Journal.h"
@@ -286,12 +287,10 @@ class RowBooking {
         StatementGroup tail(kind);
         if (core().metasearchtab) addMetasearchRows(tail, gauge_);
         if (!tail.tryRun(&error)) return refused(kind, error);
-        const std::shared_ptr<trvdb::Connection> kept = kind == 1   ? core().db1
-                                                        : kind == 2 ? core().db2
-                                                                    : core().db;
+        const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
         bool committed = false;
         auto commit = [&] { committed = guard.commit(); };
-        if (kept && kept.get() == c && c->servesAnyThread())
+        if (kept)
             controls::runBeside([&] { kept->holdWhile(commit); });
         else
             commit();
