@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <mysql.h>
@@ -293,12 +294,13 @@ std::shared_ptr<trvdb::Connection> recordingConnection() {
     return c;
 }
 
-void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from) {
+void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from, std::size_t to) {
+    const std::size_t end = std::min(to, sent.size());
     long sum = 0;
     // As the program's connection does: a read runs on its own, a write opens
     // the transaction that lasts until the next commit. Reads wrapped in one
     // transaction would skip the file lock each of ours takes.
-    for (std::size_t i = from; i < sent.size(); ++i) {
+    for (std::size_t i = from; i < end; ++i) {
         const Sent& s = sent[i];
         if (s.kind == Sent::Commit) {
             bare.commit();
@@ -307,8 +309,25 @@ void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t fr
             sum += bare.run(s.sql, s.params, keep);
         }
     }
-    bare.commit();
+    if (end == sent.size()) bare.commit();
     sink = sum;
+}
+
+void crashGuardCopy(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const QByteArray tmp = target + ".tmp";
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0) benchinventory::die(QStringLiteral("cannot copy %1").arg(from));
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n == 0) break;
+        if (n < 0) benchinventory::die(QStringLiteral("cannot copy %1").arg(from));
+    }
+    if (::fdatasync(out) != 0 || ::close(out) != 0 || ::rename(tmp.constData(), target.constData()) != 0)
+        benchinventory::die(QStringLiteral("cannot write %1").arg(to));
+    ::close(in);
 }
 
 std::vector<Sent> note(const char* what, const std::function<void()>& work) {
@@ -573,6 +592,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
             // connection still busy and answer faster than any first call.
             double total = 0;
             for (int i = 0; i < n; ++i) {
+                if (s->barePrepare) s->barePrepare();
                 QWidget* painted = s->barePainted ? s->barePainted() : nullptr;
                 settle(painted);
                 const PaintCount paints(painted);

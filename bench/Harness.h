@@ -91,9 +91,15 @@ template <class Base> class Recording : public Base {
 // The program's connection of the chosen back-end to the inventory, recording.
 std::shared_ptr<trvdb::Connection> recordingConnection();
 
-// Replays what a run sent, from its statement `from` on, through the bare
-// client; with keep, each distinct statement is prepared once.
-void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from = 0);
+// Replays what a run sent, its statements from `from` up to `to` (the end
+// unless given), through the bare client; with keep, each distinct statement
+// is prepared once. Replayed to the end, the last group is committed.
+void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from = 0,
+            std::size_t to = std::size_t(-1));
+
+// A plain program's crash guard of a file: copied under a temporary name,
+// flushed to the disk and renamed to `to`, as a start's own copy is made.
+void crashGuardCopy(const QString& from, const QString& to);
 
 // What one run of `work` sent through the recording connection; the counts
 // go to stderr under `what`.
@@ -136,6 +142,8 @@ struct Step {
     int repetitions = 0; // 0: the runner's
     // The bare side's own widget, painted after each bare call as ours is.
     std::function<QWidget*()> barePainted{};
+    // Runs untimed before each timed call of the bare side.
+    std::function<void()> barePrepare{};
 };
 
 // A plain client's view of rows: a QTableView over a minimal model of the

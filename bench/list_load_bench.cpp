@@ -8,6 +8,7 @@
 #include "Inventory.h"
 
 #include "app/Application.h"
+#include "controls/Job.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "mainwindow/GaugeList.h"
@@ -169,15 +170,19 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     },
                     mainListView, 0, [k] { return g_bareLoads[k]->viewport(); }});
     }
-    // The program reads a long result beside the loop (SQLSELEKTAway), as
-    // every window's load of a whole view does; the cells are read here.
+    // The program reads a long result beside the loop (SQLSELEKTAway) and
+    // takes its cells beside it too, as every window's load of a whole view
+    // does (the list fill); both are done here, every cell as text.
     runner.add({"cursor, view 1 statement",
                 [] {
                     const listload::Statement st = statementOf(1);
+                    trvdb::Cursor cur = App.SQLSELEKTAway(st.sql, st.params);
                     long sum = 0;
-                    for (auto cur = App.SQLSELEKTAway(st.sql, st.params); !cur.eof(); cur.moveNext())
-                        for (int c = 1; c <= cur.fieldCount(); ++c)
-                            sum += cur.text(c).size();
+                    controls::runBeside([&] {
+                        for (; !cur.eof(); cur.moveNext())
+                            for (int c = 1; c <= cur.fieldCount(); ++c)
+                                sum += cur.text(c).size();
+                    });
                     bench::sink = sum;
                 },
                 [&bare] {

@@ -1,7 +1,8 @@
 // The program's start on the large inventory as the single-user file, from
 // the main window's opening to the painted gauge list with its first gauge
-// shown, next to a bare client sending the statements the start sent.
-// The start's copy of the file beside it (the crash guard) is ours alone.
+// shown, next to a bare client doing the same work: the crash guard's copy
+// of the file, the statements the start sent, and the list's rows in a
+// plain table of the list's columns and size, the first selected, painted.
 //
 //   bench_start [--filter=<text>]     (the single-user file only)
 #include "Harness.h"
@@ -12,6 +13,7 @@
 #include "controls/ListBox.h"
 #include "controls/TestResponder.h"
 #include "core/Paths.h"
+#include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesFormat.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -61,6 +64,50 @@ void endTheRun() {
     if (Window1::exists()) delete Window1::get();
     App.reset();
     App.applyStartValues();
+}
+
+QString bareCopyFile() {
+    return databaseFile() + QStringLiteral(".bare");
+}
+
+// Windows: they go before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+
+// The plain table of the list's shown columns and widths, in a window of the
+// list's size.
+void makeBareList() {
+    g_bareList = std::make_unique<bench::BareTable>();
+    QTreeView* tree = Window1::get()->ListeListBox1->treeWidget();
+    QStringList headings;
+    QList<int> widths;
+    for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
+        headings << Window1::get()->ListeListBox1->heading(c);
+        widths << tree->columnWidth(c);
+    }
+    g_bareList->setRows({}, headings);
+    g_bareList->setColumnWidths(widths);
+    g_bareList->show(tree->size());
+}
+
+// The start's statement whose rows the list shows: the first that delivers
+// as many rows as the list holds.
+std::size_t listStatementOf(bench::Bare& bare, const std::vector<bench::Sent>& sent, int rows) {
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        if (sent[i].kind == bench::Sent::Query && int(bare.rows(sent[i].sql, sent[i].params).size()) == rows)
+            return i;
+    benchinventory::die(QStringLiteral("no statement of the start delivers the list's rows"));
+    return 0;
+}
+
+void bareStart(bench::Bare& bare, const std::vector<bench::Sent>& sent, std::size_t list) {
+    bench::crashGuardCopy(databaseFile(), bareCopyFile());
+    bench::replay(bare, sent, true, 0, list);
+    std::vector<QStringList> rows;
+    bare.each(sent[list].sql, sent[list].params, true, gaugelist::Ident, 4,
+              [&](const QStringList& row) { rows.push_back(row); });
+    g_bareList->setRows(std::move(rows), g_bareList->headings());
+    g_bareList->jumpTo(0);
+    bench::replay(bare, sent, true, list + 1);
 }
 
 void start() {
@@ -101,13 +148,20 @@ int main(int argc, char** argv) {
                  qPrintable(Window1::get()->EditierenEditField1->text()));
     if (!responder.shown.empty())
         std::fprintf(stderr, "the start showed \"%s\"\n", qPrintable(responder.shown.front().text));
+    makeBareList();
     endTheRun();
 
     bench::Bare bare;
+    const std::size_t list = listStatementOf(bare, sent, rows);
     bench::Runner runner;
-    runner.add({"start to the painted list", start, [&bare, &sent] { bench::replay(bare, sent, true); }, 1,
-                endTheRun});
+    bench::Step step{"start to the painted list", start,
+                     [&bare, &sent, list] { bareStart(bare, sent, list); }, 1, endTheRun};
+    step.barePainted = [] { return g_bareList->viewport(); };
+    step.barePrepare = [] { QFile::remove(bareCopyFile()); };
+    runner.add(std::move(step));
     runner.run(argc, argv);
     endTheRun();
+    QFile::remove(bareCopyFile());
+    g_bareList.reset();
     return 0;
 }

@@ -1,13 +1,15 @@
 // TarveloVendrix's start on the large inventory as the single-user file, from
 // the main window's opening to the painted window, next to a bare client
-// sending the statements the start sent. The start's copy of the file beside
-// it (the crash guard) is ours alone.
+// doing the same work: the crash guard's copy of the file, the statements
+// the start sent, and a plain table of the transfer list's columns, in a
+// window of the list's size, painted.
 //
 //   bench_vendrix_start [--filter=<text>]     (the single-user file only)
 #include "Harness.h"
 #include "Inventory.h"
 
 #include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
 #include "controls/TestResponder.h"
 #include "core/Paths.h"
 #include "core/StationKey.h"
@@ -20,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -41,6 +45,38 @@ void endTheRun() {
     vendrix::Event_Close();
     vendrix::App.reset();
     LoadStationKey();
+}
+
+QString bareCopyFile() {
+    return databaseFile() + QStringLiteral(".bare");
+}
+
+// Windows: they go before the application does.
+std::unique_ptr<bench::BareTable> g_bareList;
+
+// The transfer list's shown columns, their widths and size, in a plain
+// table that shows the list's rows (the inventory stages none).
+void makeBareList() {
+    const controls::ListBox* list = vendrix::Fenster1::get()->ListBox1;
+    QTreeView* tree = list->treeWidget();
+    QStringList headings;
+    QList<int> widths;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (tree->columnWidth(c) > 0) {
+            headings << list->heading(c);
+            widths << tree->columnWidth(c);
+        }
+    if (list->listCount() != 0) benchinventory::die(QStringLiteral("the start listed staged rows"));
+    g_bareList = std::make_unique<bench::BareTable>();
+    g_bareList->setRows({}, headings);
+    g_bareList->setColumnWidths(widths);
+    g_bareList->show(tree->size());
+}
+
+void bareStart(bench::Bare& bare, const std::vector<bench::Sent>& sent) {
+    bench::crashGuardCopy(databaseFile(), bareCopyFile());
+    bench::replay(bare, sent, true);
+    g_bareList->setRows({}, g_bareList->headings());
 }
 
 void start() {
@@ -91,13 +127,19 @@ int main(int argc, char** argv) {
     if (w->connected != 1) benchinventory::die(QStringLiteral("the companion did not open the file"));
     if (!responder.shown.empty())
         std::fprintf(stderr, "the start showed \"%s\"\n", qPrintable(responder.shown.front().text));
+    makeBareList();
     endTheRun();
 
     bench::Bare bare;
     bench::Runner runner;
-    runner.add({"companion start to its painted window", start,
-                [&bare, &sent] { bench::replay(bare, sent, true); }, 1, endTheRun});
+    bench::Step step{"companion start to its painted window", start,
+                     [&bare, &sent] { bareStart(bare, sent); }, 1, endTheRun};
+    step.barePainted = [] { return g_bareList->viewport(); };
+    step.barePrepare = [] { QFile::remove(bareCopyFile()); };
+    runner.add(std::move(step));
     runner.run(argc, argv);
     endTheRun();
+    QFile::remove(bareCopyFile());
+    g_bareList.reset();
     return 0;
 }
