@@ -1,6 +1,7 @@
 #include "Harness.h"
 
 #include "app/Application.h"
+#include "controls/ListBox.h"
 #include "core/HeapTuning.h"
 #include "db/Encoding.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -438,6 +440,21 @@ void BareTable::show(const QSize& size) {
     d->view.resize(size);
     d->view.show();
     QApplication::processEvents();
+}
+
+std::unique_ptr<BareTable> plainTableLike(const controls::ListBox& list, const std::vector<int>& columns) {
+    auto table = std::make_unique<BareTable>();
+    const QTreeView* tree = list.treeWidget();
+    QStringList headings;
+    QList<int> widths;
+    for (int c : columns) {
+        headings << list.heading(c);
+        widths << tree->columnWidth(c);
+    }
+    table->setRows({}, headings);
+    table->setColumnWidths(widths);
+    table->show(tree->size());
+    return table;
 }
 
 QWidget* BareTable::viewport() const {

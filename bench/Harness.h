@@ -18,6 +18,9 @@
 
 class QTemporaryDir;
 class QWidget;
+namespace controls {
+class ListBox;
+}
 
 // What every benchmark shares: a bare client of the inventory, a recorder of
 // what the program sends, the meter of the event loop's longest hold, and
@@ -176,6 +179,10 @@ class BareTable {
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// A plain table of the list's columns (their headings and widths), in a
+// window of the list's size, showing no rows yet.
+std::unique_ptr<BareTable> plainTableLike(const controls::ListBox& list, const std::vector<int>& columns);
 
 // Where a step leaves what it read, so that the reading is not left out.
 inline volatile long sink = 0;

@@ -80,17 +80,9 @@ std::vector<QStringList>& bareRows(bench::Bare& bare) {
 // A plain table of the list's shown columns and their widths, in a window of
 // the list's size, showing the rows.
 std::unique_ptr<bench::BareTable> plainTable(std::vector<QStringList> rows) {
-    auto table = std::make_unique<bench::BareTable>();
-    QTreeView* tree = mainList()->treeWidget();
-    QStringList headings;
-    QList<int> widths;
-    for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
-        headings << mainList()->heading(c);
-        widths << tree->columnWidth(c);
-    }
-    table->setRows(std::move(rows), headings);
-    table->setColumnWidths(widths);
-    table->show(tree->size());
+    auto table = bench::plainTableLike(
+        *mainList(), {gaugelist::Ident, gaugelist::Ident + 1, gaugelist::Ident + 2, gaugelist::Ident + 3});
+    table->setRows(std::move(rows), table->headings());
     return table;
 }
 

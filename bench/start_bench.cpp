@@ -76,17 +76,9 @@ std::unique_ptr<bench::BareTable> g_bareList;
 // The plain table of the list's shown columns and widths, in a window of the
 // list's size.
 void makeBareList() {
-    g_bareList = std::make_unique<bench::BareTable>();
-    QTreeView* tree = Window1::get()->ListeListBox1->treeWidget();
-    QStringList headings;
-    QList<int> widths;
-    for (int c = gaugelist::Ident; c < gaugelist::Ident + 4; ++c) {
-        headings << Window1::get()->ListeListBox1->heading(c);
-        widths << tree->columnWidth(c);
-    }
-    g_bareList->setRows({}, headings);
-    g_bareList->setColumnWidths(widths);
-    g_bareList->show(tree->size());
+    g_bareList =
+        bench::plainTableLike(*Window1::get()->ListeListBox1, {gaugelist::Ident, gaugelist::Ident + 1,
+                                                               gaugelist::Ident + 2, gaugelist::Ident + 3});
 }
 
 // The start's statement whose rows the list shows: the first that delivers

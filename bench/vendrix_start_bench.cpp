@@ -58,19 +58,11 @@ std::unique_ptr<bench::BareTable> g_bareList;
 // table that shows the list's rows (the inventory stages none).
 void makeBareList() {
     const controls::ListBox* list = vendrix::Fenster1::get()->ListBox1;
-    QTreeView* tree = list->treeWidget();
-    QStringList headings;
-    QList<int> widths;
-    for (int c = 0; c < list->columnCount(); ++c)
-        if (tree->columnWidth(c) > 0) {
-            headings << list->heading(c);
-            widths << tree->columnWidth(c);
-        }
     if (list->listCount() != 0) benchinventory::die(QStringLiteral("the start listed staged rows"));
-    g_bareList = std::make_unique<bench::BareTable>();
-    g_bareList->setRows({}, headings);
-    g_bareList->setColumnWidths(widths);
-    g_bareList->show(tree->size());
+    std::vector<int> shown;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (list->treeWidget()->columnWidth(c) > 0) shown.push_back(c);
+    g_bareList = bench::plainTableLike(*list, shown);
 }
 
 void bareStart(bench::Bare& bare, const std::vector<bench::Sent>& sent) {
