@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -584,6 +585,60 @@ TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
     for (const QString& shown : vtest::texts(responder)) {
         EXPECT_FALSE(shown.contains("blocked by")) << shown.toStdString();
         EXPECT_FALSE(shown.contains("Out of range")) << shown.toStdString();
+    }
+}
+
+// The window turns while the server takes its time over a row (on the
+// connection that serves any thread), and whatever runs meanwhile on the
+// program's connection finds each row whole: never a group half written.
+TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    if (db->server())
+        db->exec("create trigger slow_check before insert on vorgangpos for each row begin"
+                 " set @slept = sleep(0.2); end");
+    const QString checks = QStringLiteral("select count(*) from vorgang where vorgangart_id = 8");
+    const QString positions =
+        QStringLiteral("select count(*) from vorgangpos where vorgang_id in (select vorgang_id from vorgang"
+                       " where vorgangart_id = 8)");
+    const int checksBefore = count(checks);
+    const int positionsBefore = count(positions);
+    std::unique_ptr<trvdb::Connection> other = db->server() ? db->direct() : nullptr;
+    std::set<std::pair<int, int>> seen;
+    bool turnedDuringARow = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        // The other desk sees the program's connection wait on the server.
+        bool waiting = false;
+        if (other) {
+            waiting = other
+                          ->query(QStringLiteral("select count(*) from information_schema.processlist"
+                                                 " where state = 'User sleep'"))
+                          .integer(1) > 0;
+            other->rollback();
+        }
+        turnedDuringARow = turnedDuringARow || waiting;
+        // Where the row holds the connection beside the loop, a read waits for
+        // its end: sent while the row is in flight, where a half row would show.
+        if (GetParam() == BackendKind::Mysql && !waiting) return;
+        trvdb::Connection* c = core().connectionFor(core().netdb);
+        if (!c) return;
+        const trvdb::Cursor a = c->query(checks);
+        const trvdb::Cursor b = c->query(positions);
+        if (!a.isNil() && !b.isNil()) seen.insert({a.integer(1), b.integer(1)});
+    });
+    probe.start(1);
+    EXPECT_TRUE(transfer());
+    probe.stop();
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, 1);
+    EXPECT_EQ(count(checks), checksBefore + 2);
+    // Two positions a row: a pair off that line is a row caught half written.
+    for (const auto& [n, p] : seen)
+        EXPECT_EQ(p - positionsBefore, 2 * (n - checksBefore)) << n << " checks, " << p << " positions";
+    EXPECT_FALSE(seen.empty()) << "the window did not turn during the transfer";
+    if (GetParam() == BackendKind::Mysql) {
+        EXPECT_TRUE(turnedDuringARow);
     }
 }
 
