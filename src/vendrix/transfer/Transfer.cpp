@@ -589,31 +589,34 @@ QDate readTestDate(const QString& text) {
 }
 
 std::vector<StagedRow> readStagedRows() {
-    trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral(
-            "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
-            " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
-            " from vendrixdaten where stationkey = ? order by data_id"),
-        core().netdb, {core().stationkey});
     std::vector<StagedRow> rows;
-    for (; !c.eof(); c.moveNext()) {
-        StagedRow r;
-        r.pmidentnr = c.text(1);
-        r.kostenstelletext = c.text(2);
-        r.pruefkatalogtext = c.text(3);
-        r.data_id = c.integer(4);
-        r.pm_id = c.integer(5);
-        r.pmtyp_id = c.integer(6);
-        r.kst_id = c.integer(7);
-        r.pruefkatalog_id = c.integer(8);
-        r.intervall = c.integer(9);
-        r.auftrag = c.text(10);
-        r.extern_ = c.integer(11);
-        r.status_id = c.integer(12);
-        r.kalib_schein = c.text(13);
-        r.ksfilepfad = c.text(14);
-        rows.push_back(r);
-    }
+    // Thousands of rows: read and taken apart beside the window's loop.
+    searchops::readBesideTheLoop([&rows](const searchops::Read& read) {
+        trvdb::Cursor c =
+            read(QStringLiteral(
+                     "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
+                     " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
+                     " from vendrixdaten where stationkey = ? order by data_id"),
+                 {core().stationkey});
+        for (; !c.eof(); c.moveNext()) {
+            StagedRow r;
+            r.pmidentnr = c.text(1);
+            r.kostenstelletext = c.text(2);
+            r.pruefkatalogtext = c.text(3);
+            r.data_id = c.integer(4);
+            r.pm_id = c.integer(5);
+            r.pmtyp_id = c.integer(6);
+            r.kst_id = c.integer(7);
+            r.pruefkatalog_id = c.integer(8);
+            r.intervall = c.integer(9);
+            r.auftrag = c.text(10);
+            r.extern_ = c.integer(11);
+            r.status_id = c.integer(12);
+            r.kalib_schein = c.text(13);
+            r.ksfilepfad = c.text(14);
+            rows.push_back(r);
+        }
+    });
     return rows;
 }
 
