@@ -644,6 +644,37 @@ TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
 
+// The server, whose connection serves any thread.
+class VendrixTransferServer : public VendrixTransfer {};
+
+// Another desk holds the gauge a moment: the row waits beside the window, the
+// lock conflict runs the whole row again, and once the desk lets go the row
+// is booked once, with no box.
+TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    const QString checks =
+        QStringLiteral("select count(*) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    const int before = count(checks);
+    ASSERT_TRUE(core()
+                    .connectionFor(core().netdb)
+                    ->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    auto other = db->direct();
+    ASSERT_FALSE(other->query(QStringLiteral("select status_id from artikel where artikel_id = 1 for update"))
+                     .isNil());
+    QTimer::singleShot(1500, [&] { other->rollback(); });
+    QFile::remove(logFilePath());
+
+    EXPECT_TRUE(transfer());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(count(checks), before + 1);
+    EXPECT_TRUE(stopBoxes(responder).isEmpty()) << stopBoxes(responder).join('|').toStdString();
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("clash with another desk, attempt 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, VendrixTransferServer, ::testing::Values(BackendKind::Mysql));
+
 // The window on the transfer's master data, on a fixed day, for a Decabase
 // load with one certificate for all rows.
 vendrix::Fenster1* openTransferWindow(const vtest::Database& db) {
