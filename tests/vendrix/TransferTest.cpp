@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -587,7 +588,92 @@ TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
     }
 }
 
+// The window turns while the server takes its time over a row (on the
+// connection that serves any thread), and whatever runs meanwhile on the
+// program's connection finds each row whole: never a group half written.
+TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    if (db->server())
+        db->exec("create trigger slow_check before insert on vorgangpos for each row begin"
+                 " set @slept = sleep(0.2); end");
+    const QString checks = QStringLiteral("select count(*) from vorgang where vorgangart_id = 8");
+    const QString positions =
+        QStringLiteral("select count(*) from vorgangpos where vorgang_id in (select vorgang_id from vorgang"
+                       " where vorgangart_id = 8)");
+    const int checksBefore = count(checks);
+    const int positionsBefore = count(positions);
+    std::unique_ptr<trvdb::Connection> other = db->server() ? db->direct() : nullptr;
+    std::set<std::pair<int, int>> seen;
+    bool turnedDuringARow = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        // The other desk sees the program's connection wait on the server.
+        bool waiting = false;
+        if (other) {
+            waiting = other
+                          ->query(QStringLiteral("select count(*) from information_schema.processlist"
+                                                 " where state = 'User sleep'"))
+                          .integer(1) > 0;
+            other->rollback();
+        }
+        turnedDuringARow = turnedDuringARow || waiting;
+        // Where the row holds the connection beside the loop, a read waits for
+        // its end: sent while the row is in flight, where a half row would show.
+        if (GetParam() == BackendKind::Mysql && !waiting) return;
+        trvdb::Connection* c = core().connectionFor(core().netdb);
+        if (!c) return;
+        const trvdb::Cursor a = c->query(checks);
+        const trvdb::Cursor b = c->query(positions);
+        if (!a.isNil() && !b.isNil()) seen.insert({a.integer(1), b.integer(1)});
+    });
+    probe.start(1);
+    EXPECT_TRUE(transfer());
+    probe.stop();
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, 1);
+    EXPECT_EQ(count(checks), checksBefore + 2);
+    // Two positions a row: a pair off that line is a row caught half written.
+    for (const auto& [n, p] : seen)
+        EXPECT_EQ(p - positionsBefore, 2 * (n - checksBefore)) << n << " checks, " << p << " positions";
+    EXPECT_FALSE(seen.empty()) << "the window did not turn during the transfer";
+    if (GetParam() == BackendKind::Mysql) {
+        EXPECT_TRUE(turnedDuringARow);
+    }
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
+
+// The server, whose connection serves any thread.
+class VendrixTransferServer : public VendrixTransfer {};
+
+// Another desk holds the gauge a moment: the row waits beside the window, the
+// lock conflict runs the whole row again, and once the desk lets go the row
+// is booked once, with no box.
+TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    const QString checks =
+        QStringLiteral("select count(*) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    const int before = count(checks);
+    ASSERT_TRUE(core()
+                    .connectionFor(core().netdb)
+                    ->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    auto other = db->direct();
+    ASSERT_FALSE(other->query(QStringLiteral("select status_id from artikel where artikel_id = 1 for update"))
+                     .isNil());
+    QTimer::singleShot(1500, [&] { other->rollback(); });
+    QFile::remove(logFilePath());
+
+    EXPECT_TRUE(transfer());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(count(checks), before + 1);
+    EXPECT_TRUE(stopBoxes(responder).isEmpty()) << stopBoxes(responder).join('|').toStdString();
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("clash with another desk, attempt 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, VendrixTransferServer, ::testing::Values(BackendKind::Mysql));
 
 // The window on the transfer's master data, on a fixed day, for a Decabase
 // load with one certificate for all rows.

@@ -210,10 +210,11 @@ QString stepName(int pruefposId) {
 class RowBooking {
   public:
     // genericPosition > 0: the row is booked on the generic catalogue's one position.
+    // beside: the attempt runs on the thread that holds the server's connection for the whole row.
     RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition,
-               const ResultHeader& header, std::vector<StagedResult> results)
+               const ResultHeader& header, std::vector<StagedResult> results, bool beside)
         : row_(row), input_(input), generic_(genericPosition > 0), genericPosition_(genericPosition),
-          h_(header), results_(std::move(results)), g_(core().netdb) {}
+          h_(header), results_(std::move(results)), g_(core().netdb), beside_(beside) {}
 
     // One attempt: reads, then the group; false with why_ set when the row is refused.
     bool attempt() {
@@ -276,7 +277,7 @@ class RowBooking {
     // The group, then the gauge's index rows (read with the group pending),
     // committed together. The commit waits for the disk (the file's or the
     // server's), at times for long: it runs beside the event loop, the
-    // connection held by it meanwhile.
+    // connection held by it meanwhile (on a server the whole row is there already).
     bool writeGroup() {
         const int kind = core().netdb;
         trvdb::Connection* c = core().connectionFor(kind);
@@ -290,7 +291,9 @@ class RowBooking {
         const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
         bool committed = false;
         auto commit = [&] { committed = guard.commit(); };
-        if (kept)
+        if (beside_)
+            commit();
+        else if (kept)
             controls::runBeside([&] { kept->holdWhile(commit); });
         else
             commit();
@@ -459,6 +462,7 @@ class RowBooking {
     ResultHeader h_;
     std::vector<StagedResult> results_;
     StatementGroup g_;
+    bool beside_;
     int gauge_ = 0;
     int n_ = 0;       // the calibration's transaction id
     int k_ = 0;       // its cost row id
@@ -466,6 +470,74 @@ class RowBooking {
     QString why_;
     QString boxTitle_;
 };
+
+// The row's staged results and header, read before its booking: the
+// booking made ready, or why the row is refused. genericPosition > 0: the
+// row is booked on the generic catalogue's one position.
+QString readRow(const StagedRow& row, const TransferInput& input, int genericPosition, bool beside,
+                std::optional<RowBooking>& booking) {
+    const bool generic = genericPosition > 0;
+    // A generic booking books the verdict, none of the staged steps.
+    std::vector<StagedResult> results;
+    if (!generic) results = readResults(row.data_id);
+    if (!generic && results.empty())
+        return deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage.");
+    QStringList missing;
+    for (const StagedResult& r : results)
+        if (r.flagged) missing << missingValueText(stepName(r.pruefpos_id), r.hint);
+    if (!missing.isEmpty()) return missing.join(QStringLiteral("; "));
+    for (const StagedResult& r : results) {
+        // Staged without the builder (a TRVXML file): the same limit as its flag.
+        for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
+            if (!fitsWholeUnits(v))
+                return deEn("Ein Messwert ist zu groß für die Datenbank.",
+                            "A measured value is too large for the database.");
+    }
+    const ResultHeader header = readHeader(row, input.importType, input.testDate);
+    if (!header.pruefdatum.isValid())
+        return deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date.");
+    if (header.pruefdatum.year() <= 1960)
+        return deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
+                    "Dates before January 1. 1960 are not supported");
+    // The generic position holds nothing but the verdict: without one it would record nothing.
+    if (generic && genericMark(header.befund_id).isEmpty())
+        return deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.", "The verdict \"%1\" has no translation.")
+            .arg(header.pruefentscheid);
+    booking.emplace(row, input, genericPosition, header, std::move(results), beside);
+    return QString();
+}
+
+// A server's connection that takes calls from any thread: a row's reads, its
+// group and its commit go beside the loop on it, so a slow answer never holds
+// the window. The single-user file answers at once: handing each row over
+// would cost more than the window gains.
+std::shared_ptr<trvdb::Connection> rowConnectionBeside() {
+    std::shared_ptr<trvdb::Connection> conn = searchops::servingAnyThread(core().netdb);
+    if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) return nullptr;
+    return conn;
+}
+
+// One attempt at a row: here, or with conn on a thread of its own that holds
+// the connection throughout, so nothing else of the program's lands between
+// the row's reads and its commit, while the loop turns here. What the attempt
+// throws is thrown here; a row that did not stand is rolled back before the
+// connection is let go.
+bool wholeRow(const std::shared_ptr<trvdb::Connection>& conn, const std::function<bool()>& attempt) {
+    if (!conn) return attempt();
+    bool stood = false;
+    controls::runBeside([&] {
+        conn->holdWhile([&] {
+            try {
+                stood = attempt();
+            } catch (...) {
+                trvdb::TransactionGuard(*conn).rollback();
+                throw;
+            }
+            if (!stood) trvdb::TransactionGuard(*conn).rollback();
+        });
+    });
+    return stood;
+}
 
 } // namespace
 
@@ -517,31 +589,34 @@ QDate readTestDate(const QString& text) {
 }
 
 std::vector<StagedRow> readStagedRows() {
-    trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral(
-            "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
-            " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
-            " from vendrixdaten where stationkey = ? order by data_id"),
-        core().netdb, {core().stationkey});
     std::vector<StagedRow> rows;
-    for (; !c.eof(); c.moveNext()) {
-        StagedRow r;
-        r.pmidentnr = c.text(1);
-        r.kostenstelletext = c.text(2);
-        r.pruefkatalogtext = c.text(3);
-        r.data_id = c.integer(4);
-        r.pm_id = c.integer(5);
-        r.pmtyp_id = c.integer(6);
-        r.kst_id = c.integer(7);
-        r.pruefkatalog_id = c.integer(8);
-        r.intervall = c.integer(9);
-        r.auftrag = c.text(10);
-        r.extern_ = c.integer(11);
-        r.status_id = c.integer(12);
-        r.kalib_schein = c.text(13);
-        r.ksfilepfad = c.text(14);
-        rows.push_back(r);
-    }
+    // Thousands of rows: read and taken apart beside the window's loop.
+    searchops::readBesideTheLoop([&rows](const searchops::Read& read) {
+        trvdb::Cursor c =
+            read(QStringLiteral(
+                     "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
+                     " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
+                     " from vendrixdaten where stationkey = ? order by data_id"),
+                 {core().stationkey});
+        for (; !c.eof(); c.moveNext()) {
+            StagedRow r;
+            r.pmidentnr = c.text(1);
+            r.kostenstelletext = c.text(2);
+            r.pruefkatalogtext = c.text(3);
+            r.data_id = c.integer(4);
+            r.pm_id = c.integer(5);
+            r.pmtyp_id = c.integer(6);
+            r.kst_id = c.integer(7);
+            r.pruefkatalog_id = c.integer(8);
+            r.intervall = c.integer(9);
+            r.auftrag = c.text(10);
+            r.extern_ = c.integer(11);
+            r.status_id = c.integer(12);
+            r.kalib_schein = c.text(13);
+            r.ksfilepfad = c.text(14);
+            rows.push_back(r);
+        }
+    });
     return rows;
 }
 
@@ -597,40 +672,29 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         if (generic && genericPosition <= 0)
             return refuse(deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
                                "The generic external test catalogue has no test position."));
-        // A generic booking books the verdict, none of the staged steps.
-        std::vector<StagedResult> results;
-        if (!generic) results = readResults(row.data_id);
-        if (!generic && results.empty())
-            return refuse(
-                deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage."));
-        QStringList missing;
-        for (const StagedResult& r : results)
-            if (r.flagged) missing << missingValueText(stepName(r.pruefpos_id), r.hint);
-        if (!missing.isEmpty()) return refuse(missing.join(QStringLiteral("; ")));
-        for (const StagedResult& r : results) {
-            // Staged without the builder (a TRVXML file): the same limit as its flag.
-            for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
-                if (!fitsWholeUnits(v))
-                    return refuse(deEn("Ein Messwert ist zu groß für die Datenbank.",
-                                       "A measured value is too large for the database."));
+        const std::shared_ptr<trvdb::Connection> beside = rowConnectionBeside();
+        // On a server the row's staged values are read once, in its first
+        // attempt beside the loop; after a clash the booking runs again on them.
+        std::optional<RowBooking> booking;
+        QString refusal;
+        auto attempt = [&] {
+            if (!booking) {
+                refusal = readRow(row, input_, generic ? genericPosition : 0, beside != nullptr, booking);
+                if (!booking) return false;
+            }
+            return booking->attempt();
+        };
+        // On the file (or ODBC) they are read here, before the attempts, as a row always was.
+        if (!beside) {
+            refusal = readRow(row, input_, generic ? genericPosition : 0, false, booking);
+            if (!booking) return refuse(refusal);
         }
-        const ResultHeader header = readHeader(row, input_.importType, input_.testDate);
-        if (!header.pruefdatum.isValid())
-            return refuse(deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date."));
-        if (header.pruefdatum.year() <= 1960)
-            return refuse(deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
-                               "Dates before January 1. 1960 are not supported"));
-        // The generic position holds nothing but the verdict: without one it would record nothing.
-        if (generic && genericMark(header.befund_id).isEmpty())
-            return refuse(deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.",
-                               "The verdict \"%1\" has no translation.")
-                              .arg(header.pruefentscheid));
-        RowBooking booking(row, input_, generic ? genericPosition : 0, header, std::move(results));
         const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
-                                                [&] { return booking.attempt(); });
+                                                [&] { return wholeRow(beside, attempt); });
+        if (!booking) return refuse(refusal.isEmpty() ? newids::clashText() : refusal);
         if (!stood) {
-            out.boxTitle = booking.boxTitle();
-            return refuse(booking.why().isEmpty() ? newids::clashText() : booking.why());
+            out.boxTitle = booking->boxTitle();
+            return refuse(booking->why().isEmpty() ? newids::clashText() : booking->why());
         }
         out.kind = row.pm_id == 0 ? RowOutcome::Created : RowOutcome::Booked;
         return out;
