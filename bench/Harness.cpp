@@ -315,7 +315,17 @@ void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t fr
     sink = sum;
 }
 
-void crashGuardCopy(const QString& from, const QString& to) {
+static QString bareCrashGuardOf(const QString& file) {
+    return file + QStringLiteral(".bare");
+}
+
+void dropBareCrashGuard(const QString& file) {
+    QFile::remove(bareCrashGuardOf(file));
+}
+
+void crashGuardCopy(const QString& file) {
+    const QString& from = file;
+    const QString to = bareCrashGuardOf(file);
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     const QByteArray tmp = target + ".tmp";

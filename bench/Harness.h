@@ -101,8 +101,10 @@ void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t fr
             std::size_t to = std::size_t(-1));
 
 // A plain program's crash guard of a file: copied under a temporary name,
-// flushed to the disk and renamed to `to`, as a start's own copy is made.
-void crashGuardCopy(const QString& from, const QString& to);
+// flushed to the disk and renamed to the file's name with ".bare", as a
+// start's own copy is made; dropBareCrashGuard takes it away again.
+void crashGuardCopy(const QString& file);
+void dropBareCrashGuard(const QString& file);
 
 // What one run of `work` sent through the recording connection; the counts
 // go to stderr under `what`.

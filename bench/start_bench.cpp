@@ -66,10 +66,6 @@ void endTheRun() {
     App.applyStartValues();
 }
 
-QString bareCopyFile() {
-    return databaseFile() + QStringLiteral(".bare");
-}
-
 // Windows: they go before the application does.
 std::unique_ptr<bench::BareTable> g_bareList;
 
@@ -92,7 +88,7 @@ std::size_t listStatementOf(bench::Bare& bare, const std::vector<bench::Sent>& s
 }
 
 void bareStart(bench::Bare& bare, const std::vector<bench::Sent>& sent, std::size_t list) {
-    bench::crashGuardCopy(databaseFile(), bareCopyFile());
+    bench::crashGuardCopy(databaseFile());
     bench::replay(bare, sent, true, 0, list);
     std::vector<QStringList> rows;
     bare.each(sent[list].sql, sent[list].params, true, gaugelist::Ident, 4,
@@ -149,11 +145,11 @@ int main(int argc, char** argv) {
     bench::Step step{"start to the painted list", start,
                      [&bare, &sent, list] { bareStart(bare, sent, list); }, 1, endTheRun};
     step.barePainted = [] { return g_bareList->viewport(); };
-    step.barePrepare = [] { QFile::remove(bareCopyFile()); };
+    step.barePrepare = [] { bench::dropBareCrashGuard(databaseFile()); };
     runner.add(std::move(step));
     runner.run(argc, argv);
     endTheRun();
-    QFile::remove(bareCopyFile());
+    bench::dropBareCrashGuard(databaseFile());
     g_bareList.reset();
     return 0;
 }

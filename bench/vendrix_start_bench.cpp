@@ -47,10 +47,6 @@ void endTheRun() {
     LoadStationKey();
 }
 
-QString bareCopyFile() {
-    return databaseFile() + QStringLiteral(".bare");
-}
-
 // Windows: they go before the application does.
 std::unique_ptr<bench::BareTable> g_bareList;
 
@@ -66,7 +62,7 @@ void makeBareList() {
 }
 
 void bareStart(bench::Bare& bare, const std::vector<bench::Sent>& sent) {
-    bench::crashGuardCopy(databaseFile(), bareCopyFile());
+    bench::crashGuardCopy(databaseFile());
     bench::replay(bare, sent, true);
     g_bareList->setRows({}, g_bareList->headings());
 }
@@ -127,11 +123,11 @@ int main(int argc, char** argv) {
     bench::Step step{"companion start to its painted window", start,
                      [&bare, &sent] { bareStart(bare, sent); }, 1, endTheRun};
     step.barePainted = [] { return g_bareList->viewport(); };
-    step.barePrepare = [] { QFile::remove(bareCopyFile()); };
+    step.barePrepare = [] { bench::dropBareCrashGuard(databaseFile()); };
     runner.add(std::move(step));
     runner.run(argc, argv);
     endTheRun();
-    QFile::remove(bareCopyFile());
+    bench::dropBareCrashGuard(databaseFile());
     g_bareList.reset();
     return 0;
 }
