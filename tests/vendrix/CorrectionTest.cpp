@@ -21,11 +21,13 @@
 #include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/MasterData.h"
+#include "vendrix/status/StatusWindows.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <chrono>
 #include <thread>
 
@@ -774,6 +776,68 @@ TEST_P(VendrixCorrectionWindow, TheCertificateToolbarItemRecordsOrCancels) {
     w->Toolbar11->TBOpenKS->trigger();
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     EXPECT_TRUE(w->ksfilenameandpath.isEmpty());
+}
+
+// While a load, check or transfer rewrites the staged rows, none of the
+// window's other roads changes them: each says why, and once the job has
+// ended they work again.
+TEST_P(VendrixCorrectionWindow, WhileAJobRunsTheWindowLeavesTheStagedRowsAlone) {
+    const QString dir = testenv::freshDir("ksjob");
+    const QString file = dir + "/schein.pdf";
+    QFile(file).open(QIODevice::WriteOnly);
+    db->exec("insert into vendrixdatenpos (data_id, benennung, wert, sektion, stationkey) values "
+             "(1, 'Hersteller', 'M1', 'STAMMDATEN', 'desk-a')");
+    w->guielementstatus(4);
+    responder.queueAnswer(file);
+    w->Toolbar11->TBOpenKS->trigger();
+    ASSERT_TRUE(w->BevelButton1->isEnabled());
+    w->ListBox1->setListIndex(rowOf(1));
+    w->TabPanel1->setValue(2);
+    flush();
+    const int maker = w->ListBox2->cell(0, 0) == "Hersteller" ? 0 : 1;
+    w->ListBox2->setListIndex(maker);
+    ASSERT_TRUE(w->PushButtonKorr->isEnabled());
+    w->EditField4->setText("M2");
+    w->TabPanel1->setValue(0);
+    w->ListBox1->treeWidget()->setFocus();
+    w->eingelesen = true;
+    const auto stagedNow = [&] {
+        return db->field("select count(*) from vendrixdaten") + "|" +
+               db->field("select count(*) from vendrixdaten where ksfilepfad = ?", {file}) + "|" +
+               db->field("select wert from vendrixdatenpos where data_id = 1");
+    };
+    ASSERT_EQ(stagedNow(), "3|3|M1");
+    responder.shown.clear();
+    {
+        const vendrix::JobWindow<vendrix::Status6> job;
+        emit w->menu->UntitledMenu5->aboutToShow();
+        EXPECT_FALSE(w->menu->EditClear->isEnabled()) << "no staged gauge is deleted under the job";
+        w->menu->EditClear->trigger();
+        w->Toolbar11->TBOpenKS->trigger();
+        w->menu->DateiKalibrierscheinoeffnen->trigger();
+        vtest::dropOn(w->EditField2, {dir + "/anderer.pdf"});
+        QTest::mouseClick(w->BevelButton1, Qt::LeftButton);
+        w->TabPanel1->setValue(2);
+        flush();
+        QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
+        EXPECT_EQ(vtest::texts(responder),
+                  QStringList(
+                      5, QString::fromUtf8(
+                             "Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.")));
+        EXPECT_EQ(stagedNow(), "3|3|M1");
+        EXPECT_EQ(w->EditField2->text(), "schein.pdf");
+    }
+    flush();
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
+    w->TabPanel1->setValue(0);
+    flush();
+    w->ListBox1->treeWidget()->setFocus();
+    emit w->menu->UntitledMenu5->aboutToShow();
+    EXPECT_TRUE(w->menu->EditClear->isEnabled());
+    QTest::mouseClick(w->BevelButton1, Qt::LeftButton);
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(stagedNow(), "3|0|M2");
 }
 
 } // namespace

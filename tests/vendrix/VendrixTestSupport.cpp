@@ -15,8 +15,13 @@
 #include "vendrix/app/Preferences.h"
 #include "vendrix/status/RowReport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <stdexcept>
 
 namespace vtest {
@@ -180,6 +185,21 @@ void stageValue(const Database& db, int dataId, const QString& section, const QS
                 "insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) "
                 "values (?, ?, ?, ?, ?, ?)"),
             {++next, dataId, section, name, value, station});
+}
+
+void dropOn(QWidget* target, const QStringList& files) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data->setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    delete data;
 }
 
 } // namespace vtest

@@ -41,6 +41,9 @@ QString prefsFile(const char* name);
 // Every box shown, as text.
 QStringList texts(const controls::RecordingResponder& r);
 
+// Drags local files onto a widget and drops them there, as a user does.
+void dropOn(QWidget* target, const QStringList& files);
+
 // Writes the companion's preferences and Tarvelo's beside them, naming the
 // connection of back-end `kind` as Tarvelo's preferences name it, with the
 // customer number and `extra` (more USERPREF elements); false when a file

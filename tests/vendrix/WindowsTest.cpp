@@ -345,31 +345,16 @@ TEST_F(VendrixWindow, UpAndDownMoveTheSelection) {
     EXPECT_FALSE(w->PushButton2->isEnabled());
 }
 
-void dropOn(QWidget* target, const QStringList& files) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& f : files)
-        urls << QUrl::fromLocalFile(f);
-    data->setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (enter.isAccepted()) {
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-    }
-    delete data;
-}
-
 TEST_F(VendrixWindow, CertificateDropsAndTheClearButton) {
     Fenster1* w = open();
     const QString dir = testenv::freshDir("ks");
     // Before a transfer file is open a drop changes nothing.
-    dropOn(w->EditField2, {dir + "/a.pdf"});
+    vtest::dropOn(w->EditField2, {dir + "/a.pdf"});
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     App.importfiletype = 1;
-    dropOn(w->EditField2, {dir + "/notes.txt"});
+    vtest::dropOn(w->EditField2, {dir + "/notes.txt"});
     EXPECT_TRUE(w->EditField2->text().isEmpty());
-    dropOn(w->EditField2, {dir + "/b.ll", dir + "/c.pdf"});
+    vtest::dropOn(w->EditField2, {dir + "/b.ll", dir + "/c.pdf"});
     EXPECT_EQ(w->EditField2->text(), "b.ll");
     EXPECT_EQ(w->ksfilenameandpath, dir + "/b.ll");
     EXPECT_TRUE(w->BevelButton1->isEnabled());
@@ -380,7 +365,7 @@ TEST_F(VendrixWindow, CertificateDropsAndTheClearButton) {
     // One file for one row needs that row chosen.
     w->CheckBox2->click();
     EXPECT_TRUE(App.ksfiletoone);
-    dropOn(w->EditField2, {dir + "/d.pdf"});
+    vtest::dropOn(w->EditField2, {dir + "/d.pdf"});
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(
@@ -401,7 +386,7 @@ TEST_F(VendrixWindow, WindowDropsOpenByTypeAndRefuseWhileAJobRuns) {
     --App.jobsRunning;
     EXPECT_EQ(responder.shown.size(), 3u);
     // Three files at once are no transfer file.
-    dropOn(w, {"/tmp/a.dat", "/tmp/b.dat", "/tmp/c.dat"});
+    vtest::dropOn(w, {"/tmp/a.dat", "/tmp/b.dat", "/tmp/c.dat"});
     EXPECT_EQ(responder.shown.size(), 3u);
 }
 

@@ -16,6 +16,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
+#include "vendrix/status/StatusWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ Fenster1Face& window() {
 } // namespace
 
 void OeffneKSFile() {
+    if (refuseWhileJobRuns()) return;
     Fenster1Face& w = window();
     const QString file =
         chooseFile(FileKind::Certificate, deEn("Kalibrierschein öffnen", "Open certificate"));

@@ -448,11 +448,12 @@ void Fenster1::Event_EnableMenuItems() {
     m.menu_ablageExportnachTRVXML->setEnabled(on && eingelesen && trvxmlExportReady());
     // No second check while a load, check or transfer rewrites the staged rows.
     m.ExtrasPruefen->setEnabled(on && eingelesen && App.jobsRunning == 0);
-    // In a text field it takes the selected text; elsewhere the selected staged gauge.
+    // In a text field it takes the selected text; elsewhere the selected staged gauge, but not while
+    // a job rewrites the staged rows.
     if (const QLineEdit* field = focusedTextField())
         m.EditClear->setEnabled(!field->isReadOnly() && hasSelection(field));
     else
-        m.EditClear->setEnabled(on && eingelesen && selected);
+        m.EditClear->setEnabled(on && eingelesen && selected && App.jobsRunning == 0);
 }
 
 } // namespace vendrix

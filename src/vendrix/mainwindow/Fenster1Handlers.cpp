@@ -316,6 +316,7 @@ void Fenster1::CheckBox2_Action() {
 }
 
 void Fenster1::BevelButton1_Action() {
+    if (refuseWhileJobRuns()) return;
     // "X" takes the file off the staged rows too, so a transfer confirmed
     // without a certificate does not book it after all.
     if (CheckBox2->isChecked())
@@ -330,6 +331,7 @@ void Fenster1::BevelButton1_Action() {
 }
 
 void Fenster1::attachCertificate(const QString& file) {
+    if (refuseWhileJobRuns()) return;
     const QFileInfo info(file);
     if (!CheckBox2->isChecked() && ListBox1->listIndex() < 0) {
         // One file for one gauge: which one must be chosen, not guessed from an earlier click.
@@ -512,7 +514,7 @@ bool Fenster1::_EditClear_Action() {
     }
     // The selected row is the one removed and the one whose staged data go.
     const int row = ListBox1->listIndex();
-    if (row < 0) return false;
+    if (row < 0 || refuseWhileJobRuns()) return false;
     const int dataId = number(ListBox1->cell(row, 4));
     const QString ident = ListBox1->cell(row, 0);
     if (controls::askQuestion(QString(),
@@ -663,7 +665,7 @@ void Fenster1::ListBox3_Change() {
 
 void Fenster1::PushButtonKorr_Action() {
     const int row = ListBox2->listIndex();
-    if (row < 0) return;
+    if (row < 0 || refuseWhileJobRuns()) return;
     if (!manufacturerRow(ListBox2->cell(row, 0), ListBox2->cell(row, 2))) return;
     const QString value = EditField4->text();
     if (correctStagedValue(itemselected, ListBox2->cell(row, 0), ListBox2->cell(row, 2), value))
