@@ -27,10 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 #include <cmath>
 #include <csignal>
@@ -1070,18 +1068,6 @@ void flush() {
         QApplication::processEvents();
 }
 
-void dropOn(QWidget* target, const QString& file) {
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(file)});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (enter.isAccepted()) {
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-    }
-    delete data;
-}
-
 class TrvXmlWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -1161,13 +1147,13 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     b.write("<ROOT><HEAD>");
     b.close();
     responder.shown.clear();
-    dropOn(w, bad);
+    vtest::dropOn(w, {bad});
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_TRUE(responder.shown[0].text.contains("kaputt.xml"));
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where pruefkatalog_id = 3"), "5");
     responder.shown.clear();
     w->EditAuftragNr->clear();
-    dropOn(w, target);
+    vtest::dropOn(w, {target});
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('\n').toStdString();
     // The export carried every row, and the check after the drop keeps them whole.
     EXPECT_EQ(out->EditField1->text().count(QStringLiteral("<GAGE>")), 5);
