@@ -209,12 +209,28 @@ void createServerDatabase(const char* name) {
         die(admin->lastError().message);
 }
 
+// A server that has been in use keeps statistics of its tables; freshly
+// filled ones get theirs some time later, and until then the optimizer may
+// take an index it believes to be selective (a gauge's expenses once took
+// 11 s where they take 30 ms). Each table's statistics are taken now.
+void settleStatistics(trvdb::Connection& c) {
+    QStringList tables;
+    for (auto cur = c.query(QStringLiteral("select table_name from information_schema.tables where "
+                                           "table_schema = database()"));
+         !cur.eof(); cur.moveNext())
+        tables << cur.text(1);
+    for (const QString& t : tables)
+        if (c.query(QStringLiteral("analyze table %1").arg(t)).isNil()) die(c.lastError().message);
+    c.commit();
+}
+
 void generateServer(const char* name) {
     createServerDatabase(name);
     auto c = serverConnection(QString::fromLatin1(name));
     QString error;
     if (!schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error)) die(error);
     fillServer(*c, inventory());
+    settleStatistics(*c);
 }
 
 void generateSqlite(const QString& file) {
@@ -247,6 +263,7 @@ void copyServerBase() {
             die(c->lastError().message);
         c->commit();
     }
+    settleStatistics(*c);
 }
 
 } // namespace
