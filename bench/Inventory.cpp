@@ -209,16 +209,22 @@ void createServerDatabase(const char* name) {
         die(admin->lastError().message);
 }
 
+// The tables of one database on the server, but the base's size marker.
+QStringList tablesIn(trvdb::Connection& c, const QString& database) {
+    QStringList tables;
+    for (auto cur = c.query(QStringLiteral("select table_name from information_schema.tables where "
+                                           "table_schema = ? and table_name <> 'bench_ready'"),
+                            {database});
+         !cur.eof(); cur.moveNext())
+        tables << cur.text(1);
+    return tables;
+}
+
 // A server that has been in use keeps statistics of its tables; freshly
 // filled ones get theirs some time later, and until then the optimizer may
 // take an index it believes to be selective (a gauge's expenses once took
 // 11 s where they take 30 ms). Each table's statistics are taken now.
-void settleStatistics(trvdb::Connection& c) {
-    QStringList tables;
-    for (auto cur = c.query(QStringLiteral("select table_name from information_schema.tables where "
-                                           "table_schema = database()"));
-         !cur.eof(); cur.moveNext())
-        tables << cur.text(1);
+void settleStatistics(trvdb::Connection& c, const QStringList& tables) {
     for (const QString& t : tables)
         if (c.query(QStringLiteral("analyze table %1").arg(t)).isNil()) die(c.lastError().message);
     c.commit();
@@ -230,7 +236,7 @@ void generateServer(const char* name) {
     QString error;
     if (!schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error)) die(error);
     fillServer(*c, inventory());
-    settleStatistics(*c);
+    settleStatistics(*c, tablesIn(*c, QString::fromLatin1(name)));
 }
 
 void generateSqlite(const QString& file) {
@@ -250,12 +256,7 @@ void generateSqlite(const QString& file) {
 void copyServerBase() {
     createServerDatabase(kDatabase);
     auto c = serverConnection(QString::fromLatin1(kDatabase));
-    QStringList tables;
-    for (auto cur = c->query(QStringLiteral("select table_name from information_schema.tables where "
-                                            "table_schema = ? and table_name <> 'bench_ready'"),
-                             {QString::fromLatin1(kBaseDatabase)});
-         !cur.eof(); cur.moveNext())
-        tables << cur.text(1);
+    const QStringList tables = tablesIn(*c, QString::fromLatin1(kBaseDatabase));
     for (const QString& t : tables) {
         if (!c->execute(QStringLiteral("create table %1 like %2.%1").arg(t, QLatin1String(kBaseDatabase))) ||
             !c->execute(
@@ -263,7 +264,7 @@ void copyServerBase() {
             die(c->lastError().message);
         c->commit();
     }
-    settleStatistics(*c);
+    settleStatistics(*c, tables);
 }
 
 } // namespace
