@@ -18,7 +18,7 @@ namespace controls {
 namespace {
 
 int g_pipe[2] = {-1, -1};
-bool g_ending = false;
+QSocketNotifier* g_notifier = nullptr;
 std::function<void()>& stopWork() {
     static std::function<void()> work;
     return work;
@@ -54,9 +54,12 @@ void cancelModals() {
 // The end runs once no modal window and no job is left: a caller that
 // answers its cancelled dialog with another box gets that one cancelled too,
 // and a job that the end would pull its window from under finishes first.
+// A start still on its way is waited for however long it takes: ended under
+// it, it would go on with windows that are gone.
 void finish(int round) {
     const bool modal = QApplication::activeModalWidget() != nullptr;
-    if ((modal || Job::runningCount() > 0) && round < WaitRounds) {
+    const bool held = EndHold::count() > 0;
+    if (held || ((modal || Job::runningCount() > 0) && round < WaitRounds)) {
         if (modal) cancelModals();
         QTimer::singleShot(20, qApp, [round] { finish(round + 1); });
         return;
@@ -68,8 +71,8 @@ void requested() {
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
-    if (g_ending) return;
-    g_ending = true;
+    if (endRequested()) return;
+    setEndRequested(true);
     // The program's own leaving first (a dialog's "Beenden"), then what is left.
     if (stopWork()) stopWork()();
     cancelModals();
@@ -79,23 +82,29 @@ void requested() {
 
 } // namespace
 
-void endOnSignals(std::function<void()> stop, std::function<void()> end) {
-    stopWork() = std::move(stop);
-    endWork() = std::move(end);
-    g_ending = false;
+void catchEndSignals() {
     if (g_pipe[0] >= 0) return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { requested(); });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (const int s : {SIGTERM, SIGHUP})
         ::sigaction(s, &sa, nullptr);
+}
+
+void endOnSignals(std::function<void()> stop, std::function<void()> end) {
+    stopWork() = std::move(stop);
+    endWork() = std::move(end);
+    setEndRequested(false);
+    catchEndSignals();
+    if (g_pipe[0] < 0 || g_notifier) return;
+    // A signal caught before the loop existed waits in the pipe until the loop first turns.
+    g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(g_notifier, &QSocketNotifier::activated, qApp, [] { requested(); });
 }
 
 } // namespace controls

@@ -10,8 +10,14 @@ namespace controls {
 // running jobs to stop, the modal windows still open are cancelled (their
 // callers see a cancel, as after Escape), and once no
 // modal window and no job is left (or after a while, for a job that does not
-// stop) `end` runs, once. A second signal meanwhile is ignored. Installed once
-// by a program's main(), after its QApplication exists.
+// stop) `end` runs, once; while an EndHold (controls/Job.h) is held, as by
+// the start road, `end` waits for it. A second signal meanwhile is ignored.
+// Installed once by a program's main(), after its QApplication exists.
 void endOnSignals(std::function<void()> stop, std::function<void()> end);
+
+// Catches TERM and HUP from the first line of main() on: one that comes
+// before endOnSignals() is acted on once the event loop first turns, instead
+// of killing the program half-way through its start.
+void catchEndSignals();
 
 } // namespace controls

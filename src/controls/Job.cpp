@@ -167,4 +167,29 @@ void runBesideHoldingInput(const std::function<void()>& work) {
     runOnThread(work, {}, QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+int g_endHolds = 0;
+bool g_endRequested = false;
+} // namespace
+
+EndHold::EndHold() {
+    ++g_endHolds;
+}
+
+EndHold::~EndHold() {
+    --g_endHolds;
+}
+
+int EndHold::count() {
+    return g_endHolds;
+}
+
+bool endRequested() {
+    return g_endRequested;
+}
+
+void setEndRequested(bool on) {
+    g_endRequested = on;
+}
+
 } // namespace controls

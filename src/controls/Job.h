@@ -64,4 +64,22 @@ class Job : public QObject {
     QElapsedTimer sinceGiveWay_;
 };
 
+// The program's end (a TERM or HUP) waits for these. The start road holds
+// one until it has reached the main loop: the end runs only where no caller
+// is left to go on with a window that is gone.
+class EndHold {
+  public:
+    EndHold();
+    ~EndHold();
+    EndHold(const EndHold&) = delete;
+    EndHold& operator=(const EndHold&) = delete;
+
+    static int count();
+};
+
+// True once the program has been asked to end: a wait on something outside
+// (the credential store) gives up rather than hold the end.
+bool endRequested();
+void setEndRequested(bool on);
+
 } // namespace controls

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "controls/EndSignals.h"
+#include "controls/Job.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
 #include "startup/FirstStart.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 int main(int argc, char** argv) {
+    controls::catchEndSignals();
     app::keepFreedHeap();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
@@ -31,8 +33,14 @@ int main(int argc, char** argv) {
         });
     // A file the desktop hands over (a double-clicked certificate) goes where
     // a dropped one would.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) wizardparts::handOverCertificate(QFileInfo(arguments.at(1)).absoluteFilePath());
-    Window1::open();
+    {
+        // The start turns the loop (boxes, the list load): a TERM meanwhile
+        // ends the program once the start has come back here.
+        const controls::EndHold starting;
+        const QStringList arguments = QApplication::arguments();
+        if (arguments.size() > 1)
+            wizardparts::handOverCertificate(QFileInfo(arguments.at(1)).absoluteFilePath());
+        Window1::open();
+    }
     return QApplication::exec();
 }

@@ -4,7 +4,9 @@
 #include "controls/EndSignals.h"
 #include "controls/Job.h"
 #include "core/Paths.h"
+#include "core/SingleUserFile.h"
 #include "prefs/PreferencesIO.h"
+#include "prefs/ops/CredentialStore.h"
 #include "prefs/ops/Folders.h"
 
 #include <QApplication>
@@ -17,8 +19,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <csignal>
 #include <functional>
+#include <sched.h>
 
 namespace {
 
@@ -40,6 +45,37 @@ bool waitFor(const std::function<bool()>& holds, int seconds = 120) {
         QThread::msleep(50);
     }
     return true;
+}
+
+// Whether the process runs the program itself (past its exec) and catches
+// TERM: from then on a TERM must end it in order.
+bool catchesTerm(qint64 pid, const QString& program) {
+    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() !=
+        QFileInfo(program).canonicalFilePath())
+        return false;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// Two of the cores this process may use, so a start meets the moments a
+// small machine does.
+void pinToTwoCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (int c = 0; c < CPU_SETSIZE && taken < 2; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &two);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof two, &two);
 }
 
 class EndSignals : public ::testing::Test {
@@ -66,6 +102,16 @@ class EndSignals : public ::testing::Test {
         ASSERT_TRUE(p.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return copyThere() && locks().contains(QLatin1String(lock)); }))
             << program << " did not open the file; locks: " << locks().join(' ').toStdString();
+    }
+    // Starts the program on two cores and waits until it catches TERM.
+    void startPinned(const char* program) {
+        p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/") + QLatin1String(program));
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.setChildProcessModifier(pinToTwoCores);
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return catchesTerm(p.processId(), p.program()); }))
+            << program << " never caught TERM";
     }
     void signalAndWait(int signal) {
         ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), signal), 0);
@@ -117,6 +163,73 @@ TEST_F(EndSignals, TheCompanionEndsInOrderOnTerm) {
     EXPECT_FALSE(copyThere());
 }
 
+// A signal at any moment of a start: before the window, while the file is
+// opened and checked, while the popups and the list load. Each ends the
+// program in order and leaves the next start an ordinary one.
+TEST_F(EndSignals, ASignalAtAnyMomentOfEitherStartEndsItInOrder) {
+    enum class From { Caught, Copy };
+    struct Moment {
+        const char* program;
+        From from;
+        int ms;
+        int signal;
+    };
+    const Moment moments[] = {
+        {"Tarvelo", From::Caught, 0, SIGTERM},
+        {"Tarvelo", From::Caught, 20, SIGTERM},
+        {"Tarvelo", From::Caught, 60, SIGHUP},
+        {"Tarvelo", From::Caught, 150, SIGTERM},
+        {"Tarvelo", From::Caught, 300, SIGTERM},
+        {"Tarvelo", From::Caught, 600, SIGTERM},
+        {"Tarvelo", From::Copy, 0, SIGTERM},
+        {"Tarvelo", From::Copy, 5, SIGTERM},
+        {"Tarvelo", From::Copy, 15, SIGHUP},
+        {"Tarvelo", From::Copy, 40, SIGTERM},
+        {"Tarvelo", From::Copy, 80, SIGTERM},
+        {"Tarvelo", From::Copy, 150, SIGTERM},
+        {"Tarvelo", From::Copy, 300, SIGTERM},
+        {"Tarvelo", From::Copy, 800, SIGTERM},
+        {"TarveloVendrix", From::Caught, 0, SIGTERM},
+        {"TarveloVendrix", From::Caught, 40, SIGHUP},
+        {"TarveloVendrix", From::Caught, 150, SIGTERM},
+        {"TarveloVendrix", From::Caught, 400, SIGTERM},
+        {"TarveloVendrix", From::Copy, 0, SIGTERM},
+        {"TarveloVendrix", From::Copy, 10, SIGTERM},
+        {"TarveloVendrix", From::Copy, 40, SIGHUP},
+        {"TarveloVendrix", From::Copy, 120, SIGTERM},
+        {"TarveloVendrix", From::Copy, 400, SIGTERM},
+    };
+    // The companion works on the file Tarvelo has made.
+    startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
+    signalAndWait(SIGTERM);
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(
+            QStringLiteral("%1, %2 ms after %3, signal %4")
+                .arg(QLatin1String(m.program))
+                .arg(m.ms)
+                .arg(m.from == From::Caught ? QStringLiteral("it caught TERM") : QStringLiteral("the copy"))
+                .arg(m.signal)
+                .toStdString());
+        startPinned(m.program);
+        if (m.from == From::Copy) {
+            ASSERT_TRUE(waitFor(copyThere));
+        }
+        QThread::msleep(static_cast<unsigned long>(m.ms));
+        signalAndWait(m.signal);
+        EXPECT_FALSE(copyThere());
+        EXPECT_TRUE(locks().isEmpty()) << locks().join(' ').toStdString();
+        EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
+        if (HasFailure()) return;
+    }
+    QString problem;
+    EXPECT_TRUE(singleuser::integrityOk(QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd")), &problem))
+        << problem.toStdString();
+    // And the next start opens the file as after an orderly end.
+    startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
+    signalAndWait(SIGTERM);
+    EXPECT_FALSE(copyThere());
+}
+
 // In the process itself: an open modal window is cancelled first, as Escape
 // would, and the end runs once however often the signal comes.
 TEST(EndSignalsHandler, CancelsTheModalWindowThenEndsOnce) {
@@ -142,6 +255,33 @@ TEST(EndSignalsHandler, CancelsTheModalWindowThenEndsOnce) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(stops, 1);
+    controls::setEndRequested(false);
+}
+
+// A start that asks the credential store when the end comes does not wait
+// for a store that may never answer: the read gives up, and the end runs.
+TEST(EndSignalsHandler, ACredentialReadGivesUpOnceTheEndIsAsked) {
+    int ends = 0;
+    controls::endOnSignals({}, [&] { ++ends; });
+    prefs::CredentialRead read{prefs::CredentialStatus::Found, {}};
+    {
+        const controls::EndHold starting;
+        std::raise(SIGTERM);
+        QDeadlineTimer deadline(10000);
+        while (!controls::endRequested() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        read = prefs::readCredentialEntry(QStringLiteral("Tarvelo-test-end"));
+        QDeadlineTimer settle(200);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(ends, 0) << "the end ran while the start still held it";
+    }
+    EXPECT_EQ(read.status, prefs::CredentialStatus::Unreachable);
+    QDeadlineTimer deadline(10000);
+    while (ends == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ends, 1);
+    controls::setEndRequested(false);
 }
 
 // A job the end would pull the window from under runs to its end first.
@@ -173,6 +313,7 @@ TEST(EndSignalsHandler, WaitsForARunningJob) {
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(doneAtEnd);
     delete job;
+    controls::setEndRequested(false);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "prefs/ops/CredentialStore.h"
 
+#include "controls/Job.h"
 #include "core/Log.h"
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -48,6 +50,17 @@ Answer runToEnd(QKeychain::Job* job) {
         if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j)) answer->text = read->textData();
         if (waiting) waiting->quit();
     });
+    // A program told to end does not wait for a store that may never answer.
+    if (controls::endRequested()) {
+        delete job;
+        answer->errorString = QStringLiteral("the program is ending");
+        return *answer;
+    }
+    QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, &loop, [&loop] {
+        if (controls::endRequested()) loop.quit();
+    });
+    ending.start(50);
     job->start();
     if (!answer->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!answer->done) answer->errorString = QStringLiteral("no answer from the store");

@@ -1,4 +1,5 @@
 #include "controls/EndSignals.h"
+#include "controls/Job.h"
 #include "core/HeapTuning.h"
 #include "core/StationKey.h"
 #include "vendrix/app/Connect.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    controls::catchEndSignals();
     app::keepFreedHeap();
     QApplication qapp(argc, argv);
     // Tarvelo's folder: both preference files, the database file and its copy.
@@ -16,9 +18,14 @@ int main(int argc, char** argv) {
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { vendrix::Event_Close(); });
     // A TERM or HUP ends the run as "Beenden" does.
     controls::endOnSignals({}, [] {
-        vendrix::Fenster1::get()->close();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
         QCoreApplication::exit(0);
     });
-    vendrix::Fenster1::get()->openGivenFiles(QCoreApplication::arguments().mid(1));
+    {
+        // The start turns the loop (the connection, the files given): a TERM
+        // meanwhile ends the program once the start has come back here.
+        const controls::EndHold starting;
+        vendrix::Fenster1::get()->openGivenFiles(QCoreApplication::arguments().mid(1));
+    }
     return vendrix::Fenster1::runEventLoop();
 }
