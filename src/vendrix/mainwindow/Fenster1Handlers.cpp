@@ -378,7 +378,9 @@ void Fenster1::transferTip() {
 }
 
 bool Fenster1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditField1 || watched == EditField4) {
+    // Only a focus event is one: the fields get every other kind too.
+    if ((watched == EditField1 || watched == EditField4) &&
+        (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn)) {
         auto* field = static_cast<QLineEdit*>(watched);
         const auto* focus = static_cast<QFocusEvent*>(event);
         if (event->type() == QEvent::FocusOut && focus->reason() == Qt::MenuBarFocusReason &&
