@@ -2,7 +2,11 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
+#include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "email/WindowEmail.h"
+
+#include <QTextCursor>
 
 void showWindowEmail() {
     if (WindowEmail* open = WindowEmail::instance()) {
@@ -22,6 +26,30 @@ void showWindowEmailWithMessage(const QString& message) {
     WindowEmail* w = WindowEmail::get();
     controls::bringUpNear(w);
     const bool touched = w->hasUnsentDraft();
-    w->EditField4->setPlainText(message);
+    if (w->messageChanged()) {
+        const int answer = controls::askQuestion(
+            w->windowTitle(),
+            deEn("Die Nachricht enthält bereits Text. Möchten Sie die Vorschau anhängen oder den Text durch "
+                 "sie ersetzen?",
+                 "The message holds text already. Do you want to append the preview or replace the text "
+                 "with it?"),
+            {deEn("Anhängen", "Append"), deEn("Ersetzen", "Replace"), deEn("Abbrechen", "Cancel")}, 0, 2);
+        if (answer == 2) return;
+        if (answer == 0) {
+            QTextCursor end(w->EditField4->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(QStringLiteral("\n\n") + message);
+            return;
+        }
+    }
+    w->putMessage(message);
     if (!touched) w->markUntouched();
+}
+
+bool closeWindowEmail() {
+    WindowEmail* w = WindowEmail::instance();
+    if (!w) return true;
+    if (w->close()) return true;
+    controls::bringUp(w);
+    return false;
 }

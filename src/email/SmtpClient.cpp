@@ -1,14 +1,20 @@
 #include "email/SmtpClient.h"
 
+#include "core/Log.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
+#include <QUuid>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace smtp {
@@ -35,7 +41,8 @@ QByteArray angle(const QString& address) {
 }
 
 struct Transfer {
-    const std::function<bool()>* progress = nullptr;
+    const std::function<void()>* progress = nullptr;
+    std::atomic<Phase>* phase = nullptr;
     QByteArray lastReply; // the last line the server sent
     QByteArray replyLines;
     QByteArray errorReply;    // the last reply with a 4xx or 5xx code, all its lines
@@ -75,7 +82,42 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
-    return (t->progress && *t->progress && !(*t->progress)()) ? 1 : 0;
+    if (t->phase->load() == Phase::Cancelled) return 1;
+    if (t->progress && *t->progress) (*t->progress)();
+    return 0;
+}
+
+// The message text, read by libcurl only once the server has said to send it.
+// Its first read is the point after which the server may take the message:
+// a cancel that came before stops the send here, before any of the text.
+struct BodyReader {
+    QByteArray data;
+    qsizetype pos = 0;
+    std::atomic<Phase>* phase = nullptr;
+};
+
+size_t readBody(char* buffer, size_t size, size_t count, void* user) {
+    auto* r = static_cast<BodyReader*>(user);
+    Phase expected = Phase::Talking;
+    if (!r->phase->compare_exchange_strong(expected, Phase::HandedOver) && expected == Phase::Cancelled)
+        return CURL_READFUNC_ABORT;
+    const size_t n = std::min(size * count, size_t(r->data.size() - r->pos));
+    std::memcpy(buffer, r->data.constData() + r->pos, n);
+    r->pos += qsizetype(n);
+    return n;
+}
+
+int seekBody(void* user, curl_off_t offset, int origin) {
+    auto* r = static_cast<BodyReader*>(user);
+    if (origin != SEEK_SET || offset < 0 || offset > r->data.size()) return CURL_SEEKFUNC_CANTSEEK;
+    r->pos = qsizetype(offset);
+    return CURL_SEEKFUNC_OK;
+}
+
+bool isAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > 126) return false;
+    return true;
 }
 
 // The reply's text without its code: "550 5.1.1 no such user" -> "5.1.1 no such user".
@@ -97,12 +139,46 @@ QStringList splitRecipients(const QString& text) {
     return out;
 }
 
+Recipient parseRecipient(const QString& typed) {
+    const QString t = oneLine(typed).trimmed();
+    static const QRegularExpression named(QStringLiteral("^([^<>]*)<([^<>]*)>$"));
+    const QRegularExpressionMatch m = named.match(t);
+    if (!m.hasMatch()) return {t, {}};
+    QString name = m.captured(1).trimmed();
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    return {m.captured(2).trimmed(), name};
+}
+
+QByteArray recipientHeader(const Recipient& r) {
+    if (r.name.isEmpty()) return r.address.toUtf8();
+    QByteArray name;
+    if (!isAscii(r.name)) {
+        name = encodeHeader(r.name);
+    } else {
+        static const QRegularExpression special(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
+        name = r.name.toLatin1();
+        if (r.name.contains(special)) {
+            name.replace("\\", "\\\\").replace("\"", "\\\"");
+            name = "\"" + name + "\"";
+        }
+    }
+    return name + " <" + r.address.toUtf8() + ">";
+}
+
+QByteArray attachmentDisposition(const QString& fileName) {
+    const QString n = oneLine(fileName);
+    if (isAscii(n)) {
+        QByteArray quoted = n.toLatin1();
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        return "attachment; filename=\"" + quoted + "\"";
+    }
+    return "attachment; filename*=UTF-8''" + n.toUtf8().toPercentEncoding();
+}
+
 QByteArray encodeHeader(const QString& value) {
     const QString v = oneLine(value);
-    bool ascii = true;
-    for (QChar c : v)
-        if (c.unicode() > 126) ascii = false;
-    if (ascii) return v.toLatin1();
+    if (isAscii(v)) return v.toLatin1();
     // Encoded words of at most 45 bytes of text each, never splitting a character.
     QByteArrayList words;
     QByteArray chunk;
@@ -199,19 +275,21 @@ QString failureLogLine(const Outcome& o, const Settings& s) {
              oneLine(o.text));
 }
 
-Outcome send(const Settings& s, const Message& m, const std::function<bool()>& progress) {
+Outcome send(const Settings& s, const Message& m, const std::function<void()>& progress,
+             std::atomic<Phase>& phase) {
     globalInit();
     CURL* curl = curl_easy_init();
     if (!curl) return {Outcome::Failed, 0, QStringLiteral("libcurl"), {}};
     Transfer t;
     t.progress = &progress;
+    t.phase = &phase;
     char errbuf[CURL_ERROR_SIZE] = {};
 
     const QByteArray url = QByteArray(s.implicitTls ? "smtps://" : "smtp://") +
                            oneLine(s.server).trimmed().toUtf8() + ":" + QByteArray::number(s.port);
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
-    const QByteArray from = angle(m.from);
+    const QByteArray from = angle(parseRecipient(m.from).address);
     const QByteArray caFile = QFile::encodeName(s.caFile);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -232,8 +310,9 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
     curl_slist* rcpt = nullptr;
     QByteArrayList toHeader;
     for (const QString& a : m.to) {
-        rcpt = curl_slist_append(rcpt, angle(a).constData());
-        toHeader << oneLine(a).trimmed().toUtf8();
+        const Recipient r = parseRecipient(a);
+        rcpt = curl_slist_append(rcpt, angle(r.address).constData());
+        toHeader << recipientHeader(r);
     }
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
 
@@ -242,7 +321,12 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
     const QByteArray hFrom = "From: " + oneLine(m.from).trimmed().toUtf8();
     const QByteArray hTo = "To: " + toHeader.join(", ");
     const QByteArray hSubject = "Subject: " + encodeHeader(m.subject);
-    for (const QByteArray* h : {&date, &hFrom, &hTo, &hSubject})
+    const QString fromAddress = parseRecipient(m.from).address;
+    const QString domain = fromAddress.section(QLatin1Char('@'), 1).trimmed();
+    const QByteArray hId =
+        "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
+        (domain.isEmpty() || !isAscii(domain) ? QByteArray("tarvelo.invalid") : domain.toLatin1()) + ">";
+    for (const QByteArray* h : {&date, &hFrom, &hTo, &hSubject, &hId})
         headers = curl_slist_append(headers, h->constData());
     headers = curl_slist_append(headers, "X-Mailer: Tarvelo3");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -253,15 +337,21 @@ Outcome send(const Settings& s, const Message& m, const std::function<bool()>& p
     body.replace('\r', '\n');
     body.replace("\n", "\r\n");
     curl_mimepart* text = curl_mime_addpart(mime);
-    curl_mime_data(text, body.constData(), size_t(body.size()));
+    BodyReader reader{body, 0, &phase};
+    curl_mime_data_cb(text, curl_off_t(body.size()), readBody, seekBody, nullptr, &reader);
     curl_mime_type(text, "text/plain; charset=utf-8");
     curl_mime_encoder(text, "base64");
     const QByteArray path = QFile::encodeName(m.attachmentPath);
-    const QByteArray fileName = QFileInfo(m.attachmentPath).fileName().toUtf8();
+    const QByteArray disposition =
+        "Content-Disposition: " + attachmentDisposition(QFileInfo(m.attachmentPath).fileName());
+    curl_slist* fileHeaders = nullptr;
     if (!path.isEmpty()) {
         curl_mimepart* file = curl_mime_addpart(mime);
         curl_mime_filedata(file, path.constData());
-        curl_mime_filename(file, fileName.constData());
+        // libcurl would write the name as raw bytes; the header above says it.
+        curl_mime_filename(file, nullptr);
+        fileHeaders = curl_slist_append(fileHeaders, disposition.constData());
+        curl_mime_headers(file, fileHeaders, 1);
         curl_mime_type(file, "application/octet-stream");
         curl_mime_encoder(file, "base64");
     }
@@ -348,30 +438,43 @@ QString SmtpClient::trustedCertificates() {
 
 SmtpClient* SmtpClient::start(const smtp::Settings& settings, const smtp::Message& message) {
     auto* client = new SmtpClient();
-    auto cancelled = client->cancelled_;
+    auto phase = client->phase_;
+    auto abandoned = client->abandoned_;
     QPointer<SmtpClient> self(client);
     auto outcome = std::make_shared<smtp::Outcome>();
     // Progress reaches the window at most a few times a second.
     auto clock = std::make_shared<QElapsedTimer>();
     QThread* thread = QThread::create([=] {
-        *outcome = smtp::send(settings, message, [=]() {
-            if (cancelled->load()) return false;
-            if (!clock->isValid() || clock->elapsed() > 250) {
-                clock->start();
-                QMetaObject::invokeMethod(
-                    client,
-                    [self] {
-                        if (self) emit self->SendProgress();
-                    },
-                    Qt::QueuedConnection);
-            }
-            return true;
-        });
+        *outcome = smtp::send(
+            settings, message,
+            [=]() {
+                if (abandoned->load()) return;
+                if (!clock->isValid() || clock->elapsed() > 250) {
+                    clock->start();
+                    QMetaObject::invokeMethod(
+                        client,
+                        [self] {
+                            if (self) emit self->SendProgress();
+                        },
+                        Qt::QueuedConnection);
+                }
+            },
+            *phase);
     });
-    connect(thread, &QThread::finished, client, [client, outcome, cancelled, thread] {
+    connect(thread, &QThread::finished, client, [client, outcome, abandoned, settings, thread] {
         thread->deleteLater();
         client->deleteLater();
-        if (cancelled->load()) return;
+        if (abandoned->load()) {
+            // No window waits for it: a message handed over ends in the log.
+            if (outcome->kind == smtp::Outcome::Sent)
+                logLine(
+                    QStringLiteral("SMTP send to %1:%2 ended after its window closed: the server took the "
+                                   "message")
+                        .arg(settings.server.trimmed(), QString::number(settings.port)));
+            else if (outcome->kind != smtp::Outcome::Cancelled)
+                logLine(smtp::failureLogLine(*outcome, settings));
+            return;
+        }
         switch (outcome->kind) {
         case smtp::Outcome::Sent:
             emit client->MailSent();
@@ -389,7 +492,14 @@ SmtpClient* SmtpClient::start(const smtp::Settings& settings, const smtp::Messag
     return client;
 }
 
+bool SmtpClient::cancel() {
+    smtp::Phase expected = smtp::Phase::Talking;
+    return phase_->compare_exchange_strong(expected, smtp::Phase::Cancelled) ||
+           expected == smtp::Phase::Cancelled;
+}
+
 void SmtpClient::abandon() {
-    cancelled_->store(true);
+    abandoned_->store(true);
+    cancel();
     disconnect();
 }

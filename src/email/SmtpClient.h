@@ -59,6 +59,16 @@ QString failureLogLine(const Outcome& outcome, const Settings& settings);
 
 // The addresses of a recipient text: split at commas, trimmed, empty parts left out.
 QStringList splitRecipients(const QString& text);
+// One recipient as typed: "a@x.de" or "Name <a@x.de>".
+struct Recipient {
+    QString address; // what the server gets
+    QString name;    // for the To header; empty: none
+};
+Recipient parseRecipient(const QString& typed);
+// The recipient as the To header writes it.
+QByteArray recipientHeader(const Recipient& r);
+// The Content-Disposition of an attachment; a name outside ASCII as RFC 2231.
+QByteArray attachmentDisposition(const QString& fileName);
 // A header value as RFC 2047 encoded words when it is not plain ASCII.
 QByteArray encodeHeader(const QString& value);
 // The SMTP port that speaks TLS from the start.
@@ -66,21 +76,32 @@ inline constexpr int ImplicitTlsPort = 465;
 // A send that moves fewer than one byte a second for this long is given up.
 inline constexpr long StallSeconds = 60;
 
-// Sends and waits for the end. `progress` runs on the sending thread; it
-// returns false to cancel.
-Outcome send(const Settings& settings, const Message& message, const std::function<bool()>& progress);
+// Where a send stands, as the sending thread and a cancel agree on it.
+enum class Phase { Talking, HandedOver, Cancelled };
+
+// Sends and waits for the end. `progress` runs on the sending thread. Once
+// the message text starts to go out, `phase` turns to HandedOver and a cancel
+// no longer stops it: the server may take the message at any moment from then.
+Outcome send(const Settings& settings, const Message& message, const std::function<void()>& progress,
+             std::atomic<Phase>& phase);
 
 } // namespace smtp
 
 // One send beside the event loop: the signals come on the event loop. An
-// abandoned client ends its send at the next progress step and deletes itself.
+// abandoned client stops a send that has not handed its message over yet;
+// one that has goes on to the server's answer, which only the log gets.
 class SmtpClient : public QObject {
     Q_OBJECT
   public:
     // Starts the send; returns at once.
     static SmtpClient* start(const smtp::Settings& settings, const smtp::Message& message);
-    // The owner goes: no more signals, the send stops as soon as it can.
+    // The owner goes: no more signals, the send stops if it still can.
     void abandon();
+    // Stops the send unless the message is being handed over; true: it is
+    // stopped and the server got no message.
+    bool cancel();
+    // The message text is going out or has gone: the server may have it.
+    bool handedOver() const { return phase_->load() == smtp::Phase::HandedOver; }
 
     // Tests trust their own certificate; empty: the system's.
     static void setTrustedCertificates(const QString& caFile);
@@ -94,5 +115,7 @@ class SmtpClient : public QObject {
 
   private:
     SmtpClient() = default;
-    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<smtp::Phase>> phase_ =
+        std::make_shared<std::atomic<smtp::Phase>>(smtp::Phase::Talking);
+    std::shared_ptr<std::atomic<bool>> abandoned_ = std::make_shared<std::atomic<bool>>(false);
 };

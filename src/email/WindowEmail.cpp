@@ -272,13 +272,52 @@ bool WindowEmail::hasUnsentDraft() const {
     return false;
 }
 
+bool WindowEmail::messageChanged() const {
+    const QString text = EditField4->toPlainText();
+    return !text.trimmed().isEmpty() && text != openerMessage_;
+}
+
+void WindowEmail::putMessage(const QString& text) {
+    EditField4->setPlainText(text);
+    openerMessage_ = EditField4->toPlainText();
+}
+
+int WindowEmail::ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) {
+    asking_ = true;
+    const int answer = controls::askQuestion(windowTitle(), text, buttons, defaultButton, cancelButton);
+    asking_ = false;
+    if (told_) {
+        const auto tell = std::move(told_);
+        told_ = nullptr;
+        tell();
+    }
+    return answer;
+}
+
 void WindowEmail::closeEvent(QCloseEvent* event) {
+    if (sending() && !client_->cancel()) {
+        // The server may have the message already: saying "not sent" now
+        // would have the user send it twice.
+        const int answer = ask(
+            deEn("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht schon gesendet. "
+                 "Möchten Sie auf die Antwort des Servers warten?",
+                 "The message is being handed over to the mail server and may have been sent already. "
+                 "Do you want to wait for the server's answer?"),
+            {deEn("Warten", "Wait"), deEn("Schließen", "Close")}, 0, 0);
+        // Its answer came during the question: the box has told it, the window stays.
+        if (answer == 0 || !sending()) {
+            event->ignore();
+            return;
+        }
+        QWidget::closeEvent(event);
+        return;
+    }
+    // A send not handed over yet is stopped by now: the message did not go.
     if (hasUnsentDraft()) {
-        const int answer = controls::askQuestion(
-            windowTitle(),
-            deEn("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?",
-                 "The message has not been sent. Do you want to discard the draft?"),
-            {deEn("Verwerfen", "Discard"), deEn("Weiter bearbeiten", "Keep editing")}, 1, 1);
+        const int answer =
+            ask(deEn("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?",
+                     "The message has not been sent. Do you want to discard the draft?"),
+                {deEn("Verwerfen", "Discard"), deEn("Weiter bearbeiten", "Keep editing")}, 1, 1);
         if (answer != 0) {
             event->ignore();
             return;
@@ -413,6 +452,10 @@ void WindowEmail::backToComposing() {
 }
 
 void WindowEmail::sendSucceeded() {
+    if (asking_) {
+        told_ = [this] { sendSucceeded(); };
+        return;
+    }
     backToComposing();
     recipients_.clear();
     markUntouched(); // sent: nothing is lost by closing now
@@ -423,6 +466,10 @@ void WindowEmail::sendSucceeded() {
 }
 
 void WindowEmail::sendEnded(const smtp::Outcome& outcome) {
+    if (asking_) {
+        told_ = [this, outcome] { sendEnded(outcome); };
+        return;
+    }
     backToComposing();
     // The recipients come back, so the message can go again once mended.
     if (EditField2->text().isEmpty()) EditField2->setText(recipients_);

@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 
 // The attachment field: a path typed by hand, or the first file dropped on it.
@@ -74,6 +76,10 @@ class WindowEmail : public QWidget {
     // user has written something since, or the send did not go out.
     void markUntouched();
     bool hasUnsentDraft() const;
+    // The message text holds something no opener put there.
+    bool messageChanged() const;
+    // An opener's message text.
+    void putMessage(const QString& text);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +91,8 @@ class WindowEmail : public QWidget {
     ~WindowEmail() override;
     void sendEnded(const smtp::Outcome& outcome);
     void sendSucceeded();
+    // Runs a question; a send's end that comes meanwhile is told after it.
+    int ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton);
     void backToComposing();
     void styleSelection(bool bold);
     QStringList draft() const;
@@ -92,7 +100,10 @@ class WindowEmail : public QWidget {
     QPointer<SmtpClient> client_;
     QString recipients_; // what the recipient field held when the send began
     QStringList untouched_;
+    QString openerMessage_;
     smtp::Settings settings_; // of the last send, for its failure's words
+    bool asking_ = false;
+    std::function<void()> told_; // a send's end that came during a question
 };
 
 // The recipient popup: the names of the users that have an e-mail address,

@@ -5,6 +5,7 @@
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
 #include "core/Log.h"
+#include "email/ShowWindowEmail.h"
 #include "mainwindow/GaugeWindowHooks.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MasterDataPopups.h"
@@ -221,6 +222,8 @@ void Window1::endWithoutQuestion() {
 }
 
 bool Window1::Event_CancelClose(bool) {
+    // An unsent e-mail draft is asked about as its own window's close box does.
+    if (!noQuestion_ && !closeWindowEmail()) return true;
     if (App.bgjrunning) {
         const bool de = App.sprachversion == 0;
         const QString message =

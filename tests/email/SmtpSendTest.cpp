@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -147,7 +148,14 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     EXPECT_TRUE(parts[0].headers.contains("text/plain; charset=utf-8"));
     EXPECT_EQ(parts[0].content, QByteArray("Grüße\r\nZeile zwei"));
     EXPECT_EQ(parts[1].content, bytes);
-    EXPECT_TRUE(parts[1].headers.contains("filename=\"Prüfliste.xlsx\"")) << parts[1].headers.constData();
+    // The name outside ASCII as RFC 2231 says, not as raw bytes in the header.
+    EXPECT_TRUE(parts[1].headers.contains("attachment; filename*=UTF-8''Pr%C3%BCfliste.xlsx"))
+        << parts[1].headers.constData();
+    EXPECT_FALSE(parts[1].headers.contains(u("ü").toUtf8())) << parts[1].headers.constData();
+    const QByteArray id = header(m.data, "Message-ID");
+    EXPECT_TRUE(
+        QRegularExpression(u("^<[0-9a-f-]{36}@tarvelo\\.test>$")).match(QString::fromLatin1(id)).hasMatch())
+        << id.constData();
 
     // The end is reported, and the window is ready again.
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
@@ -156,6 +164,23 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     EXPECT_FALSE(w->StaticText4->isVisible());
     EXPECT_EQ(w->ProgressBar1->maximum(), 100);
     EXPECT_TRUE(w->EditField2->text().isEmpty());
+}
+
+// A recipient written "Name <address>": the server gets the address, the To
+// header the name beside it.
+TEST_F(SendTest, ARecipientWithANameGoesToItsAddress) {
+    LocalSmtpServer server;
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de, Max Muster <max@x.de>, Jörg Müller <j@x.de>,\"Dr. Kurz\" <k@x.de>"));
+    send(w);
+    ASSERT_EQ(server.messages.size(), 1);
+    const Received& m = server.messages.first();
+    EXPECT_EQ(m.rcpt, (QList<QByteArray>{"<a@x.de>", "<max@x.de>", "<j@x.de>", "<k@x.de>"}));
+    const QByteArray to = header(m.data, "To");
+    EXPECT_TRUE(to.startsWith("a@x.de, Max Muster <max@x.de>, =?UTF-8?B?")) << to.constData();
+    EXPECT_TRUE(to.endsWith("<j@x.de>, \"Dr. Kurz\" <k@x.de>")) << to.constData();
+    EXPECT_TRUE(decodedSubject(to).contains(u("Jörg Müller").toUtf8())) << to.constData();
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
 }
 
 TEST_F(SendTest, ARefusedRecipientIsNamedAndTheWindowIsReadyAgain) {
@@ -489,4 +514,48 @@ TEST_F(SendTest, ClosingDuringASendEndsItQuietly) {
     waitFor([] { return false; }, 1500);
     ASSERT_EQ(texts(),
               QStringList{u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?")});
+    EXPECT_TRUE(server.messages.isEmpty()) << "told \"not sent\": the server has nothing";
+}
+
+// The server has the whole message and holds back its answer: closing the
+// window then says what is known and never "not sent". "Warten" keeps the
+// window to the server's answer; "Schließen" lets the send end on its own.
+TEST_F(SendTest, ClosingWhileTheMessageIsHandedOverSaysWhatIsKnown) {
+    const QString question = u("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht "
+                               "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
+    for (int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        LocalSmtpServer server;
+        server.dataReplyDelayMs = 3000;
+        responder.shown.clear();
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField4->setPlainText(u("Bitte kalibrieren."));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return server.messages.size() == 1; }));
+        QPointer<WindowEmail> alive(w);
+        responder.queueAnswer(answer);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(texts(), QStringList{question});
+        EXPECT_EQ(responder.shown[0].buttons, (QStringList{u("Warten"), u("Schließen")}));
+        if (answer == 0) {
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_TRUE(waitFor([w] { return !w->sending(); }));
+            EXPECT_EQ(texts(),
+                      (QStringList{question, u("Ihre E-Mail Nachricht wurde erfolgreich versandt")}));
+            // Sent: closing now asks nothing.
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(alive.isNull());
+            EXPECT_EQ(texts().size(), 2);
+        } else {
+            EXPECT_TRUE(alive.isNull());
+            EXPECT_TRUE(waitFor([] { return logText().contains("the server took the message"); }));
+            EXPECT_EQ(texts(), QStringList{question});
+        }
+        ASSERT_EQ(server.messages.size(), 1);
+        EXPECT_EQ(mimeParts(server.messages[0].data).value(0).content, QByteArray("Bitte kalibrieren."));
+    }
 }

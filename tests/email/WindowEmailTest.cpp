@@ -187,8 +187,11 @@ TEST_P(EmailWindowTest, TheListWindowsExportSeedsTheWindow) {
     showWindowEmail(); // the menu again: nothing to take over
     EXPECT_EQ(w->EditField3->text(), u("Neue Liste"));
 
-    // The preview's text replaces the message only.
+    // The preview's text replaces the message only, a typed one when the user says so.
+    responder.queueAnswer(1); // "Ersetzen"
     showWindowEmailWithMessage(u("Vorschau\nZeile"));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].buttons, (QStringList{u("Anhängen"), u("Ersetzen"), u("Abbrechen")}));
     EXPECT_EQ(w->EditField4->toPlainText(), u("Vorschau\nZeile"));
     EXPECT_EQ(w->EditField2->text(), u("a@x.de"));
     EXPECT_EQ(w->EditField5->text(), u("/tmp/neu.xlsx"));

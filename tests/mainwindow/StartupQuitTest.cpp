@@ -5,6 +5,8 @@
 #include "app/Application.h"
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Job.h"
+#include "email/WindowEmail.h"
+#include "mainwindow/Menu.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
 #include "search/DialogCustomFind.h"
@@ -17,8 +19,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "controls/JobTestHelper.h"
 #include "core/Paths.h"
@@ -315,6 +319,43 @@ TEST_F(QuitTest, QuitDuringTheScanAbandonsItAndStillEndsInOrder) {
     EXPECT_EQ(responder.shown.front().buttons, (QStringList{"Quit", "Don't quit"}));
     EXPECT_TRUE(ClassLoadKSFiles::abandoned());
     // Ended in order: the next start must not take this run for a crash.
+    EXPECT_FALSE(QFile::exists(backupCopy()));
+}
+
+// A draft in the e-mail window is asked about before the program ends, as
+// the window's own close box asks; keeping it keeps the program running.
+TEST_F(QuitTest, AnUnsentDraftIsAskedAboutBeforeQuitting) {
+    Window1* w = startOnFile();
+    App.pref_emailsmtpserver = "127.0.0.1";
+    App.pref_emailuser = "ich@tarvelo.test";
+    App.pref_emailsmtpserverport = 25;
+    Menu::get()->item("ExtrasNachrichtSenden")->trigger();
+    QPointer<WindowEmail> mail = WindowEmail::instance();
+    ASSERT_FALSE(mail.isNull());
+    QTest::keyClicks(mail->EditField2, "a@x.de");
+    QTest::keyClicks(mail->EditField3, "Kalibrierung");
+    QTest::keyClicks(mail->EditField4, "Bitte bis Freitag.");
+    responder.shown.clear();
+
+    responder.queueAnswer(1); // "Weiter bearbeiten"
+    w->FileQuit->trigger();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown.front().text,
+              QString::fromUtf8("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?"));
+    EXPECT_TRUE(Window1::exists());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(QFile::exists(backupCopy()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(mail.isNull());
+    EXPECT_EQ(mail->EditField4->toPlainText(), "Bitte bis Freitag.");
+
+    // "Verwerfen": the program ends in order.
+    responder.queueAnswer(0);
+    w->FileQuit->trigger();
+    EXPECT_EQ(responder.shown.size(), 2u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mail.isNull());
     EXPECT_FALSE(QFile::exists(backupCopy()));
 }
 

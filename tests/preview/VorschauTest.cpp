@@ -6,6 +6,7 @@
 #include "controls/Screenshots.h"
 #include "controls/TextView.h"
 #include "core/Log.h"
+#include "email/WindowEmail.h"
 #include "mainwindow/GaugeListWindowTest.h"
 #include "mainwindow/Menu.h"
 #include "preview/Vorschau.h"
@@ -285,6 +286,50 @@ TEST_P(PreviewWindow, EmailHandsOverTheWholeReport) {
     EXPECT_TRUE(v->isVisible());
     for (QWidget* t : QApplication::topLevelWidgets())
         if (t != w && t != v && !qobject_cast<QMenu*>(t)) t->close();
+}
+
+// With a message written in the open e-mail window, the preview's "E-Mail"
+// asks before the report takes its place, and appends if told so.
+TEST_P(PreviewWindow, EmailAsksBeforeTheReportReplacesAWrittenMessage) {
+    App.pref_emailsmtpserver = QStringLiteral("127.0.0.1");
+    App.pref_emailuser = QStringLiteral("ich@tarvelo.test");
+    App.pref_emailsmtpserverport = 25;
+    Menu::get()->item(QStringLiteral("ExtrasNachrichtSenden"))->trigger();
+    WindowEmail* mail = WindowEmail::instance();
+    ASSERT_NE(mail, nullptr);
+    QTest::keyClicks(mail->EditField4, QStringLiteral("Hallo Labor,"));
+    Vorschau* v = printCommand();
+    ASSERT_TRUE(v && v->PushButton3->isEnabled());
+    const QString question = QString::fromUtf8(
+        "Die Nachricht enthält bereits Text. Möchten Sie die Vorschau anhängen oder den Text durch sie "
+        "ersetzen?");
+    auto press = [&](int answer) {
+        responder.shown.clear();
+        if (answer >= 0) responder.queueAnswer(answer);
+        QTest::mouseClick(v->PushButton3, Qt::LeftButton);
+        QStringList asked;
+        for (const auto& r : responder.shown)
+            asked << r.text;
+        return asked;
+    };
+    ASSERT_EQ(press(2), QStringList{question}); // "Abbrechen"
+    EXPECT_EQ(mail->EditField4->toPlainText(), QStringLiteral("Hallo Labor,"));
+    EXPECT_EQ(responder.shown[0].buttons,
+              (QStringList{QString::fromUtf8("Anhängen"), QStringLiteral("Ersetzen"),
+                           QStringLiteral("Abbrechen")}));
+
+    EXPECT_EQ(press(0), QStringList{question}); // "Anhängen"
+    const QString text = mail->EditField4->toPlainText();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Hallo Labor,\n\nTarvelo"))) << text.left(40).toStdString();
+    const QString report = text.mid(14);
+
+    EXPECT_EQ(press(1), QStringList{question}); // "Ersetzen"
+    EXPECT_EQ(mail->EditField4->toPlainText(), report);
+    // The report as the preview put it in is no text of the user's.
+    EXPECT_TRUE(press(-1).isEmpty());
+    EXPECT_EQ(mail->EditField4->toPlainText(), report);
+    mail->markUntouched();
+    mail->close();
 }
 
 TEST_P(PreviewWindow, TheBottomRowFollowsTheBottomEdge) {
