@@ -367,7 +367,7 @@ void Preferences::PushButton1_Action() {
         App.pref_databasename = EditField2->text();
         App.pref_databaseuser = EditField3->text();
         App.pref_databasepasswd = EditField4->text();
-        App.pref_hostip = EditField6->text();
+        App.pref_hostip = EditField6->text().trimmed(); // a blank typed around it is no part of a host name
         App.pref_portnumber = EditField7->text();
         break;
     case 2:

@@ -356,6 +356,25 @@ int ConnectToMYSQL() {
     App.db2 = conn;
     if (!conn->connect()) {
         logLine(QStringLiteral("MySQL connect failed: %1").arg(conn->lastError().message));
+        // The server answered and refused the login: its place is not the cause.
+        const int code = conn->lastError().code;
+        if (code == 1045 || code == 1698) {
+            report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn),
+                   deEn("Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder Kennwort "
+                        "stimmen nicht (Benutzer „%1“).",
+                        "The database server refused the login: the user name or the password is wrong "
+                        "(user \"%1\").")
+                       .arg(App.pref_databaseuser));
+            return 1;
+        }
+        if (code == 1044) {
+            report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn),
+                   deEn("Der Datenbank-Server hat dem Benutzer „%1“ den Zugriff auf die Datenbank „%2“ "
+                        "verweigert.",
+                        "The database server refused the user \"%1\" access to the database \"%2\".")
+                       .arg(App.pref_databaseuser, App.pref_databasename));
+            return 1;
+        }
         // Where it tried: the server's address, or the local socket.
         const QString where =
             conn->viaSocket()

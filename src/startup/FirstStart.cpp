@@ -384,7 +384,7 @@ DlgFirstStartMySQL* DlgFirstStartMySQL::get() {
 
 void DlgFirstStartMySQL::PushButton1_Action() {
     storeCommon(2);
-    App.pref_hostip = EditField2->text();
+    App.pref_hostip = EditField2->text().trimmed(); // a blank typed around it is no part of a host name
     App.pref_portnumber = EditField3->text();
     done(QDialog::Accepted);
 }

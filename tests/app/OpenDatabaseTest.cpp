@@ -364,6 +364,33 @@ TEST(ServerConnect, LocalhostWithAPortGoesToThatServer) {
                       .arg(unused)
                 : QStringLiteral("Error 1: Can not open database\nServer: localhost, port %1").arg(unused));
     }
+
+    // The server is reached and refuses the user or the password: the
+    // message says so, not where the login went.
+    App.pref_portnumber = QString::number(server.port);
+    const struct {
+        const char* user;
+        const char* password;
+    } refused[] = {{nullptr, "not-the-password"}, {nullptr, ""}, {"nobody-here", "x"}};
+    for (const auto& r : refused) {
+        App.pref_databaseuser = r.user ? QString::fromLatin1(r.user) : server.user;
+        App.pref_databasepasswd = QString::fromLatin1(r.password);
+        for (int lang : {0, 1}) {
+            App.sprachversion = lang;
+            responder.shown.clear();
+            EXPECT_EQ(ConnectToMYSQL(), 1);
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(responder.shown[0].text,
+                      lang == 0
+                          ? QString::fromUtf8("Der Datenbank-Server hat die Anmeldung abgelehnt: "
+                                              "Benutzername oder Kennwort stimmen nicht (Benutzer „%1“).")
+                                .arg(App.pref_databaseuser)
+                          : QStringLiteral("The database server refused the login: the user name or the "
+                                           "password is wrong (user \"%1\").")
+                                .arg(App.pref_databaseuser))
+                << r.password;
+        }
+    }
     App.reset();
 }
 

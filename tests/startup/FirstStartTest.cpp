@@ -128,7 +128,8 @@ TEST_F(FirstStartOnServer, MySQLWithTheTypedLoginData) {
         d->EditField4->setText(backend->name());
         d->EditField5->setText(s.user);
         d->EditField1->setText(s.password);
-        d->EditField2->setText(s.host);
+        // Blanks typed around the host are no part of its name.
+        d->EditField2->setText(QLatin1Char(' ') + s.host + QLatin1String("  "));
         d->EditField3->setText(QString::number(s.port));
         d->PushButton1_Action();
     };
