@@ -3,15 +3,17 @@
 #include "core/Core.h"
 #include "core/Log.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace fileerrors {
 
 namespace {
 
-// The system's codes behind each cause. Qt hands over only the code's text
-// (its own for a few codes, the C library's for the rest), so the cause is
-// found by that text, made here the same way.
+// The system's codes behind each cause.
 struct Code {
     int code;
     Cause cause;
@@ -25,17 +27,35 @@ constexpr Code Codes[] = {
     {EIO, Cause::DeviceError},    {EBUSY, Cause::Busy},         {ETXTBSY, Cause::Busy},
 };
 
+Cause byKind(QFileDevice::FileError kind) {
+    if (kind == QFileDevice::WriteError || kind == QFileDevice::ResourceError) return Cause::WrittenShort;
+    return Cause::Unknown;
+}
+
 } // namespace
 
 Cause causeOf(QFileDevice::FileError kind, const QString& systemText) {
-    // Qt's own words for opening a folder as a file.
-    if (systemText.contains(QLatin1String("is a directory"), Qt::CaseInsensitive)) return Cause::IsFolder;
+    // Qt's phrase for a folder opened as a file, in whatever language Qt speaks now.
+    const QString folder = QCoreApplication::translate("QIODevice", "file to open is a directory");
+    if (systemText.contains(folder, Qt::CaseInsensitive)) return Cause::IsFolder;
     for (const Code& c : Codes) {
         const QString text = qt_error_string(c.code);
         if (!text.isEmpty() && systemText.contains(text, Qt::CaseInsensitive)) return c.cause;
     }
-    if (kind == QFileDevice::WriteError || kind == QFileDevice::ResourceError) return Cause::WrittenShort;
-    return Cause::Unknown;
+    return byKind(kind);
+}
+
+Cause causeOf(QFileDevice::FileError kind, int systemCode, const QString& path) {
+    // What the name stands for now tells more than a code another call may have left.
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.isDir()) return Cause::IsFolder;
+        if (kind == QFileDevice::OpenError && !info.exists() && !info.absoluteDir().exists())
+            return Cause::NotFound;
+    }
+    for (const Code& c : Codes)
+        if (c.code == systemCode) return c.cause;
+    return byKind(kind);
 }
 
 QString words(Cause cause, int sprachversion) {
@@ -94,7 +114,15 @@ QString reason(QFileDevice::FileError kind, const QString& systemText, const QSt
 }
 
 QString reason(const QFileDevice& file) {
-    return reason(file.error(), file.errorString(), file.fileName());
+    // Taken first: the log's write below sets errno anew. It counts only when
+    // it is the failing call's code, which the device's text was made from.
+    int code = errno;
+    if (code == 0 || !file.errorString().contains(qt_error_string(code))) code = 0;
+    logLine(QStringLiteral("file %1: %2 (error kind %3, errno %4)")
+                .arg(file.fileName(), file.errorString())
+                .arg(int(file.error()))
+                .arg(code));
+    return words(causeOf(file.error(), code, file.fileName()), core().sprachversion);
 }
 
 } // namespace fileerrors

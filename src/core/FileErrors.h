@@ -28,13 +28,17 @@ enum class Cause {
 
 // The cause that a device's error kind and its system text stand for.
 Cause causeOf(QFileDevice::FileError kind, const QString& systemText);
+// The cause from the error kind, the system's error code (errno) and what the
+// file's name stands for on the disk; never from a text, whose language the
+// toolkit's translation decides.
+Cause causeOf(QFileDevice::FileError kind, int systemCode, const QString& path);
 
 // The cause in words that follow a colon ("...: kein Platz mehr auf dem
 // Datenträger"); sprachversion 0 German, otherwise English.
 QString words(Cause cause, int sprachversion);
 
-// The device's last error in the program's language; its own text is logged
-// with the file's name.
+// The device's last error in the program's language, to be asked right after
+// the failing call (it reads errno); its own text is logged with the file's name.
 QString reason(const QFileDevice& file);
 QString reason(QFileDevice::FileError kind, const QString& systemText, const QString& fileName);
 

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/FileErrors.h"
 #include "core/Log.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
@@ -45,7 +46,7 @@ QList<Setting> generalSection() {
 
 // Writes the file through a temporary file in the same folder that replaces
 // the old one only once it is complete, so a failed write keeps the old file.
-bool writeFile(const PreferencesDocument& doc) {
+bool writeFile(const PreferencesDocument& doc, QString* why = nullptr) {
     const QString folder = preferencesFolder();
     if (folder.isEmpty()) throw trvdb::NilObjectException(QStringLiteral("no preferences folder"));
     const QByteArray bytes = doc.render();
@@ -59,7 +60,9 @@ bool writeFile(const PreferencesDocument& doc) {
     }
     QSaveFile f(preferencesFilePath());
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        const QString cause = fileerrors::reason(f);
         logLine(QStringLiteral("preferences: cannot write %1: %2").arg(f.fileName(), f.errorString()));
+        if (why) *why = cause;
         return false;
     }
     paths::forUserAlone(preferencesFilePath());
@@ -476,7 +479,17 @@ void SavePreferences() {
         if (App.pref_pma == 0) App.pref_pma = 1;
         const PreferencesDocument doc = documentFromApp();
         if (App.connected == 0) SavePreferencesDB();
-        if (!writeFile(doc)) return;
+        QString why;
+        if (!writeFile(doc, &why)) {
+            // The window closes: without a word the user would take the settings for kept.
+            if (!why.isEmpty())
+                controls::msgBox(german()
+                                     ? QString::fromUtf8("Die Einstellungen konnten nicht gespeichert "
+                                                         "werden: %1.")
+                                           .arg(why)
+                                     : QStringLiteral("The preferences could not be saved: %1.").arg(why));
+            return;
+        }
         const bool net = isNetworkKind(App.pref_netdbneu);
         const bool kept =
             keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString());

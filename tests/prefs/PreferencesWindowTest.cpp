@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Schema.h"
+#include "core/ToolkitLanguage.h"
 
 #include "../controls/Screenshots.h"
 #include "controls/Layout.h"
@@ -433,6 +434,42 @@ TEST_F(PreferencesWindow, OdbcClearsHostAndPort) {
     EXPECT_TRUE(App.pref_hostip.isEmpty());
     EXPECT_TRUE(App.pref_portnumber.isEmpty());
     EXPECT_EQ(App.netdb, 2); // the running back-end stays until the next start
+}
+
+// Blanks typed around the server's name are no part of it.
+TEST_F(PreferencesWindow, TheServerHostIsTakenWithoutBlanks) {
+    App.netdb = 2;
+    Preferences* w = Preferences::get();
+    w->PopupMenu1->setListIndex(1);
+    w->EditField6->setFocus();
+    w->EditField6->selectAll();
+    QTest::keyClicks(w->EditField6, " localhost ");
+    w->PushButton1_Action();
+    EXPECT_EQ(App.pref_hostip, "localhost");
+    EXPECT_TRUE(readPrefsFile().contains("<DBHOST>localhost</DBHOST>"));
+}
+
+// A save that cannot write the file says why, in our words, also while the
+// toolkit speaks German (its own texts are then German too).
+TEST_F(PreferencesWindow, ASaveThatCannotWriteTheFileSaysWhy) {
+    const QString path = prefs::preferencesFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file belongs
+    for (int lang : {0, 1}) {
+        App.sprachversion = lang;
+        useToolkitLanguage(lang);
+        responder.shown.clear();
+        Preferences::get()->PushButton1_Action();
+        ASSERT_EQ(responder.shown.size(), 1u) << lang;
+        EXPECT_EQ(responder.shown[0].text,
+                  lang == 0
+                      ? QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden: der Name "
+                                          "ist der eines Ordners, nicht einer Datei.")
+                      : QStringLiteral("The preferences could not be saved: the name is that of a "
+                                       "folder, not of a file."));
+    }
+    useToolkitLanguage(1); // the toolkit's own English for the tests after this one
+    QDir(path).removeRecursively();
 }
 
 TEST_F(PreferencesWindow, AnUnknownCurrencyIsKept) {
