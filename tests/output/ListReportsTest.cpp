@@ -2,8 +2,10 @@
 #include "app/Application.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "support/TestEnv.h"
 
 #include <algorithm>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -219,6 +221,11 @@ TEST_P(ListReports, StatisticsOfTwoHundredGauges) {
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(de.rows[size_t(i)].value(1), values[i]) << i + 1;
     EXPECT_EQ(de.rows[0].value(0), u("Anzahl aller Prüfmittel:"));
+    {
+        // Shares with the decimal mark of the user's number settings, as the windows write numbers.
+        testenv::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(run(3).rows[4].value(1), u("150 (78,9%)"));
+    }
     EXPECT_EQ(de.rows[7].value(0), u("Davon auf EXTERN gesetzte:"));
     Options en;
     en.sprachversion = 1;
@@ -296,6 +303,12 @@ TEST_P(ListReports, CostsByCentreAndCurrency) {
     EXPECT_EQ(run(6, {}, {}, {}, u("Zwilling")).rows.back().value(3), u("3.00 EUR"));
     EXPECT_EQ(run(6, {}, {}, {}, u("O'Neil")).rows.back().value(3), u(".99 EUR"));
     EXPECT_EQ(run(6, {}, {}, {}, u("Alt-Werk")).rows.back().value(3), u("4.00 EUR"));
+    {
+        // Amounts with the decimal mark of the user's number settings.
+        testenv::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(run(6, {}, {}, {}, u("Dreherei")).rows[3].value(3), u("19,75 EUR"));
+        EXPECT_EQ(run(5).rows[0], (QStringList{u("Dreherei"), u("69,75 EUR")}));
+    }
     // No pattern: a beginning or a percent sign lists nothing, and the total reads .00.
     for (const char* text : {"Dreh", "%", "Dreherei%"}) {
         const Report none = run(6, {}, {}, {}, u(text));

@@ -397,6 +397,30 @@ TEST_P(ListWindow, PrintsTheListAsItStands) {
     }
 }
 
+// Under German number settings the printed shares take the comma, as every
+// window writes numbers: one rule on the page.
+TEST_P(ListWindow, PrintedSharesTakeTheUsersDecimalMark) {
+    testenv::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u("statistics.pdf"));
+    Listenausgabe::prepareJob = [&target](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(target);
+    };
+    Listenausgabe* w = open();
+    w->PopupMenu1->setListIndex(3);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    const auto pages = wordsOf(target);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList shares;
+    for (const Word& word : pages[0])
+        if (word.text.endsWith(u("%)"))) shares << word.text;
+    ASSERT_FALSE(shares.isEmpty());
+    for (const QString& share : shares)
+        EXPECT_TRUE(QRegularExpression(u("^\\((-|\\d*,\\d)%\\)$")).match(share).hasMatch())
+            << share.toStdString();
+}
+
 // The popup shows every list's name whole, and list 6 its transactions'
 // stored times, on the screen and on paper.
 TEST_P(ListWindow, LongTextsShowWhole) {

@@ -1,6 +1,7 @@
 // The last interval check section, the one part of a report read from the
 // database, on every back-end.
 #include "PreviewFixture.h"
+#include "support/TestEnv.h"
 
 #include "app/Application.h"
 #include "preview/ops/ReportText.h"
@@ -42,19 +43,27 @@ QString col(const QString& s, int w) {
 TEST_P(LastIntervalCheck, OnlyTheLatestCheckWithItsOwnStepTable) {
     // Gauge 1: 61 (internal) over 60 (external, a later date); the position
     // of a step that is gone is left out.
-    EXPECT_EQ(positions(1, true),
-              (QStringList{
-                  col("Zylinder", 29) + col("10.00000", 14) + col(".01000", 14) + col("-.01000", 14) +
-                      col("10.00150", 12),
-                  col(u("Sichtprüfung"), 29) + QString(42, QLatin1Char(' ')) + col("i.O.", 12),
-                  // A nominal too long for its column stands whole.
-                  col("Bohrung", 29) + "-12345.67890   " + col(".00000", 14) + col("-.00150", 14) +
-                      col(".00000", 12),
-              }));
+    EXPECT_EQ(
+        positions(1, true),
+        (QStringList{
+            col("Zylinder", 29) + col("10.00000", 14) + col(".01000", 14) + col("-.01000", 14) +
+                col("10.00150", 12),
+            col(u("Sichtprüfung"), 29) + QString(42, QLatin1Char(' ')) + col("i.O.", 12),
+            // A nominal too long for its column stands whole; no measured
+            // value is an empty cell, not a 0.
+            col("Bohrung", 29) + "-12345.67890   " + col(".00000", 14) + col("-.00150", 14) + col("", 12),
+        }));
     // Gauge 2: external steps, an umlaut name as the back-end stores it; step
     // 1 has no external row.
     EXPECT_EQ(positions(2, false), QStringList{col(u("Außenmaß"), 29) + col("1.23456", 14) +
                                                col(".00500", 14) + col("-.00500", 14) + col("1.23400", 12)});
+    // The decimal mark of the user's number settings, as the standard values beside them.
+    {
+        testenv::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(positions(2, false),
+                  QStringList{col(u("Außenmaß"), 29) + col("1,23456", 14) + col(",00500", 14) +
+                              col("-,00500", 14) + col("1,23400", 12)});
+    }
     EXPECT_TRUE(responder.shown.empty());
 }
 

@@ -1,5 +1,8 @@
 // The column and number rules every preview report shares.
 #include "preview/ops/ReportText.h"
+#include "support/TestEnv.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -52,15 +55,26 @@ TEST(ReportText, StoredValuesInHundredThousandths) {
         const char* shown;
     };
     const Case cases[] = {
-        {"123456", "1.23456"},   {"1234567", "12.34567"},
-        {"50000", ".50000"},     {"0", ".00000"},
-        {"", ".00000"},          {"-150", "-.00150"},
-        {"-100000", "-1.00000"}, {"12345678901", "123456.78901"},
-        {"  42abc", ".00042"},   {"x1", ".00000"},
+        {"123456", "1.23456"},
+        {"1234567", "12.34567"},
+        {"50000", ".50000"},
+        {"0", ".00000"},
+        {"", ""},
+        {"-150", "-.00150"}, // nothing stored: not measured, no 0
+        {"-100000", "-1.00000"},
+        {"12345678901", "123456.78901"},
+        {"  42abc", ".00042"},
+        {"x1", ".00000"},
         {"-0", ".00000"},
+        {"  ", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(valueText(QString::fromLatin1(c.stored)), QString::fromLatin1(c.shown)) << c.stored;
+    // The decimal mark of the user's number settings, as the windows write it.
+    testenv::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(valueText(QStringLiteral("1250000")), QStringLiteral("12,50000"));
+    EXPECT_EQ(valueText(QStringLiteral("-150")), QStringLiteral("-,00150"));
+    EXPECT_EQ(valueText(QString()), QString());
 }
 
 TEST(ReportText, PlatformLinesKeepOneBreakPerBreak) {

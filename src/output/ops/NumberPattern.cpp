@@ -1,5 +1,7 @@
 #include "output/ops/NumberPattern.h"
 
+#include "core/NumberDisplay.h"
+
 #include <cmath>
 
 namespace listreports {
@@ -18,7 +20,7 @@ QString unitsPattern(qint64 units, int decimals) {
     QString text;
     if (negative && magnitude != 0) text += QLatin1Char('-');
     if (whole != 0) text += QString::number(whole);
-    text += QLatin1Char('.');
+    text += numbers::decimalMark(); // as every window and printout of the program writes it
     text += QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
     return text;
 }

@@ -1,5 +1,7 @@
 #include "preview/ops/ReportText.h"
 
+#include "core/NumberDisplay.h"
+
 namespace preview {
 
 QString ruleLine() {
@@ -56,15 +58,9 @@ qint64 leadingNumber(const QString& s) {
 } // namespace
 
 QString valueText(const QString& stored) {
-    const qint64 v = leadingNumber(stored);
-    const qint64 a = v < 0 ? -v : v;
-    const qint64 whole = a / 100000;
-    QString out;
-    if (v < 0) out += QLatin1Char('-');
-    if (whole != 0) out += QString::number(whole);
-    out += QLatin1Char('.');
-    out += QStringLiteral("%1").arg(a % 100000, 5, 10, QLatin1Char('0'));
-    return out;
+    // Nothing stored is nothing measured, which a 0 would hide.
+    if (stored.trimmed().isEmpty()) return QString();
+    return numbers::shownScaled(leadingNumber(stored), QStringLiteral("-#.00000"));
 }
 
 namespace {

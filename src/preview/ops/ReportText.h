@@ -26,9 +26,11 @@ void appendColumn(QString& out, const QString& value, int width, bool cut);
 QString numberColumn(const QString& value, int width);
 
 // A stored value in 1/100000 of the unit as the reports write it: its
-// leading number (empty: 0) divided by 100000 with five decimals, a minus
-// only when negative, no integer digit when the integer part is 0, and
-// always a point: 123456 -> 1.23456, 50000 -> .50000, -150 -> -.00150.
+// leading number divided by 100000 with five decimals, a minus only when
+// negative, no integer digit when the integer part is 0, and the decimal
+// mark of the user's number settings, as the windows write it: 123456 ->
+// 1.23456 (or 1,23456), 50000 -> .50000, -150 -> -.00150. Nothing stored
+// (an unmeasured value) is empty.
 QString valueText(const QString& stored);
 
 // A report text with its carriage returns made the platform's line ends, as
