@@ -47,6 +47,18 @@ QString asLines(QString text) {
     return text;
 }
 
+// The lines of a text side by side, for a row one line high.
+QString sideBySide(QString text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QChar::LineSeparator))
+        return text;
+    text.replace(QChar::LineSeparator, QLatin1Char('\n')); // the view's display text has them
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 // Lays the text out in lines of the width; gives the height they take.
 qreal layOut(QTextLayout& layout, Qt::Alignment alignment, int width) {
     layout.setTextOption(wrapOption(alignment & Qt::AlignHorizontal_Mask));
@@ -195,7 +207,9 @@ class ListBoxDelegate : public QStyledItemDelegate {
                 p->setClipRect(textRect, Qt::IntersectClip);
                 layout.draw(p, textRect.topLeft());
             } else {
-                const QString shown = elided(text, opt.font, fm, opt.textElideMode, textRect.width());
+                // A row of one line shows a text of several on that line.
+                const QString shown =
+                    elided(sideBySide(text), opt.font, fm, opt.textElideMode, textRect.width());
                 if (!drawKeptLine(p, shown, textRect, int(opt.displayAlignment)))
                     p->drawText(textRect, int(opt.displayAlignment), shown);
             }
@@ -206,7 +220,15 @@ class ListBoxDelegate : public QStyledItemDelegate {
     // Rows of a wrapping list are as tall as their tallest cell's text,
     // wrapped at the width the cell shows.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (!owner_->wrapsText_) return QStyledItemDelegate::sizeHint(option, index);
+        if (!owner_->wrapsText_) {
+            // As the default size, but one line high whatever breaks the text holds.
+            if (const QVariant size = index.data(Qt::SizeHintRole); size.isValid()) return size.toSize();
+            QStyleOptionViewItem opt(option);
+            initStyleOption(&opt, index);
+            opt.text = sideBySide(opt.text);
+            const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+        }
         // The view asks for every row above the one it shows; a long list
         // repeats its texts, so each size is worked out once per width.
         const int width = owner_->columnWidth(index.column());

@@ -29,6 +29,10 @@ void Window1::PushButtonModify_Action() {
     EditFieldKalibschein->clear();
     EditierenAddUser->clear();
     EditierenEditUser->clear();
+    // The shown gauge's total and catalogue state are no part of a new one.
+    EditFieldKosten1->clear();
+    StaticText40->setText(QString());
+    StaticText45->setText(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{
              EditierenEditField1, EditierenEditField2, EditierenEditField3, EditierenEditField4,
              EditierenEditField5, EditierenEditField6, EditierenEditField7, EditierenEditField8,

@@ -593,6 +593,29 @@ TEST(ListBox, PlainCellsPaintAsTheStyleWouldPaintThem) {
     }
 }
 
+// A note of two lines in a list of one-line rows stays in its own row, its
+// lines side by side: nothing is drawn over the next row.
+TEST(ListBox, ACellOfTwoLinesStaysInItsRow) {
+    auto shot = [](const QString& note) {
+        ListBox lb;
+        lb.setColumnCount(2);
+        lb.setColumnWidths("60,300");
+        lb.addRow({"2024-03-01", note});
+        lb.addRow({"2024-03-02", ""});
+        lb.addRow({"2024-03-03", "danach"});
+        lb.treeWidget()->setFocusPolicy(Qt::NoFocus);
+        lb.resize(380, 120);
+        lb.show();
+        QApplication::processEvents();
+        return lb.treeWidget()->viewport()->grab().toImage();
+    };
+    for (const char* breakText : {"\n", "\r\n", "\r"})
+        EXPECT_EQ(
+            shot(QStringLiteral("Erste Zeile") + QLatin1String(breakText) + QStringLiteral("zweite Zeile")),
+            shot(QStringLiteral("Erste Zeile zweite Zeile")))
+            << "break " << int(breakText[0]);
+}
+
 TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
     ListBox lb;
     lb.setColumnCount(3);

@@ -345,7 +345,13 @@ TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
     select("A-100");
     const QColor plain = QPalette().color(QPalette::Base);
     ASSERT_NE(w->EditierenEditField7->palette().color(QPalette::Base), plain);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    ASSERT_FALSE(w->EditFieldKosten1->text().isEmpty());
+    ASSERT_FALSE(w->StaticText45->text().isEmpty());
     w->PushButtonModify_Action();
+    // Nothing of the gauge shown before stays on the empty form.
+    EXPECT_TRUE(w->EditFieldKosten1->text().isEmpty());
+    EXPECT_TRUE(w->StaticText45->text().isEmpty());
     EXPECT_EQ(w->EditierenEditField7->palette().color(QPalette::Base), plain);
     EXPECT_EQ(w->EditierenEditField9->palette().color(QPalette::Base), plain);
     EXPECT_EQ(App.editbutton, 2);
