@@ -313,3 +313,43 @@ TEST(HelpPages, OursBesideTheProgramWithNothingRemote) {
         EXPECT_GT(english, html.indexOf(u("<h2>"))) << "German first, then English";
     }
 }
+
+// Claims a walk through the program found untrue, each on its page; and the
+// English halves name a cost centre as the program does.
+TEST(HelpPages, NoClaimTheProgramDoesNotKeep) {
+    const QDir source(QStringLiteral(TARVELO_HELP_SOURCE));
+    auto page = [&source](const char* name) {
+        QFile f(source.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const struct {
+        const char* page;
+        const char* untrue;
+    } claims[] = {
+        // With the default numbering the copy keeps the ident, and its save is refused.
+        {"gages1.html", "mit der nächsten freien Identnummer."},
+        {"gages1.html", "with the next free ident number."},
+        // Sending to external asks nothing and writes no transaction.
+        {"tasks6.html", "hält dieser Vorgang fest, wohin und seit wann"},
+        {"tasks6.html", "this task records where to and since when"},
+        // Smartsearch is the tree of stored searches; the term search is another.
+        {"find2.html", "Smartsearch durchsucht alle Angaben"},
+        {"find2.html", "Smartsearch looks through all the data"},
+        // Not every task changes a state or is kept as one (sending to external).
+        {"tasks.html", "Ein Vorgang ändert den Zustand eines Prüfmittels und wird"},
+        // Only with archiving switched on.
+        {"tasks11.html", "<p>Das Archiv bewahrt"},
+        // A clear-text password of an older file stays there while the store refuses it.
+        {"security.html", "nie in der Einstellungsdatei"},
+    };
+    for (const auto& c : claims)
+        EXPECT_FALSE(page(c.page).contains(u(c.untrue))) << c.page << ": " << c.untrue;
+    for (const QString& f : source.entryList({u("*.html")}, QDir::Files)) {
+        const QString html = page(f.toLatin1().constData());
+        const QString english = html.mid(html.indexOf(u("lang=\"en\""), html.indexOf(u("<body>"))));
+        // The topic title "Change Location" is the index's own.
+        EXPECT_FALSE(
+            QString(english).remove(u("Change Location")).contains(u("location"), Qt::CaseInsensitive))
+            << f.toStdString();
+    }
+}
