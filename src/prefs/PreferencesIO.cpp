@@ -136,6 +136,12 @@ bool& dbPasswordWasNotKept() {
     return notKept;
 }
 
+// Set with it when the store's collection is locked.
+bool& dbPasswordStoreWasLocked() {
+    static bool locked = false;
+    return locked;
+}
+
 // Beside the preferences file while the server password is in neither the
 // file nor the store: the next start must ask for it, not log in without one.
 QString passwordNotKeptMark() {
@@ -230,7 +236,11 @@ void readStoredPasswords(const ReadState& st) {
             App.pref_databasepasswd = stored.text == NA ? QString() : stored.text;
         dbPasswordWasNotKept() =
             stored.status == CredentialStatus::NoEntry && QFile::exists(passwordNotKeptMark());
-        dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable || dbPasswordWasNotKept();
+        // A locked collection cannot say whether it holds the password: asked
+        // for as when no store answers, never taken for none needed.
+        dbPasswordStoreWasLocked() = stored.status == CredentialStatus::Locked;
+        dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable ||
+                                  dbPasswordStoreWasLocked() || dbPasswordWasNotKept();
     }
     if (st.smtpPasswdFromStore) {
         if (const auto stored = readCredential(QString::fromLatin1(SmtpPasswordEntry)))
@@ -443,7 +453,7 @@ PreferencesDocument defaultDocument(int startMode, int sprachversion, const QStr
 using namespace prefs;
 
 void LoadPreferences(int startMode) {
-    dbPasswordStoreFailed() = dbPasswordWasNotKept() = false;
+    dbPasswordStoreFailed() = dbPasswordWasNotKept() = dbPasswordStoreWasLocked() = false;
     try {
         const QString ksPath = defaultKSPath();
         const QString path = preferencesFilePath();
@@ -463,7 +473,8 @@ void LoadPreferences(int startMode) {
     // single-user road, which keeps its backup copy and lock.
     App.singleuser = App.netdb == 0;
     // Only a server connection needs the password.
-    if (!isNetworkKind(App.netdb)) dbPasswordStoreFailed() = dbPasswordWasNotKept() = false;
+    if (!isNetworkKind(App.netdb))
+        dbPasswordStoreFailed() = dbPasswordWasNotKept() = dbPasswordStoreWasLocked() = false;
 }
 
 bool prefs::dbPasswordUnavailable() {
@@ -472,6 +483,10 @@ bool prefs::dbPasswordUnavailable() {
 
 bool prefs::dbPasswordNotKept() {
     return dbPasswordWasNotKept();
+}
+
+bool prefs::dbPasswordStoreLocked() {
+    return dbPasswordStoreWasLocked();
 }
 
 void SavePreferences() {

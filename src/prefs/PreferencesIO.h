@@ -39,6 +39,8 @@ bool dbPasswordUnavailable();
 // Of those: the store answered, but the last save could not put the password
 // there (it said the password would be asked for at each start).
 bool dbPasswordNotKept();
+// Of those: the store's collection is locked.
+bool dbPasswordStoreLocked();
 
 // The document SavePreferences writes for the current App values.
 PreferencesDocument documentFromApp();

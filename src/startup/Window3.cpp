@@ -147,6 +147,11 @@ void Window3::Event_Open() {
                                                             "Systems abgelegt. Bitte geben Sie es ein.")
                                         : QStringLiteral("The password is not kept in the system's password "
                                                          "store. Please enter it."));
+        else if (prefs::dbPasswordStoreLocked())
+            StaticTextStore->setText(de ? QString::fromUtf8("Der Kennwortspeicher des Systems ist gesperrt. "
+                                                            "Bitte geben Sie das Kennwort ein.")
+                                        : QStringLiteral("The system's password store is locked. Please "
+                                                         "enter the password."));
         else
             StaticTextStore->setText(de ? QString::fromUtf8("Der Kennwortspeicher des Systems ist nicht "
                                                             "erreichbar. Bitte geben Sie das Kennwort ein.")

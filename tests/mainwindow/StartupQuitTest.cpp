@@ -15,6 +15,9 @@
 
 #include "controls/Buttons.h"
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -436,6 +439,43 @@ TEST_F(MainWindowTest, WithoutTheStoreTheLoginWindowAsksForThePassword) {
     ASSERT_TRUE(login.seen);
     EXPECT_EQ(App.pref_databasepasswd, "typed-secret");
     EXPECT_NE(App.connected, -1);
+}
+
+// The password is in the store, but its collection is locked: a locked
+// collection answers as if it held nothing, which must not start a login
+// without a password. Runs on a keyring of its own (locked-store.sh), as the
+// suite's keyring cannot be unlocked again without a prompt.
+TEST_F(MainWindowTest, ALockedStoreHasThePasswordAskedFor) {
+    if (qEnvironmentVariable("TARVELO_TEST_LOCKED_STORE") != QLatin1String("1"))
+        GTEST_SKIP() << "needs the keyring of locked-store.sh";
+    ASSERT_TRUE(prefs::writeCredential(QStringLiteral("DBPASSWD"), QStringLiteral("kept-secret")));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral("org.freedesktop.secrets");
+    QDBusMessage alias = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/secrets"),
+                                                        QStringLiteral("org.freedesktop.Secret.Service"),
+                                                        QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("default");
+    const QDBusMessage collection = bus.call(alias);
+    ASSERT_EQ(collection.type(), QDBusMessage::ReplyMessage) << collection.errorMessage().toStdString();
+    QDBusMessage lock = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/secrets"),
+                                                       QStringLiteral("org.freedesktop.Secret.Service"),
+                                                       QStringLiteral("Lock"));
+    lock << QVariant::fromValue(
+        QList<QDBusObjectPath>{collection.arguments().value(0).value<QDBusObjectPath>()});
+    const QDBusMessage locked = bus.call(lock);
+    ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
+
+    StoreLoginResponder login;
+    controls::ScopedResponder scope(&login);
+    writePrefs(serverPrefs);
+    Window1::open();
+    ASSERT_TRUE(login.seen) << "the login ran without asking for the password";
+    EXPECT_TRUE(login.reasonVisible);
+    EXPECT_EQ(login.reason,
+              QString::fromUtf8(
+                  "Der Kennwortspeicher des Systems ist gesperrt. Bitte geben Sie das Kennwort ein."));
+    EXPECT_EQ(login.password, "");
+    EXPECT_EQ(App.connected, -1); // cancelled: no login ran
 }
 
 TEST_F(MainWindowTest, WithAStoreButNoEntryTheLoginWindowStaysOff) {

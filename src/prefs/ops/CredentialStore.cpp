@@ -3,6 +3,10 @@
 #include "controls/Job.h"
 #include "core/Log.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -67,6 +71,23 @@ Answer runToEnd(QKeychain::Job* job) {
     return *answer;
 }
 
+// Whether the desktop's secret store keeps its default collection locked.
+// Only a store that runs is asked: a call to its name would have the bus
+// start one.
+bool defaultCollectionLocked() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(name).value())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        name, QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
 } // namespace
 
 QString credentialService() {
@@ -91,7 +112,11 @@ CredentialRead readCredentialEntry(const QString& entry) {
     job->setKey(entry);
     Answer a = runToEnd(job);
     if (a.done && a.error == QKeychain::NoError) return {CredentialStatus::Found, std::move(a.text)};
-    if (a.done && a.error == QKeychain::EntryNotFound) return {CredentialStatus::NoEntry, {}};
+    if (a.done && a.error == QKeychain::EntryNotFound) {
+        if (!defaultCollectionLocked()) return {CredentialStatus::NoEntry, {}};
+        logLine(QStringLiteral("credential store: cannot read %1: the collection is locked").arg(entry));
+        return {CredentialStatus::Locked, {}};
+    }
     logLine(QStringLiteral("credential store: cannot read %1: %2").arg(entry, a.errorString));
     return {CredentialStatus::Unreachable, {}};
 }

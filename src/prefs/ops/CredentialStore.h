@@ -13,7 +13,9 @@ inline constexpr const char* SmtpPasswordEntry = "EMAILSMTPPASSWD";
 
 // What a read found: the text, no such entry, or a store that could not give
 // it (none reachable, locked, access refused).
-enum class CredentialStatus { Found, NoEntry, Unreachable };
+// Locked: the store's collection is locked, so it cannot tell whether it
+// holds the entry (a locked collection answers a read as if it did not).
+enum class CredentialStatus { Found, NoEntry, Unreachable, Locked };
 struct CredentialRead {
     CredentialStatus status = CredentialStatus::NoEntry;
     QString text;
