@@ -2,8 +2,11 @@
 
 #include "core/FileTypes.h"
 
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
+#include <utility>
 
 CheckWizardBase::CheckWizardBase() {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,6 +61,14 @@ void CheckWizard::takeHandedOverCertificate() {
     const QString path = wizardparts::takeHandedOverCertificate();
     if (path.isEmpty() || !EditFieldKalibschein->accepts({QUrl::fromLocalFile(path)})) return;
     if (EditFieldKalibschein->dropObject) EditFieldKalibschein->dropObject(path);
+    if (!EditFieldKalibschein->text().isEmpty()) handed_ = path;
+}
+
+void CheckWizard::closeEvent(QCloseEvent* event) {
+    // A saved check empties the field; a cancelled one must not use the file up.
+    if (!handed_.isEmpty() && EditFieldKalibschein->text() == QFileInfo(handed_).fileName())
+        wizardparts::handOverCertificate(std::exchange(handed_, QString()));
+    CheckWizardBase::closeEvent(event);
 }
 
 bool CheckWizard::takeCertificate(const QString& path) {

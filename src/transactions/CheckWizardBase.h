@@ -60,4 +60,10 @@ class CheckWizard : public CheckWizardBase {
     // At the end of opening: a certificate handed to the program at its start
     // arrives as a drop on the field, where the field is shown and takes its type.
     void takeHandedOverCertificate();
+    // A wizard closed with the handed certificate still in its field (not
+    // saved) gives it back to the next one.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QString handed_;
 };

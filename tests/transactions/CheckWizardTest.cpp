@@ -594,7 +594,8 @@ TEST_P(CheckWizardWindow, ACertificateIsTakenByDroppingARealFile) {
 }
 
 // A certificate double-clicked on the desktop starts the program with it:
-// the next check takes it as a drop on its field, once.
+// the next check takes it as a drop on its field; a cancelled check gives it
+// back to the next one.
 TEST_P(CheckWizardWindow, ACertificateHandedOverAtStartArrivesAsADrop) {
     App.pref_kspath = testenv::freshDir(QStringLiteral("ksfolder"));
     const QString dir = testenv::freshDir(QStringLiteral("given"));
@@ -612,6 +613,14 @@ TEST_P(CheckWizardWindow, ACertificateHandedOverAtStartArrivesAsADrop) {
     EXPECT_EQ(App.ksfilenameandpath, QFileInfo(given).absoluteFilePath());
     EXPECT_TRUE(responder.shown.empty());
     s->PushButton2->click(); // "Abbrechen"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Cancelled: the file waits for the next check, which takes it again.
+    s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->EditFieldKalibschein->text(), "KS-start.pdf") << "a cancelled check does not use it up";
+    // Emptied, as a saved check empties it: nothing goes back.
+    s->EditFieldKalibschein->setText(QString());
+    s->PushButton2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     s = openCheck(1);
     ASSERT_NE(s, nullptr);
