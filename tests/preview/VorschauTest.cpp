@@ -11,6 +11,7 @@
 #include "mainwindow/Menu.h"
 #include "preview/Vorschau.h"
 #include "preview/ops/ReportText.h"
+#include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
 
 using namespace previewtest;
 
@@ -562,6 +564,45 @@ TEST_P(PreviewWindow, NoBlankSheetAfterTheReport) {
     for (const Word& wd : words)
         last = std::max(last, wd.page);
     EXPECT_EQ(last, pagesOf(printer.file)); // the last sheet has words
+}
+
+// The printed gauge report under German number settings: the last interval
+// check's values take the comma as the rest of the page does, and a step
+// without a measured value leaves its cell empty instead of a 0.
+TEST_P(PreviewWindow, ThePrintedReportKeepsOneNumberRuleAndNoValueForAnUnmeasuredStep) {
+    testenv::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    exec(QStringLiteral("insert into pruefpos (pruefpos_id, benennung1) values (901, 'Bohrung-Q'), "
+                        "(902, 'Zapfen-Q')"));
+    exec(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, intern) "
+                        "values (71, '2024-03-01', 8, 10, '1')"));
+    exec(QStringLiteral("insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, "
+                        "ot, ut, mark) values (71, 1, 901, 1250000, NULL, 1000, -1000, ''), "
+                        "(71, 2, 902, 1250000, 1250150, 1000, -1000, '')"));
+    select("A-100");
+    PrintToFile printer;
+    controls::ScopedResponder scope(&printer);
+    QTemporaryDir dir;
+    Vorschau* v = printCommand();
+    ASSERT_NE(v, nullptr);
+    printer.file = dir.filePath(QStringLiteral("report.pdf"));
+    v->PushButton2->click();
+    const std::vector<Word> words = wordsOf(printer.file);
+    auto lineOf = [&words](const QString& first) {
+        std::vector<Word> line;
+        for (const Word& start : words)
+            if (start.text == first)
+                for (const Word& wd : words)
+                    if (wd.page == start.page && std::abs(wd.yMin - start.yMin) < 1) line.push_back(wd);
+        std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+        QStringList out;
+        for (const Word& wd : line)
+            out << wd.text;
+        return out;
+    };
+    EXPECT_EQ(lineOf(QStringLiteral("Bohrung-Q")),
+              (QStringList{"Bohrung-Q", "12,50000", ",01000", "-,01000"}));
+    EXPECT_EQ(lineOf(QStringLiteral("Zapfen-Q")),
+              (QStringList{"Zapfen-Q", "12,50000", ",01000", "-,01000", "12,50150"}));
 }
 
 // The report names an inactive manufacturer, type, cost centre and catalogue
