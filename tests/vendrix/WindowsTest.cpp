@@ -490,6 +490,8 @@ TEST_F(VendrixWindow, ClearFromTheKeyboardActsOnTheFocusedField) {
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     Fenster1* w = open();
+    // A staged row without a certificate (and without a gauge to book): the question comes.
+    vtest::stage(*db, {1, "PM-X", 0, 0, 0, 0, 0, 0, 0});
     responder.queueAnswer(1); // "Abbrechen"
     w->PushButtonTransfer_Action();
     EXPECT_TRUE(w->StaticText18->text().isEmpty());

@@ -274,7 +274,8 @@ void Fenster1::PushButtonPruefen_Action() {
 
 void Fenster1::PushButtonTransfer_Action() {
     if (refuseWhileJobRuns()) return;
-    if (EditField2->text().isEmpty() &&
+    // Asked only when a staged row has no certificate of its own to book.
+    if (stagedRowsWithoutCertificate() != 0 &&
         controls::askCaution(
             QStringLiteral("Sie haben keine Kalibrierscheindatei ausgewählt?"),
             QStringLiteral("Sie haben die Möglichkeit eine Kalibrierscheindatei diesem Transfer anzufügen. "
@@ -301,6 +302,9 @@ void Fenster1::PushButtonTransfer_Action() {
         self->StaticText18->setText(transferStatusText(stood, transferred, transferred + App.countpmx3));
         for (const auto& [w, enabled] : before)
             if (w) w->setEnabled(enabled);
+        // The rows are booked or told: a second run waits for a new check,
+        // which finds the booked gauges booked.
+        self->PushButtonTransfer->setEnabled(false);
         self->EditField2->setAcceptDrops(true);
     });
 }
@@ -312,7 +316,18 @@ void Fenster1::CheckBox1_Action() {
 void Fenster1::CheckBox2_Action() {
     App.ksfiletoone = !CheckBox2->isChecked();
     BevelButton1->setEnabled(!CheckBox2->isChecked());
-    LoadListboxMain();
+    if (CheckBox2->isChecked()) {
+        // One file for all: the field's file goes on every row at once, so
+        // that field, list and rows agree; an empty field changes nothing stored.
+        if (!ksfilenameandpath.isEmpty() && AddKSFilenameToAll(KSFilename, ksfilenameandpath)) {
+            EditField2->setText(KSFilename);
+        } else {
+            EditField2->setText(QString());
+            KSFilename.clear();
+            ksfilenameandpath.clear();
+        }
+    }
+    reloadTransferListKeepingMarks(0);
 }
 
 void Fenster1::BevelButton1_Action() {
