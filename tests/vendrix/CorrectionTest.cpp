@@ -196,10 +196,11 @@ TEST_P(VendrixCorrection, TheRebuildKeepsTheLastResultsAndTheRowsOfOtherCatalogu
              {QString::fromUtf8("zuletzt O'Ä <&>")});
     db->exec("update vorgabewerte set istwert = 2, mark = '-', notes = 'innen', befund_id = 3 where "
              "artikel_id = 1 and pruefkatalog_id = 9");
-    // 75 left the catalogue; 79 is in it without its test position.
+    // 75 left the catalogue (catalogue 9 keeps its own row of it); 79 is in it without its test position.
     db->exec(
         "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot, "
-        "ut, istwert) values (1, 3, 75, 8, 9, 9, 9, 9), (1, 3, 79, 8, 4, 4, -4, 4)");
+        "ut, istwert) values (1, 3, 75, 8, 9, 9, 9, 9), (1, 3, 79, 8, 4, 4, -4, 4), (1, 9, 75, 8, 7, 7, 7, "
+        "7)");
     const auto rowsOf = [&](int katalog) {
         QStringList rows;
         auto c = db->direct();

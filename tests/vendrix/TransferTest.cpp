@@ -28,12 +28,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <set>
 
@@ -537,6 +539,34 @@ TEST_P(VendrixTransfer, ADoubledIdentOrAGaugeNotToCreateBooksNothingAndSaysWhy) 
                        "vorhandene Prüfmittel neu anlegen“ ist aus).")}));
 }
 
+// A row's verdict is translated among its own import type's translations
+// only (the fixture's "i.O." is a Prokal one: verdict 0 for a Decabase row),
+// and its own order number wins over the header's, which fills in for a
+// row without one.
+TEST_P(VendrixTransfer, TheRowsOwnImportTypeAndOrderNumberWinOverTheHeaders) {
+    vtest::FaceOnly face;
+    face.EditAuftragNr = new controls::EditField(&face.root);
+    face.EditAuftragNr->setText("KOPF-9");
+    stage(*db, {1, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    db->exec("update vendrixdatenpos set wert = 'i.O.' where benennung = ?", {u("Prüfentscheid")});
+    db->exec("update vendrixdaten set auftrag = '' where data_id = 2");
+    EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
+    for (const char* ident : {"NEU-1", "NEU-2"})
+        EXPECT_EQ(field("select befund_id from vorgang, artikel where vorgang.artikel_id = artikel.artikel_id"
+                        " and artikel.ident_nr = ? and vorgangart_id = 8",
+                        {u(ident)}),
+                  "0")
+            << ident;
+    auto order = [&](const char* ident) {
+        return field("select auftrag_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
+                     " and artikel.ident_nr = ?",
+                     {u(ident)});
+    };
+    EXPECT_EQ(order("NEU-1"), "2024-117");
+    EXPECT_EQ(order("NEU-2"), "KOPF-9");
+}
+
 // Generic mode makes the catalogue, its position and the link between them,
 // and books one position that follows the verdict.
 TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
@@ -974,6 +1004,52 @@ TEST(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
     QFile::remove(vendrix::preferencesFilePath());
 }
 
+// The title bar's close box during a transfer: nothing modal holds the
+// main window, so the close reaches it while the waiting window shows; the
+// program says it ends once the work is done, and does, with every row whole.
+TEST(VendrixTransferWindow, TheCloseBoxDuringATransferEndsTheProgramOnceTheWorkIsDone) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    vendrix::Fenster1* w = openTransferWindow(*db);
+    ASSERT_EQ(w->connected, 1);
+    for (int i = 1; i <= 30; ++i)
+        stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    w->show();
+    QApplication::processEvents();
+    w->PushButtonTransfer->setEnabled(true);
+    bool asked = false, blocked = true, inputHeld = false;
+    QString line;
+    QPointer<vendrix::Fenster1> window(w);
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int) {
+        if (asked || !vendrix::Status6::isOpen()) return;
+        asked = true;
+        blocked = QApplication::activeModalWidget() != nullptr;
+        inputHeld = !w->PushButtonPruefen->isEnabled() && !w->ListBox1->isEnabled();
+        w->windowHandle()->close();
+        line = w->StaticText18->text();
+    });
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    for (int i = 0; i < 100 && window && window->isVisible(); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(blocked) << "a modal window would swallow the window system's close";
+    EXPECT_TRUE(inputHeld);
+    EXPECT_EQ(line, u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten..."));
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_EQ(App.countpmx2, 30);
+    EXPECT_EQ(db->field("select count(*) from artikel where ident_nr like 'NEU-%'"), "30");
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+    if (window) window->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
 // The user's road on 500 rows: the bar moves row by row while the waiting
 // window is open and is full when it goes; a database refusal names its
 // gauge in the box; every row not transferred is listed whole, copied and
@@ -1106,14 +1182,21 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
          "Not external (status \"In use\")."},
         {1, 5, 0, 1, 2, 3, false, "Nicht für die externe Kalibrierung vorgesehen.",
          "Not marked for external calibration."},
-        {0, 0, 0, 1, 2, 0, false, "Kein Prüfkatalog.", "No catalogue."},
+        // The way out is named.
+        {0, 0, 0, 1, 2, 0, false,
+         "Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen „Generischen "
+         "Prüfkatalog für alle PM benutzen“).",
+         "No catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM "
+         "benutzen\" in the preferences)."},
         {0, 0, 0, 0, 0, 3, false, "Kein Prüfmitteltyp; keine Kostenstelle.", "No gage type; no cost centre."},
         {-1, 0, 0, 1, 2, 3, false, "Kein eindeutiges Prüfmittel zur Identnummer.",
          "No single gage for the ident number."},
         {2, 2, 0, 4, 2, 0, false,
          "Nicht im Status Extern (Status „Gesperrt“); nicht für die externe Kalibrierung vorgesehen; kein "
-         "Prüfkatalog.",
-         "Not external (status \"Locked\"); not marked for external calibration; no catalogue."},
+         "Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen „Generischen "
+         "Prüfkatalog für alle PM benutzen“).",
+         "Not external (status \"Locked\"); not marked for external calibration; no catalogue (choose one in "
+         "the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM benutzen\" in the preferences)."},
     };
     const int language = core().sprachversion;
     for (const auto& c : cases) {

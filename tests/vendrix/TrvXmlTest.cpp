@@ -648,6 +648,28 @@ TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {
     EXPECT_EQ(App.jobsRunning, 0);
 }
 
+// A server database keeps Latin-1: an ident it cannot hold is refused by
+// name before anything is staged; the single-user file holds it.
+TEST_P(TrvXmlImport, AnIdentOutsideTheDatabasesCodePageIsRefusedOnTheServers) {
+    importFixture();
+    const QStringList before = staged() + stagedSteps();
+    responder.shown.clear();
+    std::vector<G> gauges = fixtureGauges();
+    gauges[1].ident = u("PM-łódź");
+    const bool took = vendrix::OpenTRVXMLdrop(write("polnisch.xml", fileText({"NEU", "K", "D"}, gauges)));
+    controls::waitForAllJobs();
+    if (!db->server()) {
+        EXPECT_TRUE(took);
+        EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = ?", {u("PM-łódź")}), "1");
+        return;
+    }
+    EXPECT_FALSE(took);
+    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_TRUE(responder.shown[0].text.contains(u("das die Datenbank nicht")))
+        << responder.shown[0].text.left(300).toStdString();
+    EXPECT_EQ(staged() + stagedSteps(), before);
+}
+
 TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {
     importFixture();
     const QStringList before = staged() + stagedSteps();

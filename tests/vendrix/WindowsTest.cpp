@@ -260,7 +260,8 @@ struct StatusCase {
     int pmId, status, ext, katalog, typ;
     bool expert, trvxml;
     const char* text;
-    int kst, katalogOn; // enabled state after the selection
+    int kst, katalogOn;   // enabled state after the selection
+    bool generic = false; // "Generischen Prüfkatalog für alle PM benutzen"
 };
 
 TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
@@ -274,15 +275,25 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         {5, 1, 0, 1, 1, false, true, "Prüfmittel ist nicht für die externe Prüfung vorgesehen.", 0, 0},
         {0, 0, 0, 1, 1, false, false, missing, 0, 0},
         {0, 0, 0, 1, 1, true, false, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 1},
-        {0, 0, 0, 1, 1, true, true, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 0},
+        // A TRVXML row is offered the catalogues it can take, as every other.
+        {0, 0, 0, 1, 1, true, true, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 1},
         {0, 0, 0, 1, 0, true, false,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 1},
         {0, 0, 0, 0, 1, false, false, missing, 1, 1},
-        {0, 0, 0, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 1, 0},
+        // Without a catalogue a row names the way out; on the generic catalogue it needs none.
+        {0, 0, 0, 0, 1, true, true,
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. Wählen Sie "
+         "einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen Prüfkatalog für alle PM "
+         "benutzen“.",
+         1, 1},
+        {0, 0, 0, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 1, 1, true},
         {0, 0, 0, 0, 1, true, false,
-         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt.", 1, 1},
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. Wählen Sie "
+         "einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen Prüfkatalog für alle PM "
+         "benutzen“.",
+         1, 1},
         {0, 0, 0, 0, 0, true, true,
-         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 0},
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 1},
         {0, 0, 0, 0, 0, true, false,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der PM-Katalogtyp "
          "fehlen.",
@@ -292,6 +303,7 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.text);
         App.expertmode = c.expert;
+        App.usegeneric = c.generic;
         App.importfiletype = c.trvxml ? 3 : 1;
         w->ListBox1->deleteAllRows();
         stage(w, ++id, c.pmId, c.status, c.ext, c.katalog, c.typ);
@@ -303,6 +315,7 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         EXPECT_EQ(App.pmid, c.pmId);
         EXPECT_TRUE(w->selected);
     }
+    App.usegeneric = false;
 }
 
 // An id no popup entry carries shows the blank entry, not the previous row's.

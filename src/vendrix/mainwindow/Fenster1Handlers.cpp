@@ -85,7 +85,7 @@ bool anyGaugeType() {
 
 } // namespace
 
-Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvxml) {
+Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvxml, bool generic) {
     const QColor ok(0, 128, 0), bad(128, 0, 0), warn(255, 128, 0), black(0, 0, 0);
     const QString missing =
         QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
@@ -119,9 +119,9 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
             v.text = missing, v.colour = bad;
         } else if (code == 5) {
             v.text = QString::fromUtf8("Prüfmittel nicht vorhanden und wird neu angelegt."), v.colour = black;
-            all(1, trvxml ? 0 : 1);
+            all(1, 1);
         } else if (code == 6 || trvxml) {
-            v.text = noType, v.colour = warn, all(1, trvxml ? 0 : 1);
+            v.text = noType, v.colour = warn, all(1, 1);
         } else {
             v.text =
                 QString::fromUtf8("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ "
@@ -131,13 +131,17 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
         break;
     case 7:
         if (!expert) {
-            v.text = missing, v.colour = bad, all(1, trvxml ? 0 : 1);
+            v.text = missing, v.colour = bad, all(1, 1);
             v.arrows = 0;
-        } else if (trvxml) {
-            v.text = importable, v.colour = ok, all(1, 0);
+        } else if (generic) {
+            // Every row is booked on the generic catalogue: none of its own is needed.
+            v.text = importable, v.colour = ok, all(1, 1);
         } else {
+            // The way out is named: a catalogue in the popup, or the generic one for every row.
             v.text = QString::fromUtf8(
-                "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt.");
+                "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. "
+                "Wählen Sie einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen "
+                "Prüfkatalog für alle PM benutzen“.");
             v.colour = warn, all(1, 1);
         }
         break;
@@ -207,7 +211,8 @@ void Fenster1::ListBox1_Change() {
             w->setEnabled(false);
     } else {
         const int code = outputstatus(itemselected);
-        RowStatusView v = rowStatusView(code, a.expertmode, a.importfiletype == 3);
+        RowStatusView v =
+            rowStatusView(code, a.expertmode, a.importfiletype == 3, a.expertmode && a.usegeneric);
         // Where there is nothing to choose yet, the text says what to set up first.
         if (a.expertmode && (code == 6 || code == 8) && !anyGaugeType())
             v.text += QLatin1Char(' ') + deEn("Legen Sie dazu zuerst in Tarvelo einen PM-Typ an.",

@@ -618,7 +618,12 @@ QString whyNotTransferable(const StagedRow& row, bool generic) {
     }
     if (row.pmtyp_id <= 0) why << deEn("kein Prüfmitteltyp", "no gage type");
     if (row.kst_id <= 0) why << deEn("keine Kostenstelle", "no cost centre");
-    if (!generic && row.pruefkatalog_id <= 0) why << deEn("kein Prüfkatalog", "no catalogue");
+    // The way out is named: a catalogue chosen for the row, or the generic one for every row.
+    if (!generic && row.pruefkatalog_id <= 0)
+        why << deEn("kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen "
+                    "„Generischen Prüfkatalog für alle PM benutzen“)",
+                    "no catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für "
+                    "alle PM benutzen\" in the preferences)");
     if (why.isEmpty())
         return deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
                     "The gage is not external or its data are incomplete.");
