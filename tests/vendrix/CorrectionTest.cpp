@@ -821,10 +821,14 @@ TEST_P(VendrixCorrectionWindow, WhileAJobRunsTheWindowLeavesTheStagedRowsAlone) 
         w->TabPanel1->setValue(2);
         flush();
         QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
+        // The menus say why; the window's own controls take no input while the waiting window shows.
         EXPECT_EQ(vtest::texts(responder),
                   QStringList(
-                      5, QString::fromUtf8(
+                      2, QString::fromUtf8(
                              "Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.")));
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{w->BevelButton1, w->PushButtonKorr, w->EditField2})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
         EXPECT_EQ(stagedNow(), "3|3|M1");
         EXPECT_EQ(w->EditField2->text(), "schein.pdf");
     }

@@ -553,8 +553,8 @@ TEST_P(VendrixTransfer, TheRowsOwnImportTypeAndOrderNumberWinOverTheHeaders) {
     db->exec("update vendrixdaten set auftrag = '' where data_id = 2");
     EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
     for (const char* ident : {"NEU-1", "NEU-2"})
-        EXPECT_EQ(field("select befund_id from vorgang, artikel where vorgang.artikel_id = artikel.artikel_id"
-                        " and artikel.ident_nr = ? and vorgangart_id = 8",
+        EXPECT_EQ(field("select vorgang.befund_id from vorgang, artikel where vorgang.artikel_id ="
+                        " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8",
                         {u(ident)}),
                   "0")
             << ident;

@@ -13,6 +13,7 @@
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
@@ -384,6 +385,28 @@ TEST_F(VendrixWindow, CertificateDropsAndTheClearButton) {
     EXPECT_EQ(
         responder.shown[0].text,
         QString::fromUtf8("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört."));
+}
+
+// The check's marks stay on their rows when the list reloads for a
+// certificate: unticking "one file for all", a file for one row.
+TEST_F(VendrixWindow, TheChecksMarksStayWhenACertificateReloadsTheList) {
+    Fenster1* w = open();
+    App.importfiletype = 1;
+    stage(w, 1, 0, 0, 0, 3, 1, "NEU-1");
+    stage(w, 2, 0, 0, 0, 3, 1, "NEU-2");
+    vendrix::LoadListboxMain();
+    ASSERT_EQ(w->ListBox1->listCount(), 2);
+    w->ListBox1->setCellBold(1, 0, true); // as the check left it
+    w->CheckBox2->click();
+    ASSERT_FALSE(w->CheckBox2->isChecked());
+    EXPECT_TRUE(w->ListBox1->cellBold(1, 0));
+    const QString dir = testenv::freshDir("ks-marks");
+    QFile(dir + "/eins.pdf").open(QIODevice::WriteOnly);
+    w->ListBox1->setListIndex(0);
+    vtest::dropOn(w->EditField2, {dir + "/eins.pdf"});
+    EXPECT_EQ(db->field("select kalib_schein from vendrixdaten where data_id = 1"), "eins.pdf");
+    EXPECT_TRUE(w->ListBox1->cellBold(1, 0));
+    EXPECT_FALSE(w->ListBox1->cellBold(0, 0));
 }
 
 TEST_F(VendrixWindow, WindowDropsOpenByTypeAndRefuseWhileAJobRuns) {

@@ -347,7 +347,8 @@ void Fenster1::BevelButton1_Action() {
     setBackground(EditField2, palette().color(QPalette::Base));
     KSFilename.clear();
     ksfilenameandpath.clear();
-    LoadListboxMain();
+    // The check's marks stay with their rows.
+    reloadTransferListKeepingMarks(0);
 }
 
 void Fenster1::attachCertificate(const QString& file) {
@@ -376,7 +377,8 @@ void Fenster1::attachCertificate(const QString& file) {
         }
         BevelButton1->setEnabled(false);
     }
-    LoadListboxMain();
+    // The check's marks stay with their rows.
+    reloadTransferListKeepingMarks(0);
     // The reload leaves no row selected, which empties the field of a
     // one-row choice: it keeps showing the file just recorded.
     if (!CheckBox2->isChecked()) EditField2->setText(KSFilename);
@@ -471,6 +473,12 @@ void Fenster1::openGivenFiles(const QStringList& files) {
     }
     if (FileTypes::accepted(file, {&FileTypes::pDATa, &FileTypes::pRAZ, &FileTypes::pApplicationXXml})) {
         openDroppedFile(file);
+        return;
+    }
+    // A certificate handed over (the desktop entry claims PDF and list
+    // files) goes where a drop on the certificate field puts it.
+    if (certificateFile(file) && App.importfiletype > 0) {
+        attachCertificate(file);
         return;
     }
     controls::msgBox(deEn("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.",
