@@ -105,7 +105,6 @@ class CreatedGaugeViews : public ::testing::TestWithParam<trvdb::BackendKind> {
         ASSERT_TRUE(c->commit());
         vendrix::TransferInput input;
         input.importType = 1;
-        input.certificatePerRow = true;
         // On the generic external catalogue, as the expert mode books.
         input.generic = generic;
         vendrix::TransferRun run(input);

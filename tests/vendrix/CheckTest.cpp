@@ -421,7 +421,7 @@ TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
     releaseLocks();
     db->exec("alter table vendrixvorgang rename to vendrixvorgang_weg");
     w->PushButtonPruefen->setEnabled(true);
-    w->PushButtonTransfer->setEnabled(false);
+    w->PushButtonTransfer->setEnabled(true); // as after an earlier good check
     w->PushButtonPruefen->click();
     ASSERT_TRUE(controls::waitForAllJobs());
     flush();
@@ -471,27 +471,34 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
     EXPECT_TRUE(report->ListBox1->isVisibleTo(report));
     EXPECT_EQ(
         report->StaticText7->text(),
-        QString::fromUtf8("2 Prüfmittel mit fehlenden oder ungültigen Messwerten (rot in der Liste) werden "
+        QString::fromUtf8("3 Prüfmittel mit fehlenden oder ungültigen Messwerten (rot in der Liste) werden "
                           "erst nach einer Korrektur übertragen:"));
     QStringList named;
     for (int r = 0; r < report->ListBox1->listCount(); ++r)
         named << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    // NEU-1 stands twice in the file (rows 5 and 7): both wait until one is deleted.
+    const QString twice =
+        QString::fromUtf8("Die Identnummer „NEU-1“ steht mehrfach in der Datei; keine ihrer "
+                          "Zeilen wird gebucht, bis alle bis auf eine gelöscht sind.");
     EXPECT_EQ(named,
               (QStringList{QString::fromUtf8("G-NOCAT: Wert fehlt im Prüfschritt „Maß“ (Kein Zahlenwert "
                                              "für I); Wert fehlt im Prüfschritt „Sicht“ (Unbekannter "
                                              "Toleranzcode)"),
-                           QString::fromUtf8("NEU-1: Wert fehlt im Prüfschritt „Maß“")}));
+                           QString::fromUtf8("NEU-1: ") + twice +
+                               QString::fromUtf8("; Wert fehlt im Prüfschritt „Maß“"),
+                           QString::fromUtf8("NEU-1: ") + twice}));
     QStringList red;
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         if (w->ListBox1->cellTag(r, 0).isValid()) red << w->ListBox1->cell(r, 4);
-    EXPECT_EQ(red, (QStringList{"2", "5"}));
+    EXPECT_EQ(red, (QStringList{"2", "5", "7"}));
     ctltest::saveShot(report->grab(), QStringLiteral("check-not-ready.png"));
     w->TabPanel1->setValue(0);
     flush();
     ctltest::saveShot(w->grab(), QStringLiteral("check-not-ready-list.png"));
 
-    // A check after the correction finds none: the report is as before.
+    // A check after the correction and the deletion of one NEU-1 row finds none: the report is as before.
     db->exec("delete from vendrixvorgang where mark is null");
+    db->exec("delete from vendrixdaten where data_id = 7");
     w->menu->ExtrasPruefen->trigger();
     ASSERT_TRUE(controls::waitForAllJobs());
     flush();

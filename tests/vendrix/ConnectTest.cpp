@@ -154,6 +154,34 @@ TEST_P(VendrixConnect, StagedRowsOfThisDeskAreClearedOthersStay) {
     EXPECT_EQ(vendrix::countOwnStagedRows(), 0);
 }
 
+// Staged values and results left without their staged gauge (a start cut
+// off midway) are cleared at the next start too; the clean-up is one group,
+// so a refused delete leaves all three tables as they were.
+TEST_P(VendrixConnect, TheStagingIsClearedWholeWheneverAnyOfItsTablesHoldsRows) {
+    vtest::Database db(GetParam());
+    db.exec(
+        "insert into vendrixdatenpos (datapos_id, data_id, wert, stationkey) values (1, 1, 'w', 'desk-a')");
+    db.exec("insert into vendrixvorgang (data_id, notes, stationkey) values (1, 'n', 'desk-a')");
+    ASSERT_EQ(db.connect(), 0);
+    for (const char* t : {"vendrixdatenpos", "vendrixvorgang"})
+        EXPECT_EQ(db.field(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), "0") << t;
+
+    db.exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, stationkey) values (1, 0, 'X', 'desk-a')");
+    db.exec(
+        "insert into vendrixdatenpos (datapos_id, data_id, wert, stationkey) values (1, 1, 'w', 'desk-a')");
+    db.exec("insert into vendrixvorgang (data_id, notes, stationkey) values (1, 'n', 'desk-a')");
+    if (db.server())
+        db.exec("create trigger keep_results before delete on vendrixvorgang for each row"
+                " signal sqlstate '45000' set message_text = 'kept'");
+    else
+        db.exec("create trigger keep_results before delete on vendrixvorgang"
+                " begin select raise(abort, 'kept'); end");
+    db.connect();
+    for (const char* t : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        EXPECT_EQ(db.field(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))), "1") << t;
+    db.exec("drop trigger keep_results");
+}
+
 // Text crosses the connection layer once: an umlaut written by the program
 // reads back the same through another connection of the same kind.
 TEST_P(VendrixConnect, UmlautsCrossTheConnectionOnce) {

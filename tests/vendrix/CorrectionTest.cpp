@@ -196,10 +196,11 @@ TEST_P(VendrixCorrection, TheRebuildKeepsTheLastResultsAndTheRowsOfOtherCatalogu
              {QString::fromUtf8("zuletzt O'Ä <&>")});
     db->exec("update vorgabewerte set istwert = 2, mark = '-', notes = 'innen', befund_id = 3 where "
              "artikel_id = 1 and pruefkatalog_id = 9");
-    // 75 left the catalogue; 79 is in it without its test position.
+    // 75 left the catalogue (catalogue 9 keeps its own row of it); 79 is in it without its test position.
     db->exec(
         "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot, "
-        "ut, istwert) values (1, 3, 75, 8, 9, 9, 9, 9), (1, 3, 79, 8, 4, 4, -4, 4)");
+        "ut, istwert) values (1, 3, 75, 8, 9, 9, 9, 9), (1, 3, 79, 8, 4, 4, -4, 4), (1, 9, 75, 8, 7, 7, 7, "
+        "7)");
     const auto rowsOf = [&](int katalog) {
         QStringList rows;
         auto c = db->direct();
@@ -820,10 +821,14 @@ TEST_P(VendrixCorrectionWindow, WhileAJobRunsTheWindowLeavesTheStagedRowsAlone) 
         w->TabPanel1->setValue(2);
         flush();
         QTest::mouseClick(w->PushButtonKorr, Qt::LeftButton);
+        // The menus say why; the window's own controls take no input while the waiting window shows.
         EXPECT_EQ(vtest::texts(responder),
                   QStringList(
-                      5, QString::fromUtf8(
+                      2, QString::fromUtf8(
                              "Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist.")));
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{w->BevelButton1, w->PushButtonKorr, w->EditField2})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
         EXPECT_EQ(stagedNow(), "3|3|M1");
         EXPECT_EQ(w->EditField2->text(), "schein.pdf");
     }

@@ -242,7 +242,8 @@ TEST_F(VendrixDesktop, ToolbarButtonsShowTarvelosPictures) {
     ctltest::saveShot(t.grab(), QStringLiteral("vendrix-toolbar.png"));
 }
 
-// A file the desktop hands over at the start opens as a drop would; another kind is named.
+// A file the desktop hands over at the start opens as a drop would, a
+// certificate as one on the certificate field; another kind is named.
 TEST_F(VendrixDesktop, AFileGivenAtTheStartOpensAsADrop) {
     const QString lab = testenv::freshDir(QStringLiteral("vendrix-given"));
     const QString file = QDir(lab).filePath("three.dat");
@@ -259,11 +260,20 @@ TEST_F(VendrixDesktop, AFileGivenAtTheStartOpensAsADrop) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     w->openGivenFiles({pdf});
+    EXPECT_EQ(w->EditField2->text(), "ks.pdf");
+    EXPECT_EQ(
+        db->field("select count(*) from vendrixdaten where stationkey = 'desk-a' and kalib_schein = 'ks.pdf'"
+                  " and ksfilepfad = ?",
+                  {QFileInfo(pdf).absoluteFilePath()}),
+        "3");
+    const QString notes = QDir(lab).filePath("notes.txt");
+    QFile(notes).open(QIODevice::WriteOnly);
+    w->openGivenFiles({notes});
     w->openGivenFiles({QDir(lab).filePath("fehlt.dat")});
     EXPECT_EQ(
         vtest::texts(responder),
         (QStringList{QStringLiteral("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
-                         .arg(QDir::toNativeSeparators(pdf)),
+                         .arg(QDir::toNativeSeparators(notes)),
                      QStringLiteral("Die Datei %1 wurde nicht gefunden.")
                          .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat")))}));
 }

@@ -98,11 +98,13 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
 TEST(VendrixCodes, FlagsSayWhatIsMissingInTheProgramsLanguage) {
     App.sprachversion = 0;
     EXPECT_EQ(vendrix::codePosition({"", "a+-", "", "No data", "0,01", "0,02", ""}).flag,
-              u("Kein Zahlenwert für S, I"));
+              u("Kein Zahlenwert für Sollwert, Istwert"));
     EXPECT_EQ(vendrix::codePosition({"", "zzz", "1", "1", "1", "1", ""}).flag,
               u("Unbekannter Toleranzcode \"zzz\""));
     EXPECT_EQ(vendrix::codePosition({"", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", ""}).flag,
-              u("Zahlenwert zu groß für S, I"));
+              u("Zahlenwert zu groß für Sollwert, Istwert"));
+    EXPECT_EQ(vendrix::missingValueText(u("Maß"), u("Zahlenwert zu groß für Sollwert, Istwert")),
+              u("Wert zu groß im Prüfschritt „Maß“ (Zahlenwert zu groß für Sollwert, Istwert)"));
     App.sprachversion = 1;
     EXPECT_EQ(vendrix::codePosition({"", "", "1", "1", "1", "1", ""}).flag, u("No tolerance code"));
     App.sprachversion = 0;
@@ -215,7 +217,7 @@ const QStringList RowOne = {
     // cxy: limits found through the marker "Bohrung"; the half is kept; stored mu 0 leaves the lab's
     "2 8 1 1000000.5 1000400 0.5 -0.5 . 200 . .",
     "3 . 1 . . . . X . . .",
-    "4 8 1 . . . . . . . . | Kein Zahlenwert für I",
+    "4 8 1 . . . . . . . . | Kein Zahlenwert für Istwert",
     "6 8 1 . . . . . . . . | Kein Toleranzcode",
 };
 
@@ -235,7 +237,7 @@ TEST_P(VendrixResults, TheChecksBuildWritesEveryPositionAndCountsTheFlaggedSteps
     // No gauge: artikel_id 0, the lab's uncertainty, "Falsch" fails the attribute.
     EXPECT_EQ(results(2), (QStringList{"1 8 0 1000000 1001000 1000 -2000 . 200 . .",
                                        "2 8 0 1000000.5 1000400 0.5 -0.5 . 200 . .", "3 . 0 . . . . - . . .",
-                                       "4 8 0 . . . . . . . . | Kein Zahlenwert für I",
+                                       "4 8 0 . . . . . . . . | Kein Zahlenwert für Istwert",
                                        "6 8 0 . . . . . . . . | Kein Toleranzcode"}));
     EXPECT_EQ(results(4), QStringList{"1 8 3 1000000 1000400 -1000 -2000 . 200 . ."});
     // The row without a catalogue lost its old results; the other desk kept its own.
@@ -256,7 +258,7 @@ TEST_P(VendrixResults, TheLoadersBuildsAndTheEnglishReport) {
     auto out = vendrix::CreatePreVorgang({1, 0, SectionLookup::NameOnly, "", false, true});
     EXPECT_TRUE(out.completed);
     EXPECT_EQ(results(1)[0], "1 8 1 1000000 1000400 1000 -2000 . 250 2 1");
-    EXPECT_EQ(results(1)[1], "2 8 1 . . . . . . . . | No number for O, U");
+    EXPECT_EQ(results(1)[1], "2 8 1 . . . . . . . . | No number for upper tolerance, lower tolerance");
     EXPECT_EQ(results(4), QStringList{"1 8 3 1000000 1000400 -1000 -2000 . . . ."});
     EXPECT_EQ(out.message, "Not ready for transfer: 2 gauges with 6 test steps without valid values "
                            "(missing value or unknown tolerance code).");

@@ -56,7 +56,8 @@ TEST(VendrixStatusWindows, EachHasItsTitleTextAndPlaces) {
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(w->message(), QString::fromUtf8(c.text));
         EXPECT_EQ(w->size(), QSize(360, 81));
-        EXPECT_EQ(w->windowModality(), Qt::ApplicationModal); // the program waits for the job
+        // The program waits for the job, yet its main window still takes the close box and the menus.
+        EXPECT_EQ(w->windowModality(), Qt::NonModal);
         EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(w->bar()->isVisible());
         EXPECT_FALSE(w->wheel()->isVisible());

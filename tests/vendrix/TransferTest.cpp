@@ -1,6 +1,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
+#include "controls/CheckBox.h"
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
@@ -16,6 +17,7 @@
 #include "transactions/ops/RunUndo.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/status/RowReport.h"
@@ -26,12 +28,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <set>
 
@@ -125,6 +129,7 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
         App.importfiletype = 1;
         App.waehrungsymbol = "EUR";
         App.ksfiletoone = true;
+        App.addnewpm = true;
         App.pref_kspath = testenv::freshDir(QStringLiteral("ks"));
         transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
         responder.shown.clear();
@@ -407,6 +412,161 @@ TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
 }
 
+// What is booked and copied for a row is the file its staged row names,
+// whatever the window last showed (here B.pdf, with "one file for all"
+// ticked): rows A/B/A book A/B/A, both files copied; a row of a TRVXML file
+// books its own certificate under the default setting. A row that falls
+// leaves no copy behind and is not said to be booked without one; a copy
+// under another name is named.
+TEST_P(VendrixTransfer, EachRowBooksAndCopiesTheCertificateItsStagedRowNames) {
+    const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    for (const char* name : {"A.pdf", "B.pdf", "C.pdf", "D.pdf", "E.pdf", "KS-0815.pdf"})
+        write(lab + "/" + name, name);
+    write(App.pref_kspath + "/KS-0815.pdf", "an earlier order's");
+    vtest::FaceOnly face;
+    face.KSFilename = "B.pdf";
+    face.ksfilenameandpath = lab + "/B.pdf";
+    face.EditField2->setText("B.pdf");
+    App.ksfiletoone = false; // "KS-Datei für alle PM nutzen" ticked, as at start
+    if (db->server())
+        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+                 " end if; end");
+    else
+        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
+                 " begin select raise(abort, 'refused'); end");
+    const struct {
+        const char* ident;
+        int kst;
+        const char* date;
+        const char* file;
+        const char* booked; // "-": the row falls
+    } rows[] = {{"NEU-1", 2, "15.10.2020", "A.pdf", "A.pdf"},
+                {"NEU-2", 2, "15.10.2020", "B.pdf", "B.pdf"},
+                {"NEU-3", 2, "15.10.2020", "A.pdf", "A.pdf"},
+                {"NEU-4", 6, "15.10.2020", "C.pdf", "-"}, // refused by the database
+                {"NEU-5", 2, "2020-13-45", "D.pdf", "-"}, // refused by its own date
+                {"NEU-6", 2, "15.10.2020", "KS-0815.pdf", "KS-0815 (2).pdf"}};
+    int id = 0;
+    for (const auto& r : rows) {
+        stage(*db, {++id, r.ident, 0, 0, 0, 1, r.kst, 3, r.date});
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?",
+                 {u(r.file), lab + "/" + r.file, id});
+    }
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx2, 4);
+    const QStringList told = notTransferred();
+    for (const auto& r : rows) {
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {u(r.ident)});
+        if (QByteArray(r.booked) == "-") {
+            EXPECT_EQ(g, "<none>") << r.ident;
+            EXPECT_FALSE(told.join('|').contains(QLatin1String(r.ident) + u(": Kalibrierschein")))
+                << r.ident << " " << told.join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = ?", {g}), u(r.booked))
+            << r.ident;
+        EXPECT_EQ(field("select kalib_schein from vorgang where artikel_id = ? and vorgangart_id = 8", {g}),
+                  u(r.booked))
+            << r.ident;
+    }
+    // Only the files of rows that stood lie in the folder, each as its row names it.
+    QStringList inFolder = QDir(App.pref_kspath).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(inFolder, (QStringList{"A.pdf", "B.pdf", "KS-0815 (2).pdf", "KS-0815.pdf"}));
+    QFile renamed(App.pref_kspath + "/KS-0815 (2).pdf");
+    ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(renamed.readAll(), "KS-0815.pdf");
+    EXPECT_TRUE(told.contains(u("NEU-6: Kalibrierschein gebucht als „KS-0815 (2).pdf“: im "
+                                "Kalibrierscheinordner liegt schon eine andere Datei „KS-0815.pdf“.")))
+        << told.join('|').toStdString();
+
+    // A TRVXML row names its own certificate: booked under the default setting too.
+    db->exec("delete from vendrixdaten");
+    db->exec("delete from vendrixdatenpos");
+    db->exec("delete from vendrixvorgang");
+    App.importfiletype = 3;
+    face.EditDatum = new controls::EditField(&face.root);
+    face.EditDatum->setText("2024-03-05");
+    face.KSFilename.clear();
+    face.ksfilenameandpath.clear();
+    face.EditField2->setText(QString());
+    db->exec("insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+             " pruefkatalog_id, intervall, kalib_schein, ksfilepfad, pruefertext, befund_id, stationkey)"
+             " values (1, 1, 'PM-001', 5, 1, 1, 2, 3, 12, 'E.pdf', ?, 'Bähr', 1, 'desk-a')",
+             {lab + "/E.pdf"});
+    db->exec(
+        "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
+        " values (1, 1, 3, 8, 'X', 'desk-a')");
+    responder.shown.clear();
+    EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
+    EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = 1"), "E.pdf");
+    EXPECT_TRUE(QFileInfo::exists(App.pref_kspath + "/E.pdf"));
+}
+
+// A gauge the file names twice is booked by none of its rows (the later
+// block may be the failing one); with "Nicht vorhandene Prüfmittel neu
+// anlegen" off a gauge the database lacks is not created. Each row says why.
+TEST_P(VendrixTransfer, ADoubledIdentOrAGaugeNotToCreateBooksNothingAndSaysWhy) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "pm-001 ", 1, 5, 1, 1, 2, 3, "16.10.2020"});
+    db->exec("update vendrixdatenpos set wert = 'nicht bestanden' where data_id = 2 and benennung = ?",
+             {u("Prüfentscheid")});
+    stage(*db, {3, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {4, "PM-002", 2, 5, 1, 4, 2, 3, "15.10.2020"});
+    db->exec("update artikel set status_id = 5 where artikel_id = 2");
+    App.addnewpm = false;
+    const int checks = count("select count(*) from vorgang where vorgangart_id = 8");
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx2, 0);
+    EXPECT_EQ(App.countpmx3, 3);
+    EXPECT_EQ(count("select count(*) from vorgang where vorgangart_id = 8"), checks + 1);
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 1"), "5");
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "1");
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-1'"), 0);
+    const QString twice = u("steht mehrfach in der Datei; keine ihrer Zeilen wird gebucht, bis alle bis auf "
+                            "eine gelöscht sind.");
+    EXPECT_EQ(
+        notTransferred(),
+        (QStringList{u("PM-001: Die Identnummer „PM-001“ ") + twice,
+                     u("pm-001 : Die Identnummer „pm-001 “ ") + twice,
+                     u("NEU-1: Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
+                       "vorhandene Prüfmittel neu anlegen“ ist aus).")}));
+}
+
+// A row's verdict is translated among its own import type's translations
+// only (the fixture's "i.O." is a Prokal one: verdict 0 for a Decabase row),
+// and its own order number wins over the header's, which fills in for a
+// row without one.
+TEST_P(VendrixTransfer, TheRowsOwnImportTypeAndOrderNumberWinOverTheHeaders) {
+    vtest::FaceOnly face;
+    face.EditAuftragNr = new controls::EditField(&face.root);
+    face.EditAuftragNr->setText("KOPF-9");
+    stage(*db, {1, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    db->exec("update vendrixdatenpos set wert = 'i.O.' where benennung = ?", {u("Prüfentscheid")});
+    db->exec("update vendrixdaten set auftrag = '' where data_id = 2");
+    EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
+    for (const char* ident : {"NEU-1", "NEU-2"})
+        EXPECT_EQ(field("select vorgang.befund_id from vorgang, artikel where vorgang.artikel_id ="
+                        " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8",
+                        {u(ident)}),
+                  "0")
+            << ident;
+    auto order = [&](const char* ident) {
+        return field("select auftrag_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
+                     " and artikel.ident_nr = ?",
+                     {u(ident)});
+    };
+    EXPECT_EQ(order("NEU-1"), "2024-117");
+    EXPECT_EQ(order("NEU-2"), "KOPF-9");
+}
+
 // Generic mode makes the catalogue, its position and the link between them,
 // and books one position that follows the verdict.
 TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
@@ -415,7 +575,11 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
     db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id, vendor_id)"
              " values (40, 'Externe Kalibrierung (Allgemein)', '0', 1, 94)");
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 0, "15.10.2020"}, false);
+    db->exec("update artikel set rating = 77 where artikel_id = 1");
     EXPECT_TRUE(transfer());
+    // A verdict only rates nothing: the gauge keeps its rating, the check has none.
+    EXPECT_EQ(field("select rating from artikel where artikel_id = 1"), "77");
+    EXPECT_EQ(field("select rating from vorgang where artikel_id = 1 and vorgangart_id = 8"), "");
     const QString pos =
         field("select pruefpos_id from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'");
     EXPECT_EQ(
@@ -684,6 +848,7 @@ vendrix::Fenster1* openTransferWindow(const vtest::Database& db) {
     QApplication::processEvents();
     App.importfiletype = 1;
     App.ksfiletoone = true;
+    App.addnewpm = true;
     return w;
 }
 
@@ -714,7 +879,8 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     EXPECT_EQ(App.countpmx1, 1);
     EXPECT_EQ(App.countpmx2, 1);
     EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
-    EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
+    // Booked: a second run waits for a new check, which finds the gauges booked.
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
     EXPECT_EQ(w->ProgressBar2->value(), 100);
     ctltest::saveShot(w->grab(), QStringLiteral("vendrix-after-transfer.png"));
     ctltest::saveShot(vendrix::DialogStatusTransfer::get()->grab(),
@@ -740,6 +906,144 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
 
     vendrix::DialogStatusTransfer::get()->close();
     w->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
+// The user's road with certificates: "A.pdf" for all rows, then unticked
+// "B.pdf" for the second row, then ticked again: field, list and rows agree
+// on B.pdf for every row, and that is what is booked and copied. Rows that
+// each name their own certificate are transferred without the question.
+TEST(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    vendrix::Fenster1* w = openTransferWindow(*db);
+    ASSERT_EQ(w->connected, 1);
+    App.pref_kspath = testenv::freshDir(QStringLiteral("ks-window"));
+    const QString lab = testenv::freshDir(QStringLiteral("lab-window"));
+    for (const char* name : {"A.pdf", "B.pdf", "C.pdf", "D.pdf"}) {
+        QFile f(lab + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    for (int i = 1; i <= 3; ++i)
+        stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    vendrix::LoadListboxMain();
+    auto listed = [&] {
+        QStringList out;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            out << w->ListBox1->cell(r, 3);
+        return out.join('/');
+    };
+    auto staged = [&] {
+        QStringList out;
+        for (int i = 1; i <= 3; ++i)
+            out << db->field("select kalib_schein from vendrixdaten where data_id = ?", {i});
+        return out.join('/');
+    };
+    ASSERT_TRUE(w->CheckBox2->isChecked());
+    vtest::dropOn(w->EditField2, {lab + "/A.pdf"});
+    EXPECT_EQ(staged(), "A.pdf/A.pdf/A.pdf");
+    w->CheckBox2->click();
+    w->ListBox1->setListIndex(1);
+    vtest::dropOn(w->EditField2, {lab + "/B.pdf"});
+    EXPECT_EQ(staged(), "A.pdf/B.pdf/A.pdf");
+    EXPECT_EQ(listed(), "A.pdf/B.pdf/A.pdf");
+    w->CheckBox2->click();
+    ASSERT_TRUE(w->CheckBox2->isChecked());
+    EXPECT_EQ(w->EditField2->text(), "B.pdf");
+    EXPECT_EQ(listed(), "B.pdf/B.pdf/B.pdf");
+    EXPECT_EQ(staged(), "B.pdf/B.pdf/B.pdf");
+    w->PushButtonTransfer->setEnabled(true);
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(App.countpmx2, 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(db->field("select kalib_schein from artikel where ident_nr = ?",
+                            {QStringLiteral("NEU-%1").arg(i)}),
+                  "B.pdf")
+            << i;
+    EXPECT_EQ(QDir(App.pref_kspath).entryList(QDir::Files), QStringList{"B.pdf"});
+
+    // Each row with its own certificate, the field empty: no question, each booked with its own.
+    db->exec("delete from vendrixdaten");
+    db->exec("delete from vendrixdatenpos");
+    db->exec("delete from vendrixvorgang");
+    stage(*db, {4, "NEU-4", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {5, "NEU-5", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    db->exec("update vendrixdaten set kalib_schein = 'C.pdf', ksfilepfad = ? where data_id = 4",
+             {lab + "/C.pdf"});
+    db->exec("update vendrixdaten set kalib_schein = 'D.pdf', ksfilepfad = ? where data_id = 5",
+             {lab + "/D.pdf"});
+    vendrix::LoadListboxMain();
+    w->BevelButton1->setEnabled(false);
+    w->EditField2->setText(QString());
+    w->KSFilename.clear();
+    w->ksfilenameandpath.clear();
+    w->PushButtonTransfer->setEnabled(true);
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    for (const controls::DialogRequest& d : responder.shown)
+        EXPECT_NE(d.text, u("Sie haben keine Kalibrierscheindatei ausgewählt?"));
+    EXPECT_EQ(db->field("select kalib_schein from artikel where ident_nr = 'NEU-4'"), "C.pdf");
+    EXPECT_EQ(db->field("select kalib_schein from artikel where ident_nr = 'NEU-5'"), "D.pdf");
+
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+    w->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
+// The title bar's close box during a transfer: nothing modal holds the
+// main window, so the close reaches it while the waiting window shows; the
+// program says it ends once the work is done, and does, with every row whole.
+TEST(VendrixTransferWindow, TheCloseBoxDuringATransferEndsTheProgramOnceTheWorkIsDone) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    vendrix::Fenster1* w = openTransferWindow(*db);
+    ASSERT_EQ(w->connected, 1);
+    for (int i = 1; i <= 30; ++i)
+        stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    w->show();
+    QApplication::processEvents();
+    w->PushButtonTransfer->setEnabled(true);
+    bool asked = false, blocked = true, inputHeld = false;
+    QString line;
+    QPointer<vendrix::Fenster1> window(w);
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int) {
+        if (asked || !vendrix::Status6::isOpen()) return;
+        asked = true;
+        blocked = QApplication::activeModalWidget() != nullptr;
+        inputHeld = !w->PushButtonPruefen->isEnabled() && !w->ListBox1->isEnabled();
+        w->windowHandle()->close();
+        line = w->StaticText18->text();
+    });
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    for (int i = 0; i < 100 && window && window->isVisible(); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(blocked) << "a modal window would swallow the window system's close";
+    EXPECT_TRUE(inputHeld);
+    EXPECT_EQ(line, u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten..."));
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_EQ(App.countpmx2, 30);
+    EXPECT_EQ(db->field("select count(*) from artikel where ident_nr like 'NEU-%'"), "30");
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+    if (window) window->close();
     QApplication::processEvents();
     transactions::setClock({});
     db.reset();
@@ -878,14 +1182,21 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
          "Not external (status \"In use\")."},
         {1, 5, 0, 1, 2, 3, false, "Nicht für die externe Kalibrierung vorgesehen.",
          "Not marked for external calibration."},
-        {0, 0, 0, 1, 2, 0, false, "Kein Prüfkatalog.", "No catalogue."},
+        // The way out is named.
+        {0, 0, 0, 1, 2, 0, false,
+         "Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen „Generischen "
+         "Prüfkatalog für alle PM benutzen“).",
+         "No catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM "
+         "benutzen\" in the preferences)."},
         {0, 0, 0, 0, 0, 3, false, "Kein Prüfmitteltyp; keine Kostenstelle.", "No gage type; no cost centre."},
         {-1, 0, 0, 1, 2, 3, false, "Kein eindeutiges Prüfmittel zur Identnummer.",
          "No single gage for the ident number."},
         {2, 2, 0, 4, 2, 0, false,
          "Nicht im Status Extern (Status „Gesperrt“); nicht für die externe Kalibrierung vorgesehen; kein "
-         "Prüfkatalog.",
-         "Not external (status \"Locked\"); not marked for external calibration; no catalogue."},
+         "Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen „Generischen "
+         "Prüfkatalog für alle PM benutzen“).",
+         "Not external (status \"Locked\"); not marked for external calibration; no catalogue (choose one in "
+         "the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM benutzen\" in the preferences)."},
     };
     const int language = core().sprachversion;
     for (const auto& c : cases) {

@@ -17,6 +17,8 @@
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/masterdata/Rename.h"
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/status/RowReport.h"
+#include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
 #include "vendrix/trvxml/TrvXml.h"
 #include "vendrix/trvxml/WindowOutput.h"
@@ -256,7 +258,10 @@ std::vector<BadCase> badCases() {
         {"decimal comma", rep("<TARGET>150000</TARGET>", "<TARGET>1,5</TARGET>"),
          "Prüfmittel 1 (Identnummer „PM-001“), Prüfschritt 1: „TARGET“ ist keine ganze Zahl: „1,5“"},
         {"letters", rep("<HT>1000</HT>", "<HT>abc</HT>"), "„abc“"},
-        {"beyond 32 bits", rep("<VALUE>150200</VALUE>", "<VALUE>2147483648</VALUE>"), "„2147483648“"},
+        {"beyond 32 bits", rep("<VALUE>150200</VALUE>", "<VALUE>2147483648</VALUE>"),
+         "„VALUE“ ist zu groß für eine ganze Zahl: „2147483648“"},
+        {"GAGETYPE beyond 32 bits", rep("<GAGETYPE>2</GAGETYPE>", "<GAGETYPE>3000000000</GAGETYPE>"),
+         "„GAGETYPE“ ist zu groß für eine ganze Zahl: „3000000000“"},
         {"result not a number", rep("<RESULT>2</RESULT>", "<RESULT>gut</RESULT>"), "„RESULT“"},
         {"measured step without value", rep("<VALUE>150200</VALUE>", ""), "Prüfschritt 1: „VALUE“ fehlt"},
         {"missing INSPSTEP", rep("<INSPSTEP>Extern Schritt</INSPSTEP><MARK>NA", "<MARK>NA"),
@@ -511,6 +516,58 @@ TEST_P(TrvXmlImport, ATrvXmlLoadIsCheckedAndBooked) {
     EXPECT_TRUE(listed);
 }
 
+// A new gauge whose GAGETYPE names no type of the database is counted
+// without a type and is not created; the other new gauge takes the
+// database's "unknown" manufacturer, and no inspector, manufacturer or
+// number comes from the format's "NA": Tarvelo's list shows it.
+TEST_P(TrvXmlImport, ANewGaugeIsMadeOnlyOfMasterDataThatExists) {
+    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    App.expertmode = App.usegeneric = App.addnewpm = true;
+    App.waehrungsymbol = "EUR";
+    App.pref_kspath = testenv::freshDir(QStringLiteral("ks-types"));
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    db->exec("insert into hersteller (hersteller_id, benennung1, status_id) values (11, 'Unbekannt', '1')");
+    const QString inspectors = db->field("select count(*) from pruefer");
+    const QString makers = db->field("select count(*) from hersteller");
+    const QString path = write("typen.xml", fileText({"A-78", "K-5", "2024-03-05"},
+                                                     {{"NEU-T", "5", "Kat T", "NA", "NA", "1", {}},
+                                                      {"NEU-OK", "2", "Kat B", "NA", "NA", "2", {}}}));
+    ASSERT_TRUE(vendrix::OpenTRVXMLdrop(path)) << vtest::texts(responder).join('\n').toStdString();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(db->field("select pmtyp_id from vendrixdaten where pmidentnr = 'NEU-T'"), "0");
+    EXPECT_EQ(App.countpm5, 1); // "ohne Prüfmitteltyp-Zuordnung"
+
+    std::optional<bool> booked;
+    vendrix::startClassTransferData([&](bool stood) { booked = stood; });
+    ASSERT_TRUE(controls::waitForAllJobs());
+    transactions::setClock({});
+    App.expertmode = App.usegeneric = App.addnewpm = false;
+    EXPECT_EQ(booked, std::optional<bool>(false));
+    EXPECT_EQ(App.countpmx2, 1) << vtest::notTransferred().join('|').toStdString();
+    EXPECT_EQ(db->field("select count(*) from artikel where ident_nr = 'NEU-T'"), "0");
+    EXPECT_TRUE(vtest::notTransferred().contains(u("NEU-T: Kein Prüfmitteltyp.")))
+        << vtest::notTransferred().join('|').toStdString();
+    // Listed as Tarvelo's main list joins a gauge with its type, cost centre, manufacturer and state.
+    EXPECT_EQ(rows("select artikel.ident_nr, artikelart.benennung1, hersteller.benennung1 from artikel,"
+                   " kostenstelle, hersteller, artikelart, status where artikel.artikelart_id ="
+                   " artikelart.artikelart_id and artikel.hersteller_id = hersteller.hersteller_id and"
+                   " artikel.kostenstelle_id = kostenstelle.kostenstelle_id and artikel.status_id ="
+                   " status.status_id and artikel.ident_nr like 'NEU-%'"),
+              QStringList{u("NEU-OK|Bügelmessschraube|Unbekannt")});
+    EXPECT_EQ(db->field("select count(*) from pruefer"), inspectors);
+    EXPECT_EQ(db->field("select count(*) from hersteller"), makers);
+    const QString g = db->field("select artikel_id from artikel where ident_nr = 'NEU-OK'");
+    EXPECT_EQ(db->field("select pruefer_id from vorgang where artikel_id = ? and vorgangart_id = 8", {g}),
+              "0");
+    EXPECT_EQ(db->field("select notes from vorgang where artikel_id = ? and vorgangart_id = 8", {g}),
+              "Externe Kalibrierung.");
+    for (QWidget* open : std::initializer_list<QWidget*>{
+             vendrix::DialogNotTransferred::isOpen() ? vendrix::DialogNotTransferred::get() : nullptr,
+             vendrix::DialogStatusTransfer::isOpen() ? vendrix::DialogStatusTransfer::get() : nullptr,
+             vendrix::DialogStatus::isOpen() ? vendrix::DialogStatus::get() : nullptr})
+        if (open) open->close();
+}
+
 // The booking reads the header's date as test date and each gauge's
 // certificate, inspector and verdict from its staged row.
 TEST_P(TrvXmlImport, AnIndentedAndAOneLineFileStageTheSameRows) {
@@ -592,6 +649,28 @@ TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {
         << responder.shown[0].text.left(300).toStdString();
     EXPECT_EQ(staged() + stagedSteps(), before);
     EXPECT_EQ(App.jobsRunning, 0);
+}
+
+// A server database keeps Latin-1: an ident it cannot hold is refused by
+// name before anything is staged; the single-user file holds it.
+TEST_P(TrvXmlImport, AnIdentOutsideTheDatabasesCodePageIsRefusedOnTheServers) {
+    importFixture();
+    const QStringList before = staged() + stagedSteps();
+    responder.shown.clear();
+    std::vector<G> gauges = fixtureGauges();
+    gauges[1].ident = u("PM-łódź");
+    const bool took = vendrix::OpenTRVXMLdrop(write("polnisch.xml", fileText({"NEU", "K", "D"}, gauges)));
+    controls::waitForAllJobs();
+    if (!db->server()) {
+        EXPECT_TRUE(took);
+        EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = ?", {u("PM-łódź")}), "1");
+        return;
+    }
+    EXPECT_FALSE(took);
+    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_TRUE(responder.shown[0].text.contains(u("das die Datenbank nicht")))
+        << responder.shown[0].text.left(300).toStdString();
+    EXPECT_EQ(staged() + stagedSteps(), before);
 }
 
 TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {

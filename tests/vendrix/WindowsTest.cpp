@@ -13,6 +13,7 @@
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
@@ -260,7 +261,8 @@ struct StatusCase {
     int pmId, status, ext, katalog, typ;
     bool expert, trvxml;
     const char* text;
-    int kst, katalogOn; // enabled state after the selection
+    int kst, katalogOn;   // enabled state after the selection
+    bool generic = false; // "Generischen Prüfkatalog für alle PM benutzen"
 };
 
 TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
@@ -274,15 +276,25 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         {5, 1, 0, 1, 1, false, true, "Prüfmittel ist nicht für die externe Prüfung vorgesehen.", 0, 0},
         {0, 0, 0, 1, 1, false, false, missing, 0, 0},
         {0, 0, 0, 1, 1, true, false, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 1},
-        {0, 0, 0, 1, 1, true, true, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 0},
+        // A TRVXML row is offered the catalogues it can take, as every other.
+        {0, 0, 0, 1, 1, true, true, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 1},
         {0, 0, 0, 1, 0, true, false,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 1},
         {0, 0, 0, 0, 1, false, false, missing, 1, 1},
-        {0, 0, 0, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 1, 0},
+        // Without a catalogue a row names the way out; on the generic catalogue it needs none.
+        {0, 0, 0, 0, 1, true, true,
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. Wählen Sie "
+         "einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen Prüfkatalog für alle PM "
+         "benutzen“.",
+         1, 1},
+        {0, 0, 0, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 1, 1, true},
         {0, 0, 0, 0, 1, true, false,
-         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt.", 1, 1},
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. Wählen Sie "
+         "einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen Prüfkatalog für alle PM "
+         "benutzen“.",
+         1, 1},
         {0, 0, 0, 0, 0, true, true,
-         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 0},
+         "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ fehlt.", 1, 1},
         {0, 0, 0, 0, 0, true, false,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der PM-Katalogtyp "
          "fehlen.",
@@ -292,6 +304,7 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.text);
         App.expertmode = c.expert;
+        App.usegeneric = c.generic;
         App.importfiletype = c.trvxml ? 3 : 1;
         w->ListBox1->deleteAllRows();
         stage(w, ++id, c.pmId, c.status, c.ext, c.katalog, c.typ);
@@ -303,6 +316,7 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         EXPECT_EQ(App.pmid, c.pmId);
         EXPECT_TRUE(w->selected);
     }
+    App.usegeneric = false;
 }
 
 // An id no popup entry carries shows the blank entry, not the previous row's.
@@ -371,6 +385,28 @@ TEST_F(VendrixWindow, CertificateDropsAndTheClearButton) {
     EXPECT_EQ(
         responder.shown[0].text,
         QString::fromUtf8("Bitte wählen Sie zuerst das Prüfmittel aus, zu dem der Kalibrierschein gehört."));
+}
+
+// The check's marks stay on their rows when the list reloads for a
+// certificate: unticking "one file for all", a file for one row.
+TEST_F(VendrixWindow, TheChecksMarksStayWhenACertificateReloadsTheList) {
+    Fenster1* w = open();
+    App.importfiletype = 1;
+    stage(w, 1, 0, 0, 0, 3, 1, "NEU-1");
+    stage(w, 2, 0, 0, 0, 3, 1, "NEU-2");
+    vendrix::LoadListboxMain();
+    ASSERT_EQ(w->ListBox1->listCount(), 2);
+    w->ListBox1->setCellBold(1, 0, true); // as the check left it
+    w->CheckBox2->click();
+    ASSERT_FALSE(w->CheckBox2->isChecked());
+    EXPECT_TRUE(w->ListBox1->cellBold(1, 0));
+    const QString dir = testenv::freshDir("ks-marks");
+    QFile(dir + "/eins.pdf").open(QIODevice::WriteOnly);
+    w->ListBox1->setListIndex(0);
+    vtest::dropOn(w->EditField2, {dir + "/eins.pdf"});
+    EXPECT_EQ(db->field("select kalib_schein from vendrixdaten where data_id = 1"), "eins.pdf");
+    EXPECT_TRUE(w->ListBox1->cellBold(1, 0));
+    EXPECT_FALSE(w->ListBox1->cellBold(0, 0));
 }
 
 TEST_F(VendrixWindow, WindowDropsOpenByTypeAndRefuseWhileAJobRuns) {
@@ -490,6 +526,8 @@ TEST_F(VendrixWindow, ClearFromTheKeyboardActsOnTheFocusedField) {
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     Fenster1* w = open();
+    // A staged row without a certificate (and without a gauge to book): the question comes.
+    vtest::stage(*db, {1, "PM-X", 0, 0, 0, 0, 0, 0, 0});
     responder.queueAnswer(1); // "Abbrechen"
     w->PushButtonTransfer_Action();
     EXPECT_TRUE(w->StaticText18->text().isEmpty());

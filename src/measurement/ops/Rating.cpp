@@ -171,26 +171,35 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
             const int id = gauges.integer(1);
             const auto it = checks.find(id);
             const metasearch::CheckSummary& s = it == checks.end() ? none : it->second;
-            QString sql = QStringLiteral("update artikel set rating = ?");
-            trvdb::Params params{s.latestRating};
+            QStringList sets;
+            trvdb::Params params;
+            // A latest check without a rating of its own (a verdict only)
+            // leaves the gauge's rating as it was, not at 0, the worst.
+            if (s.count == 0 || s.latestRated) {
+                sets << QStringLiteral("rating = ?");
+                params << s.latestRating;
+            }
             if (jobFields) {
-                sql += QStringLiteral(", kalib_vorgangid = ?");
+                sets << QStringLiteral("kalib_vorgangid = ?");
                 params << QString::number(s.latestId);
                 // An empty name, not a missing one, becomes "admin".
                 if (!gauges.isNull(2) && gauges.text(2).isEmpty()) {
-                    sql += QStringLiteral(", user_erstellt = ?");
+                    sets << QStringLiteral("user_erstellt = ?");
                     params << admin;
                 }
                 if (!gauges.isNull(3) && gauges.text(3).isEmpty() && !gauges.text(4).isEmpty()) {
-                    sql += QStringLiteral(", user_geaendert = ?");
+                    sets << QStringLiteral("user_geaendert = ?");
                     params << admin;
                 }
             }
             if (s.count > 0) {
-                sql += QStringLiteral(", ratingavg = ?");
+                sets << QStringLiteral("ratingavg = ?");
                 params << roundHalfUp(static_cast<double>(s.ratingSum) / s.count);
             }
-            group.add(sql + QStringLiteral(" where artikel_id = ?"), params << id);
+            if (sets.isEmpty()) continue;
+            group.add(QStringLiteral("update artikel set ") + sets.join(QStringLiteral(", ")) +
+                          QStringLiteral(" where artikel_id = ?"),
+                      params << id);
         }
         return count;
     });

@@ -10,10 +10,11 @@
 
 namespace metasearch {
 
-void CheckSummary::add(int vorgangId, int rating, int befund) {
+void CheckSummary::add(int vorgangId, int rating, int befund, bool rated) {
     if (count == 0 || vorgangId > latestId) {
         latestId = vorgangId;
         latestRating = rating;
+        latestRated = rated;
         latestBefund = befund;
     }
     ratingSum += rating;
@@ -45,7 +46,8 @@ QString checksQuery(bool byRange) {
 std::map<int, CheckSummary> summarizeChecks(trvdb::Cursor& checks) {
     std::map<int, CheckSummary> byGauge;
     for (; !checks.eof(); checks.moveNext())
-        byGauge[checks.integer(1)].add(checks.integer(2), checks.integer(3), checks.integer(4));
+        byGauge[checks.integer(1)].add(checks.integer(2), checks.integer(3), checks.integer(4),
+                                       !checks.isNull(3) && !checks.text(3).isEmpty());
     return byGauge;
 }
 

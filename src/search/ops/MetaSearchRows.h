@@ -14,9 +14,11 @@ struct CheckSummary {
     int latestId = 0; // the largest vorgang_id, 0 without a check
     int latestBefund = 0;
     int latestRating = 0; // an empty rating reads as 0
+    // Whether the latest check has a rating (a verdict-only booking has none).
+    bool latestRated = false;
     qint64 ratingSum = 0;
     int count = 0;
-    void add(int vorgangId, int rating, int befund);
+    void add(int vorgangId, int rating, int befund, bool rated = true);
 };
 
 // The gauges with their type, cost centre and manufacturer rows, in the

@@ -127,7 +127,9 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
     // What the companion works in, where an older database lacks it; the
     // version rows stay as they are.
     schema::addMissingCompanionTables(c);
-    if (countOwnStagedRows() > 0) DeleteOldImportdata();
+    // Any staged table of this installation's: values or results left
+    // without their staged gauge are cleared too.
+    if (anyOwnStagedRows()) DeleteOldImportdata();
     const QString count = QStringLiteral("select count(*) from trv_version where id = ?");
     if (countOf(c, count, {4}) == 0) {
         c.execute(QLatin1String(t.row4));

@@ -6,6 +6,7 @@
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
@@ -24,6 +25,16 @@ namespace {
 
 void enablePruefen(bool on) {
     if (Fenster1Face* f = fenster1(); f && f->PushButtonPruefen) f->PushButtonPruefen->setEnabled(on);
+}
+
+// "Übertragen" follows the last check's outcome: on only after a check that ran to its end.
+void enableTransfer(bool on) {
+    if (Fenster1Face* f = fenster1(); f && f->PushButtonTransfer) f->PushButtonTransfer->setEnabled(on);
+}
+
+bool transferOn() {
+    Fenster1Face* f = fenster1();
+    return f && f->PushButtonTransfer && f->PushButtonTransfer->isEnabled();
 }
 
 void emptyPopup(controls::PopupMenu* popup) {
@@ -69,6 +80,8 @@ class CheckJob : public controls::Job {
         auto window = std::make_unique<JobWindow<Status4>>();
         // No second check while this one runs; the button comes back on every road.
         enablePruefen(false);
+        // No transfer of what this check has not found sound yet, whatever an earlier one found.
+        enableTransfer(false);
         // A TRVXML file stages its results itself and has no lab values to
         // build them from: it takes the check that follows its import.
         const bool trvxml = App.importfiletype == 3;
@@ -126,7 +139,9 @@ class CheckJob : public controls::Job {
         auto window = std::make_unique<JobWindow<Status4>>();
         Fenster1Face* f = fenster1();
         const bool wasOn = f && f->PushButtonPruefen && f->PushButtonPruefen->isEnabled();
+        const bool transferWasOn = transferOn();
         enablePruefen(false);
+        enableTransfer(false);
         const CheckOutcome out = runCheckPasses(CheckVariant::StatusPruefen, App.importfiletype, way());
         if (!out.completed) {
             window.reset();
@@ -145,6 +160,7 @@ class CheckJob : public controls::Job {
         }
         DialogStatus::showIt(markNotReady());
         enablePruefen(true);
+        enableTransfer(transferWasOn);
         return true;
     }
 
@@ -189,6 +205,16 @@ std::vector<std::pair<QString, QString>> markNotReady() {
             cause += missingValueText(s.step, s.hint);
         }
     controls::ListBox* list = f->ListBox1;
+    // A gauge the file names twice: each of its rows waits until one is deleted.
+    QHash<QString, int> idents;
+    for (int row = 0; row < list->listCount(); ++row)
+        ++idents[identKey(core().netdb, list->cell(row, 0))];
+    for (int row = 0; row < list->listCount(); ++row) {
+        if (idents.value(identKey(core().netdb, list->cell(row, 0))) < 2) continue;
+        QString& cause = causes[trvdb::textToInt(list->cell(row, 4))];
+        cause = doubledIdentText(list->cell(row, 0)) +
+                (cause.isEmpty() ? QString() : QStringLiteral("; ") + cause);
+    }
     for (int row = 0; row < list->listCount(); ++row) {
         const QString cause = causes.value(trvdb::textToInt(list->cell(row, 4)));
         list->setCellTag(row, 0, cause.isEmpty() ? QVariant() : QVariant(cause));

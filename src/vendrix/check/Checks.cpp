@@ -420,9 +420,17 @@ void Engine::gaugeType() {
         }
         if (importType_ == 3) {
             // A TRVXML row names its type itself and stages no values to look
-            // a name up in: the import's type and interval stay.
+            // a name up in: the import's type and interval stay, a type the
+            // database has not is none.
             r.typeCell = stagedType;
             r.intervalCell = stagedInterval;
+            if (stagedType > 0 &&
+                query(QStringLiteral("select count(*) from artikelart where artikelart_id = ?"), {stagedType},
+                      nullptr, Then::End)
+                        .integer(1) == 0) {
+                r.typeCell = 0;
+                update(QStringLiteral("update vendrixdaten set pmtyp_id = 0 where data_id = ?"), {r.dataId});
+            }
             return;
         }
         const QString name = stagedValue(r, nameValue(importType_), nullptr);

@@ -68,7 +68,7 @@ bool testCorrectTRVData(const RowCorrection& correction) {
         const int typeInterval = type->integer(1);
         // The generic catalogue serves every lab format, as the popup offers it.
         auto katalog = firstRow(
-            importType == 1 || importType == 2
+            importType >= 1 && importType <= 3
                 ? QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ? and "
                                  "(imptype_id = ? or (%1))")
                       .arg(QLatin1String(GenericCondition))

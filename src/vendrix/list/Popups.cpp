@@ -81,7 +81,7 @@ void LoadKatalogePopup(int importType) {
         GenericCondition + QByteArrayLiteral(")) order by benennung1");
     loadPopup(
         {"LoadKatalogPopup", "LoadkatalogPopup", &Fenster1Face::popupmenupruefkatalog,
-         importType == 1 || importType == 2
+         importType >= 1 && importType <= 3
              ? withGeneric.constData()
              : "select benennung1, pruefkatalog_id from pruefkatalog where intern = 0 and imptype_id = ? "
                "order by benennung1"},

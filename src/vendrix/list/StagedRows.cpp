@@ -46,6 +46,25 @@ bool DeletePM(int dataId) {
     return group.run();
 }
 
+QString identKey(int kind, const QString& ident) {
+    QString s = ident;
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    if (kind == 1 || kind == 2) return s.toCaseFolded();
+    for (QChar& c : s)
+        if (c.unicode() < 128) c = c.toLower();
+    return s;
+}
+
+QString doubledIdentText(const QString& ident) {
+    return (core().sprachversion == 0
+                ? QString::fromUtf8("Die Identnummer „%1“ steht mehrfach in der Datei; keine ihrer Zeilen "
+                                    "wird gebucht, bis alle bis auf eine gelöscht sind.")
+                : QStringLiteral("The ident number \"%1\" stands more than once in the file; none of its "
+                                 "rows is booked until all but one are deleted."))
+        .arg(ident);
+}
+
 bool correctStagedValue(int dataId, const QString& name, const QString& section, const QString& value) {
     StatementGroup group(core().netdb);
     group.add(QStringLiteral("update vendrixdatenpos set wert = ? where data_id = ? and benennung = ? and "
@@ -188,6 +207,7 @@ PlacedCertificate placeCertificate(const QString& path) {
             QDir(folder) != QDir(prefs::defaultKSPath()) && paths::sharedFolder(dir.absolutePath());
         if (!chosenAndShared) paths::forUserAlone(target);
         out.placed = true;
+        out.copied = true;
         out.name = candidate;
         return out;
     }
@@ -223,6 +243,14 @@ bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
                              "where data_id = ? and pruefkatalog_id <> 0 and stationkey = ?"),
               {name, path, dataId, core().stationkey});
     return group.run();
+}
+
+int stagedRowsWithoutCertificate() {
+    const trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select count(*) from vendrixdaten where stationkey = ? and (kalib_schein is null"
+                       " or kalib_schein = '')"),
+        core().netdb, {core().stationkey});
+    return cur.isNil() ? -1 : cur.integer(1);
 }
 
 bool AddKSFilenameToOne() {

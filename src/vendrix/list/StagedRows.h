@@ -17,11 +17,22 @@ bool correctStagedValue(int dataId, const QString& name, const QString& section,
 // false (the row kept whole) when the group was refused.
 bool DeletePM(int dataId);
 
+// The key two staged idents match a gauge by on back-end `kind`, as the
+// database compares them (trailing blanks aside; a server folds case, the
+// single-user file ASCII letters only).
+QString identKey(int kind, const QString& ident);
+// Why a staged row whose ident stands more than once in the file is booked
+// by none of its rows.
+QString doubledIdentText(const QString& ident);
+
 // Name and path on every staged row, in one group.
 bool AddKSFilenameToAll(const QString& fileName, const QString& path);
 // The certificate's name and path on the one row; false (with a message)
 // when the row has no catalogue or is not there.
 bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path);
+// How many of this installation's staged rows name no certificate; -1 when
+// the count failed.
+int stagedRowsWithoutCertificate();
 // Empties the certificate name of every staged row (paths stay).
 bool AddKSFilenameToOne();
 // Takes the certificate off one staged row (name and path).
@@ -34,8 +45,9 @@ bool CopyKSFileItem(const QString& path, QString* why = nullptr);
 // A certificate copied into the certificate folder before a booking names it.
 struct PlacedCertificate {
     bool placed = false;
-    QString name; // the name it has in the folder: the one to book
-    QString why;  // German or English, when it was not placed
+    QString name;        // the name it has in the folder: the one to book
+    bool copied = false; // a new file in the folder (not one that was there already)
+    QString why;         // German or English, when it was not placed
 };
 // Copies the file at `path` into the certificate folder under its own name;
 // where a different file holds that name, under the first free name with a

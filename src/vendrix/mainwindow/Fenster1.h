@@ -79,7 +79,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
         bool changesText = false;
         int editField3 = -1, arrows = -1, kst = -1, katalog = -1, artikelart = -1;
     };
-    static RowStatusView rowStatusView(int code, bool expert, bool trvxml);
+    // generic: every row is booked on the generic external catalogue.
+    static RowStatusView rowStatusView(int code, bool expert, bool trvxml, bool generic = false);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -85,7 +85,7 @@ bool anyGaugeType() {
 
 } // namespace
 
-Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvxml) {
+Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvxml, bool generic) {
     const QColor ok(0, 128, 0), bad(128, 0, 0), warn(255, 128, 0), black(0, 0, 0);
     const QString missing =
         QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
@@ -119,9 +119,9 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
             v.text = missing, v.colour = bad;
         } else if (code == 5) {
             v.text = QString::fromUtf8("Prüfmittel nicht vorhanden und wird neu angelegt."), v.colour = black;
-            all(1, trvxml ? 0 : 1);
+            all(1, 1);
         } else if (code == 6 || trvxml) {
-            v.text = noType, v.colour = warn, all(1, trvxml ? 0 : 1);
+            v.text = noType, v.colour = warn, all(1, 1);
         } else {
             v.text =
                 QString::fromUtf8("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ "
@@ -131,13 +131,17 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
         break;
     case 7:
         if (!expert) {
-            v.text = missing, v.colour = bad, all(1, trvxml ? 0 : 1);
+            v.text = missing, v.colour = bad, all(1, 1);
             v.arrows = 0;
-        } else if (trvxml) {
-            v.text = importable, v.colour = ok, all(1, 0);
+        } else if (generic) {
+            // Every row is booked on the generic catalogue: none of its own is needed.
+            v.text = importable, v.colour = ok, all(1, 1);
         } else {
+            // The way out is named: a catalogue in the popup, or the generic one for every row.
             v.text = QString::fromUtf8(
-                "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt.");
+                "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. "
+                "Wählen Sie einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen "
+                "Prüfkatalog für alle PM benutzen“.");
             v.colour = warn, all(1, 1);
         }
         break;
@@ -207,7 +211,8 @@ void Fenster1::ListBox1_Change() {
             w->setEnabled(false);
     } else {
         const int code = outputstatus(itemselected);
-        RowStatusView v = rowStatusView(code, a.expertmode, a.importfiletype == 3);
+        RowStatusView v =
+            rowStatusView(code, a.expertmode, a.importfiletype == 3, a.expertmode && a.usegeneric);
         // Where there is nothing to choose yet, the text says what to set up first.
         if (a.expertmode && (code == 6 || code == 8) && !anyGaugeType())
             v.text += QLatin1Char(' ') + deEn("Legen Sie dazu zuerst in Tarvelo einen PM-Typ an.",
@@ -274,7 +279,8 @@ void Fenster1::PushButtonPruefen_Action() {
 
 void Fenster1::PushButtonTransfer_Action() {
     if (refuseWhileJobRuns()) return;
-    if (EditField2->text().isEmpty() &&
+    // Asked only when a staged row has no certificate of its own to book.
+    if (stagedRowsWithoutCertificate() != 0 &&
         controls::askCaution(
             QStringLiteral("Sie haben keine Kalibrierscheindatei ausgewählt?"),
             QStringLiteral("Sie haben die Möglichkeit eine Kalibrierscheindatei diesem Transfer anzufügen. "
@@ -301,6 +307,9 @@ void Fenster1::PushButtonTransfer_Action() {
         self->StaticText18->setText(transferStatusText(stood, transferred, transferred + App.countpmx3));
         for (const auto& [w, enabled] : before)
             if (w) w->setEnabled(enabled);
+        // The rows are booked or told: a second run waits for a new check,
+        // which finds the booked gauges booked.
+        self->PushButtonTransfer->setEnabled(false);
         self->EditField2->setAcceptDrops(true);
     });
 }
@@ -312,7 +321,18 @@ void Fenster1::CheckBox1_Action() {
 void Fenster1::CheckBox2_Action() {
     App.ksfiletoone = !CheckBox2->isChecked();
     BevelButton1->setEnabled(!CheckBox2->isChecked());
-    LoadListboxMain();
+    if (CheckBox2->isChecked()) {
+        // One file for all: the field's file goes on every row at once, so
+        // that field, list and rows agree; an empty field changes nothing stored.
+        if (!ksfilenameandpath.isEmpty() && AddKSFilenameToAll(KSFilename, ksfilenameandpath)) {
+            EditField2->setText(KSFilename);
+        } else {
+            EditField2->setText(QString());
+            KSFilename.clear();
+            ksfilenameandpath.clear();
+        }
+    }
+    reloadTransferListKeepingMarks(0);
 }
 
 void Fenster1::BevelButton1_Action() {
@@ -327,7 +347,8 @@ void Fenster1::BevelButton1_Action() {
     setBackground(EditField2, palette().color(QPalette::Base));
     KSFilename.clear();
     ksfilenameandpath.clear();
-    LoadListboxMain();
+    // The check's marks stay with their rows.
+    reloadTransferListKeepingMarks(0);
 }
 
 void Fenster1::attachCertificate(const QString& file) {
@@ -356,7 +377,8 @@ void Fenster1::attachCertificate(const QString& file) {
         }
         BevelButton1->setEnabled(false);
     }
-    LoadListboxMain();
+    // The check's marks stay with their rows.
+    reloadTransferListKeepingMarks(0);
     // The reload leaves no row selected, which empties the field of a
     // one-row choice: it keeps showing the file just recorded.
     if (!CheckBox2->isChecked()) EditField2->setText(KSFilename);
@@ -451,6 +473,12 @@ void Fenster1::openGivenFiles(const QStringList& files) {
     }
     if (FileTypes::accepted(file, {&FileTypes::pDATa, &FileTypes::pRAZ, &FileTypes::pApplicationXXml})) {
         openDroppedFile(file);
+        return;
+    }
+    // A certificate handed over (the desktop entry claims PDF and list
+    // files) goes where a drop on the certificate field puts it.
+    if (certificateFile(file) && App.importfiletype > 0) {
+        attachCertificate(file);
         return;
     }
     controls::msgBox(deEn("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.",

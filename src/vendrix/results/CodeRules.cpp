@@ -59,6 +59,26 @@ qint64 wholeUnits(double value) {
     return static_cast<qint64>(std::llround(value));
 }
 
+namespace {
+
+// A lab's value as the user reads it in the results list.
+QString fieldName(char field) {
+    switch (field) {
+    case 'S':
+        return deEn("Sollwert", "nominal value");
+    case 'I':
+        return deEn("Istwert", "actual value");
+    case 'O':
+        return deEn("OT", "upper tolerance");
+    case 'U':
+        return deEn("UT", "lower tolerance");
+    default:
+        return deEn("Messunsicherheit", "uncertainty");
+    }
+}
+
+} // namespace
+
 CodedResult codePosition(const CodedInput& in) {
     CodedResult r;
     if (same(in.mark, "X")) {
@@ -79,11 +99,11 @@ CodedResult codePosition(const CodedInput& in) {
     const std::optional<qint64> I = units(in.I), O = units(in.O), U = units(in.U);
     const std::optional<qint64> M = missing(in.M) ? std::optional<qint64>(0) : units(in.M);
     QStringList lacking;
-    if (!S) lacking << QStringLiteral("S");
-    if (!I) lacking << QStringLiteral("I");
-    if (!O) lacking << QStringLiteral("O");
-    if (!U) lacking << QStringLiteral("U");
-    if (!M) lacking << QStringLiteral("M");
+    if (!S) lacking << fieldName('S');
+    if (!I) lacking << fieldName('I');
+    if (!O) lacking << fieldName('O');
+    if (!U) lacking << fieldName('U');
+    if (!M) lacking << fieldName('M');
     if (!lacking.isEmpty()) {
         r.flag = deEn("Kein Zahlenwert für %1", "No number for %1").arg(lacking.join(QStringLiteral(", ")));
         return r;
@@ -157,10 +177,10 @@ CodedResult codePosition(const CodedInput& in) {
     // a larger value waits for a correction instead of being cut or refused
     // by one back-end and stored by another.
     QStringList beyond;
-    const std::pair<const char*, double> stored[] = {
-        {"S", r.sollwert}, {"I", r.istwert}, {"O", r.ot}, {"U", r.ut}, {"M", r.mu}};
-    for (const auto& [name, v] : stored)
-        if (!fitsWholeUnits(v)) beyond << QLatin1String(name);
+    const std::pair<char, double> stored[] = {
+        {'S', r.sollwert}, {'I', r.istwert}, {'O', r.ot}, {'U', r.ut}, {'M', r.mu}};
+    for (const auto& [field, v] : stored)
+        if (!fitsWholeUnits(v)) beyond << fieldName(field);
     if (!beyond.isEmpty()) {
         CodedResult flagged;
         flagged.flag = deEn("Zahlenwert zu groß für %1", "Number too large for %1")

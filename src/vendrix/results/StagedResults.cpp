@@ -559,9 +559,16 @@ int countFlaggedSteps(int dataId) {
 }
 
 QString missingValueText(const QString& step, const QString& hint) {
+    // A value that is there but too large for the database is not missing.
+    const bool tooLarge = hint.startsWith(QString::fromUtf8("Zahlenwert zu groß")) ||
+                          hint.startsWith(QLatin1String("Number too large"));
     const QString text = core().sprachversion == 0
-                             ? QString::fromUtf8("Wert fehlt im Prüfschritt „%1“").arg(step)
-                             : QStringLiteral("value missing in step \"%1\"").arg(step);
+                             ? QString::fromUtf8(tooLarge ? "Wert zu groß im Prüfschritt „%1“"
+                                                          : "Wert fehlt im Prüfschritt „%1“")
+                                   .arg(step)
+                             : QString::fromLatin1(tooLarge ? "value too large in step \"%1\""
+                                                            : "value missing in step \"%1\"")
+                                   .arg(step);
     return hint.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(hint);
 }
 

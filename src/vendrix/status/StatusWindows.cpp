@@ -9,8 +9,13 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
+#include <QSet>
+
+#include <algorithm>
 
 namespace vendrix {
 
@@ -22,10 +27,41 @@ namespace {
 // line of text, both where the window's table puts them.
 constexpr QSize StatusSize(360, 81);
 
+// While a waiting window shows, the main window's controls take no input
+// (the job rewrites the staged rows they show); its title bar's close box,
+// its menus and their keys stay with the user, so a quit reaches it and ends
+// the program once the job is done. A modal window would swallow the close.
+class HoldsTheMainWindow : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !shown_.contains(watched)) {
+            shown_.insert(watched);
+            hold(+1);
+        } else if (event->type() == QEvent::Hide && shown_.remove(watched)) {
+            hold(-1);
+        }
+        return false;
+    }
+
+  private:
+    static void hold(int step) {
+        static int holds = 0;
+        holds = std::max(0, holds + step);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<QMainWindow*>(top); main && main->centralWidget())
+                main->centralWidget()->setEnabled(holds == 0);
+    }
+    QSet<QObject*> shown_;
+};
+
 void placeControls(controls::ProgressWindow* w, const QString& title, const QRect& bar, const QRect& text) {
     w->setWindowTitle(title);
-    // While a job rewrites the staged rows the rest of the program waits.
-    w->setWindowModality(Qt::ApplicationModal);
+    w->setWindowModality(Qt::NonModal);
+    w->setWindowFlag(Qt::WindowStaysOnTopHint);
+    w->installEventFilter(new HoldsTheMainWindow(w));
     delete w->layout();
     w->bar()->setRange(0, 0);
     w->bar()->setTextVisible(false);

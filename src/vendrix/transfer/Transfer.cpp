@@ -19,6 +19,10 @@
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/results/StagedResults.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -42,6 +46,19 @@ trvdb::Cursor ask(const QString& sql, const trvdb::Params& params = {}) {
 
 int askInt(const QString& sql, const trvdb::Params& params = {}) {
     return ask(sql, params).integer(1);
+}
+
+// A lab file's "not available" ("NA") or an empty leaf: no value at all.
+bool placeholder(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a master-data row of that id is there (table and column are the callers' fixed texts).
+bool exists(const char* table, const char* idColumn, int id) {
+    return id > 0 && askInt(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                .arg(QLatin1String(table), QLatin1String(idColumn)),
+                            {id}) > 0;
 }
 
 // On a server the row stays locked until the row's group ends, so a second
@@ -166,6 +183,7 @@ QString managerName(const StagedRow& row, int format) {
 // Finds a master-data row by its name, or adds it to the group: its id.
 int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const char* nameColumn,
               const QString& name) {
+    // The callers never ask with a placeholder: it would become a name.
     // Table and column names are the callers' fixed texts.
     trvdb::Cursor c = ask(QStringLiteral("select %1 from %2 where %3 = ? order by %1")
                               .arg(QLatin1String(idColumn), QLatin1String(table), QLatin1String(nameColumn)),
@@ -231,6 +249,22 @@ class RowBooking {
                 why_ =
                     deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
                 return false;
+            }
+            // The file names no manufacturer: the one the database keeps for
+            // "unknown", else the row says so (a gauge without one stands in no list).
+            const QString makerName = managerName(row_, format);
+            if (placeholder(makerName)) {
+                maker_ = askInt(QStringLiteral("select hersteller_id from hersteller where lower(benennung1)"
+                                               " in ('unbekannt', 'unknown') order by hersteller_id"));
+                if (maker_ <= 0) {
+                    why_ = deEn("Die Datei nennt keinen Hersteller, und die Datenbank hat keinen Hersteller "
+                                "„unbekannt“; legen Sie ihn in Tarvelo an.",
+                                "The file names no manufacturer, and the database has no manufacturer "
+                                "\"unknown\"; add it in Tarvelo.");
+                    return false;
+                }
+            } else {
+                maker_ = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", makerName.trimmed());
             }
             gauge = addGauge(format);
             // The undo puts the new gauge back on its creation.
@@ -324,8 +358,7 @@ class RowBooking {
     // characteristics, default values and the staging links.
     int addGauge(int format) {
         const QString today = todayText();
-        const int maker =
-            findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", managerName(row_, format));
+        const int maker = maker_;
         const int id = newids::largestPlusOne("select max(artikel_id) from artikel");
         const int created = newids::largestPlusOne("select max(vorgang_id) from vorgang");
         created_ = created;
@@ -383,7 +416,10 @@ class RowBooking {
     // positions, nominal values, cost row, the gauge and the order row.
     void book(journal::Entry before) {
         const QString today = todayText();
-        const int inspector = findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer);
+        // No inspector named: the database's own empty inspector (0), never one called "NA".
+        const int inspector = placeholder(h_.pruefer)
+                                  ? 0
+                                  : findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer.trimmed());
         const bool folder = !core().pref_kspath.isEmpty();
         const QString certificate = folder ? row_.kalib_schein : QString();
         const QString nextkal = h_.befund_id == 3
@@ -396,9 +432,13 @@ class RowBooking {
         before.neuStatusId = 1;
         journal::addEntry(g_, before, transactions::Queries(false));
 
-        QString notes = h_.pruefentscheid + deEn(". Externe Kalibrierung. Kalibrierschein-Nr.:",
-                                                 ". External calibration. Certificate-No.:");
-        if (folder) notes += h_.kalnummer + QLatin1Char('.') + h_.seite;
+        // Only the parts the lab gave: no label without its value.
+        QString notes = placeholder(h_.pruefentscheid) ? QString() : h_.pruefentscheid + QStringLiteral(". ");
+        notes += deEn("Externe Kalibrierung.", "External calibration.");
+        if (folder && !placeholder(h_.kalnummer)) {
+            notes += deEn(" Kalibrierschein-Nr.:", " Certificate-No.:") + h_.kalnummer;
+            if (!placeholder(h_.seite)) notes += QLatin1Char('.') + h_.seite;
+        }
         g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
                               " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
                               " user_erstellt, kalib_schein) values (?,?,8,?,0,?,?,?,'0',?,?,?,?)"),
@@ -467,6 +507,7 @@ class RowBooking {
     int n_ = 0;       // the calibration's transaction id
     int k_ = 0;       // its cost row id
     int created_ = 0; // the creation transaction of a gauge made here
+    int maker_ = 0;   // the manufacturer of a gauge made here
     QString why_;
     QString boxTitle_;
 };
@@ -493,6 +534,27 @@ QString readRow(const StagedRow& row, const TransferInput& input, int genericPos
                 return deEn("Ein Messwert ist zu groß für die Datenbank.",
                             "A measured value is too large for the database.");
     }
+    // Every id the booking writes names a row that is there, or the row says which is missing.
+    QStringList gone;
+    if (row.pm_id == 0) {
+        if (!exists("artikelart", "artikelart_id", row.pmtyp_id))
+            gone << deEn("den Prüfmitteltyp %1", "the gage type %1").arg(row.pmtyp_id);
+        if (!exists("kostenstelle", "kostenstelle_id", row.kst_id))
+            gone << deEn("die Kostenstelle %1", "the cost centre %1").arg(row.kst_id);
+    }
+    if (!generic && !exists("pruefkatalog", "pruefkatalog_id", row.pruefkatalog_id))
+        gone << deEn("den Prüfkatalog %1", "the test catalogue %1").arg(row.pruefkatalog_id);
+    QSet<int> units;
+    for (const StagedResult& r : results)
+        if (r.einheiten_id != 0 && !units.contains(r.einheiten_id)) {
+            units.insert(r.einheiten_id);
+            if (!exists("einheiten", "einheiten_id", r.einheiten_id))
+                gone << deEn("die Einheit %1", "the unit %1").arg(r.einheiten_id);
+        }
+    if (!gone.isEmpty())
+        return deEn("Die Datenbank kennt %1 nicht; nichts davon gebucht.",
+                    "The database does not know %1; nothing of it booked.")
+            .arg(gone.join(QStringLiteral(", ")));
     const ResultHeader header = readHeader(row, input.importType, input.testDate);
     if (!header.pruefdatum.isValid())
         return deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date.");
@@ -556,7 +618,12 @@ QString whyNotTransferable(const StagedRow& row, bool generic) {
     }
     if (row.pmtyp_id <= 0) why << deEn("kein Prüfmitteltyp", "no gage type");
     if (row.kst_id <= 0) why << deEn("keine Kostenstelle", "no cost centre");
-    if (!generic && row.pruefkatalog_id <= 0) why << deEn("kein Prüfkatalog", "no catalogue");
+    // The way out is named: a catalogue chosen for the row, or the generic one for every row.
+    if (!generic && row.pruefkatalog_id <= 0)
+        why << deEn("kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen "
+                    "„Generischen Prüfkatalog für alle PM benutzen“)",
+                    "no catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für "
+                    "alle PM benutzen\" in the preferences)");
     if (why.isEmpty())
         return deEn("Das Prüfmittel ist nicht extern oder seine Daten sind unvollständig.",
                     "The gage is not external or its data are incomplete.");
@@ -725,36 +792,66 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         return out;
     }
     out.total = static_cast<int>(rows.size());
-    std::optional<PlacedCertificate> shared;
     QSet<QString> toldCauses;
+    // A gauge the file names twice is booked by none of its rows.
+    QHash<QString, int> idents;
+    for (const StagedRow& row : rows)
+        ++idents[identKey(core().netdb, row.pmidentnr)];
     int done = 0;
     for (StagedRow row : rows) {
+        if (idents.value(identKey(core().netdb, row.pmidentnr)) > 1) {
+            ++out.refused;
+            note(out, row.pmidentnr, doubledIdentText(row.pmidentnr));
+            ++done;
+            if (progress) progress(done, out.total);
+            if (giveWay) giveWay();
+            continue;
+        }
         const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
                            row.extern_ == 1 && (generic || row.pruefkatalog_id > 0);
         const bool missing = !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 &&
                              (generic || row.pruefkatalog_id > 0);
         RowOutcome r;
-        if ((known || missing) && !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty()) {
-            // The file is in the folder before a booking names it, and the
-            // booking names it as it is there (or not at all).
-            PlacedCertificate placed;
-            if (input_.certificatePerRow) {
-                placed = placeCertificate(row.ksfilepfad);
-            } else {
-                if (!shared) shared = placeCertificate(input_.sharedCertificatePath);
-                placed = *shared;
-            }
+        // The certificate a row names is its own staged file, whatever the
+        // window shows: it is in the folder before the booking names it, and
+        // the booking names it as it is there (or not at all).
+        const bool wantsCertificate = (known || (missing && input_.createMissing)) &&
+                                      !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
+        PlacedCertificate placed;
+        if (wantsCertificate) {
+            placed = placeCertificate(row.ksfilepfad);
             row.kalib_schein = placed.placed ? placed.name : QString();
-            if (!placed.placed)
+        }
+        if (missing && !input_.createMissing)
+            r.why = deEn("Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
+                         "vorhandene Prüfmittel neu anlegen“ ist aus).",
+                         "The gage is not in the database and is not created (\"Nicht vorhandene "
+                         "Prüfmittel neu anlegen\" is off).");
+        else if (known || missing)
+            r = transferRow(row);
+        else
+            r.why = whyNotTransferable(row, generic);
+        if (wantsCertificate) {
+            if (r.kind == RowOutcome::Refused) {
+                // Nothing of a row that fell stays, its copy neither.
+                if (placed.copied) QFile::remove(QDir(core().pref_kspath).filePath(placed.name));
+            } else if (!placed.placed) {
                 note(out, row.pmidentnr,
                      deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein gebucht: ",
                           "Certificate not copied, booked without one: ") +
                          placed.why);
+            } else if (placed.name != QFileInfo(row.ksfilepfad).fileName()) {
+                // Booked as it should be, under another name: said, not counted as a failure.
+                out.notes.push_back(
+                    {row.pmidentnr,
+                     (core().sprachversion == 0
+                          ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
+                                              "liegt schon eine andere Datei „%2“.")
+                          : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
+                                           "holds another file \"%2\"."))
+                         .arg(placed.name, QFileInfo(row.ksfilepfad).fileName())});
+            }
         }
-        if (known || missing)
-            r = transferRow(row);
-        else
-            r.why = whyNotTransferable(row, generic);
         if (r.kind == RowOutcome::Booked)
             ++out.booked;
         else if (r.kind == RowOutcome::Created)

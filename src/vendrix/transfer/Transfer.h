@@ -54,10 +54,9 @@ struct TransferInput {
     // Expert mode with the generic external catalogue: every row is booked
     // on it, with one attribute position.
     bool generic = false;
-    // Each row carries its own certificate file (else one file for all rows).
-    bool certificatePerRow = false;
-    // The certificate file chosen for all rows.
-    QString sharedCertificatePath;
+    // "Nicht vorhandene Prüfmittel neu anlegen": a gauge the database lacks
+    // is created; off, its row is refused and says so.
+    bool createMissing = true;
     // The header's test date (for rows of a TRVXML file) and order number
     // (for rows without their own).
     QString testDate;
@@ -96,9 +95,11 @@ class TransferRun {
     // catalogue asks for it.
     RowOutcome transferRow(const StagedRow& row);
 
-    // Every staged row of this installation, each row's certificate copied
-    // into the folder before its booking names it (the row booked without
-    // one, and named, where it was not copied). progress(done, total) after each row; giveWay between rows.
+    // Every staged row of this installation, each row's own staged
+    // certificate copied into the folder before its booking names it (the
+    // row booked without one, and named, where it was not copied; the copy
+    // of a row that fell removed again). progress(done, total) after each
+    // row; giveWay between rows.
     TransferOutcome run(const std::function<void(int done, int total)>& progress = {},
                         const std::function<void()>& giveWay = {});
 

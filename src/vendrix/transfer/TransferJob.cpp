@@ -15,9 +15,8 @@ TransferInput transferInputNow() {
     TransferInput in;
     in.importType = App.importfiletype;
     in.generic = App.expertmode && App.usegeneric;
-    in.certificatePerRow = App.ksfiletoone;
+    in.createMissing = App.addnewpm;
     if (Fenster1Face* w = fenster1()) {
-        in.sharedCertificatePath = w->ksfilenameandpath;
         if (w->EditDatum) in.testDate = w->EditDatum->text();
         if (w->EditAuftragNr) in.orderNumber = w->EditAuftragNr->text();
     }

@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
+#include "controls/StaticText.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/FileErrors.h"
@@ -93,6 +94,9 @@ bool importFile(const QString& path) {
         if (w->EditKundeNr) w->EditKundeNr->setText(doc.header.customerNo);
         if (w->EditDatum) w->EditDatum->setText(doc.header.date);
         w->eingelesen = true;
+        // The last run's line is not this load's.
+        if (w->StaticText18)
+            w->StaticText18->setText(deEn("Die Daten wurde eingelesen.", "The data have been read."));
     }
     const bool matched = matchedAll;
     running.reset();

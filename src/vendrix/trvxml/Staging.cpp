@@ -177,12 +177,15 @@ struct StagedGauge {
 StagedGauge matched(const QHash<QString, Match>& matches, const QHash<int, int>& typeIntervals, int kind,
                     const QString& ident, int type) {
     StagedGauge g;
-    g.type = type;
+    // A type number the database has no type of is no type: the row waits for one.
+    g.type = typeIntervals.contains(type) ? type : 0;
     const Match m = matches.value(identKey(kind, ident));
     if (m.count == 1) {
         g = {m.artikelId, m.kst, m.type, m.intervall, m.status, m.kstName, true};
     } else if (m.count == 0 && typeIntervals.contains(type)) {
         g.intervall = typeIntervals.value(type);
+        g.changed = true;
+    } else if (g.type != type) {
         g.changed = true;
     }
     return g;

@@ -297,6 +297,26 @@ bool wholeNumber(const QString& text, int* out) {
     return true;
 }
 
+// Whether the text is a whole number, only beyond 32 bits (said so, not "no number").
+bool tooLargeNumber(const QString& text) {
+    QStringView t = QStringView(text).trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+')) t = t.mid(1);
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127) return false;
+    return true;
+}
+
+// Refuses a leaf that is no whole number, in our words.
+[[noreturn]] void failNumber(const Place& at, const char* name, const QString& text) {
+    if (tooLargeNumber(text))
+        at.fail(
+            QStringLiteral("„%1“ ist zu groß für eine ganze Zahl: „%2“").arg(QLatin1String(name), text),
+            QStringLiteral("\"%1\" is too large for a whole number: \"%2\"").arg(QLatin1String(name), text));
+    at.fail(QStringLiteral("„%1“ ist keine ganze Zahl: „%2“").arg(QLatin1String(name), text),
+            QStringLiteral("\"%1\" is not a whole number: \"%2\"").arg(QLatin1String(name), text));
+}
+
 // A number leaf: "NA" is the format's "no value" (0); anything else must be a
 // whole number, or the file is refused rather than booked as 0.
 int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& at, Mode mode,
@@ -305,9 +325,7 @@ int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& a
     if (!t || mode == Mode::Structure) return t ? t->trimmed().toInt() : 0;
     if (isNA(*t) || (emptyIsZero && t->trimmed().isEmpty())) return 0;
     int v = 0;
-    if (!wholeNumber(*t, &v))
-        at.fail(QStringLiteral("„%1“ ist keine ganze Zahl: „%2“").arg(QLatin1String(name), *t),
-                QStringLiteral("\"%1\" is not a whole number: \"%2\"").arg(QLatin1String(name), *t));
+    if (!wholeNumber(*t, &v)) failNumber(at, name, *t);
     return v;
 }
 
@@ -354,9 +372,7 @@ Gauge readGauge(const Element& g, int position, Mode mode) {
     if (mode == Mode::Import) {
         out.identNo = correctuml(required(out.leaves, "IDENTNO", at));
         out.gageTypeText = correctuml(required(out.leaves, "GAGETYPE", at));
-        if (!wholeNumber(out.gageTypeText, &out.gageType))
-            at.fail(QStringLiteral("„GAGETYPE“ ist keine ganze Zahl: „%1“").arg(out.gageTypeText),
-                    QStringLiteral("\"GAGETYPE\" is not a whole number: \"%1\"").arg(out.gageTypeText));
+        if (!wholeNumber(out.gageTypeText, &out.gageType)) failNumber(at, "GAGETYPE", out.gageTypeText);
     } else {
         out.identNo = at.ident;
         if (const QString* t = leaf(out.leaves, "GAGETYPE")) out.gageTypeText = correctuml(*t);

@@ -1,19 +1,34 @@
 #include "vendrix/trvxml/ops/ImportData.h"
 
 #include "core/Core.h"
+#include "core/StatementGroup.h"
 #include "db/NilObject.h"
 
 namespace vendrix {
 
 void DeleteOldImportdata() {
+    const int kind = core().netdb;
+    if (kind < 0 || kind > 2) return;
+    if (!core().connectionFor(kind))
+        throw trvdb::NilObjectException(QStringLiteral("DeleteOldImportdata: no connection"));
+    // One group: a start cut off midway leaves all three tables as they were,
+    // never staged values without their gauge.
+    StatementGroup group(kind);
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        group.add(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
+                  {core().stationkey});
+    group.run();
+}
+
+bool anyOwnStagedRows() {
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"}) {
-        const int kind = core().netdb;
-        if (kind < 0 || kind > 2) return;
-        if (!core().connectionFor(kind))
-            throw trvdb::NilObjectException(QStringLiteral("DeleteOldImportdata: no connection"));
-        core().SQLEXE(kind, QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
-                      1, {core().stationkey});
+        const trvdb::Cursor cur = core().SQLSELEKT(
+            QStringLiteral("select count(*) from %1 where stationkey = ?").arg(QLatin1String(table)),
+            core().netdb, {core().stationkey});
+        // Not counted: cleared all the same, as a clear of nothing costs nothing.
+        if (cur.isNil() || cur.eof() || cur.integer(1) > 0) return true;
     }
+    return false;
 }
 
 int countOwnStagedRows() {

@@ -5,9 +5,13 @@
 namespace vendrix {
 
 // Empties this installation's rows of the three staging tables on the
-// connection of core().netdb, each table committed on its own. Another back-end
-// kind deletes nothing; a missing connection throws the missing-object failure.
+// connection of core().netdb, all three in one group. Another back-end kind
+// deletes nothing; a missing connection throws the missing-object failure.
 void DeleteOldImportdata();
+
+// Whether any of the three staging tables holds rows of this installation
+// (also when one of them cannot be counted).
+bool anyOwnStagedRows();
 
 // This installation's staged gauge rows (vendrixdaten) on the current back-end;
 // -1 when they cannot be counted.
