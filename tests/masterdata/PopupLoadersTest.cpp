@@ -174,6 +174,9 @@ TEST_P(PopupLoaders, NoCursorShowsTheLoadersMessageAndKeepsTheFixedFirstRow) {
 TEST_P(PopupLoaders, CataloguePopupWithoutCursor) {
     dropTable("pruefkatalog");
     controls::PopupMenu* p = Window1::get()->PopupMenuPruefkatalog;
+    // The popup as a fresh window shows it, whatever an earlier test chose there.
+    p->setListIndex(-1);
+    App.katalogchanged = false;
 
     // External catalogues: the stop box, an empty popup.
     LoadKatalogPopup(0);
