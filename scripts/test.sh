@@ -7,10 +7,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # --sanitize (or TARVELO_SANITIZE=1): the suite built with AddressSanitizer and
 # UBSan, in a build folder of its own so the ordinary build stays as it is.
 sanitize=${TARVELO_SANITIZE:-0}
-if [ "${1:-}" = "--sanitize" ]; then
-  sanitize=1
+# --whole: each test executable run as one process instead of CTest's one
+# process per test, first in its own order, then shuffled with three seeds
+# (printed; TARVELO_WHOLE_SEEDS="1 2 3" repeats a run). A test that passes
+# only alone shows here. -jN runs N at once; other arguments go to every
+# executable.
+whole=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --sanitize) sanitize=1 ;;
+  --whole) whole=1 ;;
+  *) break ;;
+  esac
   shift
-fi
+done
 if [ "$sanitize" = 1 ]; then
   build=${BUILD_DIR:-$root/build-asan}
   export BUILD_DIR=$build
@@ -35,8 +45,13 @@ start_keyring() {
   rm -rf "$keyring"
   mkdir -p "$keyring/home/.local/share" "$keyring/run"
   chmod 700 "$keyring/run"
-  dbus-daemon --session --fork --address="unix:path=$keyring/bus" --print-pid=1 >"$keyring/dbus.pid"
+  # The services the bus starts on demand (the accessibility bus a test reads
+  # a program's windows through) keep their files below the folder too.
+  HOME="$keyring/home" XDG_RUNTIME_DIR="$keyring/run" \
+    dbus-daemon --session --fork --address="unix:path=$keyring/bus" --print-pid=1 >"$keyring/dbus.pid"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$keyring/bus"
+  # The test programs refuse any other credential store than this one.
+  export TARVELO_TEST_CREDENTIAL_BUS="$DBUS_SESSION_BUS_ADDRESS"
   # The throwaway login keyring is unlocked with a random password.
   head -c 18 /dev/urandom | base64 |
     HOME="$keyring/home" XDG_DATA_HOME="$keyring/home/.local/share" XDG_RUNTIME_DIR="$keyring/run" \
@@ -69,4 +84,56 @@ start_keyring
 # shellcheck disable=SC1091
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
+
+# One whole run of an executable: "executable seed" (seed 0: its own order).
+# Its output goes to a log of its own; the line printed names the outcome.
+run_whole() {
+  local exe=$1 seed=$2 log rc=0 args=()
+  log="$build/whole/$(basename "$exe")-$seed.log"
+  if [ "$seed" != 0 ]; then args=(--gtest_shuffle "--gtest_random_seed=$seed"); fi
+  (cd "$(dirname "$exe")" && "$exe" "${args[@]}" "${@:3}") >"$log" 2>&1 || rc=$?
+  if [ "$rc" = 0 ]; then
+    echo "passed  $(basename "$exe") seed $seed"
+  else
+    echo "FAILED  $(basename "$exe") seed $seed (exit $rc, see $log)"
+    grep -E '^\[  FAILED  \]|ERROR: AddressSanitizer|runtime error:|Segmentation|Aborted' "$log" | sort -u | head -20
+  fi
+}
+
+if [ "$whole" = 1 ]; then
+  seeds=${TARVELO_WHOLE_SEEDS:-"$((RANDOM % 99999 + 1)) $((RANDOM % 99999 + 1)) $((RANDOM % 99999 + 1))"}
+  echo "Whole runs: each executable in its own order, then shuffled with seeds $seeds"
+  rm -rf "$build/whole"
+  mkdir -p "$build/whole"
+  export -f run_whole
+  export build
+  jobs=$(nproc)
+  for a in "$@"; do
+    case "$a" in -j*) jobs=${a#-j} ;; esac
+  done
+  WHOLE_ARGS=""
+  for a in "$@"; do
+    case "$a" in -j*) ;; *) WHOLE_ARGS="$WHOLE_ARGS $a" ;; esac
+  done
+  export WHOLE_ARGS
+  # TARVELO_WHOLE_ONLY="test_app test_vendrix" runs those alone.
+  # The largest first, so the long runs do not start last.
+  find "$build/tests" -maxdepth 2 -type f -executable -name 'test_*' -printf '%s %p\n' | sort -rn | cut -d' ' -f2 |
+    while read -r exe; do
+      if [ -n "${TARVELO_WHOLE_ONLY:-}" ] && ! [[ " $TARVELO_WHOLE_ONLY " == *" $(basename "$exe") "* ]]; then
+        continue
+      fi
+      for seed in 0 $seeds; do echo "$exe $seed"; done
+    done |
+    # shellcheck disable=SC2086
+    xargs -P "$jobs" -L 1 bash -c 'run_whole "$0" "$1" $WHOLE_ARGS' |
+    tee "$build/whole/summary.txt"
+  if grep -q '^FAILED' "$build/whole/summary.txt"; then
+    echo "Whole runs failed (seeds $seeds)" >&2
+    exit 1
+  fi
+  echo "Every executable passed whole (seeds $seeds)"
+  exit 0
+fi
+
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

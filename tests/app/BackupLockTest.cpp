@@ -2,11 +2,13 @@
 // journal behind, a second run refused, and the choice after a crash.
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
+#include "mainwindow/Window1.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
 #include "support/TestEnv.h"
@@ -93,7 +95,10 @@ class BackupLock : public ::testing::Test {
         paths::setProgramFolder(program);
     }
     void TearDown() override {
+        // The list load a login started runs here, not in the next test's loop.
+        controls::waitForAllJobs();
         CloseDB();
+        if (Window1::exists()) delete Window1::get();
         App.reset();
         DatabaseLock::release();
         paths::setProgramFolder(QString());

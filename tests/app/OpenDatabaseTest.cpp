@@ -1,6 +1,7 @@
 // Opening a database: the checks and schema levels on every back-end, the
 // backup copy of the single-user file, the login and its window.
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Indexes.h"
@@ -453,7 +454,10 @@ class SingleUserLogin : public ::testing::Test {
         paths::setProgramFolder(program);
     }
     void TearDown() override {
+        // The list load a login started runs here, not in the next test's loop.
+        controls::waitForAllJobs();
         CloseDB();
+        if (Window1::exists()) delete Window1::get();
         App.reset();
         DatabaseLock::release();
         paths::setProgramFolder(QString());

@@ -164,9 +164,13 @@ QString dsnWithoutCharset(const QString& database) {
     const QString dsn = dsnFor(database);
     QFile f(qEnvironmentVariable("ODBCINI"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    // Only in its own section: the file keeps the other tests' sources as they were.
     QStringList kept;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))
-        if (!line.trimmed().startsWith("CHARSET", Qt::CaseInsensitive)) kept << line;
+    bool own = false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        if (line.trimmed().startsWith('[')) own = line.trimmed() == '[' + dsn + ']';
+        if (!own || !line.trimmed().startsWith("CHARSET", Qt::CaseInsensitive)) kept << line;
+    }
     f.close();
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(kept.join('\n').toUtf8());

@@ -13,6 +13,7 @@
 #include "prefs/PreferencesFormat.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/ops/Folders.h"
+#include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
@@ -225,9 +226,7 @@ TEST_F(SendTest, WithoutAPasswordInThePreferencesTheMessageGoesOutWithoutALogin)
     for (LocalSmtpServer::Tls tls : {LocalSmtpServer::None, LocalSmtpServer::StartTls}) {
         SCOPED_TRACE(int(tls));
         LocalSmtpServer server(tls);
-        prefs::setCredentialService(QStringLiteral("Tarvelo-test-%1-%2")
-                                        .arg(QCoreApplication::applicationPid())
-                                        .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("Tarvelo-test")));
         QDir(prefs::preferencesFolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(prefs::preferencesFolder()));
         prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());

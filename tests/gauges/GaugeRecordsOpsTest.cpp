@@ -54,9 +54,11 @@ class GaugeOps : public testenv::AppDatabaseTest {
 TARVELO_ON_ALL_BACKENDS(GaugeOps);
 
 TEST_P(GaugeOps, AddStoresTheRecordItIsGivenAndNamesTheNewIds) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
     const AddedGauge added = AddPM(fields("OPS-1"), 2, 0, QStringLiteral("CHF"));
     ASSERT_TRUE(added.stood) << shownTexts().join("; ").toStdString();
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    // The operation opens no window of its own.
+    EXPECT_EQ(QApplication::topLevelWidgets(), windows);
     EXPECT_EQ(added.katalogChanged, std::optional<bool>(true));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(row("select artikel_id, hersteller_id, kostenstelle_id, artikelart_id, pruefkatalog_id, betrag,"

@@ -40,9 +40,7 @@ void MainWindowTest::SetUp() {
     QDir(prefs::preferencesFolder()).removeRecursively();
     QDir().mkpath(prefs::preferencesFolder());
     paths::setProgramFolder(QFileInfo(QStringLiteral(TARVELO_EMPTY_DB)).path());
-    prefs::setCredentialService(QStringLiteral("Tarvelo-mw-%1-%2")
-                                    .arg(QCoreApplication::applicationPid())
-                                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("Tarvelo-mw")));
 }
 
 void MainWindowTest::TearDown() {

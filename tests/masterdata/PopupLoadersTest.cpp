@@ -1,6 +1,8 @@
 // The master-data popup loaders on the three back-ends.
 #include "MasterDataTest.h"
 
+#include "controls/JobTestHelper.h"
+
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLoaders.h"
@@ -82,6 +84,10 @@ std::vector<PopupCase> fixtureCases() {
 class PopupLoaders : public MasterDataDb {};
 
 TEST_P(PopupLoaders, FillRowsWithTagsInNameOrderAndRefillWithoutDuplicates) {
+    // The popups as a new main window has them: an earlier test's gauge may
+    // have left its inactive choice in one, which a refill rightly keeps.
+    controls::waitForAllJobs();
+    if (Window1::exists()) delete Window1::get();
     for (const PopupCase& c : fixtureCases()) {
         SCOPED_TRACE(c.name);
         c.popup()->addRow(QStringLiteral("left over"));
@@ -174,6 +180,9 @@ TEST_P(PopupLoaders, NoCursorShowsTheLoadersMessageAndKeepsTheFixedFirstRow) {
 TEST_P(PopupLoaders, CataloguePopupWithoutCursor) {
     dropTable("pruefkatalog");
     controls::PopupMenu* p = Window1::get()->PopupMenuPruefkatalog;
+    // The popup as a fresh window shows it, whatever an earlier test chose there.
+    p->setListIndex(-1);
+    App.katalogchanged = false;
 
     // External catalogues: the stop box, an empty popup.
     LoadKatalogPopup(0);

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
+#include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,7 @@ void PrefsTest::SetUp() {
     App.applyStartValues();
     QDir(prefs::preferencesFolder()).removeRecursively();
     // Tests run side by side against one credential store: each gets its own service.
-    prefs::setCredentialService(QStringLiteral("Tarvelo-test-%1-%2")
-                                    .arg(QCoreApplication::applicationPid())
-                                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+    prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("Tarvelo-test")));
 }
 
 void PrefsTest::TearDown() {

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -33,6 +35,39 @@ void isolateUserFolders() {
     qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", (home + QStringLiteral("/Documents")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+namespace {
+bool& sessionStoreKeptOff() {
+    static bool keptOff = false;
+    return keptOff;
+}
+} // namespace
+
+void keepOffTheSessionsCredentialStore() {
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray ours = qgetenv("TARVELO_TEST_CREDENTIAL_BUS");
+    if (!bus.isEmpty() && bus == ours) return;
+    // Without an address the bus library still finds the session's bus in
+    // the runtime folder or starts one for the display.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool sessionBus = !bus.isEmpty() || qEnvironmentVariableIsSet("DISPLAY") ||
+                            (!runtime.isEmpty() && QFile::exists(QString::fromLocal8Bit(runtime) + "/bus"));
+    if (!sessionBus) return;
+    sessionStoreKeptOff() = true;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + tempRoot().path().toLocal8Bit() + "/no-session-bus");
+    qunsetenv("DISPLAY");
+    fprintf(stderr, "The session's credential store is kept out of reach: tests that keep entries "
+                    "need the private one scripts/test.sh starts.\n");
+}
+
+QString credentialServiceFor(const QString& tag) {
+    if (sessionStoreKeptOff())
+        ADD_FAILURE() << "no private credential store: run the tests through scripts/test.sh";
+    return QStringLiteral("%1-%2-%3")
+        .arg(tag)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
 }
 
 QString freshDir(const QString& name) {
@@ -120,23 +155,33 @@ std::unique_ptr<trvdb::SqliteConnection> sqliteAt(const QString& file, bool crea
 
 QString odbcDsnFor(const QString& database, const QString& name) {
     const Server s = server();
-    QFile in(qEnvironmentVariable("ODBCINI"));
+    // The test script's file, as it was before the first call pointed ODBCINI
+    // elsewhere, and every source made since: a test may keep a name it was
+    // given while later tests make theirs.
+    static const QString original = qEnvironmentVariable("ODBCINI");
+    static QMap<QString, QStringList> made;
+    QFile in(original);
     if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("no ODBCINI file");
+    const QString script = QString::fromUtf8(in.readAll());
     // Copy the test source's settings under a new name and add the database.
     // A new name and file each time: the driver manager may keep what it read.
     static int serial = 0;
     ++serial;
     const QString dsn = name.isEmpty() ? QStringLiteral("trvdb_test%1").arg(serial) : name;
-    QStringList out{QLatin1Char('[') + dsn + QLatin1Char(']')};
+    QStringList section{QLatin1Char('[') + dsn + QLatin1Char(']')};
     bool inSection = false;
-    for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
         if (t.startsWith(QLatin1Char('[')))
             inSection = t == QLatin1Char('[') + s.odbcDsn + QLatin1Char(']');
         else if (inSection && !t.isEmpty())
-            out << t;
+            section << t;
     }
-    out << QStringLiteral("DATABASE = ") + database;
+    section << QStringLiteral("DATABASE = ") + database;
+    made.insert(dsn, section);
+    QStringList out{script.trimmed()};
+    for (const QStringList& each : std::as_const(made))
+        out << QString() << each.join(QLatin1Char('\n'));
     const QString path = tempRoot().path() + QStringLiteral("/odbc%1.ini").arg(serial);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -23,6 +23,18 @@ namespace testenv {
 // touches the real user's files. Call before QApplication exists.
 void isolateUserFolders();
 
+// Keeps the tests off the credential store of the session they run in: any
+// session bus other than the private one scripts/test.sh starts (it names
+// it in TARVELO_TEST_CREDENTIAL_BUS) is replaced by one that is not there,
+// for this process and the programs it starts. Call before QApplication
+// exists.
+void keepOffTheSessionsCredentialStore();
+
+// A credential service of this process's own for a test's entries. Fails the
+// calling test when the private store is kept out of reach: a test that
+// writes entries runs only against the store scripts/test.sh started.
+QString credentialServiceFor(const QString& tag);
+
 // The user's number and date settings for a test's span; the previous ones
 // come back at its end.
 class ScopedLocale {

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     testenv::isolateUserFolders();
+    testenv::keepOffTheSessionsCredentialStore();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     // Numbers and dates shown in one notation whatever the machine's settings;

@@ -64,6 +64,10 @@ TEST_P(WrittenTexts, TheLockDialogsRemarkIsStoredAsTypedOrRefusedWhole) {
         {"Polish letters", u("łódź"), true, false,
          u("Das Feld „Notizen“ enthält das Zeichen „ł“ (U+0142), das die Datenbank nicht speichern kann. "
            "Bitte ersetzen Sie es; es wurde nichts gespeichert.")},
+        // U+0080..U+009F are control characters, not the code page's "€" and its neighbours.
+        {"a C1 control", u("Wert \u0080 \u0093"), true, false,
+         u("Das Feld „Notizen“ enthält das Zeichen „\u0080“ (U+0080), das die Datenbank nicht speichern "
+           "kann. Bitte ersetzen Sie es; es wurde nichts gespeichert.")},
         {"a zero-width space", u("a\u200Bb"), true, false,
          u("Das Feld „Notizen“ enthält das Zeichen „\u200B“ (U+200B), das die Datenbank nicht speichern "
            "kann. Bitte ersetzen Sie es; es wurde nichts gespeichert.")},

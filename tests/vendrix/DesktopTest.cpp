@@ -54,6 +54,11 @@ QString fixture(const char* name) {
 class VendrixDesktop : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A test that closed the program left its quit pending, and every modal
+        // window would end at once: one turn of the application's own loop
+        // takes it away, as a new start would.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
         db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);

@@ -199,12 +199,15 @@ class GenericCatalogueRoad : public ::testing::TestWithParam<BackendKind> {
 // position; a verdict without a translation is named and not booked.
 TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
     db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)");
+    // Verdict 4, passed within the uncertainty, as a user translates it.
+    db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values ('Uns.Ber.', 1, "
+             "94, 4)");
     open(&Menu::OpenDecabaseDAT,
          decabaseFile(decabaseBlock(1, "DC-0002", "bedingt i.O.") + decabaseBlock(2, "DC-0003", "n.i.O.") +
-                      decabaseBlock(3, "DC-0004", "unbekannt")),
+                      decabaseBlock(3, "DC-0004", "unbekannt") + decabaseBlock(4, "DC-0005", "Uns.Ber.")),
          "lab.dat");
-    ASSERT_EQ(w->ListBox1->listCount(), 3);
-    for (const char* ident : {"DC-0002", "DC-0003", "DC-0004"})
+    ASSERT_EQ(w->ListBox1->listCount(), 4);
+    for (const char* ident : {"DC-0002", "DC-0003", "DC-0004", "DC-0005"})
         correct(ident, "Messschieber");
     const QString position = field(
         "select pruefpos_id from pruefpos_extern where benennung1 = 'Externe Kalibrierposition (Allgemein)'");
@@ -213,6 +216,8 @@ TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
               "X");
     EXPECT_EQ(field("select mark from vendrixvorgang where data_id = 2 and pruefpos_id = ?", {position}),
               "-");
+    EXPECT_EQ(field("select mark from vendrixvorgang where data_id = 4 and pruefpos_id = ?", {position}),
+              "X");
     EXPECT_EQ(field("select hinweistext from vendrixvorgang where data_id = 3"),
               u("Prüfentscheid „unbekannt“ ohne Übersetzung"));
     pruefenAndTransfer();
@@ -225,6 +230,7 @@ TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
     const Case cases[] = {
         {"DC-0002", QStringLiteral("befund 2: %1 0/0 X").arg(position), "2027-11-30"},
         {"DC-0003", QStringLiteral("befund 3: %1 0/0 -").arg(position), "2026-11-30"},
+        {"DC-0005", QStringLiteral("befund 4: %1 0/0 X").arg(position), "2027-11-30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ident);
@@ -234,7 +240,7 @@ TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
         EXPECT_EQ(field("select nextkal from artikel where ident_nr = ?", {u(c.ident)}), u(c.nextkal));
     }
     EXPECT_EQ(field("select count(*) from artikel where ident_nr = 'DC-0004'"), "0");
-    EXPECT_EQ(w->StaticText18->text(), u("2 von 3 Prüfmitteln wurden übertragen."));
+    EXPECT_EQ(w->StaticText18->text(), u("3 von 4 Prüfmitteln wurden übertragen."));
     EXPECT_TRUE(vtest::notTransferred().join('|').contains(u("DC-0004")))
         << vtest::notTransferred().join('|').toStdString();
 }

@@ -36,7 +36,7 @@ class VendrixPreferences : public ::testing::Test {
   protected:
     void SetUp() override {
         App.reset();
-        prefs::setCredentialService(QStringLiteral("VendrixTest-%1").arg(QCoreApplication::applicationPid()));
+        prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("VendrixTest")));
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(tarveloFile());
         // Values a reader must either replace or keep.

@@ -1,0 +1,271 @@
+// Either program started with a file, as the desktop starts it on a
+// double-click: the program runs on a virtual display of its own, and what
+// its windows show is read through the desktop's accessibility bus, as a
+// screen reader reads it.
+#include "core/Paths.h"
+#include "prefs/PreferencesIO.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString folder() {
+    return paths::preferencesFolder();
+}
+
+// A display of the test's own; gone with the object.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        x_.setProgram(QStringLiteral("Xvfb"));
+        // The server picks a free display and names it on the first line.
+        x_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24")});
+        x_.setProcessChannelMode(QProcess::SeparateChannels);
+        x_.setStandardErrorFile(QProcess::nullDevice());
+        x_.start();
+        QDeadlineTimer deadline(60000);
+        QByteArray out;
+        while (!out.contains('\n') && !deadline.hasExpired() && x_.state() != QProcess::NotRunning) {
+            x_.waitForReadyRead(500);
+            out += x_.readAllStandardOutput();
+        }
+        if (out.contains('\n')) name_ = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+    }
+    ~VirtualDisplay() {
+        x_.terminate();
+        if (!x_.waitForFinished(10000)) x_.kill();
+        x_.waitForFinished();
+    }
+    QString name() const { return name_; }
+
+  private:
+    QProcess x_;
+    QString name_;
+};
+
+// One node of a window as a screen reader tells it: its role and its text.
+struct Seen {
+    QString role, text, content;
+};
+
+// Reads the windows of one process through the accessibility bus of the
+// session (scripts/test.sh's private one).
+class ScreenReader {
+  public:
+    explicit ScreenReader(qint64 pid) : pid_(pid) {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            address_ = reply.arguments().first().toString();
+    }
+    ~ScreenReader() {
+        if (!address_.isEmpty()) QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+    }
+    bool reachable() const { return !address_.isEmpty(); }
+
+    // Every node of the program's windows, depth first; nothing while the
+    // program is not on the bus yet.
+    QList<Seen> read() {
+        QList<Seen> out;
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("a11y"));
+        if (!bus.isConnected()) return out;
+        if (service_.isEmpty()) {
+            const QStringList names = bus.interface()->registeredServiceNames();
+            for (const QString& n : names)
+                if (n.startsWith(QLatin1Char(':')) && bus.interface()->servicePid(n).value() == pid_)
+                    service_ = n;
+            if (service_.isEmpty()) return out;
+        }
+        walk(bus, QStringLiteral("/org/a11y/atspi/accessible/root"), out, 0);
+        return out;
+    }
+
+    // Waits (the machine may be busy) until what is shown holds; what was
+    // last shown goes into `last`.
+    bool waitFor(const std::function<bool(const QList<Seen>&)>& holds, QList<Seen>* last) {
+        QDeadlineTimer deadline(120000);
+        for (;;) {
+            *last = read();
+            if (holds(*last)) return true;
+            if (deadline.hasExpired()) return false;
+            QThread::msleep(200);
+        }
+    }
+
+  private:
+    QDBusMessage call(QDBusConnection& bus, const QString& path, const char* interface, const char* method,
+                      const QVariantList& args = {}) {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(service_, path, QLatin1String(interface), QLatin1String(method));
+        m.setArguments(args);
+        return bus.call(m, QDBus::Block, 5000);
+    }
+    QVariant property(QDBusConnection& bus, const QString& path, const char* name) {
+        const QDBusMessage r = call(bus, path, "org.freedesktop.DBus.Properties", "Get",
+                                    {QStringLiteral("org.a11y.atspi.Accessible"), QLatin1String(name)});
+        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return {};
+        return r.arguments().first().value<QDBusVariant>().variant();
+    }
+    void walk(QDBusConnection& bus, const QString& path, QList<Seen>& out, int depth) {
+        if (depth > 40) return;
+        Seen s;
+        const QDBusMessage role = call(bus, path, "org.a11y.atspi.Accessible", "GetRoleName");
+        if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty())
+            s.role = role.arguments().first().toString();
+        s.text = property(bus, path, "Name").toString();
+        if (s.role == QLatin1String("text")) {
+            // A field's content is its text, beside its name.
+            const QDBusMessage text = call(bus, path, "org.a11y.atspi.Text", "GetText", {0, -1});
+            if (text.type() == QDBusMessage::ReplyMessage && !text.arguments().isEmpty())
+                s.content = text.arguments().first().toString();
+        }
+        out << s;
+        const int children = property(bus, path, "ChildCount").toInt();
+        for (int i = 0; i < children; ++i) {
+            const QDBusMessage child = call(bus, path, "org.a11y.atspi.Accessible", "GetChildAtIndex", {i});
+            if (child.type() != QDBusMessage::ReplyMessage || child.arguments().isEmpty()) continue;
+            const QDBusArgument arg = child.arguments().first().value<QDBusArgument>();
+            QString service;
+            QDBusObjectPath childPath;
+            arg.beginStructure();
+            arg >> service >> childPath;
+            arg.endStructure();
+            if (service == service_ && !childPath.path().isEmpty())
+                walk(bus, childPath.path(), out, depth + 1);
+        }
+    }
+
+    qint64 pid_;
+    QString address_;
+    QString service_;
+};
+
+// Whether a node whose role begins with `role` shows the text, as its name or its content.
+bool shows(const QList<Seen>& seen, const QString& role, const QString& text) {
+    for (const Seen& s : seen)
+        if (s.role.startsWith(role) && (s.text == text || s.content == text)) return true;
+    return false;
+}
+
+std::string told(const QList<Seen>& seen) {
+    QStringList lines;
+    for (const Seen& s : seen)
+        if (!s.text.isEmpty() || !s.content.isEmpty())
+            lines << s.role + QStringLiteral(": ") + s.text + QStringLiteral(" [") + s.content + ']';
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+QString fixture(const QString& rel) {
+    return QStringLiteral(TARVELO_SOURCE_DIR "/tests/") + rel;
+}
+
+class GivenFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QDir(folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+    }
+    void TearDown() override {
+        if (p.state() != QProcess::NotRunning) {
+            // The end asked as the desktop asks it; the modal box is cancelled first.
+            ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+            if (!p.waitForFinished(120000)) p.kill();
+            p.waitForFinished();
+        }
+    }
+    // Both programs' preferences: past the first start, on the single-user
+    // file, with the lab's customer number.
+    void writePreferences() {
+        QFile t(prefs::preferencesFilePath());
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(prefs::defaultDocument(0, 0, prefs::defaultKSPath()).render());
+        t.close();
+        QFile v(QDir(folder()).filePath(QStringLiteral("TarveloVendrix.preferences")));
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
+                "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
+                "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
+                "</USERPREF></ROOT>\n");
+    }
+    void start(const char* program, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/") + QLatin1String(program));
+        p.setArguments(arguments);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    VirtualDisplay display;
+    QProcess p;
+};
+
+// A lab file handed over at the start is read as one opened from the menu:
+// its header and the end of the reading are shown.
+TEST_F(GivenFile, TheCompanionReadsTheLabFileItWasStartedWith) {
+    writePreferences();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                            QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
+    const QString lab = QDir(folder()).filePath(QStringLiteral("../lab"));
+    ASSERT_TRUE(QDir().mkpath(lab));
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("vendrix/data/decabase/three.dat")),
+                            QDir(lab).filePath(QStringLiteral("three.dat"))));
+    // Named as the shell names it: relative to the folder it was started in.
+    p.setWorkingDirectory(lab);
+    start("TarveloVendrix", {QStringLiteral("three.dat")});
+    ScreenReader reader(p.processId());
+    ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+    QList<Seen> seen;
+    EXPECT_TRUE(reader.waitFor(
+        [](const QList<Seen>& s) {
+            return shows(s, QStringLiteral("label"), u("Die Daten wurde eingelesen."));
+        },
+        &seen))
+        << told(seen);
+    for (const char* header : {"2026-12-01", "Jürgen Weiß", "K-100", "A-2026-17"})
+        EXPECT_TRUE(shows(seen, QStringLiteral("text"), u(header))) << header << "\n" << told(seen);
+}
+
+// A file that is not there is named in the companion's box.
+TEST_F(GivenFile, TheCompanionNamesALabFileThatIsNotThere) {
+    writePreferences();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                            QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
+    const QString missing = QDir(folder()).filePath(QStringLiteral("fehlt.dat"));
+    start("TarveloVendrix", {missing});
+    ScreenReader reader(p.processId());
+    ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+    QList<Seen> seen;
+    const QString text = u("Die Datei %1 wurde nicht gefunden.").arg(missing);
+    EXPECT_TRUE(
+        reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), text); }, &seen))
+        << told(seen);
+    EXPECT_TRUE(shows(seen, QStringLiteral("alert"), QStringLiteral("TarveloVendrix"))) << told(seen);
+}
+
+} // namespace
