@@ -414,6 +414,44 @@ TEST_P(Conformance, AHeldConnectionKeepsAGroupWhole) {
     worker.join();
 }
 
+// Work a thread does for a caller that holds a group and waits for it is
+// part of that group: it neither waits for the group's end (which waits for
+// it) nor begins one of its own. A thread's hold asked from a turn of the
+// loop inside the group cannot wait for it either, and goes on at once.
+TEST_P(Conformance, WorkForTheGroupsOwnerNeverWaitsForIt) {
+    if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    auto other = backend->connect();
+    const auto seen = [&](int id) {
+        const int n = count(*other, QStringLiteral("where id = ?"), {id});
+        other->rollback();
+        return n;
+    };
+    trvdb::TransactionGuard job(*c);
+    ASSERT_TRUE(job.execute(QStringLiteral("insert into t (id, name) values (1, 'job')")));
+    trvdb::CallChain* caller = trvdb::currentChain();
+    bool part = false, read = false;
+    std::thread([&] {
+        const trvdb::WorkFor work(caller);
+        trvdb::TransactionGuard g(*c);
+        part = g.joined() && g.execute(QStringLiteral("insert into t (id, name) values (2, 'beside')")) &&
+               g.commit();
+    }).join();
+    {
+        const trvdb::LoopTurn turn;
+        caller = trvdb::currentChain();
+        std::thread([&] {
+            const trvdb::WorkFor work(caller);
+            c->holdWhile([&] { read = !c->query(QStringLiteral("select count(*) from t")).isNil(); });
+        }).join();
+    }
+    EXPECT_TRUE(part);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(seen(2), 0); // nothing of it stood before the group's commit
+    ASSERT_TRUE(job.commit());
+    EXPECT_EQ(seen(1), 1);
+    EXPECT_EQ(seen(2), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
@@ -501,6 +539,122 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
 INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
+
+// A group has one owner. A job holds a guard open with its first row in it;
+// meanwhile a window writes, from another thread or from a turn of the loop
+// the job gives way to; then the job's second row stands or is refused.
+// What each side was told is what another desk reads: a window write told
+// stood is there, one told refused is not, and the job's group is there whole
+// or not at all.
+enum class WindowRuns { OnAnotherThread, InATurnOfTheJob };
+enum class WindowWrites { GuardAndCommit, StatementAndCommit, RefusedThenRollback };
+
+struct BesideCase {
+    const char* name;
+    WindowRuns where;
+    WindowWrites what;
+    bool jobRefused;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BesideCase kBesideCases[] = {
+    {"AThreadsSaveWhileTheJobIsRefused", WindowRuns::OnAnotherThread, WindowWrites::GuardAndCommit, true},
+    {"AThreadsRefusalWhileTheJobStands", WindowRuns::OnAnotherThread, WindowWrites::RefusedThenRollback,
+     false},
+    {"ATurnsSaveWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::GuardAndCommit, true},
+    {"ATurnsCommitWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::StatementAndCommit, true},
+    {"ATurnsRefusalWhileTheJobStands", WindowRuns::InATurnOfTheJob, WindowWrites::RefusedThenRollback, false},
+};
+
+class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, BesideCase>> {
+  protected:
+    void SetUp() override {
+        backend = std::make_unique<testenv::Backend>(std::get<0>(GetParam()), QStringLiteral("own"));
+        c = backend->connect();
+        ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, name %1)")
+                                   .arg(backend->textType())));
+        ASSERT_TRUE(c->commit());
+        other = backend->connect();
+    }
+    int seen(int id) {
+        auto cur = other->query(QStringLiteral("select count(*) from t where id = ?"), {id});
+        EXPECT_FALSE(cur.isNil()) << other->lastError().message.toStdString();
+        const int n = cur.isNil() ? -1 : cur.integer(1);
+        other->rollback();
+        return n;
+    }
+    // The window's write of row 100; true when it was told it stood.
+    bool windowWrites(WindowWrites what) {
+        const QString insert = QStringLiteral("insert into t (id, name) values (100, 'window')");
+        switch (what) {
+        case WindowWrites::GuardAndCommit: {
+            trvdb::TransactionGuard g(*c);
+            return g.execute(insert) && g.commit();
+        }
+        case WindowWrites::StatementAndCommit:
+            return c->execute(insert) && c->commit();
+        case WindowWrites::RefusedThenRollback:
+            EXPECT_FALSE(c->execute(QStringLiteral("insert into no_such_table (a) values (1)")));
+            c->rollback();
+            return false;
+        }
+        return false;
+    }
+
+    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<Connection> c, other;
+};
+
+TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
+    const BesideCase& row = std::get<1>(GetParam());
+    if (row.where == WindowRuns::OnAnotherThread && !c->servesAnyThread())
+        GTEST_SKIP() << "serves its own thread only";
+    bool windowSaid = false, jobSaid = false;
+    std::atomic<bool> open{false};
+    std::thread window;
+    {
+        trvdb::TransactionGuard job(*c);
+        ASSERT_TRUE(job.execute(QStringLiteral("insert into t (id, name) values (1, 'job')")));
+        if (row.where == WindowRuns::InATurnOfTheJob) {
+            // The job gives way: the loop runs a window's handler meanwhile.
+            const trvdb::LoopTurn turn;
+            windowSaid = windowWrites(row.what);
+        } else {
+            window = std::thread([&] {
+                open = true;
+                windowSaid = windowWrites(row.what);
+            });
+            while (!open)
+                std::this_thread::yield();
+            // The window's thread comes to its write while the group is open.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        const QString second = row.jobRefused ? QStringLiteral("insert into t (id, name) values (1, 'again')")
+                                              : QStringLiteral("insert into t (id, name) values (2, 'job')");
+        jobSaid = job.execute(second) && job.commit();
+    }
+    if (window.joinable()) window.join();
+    EXPECT_EQ(jobSaid, !row.jobRefused);
+    EXPECT_EQ(seen(100), windowSaid ? 1 : 0) << "window told " << windowSaid;
+    EXPECT_EQ(seen(1), jobSaid ? 1 : 0) << "job told " << jobSaid;
+    EXPECT_EQ(seen(2), jobSaid && !row.jobRefused ? 1 : 0);
+    if (row.where == WindowRuns::OnAnotherThread && row.what == WindowWrites::GuardAndCommit) {
+        // It waited for the job's group instead of joining it.
+        EXPECT_TRUE(windowSaid);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, GroupOwner,
+                         ::testing::Combine(::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc,
+                                                              BackendKind::Mysql),
+                                            ::testing::ValuesIn(kBesideCases)),
+                         [](const auto& info) {
+                             return std::string(testenv::kindName(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 TEST(OdbcConnectionString, BracesValuesThatWouldAddAttributes) {
     EXPECT_EQ(trvdb::OdbcConnection::connectionString("trvdb30", "admin", "secret"),
