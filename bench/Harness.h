@@ -85,6 +85,7 @@ template <class Base> class Recording : public Base {
         if (recordInto) recordInto->push_back({Sent::Query, sql, params});
         return Base::queryReporting(sql, params, error, filling);
     }
+
   protected:
     bool commitWork() override {
         if (recordInto) recordInto->push_back({Sent::Commit, QString(), {}});

@@ -54,10 +54,11 @@ QString diskFullText(const trvdb::Connection& c) {
 }
 
 QString busyText() {
-    return deEn("Die Datenbank ist gerade mit einer anderen Arbeit beschäftigt; nichts von dieser Eingabe wurde "
-                "gespeichert. Bitte wiederholen Sie die Eingabe, wenn sie beendet ist.",
-                "The database is busy with other work; nothing of this entry was saved. Please repeat the "
-                "entry once that work has ended.");
+    return deEn(
+        "Die Datenbank ist gerade mit einer anderen Arbeit beschäftigt; nichts von dieser Eingabe wurde "
+        "gespeichert. Bitte wiederholen Sie die Eingabe, wenn sie beendet ist.",
+        "The database is busy with other work; nothing of this entry was saved. Please repeat the "
+        "entry once that work has ended.");
 }
 
 // What the user is told of a refused statement: the back-end's words, except
@@ -256,7 +257,8 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
         // inside a guard the caller holds a part of that guard's group.
         trvdb::TransactionGuard group(*c);
         if (group.refused()) {
-            logLine(QStringLiteral("statement not run, the connection is in another group: %1").arg(statement));
+            logLine(
+                QStringLiteral("statement not run, the connection is in another group: %1").arg(statement));
             showDatabaseError(refusalText(kind, *c, group.error()));
             return false;
         }

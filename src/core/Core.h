@@ -154,7 +154,6 @@ class Core {
 
     // The object core() answers from now on (each program's, at start).
     static void install(Core& core);
-
 };
 
 // The running program's core.

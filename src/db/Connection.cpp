@@ -95,8 +95,7 @@ LoopTurn::~LoopTurn() {
     thisThread().top = chain_->outer;
 }
 
-WorkFor::WorkFor(CallChain* caller)
-    : chain_(new CallChain{caller->caller, caller}), before_(currentChain()) {
+WorkFor::WorkFor(CallChain* caller) : chain_(new CallChain{caller->caller, caller}), before_(currentChain()) {
     thisThread().top = chain_.get();
 }
 

@@ -208,9 +208,9 @@ class TransactionGuard {
         if (claim_ == Connection::Claim::Took) c_.groupFailed_ = false;
         if (claim_ == Connection::Claim::Refused) {
             done_ = true;
-            error_ = DbError{kGroupOfAnother,
-                             QStringLiteral("the database is busy with another group of statements"),
-                             QString()};
+            error_ =
+                DbError{kGroupOfAnother,
+                        QStringLiteral("the database is busy with another group of statements"), QString()};
         }
     }
     ~TransactionGuard() {

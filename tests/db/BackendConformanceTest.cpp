@@ -574,8 +574,8 @@ class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, Besid
     void SetUp() override {
         backend = std::make_unique<testenv::Backend>(std::get<0>(GetParam()), QStringLiteral("own"));
         c = backend->connect();
-        ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, name %1)")
-                                   .arg(backend->textType())));
+        ASSERT_TRUE(c->execute(
+            QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
         ASSERT_TRUE(c->commit());
         other = backend->connect();
     }

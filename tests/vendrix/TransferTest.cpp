@@ -709,7 +709,8 @@ TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRow
     EXPECT_TRUE(*saved);
     EXPECT_EQ(App.countpmx1, 1);
     EXPECT_EQ(App.countpmx3, 1);
-    const trvdb::Cursor kept = other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 50"));
+    const trvdb::Cursor kept =
+        other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 50"));
     EXPECT_EQ(kept.integer(1), *saved ? 1 : 0);
     EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-B'"), 0);
 }

@@ -1,10 +1,10 @@
 // Deleting, scrapping and archiving gauges.
 #include "controls/Dialogs.h"
-#include "db/Connection.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeRecords.h"
 #include "gauges/ops/GaugeSupport.h"
@@ -81,16 +81,17 @@ bool DeletePM(int g) {
                 return c;
             };
             trvdb::Cursor gauge = read(QStringLiteral("select artikel_id from artikel where artikel_id = ?"));
-            trvdb::Cursor used =
-                gauge.isNil() ? trvdb::Cursor()
-                              : read(QStringLiteral("select count(*) from vorgang where"
-                                                    " artikel_id = ? and vorgangart_id <> 10"));
-            trvdb::Cursor c = used.isNil()
-                                  ? trvdb::Cursor()
-                                  : read(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"));
+            trvdb::Cursor used = gauge.isNil()
+                                     ? trvdb::Cursor()
+                                     : read(QStringLiteral("select count(*) from vorgang where"
+                                                           " artikel_id = ? and vorgangart_id <> 10"));
+            trvdb::Cursor c =
+                used.isNil() ? trvdb::Cursor()
+                             : read(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"));
             if (c.isNil()) {
                 releaseLocks();
-                showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DeleteArchiv1: Nil cursor"));
+                showStop(QStringLiteral("Error NIL Cursor"),
+                         QStringLiteral("Error DeleteArchiv1: Nil cursor"));
                 return false;
             }
             gauge.close();

@@ -265,8 +265,7 @@ void startratingitem(int artikelId) {
 void StartRatingArtikel() {
     rating::walkRanges(
         rating::Table::Gauges, 250,
-        [](int first, int last) { return rating::rateGauges(first, last, false); },
-        turnTheLoop);
+        [](int first, int last) { return rating::rateGauges(first, last, false); }, turnTheLoop);
 }
 
 void StartRating() {
@@ -275,8 +274,7 @@ void StartRating() {
         ProgressGuard status;
         rating::walkRanges(
             rating::Table::Transactions, 1500,
-            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); },
-            turnTheLoop);
+            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); }, turnTheLoop);
         StartRatingArtikel();
     }
     rating::storeMode(mode);

@@ -1,10 +1,10 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
 #include "controls/Dialogs.h"
-#include "db/Connection.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
