@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 
 using trvdb::BackendKind;
@@ -655,6 +657,124 @@ INSTANTIATE_TEST_SUITE_P(AllBackends, GroupOwner,
                              return std::string(testenv::kindName(std::get<0>(info.param))) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// Random interleavings on the server: a job's groups (some refused, some
+// handing a part to a thread that works for it, some giving way to the loop,
+// where a window writes), a window on a thread of its own saving meanwhile.
+// Every write reads at another desk as it was told, every group whole or not
+// at all; a watchdog ends the process rather than letting a hang pass.
+TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
+    testenv::Backend backend(BackendKind::Mysql, QStringLiteral("drive"));
+    auto c = backend.connect();
+    ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, grp integer)")));
+    ASSERT_TRUE(c->commit());
+
+    std::mutex toldLock;
+    std::map<int, bool> told;  // group -> told stood
+    std::map<int, int> rowsOf; // group -> rows it sent
+    const auto tell = [&](int group, int rows, bool stood) {
+        const std::lock_guard<std::mutex> hold(toldLock);
+        told[group] = stood;
+        rowsOf[group] = rows;
+    };
+    // A group of `rows` rows under its own guard; true when told it stood.
+    const auto save = [&](int group, int rows, bool refuse) {
+        trvdb::TransactionGuard g(*c);
+        bool ok = true;
+        for (int i = 0; i < rows && ok; ++i)
+            ok = g.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"), {group * 100 + i, group});
+        if (ok && refuse)
+            ok = g.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"), {group * 100, group});
+        ok = ok && g.commit();
+        tell(group, rows, ok);
+        return ok;
+    };
+
+    constexpr int kRounds = 30;
+    std::atomic<int> progress{0};
+    std::atomic<bool> over{false};
+    std::thread watchdog([&] {
+        int last = -1;
+        while (!over) {
+            for (int i = 0; i < 300 && !over; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (over) break;
+            if (progress == last) {
+                ADD_FAILURE() << "no progress for 30 s: a hang";
+                std::abort();
+            }
+            last = progress;
+        }
+    });
+
+    std::atomic<bool> jobDone{false};
+    std::thread window([&] {
+        std::mt19937 r(7);
+        for (int n = 0; !jobDone; ++n) {
+            save(50000 + n, 1 + int(r() % 2), r() % 5 == 0);
+            ++progress;
+            std::this_thread::sleep_for(std::chrono::milliseconds(r() % 4));
+        }
+    });
+
+    std::mt19937 r(11);
+    int turnSaves = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int group = 1 + round;
+        const int rows = 2 + int(r() % 3);
+        const unsigned what = r() % 4;
+        const bool refuse = r() % 3 == 0;
+        trvdb::TransactionGuard job(*c);
+        bool ok = true;
+        for (int i = 0; i < rows && ok; ++i) {
+            ok = job.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"),
+                             {group * 100 + i, group});
+            if (i != 0) continue;
+            if (what == 1) {
+                // A part of the group on a thread that works for the job.
+                trvdb::CallChain* caller = trvdb::currentChain();
+                std::thread([&] {
+                    const trvdb::WorkFor work(caller);
+                    trvdb::TransactionGuard part(*c);
+                    ok = part.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"),
+                                      {group * 100 + 99, group}) &&
+                         part.commit();
+                }).join();
+            } else if (what == 2) {
+                // The job gives way; a window's handler saves in the turn.
+                const trvdb::LoopTurn turn;
+                save(90000 + turnSaves++, 1, false);
+            }
+        }
+        if (ok && refuse)
+            ok = job.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"), {group * 100, group});
+        ok = ok && job.commit();
+        tell(group, rows + (what == 1 ? 1 : 0), ok);
+        ++progress;
+        std::this_thread::sleep_for(std::chrono::milliseconds(r() % 3));
+    }
+    jobDone = true;
+    window.join();
+    over = true;
+    watchdog.join();
+
+    auto other = backend.connect();
+    int lost = 0, half = 0, kept = 0;
+    for (const auto& [group, stood] : told) {
+        auto cur = other->query(QStringLiteral("select count(*) from t where grp = ?"), {group});
+        ASSERT_FALSE(cur.isNil());
+        const int n = cur.integer(1);
+        if (n != 0 && n != rowsOf[group])
+            ++half;
+        else if (stood && n == 0)
+            ++lost;
+        else if (!stood && n != 0)
+            ++kept;
+    }
+    EXPECT_EQ(lost, 0) << "groups told stood and not there";
+    EXPECT_EQ(half, 0) << "groups half there";
+    EXPECT_EQ(kept, 0) << "groups told refused and there";
+}
 
 TEST(OdbcConnectionString, BracesValuesThatWouldAddAttributes) {
     EXPECT_EQ(trvdb::OdbcConnection::connectionString("trvdb30", "admin", "secret"),
