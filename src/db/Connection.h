@@ -22,9 +22,10 @@ using Params = QVariantList;
 
 enum class BackendKind { SqliteFile = 0, Odbc = 1, Mysql = 2 };
 
-// A group was not begun, committed or rolled back: the connection is in the
-// group of a caller this one runs inside (a job that gave way to the loop),
-// which cannot end before this caller has returned.
+// A group was not begun, or a commit or rollback was refused: the connection
+// is in another caller's group, which this caller may not end, and which it
+// cannot wait for when that caller runs around it (a job that gave way to
+// the loop).
 constexpr int kGroupOfAnother = -7001;
 
 // Who calls: a chain of calls on one thread. A turn of the event loop runs
