@@ -25,9 +25,29 @@ struct ThreadChain {
     CallChain* top = &base;
 };
 
+// The thread's chain, made at its first use and freed at the thread's end.
+// What runs after that (a static's destructor at the program's end) is a
+// caller of one chain kept to the process's very end.
+thread_local ThreadChain* threadChain = nullptr;
+thread_local bool threadEnded = false;
+
+struct ThreadChainEnd {
+    ~ThreadChainEnd() {
+        delete threadChain;
+        threadChain = nullptr;
+        threadEnded = true;
+    }
+};
+
 ThreadChain& thisThread() {
-    thread_local ThreadChain chain;
-    return chain;
+    if (threadChain) return *threadChain;
+    if (threadEnded) {
+        static auto* last = new ThreadChain;
+        return *last;
+    }
+    thread_local ThreadChainEnd end;
+    threadChain = new ThreadChain;
+    return *threadChain;
 }
 
 // Every open connection, so that a caller that ends can let go of its
