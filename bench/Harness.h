@@ -85,9 +85,11 @@ template <class Base> class Recording : public Base {
         if (recordInto) recordInto->push_back({Sent::Query, sql, params});
         return Base::queryReporting(sql, params, error, filling);
     }
-    bool commit() override {
+
+  protected:
+    bool commitWork() override {
         if (recordInto) recordInto->push_back({Sent::Commit, QString(), {}});
-        return Base::commit();
+        return Base::commitWork();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "controls/Job.h"
 
+#include "db/Connection.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -71,8 +73,12 @@ void Job::giveWay() {
     // The glib dispatcher does not deliver events that were already pending when
     // the current one was dispatched, so a job queued before this one would
     // wait for it only sometimes. Deliver them first: queued jobs start here.
+    // Inside an open group the window takes no input: a save made now
+    // would have to wait for a group that waits for the save.
+    const bool inGroup = trvdb::groupOpenAround();
+    const trvdb::LoopTurn turn;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(inGroup ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     sinceGiveWay_.start();
 }
 
@@ -125,8 +131,12 @@ void runOnThread(const std::function<void()>& work, const std::function<void()>&
     bool done = false;
     std::exception_ptr failure, callersFailure;
     QSemaphore left;
+    trvdb::CallChain* caller = trvdb::currentChain();
+    if (trvdb::groupOpenAround()) turns |= QEventLoop::ExcludeUserInputEvents;
     besideThreads().start([&] {
         try {
+            // The work is the caller's: it joins the caller's groups.
+            const trvdb::WorkFor forCaller(caller);
             work();
         } catch (...) {
             failure = std::current_exception();
@@ -135,6 +145,9 @@ void runOnThread(const std::function<void()>& work, const std::function<void()>&
             &receiver, [&done] { done = true; }, Qt::QueuedConnection);
         left.release();
     });
+    // What the loop runs meanwhile is a caller of its own: its writes wait
+    // for the work's group instead of joining it.
+    const trvdb::LoopTurn turn;
     // The thread is waited for on every road: a failure here waits for it.
     if (meanwhile) {
         try {

@@ -53,9 +53,18 @@ QString diskFullText(const trvdb::Connection& c) {
                 "administrator to make room, and repeat the entry.");
 }
 
+QString busyText() {
+    return deEn(
+        "Die Datenbank ist gerade mit einer anderen Arbeit beschäftigt; nichts von dieser Eingabe wurde "
+        "gespeichert. Bitte wiederholen Sie die Eingabe, wenn sie beendet ist.",
+        "The database is busy with other work; nothing of this entry was saved. Please repeat the "
+        "entry once that work has ended.");
+}
+
 // What the user is told of a refused statement: the back-end's words, except
 // where they name no cause a user can act on.
 QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& err) {
+    if (err.code == trvdb::kGroupOfAnother) return busyText();
     if (diskFull(c, err)) return diskFullText(c);
     if (refusedForCharset(c, err)) return charsetRefusalText();
     if (newids::isClash(kind, err)) return newids::clashText();
@@ -123,6 +132,7 @@ QString knownCause(const trvdb::Connection& c, const trvdb::DbError& err) {
 QString refusalCause(const trvdb::DbError& error) {
     const int kind = core().netdb;
     if (textfit::isRefusal(error)) return error.message;
+    if (error.code == trvdb::kGroupOfAnother) return busyText();
     if (const trvdb::Connection* c = core().connectionFor(kind)) {
         if (diskFull(*c, error)) return diskFullText(*c);
         if (refusedForCharset(*c, error)) return charsetRefusalText();
@@ -233,7 +243,9 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
             controls::msgBox(QStringLiteral("Keine Daten gefunden:SQLEXE"));
             return false;
         }
-        bool& failed = groupFailed_[static_cast<std::size_t>(kind)];
+        // The group and its failure are the caller's own: a window's
+        // statement made while a job gives way is never part of the job's.
+        bool& failed = trvdb::callerState().skipping[static_cast<std::size_t>(kind)];
         if (failed) {
             // An earlier statement of this group failed and was rolled back:
             // the rest of the group must not become permanent on its own.
@@ -241,18 +253,26 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
             if (commit == 1) failed = false;
             return false;
         }
+        // The statements up to the commit are one group of the caller's,
+        // inside a guard the caller holds a part of that guard's group.
+        trvdb::TransactionGuard group(*c);
+        if (group.refused()) {
+            logLine(
+                QStringLiteral("statement not run, the connection is in another group: %1").arg(statement));
+            showDatabaseError(refusalText(kind, *c, group.error()));
+            return false;
+        }
         // A text the column would cut or the server would change is refused
         // like a failed statement, in our words.
         if (const auto refused = textfit::refusal(kind, statement, params)) {
-            c->rollback();
+            group.rollback();
             if (commit != 1) failed = true;
             logLine(textfit::logText(*refused));
             showTextRefusal(refused->message);
             return false;
         }
-        if (!c->execute(statement, params)) {
-            const trvdb::DbError err = c->lastError();
-            c->rollback();
+        if (!group.execute(statement, params)) {
+            const trvdb::DbError err = group.error();
             logLine(
                 QStringLiteral("statement failed, group rolled back: %1 [%2]").arg(err.message, statement));
             // The attempt runs again with fresh ids; its group is gone.
@@ -261,9 +281,12 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
             showDatabaseError(refusalText(kind, *c, err));
             return false;
         }
-        if (commit == 1 && !c->commit()) {
-            const trvdb::DbError err = c->lastError();
-            c->rollback();
+        if (commit != 1) {
+            group.leaveOpen();
+            return true;
+        }
+        if (!group.commit()) {
+            const trvdb::DbError err = group.error();
             logLine(QStringLiteral("commit failed, group rolled back: %1").arg(err.message));
             newids::throwIfRetrying(kind, err);
             showDatabaseError(refusalText(kind, *c, err));

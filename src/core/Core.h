@@ -154,11 +154,6 @@ class Core {
 
     // The object core() answers from now on (each program's, at start).
     static void install(Core& core);
-
-  private:
-    // Per back-end kind: a statement of the current group failed, so the rest
-    // of the group up to its commit is skipped.
-    std::array<bool, 4> groupFailed_{};
 };
 
 // The running program's core.

@@ -15,10 +15,10 @@ namespace {
 // Attempts, the first included.
 constexpr int kAttempts = 12;
 
-// Attempts running now (an attempt may hold a nested one).
+// The caller's attempts running now (an attempt may hold a nested one): a
+// window's statement made while a job's attempt gives way is not part of it.
 int& depth() {
-    static int d = 0;
-    return d;
+    return trvdb::callerState().attempts;
 }
 
 trvdb::BackendKind backendOf(int kind) {

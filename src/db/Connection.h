@@ -7,7 +7,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace trvdb {
@@ -19,6 +22,58 @@ using Params = QVariantList;
 
 enum class BackendKind { SqliteFile = 0, Odbc = 1, Mysql = 2 };
 
+// A group was not begun, or a commit or rollback was refused: the connection
+// is in another caller's group, which this caller may not end, and which it
+// cannot wait for when that caller runs around it (a job that gave way to
+// the loop).
+constexpr int kGroupOfAnother = -7001;
+
+// Who calls: a chain of calls on one thread. A turn of the event loop runs
+// its handlers as a caller of their own, stacked on the chain that turned
+// it; work handed to another thread, its caller waiting for it, stays the
+// caller's. A group belongs to one caller: only that caller's guards join
+// it, one of another thread waits for its end.
+struct CallChain;
+struct Caller;
+CallChain* currentChain();
+
+// Around a turn of the event loop.
+class LoopTurn {
+  public:
+    LoopTurn();
+    ~LoopTurn();
+    LoopTurn(const LoopTurn&) = delete;
+    LoopTurn& operator=(const LoopTurn&) = delete;
+
+  private:
+    std::unique_ptr<CallChain> chain_;
+};
+
+// Around work a thread does for `caller`, who waits for it meanwhile.
+class WorkFor {
+  public:
+    explicit WorkFor(CallChain* caller);
+    ~WorkFor();
+    WorkFor(const WorkFor&) = delete;
+    WorkFor& operator=(const WorkFor&) = delete;
+
+  private:
+    std::unique_ptr<CallChain> chain_;
+    CallChain* before_;
+};
+
+// Whether this caller, or one it runs inside, holds a group open: a turn of
+// the loop then takes no user input, so that no window writes meanwhile.
+bool groupOpenAround();
+
+// What belongs to the caller alone: the clash retries running now, and the
+// back-ends whose SQLEXE group failed and skips up to its commit.
+struct CallerState {
+    int attempts = 0;
+    bool skipping[4] = {false, false, false, false};
+};
+CallerState& callerState();
+
 // How a bound value is handed to a back-end.
 enum class ParamKind { Null, Integer, Double, Text };
 ParamKind paramKind(const QVariant& v);
@@ -28,7 +83,7 @@ ParamKind paramKind(const QVariant& v);
 class Connection {
   public:
     virtual ~Connection();
-    Connection() = default;
+    Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -51,8 +106,9 @@ class Connection {
     virtual bool servesAnyThread() const { return false; }
     // Runs `work` with this connection kept to the calling thread: another
     // thread's calls wait until it returns, so a group written from a worker
-    // is never split by someone else's statement.
-    virtual void holdWhile(const std::function<void()>& work) { work(); }
+    // is never split by someone else's statement, and another caller's
+    // guard waits for its end.
+    void holdWhile(const std::function<void()>& work);
     // The set a query fills, shown before its first row, so that another
     // thread can take the rows while they arrive. It is called while the
     // connection is held and its statement still delivers: it only hands the
@@ -82,8 +138,9 @@ class Connection {
         return std::nullopt;
     }
 
-    virtual bool commit() = 0;
-    virtual bool rollback() = 0;
+    // Refused (false, kGroupOfAnother) while another caller's group is open.
+    bool commit();
+    bool rollback();
     virtual void close() = 0;
 
     const DbError& lastError() const { return error_; }
@@ -94,6 +151,9 @@ class Connection {
     void setPrepareHook(PrepareHook hook) { prepareHook_ = std::move(hook); }
 
   protected:
+    virtual bool commitWork() = 0;
+    virtual bool rollbackWork() = 0;
+    virtual void holdLocked(const std::function<void()>& work) { work(); }
     void notePrepare(const QString& sql) const {
         if (prepareHook_) prepareHook_(sql);
     }
@@ -104,9 +164,30 @@ class Connection {
 
   private:
     friend class TransactionGuard;
+    friend class LoopTurn;
+    friend class WorkFor;
+    enum class Claim { Took, Joined, Refused };
+    enum class Hold { Guard, Held, Loose };
+    // Takes the group for the caller, waiting while another thread's caller
+    // has it; joins the caller's own; refuses when the one that has it
+    // waits for this caller.
+    Claim claim(Hold how);
+    void release(Hold how);
+    // The pending statements ended (a commit or a rollback).
+    void groupEnded();
+    bool ownedByAnother();
+    void setGroupOfAnother();
+
     DbError error_;
-    // The guards open on this connection, and whether their group failed.
-    int openGroups_ = 0;
+    // The group's owner and where it was taken; its guards, holds, and
+    // whether SQLEXE's statements keep it open beyond them.
+    std::mutex groupLock_;
+    std::condition_variable groupFree_;
+    std::shared_ptr<Caller> owner_;
+    CallChain* takenIn_ = nullptr;
+    int guards_ = 0;
+    int holds_ = 0;
+    bool loose_ = false;
     bool groupFailed_ = false;
     PrepareHook prepareHook_;
 };
@@ -116,19 +197,26 @@ class Connection {
 // with its first statement; commit() makes it permanent, and a guard left
 // without its commit (an early return, a refused statement, an exception)
 // rolls back everything since the last commit.
-// A guard made while another is open on the same connection joins it: its
+// A guard made while its own caller has a guard open joins it: its
 // statements belong to the outer group, its commit() only says its part
 // stood, and its rollback ends the whole group, so the outer commit then
-// fails instead of keeping half of it.
+// fails instead of keeping half of it. A guard of another thread's caller
+// waits until that group has ended; one made inside a turn of the loop of a
+// caller that holds the group cannot wait for it, and is refused.
 class TransactionGuard {
   public:
-    explicit TransactionGuard(Connection& c) : c_(c), joined_(c.openGroups_ > 0) {
-        if (!joined_) c_.groupFailed_ = false;
-        ++c_.openGroups_;
+    explicit TransactionGuard(Connection& c) : c_(c), claim_(c.claim(Connection::Hold::Guard)) {
+        if (claim_ == Connection::Claim::Took) c_.groupFailed_ = false;
+        if (claim_ == Connection::Claim::Refused) {
+            done_ = true;
+            error_ =
+                DbError{kGroupOfAnother,
+                        QStringLiteral("the database is busy with another group of statements"), QString()};
+        }
     }
     ~TransactionGuard() {
         if (!done_) rollback();
-        --c_.openGroups_;
+        let();
     }
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
@@ -146,36 +234,66 @@ class TransactionGuard {
     // Ends the group: true when all of it stood and (for the outermost
     // guard) the commit went through; otherwise nothing of it stays.
     bool commit() {
-        if (done_) return !c_.groupFailed_;
+        if (done_) return stood_;
         done_ = true;
         if (c_.groupFailed_) {
             if (error_.message.isEmpty())
                 error_ = DbError{-1, QStringLiteral("a part of the group was refused"), QString()};
-            c_.rollback();
+            endPending();
             return false;
         }
-        if (joined_) return true;
-        if (c_.commit()) return true;
+        if (joined()) return stood_ = true;
+        if (c_.commitWork()) {
+            c_.groupEnded();
+            let();
+            return stood_ = true;
+        }
         error_ = c_.lastError();
         c_.groupFailed_ = true;
-        c_.rollback();
+        endPending();
         return false;
     }
 
     // Ends the group now, without keeping anything of it.
     void rollback() {
         done_ = true;
+        stood_ = false;
+        if (claim_ == Connection::Claim::Refused) return;
         c_.groupFailed_ = true;
-        c_.rollback();
+        endPending();
     }
 
-    bool joined() const { return joined_; }
+    // Leaves the statements pending for the caller's next commit (SQLEXE's
+    // group), the connection still the caller's until then.
+    void leaveOpen() {
+        if (done_) return;
+        done_ = true;
+        stood_ = true;
+        if (claim_ != Connection::Claim::Took) return;
+        c_.claim(Connection::Hold::Loose);
+        let();
+    }
+
+    bool joined() const { return claim_ == Connection::Claim::Joined; }
+    bool refused() const { return claim_ == Connection::Claim::Refused; }
     const DbError& error() const { return error_; }
 
   private:
+    void endPending() {
+        c_.rollbackWork();
+        c_.groupEnded();
+        if (!joined()) let();
+    }
+    void let() {
+        if (let_ || claim_ == Connection::Claim::Refused) return;
+        let_ = true;
+        c_.release(Connection::Hold::Guard);
+    }
     Connection& c_;
-    bool joined_;
+    Connection::Claim claim_;
     bool done_ = false;
+    bool stood_ = false;
+    bool let_ = false;
     DbError error_;
 };
 

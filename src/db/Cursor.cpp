@@ -315,8 +315,6 @@ ParamKind paramKind(const QVariant& v) {
     }
 }
 
-Connection::~Connection() = default;
-
 int textToInt(const QString& s) {
     int i = 0;
     const int n = s.size();

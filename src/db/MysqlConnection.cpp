@@ -305,7 +305,7 @@ Cursor MysqlConnection::tableList() {
     return query(QStringLiteral("SHOW TABLES"));
 }
 
-bool MysqlConnection::commit() {
+bool MysqlConnection::commitWork() {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->m) return false;
@@ -317,7 +317,7 @@ bool MysqlConnection::commit() {
     return true;
 }
 
-bool MysqlConnection::rollback() {
+bool MysqlConnection::rollbackWork() {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->m) return false;

@@ -37,15 +37,17 @@ class MysqlConnection : public Connection {
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
-    void holdWhile(const std::function<void()>& work) override {
+    Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
+                          const Filling& filling = {}) override;
+    void close() override;
+
+  protected:
+    bool commitWork() override;
+    bool rollbackWork() override;
+    void holdLocked(const std::function<void()>& work) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         work();
     }
-    Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
-                          const Filling& filling = {}) override;
-    bool commit() override;
-    bool rollback() override;
-    void close() override;
 
   private:
     // `shown` runs once the set knows its columns, before its first row.

@@ -296,10 +296,10 @@ bool OdbcConnection::endTransaction(bool commit) {
     return true;
 }
 
-bool OdbcConnection::commit() {
+bool OdbcConnection::commitWork() {
     return endTransaction(true);
 }
-bool OdbcConnection::rollback() {
+bool OdbcConnection::rollbackWork() {
     return endTransaction(false);
 }
 

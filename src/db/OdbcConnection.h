@@ -24,9 +24,11 @@ class OdbcConnection : public Connection {
     bool execute(const QString& sql, const Params& params = {}) override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
-    bool commit() override;
-    bool rollback() override;
     void close() override;
+
+  protected:
+    bool commitWork() override;
+    bool rollbackWork() override;
 
   private:
     OdbcConnection();

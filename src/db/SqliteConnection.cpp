@@ -276,10 +276,10 @@ bool SqliteConnection::endTransaction(const char* verb) {
     return true;
 }
 
-bool SqliteConnection::commit() {
+bool SqliteConnection::commitWork() {
     return endTransaction("COMMIT");
 }
-bool SqliteConnection::rollback() {
+bool SqliteConnection::rollbackWork() {
     return endTransaction("ROLLBACK");
 }
 

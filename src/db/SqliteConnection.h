@@ -26,17 +26,19 @@ class SqliteConnection : public Connection {
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
-    void holdWhile(const std::function<void()>& work) override {
-        const std::lock_guard<std::recursive_mutex> hold(lock_);
-        work();
-    }
     Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
                           const Filling& filling = {}) override;
     std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
                                        DbError& error) override;
-    bool commit() override;
-    bool rollback() override;
     void close() override;
+
+  protected:
+    bool commitWork() override;
+    bool rollbackWork() override;
+    void holdLocked(const std::function<void()>& work) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        work();
+    }
 
   private:
     bool endTransaction(const char* verb);

@@ -1,4 +1,5 @@
 #include "mainwindow/GlobalSearch.h"
+#include "db/Connection.h"
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
@@ -22,6 +23,7 @@ namespace {
 void giveWay() {
     static QElapsedTimer since;
     if (since.isValid() && since.elapsed() < 25) return;
+    const trvdb::LoopTurn turn;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     since.start();

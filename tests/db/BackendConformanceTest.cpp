@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 
 using trvdb::BackendKind;
@@ -414,6 +416,44 @@ TEST_P(Conformance, AHeldConnectionKeepsAGroupWhole) {
     worker.join();
 }
 
+// Work a thread does for a caller that holds a group and waits for it is
+// part of that group: it neither waits for the group's end (which waits for
+// it) nor begins one of its own. A thread's hold asked from a turn of the
+// loop inside the group cannot wait for it either, and goes on at once.
+TEST_P(Conformance, WorkForTheGroupsOwnerNeverWaitsForIt) {
+    if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    auto other = backend->connect();
+    const auto seen = [&](int id) {
+        const int n = count(*other, QStringLiteral("where id = ?"), {id});
+        other->rollback();
+        return n;
+    };
+    trvdb::TransactionGuard job(*c);
+    ASSERT_TRUE(job.execute(QStringLiteral("insert into t (id, name) values (1, 'job')")));
+    trvdb::CallChain* caller = trvdb::currentChain();
+    bool part = false, read = false;
+    std::thread([&] {
+        const trvdb::WorkFor work(caller);
+        trvdb::TransactionGuard g(*c);
+        part = g.joined() && g.execute(QStringLiteral("insert into t (id, name) values (2, 'beside')")) &&
+               g.commit();
+    }).join();
+    {
+        const trvdb::LoopTurn turn;
+        caller = trvdb::currentChain();
+        std::thread([&] {
+            const trvdb::WorkFor work(caller);
+            c->holdWhile([&] { read = !c->query(QStringLiteral("select count(*) from t")).isNil(); });
+        }).join();
+    }
+    EXPECT_TRUE(part);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(seen(2), 0); // nothing of it stood before the group's commit
+    ASSERT_TRUE(job.commit());
+    EXPECT_EQ(seen(1), 1);
+    EXPECT_EQ(seen(2), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
@@ -501,6 +541,240 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
 INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
+
+// A group has one owner. A job holds a guard open with its first row in it;
+// meanwhile a window writes, from another thread or from a turn of the loop
+// the job gives way to; then the job's second row stands or is refused.
+// What each side was told is what another desk reads: a window write told
+// stood is there, one told refused is not, and the job's group is there whole
+// or not at all.
+enum class WindowRuns { OnAnotherThread, InATurnOfTheJob };
+enum class WindowWrites { GuardAndCommit, StatementAndCommit, RefusedThenRollback };
+
+struct BesideCase {
+    const char* name;
+    WindowRuns where;
+    WindowWrites what;
+    bool jobRefused;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BesideCase kBesideCases[] = {
+    {"AThreadsSaveWhileTheJobIsRefused", WindowRuns::OnAnotherThread, WindowWrites::GuardAndCommit, true},
+    {"AThreadsRefusalWhileTheJobStands", WindowRuns::OnAnotherThread, WindowWrites::RefusedThenRollback,
+     false},
+    {"ATurnsSaveWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::GuardAndCommit, true},
+    {"ATurnsCommitWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::StatementAndCommit, true},
+    {"ATurnsRefusalWhileTheJobStands", WindowRuns::InATurnOfTheJob, WindowWrites::RefusedThenRollback, false},
+};
+
+class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, BesideCase>> {
+  protected:
+    void SetUp() override {
+        backend = std::make_unique<testenv::Backend>(std::get<0>(GetParam()), QStringLiteral("own"));
+        c = backend->connect();
+        ASSERT_TRUE(c->execute(
+            QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
+        ASSERT_TRUE(c->commit());
+        other = backend->connect();
+    }
+    int seen(int id) {
+        auto cur = other->query(QStringLiteral("select count(*) from t where id = ?"), {id});
+        EXPECT_FALSE(cur.isNil()) << other->lastError().message.toStdString();
+        const int n = cur.isNil() ? -1 : cur.integer(1);
+        other->rollback();
+        return n;
+    }
+    // The window's write of row 100; true when it was told it stood.
+    bool windowWrites(WindowWrites what) {
+        const QString insert = QStringLiteral("insert into t (id, name) values (100, 'window')");
+        switch (what) {
+        case WindowWrites::GuardAndCommit: {
+            trvdb::TransactionGuard g(*c);
+            return g.execute(insert) && g.commit();
+        }
+        case WindowWrites::StatementAndCommit:
+            return c->execute(insert) && c->commit();
+        case WindowWrites::RefusedThenRollback:
+            EXPECT_FALSE(c->execute(QStringLiteral("insert into no_such_table (a) values (1)")));
+            c->rollback();
+            return false;
+        }
+        return false;
+    }
+
+    std::unique_ptr<testenv::Backend> backend;
+    std::unique_ptr<Connection> c, other;
+};
+
+TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
+    const BesideCase& row = std::get<1>(GetParam());
+    if (row.where == WindowRuns::OnAnotherThread && !c->servesAnyThread())
+        GTEST_SKIP() << "serves its own thread only";
+    bool windowSaid = false, jobSaid = false;
+    std::atomic<bool> open{false};
+    std::thread window;
+    {
+        trvdb::TransactionGuard job(*c);
+        ASSERT_TRUE(job.execute(QStringLiteral("insert into t (id, name) values (1, 'job')")));
+        if (row.where == WindowRuns::InATurnOfTheJob) {
+            // The job gives way: the loop runs a window's handler meanwhile.
+            const trvdb::LoopTurn turn;
+            windowSaid = windowWrites(row.what);
+        } else {
+            window = std::thread([&] {
+                open = true;
+                windowSaid = windowWrites(row.what);
+            });
+            while (!open)
+                std::this_thread::yield();
+            // The window's thread comes to its write while the group is open.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        const QString second = row.jobRefused ? QStringLiteral("insert into t (id, name) values (1, 'again')")
+                                              : QStringLiteral("insert into t (id, name) values (2, 'job')");
+        jobSaid = job.execute(second) && job.commit();
+    }
+    if (window.joinable()) window.join();
+    EXPECT_EQ(jobSaid, !row.jobRefused);
+    EXPECT_EQ(seen(100), windowSaid ? 1 : 0) << "window told " << windowSaid;
+    EXPECT_EQ(seen(1), jobSaid ? 1 : 0) << "job told " << jobSaid;
+    EXPECT_EQ(seen(2), jobSaid && !row.jobRefused ? 1 : 0);
+    if (row.where == WindowRuns::OnAnotherThread && row.what == WindowWrites::GuardAndCommit) {
+        // It waited for the job's group instead of joining it.
+        EXPECT_TRUE(windowSaid);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, GroupOwner,
+                         ::testing::Combine(::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc,
+                                                              BackendKind::Mysql),
+                                            ::testing::ValuesIn(kBesideCases)),
+                         [](const auto& info) {
+                             return std::string(testenv::kindName(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Random interleavings on the server: a job's groups (some refused, some
+// handing a part to a thread that works for it, some giving way to the loop,
+// where a window writes), a window on a thread of its own saving meanwhile.
+// Every write reads at another desk as it was told, every group whole or not
+// at all; a watchdog ends the process rather than letting a hang pass.
+TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
+    testenv::Backend backend(BackendKind::Mysql, QStringLiteral("drive"));
+    auto c = backend.connect();
+    ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, grp integer)")));
+    ASSERT_TRUE(c->commit());
+
+    std::mutex toldLock;
+    std::map<int, bool> told;  // group -> told stood
+    std::map<int, int> rowsOf; // group -> rows it sent
+    const auto tell = [&](int group, int rows, bool stood) {
+        const std::lock_guard<std::mutex> hold(toldLock);
+        told[group] = stood;
+        rowsOf[group] = rows;
+    };
+    // A group of `rows` rows under its own guard; true when told it stood.
+    const auto save = [&](int group, int rows, bool refuse) {
+        trvdb::TransactionGuard g(*c);
+        bool ok = true;
+        for (int i = 0; i < rows && ok; ++i)
+            ok = g.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"), {group * 100 + i, group});
+        if (ok && refuse)
+            ok = g.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"), {group * 100, group});
+        ok = ok && g.commit();
+        tell(group, rows, ok);
+        return ok;
+    };
+
+    constexpr int kRounds = 30;
+    std::atomic<int> progress{0};
+    std::atomic<bool> over{false};
+    std::thread watchdog([&] {
+        int last = -1;
+        while (!over) {
+            for (int i = 0; i < 300 && !over; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (over) break;
+            if (progress == last) {
+                ADD_FAILURE() << "no progress for 30 s: a hang";
+                std::abort();
+            }
+            last = progress;
+        }
+    });
+
+    std::atomic<bool> jobDone{false};
+    std::thread window([&] {
+        std::mt19937 r(7);
+        for (int n = 0; !jobDone; ++n) {
+            save(50000 + n, 1 + int(r() % 2), r() % 5 == 0);
+            ++progress;
+            std::this_thread::sleep_for(std::chrono::milliseconds(r() % 4));
+        }
+    });
+
+    std::mt19937 r(11);
+    int turnSaves = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int group = 1 + round;
+        const int rows = 2 + int(r() % 3);
+        const unsigned what = r() % 4;
+        const bool refuse = r() % 3 == 0;
+        trvdb::TransactionGuard job(*c);
+        bool ok = true;
+        for (int i = 0; i < rows && ok; ++i) {
+            ok = job.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"),
+                             {group * 100 + i, group});
+            if (i != 0) continue;
+            if (what == 1) {
+                // A part of the group on a thread that works for the job.
+                trvdb::CallChain* caller = trvdb::currentChain();
+                std::thread([&] {
+                    const trvdb::WorkFor work(caller);
+                    trvdb::TransactionGuard part(*c);
+                    ok = part.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"),
+                                      {group * 100 + 99, group}) &&
+                         part.commit();
+                }).join();
+            } else if (what == 2) {
+                // The job gives way; a window's handler saves in the turn.
+                const trvdb::LoopTurn turn;
+                save(90000 + turnSaves++, 1, false);
+            }
+        }
+        if (ok && refuse)
+            ok = job.execute(QStringLiteral("insert into t (id, grp) values (?, ?)"), {group * 100, group});
+        ok = ok && job.commit();
+        tell(group, rows + (what == 1 ? 1 : 0), ok);
+        ++progress;
+        std::this_thread::sleep_for(std::chrono::milliseconds(r() % 3));
+    }
+    jobDone = true;
+    window.join();
+    over = true;
+    watchdog.join();
+
+    auto other = backend.connect();
+    int lost = 0, half = 0, kept = 0;
+    for (const auto& [group, stood] : told) {
+        auto cur = other->query(QStringLiteral("select count(*) from t where grp = ?"), {group});
+        ASSERT_FALSE(cur.isNil());
+        const int n = cur.integer(1);
+        if (n != 0 && n != rowsOf[group])
+            ++half;
+        else if (stood && n == 0)
+            ++lost;
+        else if (!stood && n != 0)
+            ++kept;
+    }
+    EXPECT_EQ(lost, 0) << "groups told stood and not there";
+    EXPECT_EQ(half, 0) << "groups half there";
+    EXPECT_EQ(kept, 0) << "groups told refused and there";
+}
 
 TEST(OdbcConnectionString, BracesValuesThatWouldAddAttributes) {
     EXPECT_EQ(trvdb::OdbcConnection::connectionString("trvdb30", "admin", "secret"),

@@ -62,8 +62,8 @@ class DisplayCounter : public trvdb::Connection {
         note(sql);
         return to_->queryReporting(sql, params, error, filling);
     }
-    bool commit() override { return to_->commit(); }
-    bool rollback() override { return to_->rollback(); }
+    bool commitWork() override { return to_->commit(); }
+    bool rollbackWork() override { return to_->rollback(); }
     void close() override { to_->close(); }
 
   private:

@@ -57,14 +57,14 @@ class SentStatements : public trvdb::Connection {
     }
     trvdb::Cursor tableList() override { return to_->tableList(); }
     bool servesAnyThread() const override { return to_->servesAnyThread(); }
-    void holdWhile(const std::function<void()>& work) override { to_->holdWhile(work); }
+    void holdLocked(const std::function<void()>& work) override { to_->holdWhile(work); }
     trvdb::Cursor queryReporting(const QString& sql, const trvdb::Params& params, trvdb::DbError& error,
                                  const Filling& filling = {}) override {
         note(sql, params);
         return to_->queryReporting(sql, params, error, filling);
     }
-    bool commit() override { return to_->commit(); }
-    bool rollback() override { return to_->rollback(); }
+    bool commitWork() override { return to_->commit(); }
+    bool rollbackWork() override { return to_->rollback(); }
     void close() override { to_->close(); }
 
   private:

@@ -11,6 +11,7 @@
 #include "controls/StaticText.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/StatementGroup.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/Recorder.h"
@@ -835,6 +836,47 @@ TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
     QFile log(logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("clash with another desk, attempt 1"));
+}
+
+// A window's save made while a row is booked beside the loop waits for the
+// row's group and stands on its own, though the next row is refused: what
+// the save was told is what another desk reads.
+TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRowIsRefused) {
+    db->exec("create trigger slow_check before insert on vorgangpos for each row begin"
+             " set @slept = sleep(0.2); end");
+    db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+             " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+             " end if; end");
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-B", 0, 0, 0, 1, 6, 3, "15.10.2020"});
+    std::unique_ptr<trvdb::Connection> other = db->direct();
+    std::optional<bool> saved;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (saved) return;
+        const bool inFlight = other
+                                  ->query(QStringLiteral("select count(*) from information_schema.processlist"
+                                                         " where state = 'User sleep'"))
+                                  .integer(1) > 0;
+        other->rollback();
+        if (!inFlight) return;
+        StatementGroup save(core().netdb);
+        save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),
+                 {QStringLiteral("Fenster")});
+        trvdb::DbError error;
+        saved = save.tryRun(&error);
+    });
+    probe.start(1);
+    EXPECT_FALSE(transfer());
+    probe.stop();
+    ASSERT_TRUE(saved.has_value()) << "no save while a row was booked";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(App.countpmx3, 1);
+    const trvdb::Cursor kept =
+        other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 50"));
+    EXPECT_EQ(kept.integer(1), *saved ? 1 : 0);
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-B'"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, VendrixTransferServer, ::testing::Values(BackendKind::Mysql));

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeRecords.h"
 #include "gauges/ops/GaugeSupport.h"
@@ -38,7 +39,7 @@ void addGaugeDeletes(StatementGroup& group, int g, const std::vector<int>& vorga
 // took stays held.
 void releaseLocks() {
     if (core().netdb != 1 && core().netdb != 2) return;
-    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+    if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
 }
 
 void note(const QString& title, const QString& text) {
@@ -69,41 +70,45 @@ bool DeletePM(int g) {
         // have used it since. The test is repeated in the delete's own group:
         // on a server the reads lock the gauge and its transactions until the
         // commit, so a transaction of another desk is either seen here or
-        // waits. The file is never shared.
-        const bool server = core().netdb == 1 || core().netdb == 2;
-        const QString lock = server ? QStringLiteral(" for update") : QString();
-        trvdb::Cursor gauge = core().SQLSELEKT(
-            QStringLiteral("select artikel_id from artikel where artikel_id = ?") + lock, core().netdb, {g});
-        trvdb::Cursor used =
-            gauge.isNil() ? trvdb::Cursor()
-                          : core().SQLSELEKT(QStringLiteral("select count(*) from vorgang where"
-                                                            " artikel_id = ? and vorgangart_id <> 10") +
-                                                 lock,
-                                             core().netdb, {g});
-        trvdb::Cursor c =
-            used.isNil() ? trvdb::Cursor()
-                         : core().SQLSELEKT(
-                               QStringLiteral("select vorgang_id from vorgang where artikel_id = ?") + lock,
-                               core().netdb, {g});
-        if (c.isNil()) {
-            releaseLocks();
-            showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DeleteArchiv1: Nil cursor"));
-            return false;
-        }
-        gauge.close();
-        const int history = used.integer(1);
-        used.close();
-        if (history != 0) {
-            c.close();
-            releaseLocks();
-            showStop(deEn("Prüfmittel löschen", "Delete gage"),
-                     deEn("Das Prüfmittel wurde inzwischen benutzt und kann nicht mehr gelöscht werden.",
-                          "The gage has been used meanwhile and can no longer be deleted."));
-            return false;
-        }
-        StatementGroup group(core().netdb);
-        addGaugeDeletes(group, g, transactionIds(c));
-        return group.run();
+        // waits. The file is never shared. A read the server gave up for a
+        // deadlock runs again with the rest of the attempt.
+        return newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
+            const bool server = core().netdb == 1 || core().netdb == 2;
+            const QString lock = server ? QStringLiteral(" for update") : QString();
+            const auto read = [&](const QString& sql) {
+                trvdb::Cursor c = core().SQLSELEKT(sql + lock, core().netdb, {g});
+                if (c.isNil()) newids::throwIfQueryClashed();
+                return c;
+            };
+            trvdb::Cursor gauge = read(QStringLiteral("select artikel_id from artikel where artikel_id = ?"));
+            trvdb::Cursor used = gauge.isNil()
+                                     ? trvdb::Cursor()
+                                     : read(QStringLiteral("select count(*) from vorgang where"
+                                                           " artikel_id = ? and vorgangart_id <> 10"));
+            trvdb::Cursor c =
+                used.isNil() ? trvdb::Cursor()
+                             : read(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"));
+            if (c.isNil()) {
+                releaseLocks();
+                showStop(QStringLiteral("Error NIL Cursor"),
+                         QStringLiteral("Error DeleteArchiv1: Nil cursor"));
+                return false;
+            }
+            gauge.close();
+            const int history = used.integer(1);
+            used.close();
+            if (history != 0) {
+                c.close();
+                releaseLocks();
+                showStop(deEn("Prüfmittel löschen", "Delete gage"),
+                         deEn("Das Prüfmittel wurde inzwischen benutzt und kann nicht mehr gelöscht werden.",
+                              "The gage has been used meanwhile and can no longer be deleted."));
+                return false;
+            }
+            StatementGroup group(core().netdb);
+            addGaugeDeletes(group, g, transactionIds(c));
+            return group.run();
+        });
     } catch (const trvdb::NilObjectException&) {
         releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DeletePM"));

@@ -1,4 +1,5 @@
 #include "masterdata/ops/InUse.h"
+#include "db/Connection.h"
 
 #include "core/Core.h"
 #include "core/Indexes.h"
@@ -102,6 +103,7 @@ trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id
         }
         finished.release();
     });
+    const trvdb::LoopTurn turn;
     while (!finished.try_acquire_for(std::chrono::milliseconds(3))) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1,4 +1,5 @@
 #include "measurement/ops/Rating.h"
+#include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "core/Core.h"
@@ -234,9 +235,20 @@ void ResetratingExceptions() {
     core().SQLEXE(core().netdb, QStringLiteral("update vorgangpos set rating_yn = 1"), 1);
 }
 
+namespace {
+
+// A turn of the loop between two steps; inside an open group without the user's input.
+void turnTheLoop() {
+    const bool inGroup = trvdb::groupOpenAround();
+    const trvdb::LoopTurn turn;
+    QCoreApplication::processEvents(inGroup ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+} // namespace
+
 void startratingitem1(int artikelId) {
     rating::rateGauges(artikelId, artikelId, false);
-    QCoreApplication::processEvents();
+    turnTheLoop();
 }
 
 void startratingitem(int artikelId) {
@@ -248,7 +260,7 @@ void startratingitem(int artikelId) {
             StatementGroup group(core().netdb);
             rating::addRatingWrites(group, t, false);
             group.run();
-            QCoreApplication::processEvents();
+            turnTheLoop();
         }
         startratingitem1(artikelId);
         rating::storeMode(mode);
@@ -262,8 +274,7 @@ void startratingitem(int artikelId) {
 void StartRatingArtikel() {
     rating::walkRanges(
         rating::Table::Gauges, 250,
-        [](int first, int last) { return rating::rateGauges(first, last, false); },
-        [] { QCoreApplication::processEvents(); });
+        [](int first, int last) { return rating::rateGauges(first, last, false); }, turnTheLoop);
 }
 
 void StartRating() {
@@ -272,8 +283,7 @@ void StartRating() {
         ProgressGuard status;
         rating::walkRanges(
             rating::Table::Transactions, 1500,
-            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); },
-            [] { QCoreApplication::processEvents(); });
+            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); }, turnTheLoop);
         StartRatingArtikel();
     }
     rating::storeMode(mode);

@@ -57,6 +57,7 @@ class NotedReads {
 void searchops::giveWay() {
     static QElapsedTimer since;
     if (since.isValid() && since.elapsed() < 5) return;
+    const trvdb::LoopTurn turn;
     // Jobs are queued as posted events and timers; deliver them first.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -74,9 +75,11 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
     std::exception_ptr failure;
     std::binary_semaphore held(0);
     std::binary_semaphore finished(0);
+    trvdb::CallChain* caller = trvdb::currentChain();
     std::thread worker([&] {
         bool released = false;
         try {
+            const trvdb::WorkFor forCaller(caller);
             conn.holdWhile([&] {
                 held.release();
                 released = true;
@@ -89,6 +92,7 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
         finished.release();
     });
     held.acquire();
+    const trvdb::LoopTurn turn;
     // The loop turns every few milliseconds; the end is not a posted event,
     // since inside a job's own dispatch such an event may wait for a later turn.
     do {

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
@@ -131,7 +132,7 @@ bool rewriteChunkHere(const Chunk& chunk) {
     addRows(group, gauge, checks, core().netdb == 1 || core().netdb == 2);
     // A chunk whose gauges all went meanwhile still ends the locking read.
     if (group.empty()) {
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).commit();
         return true;
     }
     return group.run();
@@ -162,9 +163,9 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
         if (checkRows.isNil()) return;
         const bool fit = addRows(group, gauge, readAllChecks(checkRows), server);
         if (group.empty()) {
-            conn.commit();
+            trvdb::TransactionGuard(conn).commit();
         } else if (!fit) {
-            conn.rollback();
+            trvdb::TransactionGuard(conn).rollback();
             end = End::Misfit;
         } else if (!group.tryRun(&error)) {
             end = End::Refused;
@@ -180,7 +181,7 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
         return newids::reportRefused(kind, error);
     case End::ReadFailed:
         if (failedSql == chunk.gauges && newids::retrying() && newids::isClash(kind, error)) {
-            conn.rollback();
+            trvdb::TransactionGuard(conn).rollback();
             throw newids::Clash{error};
         }
         break;

@@ -1,4 +1,5 @@
 #include "transactions/ops/Recorder.h"
+#include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
@@ -72,7 +73,7 @@ Recorder::Recorder(int artikelId, bool testsCursors)
 Recorder::~Recorder() {
     // A refused or failed transaction must not keep other desks waiting on the row.
     if (locked_ && !ran_)
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
 }
 
 int Recorder::readNewVorgangId(int queryNumber) {
@@ -183,7 +184,7 @@ bool stillThere(const Queries& q, const char* table, const char* column, const Q
                                             server ? QStringLiteral(" lock in share mode") : QString()),
                                    {key}) > 0;
     if (!there && server)
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
     return there;
 }
 

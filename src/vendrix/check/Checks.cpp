@@ -1,4 +1,5 @@
 #include "vendrix/check/Checks.h"
+#include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
@@ -177,15 +178,19 @@ void Engine::update(const QString& sql, trvdb::Params params) {
     params << core().stationkey;
     const QString statement = sql + QStringLiteral(" and stationkey = ?");
     const std::optional<trvdb::DbError> misfit = textfit::refusal(core().netdb, statement, params);
-    if (misfit || !c->execute(statement, params)) {
-        const trvdb::DbError err = misfit ? *misfit : c->lastError();
-        c->rollback();
+    // The rows up to the next commit are this check's group, kept open
+    // across the turns of the loop between them.
+    trvdb::TransactionGuard group(*c);
+    if (misfit || !group.execute(statement, params)) {
+        const trvdb::DbError err = misfit ? *misfit : group.error();
+        group.rollback();
         pending_ = 0;
         logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
                     .arg(err.message));
         showDatabaseError(err);
         throw CheckEnds{QString(), err.message};
     }
+    group.leaveOpen();
     if (pending_++ == 0) openFor_.start();
 }
 
@@ -210,7 +215,7 @@ void Engine::commit(bool always) {
     else
         commitHeld();
     if (!stood) {
-        c->rollback();
+        trvdb::TransactionGuard(*c).rollback();
         logLine(QStringLiteral("check: commit failed: %1").arg(err.message));
         showDatabaseError(err);
         throw CheckEnds{QString(), err.message};

@@ -1,4 +1,5 @@
 #include "vendrix/decabase/DecabaseStaging.h"
+#include "db/Connection.h"
 
 #include "controls/Job.h"
 #include "core/Boxes.h"
@@ -207,8 +208,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     }
     if (!flush(valueInsert, 6)) return false;
     if (!group.commit()) {
-        if (error) *error = c->lastError();
-        c->rollback();
+        if (error) *error = group.error();
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "vendrix/list/Lists.h"
+#include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
@@ -145,8 +146,10 @@ bool ControlFill::current() const {
 }
 
 bool ControlFill::giveWay() {
+    const bool inGroup = trvdb::groupOpenAround();
+    const trvdb::LoopTurn turn;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(inGroup ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     sinceTurn_.start();
     return current();
 }

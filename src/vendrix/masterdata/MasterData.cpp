@@ -89,7 +89,8 @@ void UpdateGenericKatalog() {
                 if (rows.integer(1) > 0) {
                     // Nothing to write: the rows the locking reads hold go free.
                     if (core().netdb == 1 || core().netdb == 2)
-                        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+                        if (trvdb::Connection* c = core().connectionFor(core().netdb))
+                            trvdb::TransactionGuard(*c).rollback();
                     return true;
                 }
             } else {

@@ -1,4 +1,5 @@
 #include "vendrix/prokal/PmvStaging.h"
+#include "db/Connection.h"
 
 #include "controls/Job.h"
 #include "core/Core.h"
@@ -219,7 +220,7 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
                     stood = c->commit();
                     if (!stood) refused = c->lastError();
                 }
-                if (!stood) c->rollback();
+                if (!stood) trvdb::TransactionGuard(*c).rollback();
             });
         });
         // Progress calls still queued belong to a group that has ended.
@@ -227,6 +228,9 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
         return stood || newids::reportRefused(kind, refused);
     }
     trvdb::DbError error;
+    // The statements are this caller's group from the first on: what the
+    // window runs while the slow ones go beside waits for its end.
+    trvdb::TransactionGuard group(*c);
     const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
         bool done = false;
         if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
@@ -245,17 +249,13 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
         return true;
     });
     if (!sent) {
-        c->rollback();
+        group.rollback();
         return newids::reportRefused(kind, error);
     }
     // Writing a large group out takes a while: the window goes on meanwhile.
     bool committed = false;
-    controls::runBeside([&] { committed = c->commit(); });
-    if (!committed) {
-        const trvdb::DbError error = c->lastError();
-        c->rollback();
-        return newids::reportRefused(kind, error);
-    }
+    controls::runBeside([&] { committed = group.commit(); });
+    if (!committed) return newids::reportRefused(kind, group.error());
     return true;
 }
 

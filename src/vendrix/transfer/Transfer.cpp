@@ -1,4 +1,5 @@
 #include "vendrix/transfer/Transfer.h"
+#include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
@@ -766,7 +767,7 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         out.kind = row.pm_id == 0 ? RowOutcome::Created : RowOutcome::Booked;
         return out;
     } catch (const trvdb::NilObjectException&) {
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->rollback();
+        if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
         out.boxTitle = deEn("Datenbankfehler", "Database error");
         return refuse(deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
                            "nichts wurde gespeichert.",

@@ -1,4 +1,5 @@
 #include "vendrix/trvxml/Staging.h"
+#include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
@@ -62,6 +63,7 @@ class Inserts {
 
 void TrvGiveWay::operator()() {
     if (timer_.isValid() && timer_.elapsed() < 15) return;
+    const trvdb::LoopTurn turn;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     timer_.start();
 }

@@ -1,0 +1,237 @@
+#include "db/Connection.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace trvdb {
+
+struct Caller {
+    CallerState state;
+    // The connections whose group this caller has.
+    int groups = 0;
+};
+
+struct CallChain {
+    std::shared_ptr<Caller> caller;
+    // The chain this one runs inside, which waits for it to return.
+    CallChain* outer = nullptr;
+};
+
+namespace {
+
+struct ThreadChain {
+    CallChain base{std::make_shared<Caller>(), nullptr};
+    CallChain* top = &base;
+};
+
+// The thread's chain, made at its first use and freed at the thread's end.
+// What runs after that (a static's destructor at the program's end) is a
+// caller of one chain kept to the process's very end.
+thread_local ThreadChain* threadChain = nullptr;
+thread_local bool threadEnded = false;
+
+struct ThreadChainEnd {
+    ~ThreadChainEnd() {
+        delete threadChain;
+        threadChain = nullptr;
+        threadEnded = true;
+    }
+};
+
+ThreadChain& thisThread() {
+    if (threadChain) return *threadChain;
+    if (threadEnded) {
+        static auto* last = new ThreadChain;
+        return *last;
+    }
+    thread_local ThreadChainEnd end;
+    threadChain = new ThreadChain;
+    return *threadChain;
+}
+
+// Every open connection, so that a caller that ends can let go of its
+// groups. Kept to the process's very end: a connection may close in the
+// destructor of another static.
+std::mutex& liveLock() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+std::vector<Connection*>& live() {
+    static auto* v = new std::vector<Connection*>;
+    return *v;
+}
+
+// Guards the callers' group counts, read by other threads' turns.
+std::mutex& countLock() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+void countGroup(Caller& caller, int by) {
+    const std::lock_guard<std::mutex> hold(countLock());
+    caller.groups += by;
+}
+
+} // namespace
+
+CallChain* currentChain() {
+    return thisThread().top;
+}
+
+CallerState& callerState() {
+    return currentChain()->caller->state;
+}
+
+bool groupOpenAround() {
+    const std::lock_guard<std::mutex> hold(countLock());
+    for (const CallChain* c = currentChain(); c; c = c->outer)
+        if (c->caller->groups > 0) return true;
+    return false;
+}
+
+LoopTurn::LoopTurn() : chain_(new CallChain{std::make_shared<Caller>(), currentChain()}) {
+    thisThread().top = chain_.get();
+}
+
+LoopTurn::~LoopTurn() {
+    // Statements a handler of the turn left pending without their commit are
+    // committed, as the next commit would have done; the group is not
+    // carried beyond its caller.
+    std::vector<Connection*> left;
+    {
+        const std::lock_guard<std::mutex> hold(liveLock());
+        for (Connection* c : live()) {
+            const std::lock_guard<std::mutex> g(c->groupLock_);
+            if (c->owner_ == chain_->caller && c->loose_ && c->guards_ == 0 && c->holds_ == 0)
+                left.push_back(c);
+        }
+    }
+    for (Connection* c : left) {
+        c->commitWork();
+        c->groupEnded();
+    }
+    thisThread().top = chain_->outer;
+}
+
+WorkFor::WorkFor(CallChain* caller) : chain_(new CallChain{caller->caller, caller}), before_(currentChain()) {
+    thisThread().top = chain_.get();
+}
+
+WorkFor::~WorkFor() {
+    // A group the work left open stays its caller's.
+    {
+        const std::lock_guard<std::mutex> hold(liveLock());
+        for (Connection* c : live()) {
+            const std::lock_guard<std::mutex> g(c->groupLock_);
+            if (c->takenIn_ == chain_.get()) c->takenIn_ = chain_->outer;
+        }
+    }
+    thisThread().top = before_;
+}
+
+Connection::Connection() {
+    const std::lock_guard<std::mutex> hold(liveLock());
+    live().push_back(this);
+}
+
+Connection::~Connection() {
+    const std::lock_guard<std::mutex> hold(liveLock());
+    if (const auto it = std::find(live().begin(), live().end(), this); it != live().end()) live().erase(it);
+    if (owner_) countGroup(*owner_, -1);
+}
+
+Connection::Claim Connection::claim(Hold how) {
+    CallChain* me = currentChain();
+    std::unique_lock<std::mutex> lock(groupLock_);
+    for (;;) {
+        if (!owner_ || owner_ == me->caller) {
+            const bool joined = owner_ && (how == Hold::Guard ? guards_ > 0 : true);
+            if (!owner_) {
+                owner_ = me->caller;
+                takenIn_ = me;
+                countGroup(*owner_, 1);
+            }
+            switch (how) {
+            case Hold::Guard:
+                ++guards_;
+                break;
+            case Hold::Held:
+                ++holds_;
+                break;
+            case Hold::Loose:
+                loose_ = true;
+                break;
+            }
+            return joined ? Claim::Joined : Claim::Took;
+        }
+        // The one that has the group waits for this caller to return.
+        for (const CallChain* c = me->outer; c; c = c->outer)
+            if (c == takenIn_) return Claim::Refused;
+        groupFree_.wait(lock);
+    }
+}
+
+void Connection::release(Hold how) {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    if (how == Hold::Guard) --guards_;
+    if (how == Hold::Held) --holds_;
+    if (how == Hold::Loose) loose_ = false;
+    if (owner_ && guards_ == 0 && holds_ == 0 && !loose_) {
+        countGroup(*owner_, -1);
+        owner_.reset();
+        takenIn_ = nullptr;
+        groupFree_.notify_all();
+    }
+}
+
+void Connection::groupEnded() {
+    release(Hold::Loose);
+}
+
+bool Connection::ownedByAnother() {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return owner_ && owner_ != currentChain()->caller;
+}
+
+void Connection::setGroupOfAnother() {
+    setError(kGroupOfAnother, QStringLiteral("the database is busy with another group of statements"),
+             QString());
+}
+
+bool Connection::commit() {
+    if (ownedByAnother()) {
+        setGroupOfAnother();
+        return false;
+    }
+    const bool ok = commitWork();
+    groupEnded();
+    return ok;
+}
+
+bool Connection::rollback() {
+    if (ownedByAnother()) {
+        setGroupOfAnother();
+        return false;
+    }
+    const bool ok = rollbackWork();
+    groupEnded();
+    return ok;
+}
+
+void Connection::holdWhile(const std::function<void()>& work) {
+    // Refused only inside a turn of a caller holding the group: its
+    // statements are then held as before, without a group of their own.
+    const bool claimed = claim(Hold::Held) != Claim::Refused;
+    struct Let {
+        Connection* c;
+        bool claimed;
+        ~Let() {
+            if (claimed) c->release(Hold::Held);
+        }
+    } let{this, claimed};
+    holdLocked(work);
+}
+
+} // namespace trvdb
