@@ -14,6 +14,8 @@ mkdir -p "$dir/home/.local/share" "$dir/run"
 chmod 700 "$dir/run"
 dbus-daemon --session --fork --address="unix:path=$dir/bus" --print-pid=1 >"$dir/dbus.pid"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus"
+# The test programs take only the store they are told is private: this one.
+export TARVELO_TEST_CREDENTIAL_BUS="$DBUS_SESSION_BUS_ADDRESS"
 head -c 18 /dev/urandom | base64 |
   HOME="$dir/home" XDG_DATA_HOME="$dir/home/.local/share" XDG_RUNTIME_DIR="$dir/run" \
     gnome-keyring-daemon --foreground --unlock --components=secrets >"$dir/daemon.log" 2>&1 &
