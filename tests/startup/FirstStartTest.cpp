@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,12 @@ class LoginDialogUser : public controls::RecordingResponder {
 class FirstStart : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A test that ended the program ("Beenden") left its quit pending, and
+        // every wait on the loop (the credential store's answer) would end at
+        // once: one turn of the application's own loop takes it away, as a new
+        // start would.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         installStartRoad();
         App.reset();
         App.applyStartValues();
