@@ -46,16 +46,6 @@ bool DeletePM(int dataId) {
     return group.run();
 }
 
-QString identKey(int kind, const QString& ident) {
-    QString s = ident;
-    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
-        s.chop(1);
-    if (kind == 1 || kind == 2) return s.toCaseFolded();
-    for (QChar& c : s)
-        if (c.unicode() < 128) c = c.toLower();
-    return s;
-}
-
 QString doubledIdentText(const QString& ident) {
     return (core().sprachversion == 0
                 ? QString::fromUtf8("Die Identnummer „%1“ steht mehrfach in der Datei; keine ihrer Zeilen "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vendrix/trvxml/Staging.h"
+
 #include <QString>
 
 // The staged rows of this installation as the windows change them: a row's
@@ -17,10 +19,6 @@ bool correctStagedValue(int dataId, const QString& name, const QString& section,
 // false (the row kept whole) when the group was refused.
 bool DeletePM(int dataId);
 
-// The key two staged idents match a gauge by on back-end `kind`, as the
-// database compares them (trailing blanks aside; a server folds case, the
-// single-user file ASCII letters only).
-QString identKey(int kind, const QString& ident);
 // Why a staged row whose ident stands more than once in the file is booked
 // by none of its rows.
 QString doubledIdentText(const QString& ident);

@@ -85,16 +85,6 @@ int TRVXMLgetpruefposid(const QString& name) {
     return cur.eof() ? 0 : cur.integer(1);
 }
 
-namespace {
-
-// What the gauge database says about one staged identity number.
-struct Match {
-    int count = 0; // gauges with that ident
-    int artikelId = 0, type = 0, kst = 0, intervall = 0, status = 0;
-    QString kstName;
-};
-
-// The key two idents match by, as the back-end compares them.
 QString identKey(int kind, const QString& ident) {
     QString s = ident;
     while (!s.isEmpty() && s.back() == QLatin1Char(' '))
@@ -105,6 +95,15 @@ QString identKey(int kind, const QString& ident) {
         if (c.unicode() < 128) c = c.toLower();
     return s;
 }
+
+namespace {
+
+// What the gauge database says about one staged identity number.
+struct Match {
+    int count = 0; // gauges with that ident
+    int artikelId = 0, type = 0, kst = 0, intervall = 0, status = 0;
+    QString kstName;
+};
 
 // Looks every ident up at once (a few hundred to a query) and the intervals
 // of the gauge types; false after its message when a query failed.

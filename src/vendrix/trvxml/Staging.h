@@ -11,6 +11,11 @@ struct Document;
 // installation's staged rows, matched with the gauges of the database.
 namespace vendrix {
 
+// The key two staged idents match a gauge by on back-end `kind`, as the
+// database compares them (trailing blanks aside; a server folds case, the
+// single-user file ASCII letters only).
+QString identKey(int kind, const QString& ident);
+
 // Lets the event loop run now and then while an operation of the UI thread
 // works through many rows (user input waits until it has ended).
 class TrvGiveWay {
