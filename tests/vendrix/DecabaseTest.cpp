@@ -44,16 +44,8 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// The fixture beside this file; __FILE__ may be relative to the build folder,
-// one of the test program's parent folders.
 QString fixture(const char* name) {
-    const QString rel =
-        QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") + QLatin1String(name);
-    for (QDir d(QCoreApplication::applicationDirPath());;) {
-        const QString candidate = QDir::cleanPath(d.filePath(rel));
-        if (QFileInfo::exists(candidate)) return candidate;
-        if (!d.cdUp()) return rel;
-    }
+    return vtest::decabaseFixture(name);
 }
 
 // A header of eleven lines, then the body lines; joined by `eol`.

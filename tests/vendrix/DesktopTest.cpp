@@ -42,13 +42,7 @@ void flush() {
 }
 
 QString fixture(const char* name) {
-    const QString rel =
-        QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") + QLatin1String(name);
-    for (QDir d(QCoreApplication::applicationDirPath());;) {
-        const QString candidate = QDir::cleanPath(d.filePath(rel));
-        if (QFileInfo::exists(candidate)) return candidate;
-        if (!d.cdUp()) return rel;
-    }
+    return vtest::decabaseFixture(name);
 }
 
 class VendrixDesktop : public ::testing::Test {

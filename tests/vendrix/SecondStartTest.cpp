@@ -21,13 +21,7 @@ using trvdb::BackendKind;
 namespace {
 
 QString fixture(const char* name) {
-    const QString rel =
-        QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") + QLatin1String(name);
-    for (QDir d(QCoreApplication::applicationDirPath());;) {
-        const QString candidate = QDir::cleanPath(d.filePath(rel));
-        if (QFileInfo::exists(candidate)) return candidate;
-        if (!d.cdUp()) return rel;
-    }
+    return vtest::decabaseFixture(name);
 }
 
 // Waits (the machine may be busy) until the condition holds.

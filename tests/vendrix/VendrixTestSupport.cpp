@@ -1,5 +1,9 @@
 #include "vendrix/VendrixTestSupport.h"
 
+#include <QFileInfo>
+
+#include <QCoreApplication>
+
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
@@ -25,6 +29,16 @@
 #include <stdexcept>
 
 namespace vtest {
+
+QString decabaseFixture(const char* name) {
+    const QString rel =
+        QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/data/decabase/") + QLatin1String(name);
+    for (QDir d(QCoreApplication::applicationDirPath());;) {
+        const QString candidate = QDir::cleanPath(d.filePath(rel));
+        if (QFileInfo::exists(candidate)) return candidate;
+        if (!d.cdUp()) return rel;
+    }
+}
 
 QString prefsFile(const char* name) {
     return QDir(paths::preferencesFolder()).filePath(QLatin1String(name));

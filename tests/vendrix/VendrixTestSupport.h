@@ -38,6 +38,10 @@ class Database {
 // The single-user file and its copy in the preferences folder.
 QString prefsFile(const char* name);
 
+// A Decabase file of tests/vendrix/data/decabase/; __FILE__ may be relative
+// to the build folder, one of the test program's parent folders.
+QString decabaseFixture(const char* name);
+
 // Every box shown, as text.
 QStringList texts(const controls::RecordingResponder& r);
 
