@@ -3,6 +3,10 @@
 #include "controls/Dialogs.h"
 #include "controls/MeldungBoxes.h"
 #include "core/Core.h"
+#include "db/Connection.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 void ShowMeldungNote() {
     controls::MeldungNote::get(core().titlenote, core().notemeldung)->showModal();
@@ -10,6 +14,21 @@ void ShowMeldungNote() {
 
 void ShowMeldungStop() {
     controls::MeldungStop::get(core().titlestop, core().stopmeldung)->showModal();
+}
+
+void showOnceTheGroupEnds(const std::function<void()>& box) {
+    trvdb::afterGroupsAround([box] {
+        // A group held by work beside the loop ends on its thread; the box
+        // belongs on the window's.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != app->thread())
+            QMetaObject::invokeMethod(
+                app, [box] { showOnceTheGroupEnds(box); }, Qt::QueuedConnection);
+        else if (trvdb::groupOpenAround())
+            showOnceTheGroupEnds(box);
+        else
+            box();
+    });
 }
 
 void showStop(const QString& title, const QString& text) {
@@ -40,5 +59,5 @@ QString deEn(const char* german, const char* english) {
 void showDatabaseError(const QString& message) {
     const QString title =
         core().sprachversion == 1 ? QStringLiteral("Database error") : QStringLiteral("Datenbankfehler");
-    controls::MeldungStop::get(title, message)->showModal();
+    showOnceTheGroupEnds([title, message] { controls::MeldungStop::get(title, message)->showModal(); });
 }

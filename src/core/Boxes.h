@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Shows the note box with core().titlenote / core().notemeldung.
 void ShowMeldungNote();
@@ -15,6 +16,11 @@ void showNote(const QString& title, const QString& text);
 void openDocumentOrSay(const QString& path);
 // The German or the English text by core().sprachversion.
 QString deEn(const char* german, const char* english);
+
+// Shows a box that tells of a refused statement once the caller's group
+// (or the one it runs inside) has ended, so that the box's loop takes no
+// user input inside an open group; at once when none is open.
+void showOnceTheGroupEnds(const std::function<void()>& box);
 
 // A stop box with a back-end's message, in the program's language; the
 // title and text left for the next caller's stop box are kept.

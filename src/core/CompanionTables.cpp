@@ -3,6 +3,7 @@
 #include "core/Indexes.h"
 #include "core/Log.h"
 #include "core/Schema.h"
+#include "db/Connection.h"
 
 namespace schema {
 
@@ -47,6 +48,9 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
     if (present.isEmpty()) return false;
     const Dialect d = c.kind() == trvdb::BackendKind::SqliteFile ? Dialect::Sqlite : Dialect::MariaDB;
     bool ok = true;
+    // One group of the caller's, whose refused statements are logged and
+    // leave the rest standing.
+    trvdb::TransactionGuard group(c);
     for (const QString& name : companionTables()) {
         const Table* t = findTable(name);
         if (!t) continue;
@@ -79,8 +83,8 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
         if (!type.isNil() && !type.eof() && type.text(1).contains(QLatin1String("int"), Qt::CaseInsensitive))
             ok = run(c, QStringLiteral("alter table vendrix modify auftrag_id text")) && ok;
     }
-    if (!c.commit()) {
-        logLine(QStringLiteral("companion tables not committed: %1").arg(c.lastError().message));
+    if (!group.commit()) {
+        logLine(QStringLiteral("companion tables not committed: %1").arg(group.error().message));
         ok = false;
     }
     addMissingIndexes(c);

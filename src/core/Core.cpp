@@ -73,7 +73,8 @@ QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& 
 
 // A text that does not fit is the user's input to mend, not the database's fault.
 void showTextRefusal(const QString& text) {
-    controls::MeldungStop::get(deEn("Eingabefehler", "Input Error"), text)->showModal();
+    const QString title = deEn("Eingabefehler", "Input Error");
+    showOnceTheGroupEnds([title, text] { controls::MeldungStop::get(title, text)->showModal(); });
 }
 
 // The causes a user can name: a number the column cannot hold, a text too

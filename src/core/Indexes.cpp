@@ -1,6 +1,7 @@
 #include "core/Indexes.h"
 
 #include "core/Log.h"
+#include "db/Connection.h"
 
 #include <QStringList>
 #include <optional>
@@ -77,6 +78,8 @@ std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
 int addMissingIndexes(trvdb::Connection& c) {
     int added = 0;
     const QStringList tables = tableNames(c);
+    // An index the back-end refuses leaves the others standing.
+    trvdb::TransactionGuard group(c);
     for (const Index& i : secondaryIndexes()) {
         if (!tables.contains(QLatin1String(i.table), Qt::CaseInsensitive)) continue;
         const std::optional<bool> present = hasIndexOn(c, i);
@@ -89,8 +92,8 @@ int addMissingIndexes(trvdb::Connection& c) {
             logLine(
                 QStringLiteral("Index %1 not created: %2").arg(QLatin1String(i.name), c.lastError().message));
     }
-    if (added > 0 && !c.commit())
-        logLine(QStringLiteral("Indexes not committed: %1").arg(c.lastError().message));
+    if (!group.commit() && added > 0)
+        logLine(QStringLiteral("Indexes not committed: %1").arg(group.error().message));
     return added;
 }
 

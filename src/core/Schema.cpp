@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 
 #include <QStringList>
@@ -603,6 +604,7 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
 void CreateTables() {
     trvdb::Connection* c = core().db.get();
     if (!c) throw trvdb::NilObjectException(QStringLiteral("CreateTables: no connection"));
+    trvdb::TransactionGuard group(*c);
     for (const schema::Table& t : schema::tables()) {
         if (!t.created) continue;
         // A table that is there already refuses its statement; that is expected.
@@ -611,7 +613,7 @@ void CreateTables() {
     }
     if (!c->execute(schema::identIndexStatement(schema::Dialect::Sqlite)))
         logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
-    c->commit();
+    if (!group.commit()) logLine(QStringLiteral("CreateTables: %1").arg(group.error().message));
     schema::addMissingIndexes(*c);
 }
 
@@ -620,6 +622,7 @@ namespace {
 // Inserts the code rows first..last of a table that are missing, then commits.
 void putBackCodeRows(trvdb::Connection& c, const char* table, const char* idColumn, int first, int last,
                      QString (*name)(int)) {
+    trvdb::TransactionGuard group(c);
     for (int id = first; id <= last; ++id) {
         const trvdb::Cursor cur = c.query(QStringLiteral("select count(*) from %1 where %2 = ?")
                                               .arg(QLatin1String(table), QLatin1String(idColumn)),
@@ -634,7 +637,7 @@ void putBackCodeRows(trvdb::Connection& c, const char* table, const char* idColu
                        {id, name(id)}))
             logLine(QStringLiteral("RepairDatabase: %1").arg(c.lastError().message));
     }
-    if (!c.commit()) logLine(QStringLiteral("RepairDatabase: %1").arg(c.lastError().message));
+    if (!group.commit()) logLine(QStringLiteral("RepairDatabase: %1").arg(group.error().message));
 }
 
 } // namespace

@@ -72,13 +72,19 @@ class StatementGroup {
         if (!c)
             return newids::reportRefused(kind_,
                                          trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
-        trvdb::TransactionGuard guard(*c);
-        if (!tryRun(&error)) return newids::reportRefused(kind_, error);
-        StatementGroup tail(kind_);
-        more(tail);
-        if (!tail.tryRun(&error)) return newids::reportRefused(kind_, error);
-        if (!guard.commit()) return newids::reportRefused(kind_, guard.error());
-        return true;
+        {
+            trvdb::TransactionGuard guard(*c);
+            if (tryRun(&error)) {
+                StatementGroup tail(kind_);
+                more(tail);
+                if (tail.tryRun(&error)) {
+                    if (guard.commit()) return true;
+                    error = guard.error();
+                }
+            }
+        }
+        // Told once the group has ended.
+        return newids::reportRefused(kind_, error);
     }
 
   private:

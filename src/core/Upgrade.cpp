@@ -159,11 +159,14 @@ bool AddIdentIndex(trvdb::Connection& c, int kind) {
         return false;
     }
     if (there.integer(1) > 0) return true;
-    if (c.execute(schema::identIndexStatement(server ? schema::Dialect::MariaDB : schema::Dialect::Sqlite)) &&
-        c.commit())
-        return true;
-    logLine(QStringLiteral("ident index not added: %1").arg(c.lastError().message));
-    c.rollback();
+    {
+        trvdb::TransactionGuard group(c);
+        if (group.execute(
+                schema::identIndexStatement(server ? schema::Dialect::MariaDB : schema::Dialect::Sqlite)) &&
+            group.commit())
+            return true;
+        logLine(QStringLiteral("ident index not added: %1").arg(group.error().message));
+    }
     // Idents stored twice already stay as they are; the log names them.
     trvdb::Cursor twice = c.query(
         QStringLiteral("select min(ident_nr), count(*) from artikel group by %1 having "

@@ -8,8 +8,10 @@ namespace trvdb {
 
 struct Caller {
     CallerState state;
-    // The connections whose group this caller has.
+    // The connections whose group this caller has, and what waits for
+    // their end.
     int groups = 0;
+    std::vector<std::function<void()>> after;
 };
 
 struct CallChain {
@@ -69,9 +71,21 @@ std::mutex& countLock() {
     return *m;
 }
 
-void countGroup(Caller& caller, int by) {
+using Afterwards = std::vector<std::function<void()>>;
+
+// What waited for the caller's last group is handed back, to be run once
+// no lock is held.
+Afterwards countGroup(Caller& caller, int by) {
     const std::lock_guard<std::mutex> hold(countLock());
     caller.groups += by;
+    Afterwards after;
+    if (caller.groups == 0) after.swap(caller.after);
+    return after;
+}
+
+void runAll(Afterwards& after) {
+    for (auto& work : after)
+        work();
 }
 
 } // namespace
@@ -89,6 +103,18 @@ bool groupOpenAround() {
     for (const CallChain* c = currentChain(); c; c = c->outer)
         if (c->caller->groups > 0) return true;
     return false;
+}
+
+void afterGroupsAround(std::function<void()> work) {
+    {
+        const std::lock_guard<std::mutex> hold(countLock());
+        for (CallChain* c = currentChain(); c; c = c->outer)
+            if (c->caller->groups > 0) {
+                c->caller->after.push_back(std::move(work));
+                return;
+            }
+    }
+    work();
 }
 
 LoopTurn::LoopTurn() : chain_(new CallChain{std::make_shared<Caller>(), currentChain()}) {
@@ -137,9 +163,14 @@ Connection::Connection() {
 }
 
 Connection::~Connection() {
-    const std::lock_guard<std::mutex> hold(liveLock());
-    if (const auto it = std::find(live().begin(), live().end(), this); it != live().end()) live().erase(it);
-    if (owner_) countGroup(*owner_, -1);
+    Afterwards after;
+    {
+        const std::lock_guard<std::mutex> hold(liveLock());
+        if (const auto it = std::find(live().begin(), live().end(), this); it != live().end())
+            live().erase(it);
+        if (owner_) after = countGroup(*owner_, -1);
+    }
+    runAll(after);
 }
 
 Connection::Claim Connection::claim(Hold how) {
@@ -151,7 +182,7 @@ Connection::Claim Connection::claim(Hold how) {
             if (!owner_) {
                 owner_ = me->caller;
                 takenIn_ = me;
-                countGroup(*owner_, 1);
+                (void)countGroup(*owner_, 1);
             }
             switch (how) {
             case Hold::Guard:
@@ -174,16 +205,20 @@ Connection::Claim Connection::claim(Hold how) {
 }
 
 void Connection::release(Hold how) {
-    const std::lock_guard<std::mutex> lock(groupLock_);
-    if (how == Hold::Guard) --guards_;
-    if (how == Hold::Held) --holds_;
-    if (how == Hold::Loose) loose_ = false;
-    if (owner_ && guards_ == 0 && holds_ == 0 && !loose_) {
-        countGroup(*owner_, -1);
-        owner_.reset();
-        takenIn_ = nullptr;
-        groupFree_.notify_all();
+    Afterwards after;
+    {
+        const std::lock_guard<std::mutex> lock(groupLock_);
+        if (how == Hold::Guard) --guards_;
+        if (how == Hold::Held) --holds_;
+        if (how == Hold::Loose) loose_ = false;
+        if (owner_ && guards_ == 0 && holds_ == 0 && !loose_) {
+            after = countGroup(*owner_, -1);
+            owner_.reset();
+            takenIn_ = nullptr;
+            groupFree_.notify_all();
+        }
     }
+    runAll(after);
 }
 
 void Connection::groupEnded() {

@@ -66,6 +66,12 @@ class WorkFor {
 // the loop then takes no user input, so that no window writes meanwhile.
 bool groupOpenAround();
 
+// Runs `work` once no group is open around the caller: at once when none
+// is, otherwise when the caller holding it lets go of its last one, on the
+// thread that lets go. A box told of a refused statement waits so, and its
+// loop never takes user input inside the group.
+void afterGroupsAround(std::function<void()> work);
+
 // What belongs to the caller alone: the clash retries running now, and the
 // back-ends whose SQLEXE group failed and skips up to its commit.
 struct CallerState {

@@ -12,6 +12,8 @@ const char* const CheckTable = "trv_charset_check";
 
 bool umlautRoundTripHolds(trvdb::Connection& c) {
     const QString umlaut = QString::fromUtf8("ü");
+    // Nothing of the check stays.
+    trvdb::TransactionGuard group(c);
     // A temporary table takes the database's character set, so the server
     // converts between it and the driver's: a plain "select ?" would hand
     // the bytes back untouched whatever the driver speaks.
@@ -27,7 +29,7 @@ bool umlautRoundTripHolds(trvdb::Connection& c) {
         if (!cur.isNil() && !cur.eof()) back = cur.text(1);
     }
     c.execute(QStringLiteral("drop temporary table %1").arg(QLatin1String(CheckTable)));
-    c.rollback();
+    group.rollback();
     if (back != umlaut)
         logLine(QStringLiteral("character set check: \"%1\" came back as \"%2\"").arg(umlaut, back));
     return back == umlaut;

@@ -471,7 +471,9 @@ void CloseDB() {
     case 1:
     case 2:
         if (trvdb::Connection* c = App.connectionFor(App.netdb)) {
-            c->commit();
+            // What is left pending is the caller's; a group of another
+            // caller's on a thread is waited for, never cut.
+            trvdb::TransactionGuard(*c).commit();
             c->close();
         }
         break;
@@ -487,6 +489,7 @@ void CreateDefaults() {
     // the version rows are those of a new database, which a connect accepts.
     const auto rows = schema::emptyDatabaseRows(App.sprachversion == 1 ? QStringLiteral("English")
                                                                        : QStringLiteral("Deutsch"));
+    trvdb::TransactionGuard group(*c);
     for (const schema::Row& r : rows) {
         auto cur = c->query(QStringLiteral("select count(*) from %1 where %2 = ?")
                                 .arg(QLatin1String(r.table), QLatin1String(r.columns.front())),
@@ -495,5 +498,5 @@ void CreateDefaults() {
         if (!c->execute(schema::insertStatement(r), r.values))
             logLine(QStringLiteral("CreateDefaults: %1").arg(c->lastError().message));
     }
-    c->commit();
+    if (!group.commit()) logLine(QStringLiteral("CreateDefaults: %1").arg(group.error().message));
 }

@@ -3,6 +3,8 @@
 #include "controls/TestResponder.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
+#include "core/StatementGroup.h"
+#include "db/Connection.h"
 #include "db/NilObject.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
@@ -398,6 +400,59 @@ TEST_P(SqlOperations, TextsTheDatabaseWouldChangeAreRefusedWithTheirGroup) {
     EXPECT_TRUE(
         App.SQLEXE(kind, QStringLiteral("delete from t where name = ?"), 1, {QString::fromUtf8("Łódź")}));
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// Records, with each box, whether a group was open around the one who showed
+// it: the box's loop would take the user's input inside it.
+class GroupWatchingResponder : public controls::RecordingResponder {
+  public:
+    std::vector<bool> inGroup;
+    QVariant respond(const controls::DialogRequest& request) override {
+        inGroup.push_back(trvdb::groupOpenAround());
+        return RecordingResponder::respond(request);
+    }
+};
+
+// A box that tells of a refused statement shows once the group it was
+// refused in has ended, never while that group is open: SQLEXE's inside a
+// caller's guard, a save's through its group with the index rows, a window's
+// statement in a turn of a job that holds the group.
+TEST_P(SqlOperations, ARefusalIsToldOnceItsGroupHasEnded) {
+    GroupWatchingResponder watching;
+    controls::ScopedResponder watch(&watching);
+    trvdb::Connection* c = App.connectionFor(App.netdb);
+    ASSERT_NE(c, nullptr);
+    const QString insert = QStringLiteral("insert into t (id) values (?)");
+    {
+        trvdb::TransactionGuard outer(*c);
+        ASSERT_TRUE(outer.execute(insert, {1}));
+        EXPECT_FALSE(App.SQLEXE(kind, insert, 1, {1}));
+        EXPECT_TRUE(watching.shown.empty());
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(watching.shown.size(), 1u);
+
+    StatementGroup save(kind);
+    save.add(insert, {2});
+    EXPECT_FALSE(save.runWith([&](StatementGroup& more) { more.add(insert, {2}); }));
+    EXPECT_EQ(watching.shown.size(), 2u);
+
+    {
+        trvdb::TransactionGuard job(*c);
+        ASSERT_TRUE(job.execute(insert, {3}));
+        {
+            const trvdb::LoopTurn turn;
+            EXPECT_FALSE(App.SQLEXE(kind, insert, 1, {4}));
+        }
+        EXPECT_EQ(watching.shown.size(), 2u);
+        EXPECT_TRUE(job.commit());
+    }
+    ASSERT_EQ(watching.shown.size(), 3u);
+    for (std::size_t i = 0; i < watching.inGroup.size(); ++i) {
+        EXPECT_FALSE(watching.inGroup[i]) << "box " << i << " shown inside an open group";
+        EXPECT_EQ(watching.shown[i].kind, controls::DialogKind::Stop);
+    }
+    EXPECT_EQ(committedRows(), 1); // the job's row 3 alone
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, SqlOperations,

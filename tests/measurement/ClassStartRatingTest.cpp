@@ -3,6 +3,7 @@
 
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
+#include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
 
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 using rating_test::examplePositions;
 using rating_test::Pos;
@@ -154,6 +156,57 @@ TEST_P(RatingJob, AGaugeHeldAtAnotherDeskKeepsTheWindowTurning) {
     EXPECT_EQ(vorgangRating(10), "80");
     EXPECT_EQ(gauge(1), "80|80|10");
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
+// A window's save fired while a rating step is written beside the loop waits
+// for that step's group and stands on its own, though the next step is
+// refused: what the save was told is what another desk reads, and each step
+// of the run is there whole or not at all.
+TEST_P(RatingJob, AWindowsSaveDuringARatingStepStandsThoughTheNextStepIsRefused) {
+    if (GetParam() != trvdb::BackendKind::Mysql) GTEST_SKIP() << "a step beside the loop on a server";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    // The transactions' step is slow; the gauges' step that follows is
+    // refused at gauge 2, whose latest check it would write.
+    exec(QStringLiteral("create trigger slow_rating before update on vorgang for each row begin"
+                        " set @slept = sleep(0.2); end"));
+    exec(QStringLiteral("create trigger refuse_gauge2 before update on artikel for each row begin"
+                        " if new.artikel_id = 2 and not (new.kalib_vorgangid <=> old.kalib_vorgangid) then"
+                        " signal sqlstate '45000' set message_text = 'refused'; end if; end"));
+    // What the gauges' step would write of gauge 1, beside gauge 2 in its group.
+    const QString average = QStringLiteral("select ratingavg from artikel where artikel_id = 1");
+    const QString averageBefore = value(average);
+    ASSERT_NE(averageBefore, "80");
+    auto watch = db->backend->connect();
+    std::optional<bool> saved;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (saved) return;
+        trvdb::Cursor c = watch->query(QStringLiteral("select count(*) from information_schema.processlist"
+                                                      " where state = 'User sleep'"));
+        const bool inStep = !c.isNil() && c.integer(1) > 0;
+        c.close();
+        watch->rollback();
+        if (!inStep) return;
+        StatementGroup save(core().netdb);
+        save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),
+                 {QStringLiteral("Fenster")});
+        trvdb::DbError error;
+        saved = save.tryRun(&error);
+    });
+    probe.start(1);
+    runJob(0);
+    probe.stop();
+    ASSERT_TRUE(saved.has_value()) << "no save while a step was written";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from merkmale where merkmal_id = 50")),
+              *saved ? "1" : "0")
+        << "window save told stood=" << *saved;
+    // The transactions' step stood whole; the gauges' step left nothing.
+    EXPECT_EQ(vorgangRating(10), "80");
+    EXPECT_EQ(vorgangRating(12), "60");
+    EXPECT_EQ(value(average), averageBefore);
+    EXPECT_FALSE(shownTexts().isEmpty()) << "the refused step was not reported";
 }
 
 TEST_P(RatingJob, TheModeIsFixedWhenTheRunStartsAndASecondStartIsRefused) {

@@ -132,14 +132,18 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
     if (anyOwnStagedRows()) DeleteOldImportdata();
     const QString count = QStringLiteral("select count(*) from trv_version where id = ?");
     if (countOf(c, count, {4}) == 0) {
-        c.execute(QLatin1String(t.row4));
-        c.commit();
+        trvdb::TransactionGuard group(c);
+        if (!group.execute(QLatin1String(t.row4)) || !group.commit())
+            logLine(
+                QStringLiteral("%1: version row 4: %2").arg(QLatin1String(t.name), group.error().message));
     }
     if (countOf(c, count, {5}) > 0) {
         App.ratingtype = trvdb::textToInt(firstField(c, version, {5}));
     } else {
-        c.execute(QLatin1String(t.row5));
-        c.commit();
+        trvdb::TransactionGuard group(c);
+        if (!group.execute(QLatin1String(t.row5)) || !group.commit())
+            logLine(
+                QStringLiteral("%1: version row 5: %2").arg(QLatin1String(t.name), group.error().message));
         App.ratingtype = 1;
     }
     return 0;
