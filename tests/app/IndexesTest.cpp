@@ -2,10 +2,14 @@
 // lacks them, on every back-end.
 #include "core/Indexes.h"
 #include "core/Log.h"
+#include "db/Connection.h"
 #include "support/AppDatabase.h"
 
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -61,6 +65,37 @@ TEST_P(SecondaryIndexes, ARefusedIndexIsLoggedAndTheOthersAreMade) {
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains("Index idx_vorgangundo_artikel not created")) << text.toStdString();
     EXPECT_FALSE(text.contains("idx_artikelmerkmale_artikel"));
+}
+
+// The start adds an index while work on another thread holds a group open
+// on the same connection: the index waits for that group's end and then
+// stands on its own. Neither does the group's rollback take the index with
+// it, nor does the index's commit keep a row of the group.
+TEST_P(SecondaryIndexes, AnIndexAddedBesideAnotherThreadsGroupStandsOnItsOwn) {
+    if (!conn->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    const schema::Index& index = schema::secondaryIndexes().front();
+    dropIndex(index);
+    std::atomic<bool> open{false};
+    std::thread job([&] {
+        trvdb::TransactionGuard group(*conn);
+        EXPECT_TRUE(
+            group.execute(QStringLiteral("insert into vorgang (vorgang_id, artikel_id) values (99, 7)")));
+        open = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        group.rollback();
+    });
+    while (!open)
+        std::this_thread::yield();
+    EXPECT_EQ(schema::addMissingIndexes(*conn), 1);
+    job.join();
+    const QString there =
+        server() ? QStringLiteral("select count(*) from information_schema.statistics where table_schema ="
+                                  " database() and index_name = ?")
+                 : QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ?");
+    EXPECT_GT(otherDesk().query(there, {QLatin1String(index.name)}).integer(1), 0);
+    EXPECT_EQ(
+        otherDesk().query(QStringLiteral("select count(*) from vorgang where vorgang_id = 99")).integer(1),
+        0);
 }
 
 TARVELO_ON_ALL_BACKENDS(SecondaryIndexes);

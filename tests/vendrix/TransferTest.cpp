@@ -18,6 +18,7 @@
 #include "transactions/ops/RunUndo.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/decabase/Decabase.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Rating.h"
@@ -38,7 +39,16 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <random>
 #include <set>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -877,6 +887,139 @@ TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRow
         other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 50"));
     EXPECT_EQ(kept.integer(1), *saved ? 1 : 0);
     EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-B'"), 0);
+}
+
+// Random interleavings of the companion's real jobs on the server: Decabase
+// loads and transfers (some rows refused), while the window saves through a
+// group of its own and through SQLEXE. Every save reads at another desk as
+// it was told, every gauge booked has its check, a load's staged rows are
+// all there or none; a watchdog ends the process rather than letting a hang
+// pass. TARVELO_DRIVER_SEED repeats a run.
+TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWriteAsItWasTold) {
+    unsigned seed = std::random_device{}();
+    if (const char* s = std::getenv("TARVELO_DRIVER_SEED")) seed = unsigned(std::strtoul(s, nullptr, 10));
+    std::cout << "driver seed " << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 r(seed);
+    App.customerid = QStringLiteral("k-100");
+    for (const auto& [text, imptype, xlation] :
+         {std::tuple{"i.O.", 1, 1}, std::tuple{"n.i.O.", 1, 3}, std::tuple{"unbekannt", 2, 2}})
+        db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, ?, 0, ?)",
+                 {u(text), imptype, xlation});
+    db->exec("create trigger slow_check before insert on vorgangpos for each row begin"
+             " set @slept = sleep(0.01); end");
+    db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+             " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+             " end if; end");
+    std::unique_ptr<trvdb::Connection> other = db->direct();
+    const auto seen = [&](const QString& sql, const trvdb::Params& p) {
+        const trvdb::Cursor c = other->query(sql, p);
+        const int n = c.isNil() ? -1 : c.integer(1);
+        other->rollback();
+        return n;
+    };
+
+    struct Told {
+        int id;
+        bool stood;
+    };
+    std::vector<Told> told;
+    int n = 0;
+    const QString insert =
+        QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (?, ?, 1)");
+    const std::function<void()> handlers[] = {
+        [&] {
+            StatementGroup save(core().netdb);
+            save.add(insert, {100 + n, QStringLiteral("Fenster")});
+            trvdb::DbError error;
+            told.push_back({100 + n, save.tryRun(&error)});
+        },
+        [&] {
+            told.push_back(
+                {100 + n, core().SQLEXE(core().netdb, insert, 1, {100 + n, QStringLiteral("SQL")})});
+        },
+    };
+
+    std::atomic<int> progress{0};
+    std::atomic<bool> over{false};
+    std::thread watchdog([&] {
+        int last = -1;
+        while (!over) {
+            for (int i = 0; i < 600 && !over; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (over) break;
+            if (progress == last) {
+                std::cerr << "no progress for 60 s: a hang (seed " << seed << ")" << std::endl;
+                std::abort();
+            }
+            last = progress;
+        }
+    });
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        if (r() % 4) return;
+        ++n;
+        handlers[r() % std::size(handlers)]();
+        ++progress;
+    });
+    window.start(2);
+
+    std::vector<QByteArray> idents;
+    int dataId = 10;
+    const QString stagedHere =
+        QStringLiteral("select count(*) from vendrixdaten where stationkey = 'desk-a'");
+    QStringList ran;
+    for (int round = 0; round < 8; ++round) {
+        if (r() % 3 == 0) {
+            ran << QStringLiteral("load");
+            const int before = seen(stagedHere, {});
+            vendrix::OpenDecabaseDATDrop(vtest::decabaseFixture("three.dat"));
+            EXPECT_TRUE(controls::waitForAllJobs());
+            const int after = seen(stagedHere, {});
+            EXPECT_TRUE(after == 3 || after == before) << "staged rows " << before << " -> " << after;
+        } else {
+            ran << QStringLiteral("transfer");
+            db->exec("delete from vendrixdatenpos where stationkey = 'desk-a'");
+            db->exec("delete from vendrixvorgang where stationkey = 'desk-a'");
+            db->exec("delete from vendrixdaten where stationkey = 'desk-a'");
+            for (int i = 0, rows = 2 + int(r() % 3); i < rows; ++i) {
+                idents.push_back(QByteArray("NEU-D") + QByteArray::number(dataId));
+                stage(*db, {dataId++, idents.back().constData(), 0, 0, 0, 1, int(r() % 4 ? 2 : 6), 3,
+                            "15.10.2020"});
+            }
+            transfer();
+        }
+        ++progress;
+    }
+    window.stop();
+    over = true;
+    watchdog.join();
+
+    int lost = 0, kept = 0;
+    for (const Told& t : told) {
+        const int there = seen(QStringLiteral("select count(*) from merkmale where merkmal_id = ?"), {t.id});
+        if (there == (t.stood ? 1 : 0)) continue;
+        ++(t.stood ? lost : kept);
+    }
+    EXPECT_GT(told.size(), 0u);
+    EXPECT_EQ(lost, 0) << "saves told stood and not there (seed " << seed << ")";
+    EXPECT_EQ(kept, 0) << "saves told refused and there (seed " << seed << ")";
+    // A gauge the transfer made has its check: no row half booked.
+    int booked = 0;
+    for (const QByteArray& ident : idents) {
+        const int gauges =
+            seen(QStringLiteral("select count(*) from artikel where ident_nr = ?"), {u(ident)});
+        EXPECT_LE(gauges, 1) << ident.constData();
+        if (gauges != 1) continue;
+        ++booked;
+        EXPECT_EQ(seen(QStringLiteral("select count(*) from vorgang, artikel where vorgang.artikel_id ="
+                                      " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8"),
+                       {u(ident)}),
+                  1)
+            << ident.constData() << " booked without its check";
+    }
+    std::cout << "jobs: " << ran.join(", ").toStdString() << "; " << told.size() << " saves, " << booked
+              << " of " << idents.size() << " staged gauges booked" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, VendrixTransferServer, ::testing::Values(BackendKind::Mysql));
