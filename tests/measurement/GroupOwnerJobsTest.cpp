@@ -1,9 +1,9 @@
 // Random interleavings of the real jobs on the server: a rating run, an
 // index rebuild and a certificate scan write beside the loop, one or two at
-// once, while a window's handlers save meanwhile (a plain save, a
-// master-data add, a gauge locked and its lock undone). Every window write
-// reads at another desk as it was told, the jobs' own rows are whole, and a
-// watchdog ends the process rather than letting a hang pass.
+// once, a group of the rating and of the index refused in each run, while a window's handlers save meanwhile
+// (a plain save, a master-data add, a gauge locked and its lock undone). Every window write reads at another
+// desk as it was told, the jobs' own rows are whole, and a watchdog ends the process rather than letting a
+// hang pass.
 #include "RatingDb.h"
 
 #include "certificates/ops/ClassLoadKSFiles.h"
@@ -62,7 +62,13 @@ class GroupOwnerJobs : public rating_test::RatingDb {
         exec(QStringLiteral("create trigger slow_rating before update on vorgang for each row begin"
                             " set @slept = sleep(0.005); end"));
         exec(QStringLiteral("create trigger slow_index before update on metasearch for each row begin"
-                            " set @slept = sleep(0.001); end"));
+                            " set @slept = sleep(0.001); if new.artikel_id = 30 then signal sqlstate '45000'"
+                            " set message_text = 'refused'; end if; end"));
+        // A step of each run is refused, and with it the rows of its group.
+        exec(QStringLiteral(
+            "create trigger refuse_gauge20 before update on artikel for each row begin"
+            " if new.artikel_id = 20 and not (new.kalib_vorgangid <=> old.kalib_vorgangid) then"
+            " signal sqlstate '45000' set message_text = 'refused'; end if; end"));
         folder = testenv::freshDir(QStringLiteral("drvks")) + QStringLiteral("/KS");
         QDir().mkpath(folder);
         for (int i = 0; i < 5; ++i) {
