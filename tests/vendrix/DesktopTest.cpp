@@ -30,6 +30,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using trvdb::BackendKind;
 using vendrix::App;
 using vendrix::Fenster1;
@@ -269,12 +272,23 @@ TEST_F(VendrixDesktop, AFileGivenAtTheStartOpensAsADrop) {
     QFile(notes).open(QIODevice::WriteOnly);
     w->openGivenFiles({notes});
     w->openGivenFiles({QDir(lab).filePath("fehlt.dat")});
+    // A name in Latin-1 bytes, as an older desk wrote it: there, but not under the name the start got.
+    const QByteArray latin1 = QFile::encodeName(lab) + "/Pr\xfc" "fung.dat";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString given = QFile::decodeName(latin1);
+    w->openGivenFiles({given});
     EXPECT_EQ(
         vtest::texts(responder),
         (QStringList{QStringLiteral("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
                          .arg(QDir::toNativeSeparators(notes)),
                      QStringLiteral("Die Datei %1 wurde nicht gefunden.")
-                         .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat")))}));
+                         .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat"))),
+                     QStringLiteral("Der Name der Datei %1 ist nicht UTF-8-kodiert; unter diesem Namen kann "
+                                    "TarveloVendrix sie nicht öffnen. Bitte benennen Sie die Datei um.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath()))}));
+    ::unlink(latin1.constData());
 }
 
 } // namespace
