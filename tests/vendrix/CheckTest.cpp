@@ -332,6 +332,8 @@ class WatchingResponder : public controls::RecordingResponder {
 class CheckWindow : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A report an earlier test left open is not this check's.
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
         db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);

@@ -149,6 +149,8 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     const QString lab = testenv::freshDir(QStringLiteral("vendrix-lab"));
     const QString file = QDir(lab).filePath("three.dat");
     ASSERT_TRUE(QFile::copy(fixture("three.dat"), file));
+    // Where a Prokal dialog starts: the documents, or the folder of a Prokal file chosen earlier in this run.
+    const QString prokalStart = vendrix::startFolder(vendrix::FileKind::Prokal);
 
     QStringList filters;
     QString folder, cancel, title;
@@ -189,7 +191,7 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     w->menu->OpenProkalPMV->trigger();
     ASSERT_EQ(responder.shown.size(), 2u);
     EXPECT_EQ(QDir(responder.shown[0].directory), QDir(lab));
-    EXPECT_EQ(QDir(responder.shown[1].directory), QDir(docs));
+    EXPECT_EQ(QDir(responder.shown[1].directory), QDir(prokalStart));
     EXPECT_EQ(responder.shown[1].filter, "Prokal-Dateien (*.pmv);;Alle Dateien (*)");
     EXPECT_EQ(vendrix::fileFilter(vendrix::FileKind::TrvXml),
               "TRVXML-Dateien (*.xml *.trvxml);;Alle Dateien (*)");
