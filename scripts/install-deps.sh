@@ -13,7 +13,7 @@ PKGS=(
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   gnome-keyring dbus dbus-daemon dbus-bin dbus-x11 libsecret-tools
-  poppler-utils xvfb xauth at-spi2-core
+  poppler-utils xvfb xauth at-spi2-core libxcb1-dev
   fonts-dejavu-core
   desktop-file-utils
   libxml2-utils

@@ -5,6 +5,7 @@
 #include "controls/Job.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
+#include "db/SqliteConnection.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/ops/CredentialStore.h"
 #include "prefs/ops/Folders.h"
@@ -228,6 +229,75 @@ TEST_F(EndSignals, ASignalAtAnyMomentOfEitherStartEndsItInOrder) {
     startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
     signalAndWait(SIGTERM);
     EXPECT_FALSE(copyThere());
+}
+
+// A lab file of `blocks` Decabase blocks, for customer K-100.
+QByteArray labFile(int blocks) {
+    QByteArray out = "[HEADER]\nDatum:2026-12-01\nBearbeiter:x\nLabor:x\nKundeNr: K-100\nStueckzahl:  " +
+                     QByteArray::number(blocks) + "\nAuftrag:  A-17\n8\n9\n10\n11\n";
+    out.reserve(out.size() + qsizetype(blocks) * 220);
+    for (int i = 1; i <= blocks; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        out += "[STAMMDATEN (" + id + ")]\nIdentnr=G-" + id +
+               "\nBenennung=Messschieber\nPr\xfc" "fintervall=12\nHersteller=M1\nSeriennr=S" + id +
+               "\n[MESSDATEN (" + id + ")]\nPr\xfc" "fer=x\nPr\xfc" "fentscheid=i.O.\nDatum=2026-11-30\nKalnummer=K" +
+               id + "\n==\n";
+    }
+    return out;
+}
+
+// A TERM while the companion reads a long lab file: the load stops at its
+// next safe point and the program ends within seconds, not once the load is
+// done; the staging holds the last load or this one whole, never a part, and
+// the copy and the lock are gone.
+TEST_F(EndSignals, ATermDuringALongLoadStopsItAtASafePointAndEnds) {
+    startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
+    signalAndWait(SIGTERM);
+    QFile v(QDir(folder()).filePath(QStringLiteral("TarveloVendrix.preferences")));
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+            "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
+            "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
+            "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
+            "</USERPREF></ROOT>\n");
+    v.close();
+    // Long enough that its load takes minutes.
+    constexpr int Blocks = 60000;
+    const QString lab = QDir(folder()).filePath(QStringLiteral("lang.dat"));
+    QFile f(lab);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(labFile(Blocks));
+    f.close();
+    const QString log = QDir(folder()).filePath(QStringLiteral("Tarvelo.log"));
+    QFile::remove(log);
+
+    p.setArguments({lab});
+    startUntilOpen("TarveloVendrix", "tarvelo30.rsd.TarveloVendrix.lock");
+    p.setArguments({});
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the load ended before the signal";
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+    // Ended within seconds: the load alone takes minutes.
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the program waited for the load";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(copyThere());
+    EXPECT_TRUE(locks().isEmpty()) << locks().join(' ').toStdString();
+
+    QFile told(log);
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly)) << log.toStdString();
+    EXPECT_TRUE(told.readAll().contains("LoadXferdata: stopped for the program's end"));
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd")));
+    ASSERT_TRUE(c.connect());
+    const int rows = c.query(QStringLiteral("select count(*) from vendrixdaten")).integer(1);
+    const int values = c.query(QStringLiteral("select count(*) from vendrixdatenpos")).integer(1);
+    EXPECT_TRUE(rows == 0 || rows == Blocks) << rows;
+    EXPECT_EQ(values, rows * 9);
+    c.close();
+    QString problem;
+    EXPECT_TRUE(singleuser::integrityOk(QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd")), &problem))
+        << problem.toStdString();
 }
 
 // In the process itself: an open modal window is cancelled first, as Escape

@@ -3,6 +3,7 @@
 // its windows show is read through the desktop's accessibility bus, as a
 // screen reader reads it.
 #include "core/Paths.h"
+#include "db/SqliteConnection.h"
 #include "prefs/PreferencesIO.h"
 
 #include <QDBusArgument>
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 #include <functional>
 
 namespace {
@@ -272,6 +277,115 @@ TEST_F(GivenFile, TheCompanionNamesALabFileThatIsNotThere) {
         reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), text); }, &seen))
         << told(seen);
     EXPECT_TRUE(shows(seen, QStringLiteral("alert"), QStringLiteral("TarveloVendrix"))) << told(seen);
+}
+
+// The close box of a window, as the window system sends it: WM_DELETE_WINDOW
+// to the top-level window of the process that has that title.
+class CloseBox {
+  public:
+    explicit CloseBox(const QString& display) : c_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
+    ~CloseBox() { xcb_disconnect(c_); }
+    // False when no such window is mapped.
+    bool press(qint64 pid, const QString& title) {
+        if (xcb_connection_has_error(c_)) return false;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID"), protocols = atom("WM_PROTOCOLS"),
+                         del = atom("WM_DELETE_WINDOW"), name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
+        if (!tree) return false;
+        bool sent = false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !sent; ++i) {
+            const xcb_window_t w = children[i];
+            const QByteArray owner = property(w, pidAtom, XCB_ATOM_CARDINAL);
+            if (owner.size() != 4 || *reinterpret_cast<const quint32*>(owner.constData()) != quint32(pid))
+                continue;
+            if (QString::fromUtf8(property(w, name, utf8)) != title) continue;
+            xcb_client_message_event_t e = {};
+            e.response_type = XCB_CLIENT_MESSAGE;
+            e.format = 32;
+            e.window = w;
+            e.type = protocols;
+            e.data.data32[0] = del;
+            e.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+            xcb_flush(c_);
+            sent = true;
+        }
+        free(tree);
+        return sent;
+    }
+
+  private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+    QByteArray property(xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, name, type, 0, 1024), nullptr);
+        QByteArray out;
+        if (r) out = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        free(r);
+        return out;
+    }
+    xcb_connection_t* c_;
+};
+
+// The close box pressed while the companion reads a long lab file and its
+// waiting window shows: the load stops at its next safe point and the
+// program ends within seconds, with the staged rows whole and the copy and
+// the lock gone.
+TEST_F(GivenFile, TheCloseBoxDuringALongLoadStopsItAndEndsTheProgram) {
+    writePreferences();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                            QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
+    constexpr int Blocks = 60000;
+    QByteArray text = "[HEADER]\nDatum:2026-12-01\nBearbeiter:x\nLabor:x\nKundeNr: K-100\nStueckzahl:  " +
+                      QByteArray::number(Blocks) + "\nAuftrag:  A-17\n8\n9\n10\n11\n";
+    for (int i = 1; i <= Blocks; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        text += "[STAMMDATEN (" + id + ")]\nIdentnr=G-" + id + "\nBenennung=Messschieber\n[MESSDATEN (" + id +
+                ")]\nDatum=2026-11-30\n==\n";
+    }
+    const QString lab = QDir(folder()).filePath(QStringLiteral("lang.dat"));
+    QFile f(lab);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    const QString log = QDir(folder()).filePath(QStringLiteral("Tarvelo.log"));
+    QFile::remove(log);
+    start("TarveloVendrix", {lab});
+    ScreenReader reader(p.processId());
+    ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+    QList<Seen> seen;
+    ASSERT_TRUE(reader.waitFor(
+        [](const QList<Seen>& s) {
+            return shows(s, QStringLiteral("label"), u("Die Transferdatei wird eingelesen. Bitte warten..."));
+        },
+        &seen))
+        << told(seen);
+    CloseBox box(display.name());
+    ASSERT_TRUE(box.press(p.processId(), QStringLiteral(" Tarvelo Vendrix")));
+    // Ended within seconds: the load alone takes minutes.
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the program waited for the load";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd.000"))));
+    EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("tarvelo30.rsd.*.lock")}, QDir::Files).isEmpty());
+    QFile told(log);
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly)) << log.toStdString();
+    EXPECT_TRUE(told.readAll().contains("LoadXferdata: stopped for the program's end"));
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd")));
+    ASSERT_TRUE(c.connect());
+    const int rows = c.query(QStringLiteral("select count(*) from vendrixdaten")).integer(1);
+    EXPECT_TRUE(rows == 0 || rows == Blocks) << rows;
+    EXPECT_EQ(c.query(QStringLiteral("select count(*) from vendrixdatenpos")).integer(1), rows * 3);
+    c.close();
 }
 
 } // namespace

@@ -332,6 +332,8 @@ class WatchingResponder : public controls::RecordingResponder {
 class CheckWindow : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A report an earlier test left open is not this check's.
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
         db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
@@ -430,6 +432,10 @@ TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
     EXPECT_TRUE(
         shown.last().contains(QString::fromUtf8("nicht vollständig aufgebaut; es gibt keinen Statusreport")))
         << shown.join('|').toStdString();
+    // The cause in our words; the database's own stands in the log.
+    EXPECT_FALSE(shown.join('|').contains(QLatin1String("no such table"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.last().contains(QString::fromUtf8("ihre Meldung steht im Protokoll")))
+        << shown.last().toStdString();
     EXPECT_FALSE(vendrix::DialogStatus::isOpen());
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());

@@ -9,6 +9,7 @@
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "core/Backup.h"
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -228,6 +230,8 @@ TEST(DecabaseFileFormat, BadFilesAreRefusedNamingTheLine) {
          "Zeile 12: die Nummer"},
         {"no closing bracket", datFile({"[STAMMDATEN (1", "[MESSDATEN (1)]", "=="}), true,
          "Zeile 12: die Nummer"},
+        {"id too large", datFile({"[STAMMDATEN (3000000000)]", "[MESSDATEN (3000000000)]", "=="}), true,
+         "Zeile 12: die Nummer des Blocks ist zu groß"},
         {"cut off", datFile({"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "B=2"}), true,
          "Die Datei endet in Zeile 15 mitten im Block aus Zeile 12"},
     };
@@ -444,6 +448,86 @@ TEST_P(DecabaseLoad, BadFilesLeaveTheStagedRowsAsTheyWere) {
     EXPECT_FALSE(load(dir.path()));
     EXPECT_TRUE(vtest::texts(responder).join('|').contains(u("kann nicht gelesen werden")));
     EXPECT_EQ(staged(), before);
+}
+
+// The program's end asked for during a load (a TERM, the window's close):
+// the load stops at its next safe point, says so in the log and in no box;
+// the staged rows are the last load's or this one's, whole.
+TEST_P(DecabaseLoad, TheProgramsEndStopsALoadAtItsNextSafePoint) {
+    QTemporaryDir dir;
+    constexpr int Blocks = 1500;
+    const QString big = dir.filePath("big.dat");
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datFile(blocks(Blocks, 100), "\n", u("x"), QString::number(Blocks)));
+    f.close();
+    enum class Stands { Last, Either, This };
+    // When the end is asked: -1 before the job's first turn, -2 once the
+    // check's waiting window shows, else that many ms into the load.
+    const struct {
+        const char* moment;
+        int at;
+        Stands stands;
+    } cases[] = {
+        {"before the file is read", -1, Stands::Last},
+        {"10 ms in", 10, Stands::Either},
+        {"80 ms in", 80, Stands::Either},
+        {"300 ms in", 300, Stands::Either},
+        {"while the rows are checked", -2, Stands::This},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(load(fixture("three.dat")));
+        const QStringList last = staged();
+        const QStringList lastValues = values();
+        QFile::remove(logFilePath());
+        responder.shown.clear();
+        QTimer ask;
+        QElapsedTimer since;
+        QObject::connect(&ask, &QTimer::timeout, [&] {
+            if (c.at == -2 ? !vendrix::Status4::isOpen() : since.elapsed() < c.at) return;
+            vendrix::askJobsToStop();
+            ask.stop();
+        });
+        since.start();
+        ASSERT_TRUE(vendrix::OpenDecabaseDATDrop(big));
+        if (c.at == -1)
+            vendrix::askJobsToStop();
+        else
+            ask.start(1);
+        EXPECT_TRUE(controls::waitForAllJobs());
+        ask.stop();
+        vendrix::askJobsToStop(false);
+        QFile told(logFilePath());
+        const bool stopped =
+            told.open(QIODevice::ReadOnly) && told.readAll().contains("LoadXferdata: stopped for the program's end");
+        EXPECT_TRUE(stopped || c.stands == Stands::Either) << "the load was not stopped";
+        const int rowsNow = db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'").toInt();
+        const int valuesNow =
+            db->field("select count(*) from vendrixdatenpos where stationkey = 'desk-a'").toInt();
+        const bool lastStands = staged() == last && values() == lastValues;
+        const bool thisStands = rowsNow == Blocks && valuesNow == Blocks * 9;
+        if (c.stands == Stands::Last) {
+            EXPECT_TRUE(lastStands) << rowsNow;
+        }
+        if (c.stands == Stands::This) {
+            EXPECT_TRUE(thisStands) << rowsNow << " " << valuesNow;
+        }
+        EXPECT_TRUE(lastStands || thisStands) << rowsNow << " " << valuesNow;
+        // Not stopped: the load was done before the moment came.
+        if (!stopped) {
+            EXPECT_TRUE(thisStands);
+        } else {
+            // No box of the stop's own (the list's, which this fixture has no window for, aside).
+            QStringList told = vtest::texts(responder);
+            told.removeAll(u("DEBUG Loadlistboxmessdaten: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+        }
+        EXPECT_EQ(App.jobsRunning, 0);
+        EXPECT_FALSE(vendrix::Status1::isOpen());
+        EXPECT_FALSE(vendrix::Status4::isOpen());
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    }
 }
 
 VENDRIX_ON_ALL_BACKENDS(DecabaseLoad);
@@ -843,13 +927,14 @@ TEST_F(DecabaseWindow, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
 
 namespace {
 
-// Closing the program while a large file is read: the load finishes, then
-// the program's loop ends with the copy and the lock gone and the
-// connection closed.
-TEST_F(DecabaseWindow, BeendenDuringALoadEndsTheProgramOnceTheLoadIsDone) {
+// Closing the program while a large file is read: the load stops at its
+// next safe point, then the program's loop ends with the copy and the lock
+// gone and the connection closed; the staged rows are none or all of the file's.
+TEST_F(DecabaseWindow, BeendenDuringALoadStopsItAndEndsTheProgram) {
     ASSERT_EQ(w->connected, 1);
     ASSERT_TRUE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
     ASSERT_TRUE(DatabaseLock::holds(0));
+    QFile::remove(logFilePath());
     openFromMenu(write("big.dat", datFile(blocks(3000), "\n", u("x"), "3000")));
     ASSERT_TRUE(vendrix::Status1::isOpen());
     QString waitText;
@@ -867,13 +952,22 @@ TEST_F(DecabaseWindow, BeendenDuringALoadEndsTheProgramOnceTheLoadIsDone) {
     });
     guard.start(120000);
     vendrix::Fenster1::runEventLoop();
+    // A quit the ended program left pending would end every later test's
+    // modal window at once: one turn of the application's own loop takes it away.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     ASSERT_FALSE(stuck) << "the event loop did not end";
     EXPECT_TRUE(waitText.startsWith(u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist")))
         << waitText.toStdString();
     EXPECT_FALSE(vendrix::Fenster1::isOpen() && vendrix::Fenster1::get()->isVisible());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_FALSE(vendrix::Status1::isOpen());
-    EXPECT_EQ(count("vendrixdaten"), 3000);
+    const int rows = count("vendrixdaten");
+    EXPECT_TRUE(rows == 0 || rows == 3000) << rows;
+    EXPECT_EQ(count("vendrixdatenpos"), rows * 9);
+    QFile told(logFilePath());
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(told.readAll().contains("LoadXferdata: stopped for the program's end"));
     EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
     EXPECT_FALSE(DatabaseLock::holds(0));
     const trvdb::Connection* c = App.connectionFor(App.netdb);

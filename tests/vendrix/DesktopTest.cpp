@@ -30,6 +30,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using trvdb::BackendKind;
 using vendrix::App;
 using vendrix::Fenster1;
@@ -146,6 +149,8 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     const QString lab = testenv::freshDir(QStringLiteral("vendrix-lab"));
     const QString file = QDir(lab).filePath("three.dat");
     ASSERT_TRUE(QFile::copy(fixture("three.dat"), file));
+    // Where a Prokal dialog starts: the documents, or the folder of a Prokal file chosen earlier in this run.
+    const QString prokalStart = vendrix::startFolder(vendrix::FileKind::Prokal);
 
     QStringList filters;
     QString folder, cancel, title;
@@ -186,7 +191,7 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     w->menu->OpenProkalPMV->trigger();
     ASSERT_EQ(responder.shown.size(), 2u);
     EXPECT_EQ(QDir(responder.shown[0].directory), QDir(lab));
-    EXPECT_EQ(QDir(responder.shown[1].directory), QDir(docs));
+    EXPECT_EQ(QDir(responder.shown[1].directory), QDir(prokalStart));
     EXPECT_EQ(responder.shown[1].filter, "Prokal-Dateien (*.pmv);;Alle Dateien (*)");
     EXPECT_EQ(vendrix::fileFilter(vendrix::FileKind::TrvXml),
               "TRVXML-Dateien (*.xml *.trvxml);;Alle Dateien (*)");
@@ -269,12 +274,23 @@ TEST_F(VendrixDesktop, AFileGivenAtTheStartOpensAsADrop) {
     QFile(notes).open(QIODevice::WriteOnly);
     w->openGivenFiles({notes});
     w->openGivenFiles({QDir(lab).filePath("fehlt.dat")});
+    // A name in Latin-1 bytes, as an older desk wrote it: there, but not under the name the start got.
+    const QByteArray latin1 = QFile::encodeName(lab) + "/Pr\xfc" "fung.dat";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString given = QFile::decodeName(latin1);
+    w->openGivenFiles({given});
     EXPECT_EQ(
         vtest::texts(responder),
         (QStringList{QStringLiteral("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
                          .arg(QDir::toNativeSeparators(notes)),
                      QStringLiteral("Die Datei %1 wurde nicht gefunden.")
-                         .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat")))}));
+                         .arg(QDir::toNativeSeparators(QDir(lab).filePath("fehlt.dat"))),
+                     QStringLiteral("Der Name der Datei %1 ist nicht UTF-8-kodiert; unter diesem Namen kann "
+                                    "TarveloVendrix sie nicht öffnen. Bitte benennen Sie die Datei um.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath()))}));
+    ::unlink(latin1.constData());
 }
 
 } // namespace

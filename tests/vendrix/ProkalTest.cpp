@@ -173,6 +173,8 @@ TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
         {"gauge number with letters", body("[PM_Stamm(1a)]\na=1\n"), 11, "„1a“ ist keine ganze Zahl"},
         {"gauge number without bracket", body("[PM_Stamm(12\na=1\n"), 11, "fehlt die schließende Klammer"},
         {"empty gauge number", body("[PM_Stamm()]\n"), 11, "„“ ist keine ganze Zahl"},
+        {"gauge number too large", body("[PM_Stamm(3000000000)]\na=1\n"), 11,
+         "„3000000000“ ist zu groß (höchstens 9 Ziffern)"},
         {"a block inside a block", body("[PM_Stamm(1)]\na=1\n[Kal_Daten(1)]\nb=2\n"), 13,
          "Zeile 13: Der Block „[Kal_Daten(1)]“ beginnt, bevor der Block aus Zeile 11"},
     };

@@ -190,6 +190,7 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     stage(*db, {7, "NEU-5", 0, 0, 0, 1, 2, 3, "01.02.1960"});                  // year 1960
     stage(*db, {8, "NEU-6", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"});        // another desk's
     stage(*db, {9, "NEU-7", 0, 0, 0, 1, 2, 3, "15.10.2020"}); // a value beyond the integer columns
+    stage(*db, {10, "NEU-8", 0, 0, 0, 1, 2, 3, "31.02.2020"}); // no such day
     db->exec("update vendrixvorgang set sollwert = 9999999999000, istwert = 9999999999000 where data_id = 9"
              " and pruefpos_id = 7");
     const int vorgangBefore = count("select max(vorgang_id) from vorgang");
@@ -197,16 +198,17 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_FALSE(transfer()); // some rows failed
     EXPECT_EQ(App.countpmx1, 1);
     EXPECT_EQ(App.countpmx2, 1);
-    EXPECT_EQ(App.countpmx3, 6);
+    EXPECT_EQ(App.countpmx3, 7);
     EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen());
     // Every refused row with its own cause, in the list that stays open; no box on top.
     EXPECT_EQ(notTransferred(),
               (QStringList{u("PM-002: Nicht im Status Extern (Status „Im Gebrauch“)."),
                            u("NEU-2: Keine Prüfergebnisse für dieses Prüfmittel."),
                            u("NEU-3: Wert fehlt im Prüfschritt „Maß“ (I fehlt)"),
-                           u("NEU-4: Das Prüfdatum ist kein Datum."),
+                           u("NEU-4: Das Prüfdatum „2020-13-45“ ist kein Datum."),
                            u("NEU-5: Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht"),
-                           u("NEU-7: Ein Messwert ist zu groß für die Datenbank.")}));
+                           u("NEU-7: Ein Messwert ist zu groß für die Datenbank."),
+                           u("NEU-8: Das Prüfdatum „31.02.2020“ ist kein Datum.")}));
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
 
     // The known gauge: journal, kind-8 transaction, positions, cost, gauge, order row.
@@ -296,7 +298,7 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {g}), 0);
 
     // Nothing of the refused rows; another desk's row untouched.
-    for (const char* ident : {"NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-6", "NEU-7"})
+    for (const char* ident : {"NEU-2", "NEU-3", "NEU-4", "NEU-5", "NEU-6", "NEU-7", "NEU-8"})
         EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {u(ident)}), 0) << ident;
     EXPECT_EQ(field("select status_id from artikel where artikel_id = 2"), "1");
     EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 8"), "0");
@@ -312,6 +314,13 @@ TEST_P(VendrixTransfer, ASecondPressOrASecondDeskBooksNothingTwice) {
     stage(*db, {4, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"});
     EXPECT_TRUE(transfer());
     const int checks = count("select count(*) from vorgang where vorgangart_id = 8");
+    // The same desk again: its booked rows say they were booked, not that they left "Extern".
+    responder.shown.clear();
+    EXPECT_FALSE(transfer());
+    const QString booked = u("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht.");
+    EXPECT_EQ(notTransferred(), (QStringList{u("PM-001: ") + booked, u("NEU-1: ") + booked}));
+    EXPECT_EQ(count("select count(*) from vorgang where vorgangart_id = 8"), checks);
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
     App.stationkey = "desk-b";
     responder.shown.clear();
     EXPECT_FALSE(transfer());
@@ -1097,6 +1106,65 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     QFile::remove(vendrix::preferencesFilePath());
 }
 
+// After a transfer the user checks again and presses "Übertragen" once
+// more: the booked rows say they were booked, in the list of the rows not
+// transferred and in the selected row's status; a new load clears the last
+// run's status line and what was booked.
+TEST(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    vendrix::Fenster1* w = openTransferWindow(*db);
+    ASSERT_EQ(w->connected, 1);
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    vendrix::LoadListboxMain();
+    w->PushButtonTransfer->setEnabled(true); // as after a check
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_EQ(App.countpmx1 + App.countpmx2, 2);
+    const QString lastRun = w->StaticText18->text();
+    EXPECT_EQ(lastRun, u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
+    vendrix::DialogStatusTransfer::get()->close();
+
+    const QString booked = u("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht.");
+    w->ListBox1->setListIndex(0);
+    EXPECT_EQ(w->StaticText13->text(), booked);
+    w->PushButtonTransfer->setEnabled(true); // as after a second check
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(vtest::notTransferred(), (QStringList{u("PM-001: ") + booked, u("NEU-1: ") + booked}));
+    EXPECT_EQ(db->field("select count(*) from vorgang where vorgangart_id = 8"), "2");
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+
+    // A new load: the last run's line goes while it reads, and the new rows are not booked.
+    App.customerid = QStringLiteral("K-100");
+    QString lineWhileLoading = QStringLiteral("(never read)");
+    const QMetaObject::Connection watch =
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+            if (v > 0 && v < 50 && lineWhileLoading == u("(never read)"))
+                lineWhileLoading = w->StaticText18->text();
+        });
+    ASSERT_TRUE(vendrix::OpenDecabaseDATDrop(vtest::decabaseFixture("three.dat")));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    QObject::disconnect(watch);
+    EXPECT_EQ(lineWhileLoading, QString());
+    EXPECT_EQ(w->StaticText18->text(), u("Die Daten wurde eingelesen."));
+    EXPECT_TRUE(App.bookedRows.isEmpty());
+    w->ListBox1->setListIndex(0);
+    EXPECT_NE(w->StaticText13->text(), booked);
+
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    w->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
 // The user's road with certificates: "A.pdf" for all rows, then unticked
 // "B.pdf" for the second row, then ticked again: field, list and rows agree
 // on B.pdf for every row, and that is what is booked and copied. Rows that
@@ -1191,8 +1259,9 @@ TEST(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
 
 // The title bar's close box during a transfer: nothing modal holds the
 // main window, so the close reaches it while the waiting window shows; the
-// program says it ends once the work is done, and does, with every row whole.
-TEST(VendrixTransferWindow, TheCloseBoxDuringATransferEndsTheProgramOnceTheWorkIsDone) {
+// program says it ends, stops the transfer between two rows and ends, with
+// every booked row whole.
+TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds) {
     QFile::remove(vendrix::preferencesFilePath());
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
@@ -1224,8 +1293,14 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferEndsTheProgramOnceTheWorkI
     EXPECT_TRUE(inputHeld);
     EXPECT_EQ(line, u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten..."));
     EXPECT_TRUE(!window || !window->isVisible());
-    EXPECT_EQ(App.countpmx2, 30);
-    EXPECT_EQ(db->field("select count(*) from artikel where ident_nr like 'NEU-%'"), "30");
+    // Stopped between rows: each gauge made stands with its booking, the rest waits staged.
+    const int made = db->field("select count(*) from artikel where ident_nr like 'NEU-%'").toInt();
+    EXPECT_GE(made, 1);
+    EXPECT_LT(made, 30);
+    EXPECT_EQ(db->field("select count(*) from artikel a where ident_nr like 'NEU-%' and not exists "
+                        "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
+              "0");
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "30");
     if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
     if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
     if (window) window->close();

@@ -4,8 +4,11 @@
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
+#include "controls/CheckBox.h"
 #include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
 #include "controls/Screenshots.h"
+#include "controls/StaticText.h"
 #include "core/Schema.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/HistoryRows.h"
@@ -15,6 +18,7 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
+#include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/masterdata/Rename.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/RowReport.h"
@@ -29,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
 
@@ -291,6 +296,11 @@ TEST(TrvXmlFormat, ReaderFailuresInOurWordsAtTheirLine) {
          "the file ends before all elements are closed"},
         {"not well-formed", lines + "<X>1</Y>\n</ROOT>\n", "an dieser Stelle ist der Text nicht wohlgeformt",
          "the text is not well-formed here"},
+        // An editor's "Unicode": two bytes a character, the first line still saying UTF-8.
+        {"UTF-16 saying UTF-8",
+         QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+             .encode(QString::fromUtf8(lines + "<X>1</X>\n</ROOT>\n")),
+         "die Datei ist in UTF-16 gespeichert", "the file is saved in UTF-16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1246,6 +1256,90 @@ TEST_F(TrvXmlWindow, TheMenuImportsTheExportMenuWritesAndADropReadsItBack) {
     EXPECT_EQ(App.fitem, target);
     ASSERT_TRUE(controls::waitForAllJobs());
     ctltest::saveShot(w->grab(), "trvxml-fenster1-after-import.png");
+}
+
+// A TRVXML row without a catalogue gets its own certificate by one of the
+// two roads the refusal names: a catalogue chosen in "Katalog" and
+// "Korrigieren", or the generic catalogue for every row.
+TEST_F(TrvXmlWindow, ARowWithoutACatalogueGetsItsOwnCertificateByTheRoadItIsTold) {
+    vendrix::Fenster1* w = open();
+    ASSERT_EQ(w->connected, 1);
+    const QString file = QDir(dir).filePath("auftrag.trvxml");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges()));
+    f.close();
+    const QString pdf = QDir(dir).filePath("eigener.pdf");
+    QFile k(pdf);
+    ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+    k.write("%PDF-1.4\n");
+    k.close();
+    responder.queueAnswer(file);
+    openMenus(w);
+    w->menu->OpenTRVXML->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_EQ(db->field("select pruefkatalog_id from vendrixdaten where pmidentnr = 'PM-001'"), "0");
+    App.addnewpm = true;
+    w->show();
+    QTest::mouseClick(w->CheckBox2, Qt::LeftButton); // one certificate per row
+    ASSERT_FALSE(w->CheckBox2->isChecked());
+    auto select = [&](const char* ident) {
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->cell(r, 0) == u(ident)) w->ListBox1->setListIndex(r);
+    };
+    auto attach = [&] {
+        responder.shown.clear();
+        responder.queueAnswer(pdf);
+        w->Toolbar11->TBOpenKS->trigger();
+    };
+    auto certificateOf = [&](const char* ident) {
+        return db->field("select kalib_schein from vendrixdaten where pmidentnr = ?", {u(ident)}) + '|' +
+               db->field("select ksfilepfad from vendrixdaten where pmidentnr = ?", {u(ident)});
+    };
+
+    // Refused, naming both roads; the row keeps what the file named.
+    const QString filed = certificateOf("PM-001");
+    select("PM-001");
+    EXPECT_TRUE(w->StaticText13->text().contains(u("„Katalog“"))) << w->StaticText13->text().toStdString();
+    attach();
+    EXPECT_EQ(certificateOf("PM-001"), filed);
+    const QString told = vtest::texts(responder).join('|');
+    EXPECT_TRUE(told.contains(u("„Katalog“"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(u("„Generischen Prüfkatalog für alle PM benutzen“"))) << told.toStdString();
+
+    // The first road: a catalogue the popup offers this row, then "Korrigieren".
+    select("PM-001");
+    ASSERT_TRUE(w->popupmenupruefkatalog->isEnabled());
+    int offered = -1;
+    for (int i = 1; i < w->popupmenupruefkatalog->listCount(); ++i)
+        if (w->popupmenupruefkatalog->list(i).startsWith(u("Externe"))) offered = i;
+    ASSERT_GE(offered, 1);
+    w->popupmenupruefkatalog->setListIndex(offered);
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_NE(db->field("select pruefkatalog_id from vendrixdaten where pmidentnr = 'PM-001'"), "0")
+        << vtest::texts(responder).join('|').toStdString();
+    select("PM-001");
+    attach();
+    EXPECT_EQ(certificateOf("PM-001"), u("eigener.pdf|") + QFileInfo(pdf).absoluteFilePath())
+        << vtest::texts(responder).join('|').toStdString();
+
+    // The second road: the generic catalogue for every row, no catalogue of the row's own.
+    ASSERT_EQ(db->field("select pruefkatalog_id from vendrixdaten where pmidentnr = 'NEU-1'"), "0");
+    App.expertmode = true;
+    App.usegeneric = true;
+    select("NEU-1");
+    attach();
+    EXPECT_TRUE(vtest::texts(responder).filter(u("Prüfkatalog")).isEmpty())
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(certificateOf("NEU-1"), u("eigener.pdf|") + QFileInfo(pdf).absoluteFilePath());
+    // The list shows it on its row.
+    for (int r = 0; r < w->ListBox1->listCount(); ++r) {
+        if (w->ListBox1->cell(r, 0) == u("NEU-1")) {
+            EXPECT_EQ(w->ListBox1->cell(r, 3), u("eigener.pdf"));
+        }
+    }
+    App.expertmode = false;
+    App.usegeneric = false;
 }
 
 // "Beenden" after an export ends the program's loop although the export's

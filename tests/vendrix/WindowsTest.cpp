@@ -274,6 +274,12 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         {5, 5, 0, 1, 1, false, false, "Prüfmittel ist nicht für die externe Prüfung vorgesehen.", 0, 0},
         {5, 1, 1, 1, 1, true, false, "Prüfmittel ist nicht auf Status EXTERN gesetzt.", 0, 0},
         {5, 1, 0, 1, 1, false, true, "Prüfmittel ist nicht für die externe Prüfung vorgesehen.", 0, 0},
+        // A gauge of the database without a catalogue is offered the catalogues its row can take.
+        {5, 5, 1, 0, 1, false, true,
+         "Kein Prüfkatalog: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und „Korrigieren“, oder in den "
+         "Einstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
+         0, 1},
+        {5, 5, 1, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 0, 0, true},
         {0, 0, 0, 1, 1, false, false, missing, 0, 0},
         {0, 0, 0, 1, 1, true, false, "Prüfmittel nicht vorhanden und wird neu angelegt.", 1, 1},
         // A TRVXML row is offered the catalogues it can take, as every other.

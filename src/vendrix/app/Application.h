@@ -2,7 +2,11 @@
 
 #include "core/Core.h"
 
+#include <QSet>
 #include <QString>
+
+#include <stdexcept>
+#include <utility>
 
 namespace vendrix {
 
@@ -52,6 +56,10 @@ class Application : public Core {
     // checks refuse to start another while one rewrites the staged rows.
     int jobsRunning = 0;
 
+    // The staged rows (data_id and ident) booked since the last load
+    // replaced them: a later press names them as booked.
+    QSet<std::pair<int, QString>> bookedRows;
+
     // This run made the backup copy beside the single-user file (so it may
     // delete it at its end).
     bool madeBackup = false;
@@ -64,6 +72,22 @@ class Application : public Core {
 };
 
 extern Application App;
+
+// The end of the program asked for while a job runs (a TERM, the window's
+// close): a load, check or transfer stops at its next safe point, where what
+// it wrote is whole (a committed chunk, a booked row), and the program ends.
+// Read from any thread, also from work beside the window.
+void askJobsToStop(bool on = true);
+bool jobsAskedToStop();
+// Thrown at such a point; the job's run catches it and says so in the log.
+class JobStopped : public std::runtime_error {
+  public:
+    JobStopped();
+};
+// Throws JobStopped once a stop is asked.
+void stopIfAsked();
+// The log's line for a job stopped so.
+QString stoppedLine(const QString& job);
 
 // The name the program's lock, windows and messages go by.
 inline constexpr const char* ProgramName = "TarveloVendrix";

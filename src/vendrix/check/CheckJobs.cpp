@@ -64,6 +64,9 @@ class CheckJob : public controls::Job {
         bool stood = false;
         try {
             stood = variant_ == CheckVariant::Pruefen ? pruefen() : statusPruefen();
+        } catch (const JobStopped&) {
+            // The rows checked so far stand; the program ends with "Übertragen" off.
+            logLine(stoppedLine(QStringLiteral("check job")));
         } catch (const std::exception& e) {
             logLine(QStringLiteral("check job: %1").arg(QString::fromUtf8(e.what())));
         }
@@ -72,7 +75,10 @@ class CheckJob : public controls::Job {
 
   private:
     std::function<void()> way() {
-        return [this] { giveWay(); };
+        return [this] {
+            giveWay();
+            stopIfAsked();
+        };
     }
 
     // "Prüfen": passes, reload, results, counts, report.

@@ -241,6 +241,7 @@ void Engine::endOfRow() {
 }
 
 CheckOutcome Engine::run() {
+    bool stopped = false;
     try {
         {
             // The whole list is read at once: beside the window when the
@@ -302,6 +303,8 @@ CheckOutcome Engine::run() {
         }
         commit(true);
         out_.completed = true;
+    } catch (const JobStopped&) {
+        stopped = true;
     } catch (const CheckEnds& e) {
         if (!e.why.isEmpty()) controls::msgBox(e.why);
         out_.message = e.why.isEmpty() ? e.reason : e.why;
@@ -319,6 +322,7 @@ CheckOutcome Engine::run() {
         }
         logLine(QStringLiteral("%1: ended before its last pass").arg(prefixOf(v_)));
     }
+    if (stopped) throw JobStopped();
     return out_;
 }
 

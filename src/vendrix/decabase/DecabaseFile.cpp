@@ -41,16 +41,20 @@ bool isClosingLine(const QString& line) {
 }
 
 // A block id: a whole number, blanks around it allowed.
-bool blockId(const QString& line, int* id) {
+// tooLarge: a whole number, only beyond 32 bits.
+bool blockId(const QString& line, int* id, bool* tooLarge = nullptr) {
+    if (tooLarge) *tooLarge = false;
     const qsizetype open = line.indexOf(QLatin1Char('('));
     const qsizetype close = line.indexOf(QLatin1Char(')'));
     if (open < 0 || close < open) return false;
     const QString text = line.mid(open + 1, close - open - 1).trimmed();
     if (text.isEmpty()) return false;
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (!text[i].isDigit() && !(i == 0 && (text[i] == u'-' || text[i] == u'+'))) return false;
+        if ((!text[i].isDigit() || text[i].unicode() > 127) && !(i == 0 && (text[i] == u'-' || text[i] == u'+')))
+            return false;
     bool ok = false;
     *id = text.toInt(&ok);
+    if (!ok && tooLarge) *tooLarge = text.size() > 1 || text[0].isDigit();
     return ok;
 }
 
@@ -230,10 +234,14 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     const int markerLine = linesRead_;
     block = {};
     block.line = markerLine;
-    if (!blockId(l, &block.id)) {
-        fail(deEn("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
-                  "Line %1: the block's number is not a whole number.")
-                 .arg(markerLine));
+    bool tooLarge = false;
+    if (!blockId(l, &block.id, &tooLarge)) {
+        fail(tooLarge ? deEn("Zeile %1: die Nummer des Blocks ist zu groß (höchstens 2147483647).",
+                             "Line %1: the block's number is too large (2147483647 at most).")
+                            .arg(markerLine)
+                      : deEn("Zeile %1: die Nummer des Blocks ist keine ganze Zahl.",
+                             "Line %1: the block's number is not a whole number.")
+                            .arg(markerLine));
         return Next::Error;
     }
     if (const auto seen = seenIds_.constFind(block.id); seen != seenIds_.cend()) {

@@ -8,6 +8,7 @@
 #include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
+#include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,11 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     // A server takes a few milliseconds per insert: the window turns after each.
     auto flush = [&](const QString& head, int columns) {
         if (pending == 0) return true;
+        // The program's end: the group goes back, the last load stands as it was.
+        if (jobsAskedToStop()) {
+            if (error) *error = trvdb::DbError{-1, QString::fromLatin1(JobStopped().what()), {}};
+            return false;
+        }
         const bool ok = run(head + valuesList(columns, pending), params);
         params.clear();
         pending = 0;
@@ -187,6 +193,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     const QString stamm = QLatin1String(SectionStammdaten);
     const QString mess = QLatin1String(SectionMessdaten);
     bool refused = false;
+    if (jobsAskedToStop()) return false;
     const bool walked = blocks([&](const DecabaseBlock& b) {
         for (const DecabaseValue& v : b.values) {
             params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
@@ -226,10 +233,13 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
     // One row per block.
     const int total = static_cast<int>(rows.size());
-    if (!kept)
-        return writeStagedRows(c, key, blocks, rows, error, giveWay, [&](int done) {
+    if (!kept) {
+        const bool stood = writeStagedRows(c, key, blocks, rows, error, giveWay, [&](int done) {
             if (progress) progress(done, total);
         });
+        if (!stood) stopIfAsked();
+        return stood;
+    }
     // A statement or the commit may wait long for a busy server or disk: the
     // group goes in beside the event loop, the connection held by it
     // throughout, so the window keeps turning and no other statement lands
@@ -247,6 +257,7 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     });
     // Each step is shown, also those the work outran.
     QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+    if (!stood) stopIfAsked();
     if (!stood && error) *error = refused;
     return stood;
 }

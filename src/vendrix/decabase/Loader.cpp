@@ -43,6 +43,7 @@ ShownHeader ShownHeader::take() {
         h.menge = w->menge;
         h.bar1 = w->ProgressBar1->value();
         h.bar2 = w->ProgressBar2->value();
+        if (w->StaticText18) h.status = w->StaticText18->text();
     }
     return h;
 }
@@ -59,6 +60,7 @@ void ShownHeader::restore() const {
     w->menge = menge;
     setBar(w->ProgressBar1, bar1);
     setBar(w->ProgressBar2, bar2);
+    if (w->StaticText18) w->StaticText18->setText(status);
 }
 
 ClassDCBLoadXferdata::ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, ShownHeader before)
@@ -67,6 +69,10 @@ ClassDCBLoadXferdata::ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, S
 void ClassDCBLoadXferdata::Event_Run() {
     try {
         run();
+    } catch (const JobStopped&) {
+        // Before the staging's commit the last load stands as it was; after it the rows are whole.
+        logLine(stoppedLine(QStringLiteral("LoadXferdata")));
+        ended();
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("LoadXferdata: %1").arg(QString::fromStdString(e.what())));
         ended();
@@ -103,6 +109,7 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
                 setBar(w->ProgressBar1,
                        of > 0 ? static_cast<int>(std::min<qint64>(50, qint64(rows.size()) * 50 / of)) : 50);
             giveWay();
+            stopIfAsked();
             w = fenster1();
             break;
         case DecabaseFile::Next::End:
@@ -113,10 +120,17 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
     }
 }
 
+void ClassDCBLoadXferdata::way() {
+    giveWay();
+    stopIfAsked();
+}
+
 void ClassDCBLoadXferdata::run() {
     if (Fenster1Face* w = fenster1()) {
         setBar(w->ProgressBar1, 0);
         setBar(w->ProgressBar2, 0);
+        // The last run's line is not this load's; a file refused puts it back.
+        if (w->StaticText18) w->StaticText18->setText(QString());
     }
     std::vector<DecabaseRow> rows;
     std::vector<QString> verdicts;
@@ -132,7 +146,7 @@ void ClassDCBLoadXferdata::run() {
     App.importfiletype = 1;
     Fenster1Face* w = fenster1();
     const QString auftrag = w ? w->EditAuftragNr->text() : file_->header().auftragnr;
-    completeDecabaseLookups(rows, verdicts, auftrag, [this] { giveWay(); });
+    completeDecabaseLookups(rows, verdicts, auftrag, [this] { way(); });
     verdicts = {};
 
     w = fenster1();
@@ -152,7 +166,7 @@ void ClassDCBLoadXferdata::run() {
             setBar(f->ProgressBar1, 50 + static_cast<int>(qint64(done) * 50 / total));
     };
     if (!stageDecabaseRows(
-            walkOf(*file_), rows, &error, [this] { giveWay(); }, staged)) {
+            walkOf(*file_), rows, &error, [this] { way(); }, staged)) {
         logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
         before_.restore();
         LoadListboxMain();
@@ -161,6 +175,8 @@ void ClassDCBLoadXferdata::run() {
         return;
     }
     staged_ = true;
+    // The rows booked before are gone with the last load.
+    App.bookedRows.clear();
     finish(static_cast<int>(rows.size()));
 }
 
@@ -179,15 +195,15 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     BuildOutcome built;
     {
         JobWindow<Status4> status4;
-        auto way = [this] { giveWay(); };
-        check = runCheckPasses(CheckVariant::Decabase, 1, way);
-        built = CreatePreVorgang({1, 0, SectionLookup::NameOnly}, way);
+        auto turn = [this] { way(); };
+        check = runCheckPasses(CheckVariant::Decabase, 1, turn);
+        built = CreatePreVorgang({1, 0, SectionLookup::NameOnly}, turn);
     }
     // "Prüfen" is what the user is sent to when this check did not finish.
     w = fenster1();
     if (w) w->PushButtonPruefen->setEnabled(true);
     const bool complete = check.completed && built.completed;
-    const bool counted = GenerateStatus(CheckVariant::Decabase, [this] { giveWay(); });
+    const bool counted = GenerateStatus(CheckVariant::Decabase, [this] { way(); });
     LoadListboxMain();
     markTransferList(check);
     w = fenster1();

@@ -17,6 +17,7 @@ struct ShownHeader {
     QString auftragNr, kundeNr, stueckzahl, datum, bearbeiter, auftrag;
     int menge = 0;
     int bar1 = 0, bar2 = 0; // the progress bars
+    QString status;         // the status line of the last run
     static ShownHeader take();
     void restore() const;
 };
@@ -36,6 +37,8 @@ class ClassDCBLoadXferdata : public controls::Job {
     bool readBlocks(std::vector<DecabaseRow>& rows, std::vector<QString>& verdicts);
     void finish(int blocksRead);
     void ended();
+    // A turn of the window, and the stop asked for the program's end.
+    void way();
 
     std::unique_ptr<DecabaseFile> file_;
     ShownHeader before_;

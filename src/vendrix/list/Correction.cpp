@@ -60,7 +60,8 @@ bool testCorrectTRVData(const RowCorrection& correction) {
             // A known gauge corrects the row with its own master data.
             typeId = gauge->integer(5);
             kstId = gauge->integer(6);
-            katalogId = gauge->integer(7);
+            // A gauge without a catalogue of its own takes the one chosen for its row.
+            if (gauge->integer(7) > 0) katalogId = gauge->integer(7);
         }
         auto type = firstRow(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
                              {typeId}, "CorrectTRVData1");

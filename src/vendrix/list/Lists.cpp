@@ -459,6 +459,7 @@ void checkandoutputstatus(int pmId, int externFlag, int statusId, int, int, int)
             c->setEnabled(true);
     controls::StaticText* label = control(w.StaticText13);
     label->setText(text);
+    label->setToolTip(text);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);

@@ -9,6 +9,7 @@
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "prefs/ops/Folders.h"
+#include "vendrix/app/Application.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,18 +221,22 @@ bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
         QStringLiteral("select pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"),
         core().netdb, {dataId, core().stationkey});
     if (cur.isNil()) return false;
-    if (cur.eof() || cur.integer(1) == 0) {
+    // Booked on the generic catalogue, a row needs none of its own to take its certificate.
+    const bool generic = App.expertmode && App.usegeneric;
+    if (cur.eof() || (cur.integer(1) == 0 && !generic)) {
         controls::msgBox(
             deEn("Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
-                 "externen Prüfkatalog hat.",
+                 "externen Prüfkatalog hat: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
+                 "„Korrigieren“, oder in den Einstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
                  "The certificate can be attached to this gauge only once it has an external test "
-                 "catalogue."));
+                 "catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or \"Generischen "
+                 "Prüfkatalog für alle PM benutzen\" in the preferences."));
         return false;
     }
     StatementGroup group(core().netdb);
     group.add(QStringLiteral("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? "
-                             "where data_id = ? and pruefkatalog_id <> 0 and stationkey = ?"),
-              {name, path, dataId, core().stationkey});
+                             "where data_id = ? and (pruefkatalog_id <> 0 or ? = 1) and stationkey = ?"),
+              {name, path, dataId, generic ? 1 : 0, core().stationkey});
     return group.run();
 }
 

@@ -95,6 +95,8 @@ Fenster1::~Fenster1() {
 
 Fenster1::Fenster1() {
     setFenster1(this);
+    // A window of its own is a run of its own: no stop asked yet.
+    askJobsToStop(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Fenster1"));
     setWindowTitle(QStringLiteral(" Tarvelo Vendrix"));
@@ -243,6 +245,8 @@ void Fenster1::CreateControls() {
     StaticTextID = mark("StaticTextID", 346, 374);
     StaticText13 = label("StaticText13", 0, 388, 403, 314, 30, "", 10);
     StaticText13->setWordWrap(true);
+    // A text longer than its two lines starts at its first line; the whole stands in the tip.
+    StaticText13->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ListBox3 = make<ListBox>("ListBox3", 2, 382, 88, 320, 320);
     for (ListBox* l : {ListBox2, ListBox3}) {
         l->setColumnCount(3);
@@ -267,7 +271,8 @@ void Fenster1::CreateControls() {
     ListBox4->setTextSize(10);
     ListBox4->setColumnCount(7);
     ListBox4->setHasHeading(true);
-    ListBox4->setColumnWidths(QStringLiteral("1,260,90,90,90,90,*"));
+    // The last column ("Mark") keeps room for its heading beside the scroll bar.
+    ListBox4->setColumnWidths(QStringLiteral("1,240,85,85,85,85,*"));
     const QStringList values{QStringLiteral("-"),   QStringLiteral("Benennung"), QStringLiteral("Sollwert"),
                              QStringLiteral("OT"),  QStringLiteral("UT"),        QStringLiteral("Istwert"),
                              QStringLiteral("Mark")};
@@ -387,10 +392,12 @@ void Fenster1::Event_Close() {
 }
 
 void Fenster1::closeEvent(QCloseEvent* event) {
-    // A job that rewrites the staged rows finishes first: stopping it halfway
-    // would leave a half-staged file, and its end still needs the connection.
+    // A job that rewrites the staged rows ends first, at a point where what
+    // it wrote is whole: its end still needs the connection.
     if (App.jobsRunning > 0 || controls::Job::runningCount() > 0) {
         event->ignore();
+        // The job stops at its next safe point, where what it wrote is whole.
+        askJobsToStop();
         if (quitPending_) return;
         quitPending_ = true;
         const QString wait =

@@ -163,6 +163,7 @@ void Fenster1::resetCorrections() {
         p->setListIndex(0);
     }
     StaticText13->setText(QString());
+    StaticText13->setToolTip(QString());
 }
 
 void Fenster1::ListBox1_Change() {
@@ -219,6 +220,7 @@ void Fenster1::ListBox1_Change() {
                                               "Add a gage type in Tarvelo first.");
         if (v.changesText) {
             StaticText13->setText(v.text);
+            StaticText13->setToolTip(v.text);
             QPalette p = StaticText13->palette();
             p.setColor(QPalette::WindowText, v.colour);
             StaticText13->setPalette(p);
@@ -230,6 +232,32 @@ void Fenster1::ListBox1_Change() {
                                                    {popupMenuArtikelart, v.artikelart}};
         for (const auto& [w, on] : states)
             if (on >= 0) w->setEnabled(on == 1);
+    }
+    if (a.pmid >= 1 && katalog == 0 && !(a.expertmode && a.usegeneric)) {
+        // A gauge of the database whose row has no catalogue: the popup offers
+        // the catalogues the row can take, and the text names both roads.
+        const QString text = deEn("Kein Prüfkatalog: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
+                                  "„Korrigieren“, oder in den Einstellungen „Generischen Prüfkatalog für alle "
+                                  "PM benutzen“.",
+                                  "No catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or "
+                                  "\"Generischen Prüfkatalog für alle PM benutzen\" in the preferences.");
+        StaticText13->setText(text);
+        StaticText13->setToolTip(text);
+        QPalette p = StaticText13->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 128, 0));
+        StaticText13->setPalette(p);
+        popupmenupruefkatalog->setEnabled(true);
+    }
+    if (a.bookedRows.contains({itemselected, pmidentselected})) {
+        // Booked already: nothing left to correct on it.
+        StaticText13->setText(bookedRowText());
+        StaticText13->setToolTip(bookedRowText());
+        QPalette p = StaticText13->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        StaticText13->setPalette(p);
+        for (QWidget* w : std::initializer_list<QWidget*>{EditField1, PushButton2, EditField3, LittleArrows1,
+                                                          popupMenuKST, popupmenupruefkatalog, popupMenuArtikelart})
+            w->setEnabled(false);
     }
     Event_EnableMenuItems();
 }
@@ -466,6 +494,16 @@ void Fenster1::dropEvent(QDropEvent* event) {
 void Fenster1::openGivenFiles(const QStringList& files) {
     if (files.isEmpty()) return;
     const QString file = QFileInfo(files.first()).absoluteFilePath();
+    // A name of bytes that are no UTF-8 reaches the program changed: the
+    // file is there, but not under the name it got.
+    if (!QFileInfo(file).isFile() && QFileInfo(file).fileName().contains(QChar::ReplacementCharacter)) {
+        controls::msgBox(deEn("Der Name der Datei %1 ist nicht UTF-8-kodiert; unter diesem Namen kann "
+                              "TarveloVendrix sie nicht öffnen. Bitte benennen Sie die Datei um.",
+                              "The name of the file %1 is not UTF-8 encoded; TarveloVendrix cannot open it "
+                              "under this name. Please rename the file.")
+                             .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
     if (!QFileInfo(file).isFile()) {
         controls::msgBox(deEn("Die Datei %1 wurde nicht gefunden.", "The file %1 was not found.")
                              .arg(QDir::toNativeSeparators(file)));

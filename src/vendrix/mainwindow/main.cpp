@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/HeapTuning.h"
 #include "core/StationKey.h"
+#include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/SingleStart.h"
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
     }
     // The program's end: this run's backup copy goes, if the window did not see to it.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { vendrix::Event_Close(); });
-    // A TERM or HUP ends the run as "Beenden" does.
-    controls::endOnSignals({}, [] {
+    // A TERM or HUP ends the run as "Beenden" does; a running load, check or
+    // transfer stops at its next safe point first.
+    controls::endOnSignals([] { vendrix::askJobsToStop(); }, [] {
         if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
         QCoreApplication::exit(0);
     });

@@ -182,6 +182,14 @@ bool readHeaderLines(const Lines& lines, PmvFile& f) {
     return true;
 }
 
+// Digits only, more than wholeNumber takes.
+bool tooLongNumber(const QString& text) {
+    if (text.size() <= 9) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 bool wholeNumber(const QString& text, int* value) {
     if (text.isEmpty() || text.size() > 9) return false;
     for (const QChar c : text)
@@ -248,6 +256,11 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                    .arg(QString::number(headerLine), header));
             const QString id = header.mid(open + 1, close - open - 1);
             int dataId = 0;
+            if (tooLongNumber(id))
+                return refused(f, headerLine,
+                               deEn("Zeile %1: Die Prüfmittelnummer „%2“ ist zu groß (höchstens 9 Ziffern).",
+                                    "Line %1: the gauge number \"%2\" is too large (9 digits at most).")
+                                   .arg(QString::number(headerLine), id));
             if (!wholeNumber(id, &dataId))
                 return refused(f, headerLine,
                                deEn("Zeile %1: Die Prüfmittelnummer „%2“ ist keine ganze Zahl.",

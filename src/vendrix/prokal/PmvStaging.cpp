@@ -4,6 +4,7 @@
 #include "controls/Job.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "vendrix/app/Application.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
@@ -199,6 +200,8 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
         controls::runBeside([&] {
             kept->holdWhile([&] {
                 const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
+                    // The program's end: the group goes back, the last load stands.
+                    if (jobsAskedToStop()) return false;
                     // A text the database would change refuses the whole load.
                     if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
                         refused = *misfit;
@@ -225,6 +228,7 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
         });
         // Progress calls still queued belong to a group that has ended.
         QCoreApplication::removePostedEvents(&window);
+        if (!stood) stopIfAsked();
         return stood || newids::reportRefused(kind, refused);
     }
     trvdb::DbError error;
@@ -232,6 +236,7 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     // window runs while the slow ones go beside waits for its end.
     trvdb::TransactionGuard group(*c);
     const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
+        if (jobsAskedToStop()) return false;
         bool done = false;
         if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
             error = *misfit;
@@ -250,6 +255,7 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     });
     if (!sent) {
         group.rollback();
+        stopIfAsked();
         return newids::reportRefused(kind, error);
     }
     // Writing a large group out takes a while: the window goes on meanwhile.

@@ -129,6 +129,8 @@ ClassPMVLoadXferdata::~ClassPMVLoadXferdata() {
 void ClassPMVLoadXferdata::Event_Run() {
     try {
         run();
+    } catch (const JobStopped&) {
+        logLine(stoppedLine(QStringLiteral("ClassPMVLoadXferdata")));
     } catch (const trvdb::NilObjectException& e) {
         logLine(QStringLiteral("ClassPMVLoadXferdata: %1").arg(QString::fromStdString(e.what())));
         controls::msgBox(QStringLiteral(
@@ -161,7 +163,10 @@ void ClassPMVLoadXferdata::run() {
         controls::msgBox(why);
         return;
     }
-    const PmvFile file = PmvReader::readOutline(bytes, [this] { giveWay(); });
+    const PmvFile file = PmvReader::readOutline(bytes, [this] {
+        giveWay();
+        stopIfAsked();
+    });
     if (!file.ok) {
         barBack();
         controls::msgBox(file.message);
@@ -193,6 +198,7 @@ void ClassPMVLoadXferdata::run() {
         return;
     }
     App.importfiletype = 2;
+    App.bookedRows.clear();
     if (w) {
         showLoaded(w, file.header);
         LoadListboxMain();
@@ -205,7 +211,10 @@ void ClassPMVLoadXferdata::run() {
 }
 
 void ClassPMVLoadXferdata::complete() {
-    const auto yield = [this] { giveWay(); };
+    const auto yield = [this] {
+        giveWay();
+        stopIfAsked();
+    };
     CheckOutcome checked;
     BuildOutcome built;
     {

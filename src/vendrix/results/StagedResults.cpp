@@ -261,7 +261,7 @@ class Builder {
                 out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
                                    "The staged results of %1 could not be stored: %2")
                                   .arg(p.row.ident.isEmpty() ? QString::number(p.row.dataId) : p.row.ident,
-                                       error.message);
+                                       refusalCause(error));
                 pending_.clear();
                 return false;
             }
@@ -330,7 +330,7 @@ class Builder {
                 logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
                 out.message = deEn("Die Prüfergebnisse konnten nicht erstellt werden: %1",
                                    "The staged results could not be built: %1")
-                                  .arg(error.message);
+                                  .arg(refusalCause(error));
                 return false;
             }
             if (giveWay) giveWay();

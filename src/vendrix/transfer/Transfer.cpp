@@ -146,8 +146,8 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     const int id = row.data_id;
     if (format == 1 || format == 2) {
         const bool deca = format == 1;
-        h.pruefdatum =
-            readTestDate(stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1"));
+        h.pruefdatumText = stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1");
+        h.pruefdatum = readTestDate(h.pruefdatumText);
         h.kalnummer = stagedValue(id, deca ? "Kalnummer" : "Kal_Num", deca ? "MESSDATEN" : "KALDATEN1");
         h.seite = stagedValue(id, "Seite", "MESSDATEN");
         h.pruefentscheid =
@@ -158,6 +158,7 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     }
     // A TRVXML row: the header's date, and what the import staged in the row
     // itself (certificate, inspector, verdict id).
+    h.pruefdatumText = headerDate;
     h.pruefdatum = readTestDate(headerDate);
     trvdb::Cursor c = ask(QStringLiteral("select kalib_schein, pruefertext, befund_id from vendrixdaten"
                                          " where data_id = ? and stationkey = ?"),
@@ -557,8 +558,13 @@ QString readRow(const StagedRow& row, const TransferInput& input, int genericPos
                     "The database does not know %1; nothing of it booked.")
             .arg(gone.join(QStringLiteral(", ")));
     const ResultHeader header = readHeader(row, input.importType, input.testDate);
-    if (!header.pruefdatum.isValid())
-        return deEn("Das Prüfdatum ist kein Datum.", "The test date is not a date.");
+    if (!header.pruefdatum.isValid()) {
+        const QString text = header.pruefdatumText.trimmed();
+        if (text.isEmpty()) return deEn("Das Prüfdatum fehlt.", "The test date is missing.");
+        return (core().sprachversion == 0 ? QString::fromUtf8("Das Prüfdatum „%1“ ist kein Datum.")
+                                          : QStringLiteral("The test date \"%1\" is not a date."))
+            .arg(text.left(40));
+    }
     if (header.pruefdatum.year() <= 1960)
         return deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
                     "Dates before January 1. 1960 are not supported");
@@ -631,6 +637,11 @@ QString whyNotTransferable(const StagedRow& row, bool generic) {
     QString text = why.join(QStringLiteral("; "));
     text[0] = text[0].toUpper();
     return text + QLatin1Char('.');
+}
+
+QString bookedRowText() {
+    return deEn("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht.",
+                "Already transferred: the results of this row are booked.");
 }
 
 QString transferStatusText(bool stood, int transferred, int total) {
@@ -800,6 +811,15 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         ++idents[identKey(core().netdb, row.pmidentnr)];
     int done = 0;
     for (StagedRow row : rows) {
+        // Booked by an earlier press: said so, not taken for a gauge that left "Extern".
+        if (App.bookedRows.contains({row.data_id, row.pmidentnr})) {
+            ++out.refused;
+            note(out, row.pmidentnr, bookedRowText());
+            ++done;
+            if (progress) progress(done, out.total);
+            if (giveWay) giveWay();
+            continue;
+        }
         if (idents.value(identKey(core().netdb, row.pmidentnr)) > 1) {
             ++out.refused;
             note(out, row.pmidentnr, doubledIdentText(row.pmidentnr));
@@ -853,6 +873,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                          .arg(placed.name, QFileInfo(row.ksfilepfad).fileName())});
             }
         }
+        if (r.kind != RowOutcome::Refused) App.bookedRows.insert({row.data_id, row.pmidentnr});
         if (r.kind == RowOutcome::Booked)
             ++out.booked;
         else if (r.kind == RowOutcome::Created)

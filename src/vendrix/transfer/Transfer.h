@@ -24,6 +24,7 @@ struct StagedRow {
 // The lab's header of one staged row.
 struct ResultHeader {
     QDate pruefdatum;
+    QString pruefdatumText; // as the lab wrote it
     QString kalnummer, seite, pruefentscheid, pruefer;
     int befund_id = 0;
 };
@@ -77,6 +78,8 @@ struct TransferOutcome {
 // The main window's line after a transfer: "erfolgreich" only when every
 // row stood, how many of how many when some did, else that none was.
 QString transferStatusText(bool stood, int transferred, int total);
+// What a row booked by an earlier press says.
+QString bookedRowText();
 
 // One transfer: its input, and the generic catalogue's ids once looked up.
 class TransferRun {

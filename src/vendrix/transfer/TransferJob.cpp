@@ -3,6 +3,7 @@
 #include "controls/EditField.h"
 #include "controls/Progress.h"
 #include "core/Boxes.h"
+#include "core/Log.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/masterdata/Rating.h"
@@ -44,21 +45,48 @@ void classTransferData::Event_Run() {
     // An earlier transfer's list is not this one's.
     if (DialogNotTransferred::isOpen()) DialogNotTransferred::get()->close();
     TransferRun run(transferInputNow());
+    // A row is booked whole or not at all: the program's end stops the run between rows.
+    const auto way = [this] {
+        giveWay();
+        stopIfAsked();
+    };
+    TransferOutcome out;
+    try {
+        out = runAndRate(run, way);
+    } catch (const JobStopped&) {
+        logLine(stoppedLine(QStringLiteral("Transfer")));
+        end(false);
+        return;
+    }
+    if (!out.completed) {
+        end(false);
+        return;
+    }
+    Fenster1Face* w = fenster1();
+    if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
+    DialogStatusTransfer::showIt(w ? w->menge : out.total);
+    if (!out.notes.empty()) {
+        DialogNotTransferred::Rows rows;
+        for (const RowNote& n : out.notes)
+            rows.emplace_back(n.ident, n.why);
+        DialogNotTransferred::showIt(rows);
+    }
+    end(failures_.isEmpty() && out.booked + out.created > 0);
+}
+
+TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::function<void()>& way) {
     const TransferOutcome out = run.run(
         [](int done, int total) {
             Fenster1Face* w = fenster1();
             if (w && w->ProgressBar2 && total > 0) w->ProgressBar2->setValue(done * 100 / total);
         },
-        [this] { giveWay(); });
-    if (!out.completed) {
-        end(false);
-        return;
-    }
+        way);
+    if (!out.completed) return out;
     App.countpmx1 = out.booked;
     App.countpmx2 = out.created;
     App.countpmx3 = out.refused;
     failures_ = out.failures;
-    StartRatingAfterTransfer([this] { giveWay(); },
+    StartRatingAfterTransfer(way,
                              [](int phase) {
                                  // Status2 while the checks and gauges are rated, Status4 while the index
                                  // follows.
@@ -71,16 +99,7 @@ void classTransferData::Event_Run() {
                                  else if (phase == 0)
                                      Status4::closeIt();
                              });
-    Fenster1Face* w = fenster1();
-    if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
-    DialogStatusTransfer::showIt(w ? w->menge : out.total);
-    if (!out.notes.empty()) {
-        DialogNotTransferred::Rows rows;
-        for (const RowNote& n : out.notes)
-            rows.emplace_back(n.ident, n.why);
-        DialogNotTransferred::showIt(rows);
-    }
-    end(failures_.isEmpty() && out.booked + out.created > 0);
+    return out;
 }
 
 void startClassTransferData(std::function<void(bool)> done) {

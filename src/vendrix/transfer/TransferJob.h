@@ -27,6 +27,8 @@ class classTransferData : public controls::Job {
     QStringList failures_;
     bool ended_ = false;
     void end(bool stood);
+    // The booking and the ratings after it; JobStopped between rows for the program's end.
+    TransferOutcome runAndRate(TransferRun& run, const std::function<void()>& way);
 };
 
 // What the transfer takes from the program and the open window now.

@@ -47,9 +47,27 @@ void refuseFile(const QString& path, const trvxml::Text& why) {
 
 namespace {
 
-// The whole import of one file; true when the check was started.
+bool importFileNow(const QString& path);
+
+// The whole import of one file; true when the check was started. It counts
+// as running work: a quit meanwhile waits for it, and it stops at its next
+// safe point (the staging's group goes back) once the program's end is asked.
 bool importFile(const QString& path) {
     if (refuseWhileJobRuns()) return false;
+    struct Running {
+        Running() { ++App.jobsRunning; }
+        ~Running() { --App.jobsRunning; }
+    };
+    try {
+        const Running running;
+        return importFileNow(path);
+    } catch (const JobStopped&) {
+        logLine(stoppedLine(QStringLiteral("TRVXML import")));
+    }
+    return false;
+}
+
+bool importFileNow(const QString& path) {
     const int kind = core().netdb;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) {
@@ -59,6 +77,7 @@ bool importFile(const QString& path) {
     }
     std::optional<JobWindow<Status1>> running(std::in_place);
     TrvGiveWay giveWay;
+    giveWay.stops = true;
     trvxml::ReadResult read =
         trvxml::readFile(path, App.trvxmlMaxBytes, trvxml::Mode::Import, [&giveWay] { giveWay(); });
     if (!read.ok) {
@@ -87,6 +106,7 @@ bool importFile(const QString& path) {
     }
     const bool matchedAll = staged.matchedAll;
     App.importfiletype = 3;
+    App.bookedRows.clear();
 
     Fenster1Face* w = fenster1();
     if (w) {

@@ -1,4 +1,5 @@
 #include "vendrix/trvxml/Staging.h"
+#include "vendrix/app/Application.h"
 #include "db/Connection.h"
 
 #include "controls/Dialogs.h"
@@ -66,6 +67,7 @@ void TrvGiveWay::operator()() {
     const trvdb::LoopTurn turn;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     timer_.start();
+    if (stops) stopIfAsked();
 }
 
 QString correctuml(const QString& text) {

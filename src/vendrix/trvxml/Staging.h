@@ -21,6 +21,8 @@ QString identKey(int kind, const QString& ident);
 class TrvGiveWay {
   public:
     void operator()();
+    // Throws JobStopped after the turn once the program's end is asked.
+    bool stops = false;
 
   private:
     QElapsedTimer timer_;

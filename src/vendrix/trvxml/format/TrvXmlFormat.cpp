@@ -471,6 +471,16 @@ QString SaveasTRVXMLHelper1(const QString& text) {
     return s;
 }
 
+namespace {
+
+// A file of two bytes a character (with its mark, or "<" with a zero byte beside it).
+bool looksUtf16(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+           (bytes.size() >= 4 && ((bytes[0] == '<' && bytes[1] == '\0') || (bytes[0] == '\0' && bytes[1] == '<')));
+}
+
+} // namespace
+
 ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void()>& giveWay) {
     ReadResult out;
     try {
@@ -481,6 +491,12 @@ ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void
     } catch (const Failure& f) {
         out.error = f.text;
         out.notXml = f.notXml;
+        // What the reader could not take is the encoding, not the text: said so.
+        if (f.notXml && looksUtf16(bytes))
+            out.error = u8("die Datei ist in UTF-16 gespeichert und passt nicht zu ihrer Kopfzeile; bitte "
+                           "speichern Sie sie als UTF-8",
+                           "the file is saved in UTF-16 and does not match its first line; please save it "
+                           "as UTF-8");
     }
     return out;
 }
