@@ -11,6 +11,10 @@
 #include "masterdata/PopupLookups.h"
 
 void Window1::PushButtonModify_Action() {
+    if (showingGauge_ > 0) {
+        newAfterShow_ = true;
+        return;
+    }
     App.editbutton = 2;
     EditierenEditField1->setReadOnly(false);
     EditierenEditField1->clear();

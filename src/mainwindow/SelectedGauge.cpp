@@ -15,6 +15,8 @@
 #include "mainwindow/Window1.h"
 
 #include <QDate>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -191,6 +193,18 @@ void Window1::ListeListBox1_Change() {
 }
 
 void Window1::showSelectedGauge(int row) {
+    // Its lists give way while they fill: a "Neu" pressed then would be
+    // overwritten by the rest of this gauge, so it waits for the end.
+    struct Showing {
+        Window1* w;
+        explicit Showing(Window1* w) : w(w) { ++w->showingGauge_; }
+        ~Showing() {
+            if (--w->showingGauge_ == 0 && std::exchange(w->newAfterShow_, false))
+                QTimer::singleShot(0, w, [w = QPointer<Window1>(w)] {
+                    if (w) w->PushButtonModify_Action();
+                });
+        }
+    } showing(this);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString idText = ListeListBox1->cell(row, gaugelist::Id);
     App.toolid = ListeListBox1->cell(row, gaugelist::Ident);

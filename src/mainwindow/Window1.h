@@ -519,6 +519,10 @@ class Window1 : public QMainWindow {
     bool openRan_ = false;
     // A new gauge is being saved: the list reload it starts ends nothing.
     bool savingNew_ = false;
+    // The selected gauge is being shown (its lists give way meanwhile), and
+    // "Neu" was pressed during it: the empty form comes once it is shown.
+    int showingGauge_ = 0;
+    bool newAfterShow_ = false;
 };
 
 namespace preview {

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         if (arguments.size() > 1)
             wizardparts::handOverCertificate(QFileInfo(arguments.at(1)).absoluteFilePath());
         Window1::open();
+        // The file is taken silently by a later window: the start says what becomes of it.
+        if (!App.quitRequested && Window1::exists()) wizardparts::tellHandedOverCertificate();
     }
     return QApplication::exec();
 }

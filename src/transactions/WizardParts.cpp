@@ -1,7 +1,9 @@
 #include "transactions/WizardParts.h"
 
 #include "app/Application.h"
+#include "controls/Dialogs.h"
 #include "controls/TextEditMenu.h"
+#include "core/FileTypes.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "prefs/PreferencesIO.h"
@@ -260,6 +262,40 @@ void handOverCertificate(const QString& path) {
 
 QString takeHandedOverCertificate() {
     return std::exchange(handedOver(), QString());
+}
+
+void tellHandedOverCertificate() {
+    const QString path = handedOver();
+    if (path.isEmpty()) return;
+    const bool de = App.sprachversion == 0;
+    const QString name = QFileInfo(path).fileName();
+    QString text;
+    if (!QFileInfo(path).isFile()) {
+        handedOver().clear();
+        text = de ? QString::fromUtf8("Die Datei „%1“ wurde nicht gefunden; sie wird keiner Prüfung als "
+                                      "Kalibrierschein angefügt.")
+                        .arg(QDir::toNativeSeparators(path))
+                  : QStringLiteral("The file \"%1\" was not found; it is attached to no check as its "
+                                   "certificate.")
+                        .arg(QDir::toNativeSeparators(path));
+    } else if (!FileTypes::pApplicationPdf.matches(path) && !FileTypes::pLList.matches(path)) {
+        handedOver().clear();
+        text = de ? QString::fromUtf8("Die Datei „%1“ ist kein Kalibrierschein (PDF- oder .ll-Datei); sie "
+                                      "wird keiner Prüfung angefügt.")
+                        .arg(name)
+                  : QStringLiteral("The file \"%1\" is no certificate (PDF or .ll file); it is attached "
+                                   "to no check.")
+                        .arg(name);
+    } else {
+        text = de ? QString::fromUtf8("Der Kalibrierschein „%1“ wird der nächsten Prüfung oder "
+                                      "Intervallprüfung angefügt, die Sie im Wizard beginnen "
+                                      "(Prüfmittel > Wizard...).")
+                        .arg(name)
+                  : QStringLiteral("The certificate \"%1\" is attached to the next check or interval "
+                                   "check you begin in the wizard (Prüfmittel > Wizard...).")
+                        .arg(name);
+    }
+    controls::msgBox(text);
 }
 
 bool speaks() {

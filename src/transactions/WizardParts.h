@@ -89,6 +89,10 @@ bool acceptCertificate(controls::EditField* field, const QString& path);
 // were dropped on its certificate field. Taken once; empty when none waits.
 void handOverCertificate(const QString& path);
 QString takeHandedOverCertificate();
+// Says, once the start is done, what becomes of the file handed over: kept
+// for the next check, or not found or of no certificate type and let go.
+// Nothing when no file was handed over.
+void tellHandedOverCertificate();
 
 // Copies the accepted certificate into the certificate folder; false after a
 // stop box (title by the wizard) when the copy did not happen.

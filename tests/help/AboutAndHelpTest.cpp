@@ -341,10 +341,36 @@ TEST(HelpPages, NoClaimTheProgramDoesNotKeep) {
         {"tasks11.html", "<p>Das Archiv bewahrt"},
         // A clear-text password of an older file stays there while the store refuses it.
         {"security.html", "nie in der Einstellungsdatei"},
+        // The menu is "Hilfe".
+        {"basics.html", "im Menü Help"},
+        {"basics.html", "in the Help menu"},
+        // The companion's pages. The generic catalogue books the verdict alone:
+        // no measured values, and the gauge keeps its rating.
+        {"vendrix/transfer.html", "mit Messwerten, nächstem Prüftermin und Bewertung"},
+        {"vendrix/transfer.html", "with measured values, next calibration date and rating"},
+        // Every booked gauge goes back into use; the box changes nothing.
+        {"vendrix/transfer.html", "setzt die übertragenen Prüfmittel wieder auf"},
+        {"vendrix/transfer.html", "sets the transferred gauges back to"},
+        // The rating runs before the result is shown, not after it.
+        {"vendrix/transfer.html", "Anschließend werden die Prüfmittel neu bewertet"},
+        {"vendrix/transfer.html", "The gauges are then rated anew"},
+        // Only while new gauges are made does the text below the list say anything.
+        {"vendrix/check.html", "<p>Wählen Sie eine Zeile, steht unter der Liste"},
+        {"vendrix/check.html", "When you select a row, the text below the list tells"},
+        // An existing gauge's type, cost centre and catalogue are never chosen.
+        {"vendrix/correct.html", "Typ, Kostenstelle und Katalog lassen sich nur dann wählen"},
+        {"vendrix/correct.html", "Only then can type, cost centre and catalogue be chosen"},
+        // The waiting windows run a bar without an end: they show no progress.
+        {"vendrix/load.html", "„Transferdatei einlesen...“ den Fortgang"},
+        {"vendrix/check.html", "„Prüfmittel auf Fehler prüfen...“ den Fortgang"},
     };
     for (const auto& c : claims)
         EXPECT_FALSE(page(c.page).contains(u(c.untrue))) << c.page << ": " << c.untrue;
-    for (const QString& f : source.entryList({u("*.html")}, QDir::Files)) {
+    QStringList pages = source.entryList({u("*.html")}, QDir::Files);
+    for (const QString& f : QDir(source.filePath(u("vendrix"))).entryList({u("*.html")}, QDir::Files))
+        pages << u("vendrix/") + f;
+    ASSERT_EQ(pages.size(), 37);
+    for (const QString& f : pages) {
         const QString html = page(f.toLatin1().constData());
         const QString english = html.mid(html.indexOf(u("lang=\"en\""), html.indexOf(u("<body>"))));
         // The topic title "Change Location" is the index's own.

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,6 +342,30 @@ TEST_P(SelectedGaugeTest, TheSaveQuestionNamesTheDefaultValuesItDeletes) {
     App.sprachversion = 0;
 }
 
+// "Neu" pressed while the next gauge is still being shown (its lists give way
+// as they fill) brings the empty form once that gauge is shown, not a form
+// the rest of the gauge is written into.
+TEST_P(SelectedGaugeTest, NewPressedWhileAGaugeIsShownEmptiesTheForm) {
+    select("A-101");
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    ASSERT_TRUE(w->PushButtonModify->isEnabled());
+    bool pressed = false;
+    QTimer::singleShot(0, w, [&] {
+        pressed = true;
+        w->PushButtonModify->click();
+    });
+    select("A-100");
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(App.editbutton, 2);
+    EXPECT_TRUE(w->EditierenEditField1->text().isEmpty());
+    EXPECT_FALSE(w->EditierenEditField1->isReadOnly());
+    EXPECT_TRUE(w->EditFieldKosten1->text().isEmpty());
+    EXPECT_TRUE(w->StaticText45->text().isEmpty());
+    EXPECT_TRUE(w->StaticText40->text().isEmpty());
+}
+
 TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
     select("A-100");
     const QColor plain = QPalette().color(QPalette::Base);
@@ -348,7 +373,7 @@ TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     ASSERT_FALSE(w->EditFieldKosten1->text().isEmpty());
     ASSERT_FALSE(w->StaticText45->text().isEmpty());
-    w->PushButtonModify_Action();
+    w->PushButtonModify->click();
     // Nothing of the gauge shown before stays on the empty form.
     EXPECT_TRUE(w->EditFieldKosten1->text().isEmpty());
     EXPECT_TRUE(w->StaticText45->text().isEmpty());

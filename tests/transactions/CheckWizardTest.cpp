@@ -605,7 +605,20 @@ TEST_P(CheckWizardWindow, ACertificateHandedOverAtStartArrivesAsADrop) {
         QPainter g(&writer);
         g.drawText(100, 100, QStringLiteral("Kalibrierschein"));
     }
+    auto messages = [this] {
+        QStringList out;
+        for (const auto& r : responder.shown)
+            if (r.kind == controls::DialogKind::Message) out << r.text;
+        return out;
+    };
     wizardparts::handOverCertificate(given);
+    // The start says where the file goes.
+    wizardparts::tellHandedOverCertificate();
+    EXPECT_EQ(
+        messages(),
+        QStringList{u("Der Kalibrierschein „KS-start.pdf“ wird der nächsten Prüfung oder "
+                      "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > Wizard...).")});
+    responder.shown.clear();
     wizzard12* s = openCheck(1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->EditFieldKalibschein->text(), "KS-start.pdf");
@@ -632,9 +645,31 @@ TEST_P(CheckWizardWindow, ACertificateHandedOverAtStartArrivesAsADrop) {
     const QString text = QDir(dir).filePath(QStringLiteral("notiz.txt"));
     QFile(text).open(QIODevice::WriteOnly);
     wizardparts::handOverCertificate(text);
+    wizardparts::tellHandedOverCertificate();
+    EXPECT_EQ(messages(),
+              QStringList{u("Die Datei „notiz.txt“ ist kein Kalibrierschein (PDF- oder .ll-Datei); sie wird "
+                            "keiner Prüfung angefügt.")});
+    responder.shown.clear();
     s = openCheck(1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->EditFieldKalibschein->text(), "");
+    EXPECT_TRUE(responder.shown.empty());
+    s->PushButton2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A file that is not there is named and let go.
+    const QString gone = QDir(dir).filePath(QStringLiteral("KS-weg.pdf"));
+    wizardparts::handOverCertificate(gone);
+    wizardparts::tellHandedOverCertificate();
+    EXPECT_EQ(
+        messages(),
+        QStringList{u("Die Datei „%1“ wurde nicht gefunden; sie wird keiner Prüfung als Kalibrierschein "
+                      "angefügt.")
+                        .arg(QDir::toNativeSeparators(gone))});
+    EXPECT_EQ(wizardparts::takeHandedOverCertificate(), QString());
+    // Nothing handed over, nothing said.
+    responder.shown.clear();
+    wizardparts::tellHandedOverCertificate();
     EXPECT_TRUE(responder.shown.empty());
 }
 
