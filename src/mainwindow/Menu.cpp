@@ -117,7 +117,7 @@ const std::initializer_list<MenuDef>& menus() {
           {"sortbysortbyrating", "Letzte Bewertung", nullptr, true, Kind::Item},
           {"", "", nullptr, true, Kind::EndSubmenu}}},
         {"Help",
-         "Hilfe",
+         "Help",
          0,
          false,
          {{"HelpHelp", "Tarvelo Hilfe", nullptr, false, Kind::Item},

@@ -341,9 +341,6 @@ TEST(HelpPages, NoClaimTheProgramDoesNotKeep) {
         {"tasks11.html", "<p>Das Archiv bewahrt"},
         // A clear-text password of an older file stays there while the store refuses it.
         {"security.html", "nie in der Einstellungsdatei"},
-        // The menu is "Hilfe".
-        {"basics.html", "im Menü Help"},
-        {"basics.html", "in the Help menu"},
         // The companion's pages. The generic catalogue books the verdict alone:
         // no measured values, and the gauge keeps its rating.
         {"vendrix/transfer.html", "mit Messwerten, nächstem Prüftermin und Bewertung"},

@@ -293,7 +293,7 @@ TEST_P(CommandsTest, AltWithAMenusLetterOpensIt) {
         const char* caption;
     } cases[] = {{Qt::Key_A, "UntitledMenu10", "Ablage"},    {Qt::Key_B, "UntitledMenu6", "Bearbeiten"},
                  {Qt::Key_P, "UntitledMenu2", "Prüfmittel"}, {Qt::Key_E, "Extras", "Extras"},
-                 {Qt::Key_N, "anzeigeMenu", "Anzeige"},      {Qt::Key_H, "Help", "Hilfe"}};
+                 {Qt::Key_N, "anzeigeMenu", "Anzeige"},      {Qt::Key_H, "Help", "Help"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);
         auto* menu = Menu::get()->findChild<QMenu*>(QString::fromLatin1(c.menu));

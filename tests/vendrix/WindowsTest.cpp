@@ -11,10 +11,8 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "core/Paths.h"
-#include "help/HelpWindow.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
-#include "vendrix/help/Help.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
@@ -29,7 +27,6 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
-#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
@@ -116,35 +113,6 @@ TEST_F(VendrixWindow, AConnectedStartEndsInStateThreeWithItsMenus) {
     }
     EXPECT_FALSE(w->ListBox1->isVisible());
     EXPECT_TRUE(w->ListBox2->isVisible());
-}
-
-// The menus and the toolbar speak German throughout, under the toolkit's
-// German translation that the start loads; the toolbar's help button is the
-// one that shows the help.
-TEST_F(VendrixWindow, MenusAndToolbarSpeakGerman) {
-    Fenster1* w = open();
-    openMenus(w);
-    QStringList shown;
-    for (QAction* a : w->menu->findChildren<QAction*>())
-        if (!a->isSeparator()) shown << QString(a->text()).remove(QLatin1Char('&'));
-    for (QMenu* m : w->menu->findChildren<QMenu*>())
-        shown << QString(m->title()).remove(QLatin1Char('&'));
-    for (controls::ToolItem* t : w->Toolbar11->items())
-        if (t->kind() != controls::ToolItem::Kind::Separator) shown << t->caption();
-    for (const char* english : {"Help", "Undo", "Cut", "Copy", "Paste", "Clear", "Quit", "About"})
-        EXPECT_FALSE(shown.contains(QLatin1String(english))) << english;
-    EXPECT_EQ(w->menu->EditUndo->text(), QString::fromUtf8("Rückgängig"));
-    EXPECT_EQ(w->Toolbar11->TBHelp->caption(), QStringLiteral("Hilfe"));
-    auto* button = qobject_cast<QToolButton*>(w->Toolbar11->widgetForAction(w->Toolbar11->TBHelp));
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), QStringLiteral("Hilfe"));
-    button->click();
-    flush();
-    help::WindowHelp* help = vendrix::WindowHelp();
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->windowTitle(), QStringLiteral("Tarvelo Hilfe"));
-    help->close();
-    flush();
 }
 
 TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {

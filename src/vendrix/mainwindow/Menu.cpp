@@ -38,7 +38,7 @@ Menu::Menu(QWidget* parent) : QMenuBar(parent) {
 
     UntitledMenu2 = addMenu(QStringLiteral("&Bearbeiten"));
     UntitledMenu2->setObjectName(QStringLiteral("UntitledMenu2"));
-    EditUndo = entry(UntitledMenu2, "EditUndo", "Rückgängig", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditUndo = entry(UntitledMenu2, "EditUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
     UntitledMenu2->addSeparator();
     EditCut = entry(UntitledMenu2, "EditCut", "Ausschneiden", QKeySequence(Qt::CTRL | Qt::Key_X));
     EditCopy = entry(UntitledMenu2, "EditCopy", "Kopieren", QKeySequence(Qt::CTRL | Qt::Key_C));

@@ -37,7 +37,7 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent) {
         {&ToolItem4, "ToolItem4", K::Separator, "Untitled", "", nullptr},
         {&TBOpenKS, "TBOpenKS", K::Button, "Kalibrierschein", "Kalibrierschein hinzufügen", "import_ks.pct"},
         {&ToolItem2, "ToolItem2", K::Separator, "Untitled", "", nullptr},
-        {&TBHelp, "TBHelp", K::Button, "Hilfe", "", "helptbicon.pct"},
+        {&TBHelp, "TBHelp", K::Button, "Help", "", "helptbicon.pct"},
     };
     for (const Row& r : rows) {
         auto* item = new controls::ToolItem(QLatin1String(r.name), r.kind, this);
