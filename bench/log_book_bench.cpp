@@ -32,13 +32,15 @@ const char* const kTo = "2023-12-31";
 const QList<int> kEveryKind = {9, 1, 4, 10, 8, 5, 7, 3, 2, 11, 12, 6, 13};
 
 // The statement a database engineer writes for the year's rows in the order
-// of the transactions: the year's transactions read through the index of
-// their date, each finding its gauge by its key (checked with EXPLAIN on
-// both back-ends).
+// of the transactions: one pass over the transactions in their key's order,
+// each finding its gauge by its key (checked with EXPLAIN on both back-ends:
+// a year is a third of the inventory's transactions, which an index of the
+// date reads more slowly than the pass; a plain join has a server start at
+// the gauges).
 const char* const kBestYear =
     "select v.vorgangdatum, a.ident_nr, k.benennung1, t.benennung1, va.benennung1, v.notes, v.vorgang_id"
     " from vorgang v"
-    " join artikel a on a.artikel_id = v.artikel_id"
+    " join artikel a on a.artikel_id = v.artikel_id + 0"
     " join artikelart t on t.artikelart_id = a.artikelart_id"
     " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
     " join vorgangart va on va.vorgangart_id = v.vorgangart_id"

@@ -52,7 +52,12 @@ stop_busy() {
   busy=()
 }
 trap 'stop_busy; "$root/scripts/test-services.sh" stop "$services"' EXIT
-"$root/scripts/test-services.sh" start "$services"
+# A server given an inventory of that size holds its working set in memory
+# (about 10 kB a gauge), as the tests' small server does not.
+gauges=${TARVELO_BENCH_GAUGES:-50000}
+pool=$((gauges / 100))
+if ((pool < 256)); then pool=256; fi
+TARVELO_TEST_MYSQL_POOL=${pool}M "$root/scripts/test-services.sh" start "$services"
 busy_count=${TARVELO_BENCH_BUSY:-0}
 if [[ $busy_count == cores ]]; then busy_count=$(nproc); fi
 if ! [[ $busy_count =~ ^[0-9]+$ ]]; then

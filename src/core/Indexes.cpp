@@ -30,8 +30,6 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
         // The in-use test of a cost centre, on every row chosen in its list.
         {"idx_vorgang_kostenstelle", "vorgang", "kostenstelle_id"},
-        // The log book reads a period's transactions by their date.
-        {"idx_vorgang_datum", "vorgang", "vorgangdatum", 20},
     };
     return all;
 }

@@ -38,9 +38,10 @@ const char* const kColumns = "select "
 // The gauges whose key the sub-query finds, with their names: the hits come
 // from one pass over the search rows, and each finds its gauge by its key.
 // Asked as "artikel_id in (...)", a server reads every gauge and looks up
-// its search rows one gauge at a time, each through the pattern. The "+"
-// keeps SQLite from reading the search rows in the order of the gauge index
-// for their distinct keys, a look-up per row.
+// its search rows one gauge at a time, each through the pattern. Grouped by
+// an expression of the key, the search rows are read in one pass on every
+// back-end: grouped by the key itself, or made distinct, SQLite and a
+// server read them in the order of the gauge index, a look-up per row.
 const char* const kJoined = ") found, artikel, kostenstelle, hersteller, artikelart, status "
                             "   where artikel.artikel_id = found.artikel_id"
                             "   and  artikel.artikelart_id = artikelart.artikelart_id"
@@ -96,6 +97,7 @@ globalsearch::Statement query(const QString& found, const char* idColumn, const 
     globalsearch::Statement hits{found, {}};
     hits.params << QStringLiteral("%") + trvdb::likeText(text) + QStringLiteral("%");
     addIdList(hits, idColumn, ids);
+    hits.sql += QStringLiteral(" group by 1");
     globalsearch::Statement s{QString::fromLatin1(kColumns) + QStringLiteral("   from (") + hits.sql +
                                   QString::fromLatin1(kJoined),
                               hits.params};
@@ -114,7 +116,7 @@ globalsearch::Statement query(const QString& found, const char* idColumn, const 
 namespace globalsearch {
 
 Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype) {
-    return query(QStringLiteral("select distinct +metasearch.artikel_id as artikel_id from metasearch"
+    return query(QStringLiteral("select +metasearch.artikel_id as artikel_id from metasearch"
                                 " where metasearch.metadata like ?") +
                      QLatin1String(trvdb::kLikeEscape) +
                      QStringLiteral(" and metasearch.metadata_id not in ('15','16')"),
@@ -122,11 +124,10 @@ Statement indexQuery(const QString& text, int artikelartId, const QString& field
 }
 
 Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype) {
-    return query(
-        QStringLiteral("select distinct +artikelmerkmale.artikel_id as artikel_id from artikelmerkmale"
-                       " where artikelmerkmale.wert like ?") +
-            QLatin1String(trvdb::kLikeEscape),
-        "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
+    return query(QStringLiteral("select +artikelmerkmale.artikel_id as artikel_id from artikelmerkmale"
+                                " where artikelmerkmale.wert like ?") +
+                     QLatin1String(trvdb::kLikeEscape),
+                 "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
 }
 
 } // namespace globalsearch
