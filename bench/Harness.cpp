@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -195,6 +196,11 @@ Bare::Bare() : d(std::make_unique<Impl>()) {
         if (sqlite3_open_v2(benchinventory::file().toUtf8().constData(), &d->lite, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
             benchinventory::die(QStringLiteral("bare: cannot open the inventory"));
+        // The page cache the program's connection takes for a file of that size.
+        const QByteArray cache =
+            "PRAGMA cache_size = -" + QByteArray::number(trvdb::SqliteConnection::cacheKiBFor(
+                                          QFileInfo(benchinventory::file()).size()));
+        sqlite3_exec(d->lite, cache.constData(), nullptr, nullptr, nullptr);
         return;
     }
     const auto env = [](const char* n) { return qEnvironmentVariable(n).toUtf8(); };
@@ -606,7 +612,8 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 s->ours();
                 settle(painted, &paints);
                 total += double(t.nsecsElapsed()) / 1e6;
-                hold = std::max(hold, meter.end());
+                const double here = meter.end();
+                hold = std::max(hold, s->ownHold ? s->ownHold() : here);
             }
             const double each = total / n;
             f.ours = f.ours < 0 ? each : std::min(f.ours, each);

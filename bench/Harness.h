@@ -151,6 +151,9 @@ struct Step {
     std::function<QWidget*()> barePainted{};
     // Runs untimed before each timed call of the bare side.
     std::function<void()> barePrepare{};
+    // A step whose work runs in a process of its own: the longest hold that
+    // process saw in its last call of ours, in place of this loop's.
+    std::function<double()> ownHold{};
 };
 
 // A plain client's view of rows: a QTableView over a minimal model of the

@@ -368,6 +368,10 @@ QString file() {
     return g_file;
 }
 
+void useFile(const QString& file) {
+    g_file = file;
+}
+
 std::shared_ptr<trvdb::Connection> connect() {
     if (g_server) return serverConnection(QString::fromLatin1(kDatabase));
     auto c = std::make_shared<trvdb::SqliteConnection>();

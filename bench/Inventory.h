@@ -31,6 +31,8 @@ void generate(const QString& dir);
 
 // The SQLite file (empty on the server).
 QString file();
+// A process of its own that works on a file the benchmark made: that file.
+void useFile(const QString& file);
 
 // A new connection of the program's kind to the inventory.
 std::shared_ptr<trvdb::Connection> connect();

@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "controls/ListBox.h"
+#include "mainwindow/GaugeList.h"
 #include "mainwindow/GlobalSearch.h"
 #include "mainwindow/Window1.h"
 #include "search/ops/MetaSearch.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -27,6 +29,9 @@ const char* const kMost = "messschraube";
 const char* const kFew = "KS-471";
 
 std::vector<bench::Sent> g_rebuild;
+// The bare side's plain table of the list's shown columns: the hits' cells
+// from the ident on.
+std::unique_ptr<bench::BareTable> g_table;
 
 void openAsApplication() {
     static bool open = false;
@@ -43,14 +48,37 @@ QWidget* listView() {
     return Window1::get()->ListeListBox1->treeWidget()->viewport();
 }
 
+// The statement a database engineer writes for the search's rows in its
+// order: one pass over the search rows for the gauges they name, each gauge
+// then found by its key (checked with EXPLAIN on both back-ends).
+const char* const kBestSearch =
+    "select a.artikel_id, a.ident_nr, t.benennung1, k.benennung1, h.benennung1, a.rating,"
+    " a.benennung1, a.benennung2, a.artikelart_id, a.kostenstelle_id, a.hersteller_id,"
+    " a.datum_erstellt, a.notes, a.vorgang_id, a.pruefkatalog_id, a.datum_geaendert, a.status_id,"
+    " s.benennung1, a.intervall, a.nextkal, a.betrag, a.waehrung, a.kalib_schein, a.intern,"
+    " a.kalib_vorgangid, a.mastergage"
+    " from (select +artikel_id as artikel_id from metasearch"
+    "       where metadata like ? escape '!' and metadata_id not in ('15','16') group by 1) hit"
+    " join artikel a on a.artikel_id = hit.artikel_id"
+    " join artikelart t on t.artikelart_id = a.artikelart_id"
+    " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
+    " join hersteller h on h.hersteller_id = a.hersteller_id"
+    " join status s on s.status_id = a.status_id"
+    " where a.intervall > 0 order by a.ident_nr";
+
 void addSearch(bench::Runner& runner, bench::Bare& bare, const std::string& name, const char* term) {
+    // The statements of each side, once.
+    bench::note(name.c_str(), [term] { DCFMetaSearchGlobal(QString::fromUtf8(term), 0, QString()); });
+    std::fprintf(stderr, "%s: %s, bare: 1 statement\n", benchinventory::backendName(), name.c_str());
     runner.add({name, [term] { DCFMetaSearchGlobal(QString::fromUtf8(term), 0, QString()); },
                 [&bare, term] {
-                    const globalsearch::Statement s =
-                        globalsearch::indexQuery(QString::fromUtf8(term), 0, QString(), 6);
-                    bare.run(s.sql, s.params);
+                    std::vector<QStringList> rows =
+                        bare.rows(QString::fromLatin1(kBestSearch),
+                                  {QStringLiteral("%") + QString::fromUtf8(term) + QStringLiteral("%")});
+                    g_table->setRows(std::move(rows), g_table->headings());
+                    if (g_table->rowCount() > 0) g_table->jumpTo(0);
                 },
-                3, openAsApplication, listView});
+                3, openAsApplication, listView, 0, [] { return g_table->viewport(); }});
 }
 
 } // namespace
@@ -72,6 +100,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: first index rebuild %lld ms, %zu statements\n", benchinventory::backendName(),
                  static_cast<long long>(t.elapsed()), g_rebuild.size());
 
+    g_table =
+        bench::plainTableLike(*Window1::get()->ListeListBox1, {gaugelist::Ident, gaugelist::Ident + 1,
+                                                               gaugelist::Ident + 2, gaugelist::Ident + 3});
+    g_table->setFirstShownCell(1);
     bench::Bare bare;
     bench::Runner runner;
     runner.add({"search-index rebuild", [] { CreateMetasearchData(); },
@@ -80,6 +112,7 @@ int main(int argc, char** argv) {
     addSearch(runner, bare, "global search, a term in about a hundred", kFew);
     runner.run(argc, argv);
 
+    g_table.reset();
     if (Window1::exists()) delete Window1::get();
     App.reset();
     return 0;

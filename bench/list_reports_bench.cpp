@@ -132,20 +132,20 @@ void result(const std::string& step, const Timing& ours, double bareMs) {
     std::fflush(stdout);
 }
 
-// The best of three runs, as the other benchmarks report it.
-template <class F> Timing best(F fn) {
-    Timing b{1e18, 0};
+// The best of three runs of each side, ours and the bare one taking turns,
+// so that both meet the same spells of a busy machine.
+struct Pair {
+    Timing ours{1e18, 0};
+    double bare = 1e18;
+};
+template <class O, class B> Pair interleaved(O ours, B bareSide) {
+    Pair p;
     for (int i = 0; i < 3; ++i) {
-        const Timing t = fn();
-        if (t.ms < b.ms) b = t;
+        const Timing t = ours();
+        if (t.ms < p.ours.ms) p.ours = t;
+        p.bare = std::min(p.bare, bareSide());
     }
-    return b;
-}
-template <class F> double bestBare(F fn) {
-    double b = 1e18;
-    for (int i = 0; i < 3; ++i)
-        b = std::min(b, fn());
-    return b;
+    return p;
 }
 
 } // namespace
@@ -172,11 +172,6 @@ int main(int argc, char** argv) {
     bench::Bare db;
 
     // The due list of every gauge.
-    const Timing due = best([] {
-        return timed([] {
-            PrintListe(QStringLiteral("2099"), QStringLiteral("12"), QStringLiteral("01"), QString(), 0);
-        });
-    });
     const QString dueSql =
         "select    kostenstelle.benennung1    ,artikel.ident_nr    ,artikelart.benennung1    "
         ",hersteller.benennung1"
@@ -189,36 +184,42 @@ int main(int argc, char** argv) {
         " artikelart.intervall > 0   and  artikel.nextkal <= ?" +
         // The servers' list is ordered by the cost centre, as ours is.
         (benchinventory::onServer() ? QStringLiteral("   order by artikel.kostenstelle_id") : QString());
-    const double dueBare = bestBare([&] {
-        return bare([&] {
-            bareList(w->ListBox1)
-                .setRows(db.rows(dueSql, {QStringLiteral("2099-12-31")}), headingsOf(w->ListBox1));
+    const Pair due = interleaved(
+        [] {
+            return timed([] {
+                PrintListe(QStringLiteral("2099"), QStringLiteral("12"), QStringLiteral("01"), QString(), 0);
+            });
+        },
+        [&] {
+            return bare([&] {
+                bareList(w->ListBox1)
+                    .setRows(db.rows(dueSql, {QStringLiteral("2099-12-31")}), headingsOf(w->ListBox1));
+            });
         });
-    });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
-    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due,
-           dueBare);
+    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due.ours,
+           due.bare);
 
     // The expenses summary: a sum per cost centre.
-    const Timing costs =
-        best([] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); });
-    const double costsBare = bestBare([&] {
-        return bare([&] {
-            std::vector<QStringList> shown;
-            for (const QStringList& row : db.rows(
-                     QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
-                                    "order by benennung1")))
-                for (const QStringList& sum :
-                     db.rows(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
-                                            "kostenstelle_id=? group by waehrung"),
-                             {row.value(1).toInt()}))
-                    shown.push_back({row.value(0), sum.value(0), sum.value(1)});
-            bareList(w->ListBox1).setRows(std::move(shown), headingsOf(w->ListBox1));
+    const Pair costs = interleaved(
+        [] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); },
+        [&] {
+            return bare([&] {
+                std::vector<QStringList> shown;
+                for (const QStringList& row : db.rows(QStringLiteral(
+                         "select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
+                         "order by benennung1")))
+                    for (const QStringList& sum :
+                         db.rows(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
+                                                "kostenstelle_id=? group by waehrung"),
+                                 {row.value(1).toInt()}))
+                        shown.push_back({row.value(0), sum.value(0), sum.value(1)});
+                bareList(w->ListBox1).setRows(std::move(shown), headingsOf(w->ListBox1));
+            });
         });
-    });
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
-    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs,
-           costsBare);
+    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs.ours,
+           costs.bare);
 
     // The export of a gauge list of the inventory's size, columns 1 to 4.
     controls::ListBox list;
@@ -233,36 +234,37 @@ int main(int argc, char** argv) {
                          QStringLiteral("Größ AG"), QStringLiteral("x")}});
     list.addRows(std::move(rows));
     const QString path = dir.filePath(QStringLiteral("list.xls"));
-    const Timing exported = best([&] { return timed([&] { output::saveAsExcelFile(list, path, 1, 4); }); });
     // Bare: the same cells, held in plain vectors, joined and written.
     std::vector<QStringList> cells;
     for (int r = 0; r < list.listCount(); ++r)
         cells.push_back({list.cell(r, 1), list.cell(r, 2), list.cell(r, 3), list.cell(r, 4)});
-    const double writeBare = bestBare([&] {
-        return bare([&] {
-            QString text;
-            for (const QStringList& row : cells) {
-                for (const QString& cell : row) {
-                    text += cell;
-                    text += QLatin1Char('\t');
-                }
-                text += QLatin1Char('\r');
-            }
-            // Written as any program replaces a file it must not lose: a
-            // new file beside it, on the disk, then put in its place.
-            const QByteArray bytes = text.toUtf8();
-            const QByteArray target = dir.filePath(QStringLiteral("bare.xls")).toUtf8();
-            const QByteArray part = target + ".part";
-            std::FILE* f = std::fopen(part.constData(), "wb");
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-            std::fflush(f);
-            fdatasync(fileno(f));
-            std::fclose(f);
-            std::rename(part.constData(), target.constData());
-        });
-    });
-    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported,
-           writeBare);
+    const Pair exported =
+        interleaved([&] { return timed([&] { output::saveAsExcelFile(list, path, 1, 4); }); },
+                    [&] {
+                        return bare([&] {
+                            QString text;
+                            for (const QStringList& row : cells) {
+                                for (const QString& cell : row) {
+                                    text += cell;
+                                    text += QLatin1Char('\t');
+                                }
+                                text += QLatin1Char('\r');
+                            }
+                            // Written as any program replaces a file it must not lose: a
+                            // new file beside it, on the disk, then put in its place.
+                            const QByteArray bytes = text.toUtf8();
+                            const QByteArray target = dir.filePath(QStringLiteral("bare.xls")).toUtf8();
+                            const QByteArray part = target + ".part";
+                            std::FILE* f = std::fopen(part.constData(), "wb");
+                            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+                            std::fflush(f);
+                            fdatasync(fileno(f));
+                            std::fclose(f);
+                            std::rename(part.constData(), target.constData());
+                        });
+                    });
+    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(),
+           exported.ours, exported.bare);
 
     g_bareList.reset();
     delete w;

@@ -22,12 +22,34 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
 const char* const kFrom = "2023-01-01";
 const char* const kTo = "2023-12-31";
 const QList<int> kEveryKind = {9, 1, 4, 10, 8, 5, 7, 3, 2, 11, 12, 6, 13};
+
+// The statement a database engineer writes for the year's rows in the order
+// of the transactions: one pass over the transactions in their key's order,
+// each finding its gauge by its key (checked with EXPLAIN on both back-ends:
+// a year is a third of the inventory's transactions, which an index of the
+// date reads more slowly than the pass; a plain join has a server start at
+// the gauges).
+const char* const kBestYear =
+    "select v.vorgangdatum, a.ident_nr, k.benennung1, t.benennung1, va.benennung1, v.notes, v.vorgang_id"
+    " from vorgang v"
+    " join artikel a on a.artikel_id = v.artikel_id + 0"
+    " join artikelart t on t.artikelart_id = a.artikelart_id"
+    " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
+    " join vorgangart va on va.vorgangart_id = v.vorgangart_id"
+    " where v.vorgangdatum >= ? and v.vorgangdatum < ?"
+    " and v.vorgangart_id in (1,2,3,4,5,6,7,8,9,10,11,12,13)"
+    " order by v.vorgang_id";
+
+// The bare side's plain table of the log book's shown columns.
+std::unique_ptr<bench::BareTable> g_table;
 constexpr int kBusyGauge = 1;
 constexpr int kBusyTransactions = 5000;
 constexpr int kJournalRows = 5000;
@@ -143,6 +165,14 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     bench::printMemory("log book year loaded, above the empty window", bench::residentMB() - empty);
 
+    {
+        const std::vector<bench::Sent> sent = bench::note("log book, a year of every kind", [] {
+            (new ClassLoadHistorieLog)->Run();
+            controls::waitForAllJobs(3600000);
+        });
+        std::fprintf(stderr, "%s: the log book's year, bare: 1 statement\n", benchinventory::backendName());
+    }
+    g_table = bench::plainTableLike(*WindowLog::get()->Listbox1, {0, 1, 2, 3, 4, 5});
     bench::Bare bare;
     bench::Runner runner;
     runner.add({"log book, a year of every kind",
@@ -151,10 +181,14 @@ int main(int argc, char** argv) {
                     controls::waitForAllJobs(3600000);
                 },
                 [&bare] {
-                    bare.run(logbook::rangeQuery(kEveryKind),
-                             logbook::rangeValues(QString::fromLatin1(kFrom), QString::fromLatin1(kTo)));
+                    std::vector<QStringList> rows =
+                        bare.rows(QString::fromLatin1(kBestYear),
+                                  {QString::fromLatin1(kFrom), QStringLiteral("2023-12-32")});
+                    g_table->setRows(std::move(rows), g_table->headings());
+                    if (g_table->rowCount() > 0) g_table->jumpTo(0);
                 },
-                1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }});
+                1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }, 0,
+                [] { return g_table->viewport(); }});
 
     static Noted history, costs, undo, archive;
     runner.add({"history list, 5,010 transactions", [] { LoadHistorieListbox(kBusyGauge); },
@@ -189,6 +223,7 @@ int main(int argc, char** argv) {
                 [] { return viewOf(Archiv::get()->ListBox1); }});
     runner.run(argc, argv);
 
+    g_table.reset();
     if (WindowLog* log = WindowLog::current()) delete log;
     if (Window1::exists()) delete Window1::get();
     App.reset();

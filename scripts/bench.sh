@@ -8,6 +8,8 @@
 # lines (and MEMORY<TAB>what<TAB>backend<TAB>MB lines); arguments after the
 # script's name go to every benchmark (e.g. --filter=<text>). The inventory
 # holds TARVELO_BENCH_GAUGES gauges (50,000 unless set), ten transactions each.
+# TARVELO_BENCH_BUSY=cores (or a number) runs that many busy processes beside
+# the benchmarks, as many as the machine has cores: a loaded machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -42,8 +44,30 @@ if [[ -n ${BENCHES:-} ]]; then read -ra benches <<<"$BENCHES"; fi
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
 services="$build/bench-services"
-trap '"$root/scripts/test-services.sh" stop "$services"' EXIT
-"$root/scripts/test-services.sh" start "$services"
+busy=()
+stop_busy() {
+  local pid
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${busy[@]}"; do wait "$pid" 2>/dev/null || true; done
+  busy=()
+}
+trap 'stop_busy; "$root/scripts/test-services.sh" stop "$services"' EXIT
+# A server given an inventory of that size holds its working set in memory
+# (about 10 kB a gauge), as the tests' small server does not.
+gauges=${TARVELO_BENCH_GAUGES:-50000}
+pool=$((gauges / 100))
+if ((pool < 256)); then pool=256; fi
+TARVELO_TEST_MYSQL_POOL=${pool}M "$root/scripts/test-services.sh" start "$services"
+busy_count=${TARVELO_BENCH_BUSY:-0}
+if [[ $busy_count == cores ]]; then busy_count=$(nproc); fi
+if ! [[ $busy_count =~ ^[0-9]+$ ]]; then
+  echo "TARVELO_BENCH_BUSY must be \"cores\" or a number, not $busy_count" >&2
+  exit 2
+fi
+for ((i = 0; i < busy_count; i++)); do
+  bash -c 'while :; do :; done' &
+  busy+=($!)
+done
 # shellcheck disable=SC1091
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
@@ -65,7 +89,9 @@ done
 rm -rf "$TARVELO_BENCH_CACHE"
 
 echo
-echo "inventory: ${TARVELO_BENCH_GAUGES:-50000} gauges"
+echo "inventory: ${TARVELO_BENCH_GAUGES:-50000} gauges, ${busy_count} busy processes beside," \
+  "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+stop_busy
 awk -F'\t' '
   function cell(v) { return v == "-" ? "-" : sprintf(v < 10 ? "%.2f ms" : "%.1f ms", v) }
   BEGIN {

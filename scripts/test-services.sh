@@ -3,6 +3,7 @@
 # with its own data folder, and writes an ODBC DSN for it.
 #   test-services.sh start DIR   -> server running, DIR/env.sh to source
 #   test-services.sh stop DIR
+# TARVELO_TEST_MYSQL_POOL sets the server's buffer pool (64M unless set).
 set -euo pipefail
 
 cmd=${1:?start|stop}
@@ -37,7 +38,7 @@ start)
   mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$pidfile" --user="$(id -un)" \
     --character-set-server=latin1 --collation-server=latin1_german1_ci \
-    --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
+    --innodb-buffer-pool-size="${TARVELO_TEST_MYSQL_POOL:-64M}" --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
     --log-error="$dir/mysqld.err" &
   for _ in $(seq 1 150); do
     mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 && break

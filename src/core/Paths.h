@@ -25,5 +25,7 @@ QString locationFolder(int location);
 
 inline constexpr const char* DatabaseFileName = "tarvelo30.rsd";
 inline constexpr const char* BackupFileName = "tarvelo30.rsd.000";
+// The state of the database file as the last orderly end left it, found sound.
+inline constexpr const char* SoundRecordFileName = "tarvelo30.rsd.checked";
 
 } // namespace paths

@@ -39,7 +39,59 @@ void reportFileProblem(const QString& de, const QString& en, const QString& back
     controls::msgBox(core().stopmeldung);
 }
 
+QString soundRecordFile(int location) {
+    return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::SoundRecordFileName));
+}
+
+// What changes whenever anything writes the file or puts another in its
+// place: its size, its times (the status change time no program can set
+// back) and SQLite's change counter in the header. Empty when it cannot be read.
+QByteArray stateOf(const QString& file) {
+    const QFileInfo info(file);
+    QFile f(file);
+    if (!info.exists() || !f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray header = f.read(100);
+    if (header.size() < 100) return {};
+    return QByteArray::number(info.size()) + ' ' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
+           QByteArray::number(info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()) + ' ' +
+           header.mid(24, 4).toHex() + header.mid(92, 4).toHex();
+}
+
+// The state found sound in this run, per location; empty while none was.
+QByteArray& foundSound(int location) {
+    static QByteArray found[2];
+    return found[location == 1 ? 1 : 0];
+}
+
+// Whether the file is as a sound state recorded it: found so in this start,
+// or noted by the last orderly end. The record vouches once: it goes now.
+bool knownSound(int location) {
+    const QByteArray now = stateOf(databaseFile(location));
+    QFile record(soundRecordFile(location));
+    const QByteArray noted = record.open(QIODevice::ReadOnly) ? record.readAll().trimmed() : QByteArray();
+    record.close();
+    if (record.exists() && !QFile::remove(record.fileName()))
+        logLine(QStringLiteral("cannot delete %1").arg(record.fileName()));
+    if (now.isEmpty()) return false;
+    return now == foundSound(location) || now == noted;
+}
+
 } // namespace
+
+void noteOrderlyEnd(int location) {
+    const QString file = databaseFile(location);
+    const QByteArray sound = foundSound(location);
+    foundSound(location).clear();
+    if (sound.isEmpty()) return;
+    for (const char* side : {"-journal", "-wal"})
+        if (QFile::exists(file + QLatin1String(side))) return;
+    const QByteArray now = stateOf(file);
+    if (now.isEmpty()) return;
+    QFile record(soundRecordFile(location));
+    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(now + '\n') < 0)
+        logLine(QStringLiteral("cannot write %1").arg(record.fileName()));
+}
 
 bool fileUsable(int location) {
     const QString file = databaseFile(location);
@@ -110,6 +162,10 @@ bool soundOrReport(trvdb::Connection& c, int location) {
     // The quick form: it reads every page, but leaves out the index-content
     // cross-check that makes the full check slow on a large file.
     // It reads the whole file: the windows paint meanwhile.
+    if (knownSound(location)) {
+        foundSound(location) = "sound";
+        return true;
+    }
     const QString check = QStringLiteral("PRAGMA quick_check");
     trvdb::Cursor cur;
     trvdb::DbError error;
@@ -118,7 +174,11 @@ bool soundOrReport(trvdb::Connection& c, int location) {
     else
         cur = c.queryReporting(check, {}, error);
     QString words = cur.isNil() ? error.message : cur.text(1);
-    if (!cur.isNil() && words == QLatin1String("ok")) return true;
+    if (!cur.isNil() && words == QLatin1String("ok")) {
+        foundSound(location) = "sound";
+        return true;
+    }
+    foundSound(location).clear();
     if (!cur.isNil())
         for (cur.moveNext(); !cur.eof(); cur.moveNext())
             words += QStringLiteral("; ") + cur.text(1);
@@ -181,6 +241,8 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                             "the manual. ");
     QString problem;
     const bool sound = integrityOk(databaseFile(location), &problem);
+    // Kept, the file is opened as the check found it, and not read whole again.
+    foundSound(location) = sound ? stateOf(databaseFile(location)) : QByteArray();
     if (!sound)
         logLine(QStringLiteral("integrity check of the database file after a crash: %1").arg(problem));
     const QString discards =

@@ -31,8 +31,16 @@ bool fileUsable(int location);
 // own message. False when the failure is no lock, for the caller's message.
 bool reportLockedFile(int location, const trvdb::DbError& error);
 
-// After the connect: SQLite's quick integrity check. A damaged file is
-// reported and not worked on.
+// After the connect: SQLite's quick integrity check, which reads the whole
+// file. It is left out only when the file is, to its size, times and change
+// counter, as this program's last orderly end left it after finding it sound,
+// or as the integrity check after a crash found it in this start. A damaged
+// file is reported and not worked on.
 bool soundOrReport(trvdb::Connection& c, int location);
+
+// After the orderly end of a run that found the file sound, once the file is
+// closed: notes the file's state, so that the next start need not read it
+// whole. A file with a journal beside it is not noted.
+void noteOrderlyEnd(int location);
 
 } // namespace singleuser

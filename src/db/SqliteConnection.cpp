@@ -2,6 +2,7 @@
 
 #include "db/StatementCache.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -127,6 +128,12 @@ bool SqliteConnection::connect(bool create) {
     }
     // The companion program may hold the file for a moment; wait rather than fail.
     sqlite3_busy_timeout(d->db, 5000);
+    // With the default 2 MB a list of a large file reads its pages again
+    // through the system on every load. No memory map: another program that
+    // shortens the file while it is mapped would crash this one.
+    const QByteArray cache =
+        "PRAGMA cache_size = -" + QByteArray::number(cacheKiBFor(QFileInfo(path_).size()));
+    sqlite3_exec(d->db, cache.constData(), nullptr, nullptr, nullptr);
     // An unreadable or foreign file opens fine but fails its first read.
     if (query(QStringLiteral("SELECT count(*) FROM sqlite_master")).isNil()) {
         const DbError e = lastError();
@@ -135,6 +142,11 @@ bool SqliteConnection::connect(bool create) {
         return false;
     }
     return true;
+}
+
+qint64 SqliteConnection::cacheKiBFor(qint64 fileBytes) {
+    const qint64 wanted = fileBytes / 1024 + fileBytes / 4096;
+    return std::clamp<qint64>(wanted, 2048, 64 * 1024);
 }
 
 bool SqliteConnection::isOpen() const {

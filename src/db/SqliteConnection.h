@@ -20,6 +20,11 @@ class SqliteConnection : public Connection {
     // (only the build's empty-database generator and tests ask for that).
     bool connect(bool create = false);
 
+    // The page cache a connection to a file of that size gets, in KiB: room
+    // for the whole file and a quarter more, at least the library's default
+    // 2 MB, at most 64 MB.
+    static qint64 cacheKiBFor(qint64 fileBytes);
+
     BackendKind kind() const override { return BackendKind::SqliteFile; }
     bool isOpen() const override;
     bool execute(const QString& sql, const Params& params = {}) override;

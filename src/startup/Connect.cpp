@@ -464,7 +464,10 @@ void CloseDB() {
         const int location = App.netdb == 3 ? 1 : 0;
         if (App.db) App.db->close();
         // The copy belongs to whoever still works on the file.
-        if (!App.appCrash && !DatabaseLock::othersActive(location)) DeleteBackupFile(location);
+        if (!App.appCrash && !DatabaseLock::othersActive(location)) {
+            DeleteBackupFile(location);
+            singleuser::noteOrderlyEnd(location);
+        }
         DatabaseLock::release();
         break;
     }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -228,6 +229,70 @@ TEST_F(BackupLock, DamagedFileAfterACrashOffersOnlyQuitAndReset) {
     QString problem;
     EXPECT_FALSE(singleuser::integrityOk(dbFile(), &problem));
     EXPECT_FALSE(problem.isEmpty());
+}
+
+// A start after an orderly end need not read the whole file, but a file
+// that anything wrote or replaced since is checked whole, and a damaged one
+// is refused before anything is written.
+TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
+    const struct {
+        const char* change;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a page overwritten in place",
+         [] {
+             QFile f(dbFile());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(3 * 4096);
+             f.write(QByteArray(4096, '\x5a'));
+         }},
+        {"another file put in its place",
+         [] {
+             const QString other = testenv::freshDir("other") + "/tarvelo30.rsd";
+             ASSERT_TRUE(QFile::copy(dbFile(), other));
+             {
+                 QFile f(other);
+                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                 f.seek(3 * 4096);
+                 f.write(QByteArray(4096, '\x5a'));
+             }
+             ASSERT_TRUE(QFile::remove(dbFile()));
+             ASSERT_TRUE(QFile::rename(other, dbFile()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+        Login();
+        ASSERT_EQ(App.connected, 0);
+        controls::waitForAllJobs();
+        CloseDB();
+        ASSERT_FALSE(QFile::exists(copyFile()));
+        ASSERT_TRUE(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))));
+        // Another program's write a moment after the end, on a later tick
+        // of the file system's clock.
+        QThread::msleep(50);
+        c.damage();
+        const QByteArray before = bytes(dbFile());
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+        App.applyStartValues();
+        App.netdb = 0;
+        App.singleuser = true;
+        responder.shown.clear();
+        Login();
+        EXPECT_NE(App.connected, 0);
+        ASSERT_FALSE(responder.shown.empty());
+        EXPECT_TRUE(responder.shown[0].text.contains(
+            QString::fromUtf8("ist beschädigt; Tarvelo arbeitet nicht mit ihr")))
+            << responder.shown[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(copyFile()));
+        EXPECT_EQ(bytes(dbFile()), before);
+        // The refused file vouches for nothing at the next start either.
+        EXPECT_FALSE(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))));
+    }
 }
 
 QByteArray logTail() {

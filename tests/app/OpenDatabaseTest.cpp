@@ -101,12 +101,12 @@ class OpenFixture {
         // manager keeps the data sources it has read.
         static std::unique_ptr<testenv::Backend> shared;
         static QString dsn;
-        if (!shared) {
+        if (!shared)
             shared = std::make_unique<testenv::Backend>(kind, QStringLiteral("open"));
-            if (kind == BackendKind::Odbc) dsn = testenv::odbcDsnFor(shared->name());
-        } else {
+        else
             testenv::recreateServerDatabase(shared->name());
-        }
+        // The source is made by the first ODBC fixture, whichever kind made the database.
+        if (kind == BackendKind::Odbc && dsn.isEmpty()) dsn = testenv::odbcDsnFor(shared->name());
         backend_ = shared.get();
         const auto s = testenv::server();
         App.netdb = static_cast<int>(kind);

@@ -7,7 +7,10 @@
 
 #include <QChar>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace listreports {
 
@@ -195,23 +198,44 @@ void costSummary(Report& r, const Options& o, const std::function<void()>& giveW
     Cursor centres = core().SQLSELEKT(QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle"
                                                      " where status_id=1 order by benennung1"),
                                       o.netdb);
-    while (!centres.eof()) {
-        const QString name = centres.text(1);
-        const QString id = centres.text(2);
-        // One sum per currency the entries were booked in. On a large table a
-        // sum takes long: it is asked beside the loop where the connection allows.
-        const QString sumSql = QStringLiteral("select sum(betrag), waehrung   from kosten"
-                                              "   where kostenstelle_id=? group by waehrung");
-        const trvdb::Params sumParams{id.toLongLong()};
-        Cursor sums = o.netdb == core().netdb ? searchops::queryBesideTheLoop(sumSql, sumParams)
-                                              : core().SQLSELEKT(sumSql, o.netdb, sumParams);
-        r.rows.push_back({name});
-        std::map<QString, double> byCurrency;
-        while (!sums.eof()) {
-            byCurrency[currencyOf(sums.text(2), o)] += sums.text(1).toDouble();
-            sums.moveNext();
+    std::vector<std::pair<QString, qint64>> centreList;
+    for (; !centres.eof(); centres.moveNext())
+        centreList.emplace_back(centres.text(1), centres.text(2).toLongLong());
+    centres.close();
+    // One sum per currency the entries were booked in. On a large table the
+    // sums take long: they are asked beside the loop where the connection
+    // allows, all in one hand-over, not one thread's turn per centre.
+    const QString sumSql = QStringLiteral("select sum(betrag), waehrung   from kosten"
+                                          "   where kostenstelle_id=? group by waehrung");
+    std::vector<std::vector<std::pair<QString, QString>>> sumsOf(centreList.size());
+    std::size_t read = 0;
+    auto readSums = [&](const searchops::Read& query) {
+        for (; read < centreList.size(); ++read) {
+            Cursor sums = query(sumSql, {centreList[read].second});
+            for (; !sums.eof(); sums.moveNext())
+                sumsOf[read].emplace_back(sums.text(1), sums.text(2));
+            sums.close();
         }
-        sums.close();
+    };
+    // A failed sum leaves the rows before it, and its centre's name, made.
+    std::exception_ptr failed;
+    try {
+        if (o.netdb == core().netdb)
+            searchops::readBesideTheLoop(readSums);
+        else
+            readSums([&o](const QString& sql, const trvdb::Params& params) {
+                return core().SQLSELEKT(sql, o.netdb, params);
+            });
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    for (std::size_t i = 0; i < centreList.size(); ++i) {
+        const QString& name = centreList[i].first;
+        r.rows.push_back({name});
+        if (failed && i == read) std::rethrow_exception(failed);
+        std::map<QString, double> byCurrency;
+        for (const auto& [sum, currency] : sumsOf[i])
+            byCurrency[currencyOf(currency, o)] += sum.toDouble();
         if (byCurrency.empty()) byCurrency[o.waehrung] = 0;
         bool first = true;
         for (const auto& [currency, cents] : byCurrency) {
@@ -219,10 +243,9 @@ void costSummary(Report& r, const Options& o, const std::function<void()>& giveW
             first = false;
             r.rows.back() << amount(cents) + QLatin1Char(' ') + currency;
         }
-        centres.moveNext();
         if (giveWay) giveWay();
     }
-    centres.close();
+    if (failed) std::rethrow_exception(failed);
 }
 
 void costsOfCentre(Report& r, const QString& costCentre, const Options& o,

@@ -33,12 +33,21 @@ const char* const kColumns = "select "
                              "   ,artikel.kalib_schein "
                              "   ,artikel.intern "
                              "   ,artikel.kalib_vorgangid "
-                             "   ,artikel.mastergage "
-                             "   from artikel, kostenstelle, hersteller, artikelart, status "
-                             "   where artikel.artikelart_id = artikelart.artikelart_id"
-                             "   and  artikel.hersteller_id = hersteller.hersteller_id"
-                             "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
-                             "   and  artikel.status_id = status.status_id";
+                             "   ,artikel.mastergage ";
+
+// The gauges whose key the sub-query finds, with their names: the hits come
+// from one pass over the search rows, and each finds its gauge by its key.
+// Asked as "artikel_id in (...)", a server reads every gauge and looks up
+// its search rows one gauge at a time, each through the pattern. Grouped by
+// an expression of the key, the search rows are read in one pass on every
+// back-end: grouped by the key itself, or made distinct, SQLite and a
+// server read them in the order of the gauge index, a look-up per row.
+const char* const kJoined = ") found, artikel, kostenstelle, hersteller, artikelart, status "
+                            "   where artikel.artikel_id = found.artikel_id"
+                            "   and  artikel.artikelart_id = artikelart.artikelart_id"
+                            "   and  artikel.hersteller_id = hersteller.hersteller_id"
+                            "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
+                            "   and  artikel.status_id = status.status_id";
 
 // " and column in (?,?)" for the ids of a comma list, bound as integers.
 void addIdList(globalsearch::Statement& s, const char* column, const QString& list) {
@@ -85,11 +94,14 @@ QString characteristicStates(int findtype) {
 // finds, narrowed by the listed ids, the interval, the states and the type.
 globalsearch::Statement query(const QString& found, const char* idColumn, const QString& text,
                               int artikelartId, const QString& ids, const QString& states) {
-    globalsearch::Statement s{QString::fromLatin1(kColumns), {}};
-    s.sql += QStringLiteral("   and artikel.artikel_id in (") + found;
-    s.params << QStringLiteral("%") + trvdb::likeText(text) + QStringLiteral("%");
-    addIdList(s, idColumn, ids);
-    s.sql += QStringLiteral(")   and artikel.intervall > 0");
+    globalsearch::Statement hits{found, {}};
+    hits.params << QStringLiteral("%") + trvdb::likeText(text) + QStringLiteral("%");
+    addIdList(hits, idColumn, ids);
+    hits.sql += QStringLiteral(" group by 1");
+    globalsearch::Statement s{QString::fromLatin1(kColumns) + QStringLiteral("   from (") + hits.sql +
+                                  QString::fromLatin1(kJoined),
+                              hits.params};
+    s.sql += QStringLiteral("   and artikel.intervall > 0");
     s.sql += states;
     if (artikelartId > 0) {
         s.sql += QStringLiteral("   and artikel.artikelart_id = ?");
@@ -104,19 +116,18 @@ globalsearch::Statement query(const QString& found, const char* idColumn, const 
 namespace globalsearch {
 
 Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype) {
-    return query(
-        QStringLiteral("select metasearch.artikel_id from metasearch where metasearch.metadata like ?") +
-            QLatin1String(trvdb::kLikeEscape) +
-            QStringLiteral(" and metasearch.metadata_id not in ('15','16')"),
-        "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype));
+    return query(QStringLiteral("select +metasearch.artikel_id as artikel_id from metasearch"
+                                " where metasearch.metadata like ?") +
+                     QLatin1String(trvdb::kLikeEscape) +
+                     QStringLiteral(" and metasearch.metadata_id not in ('15','16')"),
+                 "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype));
 }
 
 Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype) {
-    return query(
-        QStringLiteral(
-            "select artikelmerkmale.artikel_id from artikelmerkmale where artikelmerkmale.wert like ?") +
-            QLatin1String(trvdb::kLikeEscape),
-        "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
+    return query(QStringLiteral("select +artikelmerkmale.artikel_id as artikel_id from artikelmerkmale"
+                                " where artikelmerkmale.wert like ?") +
+                     QLatin1String(trvdb::kLikeEscape),
+                 "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
 }
 
 } // namespace globalsearch
