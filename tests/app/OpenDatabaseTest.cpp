@@ -97,24 +97,30 @@ class OpenFixture {
             App.singleuser = true;
             return;
         }
-        // One database per process, emptied for each fixture: the ODBC driver
-        // manager keeps the data sources it has read.
-        static std::unique_ptr<testenv::Backend> shared;
-        static QString dsn;
-        if (!shared)
-            shared = std::make_unique<testenv::Backend>(kind, QStringLiteral("open"));
-        else
-            testenv::recreateServerDatabase(shared->name());
-        // The source is made by the first ODBC fixture, whichever kind made the database.
-        if (kind == BackendKind::Odbc && dsn.isEmpty()) dsn = testenv::odbcDsnFor(shared->name());
-        backend_ = shared.get();
+        // One database per back-end kind and process, emptied for each
+        // fixture: the ODBC driver manager keeps the data sources it has read.
+        // Each kind has its own, with its own data source, whichever kind a
+        // shuffled run opens first.
+        struct Shared {
+            std::unique_ptr<testenv::Backend> backend;
+            QString dsn;
+        };
+        static Shared perKind[3];
+        Shared& shared = perKind[static_cast<int>(kind)];
+        if (!shared.backend) {
+            shared.backend = std::make_unique<testenv::Backend>(kind, QStringLiteral("open"));
+            if (kind == BackendKind::Odbc) shared.dsn = testenv::odbcDsnFor(shared.backend->name());
+        } else {
+            testenv::recreateServerDatabase(shared.backend->name());
+        }
+        backend_ = shared.backend.get();
         const auto s = testenv::server();
         App.netdb = static_cast<int>(kind);
         App.pref_databaseuser = s.user;
         App.pref_databasepasswd = s.password;
         App.pref_hostip = s.host;
         App.pref_portnumber = QString::number(s.port);
-        App.pref_databasename = kind == BackendKind::Odbc ? dsn : backend_->name();
+        App.pref_databasename = kind == BackendKind::Odbc ? shared.dsn : backend_->name();
     }
     ~OpenFixture() {
         App.reset();

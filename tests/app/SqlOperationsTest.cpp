@@ -224,7 +224,10 @@ TEST_P(SqlOperations, AwayQueryKeepsTheEventLoopTurningAndTheSessionOrderly) {
     const bool away = GetParam() != BackendKind::Odbc;
     bool turned = false;
     int seenMeanwhile = -1;
-    QTimer::singleShot(0, [&] {
+    // Bound to the test: where the query turns no loop (ODBC) the call must
+    // not fire in a later test's loop, on this test's variables.
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [&] {
         turned = true;
         seenMeanwhile = visibleRows();
     });

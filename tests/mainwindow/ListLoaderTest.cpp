@@ -404,7 +404,8 @@ TEST_P(ListLoaderTest, WindowGetsTurnsDuringALoad) {
     bool progressShown = false;
     App.findtype = 0;
     job->Run();
-    QTimer::singleShot(0, [&] {
+    const QObject thisTest; // the call goes with the test, fired or not
+    QTimer::singleShot(0, &thisTest, [&] {
         ranDuringTheLoad = controls::Job::runningCount() > 0;
         progressShown = Status0::isOpen() && Status0::get()->isVisible();
     });

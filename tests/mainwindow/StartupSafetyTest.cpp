@@ -104,11 +104,16 @@ TEST_F(MainWindowTest, QuitAtTheLeftoverCopyFromTheWizardEndsTheProgram) {
     EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
     EXPECT_TRUE(QFile::exists(backupCopy()));
     // The main loop, once it runs, ends at once with status 0.
+    // The guard goes with the test: left running, it would end a later
+    // test's loop and write to this test's variable when it is gone.
     bool timedOut = false;
-    QTimer::singleShot(5000, [&] {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         timedOut = true;
         QCoreApplication::exit(1);
     });
+    guard.start(5000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
 }

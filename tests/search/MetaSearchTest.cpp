@@ -27,7 +27,9 @@ TEST_P(MetaSearchAll, RebuildWritesWhatTheOneGaugeRewriteWrites) {
     exec(QStringLiteral("update artikel set notes = ? where artikel_id = 3"), {u("Größe 'A'")});
     // The pass's first turn between two gauges runs this.
     bool shownDuringThePass = false;
-    QTimer::singleShot(0, [&] { shownDuringThePass = Status1::isOpen() && Status1::get()->isVisible(); });
+    const QObject thisTest; // the call goes with the test, fired or not
+    QTimer::singleShot(0, &thisTest,
+                       [&] { shownDuringThePass = Status1::isOpen() && Status1::get()->isVisible(); });
     QThread::msleep(6);
     CreateMetasearchData();
     EXPECT_TRUE(shownDuringThePass);
@@ -99,7 +101,8 @@ TEST_P(MetaSearchAll, ARefusedRowTakesItsWholeGroupBack) {
         exec(QStringLiteral("create trigger refuse3 before insert on metasearch when new.artikel_id = 3"
                             " begin select raise(abort, 'refused'); end"));
     bool committed = false;
-    QTimer::singleShot(0, [&] {
+    const QObject thisTest; // the call goes with the test, fired or not
+    QTimer::singleShot(0, &thisTest, [&] {
         committed = core().SQLEXE(
             core().netdb, QStringLiteral("update artikel set intervall = intervall where artikel_id = 2"), 1);
     });
@@ -121,7 +124,9 @@ TEST_P(MetaSearchAll, OneKindOfEveryGauge) {
         UpdateMetasearchdata(kind);
     EXPECT_EQ(texts(1)[4], u("Messschieber 150"));
     bool shownDuringThePass = false;
-    QTimer::singleShot(0, [&] { shownDuringThePass = Status4::isOpen() && Status4::get()->isVisible(); });
+    const QObject thisTest; // the call goes with the test, fired or not
+    QTimer::singleShot(0, &thisTest,
+                       [&] { shownDuringThePass = Status4::isOpen() && Status4::get()->isVisible(); });
     QThread::msleep(6);
     UpdateMetasearchdata(15);
     EXPECT_TRUE(shownDuringThePass);

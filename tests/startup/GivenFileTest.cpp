@@ -1,29 +1,39 @@
 // Either program started with a file, as the desktop starts it on a
 // double-click: the program runs on a virtual display of its own, and what
 // its windows show is read through the desktop's accessibility bus, as a
-// screen reader reads it.
+// screen reader reads it; where the user goes on, the test clicks with the
+// display's own mouse.
 #include "core/Paths.h"
 #include "db/SqliteConnection.h"
 #include "prefs/PreferencesIO.h"
+#include "support/Fixtures.h"
+#include "support/TestEnv.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPoint>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <xcb/xcb.h>
+#include <dlfcn.h>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -62,14 +72,44 @@ class VirtualDisplay {
     }
     QString name() const { return name_; }
 
+    // A click of the first mouse button at a point of the screen, as the
+    // user's mouse makes it: through the display's input-testing extension,
+    // reached at run time (its library comes with the accessibility bus).
+    bool click(const QPoint& at) {
+        using Open = void* (*)(const char*);
+        using Close = int (*)(void*);
+        using Flush = int (*)(void*);
+        using Motion = int (*)(void*, int, int, int, unsigned long);
+        using Button = int (*)(void*, unsigned int, int, unsigned long);
+        static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst) return false;
+        const auto open = reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
+        const auto close = reinterpret_cast<Close>(dlsym(x11, "XCloseDisplay"));
+        const auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        const auto motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
+        const auto button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
+        if (!open || !close || !flush || !motion || !button) return false;
+        void* display = open(name_.toLocal8Bit().constData());
+        if (!display) return false;
+        motion(display, 0, at.x(), at.y(), 0);
+        button(display, 1, 1, 50);
+        button(display, 1, 0, 50);
+        flush(display);
+        close(display);
+        return true;
+    }
+
   private:
     QProcess x_;
     QString name_;
 };
 
-// One node of a window as a screen reader tells it: its role and its text.
+// One node of a window as a screen reader tells it: its role and its text,
+// and where the reader finds it again.
 struct Seen {
-    QString role, text, content;
+    QString role, text, content, path;
+    bool enabled = false;
 };
 
 // Reads the windows of one process through the accessibility bus of the
@@ -117,6 +157,20 @@ class ScreenReader {
         }
     }
 
+    // The middle of the node on the screen; nothing when it has no extent yet.
+    std::optional<QPoint> centre(const Seen& node) {
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("a11y"));
+        const QDBusMessage r = call(bus, node.path, "org.a11y.atspi.Component", "GetExtents", {0u});
+        if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return std::nullopt;
+        int x = 0, y = 0, w = 0, h = 0;
+        const QDBusArgument box = r.arguments().first().value<QDBusArgument>();
+        box.beginStructure();
+        box >> x >> y >> w >> h;
+        box.endStructure();
+        if (w <= 0 || h <= 0) return std::nullopt;
+        return QPoint(x + w / 2, y + h / 2);
+    }
+
   private:
     QDBusMessage call(QDBusConnection& bus, const QString& path, const char* interface, const char* method,
                       const QVariantList& args = {}) {
@@ -134,10 +188,18 @@ class ScreenReader {
     void walk(QDBusConnection& bus, const QString& path, QList<Seen>& out, int depth) {
         if (depth > 40) return;
         Seen s;
+        s.path = path;
         const QDBusMessage role = call(bus, path, "org.a11y.atspi.Accessible", "GetRoleName");
         if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty())
             s.role = role.arguments().first().toString();
         s.text = property(bus, path, "Name").toString();
+        // The state's bits: the first word holds "enabled" (8).
+        const QDBusMessage state = call(bus, path, "org.a11y.atspi.Accessible", "GetState");
+        if (state.type() == QDBusMessage::ReplyMessage && !state.arguments().isEmpty()) {
+            QList<uint> words;
+            state.arguments().first().value<QDBusArgument>() >> words;
+            s.enabled = !words.isEmpty() && (words[0] & (1u << 8));
+        }
         if (s.role == QLatin1String("text")) {
             // A field's content is its text, beside its name.
             const QDBusMessage text = call(bus, path, "org.a11y.atspi.Text", "GetText", {0, -1});
@@ -170,6 +232,13 @@ bool shows(const QList<Seen>& seen, const QString& role, const QString& text) {
     for (const Seen& s : seen)
         if (s.role.startsWith(role) && (s.text == text || s.content == text)) return true;
     return false;
+}
+
+// The first node whose role begins with `role` and whose name is the text.
+std::optional<Seen> node(const QList<Seen>& seen, const QString& role, const QString& text) {
+    for (const Seen& s : seen)
+        if (s.role.startsWith(role) && s.text == text) return s;
+    return std::nullopt;
 }
 
 std::string told(const QList<Seen>& seen) {
@@ -387,5 +456,166 @@ TEST_F(GivenFile, TheCloseBoxDuringALongLoadStopsItAndEndsTheProgram) {
     EXPECT_EQ(c.query(QStringLiteral("select count(*) from vendrixdatenpos")).integer(1), rows * 3);
     c.close();
 }
+
+// A certificate handed over at Tarvelo's start (double-clicked on the
+// desktop) waits for the next check: the user opens it from the main window
+// and finds the file in its certificate field, as if dropped there; a name a
+// gauge already carries or a file of no certificate type is not taken.
+struct HandedOver {
+    const char* name;
+    const char* field; // what the check's certificate field shows
+    const char* box;   // a stop box's text, or nullptr
+};
+
+void PrintTo(const HandedOver& h, std::ostream* os) {
+    *os << h.name;
+}
+
+class GivenCertificate : public GivenFile, public ::testing::WithParamInterface<HandedOver> {
+  protected:
+    // Tarvelo's preferences, past the first start, and its single-user file
+    // with three gauges, the first one due for its check, the certificates
+    // scanned today.
+    void writeGauges() {
+        QFile t(prefs::preferencesFilePath());
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(prefs::defaultDocument(0, 0, prefs::defaultKSPath()).render());
+        t.close();
+        const QString file = QDir(folder()).filePath(QLatin1String(paths::DatabaseFileName));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        auto c = testenv::sqliteAt(file, false);
+        fixtures::addMasterData(*c);
+        fixtures::addGaugeHistory(*c); // the first gauge's catalogue: it may be checked
+        ASSERT_TRUE(c->execute(
+            QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
+            {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("last KS sync")}));
+        // Another gauge's certificate: its name is taken.
+        ASSERT_TRUE(c->execute(
+            QStringLiteral("update artikel set kalib_schein = 'KS-alt.pdf' where artikel_id = 2")));
+        ASSERT_TRUE(c->commit());
+        c->close();
+    }
+    // A file as the user keeps it, outside the program's folders.
+    static QString keep(const QString& dir, const QString& name) {
+        const QString path = QDir(dir).filePath(name);
+        if (name.endsWith(QLatin1String(".pdf"))) {
+            QPdfWriter writer(path);
+            QPainter page(&writer);
+            page.drawText(100, 100, QStringLiteral("Kalibrierschein"));
+        } else {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("eine Notiz\n");
+        }
+        return path;
+    }
+    // The main window's wizard, then "Prüfung" and "Weiter >", clicked as
+    // the user clicks them, until the check's window (or a box it opened
+    // with) shows; false with what was shown when a step is stuck. A window
+    // that is just being built may not take a click yet: a control is
+    // clicked again, a second later, until its step has had its effect.
+    bool openCheck(ScreenReader& reader, QList<Seen>* seen) {
+        const auto control = [](const QList<Seen>& s, const char* role, const char* caption) {
+            return node(s, QLatin1String(role), u(caption));
+        };
+        const struct {
+            const char* role;
+            const char* caption;
+            std::function<bool(const QList<Seen>&)> done;
+        } steps[] = {
+            {"push button", "Wizard...",
+             [&](const QList<Seen>& s) { return control(s, "radio button", "Prüfung").has_value(); }},
+            {"radio button", "Prüfung",
+             [&](const QList<Seen>& s) {
+                 const std::optional<Seen> next = control(s, "push button", "Weiter >");
+                 return next && next->enabled;
+             }},
+            {"push button", "Weiter >", checkShown},
+        };
+        for (const auto& step : steps) {
+            QDeadlineTimer nextClick;
+            const bool done = reader.waitFor(
+                [&](const QList<Seen>& s) {
+                    if (step.done(s)) return true;
+                    const std::optional<Seen> target = control(s, step.role, step.caption);
+                    if (!target || !target->enabled || !nextClick.hasExpired()) return false;
+                    if (const std::optional<QPoint> at = reader.centre(*target)) {
+                        display.click(*at);
+                        nextClick.setRemainingTime(1000);
+                    }
+                    return false;
+                },
+                seen);
+            if (!done) {
+                ADD_FAILURE() << "stuck at " << step.caption << "\n" << told(*seen);
+                return false;
+            }
+        }
+        return true;
+    }
+    // A box over the windows: any window but the main one and the wizards.
+    static bool boxShown(const QList<Seen>& seen) {
+        return std::any_of(seen.begin(), seen.end(), [](const Seen& n) {
+            return n.role == QLatin1String("alert") ||
+                   (n.role == QLatin1String("dialog") && !n.text.startsWith(QLatin1String("Wizard - ")));
+        });
+    }
+    // The check's window, by its title, or a box it opened with.
+    static bool checkShown(const QList<Seen>& seen) {
+        for (const Seen& n : seen)
+            if (n.text == u("Wizard - Prüfung (2 von 2)") && !n.role.startsWith(QLatin1String("label")))
+                return true;
+        return boxShown(seen);
+    }
+};
+
+TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
+    const HandedOver& h = GetParam();
+    writeGauges();
+    const QString desk = testenv::freshDir(QStringLiteral("desk"));
+    keep(desk, QString::fromUtf8(h.name));
+    // Named as the shell names it: relative to the folder it was started in.
+    p.setWorkingDirectory(desk);
+    start("Tarvelo", {QString::fromUtf8(h.name)});
+    ScreenReader reader(p.processId());
+    ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+    QList<Seen> seen;
+    // The main window, its first gauge selected.
+    ASSERT_TRUE(reader.waitFor(
+        [](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), u("3 Prüfmittel gefunden")); },
+        &seen))
+        << told(seen);
+    ASSERT_TRUE(openCheck(reader, &seen));
+    if (h.box) {
+        const QString text = u(h.box);
+        EXPECT_TRUE(reader.waitFor(
+            [&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), text); }, &seen))
+            << told(seen);
+        EXPECT_FALSE(shows(seen, QStringLiteral("text"), u(h.name))) << told(seen);
+        return;
+    }
+    if (*h.field) {
+        EXPECT_TRUE(reader.waitFor(
+            [&](const QList<Seen>& s) { return shows(s, QStringLiteral("text"), u(h.field)); }, &seen))
+            << told(seen);
+    } else {
+        QThread::msleep(500);
+        seen = reader.read();
+        EXPECT_FALSE(shows(seen, QStringLiteral("text"), u(h.name))) << told(seen);
+    }
+    EXPECT_FALSE(boxShown(seen)) << told(seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GivenCertificate,
+                         ::testing::Values(HandedOver{"KS-start.pdf", "KS-start.pdf", nullptr},
+                                           HandedOver{"KS-alt.pdf", "",
+                                                      "Kalibrierschein mit diesem Namen bereits vorhanden."},
+                                           HandedOver{"notiz.txt", "", nullptr}),
+                         [](const auto& info) {
+                             QString name = QString::fromUtf8(info.param.name);
+                             name.replace(QLatin1Char('.'), QLatin1Char('_')).remove(QLatin1Char('-'));
+                             return name.toStdString();
+                         });
 
 } // namespace
