@@ -84,6 +84,8 @@ class AsOwner {
 class BackupLock : public ::testing::Test {
   public:
     void SetUp() override {
+        // A lock an earlier test kept is not this test's first run.
+        DatabaseLock::release();
         App.reset();
         App.applyStartValues();
         App.netdb = 0;

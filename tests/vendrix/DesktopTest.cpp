@@ -149,7 +149,9 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     const QString lab = testenv::freshDir(QStringLiteral("vendrix-lab"));
     const QString file = QDir(lab).filePath("three.dat");
     ASSERT_TRUE(QFile::copy(fixture("three.dat"), file));
-    // Where a Prokal dialog starts: the documents, or the folder of a Prokal file chosen earlier in this run.
+    // Where a dialog of a kind starts: the documents, or the folder of a file
+    // of that kind chosen earlier in this run.
+    const QString decabaseStart = vendrix::startFolder(vendrix::FileKind::Decabase);
     const QString prokalStart = vendrix::startFolder(vendrix::FileKind::Prokal);
 
     QStringList filters;
@@ -173,7 +175,7 @@ TEST_F(VendrixDesktop, FileDialogsInGermanWithTheirFiltersAndLastFolder) {
     EXPECT_EQ(title, QString::fromUtf8("Decabase4 DAT öffnen"));
     EXPECT_EQ(cancel, "Abbrechen");
     EXPECT_EQ(filters, (QStringList{"Decabase4-Dateien (*.dat)", "Alle Dateien (*)"}));
-    EXPECT_EQ(QDir(folder), QDir(docs));
+    EXPECT_EQ(QDir(folder), QDir(decabaseStart));
     EXPECT_TRUE(App.fitem.isEmpty()) << "cancelled";
 
     // A file chosen there is read.

@@ -7,6 +7,7 @@
 #include "vendrix/app/Preferences.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 
@@ -35,6 +36,11 @@ QByteArray readFile(const QString& path) {
 class VendrixPreferences : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A test that ended the program left its quit pending, and the
+        // credential store's wait on the loop would end at once: one turn of
+        // the application's own loop takes it away, as a new start would.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         App.reset();
         prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("VendrixTest")));
         QFile::remove(vendrix::preferencesFilePath());
