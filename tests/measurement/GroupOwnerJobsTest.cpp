@@ -85,10 +85,7 @@ INSTANTIATE_TEST_SUITE_P(MySQL, GroupOwnerJobs, ::testing::Values(trvdb::Backend
                          testenv::backendName);
 
 TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold) {
-    unsigned seed = std::random_device{}();
-    if (const char* s = std::getenv("TARVELO_DRIVER_SEED")) seed = unsigned(std::strtoul(s, nullptr, 10));
-    std::cout << "driver seed " << seed << " (TARVELO_DRIVER_SEED repeats it)" << std::endl;
-    RecordProperty("seed", std::to_string(seed));
+    const unsigned seed = testenv::driverSeed();
     std::mt19937 r(seed);
 
     const int indexRowsBefore = value(QStringLiteral("select count(*) from metasearch")).toInt();
@@ -170,20 +167,7 @@ TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold
     };
 
     std::atomic<int> progress{0};
-    std::atomic<bool> over{false};
-    std::thread watchdog([&] {
-        int last = -1;
-        while (!over) {
-            for (int i = 0; i < 600 && !over; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (over) break;
-            if (progress == last) {
-                std::cerr << "no progress for 60 s: a hang (seed " << seed << ")" << std::endl;
-                std::abort();
-            }
-            last = progress;
-        }
-    });
+    testenv::HangWatch hangs(progress, seed);
 
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&] {
@@ -208,8 +192,7 @@ TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold
         ++progress;
     }
     window.stop();
-    over = true;
-    watchdog.join();
+    hangs.stop();
 
     int lost = 0, kept = 0;
     for (const Told& t : told) {

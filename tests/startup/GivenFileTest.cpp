@@ -465,6 +465,7 @@ struct HandedOver {
     const char* name;
     const char* field; // what the check's certificate field shows
     const char* box;   // a stop box's text, or nullptr
+    const char* note;  // what the start says of the file, over the main window
 };
 
 void PrintTo(const HandedOver& h, std::ostream* os) {
@@ -586,6 +587,25 @@ TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
         [](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), u("3 Prüfmittel gefunden")); },
         &seen))
         << told(seen);
+    // The start names the file, and "OK" takes the note away.
+    const QString note = u(h.note);
+    ASSERT_TRUE(reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), note); },
+                               &seen))
+        << told(seen);
+    QDeadlineTimer nextClick;
+    ASSERT_TRUE(reader.waitFor(
+        [&](const QList<Seen>& s) {
+            if (!shows(s, QStringLiteral("label"), note)) return true;
+            const std::optional<Seen> ok = node(s, QStringLiteral("push button"), QStringLiteral("OK"));
+            if (ok && nextClick.hasExpired())
+                if (const std::optional<QPoint> at = reader.centre(*ok)) {
+                    display.click(*at);
+                    nextClick.setRemainingTime(1000);
+                }
+            return false;
+        },
+        &seen))
+        << told(seen);
     ASSERT_TRUE(openCheck(reader, &seen));
     if (h.box) {
         const QString text = u(h.box);
@@ -608,10 +628,18 @@ TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GivenCertificate,
-                         ::testing::Values(HandedOver{"KS-start.pdf", "KS-start.pdf", nullptr},
-                                           HandedOver{"KS-alt.pdf", "",
-                                                      "Kalibrierschein mit diesem Namen bereits vorhanden."},
-                                           HandedOver{"notiz.txt", "", nullptr}),
+                         ::testing::Values(
+                             HandedOver{"KS-start.pdf", "KS-start.pdf", nullptr,
+                                        "Der Kalibrierschein „KS-start.pdf“ wird der nächsten Prüfung oder "
+                                        "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > "
+                                        "Wizard...)."},
+                             HandedOver{"KS-alt.pdf", "", "Kalibrierschein mit diesem Namen bereits vorhanden.",
+                                        "Der Kalibrierschein „KS-alt.pdf“ wird der nächsten Prüfung oder "
+                                        "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > "
+                                        "Wizard...)."},
+                             HandedOver{"notiz.txt", "", nullptr,
+                                        "Die Datei „notiz.txt“ ist kein Kalibrierschein (PDF- oder .ll-Datei); "
+                                        "sie wird keiner Prüfung angefügt."}),
                          [](const auto& info) {
                              QString name = QString::fromUtf8(info.param.name);
                              name.replace(QLatin1Char('.'), QLatin1Char('_')).remove(QLatin1Char('-'));

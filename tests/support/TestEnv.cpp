@@ -6,7 +6,11 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -251,6 +255,34 @@ const char* kindName(trvdb::BackendKind k) {
         return "MySQL";
     }
     return "?";
+}
+
+unsigned driverSeed() {
+    unsigned seed = std::random_device{}();
+    if (const char* s = std::getenv("TARVELO_DRIVER_SEED")) seed = unsigned(std::strtoul(s, nullptr, 10));
+    std::cout << "driver seed " << seed << " (TARVELO_DRIVER_SEED repeats it)" << std::endl;
+    ::testing::Test::RecordProperty("seed", std::to_string(seed));
+    return seed;
+}
+
+HangWatch::HangWatch(const std::atomic<int>& progress, unsigned seed)
+    : thread_([this, &progress, seed] {
+          int last = -1;
+          while (!over_) {
+              for (int i = 0; i < 600 && !over_; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (over_) break;
+              if (progress == last) {
+                  std::cerr << "no progress for 60 s: a hang (seed " << seed << ")" << std::endl;
+                  std::abort();
+              }
+              last = progress;
+          }
+      }) {}
+
+void HangWatch::stop() {
+    over_ = true;
+    if (thread_.joinable()) thread_.join();
 }
 
 } // namespace testenv

@@ -7,9 +7,11 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 namespace trvdb {
 inline void PrintTo(BackendKind k, std::ostream* os) {
@@ -114,5 +116,22 @@ class OtherDesk {
 };
 
 const char* kindName(trvdb::BackendKind k);
+
+// A random driver's seed, printed; TARVELO_DRIVER_SEED repeats a run.
+unsigned driverSeed();
+
+// Ends the process when `progress` has not moved for a minute: a hang shows
+// as an abort that names the seed, not as a run that never ends. Stops when
+// told or when it goes out of scope, so a failed assertion still returns.
+class HangWatch {
+  public:
+    HangWatch(const std::atomic<int>& progress, unsigned seed);
+    ~HangWatch() { stop(); }
+    void stop();
+
+  private:
+    std::atomic<bool> over_{false};
+    std::thread thread_;
+};
 
 } // namespace testenv

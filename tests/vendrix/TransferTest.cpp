@@ -905,10 +905,7 @@ TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRow
 // all there or none; a watchdog ends the process rather than letting a hang
 // pass. TARVELO_DRIVER_SEED repeats a run.
 TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWriteAsItWasTold) {
-    unsigned seed = std::random_device{}();
-    if (const char* s = std::getenv("TARVELO_DRIVER_SEED")) seed = unsigned(std::strtoul(s, nullptr, 10));
-    std::cout << "driver seed " << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
+    const unsigned seed = testenv::driverSeed();
     std::mt19937 r(seed);
     App.customerid = QStringLiteral("k-100");
     for (const auto& [text, imptype, xlation] :
@@ -950,20 +947,7 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
     };
 
     std::atomic<int> progress{0};
-    std::atomic<bool> over{false};
-    std::thread watchdog([&] {
-        int last = -1;
-        while (!over) {
-            for (int i = 0; i < 600 && !over; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (over) break;
-            if (progress == last) {
-                std::cerr << "no progress for 60 s: a hang (seed " << seed << ")" << std::endl;
-                std::abort();
-            }
-            last = progress;
-        }
-    });
+    testenv::HangWatch hangs(progress, seed);
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&] {
         if (r() % 4) return;
@@ -1001,8 +985,7 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
         ++progress;
     }
     window.stop();
-    over = true;
-    watchdog.join();
+    hangs.stop();
 
     int lost = 0, kept = 0;
     for (const Told& t : told) {
