@@ -53,6 +53,8 @@ class FirstStart : public ::testing::Test {
         const QString program = testenv::freshDir("program");
         ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
         paths::setProgramFolder(program);
+        // A first start finds no preferences file, whatever an earlier test saved.
+        QFile::remove(prefs::preferencesFilePath());
         LoadPreferences(1); // as the main window does on a first start
     }
     void TearDown() override {
