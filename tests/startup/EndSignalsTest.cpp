@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
 #include "db/SqliteConnection.h"
+#include "support/TestEnv.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/ops/CredentialStore.h"
 #include "prefs/ops/Folders.h"
@@ -38,15 +39,7 @@ QStringList locks() {
     return QDir(folder()).entryList({QStringLiteral("tarvelo30.rsd.*.lock")}, QDir::Files);
 }
 
-// Waits (the machine may be busy) until the condition holds.
-bool waitFor(const std::function<bool()>& holds, int seconds = 120) {
-    QDeadlineTimer deadline(seconds * 1000);
-    while (!holds()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+using testenv::waitFor;
 
 // Whether the process runs the program itself (past its exec) and catches
 // TERM: from then on a TERM must end it in order.
@@ -253,14 +246,7 @@ QByteArray labFile(int blocks) {
 TEST_F(EndSignals, ATermDuringALongLoadStopsItAtASafePointAndEnds) {
     startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
     signalAndWait(SIGTERM);
-    QFile v(QDir(folder()).filePath(QStringLiteral("TarveloVendrix.preferences")));
-    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
-    v.write("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
-            "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
-            "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
-            "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
-            "</USERPREF></ROOT>\n");
-    v.close();
+    ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
     // Long enough that its load takes minutes.
     constexpr int Blocks = 60000;
     const QString lab = QDir(folder()).filePath(QStringLiteral("lang.dat"));

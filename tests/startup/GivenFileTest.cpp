@@ -275,13 +275,7 @@ class GivenFile : public ::testing::Test {
         ASSERT_TRUE(t.open(QIODevice::WriteOnly));
         t.write(prefs::defaultDocument(0, 0, prefs::defaultKSPath()).render());
         t.close();
-        QFile v(QDir(folder()).filePath(QStringLiteral("TarveloVendrix.preferences")));
-        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
-        v.write("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
-                "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
-                "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
-                "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
-                "</USERPREF></ROOT>\n");
+        ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
     }
     void start(const char* program, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,10 +1,12 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <chrono>
 #include <cstdio>
@@ -255,6 +257,25 @@ const char* kindName(trvdb::BackendKind k) {
         return "MySQL";
     }
     return "?";
+}
+
+bool waitFor(const std::function<bool()>& holds, int seconds) {
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!holds()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool writeCompanionPreferences(const QString& folder, const QByteArray& customer) {
+    QFile v(QDir(folder).filePath(QStringLiteral("TarveloVendrix.preferences")));
+    if (!v.open(QIODevice::WriteOnly)) return false;
+    return v.write("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                   "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
+                   "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
+                   "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>" +
+                   customer + "</CUSTOMERNO></USERPREF></ROOT>\n") > 0;
 }
 
 unsigned driverSeed() {

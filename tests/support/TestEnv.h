@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -116,6 +117,14 @@ class OtherDesk {
 };
 
 const char* kindName(trvdb::BackendKind k);
+
+// Waits (the machine may be busy) until the condition holds; false when it
+// did not within the time.
+bool waitFor(const std::function<bool()>& holds, int seconds = 120);
+
+// The companion's preferences for the single-user file in `folder`, with the
+// lab's customer number, as a user who set it up leaves them.
+bool writeCompanionPreferences(const QString& folder, const QByteArray& customer);
 
 // A random driver's seed, printed; TARVELO_DRIVER_SEED repeats a run.
 unsigned driverSeed();

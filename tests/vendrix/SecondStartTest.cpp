@@ -24,15 +24,7 @@ QString fixture(const char* name) {
     return vtest::decabaseFixture(name);
 }
 
-// Waits (the machine may be busy) until the condition holds.
-bool waitFor(const std::function<bool()>& holds, int seconds = 120) {
-    QDeadlineTimer deadline(seconds * 1000);
-    while (!holds()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+using testenv::waitFor;
 
 // The second start hands its file to the running program and ends at once;
 // the running one stages the file for the key.
