@@ -473,6 +473,39 @@ std::unique_ptr<BareTable> plainTableLike(const controls::ListBox& list, const s
     return table;
 }
 
+void BareList::noteOnce(const std::function<void()>& load) {
+    if (!sent.empty()) return;
+    recordInto = &sent;
+    load();
+    recordInto = nullptr;
+}
+
+void BareList::tableOnce(Bare& bare, const controls::ListBox& shown) {
+    if (table) return;
+    std::vector<int> columns;
+    const QTreeView* tree = shown.treeWidget();
+    for (int c = 0; c < shown.columnCount(); ++c)
+        if (!tree->isColumnHidden(c) && tree->columnWidth(c) > 0) columns.push_back(c);
+    table = plainTableLike(shown, columns);
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].kind != Sent::Query) continue;
+        const std::size_t rows = bare.rows(sent[i].sql, sent[i].params).size();
+        if (rows > most) most = rows, list = i;
+    }
+}
+
+void BareList::bareLoad(Bare& bare) {
+    replay(bare, sent, true, 0, list);
+    table->setRows(bare.rows(sent[list].sql, sent[list].params, true), table->headings());
+    if (table->rowCount() > 0) table->jumpTo(0);
+    replay(bare, sent, true, list + 1);
+}
+
+QWidget* BareList::viewport() const {
+    return table->viewport();
+}
+
 QWidget* BareTable::viewport() const {
     return d->view.viewport();
 }

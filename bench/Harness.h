@@ -191,6 +191,24 @@ class BareTable {
 // window of the list's size, showing no rows yet.
 std::unique_ptr<BareTable> plainTableLike(const controls::ListBox& list, const std::vector<int>& columns);
 
+// A loader's statements, noted on its first run, and a plain table standing
+// for the list it fills: what a plain program sends and paints for the same
+// rows.
+struct BareList {
+    std::vector<Sent> sent;
+    // The statement that delivers the list's rows: the read of the most rows.
+    std::size_t list = 0;
+    std::unique_ptr<BareTable> table;
+    void noteOnce(const std::function<void()>& load);
+    // Once ours has shown its list: the table of its shown columns in its
+    // place, and which statement fills it.
+    void tableOnce(Bare& bare, const controls::ListBox& shown);
+    // The same statements, the list's rows shown in the table at once, the
+    // first selected.
+    void bareLoad(Bare& bare);
+    QWidget* viewport() const;
+};
+
 // Where a step leaves what it read, so that the reading is not left out.
 inline volatile long sink = 0;
 

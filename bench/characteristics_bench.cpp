@@ -2,7 +2,8 @@
 // per gauge: the Properties tab's fixed and variable lists that selecting a
 // gauge fills, and the picker of variable characteristics, each next to a
 // bare client sending the statements they sent, each text prepared once as
-// the program's connection keeps it prepared.
+// the program's connection keeps it prepared, and painting the rows in plain
+// tables.
 //
 //   bench_characteristics [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -51,27 +52,42 @@ int main(int argc, char** argv) {
     benchinventory::addCharacteristics();
 
     openAsApplication();
-    static std::vector<bench::Sent> selection, picker;
-    bench::recordInto = &selection;
-    selectionLoads();
-    // The dialog fills its list as it opens; the step's statements are
-    // those of one fill.
-    bench::recordInto = nullptr;
+    // Each list's statements and its plain table: the selection fills the
+    // fixed and the variable list, the picker its dialog's list as it opens.
+    static bench::BareList fixed, variable, picker;
+    fixed.noteOnce([] {
+        App.index = kGauge;
+        App.artikelartpm = 1 + kGauge % 20;
+        LoadArtikelMerkmaleF(kGauge);
+    });
+    variable.noteOnce([] { LoadArtikelMerkmaleV(kGauge); });
     DialogMerkmaleV::get();
-    bench::recordInto = &picker;
-    LoadMerkmaleDialogV(kGauge);
-    bench::recordInto = nullptr;
+    picker.noteOnce([] { LoadMerkmaleDialogV(kGauge); });
 
     bench::Bare bare;
+    fixed.tableOnce(bare, *Window1::get()->ListBoxprop1);
+    variable.tableOnce(bare, *Window1::get()->ListBoxprop2);
+    DialogMerkmaleV::get()->show();
+    QApplication::processEvents();
+    picker.tableOnce(bare, *DialogMerkmaleV::get()->ListBox1);
     bench::Runner runner;
-    runner.add(
-        {"characteristics of a selected gauge", selectionLoads,
-         [&bare] { bench::replay(bare, selection, true); }, 20, openAsApplication,
-         [] { return static_cast<QWidget*>(Window1::get()->ListBoxprop1->treeWidget()->viewport()); }});
-    runner.add({"characteristic picker", [] { LoadMerkmaleDialogV(kGauge); },
-                [&bare] { bench::replay(bare, picker, true); }, 20, openAsApplication});
+    bench::Step selection{"characteristics of a selected gauge", selectionLoads,
+                          [&bare] {
+                              fixed.bareLoad(bare);
+                              variable.bareLoad(bare);
+                          },
+                          20, openAsApplication,
+                          [] { return static_cast<QWidget*>(Window1::get()->ListBoxprop1->treeWidget()->viewport()); }};
+    selection.barePainted = [] { return fixed.viewport(); };
+    runner.add(std::move(selection));
+    bench::Step pick{"characteristic picker", [] { LoadMerkmaleDialogV(kGauge); },
+                     [&bare] { picker.bareLoad(bare); }, 20, openAsApplication,
+                     [] { return static_cast<QWidget*>(DialogMerkmaleV::get()->ListBox1->treeWidget()->viewport()); }};
+    pick.barePainted = [] { return picker.viewport(); };
+    runner.add(std::move(pick));
     runner.run(argc, argv);
 
+    for (bench::BareList* l : {&fixed, &variable, &picker}) l->table.reset();
     App.reset();
     return 0;
 }

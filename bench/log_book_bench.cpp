@@ -3,7 +3,7 @@
 // and expenses lists with 5,000 transactions, the undo window's list and the
 // archive list, each next to a bare client sending the same statements (the
 // lists' bare sides prepare each text once, as the program's connection
-// keeps it prepared).
+// keeps it prepared) and painting the rows in a plain table.
 //
 //   bench_log_book [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -124,17 +124,6 @@ QWidget* viewOf(controls::ListBox* list) {
     return list->treeWidget()->viewport();
 }
 
-// A loader's statements, noted on its first run, for the bare side.
-struct Noted {
-    std::vector<bench::Sent> sent;
-    void noteOnce(const std::function<void()>& load) {
-        if (!sent.empty()) return;
-        bench::recordInto = &sent;
-        load();
-        bench::recordInto = nullptr;
-    }
-};
-
 // The main window with the tab of the list brought forward, so that the
 // list is painted as it fills (3: History, 5: Expenses).
 void showGaugePage(int page) {
@@ -190,40 +179,42 @@ int main(int argc, char** argv) {
                 1, [] { openLog(); }, [] { return viewOf(WindowLog::get()->Listbox1); }, 0,
                 [] { return g_table->viewport(); }});
 
-    static Noted history, costs, undo, archive;
-    runner.add({"history list, 5,010 transactions", [] { LoadHistorieListbox(kBusyGauge); },
-                [&bare] { bench::replay(bare, history.sent, true); }, 5,
-                [] {
-                    showGaugePage(3);
-                    history.noteOnce([] { LoadHistorieListbox(kBusyGauge); });
-                },
-                [] { return viewOf(Window1::get()->HistorieListBox1); }});
-    runner.add({"expenses list, 5,001 entries", [] { LoadKostenListbox(kBusyGauge); },
-                [&bare] { bench::replay(bare, costs.sent, true); }, 5,
-                [] {
-                    showGaugePage(5);
-                    costs.noteOnce([] { LoadKostenListbox(kBusyGauge); });
-                },
-                [] { return viewOf(Window1::get()->KostenListBox); }});
-    runner.add({"undo window list, 5,000 rows", [] { LoadUndoVorgangListbox(); },
-                [&bare] { bench::replay(bare, undo.sent, true); }, 5,
-                [] {
-                    openDatabase();
-                    UndoVorgang::get()->show();
-                    undo.noteOnce([] { LoadUndoVorgangListbox(); });
-                },
-                [] { return viewOf(UndoVorgang::get()->ListBox1); }});
-    runner.add({"archive list", [] { LoadArchivListbox(); },
-                [&bare] { bench::replay(bare, archive.sent, true); }, 5,
-                [] {
-                    openDatabase();
-                    Archiv::get()->show();
-                    archive.noteOnce([] { LoadArchivListbox(); });
-                },
-                [] { return viewOf(Archiv::get()->ListBox1); }});
+    static bench::BareList history, costs, undo, archive;
+    // Each list's bare side: its statements, the rows shown in a plain table
+    // of the list's shown columns and painted.
+    const auto addList = [&runner, &bare](const char* name, bench::BareList& noted, std::function<void()> load,
+                                          std::function<void()> show, std::function<controls::ListBox*()> list) {
+        const auto prepare = [&noted, load, show, list, &bare] {
+            show();
+            noted.noteOnce(load);
+            noted.tableOnce(bare, *list());
+        };
+        bench::Step step{name, load, [&noted, &bare] { noted.bareLoad(bare); }, 5, prepare,
+                         [list] { return viewOf(list()); }};
+        step.barePrepare = prepare;
+        step.barePainted = [&noted] { return noted.viewport(); };
+        runner.add(std::move(step));
+    };
+    addList("history list, 5,010 transactions", history, [] { LoadHistorieListbox(kBusyGauge); },
+            [] { showGaugePage(3); }, [] { return Window1::get()->HistorieListBox1; });
+    addList("expenses list, 5,001 entries", costs, [] { LoadKostenListbox(kBusyGauge); }, [] { showGaugePage(5); },
+            [] { return Window1::get()->KostenListBox; });
+    addList("undo window list, 5,000 rows", undo, [] { LoadUndoVorgangListbox(); },
+            [] {
+                openDatabase();
+                UndoVorgang::get()->show();
+            },
+            [] { return UndoVorgang::get()->ListBox1; });
+    addList("archive list", archive, [] { LoadArchivListbox(); },
+            [] {
+                openDatabase();
+                Archiv::get()->show();
+            },
+            [] { return Archiv::get()->ListBox1; });
     runner.run(argc, argv);
 
     g_table.reset();
+    for (bench::BareList* n : {&history, &costs, &undo, &archive}) n->table.reset();
     if (WindowLog* log = WindowLog::current()) delete log;
     if (Window1::exists()) delete Window1::get();
     App.reset();

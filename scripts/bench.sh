@@ -37,13 +37,22 @@ benches=(
   bench_vendrix_transfer
 )
 
-# BENCHES="bench_a bench_b" runs only those.
+# BENCHES="bench_a bench_b" runs only those; BENCH_BACKENDS="mariadb" only
+# that back-end. BENCH_OUT (the build folder unless set) holds the run's
+# server, inventory and results, so that runs on other ports (each pinned
+# to cores of its own with taskset, say) can go side by side;
+# TARVELO_BENCH_NO_BUILD=1 takes the build as it stands.
 if [[ -n ${BENCHES:-} ]]; then read -ra benches <<<"$BENCHES"; fi
+read -ra backends <<<"${BENCH_BACKENDS:-sqlite mariadb}"
+out=${BENCH_OUT:-$build}
+mkdir -p "$out"
 
-"$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
+if [[ ${TARVELO_BENCH_NO_BUILD:-0} != 1 ]]; then
+  "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
+fi
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
-services="$build/bench-services"
+services="$out/bench-services"
 busy=()
 stop_busy() {
   local pid
@@ -72,13 +81,13 @@ done
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
 # The first benchmark of a back-end generates the inventory, the others copy it.
-export TARVELO_BENCH_CACHE="$build/bench-cache"
+export TARVELO_BENCH_CACHE="$out/bench-cache"
 rm -rf "$TARVELO_BENCH_CACHE"
 
-results="$build/bench-results.txt"
+results="$out/bench-results.txt"
 : >"$results"
 started=$SECONDS
-for backend in sqlite mariadb; do
+for backend in "${backends[@]}"; do
   for b in "${benches[@]}"; do
     echo "== $b --backend=$backend" >&2
     t0=$SECONDS
