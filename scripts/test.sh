@@ -31,7 +31,8 @@ if [ "$sanitize" = 1 ]; then
   build_args=(-DTARVELO_SANITIZE=ON -DTARVELO_BUILD_BENCH=OFF)
 else
   build=${BUILD_DIR:-$root/build}
-  build_args=()
+  # The benchmarks are no part of the tests; scripts/bench.sh builds them.
+  build_args=(-DTARVELO_BUILD_BENCH=OFF)
 fi
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "${build_args[@]}"
