@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace controls {
 
@@ -203,6 +205,35 @@ bool endRequested() {
 
 void setEndRequested(bool on) {
     g_endRequested = on;
+}
+
+namespace {
+
+// Since the window's loop last woke to handle events, or turned in
+// giveWayAfter.
+QElapsedTimer g_sinceTurn;
+QPointer<QAbstractEventDispatcher> g_watched;
+
+qint64 msSinceTheLoopTurned() {
+    QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* d = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    if (d && d != g_watched) {
+        g_watched = d;
+        QObject::connect(d, &QAbstractEventDispatcher::awake, d, [] { g_sinceTurn.start(); });
+        g_sinceTurn.invalidate();
+    }
+    return g_sinceTurn.isValid() ? g_sinceTurn.elapsed() : std::numeric_limits<qint64>::max();
+}
+
+} // namespace
+
+void giveWayAfter(int heldMs) {
+    if (msSinceTheLoopTurned() < heldMs) return;
+    const trvdb::LoopTurn turn;
+    // Jobs are queued as posted events and timers; deliver them first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    g_sinceTurn.start();
 }
 
 } // namespace controls

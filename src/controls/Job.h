@@ -82,4 +82,10 @@ class EndHold {
 bool endRequested();
 void setEndRequested(bool on);
 
+// For a long step on the window's thread: turns the event loop (posted
+// events first, no user input) once the step has held it for heldMs since
+// the loop last turned. A step that ends sooner leaves the loop alone, so a
+// short list is painted once, filled, and not first empty.
+void giveWayAfter(int heldMs);
+
 } // namespace controls

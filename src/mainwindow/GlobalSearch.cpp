@@ -1,4 +1,5 @@
 #include "mainwindow/GlobalSearch.h"
+#include "controls/Job.h"
 #include "db/Connection.h"
 
 #include "app/Application.h"
@@ -21,12 +22,7 @@ namespace {
 // the list grows; a turn every 25 ms keeps the window responsive without
 // that cost ruling a long fill.
 void giveWay() {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 25) return;
-    const trvdb::LoopTurn turn;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since.start();
+    controls::giveWayAfter(25);
 }
 
 struct Search {

@@ -2,6 +2,7 @@
 #include "controls/JobTestHelper.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -264,4 +265,23 @@ TEST(RunBesideTest, HoldingInputAWindowPaintsButItsCloseWaitsForTheWorksEnd) {
     for (int i = 0; i < 20 && window.isVisible(); ++i)
         QCoreApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
+}
+
+// A long step on the window's thread turns the loop once it has held it for
+// the interval; a step that has just begun leaves the loop alone, so that a
+// short list is painted once, filled, and not first empty.
+TEST(GiveWayAfter, TurnsTheLoopOnlyOnceTheStepHasHeldIt) {
+    QObject context;
+    controls::giveWayAfter(0);
+    QCoreApplication::processEvents();
+    bool delivered = false;
+    QMetaObject::invokeMethod(&context, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    controls::giveWayAfter(500);
+    EXPECT_FALSE(delivered) << "a step that had just begun turned the loop";
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 60) {
+    }
+    controls::giveWayAfter(50);
+    EXPECT_TRUE(delivered) << "a step that held the loop did not turn it";
 }

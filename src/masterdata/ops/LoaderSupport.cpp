@@ -1,4 +1,5 @@
 #include "masterdata/ops/LoaderSupport.h"
+#include "controls/Job.h"
 #include "db/Connection.h"
 
 #include "controls/Dialogs.h"
@@ -29,13 +30,7 @@ void raiseCounter(int& counter, const QString& idText) {
 }
 
 void giveWay() {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 5) return;
-    const trvdb::LoopTurn turn;
-    // Jobs are queued as posted events and timers; deliver them first.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since.start();
+    controls::giveWayAfter(5);
 }
 
 void showNoData(const char* messageName) {

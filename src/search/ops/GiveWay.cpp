@@ -55,13 +55,7 @@ class NotedReads {
 } // namespace
 
 void searchops::giveWay() {
-    static QElapsedTimer since;
-    if (since.isValid() && since.elapsed() < 5) return;
-    const trvdb::LoopTurn turn;
-    // Jobs are queued as posted events and timers; deliver them first.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since.start();
+    controls::giveWayAfter(5);
 }
 
 std::shared_ptr<trvdb::Connection> searchops::servingAnyThread(int kind) {
