@@ -1014,6 +1014,8 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
             const bool prokal = r() % 2;
             ran << (prokal ? QStringLiteral("Prokal load") : QStringLiteral("load"));
             const int before = seen(stagedHere, {});
+            // The transfers book rows staged as a Decabase load stages them.
+            const int format = App.importfiletype;
             if (prokal) {
                 App.customerid = QStringLiteral("k-4711");
                 vendrix::OpenProkalPMVDrop(prokalFile);
@@ -1022,6 +1024,7 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
             }
             EXPECT_TRUE(controls::waitForAllJobs());
             App.customerid = QStringLiteral("k-100");
+            App.importfiletype = format;
             const int after = seen(stagedHere, {});
             EXPECT_TRUE(after == 3 || after == before) << "staged rows " << before << " -> " << after;
         } else {
