@@ -332,10 +332,12 @@ TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) 
     EXPECT_TRUE(began);
     EXPECT_TRUE(saved);
     auto other = db->direct();
-    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 60")).text(1), "1");
+    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 60")).text(1),
+              "1");
     // The check's rows of the failed group: told rolled back, and so they are.
-    EXPECT_EQ(other->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
-                                          "stationkey = 'desk-a'"))
+    EXPECT_EQ(other
+                  ->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
+                                         "stationkey = 'desk-a'"))
                   .text(1),
               "0");
 }
@@ -368,9 +370,11 @@ TEST_P(CheckEngineAnyThread, ASaveFromAnotherThreadWaitsForTheChecksGroupAndStan
     ASSERT_TRUE(out.completed) << out.message.toStdString();
     EXPECT_TRUE(saved);
     auto other = db->direct();
-    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 61")).text(1), "1");
-    EXPECT_EQ(other->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
-                                          "stationkey = 'desk-a'"))
+    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 61")).text(1),
+              "1");
+    EXPECT_EQ(other
+                  ->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
+                                         "stationkey = 'desk-a'"))
                   .text(1),
               "6");
 }
