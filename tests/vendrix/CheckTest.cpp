@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -293,6 +294,93 @@ TEST_P(CheckEngine, AnotherDeskSeesTheRowsDoneBeforeALongTurnOfTheWindow) {
 }
 
 VENDRIX_ON_ALL_BACKENDS(CheckEngine);
+
+// The single-user file, where another desk's open read keeps a commit from
+// ending.
+class CheckEngineFile : public CheckEngine {};
+
+// The check's commit fails while a window's save from another thread waits
+// for the check's group: the failed group is gone before the save begins its
+// own, so the save stands alone and nothing the check was told failed is
+// kept with it.
+TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) {
+    addStagedRows(*db, true);
+    releaseLocks();
+    std::unique_ptr<trvdb::Connection> desk = db->direct();
+    // The other desk's read: the check's commit cannot get the file.
+    ASSERT_TRUE(desk->execute(QStringLiteral("select count(*) from artikel")));
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    ASSERT_TRUE(c);
+    std::thread window;
+    std::atomic<bool> began{false};
+    bool saved = false;
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [&] {
+        if (window.joinable()) return;
+        window = std::thread([&] {
+            // Waits for the check's group.
+            trvdb::TransactionGuard save(*c);
+            began = true;
+            // Once the check's group has ended the desk lets go of the file.
+            desk->rollback();
+            saved = save.execute(QStringLiteral(
+                        "insert into merkmale (merkmal_id, benennung1, art) values (60, 'Fenster', 1)")) &&
+                    save.commit();
+        });
+    });
+    window.join();
+    EXPECT_FALSE(out.completed);
+    EXPECT_TRUE(began);
+    EXPECT_TRUE(saved);
+    auto other = db->direct();
+    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 60")).text(1),
+              "1");
+    // The check's rows of the failed group: told rolled back, and so they are.
+    EXPECT_EQ(other
+                  ->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
+                                         "stationkey = 'desk-a'"))
+                  .text(1),
+              "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, CheckEngineFile, ::testing::Values(BackendKind::SqliteFile));
+
+// The back-ends whose connection serves any thread.
+class CheckEngineAnyThread : public CheckEngine {};
+
+// A window's save from another thread while the check's group is open waits
+// for that group's end and stands on its own: told stood, read by another
+// desk, and the check's rows stand as it said.
+TEST_P(CheckEngineAnyThread, ASaveFromAnotherThreadWaitsForTheChecksGroupAndStands) {
+    addStagedRows(*db, true);
+    releaseLocks();
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    ASSERT_TRUE(c);
+    std::thread window;
+    std::atomic<bool> saved{false};
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [&] {
+        if (window.joinable()) return;
+        window = std::thread([&] {
+            trvdb::TransactionGuard save(*c);
+            saved = save.execute(QStringLiteral(
+                        "insert into merkmale (merkmal_id, benennung1, art) values (61, 'Fenster', 1)")) &&
+                    save.commit();
+        });
+    });
+    window.join();
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_TRUE(saved);
+    auto other = db->direct();
+    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 61")).text(1),
+              "1");
+    EXPECT_EQ(other
+                  ->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
+                                         "stationkey = 'desk-a'"))
+                  .text(1),
+              "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyThread, CheckEngineAnyThread,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Mysql));
 
 TEST(CheckInterval, OneRuleForEveryCheck) {
     struct Case {

@@ -676,6 +676,42 @@ TEST_P(ProkalLoad, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
     EXPECT_TRUE(seen.count(after)) << "the window did not turn after the rows went in";
 }
 
+// A load begun inside a turn of the loop of a caller that holds a group (a
+// job started in another job's turn) cannot wait for that group: it is
+// refused and told, and nothing of it is written, so the holder's commit
+// keeps only its own row and the earlier load stands whole.
+TEST_P(ProkalLoad, ALoadInsideATurnOfAnotherCallersGroupWritesNothing) {
+    openFromMenu(dataFile("three.pmv"));
+    const int before = own("vendrixdatenpos");
+    const int gaugesBefore = own("vendrixdaten");
+    const QByteArray bytes = generated(5, 4, 5);
+    const PmvFile outline = PmvReader::readOutline(bytes);
+    ASSERT_EQ(outline.gauges.size(), 5u);
+    trvdb::Connection* c = core().connectionFor(App.netdb);
+    ASSERT_TRUE(c);
+    responder.shown.clear();
+    bool staged = true;
+    bool heldStood = false;
+    {
+        trvdb::TransactionGuard held(*c);
+        ASSERT_TRUE(held.execute(
+            QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (77, 'Job', 1)")));
+        {
+            const trvdb::LoopTurn turn;
+            staged = vendrix::stagePmvFile(outline, bytes, {});
+        }
+        heldStood = held.commit();
+    }
+    EXPECT_FALSE(staged);
+    EXPECT_TRUE(heldStood);
+    EXPECT_FALSE(boxTexts(responder).isEmpty()) << "the refused load is not told";
+    // Another desk's reads.
+    EXPECT_EQ(db->field("select count(*) from merkmale where merkmal_id = 77"), "1");
+    EXPECT_EQ(own("vendrixdatenpos"), before);
+    EXPECT_EQ(own("vendrixdaten"), gaugesBefore);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'G-5'"), "0");
+}
+
 VENDRIX_ON_ALL_BACKENDS(ProkalLoad);
 
 // The largest file the lab sends, on the single-user file.

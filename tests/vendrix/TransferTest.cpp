@@ -22,6 +22,7 @@
 #include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Rating.h"
+#include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
@@ -44,6 +45,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -826,6 +828,27 @@ TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
     }
 }
 
+// A row refused after its locking read (its gauge has left "Extern" since
+// the check) lets go of the gauge with the row's group: another desk changes
+// the gauge at once, not only after the program's next commit.
+TEST_P(VendrixTransfer, ARowRefusedAfterItsLockingReadLetsGoOfTheGauge) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    db->exec("update artikel set status_id = 1 where artikel_id = 1");
+    const QString checks =
+        QStringLiteral("select count(*) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    const int before = count(checks);
+    transfer();
+    EXPECT_EQ(App.countpmx1, 0);
+    EXPECT_EQ(count(checks), before);
+    std::unique_ptr<trvdb::Connection> desk = db->direct();
+    if (db->server()) {
+        ASSERT_TRUE(desk->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    }
+    EXPECT_TRUE(desk->execute(QStringLiteral("update artikel set notes = 'Pult' where artikel_id = 1")))
+        << desk->lastError().message.toStdString();
+    EXPECT_TRUE(desk->commit()) << desk->lastError().message.toStdString();
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
 
 // The server, whose connection serves any thread.
@@ -899,11 +922,12 @@ TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRow
 }
 
 // Random interleavings of the companion's real jobs on the server: Decabase
-// loads and transfers (some rows refused), while the window saves through a
-// group of its own and through SQLEXE. Every save reads at another desk as
-// it was told, every gauge booked has its check, a load's staged rows are
-// all there or none; a watchdog ends the process rather than letting a hang
-// pass. TARVELO_DRIVER_SEED repeats a run.
+// and Prokal loads with their checks, and transfers (some rows refused),
+// while the window saves through a group of its own and through SQLEXE, and
+// a thread saves beside them. Every save reads at another desk as it was
+// told, every gauge booked has its check, a load's staged rows are all there
+// or none; a watchdog ends the process rather than letting a hang pass.
+// TARVELO_DRIVER_SEED repeats a run.
 TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWriteAsItWasTold) {
     const unsigned seed = testenv::driverSeed();
     std::mt19937 r(seed);
@@ -930,6 +954,10 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
         bool stood;
     };
     std::vector<Told> told;
+    std::mutex toldLock;
+    // Saves of threads of their own: they wait for a job's group to end, and
+    // are waited for only at the end.
+    std::vector<std::thread> beside;
     int n = 0;
     const QString insert =
         QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (?, ?, 1)");
@@ -944,6 +972,16 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
             told.push_back(
                 {100 + n, core().SQLEXE(core().netdb, insert, 1, {100 + n, QStringLiteral("SQL")})});
         },
+        [&] {
+            trvdb::Connection* c = core().connectionFor(core().netdb);
+            if (!c) return;
+            beside.emplace_back([&, c, id = 100 + n] {
+                trvdb::TransactionGuard save(*c);
+                const bool stood = save.execute(insert, {id, QStringLiteral("Faden")}) && save.commit();
+                const std::lock_guard<std::mutex> hold(toldLock);
+                told.push_back({id, stood});
+            });
+        },
     };
 
     std::atomic<int> progress{0};
@@ -952,11 +990,20 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
     QObject::connect(&window, &QTimer::timeout, [&] {
         if (r() % 4) return;
         ++n;
-        handlers[r() % std::size(handlers)]();
+        const std::size_t which = r() % std::size(handlers);
+        if (which < 2) {
+            const std::lock_guard<std::mutex> hold(toldLock);
+            handlers[which]();
+        } else {
+            handlers[which]();
+        }
         ++progress;
     });
     window.start(2);
 
+    const QString prokalFile = QDir::cleanPath(
+        QFileInfo(vtest::decabaseFixture("three.dat")).dir().filePath(QStringLiteral("../prokal/three.pmv")));
+    ASSERT_TRUE(QFileInfo::exists(prokalFile)) << prokalFile.toStdString();
     std::vector<QByteArray> idents;
     int dataId = 10;
     const QString stagedHere =
@@ -964,10 +1011,20 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
     QStringList ran;
     for (int round = 0; round < 8; ++round) {
         if (r() % 3 == 0) {
-            ran << QStringLiteral("load");
+            const bool prokal = r() % 2;
+            ran << (prokal ? QStringLiteral("Prokal load") : QStringLiteral("load"));
             const int before = seen(stagedHere, {});
-            vendrix::OpenDecabaseDATDrop(vtest::decabaseFixture("three.dat"));
+            // The transfers book rows staged as a Decabase load stages them.
+            const int format = App.importfiletype;
+            if (prokal) {
+                App.customerid = QStringLiteral("k-4711");
+                vendrix::OpenProkalPMVDrop(prokalFile);
+            } else {
+                vendrix::OpenDecabaseDATDrop(vtest::decabaseFixture("three.dat"));
+            }
             EXPECT_TRUE(controls::waitForAllJobs());
+            App.customerid = QStringLiteral("k-100");
+            App.importfiletype = format;
             const int after = seen(stagedHere, {});
             EXPECT_TRUE(after == 3 || after == before) << "staged rows " << before << " -> " << after;
         } else {
@@ -985,6 +1042,8 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
         ++progress;
     }
     window.stop();
+    for (std::thread& t : beside)
+        t.join();
     hangs.stop();
 
     int lost = 0, kept = 0;

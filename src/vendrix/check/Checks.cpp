@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vendrix {
@@ -147,6 +148,8 @@ class Engine {
     std::vector<Row> rows_;
     QHash<QString, QList<int>> byIdent_;
     CheckOutcome out_;
+    // The group of the rows since the last commit.
+    std::optional<trvdb::TransactionGuard> group_;
     int pending_ = 0;
     QElapsedTimer openFor_; // since the first update not yet committed
     static constexpr qint64 kGroupMs = 100;
@@ -178,19 +181,19 @@ void Engine::update(const QString& sql, trvdb::Params params) {
     params << core().stationkey;
     const QString statement = sql + QStringLiteral(" and stationkey = ?");
     const std::optional<trvdb::DbError> misfit = textfit::refusal(core().netdb, statement, params);
-    // The rows up to the next commit are this check's group, kept open
-    // across the turns of the loop between them.
-    trvdb::TransactionGuard group(*c);
-    if (misfit || !group.execute(statement, params)) {
-        const trvdb::DbError err = misfit ? *misfit : group.error();
-        group.rollback();
+    // The rows up to the next commit are this check's group, one guard's
+    // from its first statement to its commit, kept across the turns of the
+    // loop between them (which take no user input meanwhile).
+    if (!group_) group_.emplace(*c);
+    if (misfit || !group_->execute(statement, params)) {
+        const trvdb::DbError err = misfit ? *misfit : group_->error();
+        group_.reset();
         pending_ = 0;
         logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
                     .arg(err.message));
         showDatabaseError(err);
         throw CheckEnds{QString(), err.message};
     }
-    group.leaveOpen();
     if (pending_++ == 0) openFor_.start();
 }
 
@@ -199,14 +202,12 @@ void Engine::commit(bool always) {
     pending_ = 0;
     trvdb::Connection* c = core().connectionFor(core().netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
+    // Without rows of its own pending the check's open read ends through a
+    // guard of its own, which waits for another thread's group instead of
+    // ending it.
+    if (!group_) group_.emplace(*c);
     bool stood = false;
-    trvdb::DbError err;
-    const auto commitHeld = [&] {
-        c->holdWhile([&] {
-            stood = c->commit();
-            if (!stood) err = c->lastError();
-        });
-    };
+    const auto commitHeld = [&] { c->holdWhile([&] { stood = group_->commit(); }); };
     // A server may take long to end a transaction: the window keeps turning
     // meanwhile, the connection kept alive and held by the commit.
     const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(core().netdb);
@@ -214,8 +215,10 @@ void Engine::commit(bool always) {
         controls::runBeside(commitHeld);
     else
         commitHeld();
+    // A failed commit has rolled the group back before it let go of it.
+    const trvdb::DbError err = group_->error();
+    group_.reset();
     if (!stood) {
-        trvdb::TransactionGuard(*c).rollback();
         logLine(QStringLiteral("check: commit failed: %1").arg(err.message));
         showDatabaseError(err);
         throw CheckEnds{QString(), err.message};

@@ -64,6 +64,13 @@ trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char*
 void UpdateGenericKatalog() {
     guarded("UpdateGenericKatalog", false, [] {
         return newids::retryClashes(QStringLiteral("UpdateGenericKatalog"), [] {
+            const int kind = core().netdb;
+            trvdb::Connection* c = core().connectionFor(kind);
+            if (!c) throw trvdb::NilObjectException(QStringLiteral("UpdateGenericKatalog: no connection"));
+            // The locking reads and the rows they make room for are one group
+            // of this caller's: the locks go with its end.
+            trvdb::TransactionGuard locks(*c);
+            if (locks.refused()) return newids::reportRefused(kind, locks.error());
             // The locking read of the largest id comes first: a second
             // program starting at the same moment waits here and then sees
             // the catalogue this one wrote.
@@ -77,7 +84,7 @@ void UpdateGenericKatalog() {
                 query(newids::lockingRead(QStringLiteral("select pruefpos_id from pruefpos_extern where %1")
                                               .arg(QLatin1String(GenericCondition))),
                       {});
-            StatementGroup group(core().netdb);
+            StatementGroup group(kind);
             int katalogId = newKatalog;
             if (!katalog.eof()) {
                 katalogId = katalog.integer(1);
@@ -88,9 +95,7 @@ void UpdateGenericKatalog() {
                           {katalogId, position.eof() ? 0 : position.integer(1)});
                 if (rows.integer(1) > 0) {
                     // Nothing to write: the rows the locking reads hold go free.
-                    if (core().netdb == 1 || core().netdb == 2)
-                        if (trvdb::Connection* c = core().connectionFor(core().netdb))
-                            trvdb::TransactionGuard(*c).rollback();
+                    locks.rollback();
                     return true;
                 }
             } else {
@@ -113,7 +118,14 @@ void UpdateGenericKatalog() {
                 QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, "
                                "intern, imptype_id, vendor_id) values (?, ?, 1, 'X', '0', 1, 94)"),
                 {katalogId, positionId});
-            return group.run();
+            trvdb::DbError error;
+            if (group.tryRun(&error)) {
+                if (locks.commit()) return true;
+                error = locks.error();
+            }
+            // Told once the group has ended, as SQLEXE tells it.
+            locks.rollback();
+            return newids::reportRefused(kind, error);
         });
     });
 }

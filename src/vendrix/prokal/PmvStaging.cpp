@@ -199,6 +199,14 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
         trvdb::DbError refused;
         controls::runBeside([&] {
             kept->holdWhile([&] {
+                // The load is one group of this caller's from its first
+                // statement to its commit: a load begun inside a turn of one
+                // that holds a group is refused before anything is written.
+                trvdb::TransactionGuard group(*c);
+                if (group.refused()) {
+                    refused = group.error();
+                    return;
+                }
                 const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
                     // The program's end: the group goes back, the last load stands.
                     if (jobsAskedToStop()) return false;
@@ -207,8 +215,8 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
                         refused = *misfit;
                         return false;
                     }
-                    if (!c->execute(s.sql, s.params)) {
-                        refused = c->lastError();
+                    if (!group.execute(s.sql, s.params)) {
+                        refused = group.error();
                         return false;
                     }
                     if (progress) {
@@ -219,11 +227,9 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
                     }
                     return true;
                 });
-                if (sent) {
-                    stood = c->commit();
-                    if (!stood) refused = c->lastError();
-                }
-                if (!stood) trvdb::TransactionGuard(*c).rollback();
+                if (!sent) return; // the guard rolls the group back
+                stood = group.commit();
+                if (!stood) refused = group.error();
             });
         });
         // Progress calls still queued belong to a group that has ended.
@@ -235,6 +241,8 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     // The statements are this caller's group from the first on: what the
     // window runs while the slow ones go beside waits for its end.
     trvdb::TransactionGuard group(*c);
+    // Begun inside a turn of one that holds a group: nothing of it is written.
+    if (group.refused()) return newids::reportRefused(kind, group.error());
     const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
         if (jobsAskedToStop()) return false;
         bool done = false;
@@ -243,11 +251,11 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
             return false;
         }
         if (s.slow)
-            controls::runBeside([&] { done = c->execute(s.sql, s.params); });
+            controls::runBeside([&] { done = group.execute(s.sql, s.params); });
         else
-            done = c->execute(s.sql, s.params);
+            done = group.execute(s.sql, s.params);
         if (!done) {
-            error = c->lastError();
+            error = group.error();
             return false;
         }
         if (progress) progress(s.gaugesDone, total);

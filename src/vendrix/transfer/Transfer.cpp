@@ -236,11 +236,15 @@ class RowBooking {
         : row_(row), input_(input), generic_(genericPosition > 0), genericPosition_(genericPosition),
           h_(header), results_(std::move(results)), g_(core().netdb), beside_(beside) {}
 
-    // One attempt: reads, then the group; false with why_ set when the row is refused.
-    bool attempt() {
+    // One attempt: reads, then the group, all of it in the row's group
+    // (`row`), which the attempt commits; false with why_ set when the row is
+    // refused, and the row's guard then rolls back its reads' locks as well.
+    bool attempt(trvdb::TransactionGuard& row) {
         g_ = StatementGroup(core().netdb);
         why_.clear();
         boxTitle_.clear();
+        // Begun inside a turn of one that holds a group: nothing is read or written.
+        if (row.refused()) return refused(core().netdb, row.error());
         const int format = input_.importType;
         journal::Entry before;
         int gauge = row_.pm_id;
@@ -302,7 +306,7 @@ class RowBooking {
         }
         gauge_ = gauge;
         book(before);
-        return writeGroup();
+        return writeGroup(row);
     }
 
     int gauge() const { return gauge_; }
@@ -314,11 +318,8 @@ class RowBooking {
     // committed together. The commit waits for the disk (the file's or the
     // server's), at times for long: it runs beside the event loop, the
     // connection held by it meanwhile (on a server the whole row is there already).
-    bool writeGroup() {
+    bool writeGroup(trvdb::TransactionGuard& guard) {
         const int kind = core().netdb;
-        trvdb::Connection* c = core().connectionFor(kind);
-        if (!c) return refused(kind, trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
-        trvdb::TransactionGuard guard(*c);
         trvdb::DbError error;
         if (!g_.tryRun(&error)) return refused(kind, error);
         StatementGroup tail(kind);
@@ -588,21 +589,23 @@ std::shared_ptr<trvdb::Connection> rowConnectionBeside() {
 
 // One attempt at a row: here, or with conn on a thread of its own that holds
 // the connection throughout, so nothing else of the program's lands between
-// the row's reads and its commit, while the loop turns here. What the attempt
-// throws is thrown here; a row that did not stand is rolled back before the
-// connection is let go.
-bool wholeRow(const std::shared_ptr<trvdb::Connection>& conn, const std::function<bool()>& attempt) {
-    if (!conn) return attempt();
+// the row's reads and its commit, while the loop turns here. The row is one
+// guard's group from its first read to its commit: a row that did not stand
+// (refused, or what the attempt throws, which is thrown here) is rolled back
+// by it before the connection is let go.
+bool wholeRow(const std::shared_ptr<trvdb::Connection>& conn,
+              const std::function<bool(trvdb::TransactionGuard&)>& attempt) {
+    if (!conn) {
+        trvdb::Connection* c = core().connectionFor(core().netdb);
+        if (!c) throw trvdb::NilObjectException(QStringLiteral("transfer: no connection"));
+        trvdb::TransactionGuard row(*c);
+        return attempt(row);
+    }
     bool stood = false;
     controls::runBeside([&] {
         conn->holdWhile([&] {
-            try {
-                stood = attempt();
-            } catch (...) {
-                trvdb::TransactionGuard(*conn).rollback();
-                throw;
-            }
-            if (!stood) trvdb::TransactionGuard(*conn).rollback();
+            trvdb::TransactionGuard row(*conn);
+            stood = attempt(row);
         });
     });
     return stood;
@@ -756,12 +759,12 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         // attempt beside the loop; after a clash the booking runs again on them.
         std::optional<RowBooking> booking;
         QString refusal;
-        auto attempt = [&] {
+        auto attempt = [&](trvdb::TransactionGuard& group) {
             if (!booking) {
                 refusal = readRow(row, input_, generic ? genericPosition : 0, beside != nullptr, booking);
                 if (!booking) return false;
             }
-            return booking->attempt();
+            return booking->attempt(group);
         };
         // On the file (or ODBC) they are read here, before the attempts, as a row always was.
         if (!beside) {
@@ -778,7 +781,14 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         out.kind = row.pm_id == 0 ? RowOutcome::Created : RowOutcome::Booked;
         return out;
     } catch (const trvdb::NilObjectException&) {
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
+        // A query of an attempt failed inside the row's guard, which has rolled
+        // it back. The reads before the attempts belong to no group: a group of
+        // this caller's own ends them, unless one is open around it, which
+        // ends them itself.
+        if (trvdb::Connection* c = core().connectionFor(core().netdb); c && !trvdb::groupOpenAround()) {
+            trvdb::TransactionGuard reads(*c);
+            reads.rollback();
+        }
         out.boxTitle = deEn("Datenbankfehler", "Database error");
         return refuse(deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
                            "nichts wurde gespeichert.",
