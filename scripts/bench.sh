@@ -37,13 +37,24 @@ benches=(
   bench_vendrix_transfer
 )
 
-# BENCHES="bench_a bench_b" runs only those.
-if [[ -n ${BENCHES:-} ]]; then read -ra benches <<<"$BENCHES"; fi
-
-"$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
+# BENCHES="bench_a bench_b" runs only those (and builds only them);
+# BENCH_BACKENDS="sqlite" only those back-ends; BENCH_OUT=<folder> keeps the
+# results, the inventory's copy and the server there, not in the build folder.
+backends=(sqlite mariadb)
+if [[ -n ${BENCH_BACKENDS:-} ]]; then read -ra backends <<<"$BENCH_BACKENDS"; fi
+if [[ -n ${BENCHES:-} ]]; then
+  read -ra benches <<<"$BENCHES"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+    -DTARVELO_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" --target "${benches[@]}"
+else
+  "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
+fi
+out=${BENCH_OUT:-$build}
+mkdir -p "$out"
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
-services="$build/bench-services"
+services="$out/bench-services"
 busy=()
 stop_busy() {
   local pid
@@ -72,13 +83,13 @@ done
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
 # The first benchmark of a back-end generates the inventory, the others copy it.
-export TARVELO_BENCH_CACHE="$build/bench-cache"
+export TARVELO_BENCH_CACHE="$out/bench-cache"
 rm -rf "$TARVELO_BENCH_CACHE"
 
-results="$build/bench-results.txt"
+results="$out/bench-results.txt"
 : >"$results"
 started=$SECONDS
-for backend in sqlite mariadb; do
+for backend in "${backends[@]}"; do
   for b in "${benches[@]}"; do
     echo "== $b --backend=$backend" >&2
     t0=$SECONDS
