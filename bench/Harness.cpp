@@ -251,6 +251,64 @@ std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& par
     return out;
 }
 
+std::vector<QStringList> Bare::sharedRows(const QString& sql, const trvdb::Params& params, bool keep) {
+    // Per column the last value and the values seen; a column of more
+    // distinct values than a plain program would look up (ids) stops
+    // looking them up.
+    constexpr qsizetype kMostKept = 1024;
+    struct Column {
+        QByteArray lastBytes;
+        QString last;
+        bool hasLast = false;
+        QHash<QByteArray, QString> seen;
+        bool full = false;
+    };
+    std::vector<Column> columns;
+    std::vector<QStringList> out;
+    QStringList cells;
+    d->each(
+        sql, params, keep,
+        [&](int c, const char* t, std::size_t n) {
+            if (std::size_t(c) >= columns.size()) columns.resize(std::size_t(c) + 1);
+            Column& col = columns[std::size_t(c)];
+            const auto fresh = [&] {
+                return d->lite ? QString::fromUtf8(t, qsizetype(n)) : QString::fromLatin1(t, qsizetype(n));
+            };
+            if (col.full) {
+                cells << fresh();
+                return;
+            }
+            const QByteArray bytes = QByteArray::fromRawData(t ? t : "", qsizetype(n));
+            if (col.hasLast && col.lastBytes == bytes) {
+                cells << col.last;
+                return;
+            }
+            auto at = col.seen.constFind(bytes);
+            if (at == col.seen.cend()) {
+                const QString text = fresh();
+                if (col.seen.size() + 1 >= kMostKept) {
+                    col.full = true;
+                    col.seen.clear();
+                    col.hasLast = false;
+                    cells << text;
+                    return;
+                }
+                at = col.seen.insert(QByteArray(bytes.constData(), bytes.size()), text);
+            }
+            col.lastBytes = at.key();
+            col.last = at.value();
+            col.hasLast = true;
+            cells << col.last;
+        },
+        [&] {
+            const qsizetype n = cells.size();
+            out.push_back(std::move(cells));
+            cells = QStringList();
+            cells.reserve(n);
+        });
+    return out;
+}
+
 void Bare::each(const QString& sql, const trvdb::Params& params, bool keep, int first, int count,
                 const std::function<void(const QStringList&)>& row) {
     QStringList cells;

@@ -44,6 +44,10 @@ class Bare {
              std::vector<QString>* firstColumn = nullptr);
     // Every row's cells as texts; with keep, as in run().
     std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {}, bool keep = false);
+    // The same, equal cells of a column sharing one text, as a plain program
+    // fills a table from a query whose columns hold few distinct values.
+    std::vector<QStringList> sharedRows(const QString& sql, const trvdb::Params& params = {},
+                                        bool keep = false);
     // Each row's cells from `first` on, `count` of them, as texts to `row`,
     // as they are read; the other cells are read and left as they are.
     void each(const QString& sql, const trvdb::Params& params, bool keep, int first, int count,
