@@ -439,25 +439,29 @@ namespace {
 class TextRows : public QAbstractTableModel {
   public:
     std::vector<QStringList> rows;
+    std::vector<QString> cells; // in place of rows: every row's cells in one block
     QStringList headings;
     int first = 0;
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(rows.size());
+        if (parent.isValid()) return 0;
+        return cells.empty() ? int(rows.size()) : int(cells.size() / std::size_t(std::max(1, int(headings.size()))));
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(headings.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
+        if (!cells.empty()) return cells[std::size_t(index.row()) * std::size_t(headings.size()) + std::size_t(index.column())];
         return rows[std::size_t(index.row())].value(first + index.column());
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
         return headings.value(section);
     }
-    void reset(std::vector<QStringList> r, const QStringList& h) {
+    void reset(std::vector<QStringList> r, const QStringList& h, std::vector<QString> c = {}) {
         beginResetModel();
         rows = std::move(r);
+        cells = std::move(c);
         headings = h;
         endResetModel();
     }
@@ -483,6 +487,10 @@ BareTable::~BareTable() = default;
 
 void BareTable::setRows(std::vector<QStringList> rows, const QStringList& headings) {
     d->model.reset(std::move(rows), headings);
+}
+
+void BareTable::setCells(std::vector<QString> cells, const QStringList& headings) {
+    d->model.reset({}, headings, std::move(cells));
 }
 
 void BareTable::setFirstShownCell(int first) {

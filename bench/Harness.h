@@ -171,6 +171,9 @@ class BareTable {
 
     // The rows (each of the same columns) and the headings, shown at once.
     void setRows(std::vector<QStringList> rows, const QStringList& headings);
+    // The same from the cells of every row, row after row, in one block (as
+    // many cells a row as there are headings).
+    void setCells(std::vector<QString> cells, const QStringList& headings);
     QStringList headings() const;
     // Rows that hold more cells than are shown: the table shows the cells
     // from first on, as many as there are headings.
