@@ -444,14 +444,17 @@ class TextRows : public QAbstractTableModel {
     int first = 0;
     int rowCount(const QModelIndex& parent = {}) const override {
         if (parent.isValid()) return 0;
-        return cells.empty() ? int(rows.size()) : int(cells.size() / std::size_t(std::max(1, int(headings.size()))));
+        return cells.empty() ? int(rows.size())
+                             : int(cells.size() / std::size_t(std::max(1, int(headings.size()))));
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(headings.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
-        if (!cells.empty()) return cells[std::size_t(index.row()) * std::size_t(headings.size()) + std::size_t(index.column())];
+        if (!cells.empty())
+            return cells[std::size_t(index.row()) * std::size_t(headings.size()) +
+                         std::size_t(index.column())];
         return rows[std::size_t(index.row())].value(first + index.column());
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {

@@ -165,9 +165,11 @@ void bareSort(std::vector<QStringList>& rows, SortKeys& keys, int column, bool d
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
     if (descending)
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *key[b] < *key[a]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return *key[b] < *key[a]; });
     else
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *key[a] < *key[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return *key[a] < *key[b]; });
     std::vector<QStringList> sorted;
     sorted.reserve(n);
     std::vector<std::size_t> shown;
@@ -198,14 +200,16 @@ void checkSameOrders(bench::Bare& bare) {
     SortKeys keys = keysOf(read);
     for (int r = 0; r < list->listCount(); ++r) {
         const std::size_t i = readRow.value(list->cell(r, gaugelist::Id), read.size());
-        if (i == read.size()) benchinventory::die(QStringLiteral("a gauge of the list is not in the bare rows"));
+        if (i == read.size())
+            benchinventory::die(QStringLiteral("a gauge of the list is not in the bare rows"));
         rows.push_back(read[i]);
         keys.shown[std::size_t(r)] = i;
     }
     const auto compare = [&](const QString& what) {
         for (int r = 0; r < list->listCount(); ++r)
             if (list->cell(r, gaugelist::Id) != rows[std::size_t(r)].value(gaugelist::Id))
-                benchinventory::die(QStringLiteral("the bare sort %1 puts another gauge in row %2").arg(what).arg(r));
+                benchinventory::die(
+                    QStringLiteral("the bare sort %1 puts another gauge in row %2").arg(what).arg(r));
     };
     for (int column = 0; column < kSortedColumns; ++column)
         for (const bool descending : {false, true}) {

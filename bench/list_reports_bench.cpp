@@ -207,14 +207,14 @@ int main(int argc, char** argv) {
     // kept, in the list's order; its rows show as the list shows them (the
     // amount in whole cents with the program's decimal mark, a missing
     // currency as the preferred one).
-    const QString costSql = QStringLiteral(
-        "select k.benennung1, s.total, s.waehrung from kostenstelle k left join"
-        " (select kostenstelle_id, waehrung, sum(betrag) as total from kosten"
-        " group by kostenstelle_id, waehrung) s on s.kostenstelle_id = k.kostenstelle_id"
-        " where k.status_id = 1 order by k.benennung1, k.kostenstelle_id, s.waehrung");
-    for (const QStringList& line : db.rows(QStringLiteral("explain ") +
-                                           (benchinventory::onServer() ? QString() : QStringLiteral("query plan ")) +
-                                           costSql))
+    const QString costSql =
+        QStringLiteral("select k.benennung1, s.total, s.waehrung from kostenstelle k left join"
+                       " (select kostenstelle_id, waehrung, sum(betrag) as total from kosten"
+                       " group by kostenstelle_id, waehrung) s on s.kostenstelle_id = k.kostenstelle_id"
+                       " where k.status_id = 1 order by k.benennung1, k.kostenstelle_id, s.waehrung");
+    for (const QStringList& line :
+         db.rows(QStringLiteral("explain ") +
+                 (benchinventory::onServer() ? QString() : QStringLiteral("query plan ")) + costSql))
         std::fprintf(stderr, "cost summary plan: %s\n", qPrintable(line.join(QLatin1Char(' '))));
     const auto bareCosts = [&] {
         std::vector<QStringList> shown;
@@ -225,16 +225,14 @@ int main(int argc, char** argv) {
                                    (whole ? QString::number(whole) : QString()) + numbers::decimalMark() +
                                    QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
             const QString currency = row.value(2).trimmed();
-            shown.push_back({row.value(0),
-                             amount + QLatin1Char(' ') + (currency.isEmpty() ? App.pref_waehrung : currency)});
+            shown.push_back({row.value(0), amount + QLatin1Char(' ') +
+                                               (currency.isEmpty() ? App.pref_waehrung : currency)});
         }
         return shown;
     };
     const Pair costs = interleaved(
         [] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); },
-        [&] {
-            return bare([&] { bareList(w->ListBox1).setRows(bareCosts(), headingsOf(w->ListBox1)); });
-        });
+        [&] { return bare([&] { bareList(w->ListBox1).setRows(bareCosts(), headingsOf(w->ListBox1)); }); });
     // The list's rows, left by ours' last run, are the bare rows.
     {
         const std::vector<QStringList> shown = bareCosts();
