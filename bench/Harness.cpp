@@ -251,6 +251,64 @@ std::vector<QStringList> Bare::rows(const QString& sql, const trvdb::Params& par
     return out;
 }
 
+std::vector<QStringList> Bare::sharedRows(const QString& sql, const trvdb::Params& params, bool keep) {
+    // Per column the last value and the values seen; a column of more
+    // distinct values than a plain program would look up (ids) stops
+    // looking them up.
+    constexpr qsizetype kMostKept = 1024;
+    struct Column {
+        QByteArray lastBytes;
+        QString last;
+        bool hasLast = false;
+        QHash<QByteArray, QString> seen;
+        bool full = false;
+    };
+    std::vector<Column> columns;
+    std::vector<QStringList> out;
+    QStringList cells;
+    d->each(
+        sql, params, keep,
+        [&](int c, const char* t, std::size_t n) {
+            if (std::size_t(c) >= columns.size()) columns.resize(std::size_t(c) + 1);
+            Column& col = columns[std::size_t(c)];
+            const auto fresh = [&] {
+                return d->lite ? QString::fromUtf8(t, qsizetype(n)) : QString::fromLatin1(t, qsizetype(n));
+            };
+            if (col.full) {
+                cells << fresh();
+                return;
+            }
+            const QByteArray bytes = QByteArray::fromRawData(t ? t : "", qsizetype(n));
+            if (col.hasLast && col.lastBytes == bytes) {
+                cells << col.last;
+                return;
+            }
+            auto at = col.seen.constFind(bytes);
+            if (at == col.seen.cend()) {
+                const QString text = fresh();
+                if (col.seen.size() + 1 >= kMostKept) {
+                    col.full = true;
+                    col.seen.clear();
+                    col.hasLast = false;
+                    cells << text;
+                    return;
+                }
+                at = col.seen.insert(QByteArray(bytes.constData(), bytes.size()), text);
+            }
+            col.lastBytes = at.key();
+            col.last = at.value();
+            col.hasLast = true;
+            cells << col.last;
+        },
+        [&] {
+            const qsizetype n = cells.size();
+            out.push_back(std::move(cells));
+            cells = QStringList();
+            cells.reserve(n);
+        });
+    return out;
+}
+
 void Bare::each(const QString& sql, const trvdb::Params& params, bool keep, int first, int count,
                 const std::function<void(const QStringList&)>& row) {
     QStringList cells;
@@ -381,25 +439,32 @@ namespace {
 class TextRows : public QAbstractTableModel {
   public:
     std::vector<QStringList> rows;
+    std::vector<QString> cells; // in place of rows: every row's cells in one block
     QStringList headings;
     int first = 0;
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(rows.size());
+        if (parent.isValid()) return 0;
+        return cells.empty() ? int(rows.size())
+                             : int(cells.size() / std::size_t(std::max(1, int(headings.size()))));
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(headings.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
+        if (!cells.empty())
+            return cells[std::size_t(index.row()) * std::size_t(headings.size()) +
+                         std::size_t(index.column())];
         return rows[std::size_t(index.row())].value(first + index.column());
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole || o != Qt::Horizontal) return {};
         return headings.value(section);
     }
-    void reset(std::vector<QStringList> r, const QStringList& h) {
+    void reset(std::vector<QStringList> r, const QStringList& h, std::vector<QString> c = {}) {
         beginResetModel();
         rows = std::move(r);
+        cells = std::move(c);
         headings = h;
         endResetModel();
     }
@@ -425,6 +490,10 @@ BareTable::~BareTable() = default;
 
 void BareTable::setRows(std::vector<QStringList> rows, const QStringList& headings) {
     d->model.reset(std::move(rows), headings);
+}
+
+void BareTable::setCells(std::vector<QString> cells, const QStringList& headings) {
+    d->model.reset({}, headings, std::move(cells));
 }
 
 void BareTable::setFirstShownCell(int first) {

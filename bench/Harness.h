@@ -44,6 +44,10 @@ class Bare {
              std::vector<QString>* firstColumn = nullptr);
     // Every row's cells as texts; with keep, as in run().
     std::vector<QStringList> rows(const QString& sql, const trvdb::Params& params = {}, bool keep = false);
+    // The same, equal cells of a column sharing one text, as a plain program
+    // fills a table from a query whose columns hold few distinct values.
+    std::vector<QStringList> sharedRows(const QString& sql, const trvdb::Params& params = {},
+                                        bool keep = false);
     // Each row's cells from `first` on, `count` of them, as texts to `row`,
     // as they are read; the other cells are read and left as they are.
     void each(const QString& sql, const trvdb::Params& params, bool keep, int first, int count,
@@ -167,6 +171,9 @@ class BareTable {
 
     // The rows (each of the same columns) and the headings, shown at once.
     void setRows(std::vector<QStringList> rows, const QStringList& headings);
+    // The same from the cells of every row, row after row, in one block (as
+    // many cells a row as there are headings).
+    void setCells(std::vector<QString> cells, const QStringList& headings);
     QStringList headings() const;
     // Rows that hold more cells than are shown: the table shows the cells
     // from first on, as many as there are headings.

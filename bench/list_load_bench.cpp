@@ -47,7 +47,10 @@ QWidget* mainListView() {
     return mainList()->treeWidget()->viewport();
 }
 
+int g_loadedView = 0;
+
 void runLoad(int view) {
+    g_loadedView = view;
     App.findtype = view == 10 ? 7 : 0;
     App.pmtypid = 0;
     App.selecttypeoption = 0;
@@ -57,8 +60,9 @@ void runLoad(int view) {
     controls::waitForAllJobs(600000);
 }
 
+// View 1 in the list: a load of the due view may have run last.
 void ensureLoaded() {
-    if (mainList()->listCount() < 1000) runLoad(1);
+    if (g_loadedView != 1 || mainList()->listCount() < 1000) runLoad(1);
 }
 
 listload::Statement statementOf(int view) {
@@ -90,6 +94,35 @@ std::unique_ptr<bench::BareTable> plainTable(std::vector<QStringList> rows) {
 std::unique_ptr<bench::BareTable> g_bareList;
 std::unique_ptr<bench::BareTable> g_bareLoads[2];
 
+// A plain program's sort keys: each cell of the columns a sort orders by,
+// folded once when the rows came, kept beside the rows; `shown` names the
+// row read of each row shown, as the rows move.
+struct SortKeys {
+    std::vector<std::vector<QString>> folded; // per column, per row read
+    std::vector<std::size_t> shown;
+};
+constexpr int kSortedColumns = gaugelist::Rating + 1;
+
+SortKeys keysOf(const std::vector<QStringList>& rows) {
+    // The list holds a rating as three digits (none when it has more).
+    const auto rating = [](const QString& r) {
+        return r.isEmpty() || r.size() > 3 ? QString() : r.rightJustified(3, QLatin1Char('0'));
+    };
+    SortKeys k;
+    k.folded.resize(kSortedColumns);
+    for (int c = 0; c < kSortedColumns; ++c) {
+        k.folded[std::size_t(c)].reserve(rows.size());
+        for (const QStringList& row : rows)
+            k.folded[std::size_t(c)].push_back(c == gaugelist::Rating ? rating(row.value(c))
+                                                                      : row.value(c).toCaseFolded());
+    }
+    k.shown.resize(rows.size());
+    std::iota(k.shown.begin(), k.shown.end(), std::size_t(0));
+    return k;
+}
+
+SortKeys g_bareKeys;
+
 // The same rows in the plain table: what a plain program paints when it
 // jumps to a row.
 // It keeps every cell of view 1's rows, as a re-sort orders them by any.
@@ -98,6 +131,7 @@ bench::BareTable& bareList(bench::Bare& bare) {
         g_bareList = plainTable({});
         g_bareList->setFirstShownCell(gaugelist::Ident);
         g_bareList->setRows(bareRows(bare), g_bareList->headings());
+        g_bareKeys = keysOf(bareRows(bare));
     }
     return *g_bareList;
 }
@@ -120,21 +154,82 @@ void bareLoad(bench::Bare& bare, bench::BareTable& table, const std::vector<benc
 }
 
 // Sorts the rows by one column without regard to case, stable, as a plain
-// program would: one key per row, the order, then the rows moved.
-void bareSort(std::vector<QStringList>& rows, int column, bool descending) {
-    std::vector<QString> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        keys[i] = rows[i].value(column).toCaseFolded();
-    std::vector<std::size_t> order(rows.size());
+// program would: the row numbers ordered by the keys folded when the rows
+// came, then the rows moved.
+void bareSort(std::vector<QStringList>& rows, SortKeys& keys, int column, bool descending) {
+    const std::vector<QString>& folded = keys.folded[std::size_t(column)];
+    const std::size_t n = rows.size();
+    std::vector<const QString*> key(n);
+    for (std::size_t i = 0; i < n; ++i)
+        key[i] = &folded[keys.shown[i]];
+    std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-    });
+    if (descending)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return *key[b] < *key[a]; });
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return *key[a] < *key[b]; });
     std::vector<QStringList> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i : order)
+    sorted.reserve(n);
+    std::vector<std::size_t> shown;
+    shown.reserve(n);
+    for (std::size_t i : order) {
         sorted.push_back(std::move(rows[i]));
+        shown.push_back(keys.shown[i]);
+    }
     rows = std::move(sorted);
+    keys.shown = std::move(shown);
+}
+
+// The bare sorts put the rows in the list's own order: from the list's
+// order, every column's sort in both directions and the sort menu's orders
+// in turn, each on both sides, compared gauge by gauge.
+void checkSameOrders(bench::Bare& bare) {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    controls::ListBox* list = mainList();
+    const std::vector<QStringList>& read = bareRows(bare);
+    QHash<QString, std::size_t> readRow;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        readRow.insert(read[i].value(gaugelist::Id), i);
+    if (std::size_t(list->listCount()) != read.size())
+        benchinventory::die(QStringLiteral("the list and the bare rows differ in number"));
+    std::vector<QStringList> rows;
+    SortKeys keys = keysOf(read);
+    for (int r = 0; r < list->listCount(); ++r) {
+        const std::size_t i = readRow.value(list->cell(r, gaugelist::Id), read.size());
+        if (i == read.size())
+            benchinventory::die(QStringLiteral("a gauge of the list is not in the bare rows"));
+        rows.push_back(read[i]);
+        keys.shown[std::size_t(r)] = i;
+    }
+    const auto compare = [&](const QString& what) {
+        for (int r = 0; r < list->listCount(); ++r)
+            if (list->cell(r, gaugelist::Id) != rows[std::size_t(r)].value(gaugelist::Id))
+                benchinventory::die(
+                    QStringLiteral("the bare sort %1 puts another gauge in row %2").arg(what).arg(r));
+    };
+    for (int column = 0; column < kSortedColumns; ++column)
+        for (const bool descending : {false, true}) {
+            list->setColumnSortDirection(column, descending ? controls::ListBox::Descending
+                                                            : controls::ListBox::Ascending);
+            list->setSortedColumn(column);
+            list->sort();
+            bareSort(rows, keys, column, descending);
+            compare(QStringLiteral("by column %1%2").arg(column).arg(descending ? ", descending" : ""));
+        }
+    for (int column = 0; column < kSortedColumns; ++column)
+        list->setColumnSortDirection(column, controls::ListBox::Ascending);
+    for (int sortby = 1; sortby <= 4; ++sortby) {
+        listload::sortGaugeList(list, 0);
+        listload::sortGaugeList(list, sortby);
+        bareSort(rows, keys, gaugelist::Ident, false);
+        bareSort(rows, keys, listload::sortColumn(sortby), sortby == 4);
+        compare(QStringLiteral("of the menu's order %1").arg(sortby));
+    }
+    std::fprintf(stderr, "the bare sorts put %zu rows in the list's orders\n", rows.size());
 }
 
 void addSteps(bench::Runner& runner, bench::Bare& bare) {
@@ -193,13 +288,15 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     [column] { mainList()->pressHeader(column); },
                     [&bare, column, descending] {
                         *descending = !*descending;
-                        bareList(bare).rearrange(
-                            [&](std::vector<QStringList>& rows) { bareSort(rows, column, *descending); });
+                        bareList(bare).rearrange([&](std::vector<QStringList>& rows) {
+                            bareSort(rows, g_bareKeys, column, *descending);
+                        });
                     },
                     4,
                     [&bare] {
                         openAsApplication();
                         ensureLoaded();
+                        checkSameOrders(bare);
                         bareList(bare);
                     },
                     mainListView, 0, bareListView});
@@ -215,14 +312,15 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     },
                     [&bare, sortby] {
                         bareList(bare).rearrange([&](std::vector<QStringList>& rows) {
-                            bareSort(rows, gaugelist::Ident, false);
-                            bareSort(rows, listload::sortColumn(sortby), sortby == 4);
+                            bareSort(rows, g_bareKeys, gaugelist::Ident, false);
+                            bareSort(rows, g_bareKeys, listload::sortColumn(sortby), sortby == 4);
                         });
                     },
                     3,
                     [&bare] {
                         openAsApplication();
                         ensureLoaded();
+                        checkSameOrders(bare);
                         bareList(bare);
                         mainList()->setColumnSortDirection(gaugelist::Ident, controls::ListBox::Ascending);
                     },

@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "controls/ListBox.h"
 #include "core/HeapTuning.h"
+#include "core/NumberDisplay.h"
 #include "output/ExcelWriter.h"
 #include "output/ListOutput.h"
 
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -200,23 +202,51 @@ int main(int argc, char** argv) {
     result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due.ours,
            due.bare);
 
-    // The expenses summary: a sum per cost centre.
+    // The expenses summary: a sum per cost centre and currency. The bare side
+    // asks them all in one grouped statement, the centres without costs
+    // kept, in the list's order; its rows show as the list shows them (the
+    // amount in whole cents with the program's decimal mark, a missing
+    // currency as the preferred one).
+    const QString costSql =
+        QStringLiteral("select k.benennung1, s.total, s.waehrung from kostenstelle k left join"
+                       " (select kostenstelle_id, waehrung, sum(betrag) as total from kosten"
+                       " group by kostenstelle_id, waehrung) s on s.kostenstelle_id = k.kostenstelle_id"
+                       " where k.status_id = 1 order by k.benennung1, k.kostenstelle_id, s.waehrung");
+    for (const QStringList& line :
+         db.rows(QStringLiteral("explain ") +
+                 (benchinventory::onServer() ? QString() : QStringLiteral("query plan ")) + costSql))
+        std::fprintf(stderr, "cost summary plan: %s\n", qPrintable(line.join(QLatin1Char(' '))));
+    const auto bareCosts = [&] {
+        std::vector<QStringList> shown;
+        for (const QStringList& row : db.sharedRows(costSql)) {
+            const qint64 cents = std::llround(row.value(1).toDouble());
+            const qint64 whole = std::abs(cents) / 100, fraction = std::abs(cents) % 100;
+            const QString amount = (cents < 0 ? QStringLiteral("-") : QString()) +
+                                   (whole ? QString::number(whole) : QString()) + numbers::decimalMark() +
+                                   QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+            const QString currency = row.value(2).trimmed();
+            shown.push_back({row.value(0), amount + QLatin1Char(' ') +
+                                               (currency.isEmpty() ? App.pref_waehrung : currency)});
+        }
+        return shown;
+    };
     const Pair costs = interleaved(
         [] { return timed([] { PrintListe(QString(), QString(), QString(), QString(), 5); }); },
-        [&] {
-            return bare([&] {
-                std::vector<QStringList> shown;
-                for (const QStringList& row : db.rows(QStringLiteral(
-                         "select  benennung1, kostenstelle_id from kostenstelle where status_id=1 "
-                         "order by benennung1")))
-                    for (const QStringList& sum :
-                         db.rows(QStringLiteral("select sum(betrag), waehrung   from kosten   where "
-                                                "kostenstelle_id=? group by waehrung"),
-                                 {row.value(1).toInt()}))
-                        shown.push_back({row.value(0), sum.value(0), sum.value(1)});
-                bareList(w->ListBox1).setRows(std::move(shown), headingsOf(w->ListBox1));
-            });
-        });
+        [&] { return bare([&] { bareList(w->ListBox1).setRows(bareCosts(), headingsOf(w->ListBox1)); }); });
+    // The list's rows, left by ours' last run, are the bare rows.
+    {
+        const std::vector<QStringList> shown = bareCosts();
+        if (std::size_t(w->ListBox1->listCount()) != shown.size())
+            benchinventory::die(QStringLiteral("the cost summary shows %1 rows, the bare statement %2")
+                                    .arg(w->ListBox1->listCount())
+                                    .arg(shown.size()));
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            for (int c = 0; c < 2; ++c)
+                if (w->ListBox1->cell(r, c) != shown[std::size_t(r)].value(c))
+                    benchinventory::die(QStringLiteral("cost summary row %1: \"%2\", bare \"%3\"")
+                                            .arg(r)
+                                            .arg(w->ListBox1->cell(r, c), shown[std::size_t(r)].value(c)));
+    }
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
     result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs.ours,
            costs.bare);

@@ -105,6 +105,12 @@ void BM_Ours(benchmark::State& state) {
     }
 }
 
+// The cells a plain program takes from the list: every row's four shown
+// cells in one block, each sharing the list's text, as the list hands them.
+std::vector<QString> bareCells(const controls::ListBox* list) {
+    return list->shownCells(1, 4);
+}
+
 // A plain program showing the same rows: their cells taken into a plain
 // table model and shown in a window of the preview's size, to the first
 // screen painted.
@@ -115,12 +121,7 @@ void BM_Bare(benchmark::State& state) {
         headings << list->heading(c);
     for (auto _ : state) {
         auto table = std::make_unique<bench::BareTable>();
-        const int n = list->listCount();
-        std::vector<QStringList> rows;
-        rows.reserve(std::size_t(n));
-        for (int row = 0; row < n; ++row)
-            rows.push_back({list->cell(row, 1), list->cell(row, 2), list->cell(row, 3), list->cell(row, 4)});
-        table->setRows(std::move(rows), headings);
+        table->setCells(bareCells(list), headings);
         table->show(QSize(680, 490));
         state.PauseTiming();
         table.reset();
@@ -177,6 +178,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
+    // The preview's rows are the bare cells.
+    if (previewValues(w).list.cells != bareCells(w->ListeListBox1)) {
+        std::fprintf(stderr, "the preview's rows are not the bare cells\n");
+        return 1;
+    }
 
     // Where the time goes, on request: taking the rows; the lines of the
     // viewer; the whole text, as printing, e-mail and copying all make it.

@@ -2,7 +2,9 @@
 // values of a gauge with 500 positions, on the large inventory, each next to
 // the bare select of the same rows and with the longest hold of the event loop.
 // The bare side prepares its statement once, as the program's connection
-// does, and reads every cell into a text, as the list must.
+// does, and reads every cell into a text, as the list must; the transfer
+// list's equal cells of a column share one text, as a plain program's fill
+// of rows with few distinct values keeps them.
 //
 //   bench_vendrix_list [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
                 [] { vendrix::LoadListboxMain(); },
                 [&] {
                     bench::sink =
-                        bench::sink + long(bare.rows(transfer, {QStringLiteral("bench")}, true).size());
+                        bench::sink + long(bare.sharedRows(transfer, {QStringLiteral("bench")}, true).size());
                 },
                 3,
                 {},
@@ -136,6 +138,23 @@ int main(int argc, char** argv) {
                 {},
                 [&lists] { return static_cast<QWidget*>(lists.ListBox4); }});
     runner.run(argc, argv);
+    // The transfer list shows the bare rows, cell for cell.
+    {
+        vendrix::LoadListboxMain();
+        const std::vector<QStringList> rows = bare.sharedRows(transfer, {QStringLiteral("bench")}, true);
+        controls::ListBox* list = lists.ListBox1;
+        if (std::size_t(list->listCount()) != rows.size())
+            benchinventory::die(QStringLiteral("the transfer list shows %1 rows, the bare select %2")
+                                    .arg(list->listCount())
+                                    .arg(rows.size()));
+        for (int r = 0; r < list->listCount(); ++r)
+            for (int c = 0; c < 13; ++c)
+                if (list->cell(r, c) != rows[std::size_t(r)].value(c))
+                    benchinventory::die(QStringLiteral("transfer list row %1, cell %2: \"%3\", bare \"%4\"")
+                                            .arg(r)
+                                            .arg(c)
+                                            .arg(list->cell(r, c), rows[std::size_t(r)].value(c)));
+    }
     vendrix::setFenster1(nullptr);
     vendrix::App.reset();
     return 0;

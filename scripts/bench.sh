@@ -37,19 +37,26 @@ benches=(
   bench_vendrix_transfer
 )
 
-# BENCHES="bench_a bench_b" runs only those; BENCH_BACKENDS="mariadb" only
-# that back-end. BENCH_OUT (the build folder unless set) holds the run's
-# server, inventory and results, so that runs on other ports (each pinned
-# to cores of its own with taskset, say) can go side by side;
-# TARVELO_BENCH_NO_BUILD=1 takes the build as it stands.
+# BENCHES="bench_a bench_b" runs only those (and builds only them);
+# BENCH_BACKENDS="sqlite" only those back-ends. BENCH_OUT=<folder> keeps the
+# results, the inventory's copy and the server there, not in the build
+# folder, so that runs on other ports (each pinned to cores of its own with
+# taskset, say) can go side by side; TARVELO_BENCH_NO_BUILD=1 takes the
+# build as it stands.
+backends=(sqlite mariadb)
+if [[ -n ${BENCH_BACKENDS:-} ]]; then read -ra backends <<<"$BENCH_BACKENDS"; fi
 if [[ -n ${BENCHES:-} ]]; then read -ra benches <<<"$BENCHES"; fi
-read -ra backends <<<"${BENCH_BACKENDS:-sqlite mariadb}"
-out=${BENCH_OUT:-$build}
-mkdir -p "$out"
-
-if [[ ${TARVELO_BENCH_NO_BUILD:-0} != 1 ]]; then
+if [[ ${TARVELO_BENCH_NO_BUILD:-0} == 1 ]]; then
+  :
+elif [[ -n ${BENCHES:-} ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+    -DTARVELO_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" --target "${benches[@]}"
+else
   "$root/scripts/build.sh" -DTARVELO_BUILD_BENCH=ON
 fi
+out=${BENCH_OUT:-$build}
+mkdir -p "$out"
 
 export TARVELO_TEST_MYSQL_PORT=${TARVELO_TEST_MYSQL_PORT:-33306}
 services="$out/bench-services"

@@ -195,57 +195,63 @@ void costSummary(Report& r, const Options& o, const std::function<void()>& giveW
     layout(r, 2, "150", o, "Kostenstelle\tGesamtkosten", "Location\tTotal");
     r.title = pick(o, "Listenausgabe - Kostenaufstellung", "List View - Expreses Summary for Location");
     r.step = 5;
-    Cursor centres = core().SQLSELEKT(QStringLiteral("select  benennung1, kostenstelle_id from kostenstelle"
-                                                     " where status_id=1 order by benennung1"),
-                                      o.netdb);
-    std::vector<std::pair<QString, qint64>> centreList;
-    for (; !centres.eof(); centres.moveNext())
-        centreList.emplace_back(centres.text(1), centres.text(2).toLongLong());
-    centres.close();
-    // One sum per currency the entries were booked in. On a large table the
-    // sums take long: they are asked beside the loop where the connection
-    // allows, all in one hand-over, not one thread's turn per centre.
-    const QString sumSql = QStringLiteral("select sum(betrag), waehrung   from kosten"
-                                          "   where kostenstelle_id=? group by waehrung");
-    std::vector<std::vector<std::pair<QString, QString>>> sumsOf(centreList.size());
-    std::size_t read = 0;
-    auto readSums = [&](const searchops::Read& query) {
-        for (; read < centreList.size(); ++read) {
-            Cursor sums = query(sumSql, {centreList[read].second});
-            for (; !sums.eof(); sums.moveNext())
-                sumsOf[read].emplace_back(sums.text(1), sums.text(2));
-            sums.close();
-        }
+    // Every active centre by name with one sum per currency its entries were
+    // booked in (a centre without costs comes once, with none), in one
+    // statement: the entries are grouped once, not asked centre by centre.
+    // On a large table the sums take long: they are asked beside the loop
+    // where the connection allows.
+    const QString sql = QStringLiteral(
+        "select k.benennung1, s.total, s.waehrung, k.kostenstelle_id from kostenstelle k left join"
+        " (select kostenstelle_id, waehrung, sum(betrag) as total from kosten"
+        " group by kostenstelle_id, waehrung) s on s.kostenstelle_id = k.kostenstelle_id"
+        " where k.status_id=1 order by k.benennung1, k.kostenstelle_id");
+    struct Centre {
+        QString name;
+        QString id;
+        std::vector<std::pair<QString, QString>> sums; // sum, currency
     };
-    // A failed sum leaves the rows before it, and its centre's name, made.
-    std::exception_ptr failed;
+    std::vector<Centre> centreList;
+    auto readSums = [&](const searchops::Read& query) {
+        Cursor c = query(sql, {});
+        for (; !c.eof(); c.moveNext()) {
+            const QString id = c.text(4);
+            if (centreList.empty() || centreList.back().id != id) centreList.push_back({c.text(1), id, {}});
+            centreList.back().sums.emplace_back(c.text(2), c.text(3));
+        }
+        c.close();
+    };
     try {
         if (o.netdb == core().netdb)
             searchops::readBesideTheLoop(readSums);
         else
-            readSums([&o](const QString& sql, const trvdb::Params& params) {
-                return core().SQLSELEKT(sql, o.netdb, params);
+            readSums([&o](const QString& text, const trvdb::Params& params) {
+                return core().SQLSELEKT(text, o.netdb, params);
             });
     } catch (...) {
-        failed = std::current_exception();
+        // The report had begun with the first centre: its name stays, as
+        // the rows made before a failure do.
+        Cursor first = core().SQLSELEKT(QStringLiteral("select  benennung1 from kostenstelle"
+                                                       " where status_id=1 order by benennung1"),
+                                        o.netdb);
+        if (!first.eof()) r.rows.push_back({first.text(1)});
+        throw;
     }
-    for (std::size_t i = 0; i < centreList.size(); ++i) {
-        const QString& name = centreList[i].first;
-        r.rows.push_back({name});
-        if (failed && i == read) std::rethrow_exception(failed);
+    for (const Centre& centre : centreList) {
+        r.rows.push_back({centre.name});
+        // A centre without costs has one sum, empty and of no currency: it
+        // reads .00 in the preferred one.
         std::map<QString, double> byCurrency;
-        for (const auto& [sum, currency] : sumsOf[i])
+        for (const auto& [sum, currency] : centre.sums)
             byCurrency[currencyOf(currency, o)] += sum.toDouble();
         if (byCurrency.empty()) byCurrency[o.waehrung] = 0;
         bool first = true;
         for (const auto& [currency, cents] : byCurrency) {
-            if (!first) r.rows.push_back({name});
+            if (!first) r.rows.push_back({centre.name});
             first = false;
             r.rows.back() << amount(cents) + QLatin1Char(' ') + currency;
         }
         if (giveWay) giveWay();
     }
-    if (failed) std::rethrow_exception(failed);
 }
 
 void costsOfCentre(Report& r, const QString& costCentre, const Options& o,
