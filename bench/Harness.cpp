@@ -542,6 +542,14 @@ std::unique_ptr<BareTable> plainTableLike(const controls::ListBox& list, const s
     return table;
 }
 
+std::vector<int> shownColumns(const controls::ListBox& list) {
+    std::vector<int> columns;
+    const QTreeView* tree = list.treeWidget();
+    for (int c = 0; c < list.columnCount(); ++c)
+        if (!tree->isColumnHidden(c) && tree->columnWidth(c) > 0) columns.push_back(c);
+    return columns;
+}
+
 void BareList::noteOnce(const std::function<void()>& load) {
     if (!sent.empty()) return;
     recordInto = &sent;
@@ -551,11 +559,7 @@ void BareList::noteOnce(const std::function<void()>& load) {
 
 void BareList::tableOnce(Bare& bare, const controls::ListBox& shown) {
     if (table) return;
-    std::vector<int> columns;
-    const QTreeView* tree = shown.treeWidget();
-    for (int c = 0; c < shown.columnCount(); ++c)
-        if (!tree->isColumnHidden(c) && tree->columnWidth(c) > 0) columns.push_back(c);
-    table = plainTableLike(shown, columns);
+    table = plainTableLike(shown, shownColumns(shown));
     std::size_t most = 0;
     for (std::size_t i = 0; i < sent.size(); ++i) {
         if (sent[i].kind != Sent::Query) continue;

@@ -197,6 +197,8 @@ class BareTable {
 // A plain table of the list's columns (their headings and widths), in a
 // window of the list's size, showing no rows yet.
 std::unique_ptr<BareTable> plainTableLike(const controls::ListBox& list, const std::vector<int>& columns);
+// The list's columns a user sees (not hidden, not of width 0).
+std::vector<int> shownColumns(const controls::ListBox& list);
 
 // A loader's statements, noted on its first run, and a plain table standing
 // for the list it fills: what a plain program sends and paints for the same

@@ -4,7 +4,8 @@
 // The bare side prepares its statement once, as the program's connection
 // does, and reads every cell into a text, as the list must; the transfer
 // list's equal cells of a column share one text, as a plain program's fill
-// of rows with few distinct values keeps them.
+// of rows with few distinct values keeps them; both show their rows in a
+// plain table of the list's shown columns, painted.
 //
 //   bench_vendrix_list [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -24,6 +25,15 @@ namespace {
 constexpr int kStaged = 10000;
 constexpr int kDefaults = 500;
 constexpr int kGauge = 7;
+
+// The bare sides' plain tables; they go before the application does.
+std::unique_ptr<bench::BareTable> g_transferTable;
+std::unique_ptr<bench::BareTable> g_defaultsTable;
+
+void showBare(bench::BareTable& table, std::vector<QStringList> rows) {
+    table.setRows(std::move(rows), table.headings());
+    if (table.rowCount() > 0) table.jumpTo(0);
+}
 
 // The two lists the operations fill, without the window's start-up.
 class Lists : public vendrix::Fenster1Face {
@@ -109,6 +119,9 @@ int main(int argc, char** argv) {
         vendrix::App.db = benchinventory::connect();
     }
     Lists lists;
+    QApplication::processEvents();
+    g_transferTable = bench::plainTableLike(*lists.ListBox1, bench::shownColumns(*lists.ListBox1));
+    g_defaultsTable = bench::plainTableLike(*lists.ListBox4, bench::shownColumns(*lists.ListBox4));
 
     bench::Bare bare;
     bench::Runner runner;
@@ -124,20 +137,23 @@ int main(int argc, char** argv) {
                        "and v.artikel_id = ?");
     runner.add({"vendrix transfer list, 10,000 staged rows",
                 [] { vendrix::LoadListboxMain(); },
-                [&] {
-                    bench::sink =
-                        bench::sink + long(bare.sharedRows(transfer, {QStringLiteral("bench")}, true).size());
-                },
+                [&] { showBare(*g_transferTable, bare.sharedRows(transfer, {QStringLiteral("bench")}, true)); },
                 3,
                 {},
-                [&lists] { return static_cast<QWidget*>(lists.ListBox1); }});
+                [&lists] { return static_cast<QWidget*>(lists.ListBox1); },
+                0,
+                [] { return g_transferTable->viewport(); }});
     runner.add({"vendrix default values, 500 positions",
                 [] { vendrix::loadvorgabewertelistbox(kGauge); },
-                [&] { bench::sink = bench::sink + long(bare.rows(defaults, {kGauge}, true).size()); },
+                [&] { showBare(*g_defaultsTable, bare.rows(defaults, {kGauge}, true)); },
                 5,
                 {},
-                [&lists] { return static_cast<QWidget*>(lists.ListBox4); }});
+                [&lists] { return static_cast<QWidget*>(lists.ListBox4); },
+                0,
+                [] { return g_defaultsTable->viewport(); }});
     runner.run(argc, argv);
+    g_transferTable.reset();
+    g_defaultsTable.reset();
     // The transfer list shows the bare rows, cell for cell.
     {
         vendrix::LoadListboxMain();
