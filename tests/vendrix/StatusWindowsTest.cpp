@@ -38,7 +38,7 @@ TEST(VendrixStatusWindows, EachHasItsTitleTextAndPlaces) {
          "Prüfmittel bewerten...",
          "Die Prüfmittelergebnisse werden bewertet. Bitte warten...",
          {27, 28, 306, 12},
-         {27, 47, 306, 20}},
+         {8, 47, 344, 20}},
         {shown<vendrix::Status4>,
          vendrix::Status4::closeIt,
          "Prüfmittel auf Fehler prüfen...",
