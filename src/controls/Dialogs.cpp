@@ -1,5 +1,7 @@
 #include "controls/Dialogs.h"
 
+#include "controls/BoxGate.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -87,7 +89,23 @@ void setBoxTitle(const QString& title) {
     boxTitle() = title;
 }
 
+namespace {
+BoxGate& boxGate() {
+    static BoxGate gate;
+    return gate;
+}
+} // namespace
+
+void setBoxGate(BoxGate gate) {
+    boxGate() = std::move(gate);
+}
+
+bool gateHolds(const QString& title, const QString& text) {
+    return boxGate() && boxGate()(title, text);
+}
+
 void msgBox(const QString& text) {
+    if (gateHolds(boxTitle(), text)) return;
     if (g_responder) {
         g_responder->respond(DialogRequest{DialogKind::Message, boxTitle(), text, {QStringLiteral("OK")}});
         return;

@@ -1,6 +1,9 @@
 #include "controls/MeldungBoxes.h"
 
+#include "controls/BoxGate.h"
+
 #include <QGuiApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -79,6 +82,17 @@ void MeldungBox::_CreateControls0() {
 void MeldungBox::Event_Open() {
     setWindowTitle(title_);
     StaticText1->setText(text_);
+    // A text longer than the label's three lines makes the box taller, never
+    // wider, so that the whole of it is read; a short one keeps the usual size.
+    const int extra = std::max(0, StaticText1->heightForWidth(StaticText1->width()) - StaticText1->height());
+    if (extra == 0) return;
+    StaticText1->resize(StaticText1->width(), StaticText1->height() + extra);
+    PushButton1->move(PushButton1->x(), PushButton1->y() + extra);
+    const QPoint centre = geometry().center();
+    setFixedSize(width(), height() + extra);
+    QRect area(QPoint(), size());
+    area.moveCenter(centre);
+    setGeometry(area);
 }
 
 void MeldungBox::PushButton1_Action() {
@@ -95,6 +109,11 @@ void MeldungBox::Canvas1_Paint(QPainter& g) {
 
 int MeldungBox::showModal() {
     QPointer<MeldungBox> self(this);
+    if (gateHolds(title_, text_)) {
+        // Not shown: the instance ends as after its OK.
+        done(QDialog::Accepted);
+        return QDialog::Accepted;
+    }
     const int result = runModal(this, DialogRequest{kind_, title_, text_, {QStringLiteral("OK")}});
     if (self && !ended_) done(result); // hidden without done(): still end the instance
     return result;

@@ -5,6 +5,7 @@
 #include "controls/MeldungBoxes.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
@@ -133,6 +134,7 @@ QString knownCause(const trvdb::Connection& c, const trvdb::DbError& err) {
 QString refusalCause(const trvdb::DbError& error) {
     const int kind = core().netdb;
     if (textfit::isRefusal(error)) return error.message;
+    if (lostconn::noteFailure(kind, error)) return lostconn::lostText();
     if (error.code == trvdb::kGroupOfAnother) return busyText();
     if (const trvdb::Connection* c = core().connectionFor(kind)) {
         if (diskFull(*c, error)) return diskFullText(*c);
@@ -146,6 +148,7 @@ QString refusalCause(const trvdb::DbError& error) {
 }
 
 void showDatabaseError(const trvdb::DbError& error) {
+    if (lostconn::noteFailure(core().netdb, error)) return;
     const trvdb::Connection* c = core().connectionFor(core().netdb);
     showDatabaseError(c ? refusalText(core().netdb, *c, error) : error.message);
 }
@@ -173,6 +176,7 @@ trvdb::Cursor Core::SQLSELEKT(const QString& statement, int /*kind*/, const trvd
     trvdb::Cursor cur = c->queryReporting(statement, params, error);
     if (cur.isNil()) {
         logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
+        lostconn::noteFailure(netdb, error);
         // A look-up for a typed text is the first to meet it.
         if (refusedForCharset(*c, error)) showDatabaseError(charsetRefusalText());
     }
@@ -232,6 +236,7 @@ trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params&
     if (failure) std::rethrow_exception(failure);
     if (cursor.isNil()) {
         logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
+        lostconn::noteFailure(netdb, error);
         return {};
     }
     return live.isNil() ? std::move(cursor) : std::move(live);
@@ -279,7 +284,7 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
             // The attempt runs again with fresh ids; its group is gone.
             newids::throwIfRetrying(kind, err);
             if (commit != 1) failed = true;
-            showDatabaseError(refusalText(kind, *c, err));
+            if (!lostconn::noteFailure(kind, err)) showDatabaseError(refusalText(kind, *c, err));
             return false;
         }
         if (commit != 1) {
@@ -290,7 +295,7 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
             const trvdb::DbError err = group.error();
             logLine(QStringLiteral("commit failed, group rolled back: %1").arg(err.message));
             newids::throwIfRetrying(kind, err);
-            showDatabaseError(refusalText(kind, *c, err));
+            if (!lostconn::noteFailure(kind, err)) showDatabaseError(refusalText(kind, *c, err));
             return false;
         }
         return true;
@@ -313,6 +318,7 @@ bool newids::reportRefused(int kind, const trvdb::DbError& err) {
     }
     logLine(QStringLiteral("group rolled back: %1 [%2]").arg(err.message, err.statement));
     throwIfRetrying(kind, err);
+    if (lostconn::noteFailure(kind, err)) return false;
     if (trvdb::Connection* c = core().connectionFor(kind))
         showDatabaseError(refusalText(kind, *c, err));
     else

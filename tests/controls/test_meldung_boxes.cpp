@@ -104,14 +104,21 @@ TYPED_TEST(MeldungBoxTest, HasTheFixedLayout) {
     EXPECT_EQ(QApplication::focusWidget(), box->PushButton1) << "first in the tab order";
 }
 
-TYPED_TEST(MeldungBoxTest, ALongTextIsCutInsteadOfGrowingTheBox) {
+// A text longer than three lines is read whole: the box grows downwards,
+// its width, its label's width and the button's place from the right stay.
+TYPED_TEST(MeldungBoxTest, ALongTextGrowsTheBoxDownwardsAndIsReadWhole) {
     const QString text = QString("Dieser Text ist viel zu lang für das Meldungsfeld. ").repeated(12);
     TypeParam* box = this->get("T", text);
     box->show();
     QApplication::processEvents();
     EXPECT_GT(box->StaticText1->heightForWidth(373), 48) << "the text really needs more room";
-    EXPECT_EQ(box->StaticText1->geometry(), QRect(85, 14, 373, 48));
-    EXPECT_EQ(box->size(), QSize(480, 120));
+    EXPECT_LE(box->StaticText1->heightForWidth(box->StaticText1->width()), box->StaticText1->height());
+    EXPECT_EQ(box->StaticText1->width(), 373);
+    EXPECT_EQ(box->width(), 480);
+    EXPECT_GT(box->height(), 120);
+    EXPECT_EQ(box->minimumSize(), box->maximumSize()) << "not resizable";
+    EXPECT_GE(box->PushButton1->y(), box->StaticText1->geometry().bottom()) << "the button is below the text";
+    EXPECT_LE(box->PushButton1->geometry().bottom(), box->height());
 }
 
 TYPED_TEST(MeldungBoxTest, EscapeDoesNotCloseTheBoxButReturnPressesOk) {

@@ -2,6 +2,8 @@
 // bar above one centred line.
 #include "vendrix/status/StatusWindows.h"
 #include "controls/Progress.h"
+#include "controls/Screenshots.h"
+#include "vendrix/app/Application.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,7 +38,7 @@ TEST(VendrixStatusWindows, EachHasItsTitleTextAndPlaces) {
          "Prüfmittel bewerten...",
          "Die Prüfmittelergebnisse werden bewertet. Bitte warten...",
          {27, 28, 306, 12},
-         {27, 47, 306, 20}},
+         {8, 47, 344, 20}},
         {shown<vendrix::Status4>,
          vendrix::Status4::closeIt,
          "Prüfmittel auf Fehler prüfen...",
@@ -83,6 +85,57 @@ TEST(VendrixStatusWindows, EscapeAndCloseLeaveTheWaitingWindow) {
     EXPECT_TRUE(w->isVisible());
     vendrix::Status1::closeIt();
     EXPECT_FALSE(vendrix::Status1::isOpen());
+}
+
+} // namespace
+
+namespace {
+
+// Whether a label shows its whole text: one line fits its width, a wrapped
+// text its height.
+bool showsWhole(const QLabel* l) {
+    if (l->wordWrap()) return l->heightForWidth(l->width()) <= l->height();
+    return l->sizeHint().width() <= l->width();
+}
+
+QStringList cutLabels(QWidget* w) {
+    QStringList out;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisibleTo(w) && !l->text().isEmpty() && !showsWhole(l)) out << l->text();
+    return out;
+}
+
+// Every line of the waiting windows and of the two reports is read whole,
+// with counts of six digits and the longest of each line's texts.
+TEST(VendrixStatusWindows, EveryLineIsShownWhole) {
+    for (controls::ProgressWindow* w : {shown<vendrix::Status1>(), shown<vendrix::Status2>(),
+                                        shown<vendrix::Status4>(), shown<vendrix::Status6>()}) {
+        EXPECT_EQ(cutLabels(w), QStringList()) << w->windowTitle().toStdString();
+        ctltest::saveShot(w->grab(), QStringLiteral("status-%1.png").arg(w->objectName()));
+    }
+    vendrix::Status1::closeIt(), vendrix::Status2::closeIt(), vendrix::Status4::closeIt(),
+        vendrix::Status6::closeIt();
+
+    const int many = 999999;
+    // Counts that choose the longer text of each line: lines 3, 5 and 6 in red.
+    vendrix::App.countpm0 = vendrix::App.countpm1 = vendrix::App.countpm2 = many;
+    vendrix::App.countpm3 = 0, vendrix::App.countpm4 = vendrix::App.countpm5 = many;
+    vendrix::DialogStatus::showIt({{QStringLiteral("PM-000000000000000000001"),
+                                    QString::fromUtf8("Messwert fehlt an Prüfposition „Außendurchmesser links oben "
+                                                      "am Gewindeende, zweite Messung“")}});
+    vendrix::DialogStatus* d = vendrix::DialogStatus::get();
+    QApplication::processEvents();
+    EXPECT_EQ(cutLabels(d), QStringList());
+    ctltest::saveShot(d->grab(), QStringLiteral("dialogstatus-long.png"));
+    d->close();
+    vendrix::App.countpmx1 = vendrix::App.countpmx2 = vendrix::App.countpmx3 = many;
+    vendrix::DialogStatusTransfer::showIt(many);
+    vendrix::DialogStatusTransfer* t = vendrix::DialogStatusTransfer::get();
+    QApplication::processEvents();
+    EXPECT_EQ(cutLabels(t), QStringList());
+    ctltest::saveShot(t->grab(), QStringLiteral("dialogstatustransfer-long.png"));
+    t->close();
+    vendrix::App.reset();
 }
 
 } // namespace

@@ -142,7 +142,9 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
         App.importfiletype = 1;
         App.waehrungsymbol = "EUR";
         App.ksfiletoone = true;
+        // Missing gauges are created: the option on, in expert mode.
         App.addnewpm = true;
+        App.expertmode = true;
         App.pref_kspath = testenv::freshDir(QStringLiteral("ks"));
         transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
         responder.shown.clear();
@@ -559,6 +561,42 @@ TEST_P(VendrixTransfer, ADoubledIdentOrAGaugeNotToCreateBooksNothingAndSaysWhy) 
                      u("pm-001 : Die Identnummer „pm-001 “ ") + twice,
                      u("NEU-1: Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
                        "vorhandene Prüfmittel neu anlegen“ ist aus).")}));
+}
+
+// A gauge the database lacks is created only where its row, when chosen,
+// says it will be: with the option on, in expert mode. Elsewhere the
+// transfer refuses the row in the words the row showed.
+TEST_P(VendrixTransfer, AMissingGaugeIsCreatedOnlyWhereItsRowSaysSo) {
+    const struct {
+        bool addnewpm, expert;
+        const char* told; // nullptr: created
+    } cases[] = {
+        {false, true,
+         "Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht vorhandene Prüfmittel neu "
+         "anlegen“ ist aus)."},
+        {false, false,
+         "Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht vorhandene Prüfmittel neu "
+         "anlegen“ ist aus)."},
+        {true, false, "Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an."},
+        {true, true, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "addnewpm " << c.addnewpm << ", expert " << c.expert);
+        for (const char* t : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+            db->exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        const QString ident = QStringLiteral("NEU-%1").arg(++n);
+        stage(*db, {n, ident.toUtf8().constData(), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+        App.addnewpm = c.addnewpm;
+        App.expertmode = c.expert;
+        EXPECT_EQ(transfer(), c.told == nullptr);
+        EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {ident}), c.told ? 0 : 1);
+        EXPECT_EQ(App.countpmx2, c.told ? 0 : 1);
+        EXPECT_EQ(App.countpmx3, c.told ? 1 : 0);
+        EXPECT_EQ(notTransferred(), c.told ? QStringList{ident + ": " + u(c.told)} : QStringList{})
+            << notTransferred().join('|').toStdString();
+        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    }
 }
 
 // A row's verdict is translated among its own import type's translations
@@ -1085,6 +1123,7 @@ vendrix::Fenster1* openTransferWindow(const vtest::Database& db) {
     App.importfiletype = 1;
     App.ksfiletoone = true;
     App.addnewpm = true;
+    App.expertmode = true;
     return w;
 }
 

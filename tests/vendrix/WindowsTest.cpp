@@ -316,6 +316,8 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         stage(w, ++id, c.pmId, c.status, c.ext, c.katalog, c.typ);
         w->ListBox1->setListIndex(0);
         EXPECT_EQ(w->StaticText13->text(), QString::fromUtf8(c.text));
+        // Read whole where it stands, not only in its tip.
+        EXPECT_LE(w->StaticText13->heightForWidth(w->StaticText13->width()), w->StaticText13->height());
         EXPECT_EQ(w->popupMenuKST->isEnabled(), c.kst == 1);
         EXPECT_EQ(w->popupmenupruefkatalog->isEnabled(), c.katalogOn == 1);
         EXPECT_EQ(App.datid, id);

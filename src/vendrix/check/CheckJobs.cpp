@@ -8,6 +8,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
@@ -61,6 +62,8 @@ class CheckJob : public controls::Job {
         : variant_(variant), done_(std::move(done)) {}
 
     void Event_Run() override {
+        // The staged rows stand unchecked; a new start clears them.
+        const lostconn::Stands stands([] { return lostLoadStands(true); });
         bool stood = false;
         try {
             stood = variant_ == CheckVariant::Pruefen ? pruefen() : statusPruefen();
@@ -184,6 +187,18 @@ void sayLoadCheckUnfinished(const QString& why) {
                           "The check of the data read is not complete. “Transfer” stays disabled until "
                           "“Check” has checked the data completely.") +
                      (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+}
+
+QString lostLoadStands(bool stored) {
+    // A new start clears the staged rows of this desk: either way the file is read again.
+    return stored ? deEn("Die Daten der Transferdatei wurden eingelesen, aber nicht fertig geprüft; lesen Sie "
+                         "die Datei nach dem Neustart erneut ein.",
+                         "The data of the transfer file were read but not completely checked; read the file "
+                         "again after the restart.")
+                  : deEn("Die Transferdatei wurde nicht eingelesen, nichts davon ist gespeichert; lesen Sie "
+                         "sie nach dem Neustart erneut ein.",
+                         "The transfer file was not read, nothing of it is stored; read it again after the "
+                         "restart.");
 }
 
 void markTransferList(const CheckOutcome& outcome) {

@@ -20,6 +20,8 @@ void startClassCheckForErrors(std::function<void(bool stood)> done = {});
 // After a load whose check or build did not finish: "Übertragen" off,
 // "Prüfen" on, and the notice of what failed (why: the failure, if known).
 void sayLoadCheckUnfinished(const QString& why);
+// What stands of a load whose connection was lost: its rows stored or not.
+QString lostLoadStands(bool stored);
 
 // Sets the marks of a check on the rows of the transfer list (found by their
 // data_id); rows the check did not mark are shown plain.

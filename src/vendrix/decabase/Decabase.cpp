@@ -5,11 +5,13 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "core/StatementGroup.h"
 #include "db/Encoding.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Loader.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
@@ -42,6 +44,8 @@ void customerNumberDialog() {
 // header and starts the loader. Nothing of the last load changes when the
 // file is refused here.
 bool openFile() {
+    // Nothing of the file is stored before its loader has staged it.
+    const lostconn::Stands stands([] { return lostLoadStands(false); });
     try {
         auto file = std::make_unique<DecabaseFile>();
         if (!file->load(App.fitem) || !file->readHeader()) {

@@ -9,6 +9,7 @@
 #include "controls/Toolbar1.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/check/CheckJobs.h"
@@ -67,6 +68,7 @@ ClassDCBLoadXferdata::ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, S
     : file_(std::move(file)), before_(std::move(before)), status1_(std::make_unique<JobWindow<Status1>>()) {}
 
 void ClassDCBLoadXferdata::Event_Run() {
+    const lostconn::Stands stands([this] { return lostLoadStands(staged_); });
     try {
         run();
     } catch (const JobStopped&) {

@@ -243,9 +243,10 @@ void Fenster1::CreateControls() {
     StaticTextKST = mark("StaticTextKST", 346, 423);
     StaticTextKAT = mark("StaticTextKAT", 346, 446);
     StaticTextID = mark("StaticTextID", 346, 374);
-    StaticText13 = label("StaticText13", 0, 388, 403, 314, 30, "", 10);
+    // Four lines, from below "Prüfen" down to the interval: the longest row
+    // status (a missing catalogue with both ways out) is read whole.
+    StaticText13 = label("StaticText13", 0, 388, 395, 314, 50, "", 10);
     StaticText13->setWordWrap(true);
-    // A text longer than its two lines starts at its first line; the whole stands in the tip.
     StaticText13->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ListBox3 = make<ListBox>("ListBox3", 2, 382, 88, 320, 320);
     for (ListBox* l : {ListBox2, ListBox3}) {

@@ -9,6 +9,7 @@
 #include "controls/Toolbar1.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
@@ -66,6 +67,8 @@ bool fileAccepted(const QString& file) {
 }
 
 bool startLoad(const QString& file) {
+    // Nothing of the file is stored before its loader has staged it.
+    const lostconn::Stands stands([] { return lostLoadStands(false); });
     if (!fileAccepted(file)) return false;
     // The loader reads this file, whichever opener chose it.
     App.fitem = file;
@@ -127,6 +130,7 @@ ClassPMVLoadXferdata::~ClassPMVLoadXferdata() {
 }
 
 void ClassPMVLoadXferdata::Event_Run() {
+    const lostconn::Stands stands([this] { return lostLoadStands(staged_); });
     try {
         run();
     } catch (const JobStopped&) {
@@ -197,6 +201,7 @@ void ClassPMVLoadXferdata::run() {
         if (w) w->ProgressBar1->setValue(0);
         return;
     }
+    staged_ = true;
     App.importfiletype = 2;
     App.bookedRows.clear();
     if (w) {

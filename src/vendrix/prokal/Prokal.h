@@ -31,6 +31,7 @@ class ClassPMVLoadXferdata : public controls::Job {
     // Counted as a running job from the open on, so that a second open
     // before this one starts is refused.
     bool counted_ = true;
+    bool staged_ = false; // the file's rows have replaced the last load's
 };
 
 } // namespace vendrix

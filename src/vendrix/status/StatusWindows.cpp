@@ -87,7 +87,8 @@ Status1::Status1()
 Status2::Status2()
     : WaitingWindow("Status2", QString::fromUtf8("Die Prüfmittelergebnisse werden bewertet. Bitte warten..."),
                     StatusSize) {
-    placeControls(this, QString::fromUtf8("Prüfmittel bewerten..."), {27, 28, 306, 12}, {27, 47, 306, 20});
+    // The line is longer than the bar: it takes the window's width, centred under the bar.
+    placeControls(this, QString::fromUtf8("Prüfmittel bewerten..."), {27, 28, 306, 12}, {8, 47, 344, 20});
 }
 
 Status4::Status4()

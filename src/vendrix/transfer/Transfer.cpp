@@ -846,7 +846,8 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         // The certificate a row names is its own staged file, whatever the
         // window shows: it is in the folder before the booking names it, and
         // the booking names it as it is there (or not at all).
-        const bool wantsCertificate = (known || (missing && input_.createMissing)) &&
+        const bool creates = input_.createMissing && input_.expertMode;
+        const bool wantsCertificate = (known || (missing && creates)) &&
                                       !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
         PlacedCertificate placed;
         if (wantsCertificate) {
@@ -858,6 +859,9 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                          "vorhandene Prüfmittel neu anlegen“ ist aus).",
                          "The gage is not in the database and is not created (\"Nicht vorhandene "
                          "Prüfmittel neu anlegen\" is off).");
+        else if (missing && !creates)
+            // What the row said when it was chosen.
+            r.why = QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
         else if (known || missing)
             r = transferRow(row);
         else

@@ -58,6 +58,9 @@ struct TransferInput {
     // "Nicht vorhandene Prüfmittel neu anlegen": a gauge the database lacks
     // is created; off, its row is refused and says so.
     bool createMissing = true;
+    // Outside expert mode a missing gauge's row tells the user to add the
+    // gauge first; the transfer keeps to what the row says and creates none.
+    bool expertMode = true;
     // The header's test date (for rows of a TRVXML file) and order number
     // (for rows without their own).
     QString testDate;

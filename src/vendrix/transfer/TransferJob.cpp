@@ -17,6 +17,7 @@ TransferInput transferInputNow() {
     in.importType = App.importfiletype;
     in.generic = App.expertmode && App.usegeneric;
     in.createMissing = App.addnewpm;
+    in.expertMode = App.expertmode;
     if (Fenster1Face* w = fenster1()) {
         if (w->EditDatum) in.testDate = w->EditDatum->text();
         if (w->EditAuftragNr) in.orderNumber = w->EditAuftragNr->text();

@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "core/FileErrors.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "vendrix/app/Application.h"
@@ -75,6 +76,8 @@ bool importFileNow(const QString& path) {
                           QStringLiteral("no connection to the database")});
         return false;
     }
+    bool stored = false;
+    const lostconn::Stands stands([&stored] { return lostLoadStands(stored); });
     std::optional<JobWindow<Status1>> running(std::in_place);
     TrvGiveWay giveWay;
     giveWay.stops = true;
@@ -104,6 +107,7 @@ bool importFileNow(const QString& path) {
         running.reset();
         return false;
     }
+    stored = true;
     const bool matchedAll = staged.matchedAll;
     App.importfiletype = 3;
     App.bookedRows.clear();
