@@ -71,8 +71,8 @@ void CheckWizard::closeEvent(QCloseEvent* event) {
     CheckWizardBase::closeEvent(event);
 }
 
-bool CheckWizard::takeCertificate(const QString& path, const QString& title) {
-    if (!wizardparts::acceptCertificate(EditFieldKalibschein, path, title)) return false;
+bool CheckWizard::takeCertificate(const QString& path) {
+    if (!wizardparts::acceptCertificate(EditFieldKalibschein, path)) return false;
     ksfilename = EditFieldKalibschein->text();
     return true;
 }

@@ -55,9 +55,8 @@ class CheckWizard : public CheckWizardBase {
   protected:
     CheckWizard();
     // A dropped certificate the wizard takes (see wizardparts::acceptCertificate):
-    // its name becomes ksfilename. False when it was refused, told in a box
-    // with `title` (the interval check's where none is given).
-    bool takeCertificate(const QString& path, const QString& title = QString());
+    // its name becomes ksfilename. False when it was refused.
+    bool takeCertificate(const QString& path);
     // At the end of opening: a certificate handed to the program at its start
     // arrives as a drop on the field, where the field is shown and takes its type.
     void takeHandedOverCertificate();

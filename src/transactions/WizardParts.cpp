@@ -156,12 +156,12 @@ void DropField::dropEvent(QDropEvent* event) {
     if (dropObject) dropObject(event->mimeData()->urls().first().toLocalFile());
 }
 
-bool acceptCertificate(controls::EditField* field, const QString& path, const QString& title) {
+bool acceptCertificate(controls::EditField* field, const QString& path) {
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!CheckForKSFileNotExists(name)) {
         if (speaks())
-            transactions::showStop(title.isEmpty() ? deEn("Intervallprüfung", "Interval calibration") : title,
+            transactions::showStop(deEn("Intervallprüfung", "Interval calibration"),
                                    deEn("Kalibrierschein mit diesem Namen bereits vorhanden.",
                                         "Calibration certificate with this name already exists."));
         return false;

@@ -81,9 +81,8 @@ class DropField : public controls::EditField {
 
 // Tests a dropped certificate's name and, when no gauge uses it, shows it in
 // the field (light orange) and keeps its path in App.ksfilenameandpath.
-// True when it was accepted. A refused name is told in a box titled as the
-// wizard's own boxes; the interval check's title where none is given.
-bool acceptCertificate(controls::EditField* field, const QString& path, const QString& title = QString());
+// True when it was accepted.
+bool acceptCertificate(controls::EditField* field, const QString& path);
 
 // A file handed to the program at its start (a certificate double-clicked
 // on the desktop): the next check or interval-check wizard takes it as if it

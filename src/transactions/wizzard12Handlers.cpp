@@ -321,9 +321,7 @@ void wizzard12::EditFieldKalibschein_DropObject(const QMimeData* item) {
 }
 
 void wizzard12::EditFieldKalibschein_DropObject(const QString& path) {
-    // Titled as the check's other boxes.
-    if (takeCertificate(QFileInfo(path).absoluteFilePath(), deEn("Prüfung", "Calibration")))
-        App.ksfilename = ksfilename;
+    if (takeCertificate(QFileInfo(path).absoluteFilePath())) App.ksfilename = ksfilename;
 }
 
 void wizzard12::ButtonZurueck_Action() {

@@ -583,13 +583,12 @@ TEST_P(CheckWizardWindow, ACertificateIsTakenByDroppingARealFile) {
     EXPECT_EQ(App.ksfilename, "KS-neu.pdf");
     EXPECT_EQ(App.ksfilenameandpath, QFileInfo(first).absoluteFilePath());
     EXPECT_EQ(s->EditFieldKalibschein->palette().color(QPalette::Base), QColor(255, 240, 200));
-    // A name a gauge already carries is refused, in a box titled as the
-    // check's others, and the first drop stays.
+    // A name a gauge already carries is refused, and the first drop stays.
     drop({QUrl::fromLocalFile(pdf(QStringLiteral("KS-100.pdf")))});
     exec(QStringLiteral("update artikel set kalib_schein = 'KS-200.pdf' where artikel_id = 2"));
     drop({QUrl::fromLocalFile(pdf(QStringLiteral("KS-200.pdf")))});
     EXPECT_EQ(shownOf(controls::DialogKind::Stop),
-              QStringList{u("Prüfung|Kalibrierschein mit diesem Namen bereits vorhanden.")});
+              QStringList{u("Intervallprüfung|Kalibrierschein mit diesem Namen bereits vorhanden.")});
     EXPECT_EQ(s->EditFieldKalibschein->text(), "KS-100.pdf");
     EXPECT_EQ(s->ksfilename, "KS-100.pdf");
 }
