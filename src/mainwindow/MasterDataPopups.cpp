@@ -49,11 +49,14 @@ void LoadHerstellerPopup() {
 
 void LoadKatalogPopup(int intern) {
     masterdata::runLoader(kKatalogIntern.messageName, [intern] {
-        controls::PopupMenu* p =
+        const QPointer<controls::PopupMenu> popup =
             masterdata::require(Window1::get()->PopupMenuPruefkatalog, "LoadKatalogPopup");
         const PopupQuery& q = intern != 0 ? kKatalogIntern : kKatalogExtern;
+        // Emptied once the rows are read: the read turns the loop, and a fill
+        // that ran meanwhile would stay beside this one's rows.
+        const std::optional<masterdata::PopupRows> rows = masterdata::rowsEmptyingOnFailure(popup, q);
+        controls::PopupMenu* p = masterdata::require(popup.data(), "LoadKatalogPopup");
         p->deleteAllRows();
-        const std::optional<masterdata::PopupRows> rows = masterdata::popupRowsOrNone(q);
         if (intern == 0 && !rows) {
             App.titlestop = QStringLiteral("Error NIL Cursor");
             App.stopmeldung = QStringLiteral("Error LoadKatalogPopup1: Nil cursor");

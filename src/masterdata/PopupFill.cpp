@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "masterdata/ops/LoaderSupport.h"
 
+
 namespace masterdata {
 
 void addPopupRows(controls::PopupMenu* target, const PopupRows& rows) {
@@ -16,10 +17,24 @@ void addPopupRows(controls::PopupMenu* target, const PopupRows& rows) {
     }
 }
 
+std::optional<PopupRows> rowsEmptyingOnFailure(const QPointer<controls::PopupMenu>& popup, const PopupQuery& q,
+                                               const trvdb::Params& params) {
+    try {
+        return popupRowsOrNone(q, params);
+    } catch (...) {
+        // No rows to show: none of the last fill's stay either.
+        if (popup) popup->deleteAllRows();
+        throw;
+    }
+}
+
 void fillPopup(controls::PopupMenu* target, const PopupQuery& q, const std::optional<QString>& firstRow,
                const trvdb::Params& params) {
-    require(target, q.messageName)->deleteAllRows();
-    const std::optional<PopupRows> rows = popupRowsOrNone(q, params);
+    const QPointer<controls::PopupMenu> popup = require(target, q.messageName);
+    // Emptied once the rows are read: the read turns the loop, and a fill of
+    // the same popup that ran meanwhile would stay beside this one's rows.
+    const std::optional<PopupRows> rows = rowsEmptyingOnFailure(popup, q, params);
+    require(popup.data(), q.messageName)->deleteAllRows();
     if (firstRow) target->addRow(*firstRow);
     if (!rows) throw trvdb::NilObjectException(QString::fromLatin1(q.messageName));
     addPopupRows(target, *rows);

@@ -5,6 +5,7 @@
 
 #include "masterdata/ops/Rows.h"
 
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -18,7 +19,12 @@ namespace masterdata {
 // Adds the rows, tagged where they carry a tag.
 void addPopupRows(controls::PopupMenu* target, const PopupRows& rows);
 
-// The common steps: empty, query, the fixed first row (there even when the
+// The popup's rows; a read that throws empties the popup first. The read
+// turns the loop, so the caller empties the popup only once it returns.
+std::optional<PopupRows> rowsEmptyingOnFailure(const QPointer<controls::PopupMenu>& popup, const PopupQuery& q,
+                                               const trvdb::Params& params = {});
+
+// The common steps: query, empty, the fixed first row (there even when the
 // query failed), the rows. A missing popup or a failed query throws the
 // missing-object failure.
 void fillPopup(controls::PopupMenu* target, const PopupQuery& q, const std::optional<QString>& firstRow,

@@ -235,7 +235,8 @@ TEST(OdbcCharset, ADataSourceWithoutLatin1IsReportedAndStillOpens) {
             if (qEnvironmentVariableIsSet("TARVELO_SHOTS")) {
                 // The real box, for a person to look at.
                 controls::ScopedResponder none(nullptr);
-                QTimer::singleShot(300, [] {
+                QObject thisShot;
+                QTimer::singleShot(300, &thisShot, [] {
                     if (QWidget* box = QApplication::activeModalWidget()) {
                         ctltest::saveShot(box->grab(), QStringLiteral("odbc-charset-warning.png"));
                         box->close();

@@ -8,17 +8,23 @@
 
 namespace ctltest {
 
-void whenModalShown(std::function<void(QWidget*)> action) {
-    auto* poll = new QTimer;
+ModalWatch::ModalWatch(std::function<void(QWidget*)> action) : poll_(std::make_unique<QTimer>()) {
+    QTimer* poll = poll_.get();
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, action = std::move(action)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
         poll->stop();
-        poll->deleteLater();
         action(modal);
     });
     poll->start();
+}
+
+ModalWatch::ModalWatch(ModalWatch&&) noexcept = default;
+ModalWatch::~ModalWatch() = default;
+
+ModalWatch whenModalShown(std::function<void(QWidget*)> action) {
+    return ModalWatch(std::move(action));
 }
 
 void pressKey(QWidget* target, int key) {

@@ -144,7 +144,7 @@ TEST(Calendar, PickingADayStoresItAndCancelHandsBackNoDate) {
     {
         CalendarWindow* w = openOn(QDate(2024, 12, 5));
         std::optional<QDateTime> got;
-        ctltest::whenModalShown([](QWidget* modal) {
+        const auto answer = ctltest::whenModalShown([](QWidget* modal) {
             auto* cal = qobject_cast<CalendarWindow*>(modal);
             ASSERT_NE(cal, nullptr);
             EXPECT_EQ(cal->windowTitle(), "Kalender");
@@ -160,7 +160,7 @@ TEST(Calendar, PickingADayStoresItAndCancelHandsBackNoDate) {
         CalendarModule::gReturnDate.reset();
         if (CalendarWindow* old = CalendarWindow::get()) old->done(QDialog::Rejected);
         CalendarModule::gReturnDate.reset();
-        ctltest::whenModalShown(
+        const auto answer = ctltest::whenModalShown(
             [](QWidget* modal) { qobject_cast<CalendarWindow*>(modal)->CancelButton->click(); });
         EXPECT_FALSE(CalendarWindow::pickDate().has_value());
         EXPECT_FALSE(CalendarModule::gReturnDate.has_value());
@@ -168,7 +168,7 @@ TEST(Calendar, PickingADayStoresItAndCancelHandsBackNoDate) {
     // Return acts as "Heute"; the round leaves the current date in the shared date.
     {
         CalendarModule::gReturnDate = QDateTime(QDate(1999, 3, 3), QTime(1, 0));
-        ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Return); });
+        const auto answer = ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Return); });
         const std::optional<QDate> picked = CalendarWindow::pickDate();
         ASSERT_TRUE(picked.has_value());
         EXPECT_EQ(*picked, QDate::currentDate());
@@ -177,7 +177,7 @@ TEST(Calendar, PickingADayStoresItAndCancelHandsBackNoDate) {
     // Escape closes nothing.
     {
         CalendarWindow* w = openOn(QDate(2024, 6, 6));
-        ctltest::whenModalShown([](QWidget* modal) {
+        const auto answer = ctltest::whenModalShown([](QWidget* modal) {
             ctltest::pressKey(modal, Qt::Key_Escape);
             EXPECT_TRUE(modal->isVisible());
             qobject_cast<CalendarWindow*>(modal)->TodayButton->click();

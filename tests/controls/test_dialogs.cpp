@@ -158,7 +158,7 @@ TEST(DialogResponder, ScopedResponderPutsThePreviousOneBack) {
 TEST(RealDialogs, QuestionShowsTheCaptionsInOrderAndReturnsThePressedIndex) {
     QStringList captions;
     QString defaultCaption;
-    ctltest::whenModalShown([&](QWidget* modal) {
+    const auto answer = ctltest::whenModalShown([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), "Speichern");
@@ -180,7 +180,7 @@ TEST(RealDialogs, QuestionShowsTheCaptionsInOrderAndReturnsThePressedIndex) {
 TEST(RealDialogs, CautionShowsTheIconAndTheExplanationApart) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text, explanation;
-    ctltest::whenModalShown([&](QWidget* modal) {
+    const auto answer = ctltest::whenModalShown([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         icon = box->icon();
@@ -199,13 +199,13 @@ TEST(RealDialogs, CautionShowsTheIconAndTheExplanationApart) {
 TEST(RealDialogs, EscapeGivesTheCancelButtonOrMinusOne) {
     for (int cancel : {1, -1}) {
         SCOPED_TRACE(cancel);
-        ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
+        const auto answer = ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
         EXPECT_EQ(askQuestion("T", "Q", {"Ja", "Nein"}, 0, cancel), cancel);
     }
 }
 
 TEST(RealDialogs, EscapeOnASingleButtonQuestionWithoutCancelIsMinusOne) {
-    ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
+    const auto answer = ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
     EXPECT_EQ(askQuestion("T", "Q", {"Weiter"}), -1);
 }
 
@@ -213,7 +213,7 @@ TEST(RealDialogs, MsgBoxShowsThePlainTextWithOneOkButton) {
     QString text;
     QStringList captions;
     QMessageBox::Icon icon = QMessageBox::Warning;
-    ctltest::whenModalShown([&](QWidget* modal) {
+    const auto answer = ctltest::whenModalShown([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         text = box->text();
@@ -231,7 +231,7 @@ TEST(RealDialogs, MsgBoxShowsThePlainTextWithOneOkButton) {
 TEST(RealDialogs, RunModalExecsTheDialog) {
     QDialog dlg;
     bool wasVisible = false;
-    ctltest::whenModalShown([&](QWidget* modal) {
+    const auto answer = ctltest::whenModalShown([&](QWidget* modal) {
         wasVisible = modal == &dlg;
         dlg.done(7);
     });
@@ -246,7 +246,7 @@ TEST(MessageBoxes, AShortTextLeavesTheTitleRoom) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarvelo"));
     for (const bool question : {false, true}) {
         int width = 0, needed = 0;
-        ctltest::whenModalShown([&](QWidget* box) {
+        const auto answer = ctltest::whenModalShown([&](QWidget* box) {
             QFont bold = box->font();
             bold.setBold(true);
             needed = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Tarvelo")) + 100;

@@ -220,7 +220,9 @@ TEST(RunBesideTest, AWorkStartedWhileAnotherWaitsGetsAThreadOfItsOwn) {
     bool outerSawInner = false;
     for (int round = 0; round < 20; ++round) {
         innerRan = false;
-        QTimer::singleShot(1, [&] { runBeside([&] { innerRan = true; }); });
+        // Ends with its round, so a start the round did not reach dies with it.
+        QObject thisRound;
+        QTimer::singleShot(1, &thisRound, [&] { runBeside([&] { innerRan = true; }); });
         runBeside([&] {
             for (int i = 0; i < 2000 && !innerRan; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -247,7 +249,8 @@ TEST(RunBesideTest, HoldingInputAWindowPaintsButItsCloseWaitsForTheWorksEnd) {
     window.installEventFilter(&seen);
     window.update();
     // The window system's close, as the title bar's button asks for it.
-    QTimer::singleShot(5, [&] {
+    QObject thisTest;
+    QTimer::singleShot(5, &thisTest, [&] {
         window.windowHandle()->close();
         asked = true;
     });

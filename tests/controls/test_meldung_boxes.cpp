@@ -158,7 +158,7 @@ TYPED_TEST(MeldungBoxTest, ShowModalGoesThroughTheResponderAndEndsTheInstance) {
 TYPED_TEST(MeldungBoxTest, ShowModalWithoutResponderWaitsForOk) {
     QPointer<TypeParam> box = this->get("T", "X");
     bool wasModal = false;
-    ctltest::whenModalShown([&](QWidget* modal) {
+    const auto answer = ctltest::whenModalShown([&](QWidget* modal) {
         wasModal = modal == box.data();
         ctltest::pressKey(modal, Qt::Key_Escape); // ignored
         box->PushButton1->click();

@@ -22,10 +22,17 @@ using mwtest::MainWindowTest;
 namespace {
 
 // The server's record of every statement, switched on for a test's span
-// and back to what it was after.
+// and back to what it was after. The record is the whole server's: a test
+// in another process (the same executable run beside this one) switching it
+// off or emptying it at its end would leave this test none of its session's
+// statements, so the processes take turns, under a lock the server drops
+// with the connection should a test die holding it.
 class GeneralLog {
   public:
     explicit GeneralLog(trvdb::Connection& admin) : admin_(admin) {
+        trvdb::Cursor held = admin_.query(QStringLiteral("select get_lock('tarvelo_test_general_log', 600)"));
+        EXPECT_EQ(held.integer(1), 1) << "another test process kept the server's general log for ten minutes";
+        held.close();
         trvdb::Cursor c = admin_.query(QStringLiteral("select @@global.general_log, @@global.log_output"));
         wasOn_ = c.integer(1) != 0;
         output_ = c.text(2);
@@ -37,6 +44,7 @@ class GeneralLog {
         admin_.execute(QStringLiteral("set global general_log = %1").arg(wasOn_ ? 1 : 0));
         admin_.execute(QStringLiteral("set global log_output = '%1'").arg(output_));
         if (!wasOn_) admin_.execute(QStringLiteral("truncate table mysql.general_log"));
+        admin_.query(QStringLiteral("select release_lock('tarvelo_test_general_log')")).close();
     }
     // What one session ran, in order.
     QStringList statementsOf(int session) {

@@ -183,7 +183,7 @@ TEST_P(RatingJob, AWindowsSaveDuringARatingStepStandsThoughTheNextStepIsRefused)
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (saved) return;
         trvdb::Cursor c = watch->query(QStringLiteral("select count(*) from information_schema.processlist"
-                                                      " where state = 'User sleep'"));
+                                                      " where db = database() and state = 'User sleep'"));
         const bool inStep = !c.isNil() && c.integer(1) > 0;
         c.close();
         watch->rollback();

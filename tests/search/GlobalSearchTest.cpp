@@ -292,7 +292,8 @@ TEST_P(GlobalSearch, ASearchStartedDuringALoadOwnsTheList) {
 TEST_P(GlobalSearch, ALoadStartedDuringASearchOwnsTheList) {
     App.findtype = 7; // the due gauges in use or issued; the search lists A-100 alone
     // Started from the search's first turn, so the load is the newer one.
-    QTimer::singleShot(0, [] { startMainListLoad(); });
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [] { startMainListLoad(); });
     QThread::msleep(30);
     DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
     ASSERT_TRUE(controls::waitForAllJobs(20000));

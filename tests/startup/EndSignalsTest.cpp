@@ -292,13 +292,14 @@ TEST(EndSignalsHandler, CancelsTheModalWindowThenEndsOnce) {
     int ends = 0;
     QDialog d;
     int stops = 0;
+    QObject thisTest;
     controls::endOnSignals([&] { ++stops; },
                            [&] {
                                ++ends;
                                EXPECT_FALSE(d.isVisible())
                                    << "the end ran while the modal window was still open";
                            });
-    QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(50, &thisTest, [] { std::raise(SIGTERM); });
     EXPECT_EQ(d.exec(), QDialog::Rejected);
     QDeadlineTimer deadline(10000);
     while (ends == 0 && !deadline.hasExpired())
@@ -362,7 +363,8 @@ TEST(EndSignalsHandler, WaitsForARunningJob) {
         doneAtEnd = job->done;
     });
     job->Run();
-    QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+    QObject thisTest;
+    QTimer::singleShot(50, &thisTest, [] { std::raise(SIGTERM); });
     QDeadlineTimer deadline(10000);
     while (ends == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

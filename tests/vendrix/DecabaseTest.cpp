@@ -938,7 +938,8 @@ TEST_F(DecabaseWindow, BeendenDuringALoadStopsItAndEndsTheProgram) {
     openFromMenu(write("big.dat", datFile(blocks(3000), "\n", u("x"), "3000")));
     ASSERT_TRUE(vendrix::Status1::isOpen());
     QString waitText;
-    QTimer::singleShot(0, [&] {
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [&] {
         w->menu->FileQuit->trigger();
         // Still open, and saying why.
         waitText = w->StaticText18->text();

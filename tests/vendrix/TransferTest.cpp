@@ -837,7 +837,7 @@ TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
         if (other) {
             waiting = other
                           ->query(QStringLiteral("select count(*) from information_schema.processlist"
-                                                 " where state = 'User sleep'"))
+                                                 " where db = database() and state = 'User sleep'"))
                           .integer(1) > 0;
             other->rollback();
         }
@@ -906,7 +906,10 @@ TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
     auto other = db->direct();
     ASSERT_FALSE(other->query(QStringLiteral("select status_id from artikel where artikel_id = 1 for update"))
                      .isNil());
-    QTimer::singleShot(1500, [&] { other->rollback(); });
+    // Bound to the test's span: a desk letting go after the test would write
+    // into its ended frame.
+    QObject thisTest;
+    QTimer::singleShot(1500, &thisTest, [&] { other->rollback(); });
     QFile::remove(logFilePath());
 
     EXPECT_TRUE(transfer());
@@ -936,7 +939,7 @@ TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRow
         if (saved) return;
         const bool inFlight = other
                                   ->query(QStringLiteral("select count(*) from information_schema.processlist"
-                                                         " where state = 'User sleep'"))
+                                                         " where db = database() and state = 'User sleep'"))
                                   .integer(1) > 0;
         other->rollback();
         if (!inFlight) return;
@@ -1224,8 +1227,9 @@ TEST(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
     // A new load: the last run's line goes while it reads, and the new rows are not booked.
     App.customerid = QStringLiteral("K-100");
     QString lineWhileLoading = QStringLiteral("(never read)");
+    QObject thisLoad;
     const QMetaObject::Connection watch =
-        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+        QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, &thisLoad, [&](int v) {
             if (v > 0 && v < 50 && lineWhileLoading == u("(never read)"))
                 lineWhileLoading = w->StaticText18->text();
         });
@@ -1357,7 +1361,9 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
     bool asked = false, blocked = true, inputHeld = false;
     QString line;
     QPointer<vendrix::Fenster1> window(w);
-    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, [&](int) {
+    // The window outlives a test that stops early: the watch ends with the test.
+    QObject thisTest;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, &thisTest, [&](int) {
         if (asked || !vendrix::Status6::isOpen()) return;
         asked = true;
         blocked = QApplication::activeModalWidget() != nullptr;
@@ -1418,7 +1424,8 @@ TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRe
              " begin select raise(abort, 'blocked'); end");
     w->PushButtonTransfer->setEnabled(true);
     std::vector<std::pair<int, bool>> samples;
-    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged,
+    QObject thisTest;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, &thisTest,
                      [&](int v) { samples.emplace_back(v, vendrix::Status6::isOpen()); });
     responder.shown.clear();
 

@@ -1363,7 +1363,8 @@ TEST_F(TrvXmlWindow, BeendenAfterAnExportEndsTheProgram) {
     w->menu->menu_ablageExportnachTRVXML->trigger();
     ASSERT_TRUE(vendrix::WindowOutput::isOpen());
 
-    QTimer::singleShot(0, [w] { w->menu->FileQuit->trigger(); });
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [w] { w->menu->FileQuit->trigger(); });
     bool stuck = false;
     QTimer guard;
     guard.setSingleShot(true);
