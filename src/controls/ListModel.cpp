@@ -368,12 +368,26 @@ std::vector<std::size_t> ListModel::sharedTextOrder(const std::vector<QString>& 
 }
 
 std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, bool descending) {
+    // A second press on a sorted column's heading: keys that stand strictly
+    // the other way are turned round, which with no two equal is the stable
+    // order too.
+    const std::size_t n = cells.size();
+    bool reversed = n > 1;
+    for (std::size_t i = 1; i < n && reversed; ++i) {
+        const int c = foldedCompare(cells[i - 1], cells[i]);
+        reversed = descending ? c < 0 : c > 0;
+    }
+    if (reversed) {
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = n - 1 - i;
+        return order;
+    }
     std::vector<std::size_t> order = sharedTextOrder(cells, descending);
     if (!order.empty()) return order;
     // A text of ASCII alone folds to its small letters, which are taken as
     // it is compared; any other is folded once. The first eight code units
     // are compared as two numbers, the rest only where those are equal.
-    const std::size_t n = cells.size();
     std::vector<QString> folded(n);
     std::vector<const QString*> keys(n);
     struct Prefixed {

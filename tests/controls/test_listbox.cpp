@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
@@ -386,6 +387,48 @@ TEST(ListBox, PressingAHeaderSortsAndASecondPressTurnsTheDirection) {
     lb.setHeaderPressedHook([](int) { return true; });
     lb.pressHeader(0);
     EXPECT_EQ(shownRows(lb), (QStringList{"c", "b", "a"}));
+}
+
+// A second press turns a sorted column round; rows whose texts fold alike
+// keep their order in either direction, in a short list and in one long
+// enough to be ordered beside the loop.
+TEST(ListBox, ASecondPressTurnsTheRowsRoundAndKeepsEqualOnesInTheirOrder) {
+    struct Case {
+        QStringList rows;
+        QStringList descending;
+    };
+    const auto many = [](bool equalPair) {
+        QStringList rows;
+        for (int i = 0; i < 20001; ++i)
+            rows << QStringLiteral("PM-%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (equalPair) rows[1000] = QStringLiteral("pm-00999");
+        return rows;
+    };
+    const auto turned = [](QStringList rows, int equalAt) {
+        std::reverse(rows.begin(), rows.end());
+        if (equalAt >= 0) std::swap(rows[equalAt], rows[equalAt + 1]);
+        return rows;
+    };
+    const Case cases[] = {
+        {{"a", "B", "c"}, {"c", "B", "a"}},
+        {{"a", "B", "b", "c"}, {"c", "B", "b", "a"}},
+        {many(false), turned(many(false), -1)},
+        {many(true), turned(many(true), 20001 - 1 - 1000)},
+    };
+    for (const Case& c : cases) {
+        ListBox lb;
+        lb.setHasHeading(true);
+        std::vector<ListBox::NewRow> rows;
+        for (const QString& r : c.rows)
+            rows.push_back({{r}});
+        lb.addRows(std::move(rows));
+        lb.pressHeader(0);
+        ASSERT_EQ(shownRows(lb), c.rows) << c.rows.size();
+        lb.pressHeader(0);
+        EXPECT_EQ(shownRows(lb), c.descending) << c.rows.size();
+        lb.pressHeader(0);
+        EXPECT_EQ(shownRows(lb), c.rows) << c.rows.size();
+    }
 }
 
 TEST(ListBox, HeadingsAndColumnCount) {
