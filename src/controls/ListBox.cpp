@@ -1229,6 +1229,15 @@ void ListBox::sort() {
     SortDirection direction = columnSortDirection(sortedColumn_);
     if (direction == NoSort) return;
     const quint64 mine = ++sorts_;
+    // A second press on the heading a planned sort left strictly ordered.
+    if (!hasChildRows_ && model_->turnsRoundTo(sortedColumn_, direction == Descending)) {
+        ++muteSelection_;
+        model_->turnRound();
+        --muteSelection_;
+        rowsChanged();
+        updateSortIndicator();
+        return;
+    }
     // Below this the order takes less than a turn of the loop would wait.
     constexpr std::size_t kBesideRows = 20000;
     if (sortsBeside_ && !hasChildRows_ && model_->root.children().size() >= kBesideRows) {

@@ -188,6 +188,7 @@ void ListModel::rearrange(const std::function<void()>& change) {
 ListModel::SortPlan ListModel::sortPlan(int column, bool descending) const {
     SortPlan p;
     p.keys = keysOf(&root, column);
+    p.column = column;
     p.descending = descending;
     p.taken = changes_;
     return p;
@@ -196,6 +197,10 @@ ListModel::SortPlan ListModel::sortPlan(int column, bool descending) const {
 void ListModel::plan(SortPlan& p) {
     p.ordered = isOrdered(p.keys, p.descending);
     if (!p.ordered) p.order = orderOf(p.keys, p.descending);
+    p.strict = true;
+    for (std::size_t i = 1; i < p.keys.size() && p.strict; ++i)
+        p.strict = p.ordered ? foldedCompare(p.keys[i - 1], p.keys[i]) != 0
+                             : foldedCompare(p.keys[p.order[i - 1]], p.keys[p.order[i]]) != 0;
     // The copies go where they were used: the last holder of a text that
     // changed meanwhile frees it.
     std::vector<QString>().swap(p.keys);
@@ -203,9 +208,23 @@ void ListModel::plan(SortPlan& p) {
 
 bool ListModel::applySortPlan(const SortPlan& p) {
     if (p.taken != changes_) return false;
-    if (p.ordered) return true;
-    rearrange([&] { reorder(&root, p.order); });
+    if (!p.ordered) rearrange([&] { reorder(&root, p.order); });
+    if (p.strict) standing_ = {p.column, p.descending, changes_};
     return true;
+}
+
+bool ListModel::turnsRoundTo(int column, bool descending) const {
+    return standing_.at == changes_ && standing_.column == column && standing_.descending != descending &&
+           root.children().size() > 1;
+}
+
+void ListModel::turnRound() {
+    rearrange([&] {
+        RowList& rows = root.childList();
+        std::reverse(rows.begin(), rows.end());
+        renumber(&root, 0);
+    });
+    standing_ = {standing_.column, !standing_.descending, changes_};
 }
 
 void ListModel::reorder(ListRow* parent, const std::vector<std::size_t>& order) {

@@ -139,14 +139,21 @@ class ListModel : public QAbstractItemModel {
     // refuses when the rows have changed since the texts were taken.
     struct SortPlan {
         std::vector<QString> keys;
+        int column = 0;
         bool descending = false;
         bool ordered = false; // the rows are in that order already
+        bool strict = false;  // and no two of them have equal keys
         std::vector<std::size_t> order;
         quint64 taken = 0;
     };
     SortPlan sortPlan(int column, bool descending) const;
     static void plan(SortPlan& p);
     bool applySortPlan(const SortPlan& p);
+    // True when the last sort left the rows strictly in the column's order
+    // the other way and nothing changed since: the order asked for is then
+    // their reversal, and turnRound() makes it without reading a key.
+    bool turnsRoundTo(int column, bool descending) const;
+    void turnRound();
     // A row now has a cell type of its own or an editor opened in code.
     void rowsNotPlain() { plainRows_ = false; }
 
@@ -184,6 +191,12 @@ class ListModel : public QAbstractItemModel {
     ListBox* owner_;
     int columns_ = 1;
     quint64 changes_ = 0; // counts every change of the rows or their cells
+    // The order the last planned sort left, as of the change it was made at.
+    struct Standing {
+        int column = -1;
+        bool descending = false;
+        quint64 at = 0;
+    } standing_;
     // No row has a cell type of its own, an editor opened in code, a folder's
     // arrow or rows below it: every row's flags are its column's. The view
     // asks for the flags of every row on each layout, and then need not

@@ -418,6 +418,7 @@ TEST(ListBox, ASecondPressTurnsTheRowsRoundAndKeepsEqualOnesInTheirOrder) {
     for (const Case& c : cases) {
         ListBox lb;
         lb.setHasHeading(true);
+        lb.setSortsBeside(true);
         std::vector<ListBox::NewRow> rows;
         for (const QString& r : c.rows)
             rows.push_back({{r}});
@@ -429,6 +430,25 @@ TEST(ListBox, ASecondPressTurnsTheRowsRoundAndKeepsEqualOnesInTheirOrder) {
         lb.pressHeader(0);
         EXPECT_EQ(shownRows(lb), c.rows) << c.rows.size();
     }
+
+    // A cell changed between two presses: the rows are sorted as they are
+    // now, not turned round as they stood.
+    ListBox lb;
+    lb.setHasHeading(true);
+    lb.setSortsBeside(true);
+    QStringList texts = many(false);
+    std::vector<ListBox::NewRow> rows;
+    for (const QString& r : texts)
+        rows.push_back({{r}});
+    lb.addRows(std::move(rows));
+    lb.pressHeader(0);
+    lb.setCell(0, 0, QStringLiteral("PM-99999"));
+    texts[0] = QStringLiteral("PM-99999");
+    lb.pressHeader(0);
+    QStringList expected = texts;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return b < a; });
+    EXPECT_EQ(shownRows(lb), expected);
 }
 
 TEST(ListBox, HeadingsAndColumnCount) {
