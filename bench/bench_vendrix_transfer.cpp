@@ -30,6 +30,9 @@ void addStagedRows() {
     for (int n = 1; n <= 10; ++n)
         ten << QStringLiteral("select %1 n").arg(n);
     benchinventory::run({
+        // The unit the staged values name: a booking refuses a unit the
+        // database does not know.
+        QStringLiteral("insert into einheiten (einheiten_id, benennung1) values (8, 'mm')"),
         QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id) values "
                        "(900, 'Lab', '0', 1)"),
         QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1, evaluation, imptype_id)"
@@ -96,8 +99,9 @@ void transferRows() {
     input.importType = vendrix::App.importfiletype;
     vendrix::TransferRun run(input);
     for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
-        if (run.transferRow(row).kind == vendrix::RowOutcome::Refused)
-            benchinventory::die(QStringLiteral("row %1 refused").arg(row.pmidentnr));
+        const vendrix::RowOutcome out = run.transferRow(row);
+        if (out.kind == vendrix::RowOutcome::Refused)
+            benchinventory::die(QStringLiteral("row %1 refused: %2").arg(row.pmidentnr, out.why));
         giveWay();
     }
 }
