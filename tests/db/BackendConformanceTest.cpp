@@ -692,20 +692,8 @@ TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
 
     constexpr int kRounds = 30;
     std::atomic<int> progress{0};
-    std::atomic<bool> over{false};
-    std::thread watchdog([&] {
-        int last = -1;
-        while (!over) {
-            for (int i = 0; i < 300 && !over; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (over) break;
-            if (progress == last) {
-                ADD_FAILURE() << "no progress for 30 s: a hang";
-                std::abort();
-            }
-            last = progress;
-        }
-    });
+    // The window's and the job's orders come from fixed seeds; 7 names them.
+    testenv::HangWatch watch(progress, 7);
 
     std::atomic<bool> jobDone{false};
     std::thread window([&] {
@@ -755,8 +743,7 @@ TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
     }
     jobDone = true;
     window.join();
-    over = true;
-    watchdog.join();
+    watch.stop();
 
     auto other = backend.connect();
     int lost = 0, half = 0, kept = 0;
