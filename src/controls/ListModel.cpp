@@ -196,11 +196,13 @@ ListModel::SortPlan ListModel::sortPlan(int column, bool descending) const {
 
 void ListModel::plan(SortPlan& p) {
     p.ordered = isOrdered(p.keys, p.descending);
-    if (!p.ordered) p.order = orderOf(p.keys, p.descending);
-    p.strict = true;
-    for (std::size_t i = 1; i < p.keys.size() && p.strict; ++i)
-        p.strict = p.ordered ? foldedCompare(p.keys[i - 1], p.keys[i]) != 0
-                             : foldedCompare(p.keys[p.order[i - 1]], p.keys[p.order[i]]) != 0;
+    if (p.ordered) {
+        p.strict = true;
+        for (std::size_t i = 1; i < p.keys.size() && p.strict; ++i)
+            p.strict = foldedCompare(p.keys[i - 1], p.keys[i]) != 0;
+    } else {
+        p.order = orderOf(p.keys, p.descending, &p.strict);
+    }
     // The copies go where they were used: the last holder of a text that
     // changed meanwhile frees it.
     std::vector<QString>().swap(p.keys);
@@ -259,6 +261,13 @@ int foldedCompare(const QString& a, const QString& b) {
 }
 
 namespace {
+
+// How many texts ahead of the one read a read of memory is asked for.
+constexpr std::size_t kAhead = 8;
+
+void prefetchText(const QString& text) {
+    __builtin_prefetch(text.constData());
+}
 
 // Whether folding leaves the text as it is: plain ASCII without capitals, as
 // ids, numbers and dates are.
@@ -322,11 +331,19 @@ bool ListModel::isOrdered(const std::vector<QString>& keys, bool descending) {
 }
 
 std::vector<QString> ListModel::keysOf(const ListRow* parent, int column) {
+    // A sorted list's rows lie anywhere in memory: each row, its cell and
+    // the cell's text are asked for ahead of their turn, so that the reads
+    // overlap instead of waiting one after the other.
     const RowList& rows = parent->children();
+    const std::size_t n = rows.size();
     std::vector<QString> keys;
-    keys.reserve(rows.size());
-    for (const auto& r : rows)
-        keys.push_back(r->cell(column));
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 3 * kAhead < n) __builtin_prefetch(rows[i + 3 * kAhead].get());
+        if (i + 2 * kAhead < n) __builtin_prefetch(&rows[i + 2 * kAhead]->cell(column));
+        if (i + kAhead < n) prefetchText(rows[i + kAhead]->cell(column));
+        keys.push_back(rows[i]->cell(column));
+    }
     return keys;
 }
 
@@ -386,7 +403,7 @@ std::vector<std::size_t> ListModel::sharedTextOrder(const std::vector<QString>& 
     return order;
 }
 
-std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, bool descending) {
+std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, bool descending, bool* strict) {
     // A second press on a sorted column's heading: keys that stand strictly
     // the other way are turned round, which with no two equal is the stable
     // order too.
@@ -397,33 +414,54 @@ std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, b
         reversed = descending ? c < 0 : c > 0;
     }
     if (reversed) {
+        if (strict) *strict = true;
         std::vector<std::size_t> order(n);
         for (std::size_t i = 0; i < n; ++i)
             order[i] = n - 1 - i;
         return order;
     }
     std::vector<std::size_t> order = sharedTextOrder(cells, descending);
-    if (!order.empty()) return order;
+    if (!order.empty()) {
+        if (strict) {
+            *strict = true;
+            for (std::size_t i = 1; i < n && *strict; ++i)
+                *strict = foldedCompare(cells[order[i - 1]], cells[order[i]]) != 0;
+        }
+        return order;
+    }
     // A text of ASCII alone folds to its small letters, which are taken as
-    // it is compared; any other is folded once. The first eight code units
-    // are compared as two numbers, the rest only where those are equal.
+    // it is compared; any other is folded once. The first code units are
+    // compared as two numbers, the rest only where those are equal: sixteen
+    // of a byte each when every text is ASCII (an ident is told apart by
+    // them alone, without reading its text again), else eight of two bytes.
     std::vector<QString> folded(n);
     std::vector<const QString*> keys(n);
+    bool allAscii = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetchText(cells[i + kAhead]);
+        const QString& cell = cells[i];
+        const bool ascii = std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            folded[i] = cell.toCaseFolded();
+            allAscii = false;
+        }
+        keys[i] = ascii ? &cell : &folded[i];
+    }
     struct Prefixed {
         quint64 high, low;
         std::size_t row;
     };
     std::vector<Prefixed> prefixed(n);
+    const int half = allAscii ? 8 : 4;
+    const int bits = allAscii ? 8 : 16;
     for (std::size_t i = 0; i < n; ++i) {
-        const QString& cell = cells[i];
-        const bool ascii = std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (!ascii) folded[i] = cell.toCaseFolded();
-        keys[i] = ascii ? &cell : &folded[i];
+        if (i + kAhead < n) prefetchText(*keys[i + kAhead]);
         const char16_t* text = reinterpret_cast<const char16_t*>(keys[i]->constData());
         const qsizetype size = keys[i]->size();
         quint64 part[2] = {0, 0};
-        for (qsizetype k = 0; k < 8; ++k)
-            part[k / 4] = (part[k / 4] << 16) | (k < size ? quint64(asciiLower(text[k])) : 0);
+        for (int h = 0; h < 2; ++h)
+            for (int k = h * half; k < (h + 1) * half; ++k)
+                part[h] = (part[h] << bits) | (k < size ? quint64(asciiLower(text[k])) : 0);
         prefixed[i] = {part[0], part[1], i};
     }
     const auto less = [&](const Prefixed& a, const Prefixed& b) {
@@ -436,6 +474,15 @@ std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, b
                          [&](const Prefixed& a, const Prefixed& b) { return less(b, a); });
     else
         std::stable_sort(prefixed.begin(), prefixed.end(), less);
+    if (strict) {
+        // Neighbours in the order are equal when neither comes first.
+        *strict = true;
+        for (std::size_t i = 1; i < n && *strict; ++i) {
+            const Prefixed &a = prefixed[i - 1], &b = prefixed[i];
+            *strict = a.high != b.high || a.low != b.low ||
+                      lowerLess(*keys[a.row], *keys[b.row]) || lowerLess(*keys[b.row], *keys[a.row]);
+        }
+    }
     order.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = prefixed[i].row;

@@ -175,8 +175,10 @@ class ListModel : public QAbstractItemModel {
     // Runs a change of the rows' order, the view told and its held indexes
     // (selection, current row) moved with their rows.
     void rearrange(const std::function<void()>& change);
-    // The stable order of the texts, folded.
-    static std::vector<std::size_t> orderOf(const std::vector<QString>& keys, bool descending);
+    // The stable order of the texts, folded; `strict` (when given) tells
+    // whether no two of them are equal.
+    static std::vector<std::size_t> orderOf(const std::vector<QString>& keys, bool descending,
+                                            bool* strict = nullptr);
     // The order of the texts when they are shared, or empty when they are
     // too many texts of their own for that to pay.
     static std::vector<std::size_t> sharedTextOrder(const std::vector<QString>& keys, bool descending);

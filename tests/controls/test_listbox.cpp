@@ -255,11 +255,16 @@ TEST(ListBox, SortingAListAlreadyInOrderMovesNothing) {
 TEST(ListBox, SortsAsTheFoldedTextsCompare) {
     const QStringList pieces{"a", "A",      "b",      "Z",      "0",      "9",          "-",
                              " ", "\u00e4", "\u00c4", "\u00df", "\uff21", "\U0001f600", "\u0130"};
+    // Texts of ASCII alone, long ones among them that agree in their first
+    // sixteen characters or differ only in case there.
+    const QStringList asciiPieces{"a", "A", "b", "Z", "0", "9", "-", " ", "PM-0000000000000", "pm-0000000000000"};
     std::mt19937 random(11);
+    bool ascii = false;
     const auto made = [&] {
+        const QStringList& from = ascii ? asciiPieces : pieces;
         QString t;
         for (int k = int(random() % 6); k >= 0; --k)
-            t += pieces[int(random() % pieces.size())];
+            t += from[int(random() % from.size())];
         return t;
     };
     QStringList few;
@@ -269,10 +274,13 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
         int rows;
         bool shared;
         bool beside;
+        bool ascii = false;
     };
     for (const Case c : {Case{400, false, false}, Case{5000, false, false}, Case{5000, true, false},
-                         Case{25000, false, true}, Case{25000, true, true}})
+                         Case{25000, false, true}, Case{25000, true, true}, Case{5000, false, false, true},
+                         Case{25000, false, true, true}})
         for (const bool descending : {false, true}) {
+            ascii = c.ascii;
             QStringList texts;
             for (int n = 0; n < c.rows; ++n)
                 texts << (!c.shared    ? made()
@@ -297,7 +305,7 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
             for (int r = 0; r < lb.listCount(); ++r)
                 ASSERT_EQ(lb.cell(r, 1).toInt(), expected[std::size_t(r)])
                     << "row " << r << " of " << c.rows << (c.shared ? " shared" : "")
-                    << (descending ? " descending" : "");
+                    << (c.ascii ? " ascii" : "") << (descending ? " descending" : "");
         }
 }
 
