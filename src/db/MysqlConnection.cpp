@@ -5,6 +5,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct MysqlConnection::Impl {
     // prepare is a round trip to the server, and the jobs that write row
     // after row send a few texts many times.
     StatementCache<MYSQL_STMT*> kept{closeStatement};
+    // The server takes a time limit for one statement (MariaDB's own).
+    bool boundsTime = false;
     static void closeStatement(MYSQL_STMT* st) { mysql_stmt_close(st); }
 
     // A statement of the text; taken out while in use, so a nested use of
@@ -91,6 +94,7 @@ bool MysqlConnection::connect() {
         close();
         return false;
     }
+    d->boundsTime = std::strstr(mysql_get_server_info(d->m), "MariaDB") != nullptr;
     return true;
 }
 
@@ -299,6 +303,29 @@ Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params,
     if (run(sql, params, rs.get(), shown)) c = Cursor(std::move(rs));
     error = lastError();
     return c;
+}
+
+// A statement stopped at its limit is a read the server ended: the open
+// group stands and the session goes on.
+std::optional<Cursor> MysqlConnection::queryBounded(const QString& sql, const Params& params, int steps,
+                                                    DbError& error) {
+    constexpr int kStatementTimeout = 1969;
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!d->m || !d->boundsTime) return std::nullopt;
+    const QString bounded = QStringLiteral("SET STATEMENT max_statement_time=%1 FOR ")
+                                .arg(std::max(1, steps / 2) / 1e6, 0, 'f', 6) +
+                            sql;
+    auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
+    if (!run(bounded, params, rs.get())) {
+        if (lastError().code == kStatementTimeout) {
+            clearError();
+            return std::nullopt;
+        }
+        error = lastError();
+        return Cursor();
+    }
+    error = lastError();
+    return Cursor(std::move(rs));
 }
 
 Cursor MysqlConnection::tableList() {

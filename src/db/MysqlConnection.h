@@ -39,6 +39,11 @@ class MysqlConnection : public Connection {
     bool servesAnyThread() const override { return true; }
     Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
                           const Filling& filling = {}) override;
+    // A MariaDB server bounds a statement by the time it works on it, not
+    // by its steps: `steps` is taken as half a microsecond each (20,000 as
+    // 10 ms). Another server is not bounded.
+    std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
+                                       DbError& error) override;
     void close() override;
 
   protected:

@@ -503,29 +503,34 @@ TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
 
 // The window's thread asks a look-up bounded: a small one answers there, a
 // long one gives up and leaves the group in progress, its statement kept,
-// for another thread to ask again in full.
+// for another thread to ask again in full. The server bounds by time: its
+// small ask has a second, its long one would take hours.
 TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
+    const bool file = GetParam() == BackendKind::SqliteFile;
     ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (1, 'pending')")));
     QStringList prepared;
     c->setPrepareHook([&](const QString& sql) { prepared << sql; });
     trvdb::DbError error;
     const std::optional<trvdb::Cursor> small =
-        c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 20000, error);
-    if (GetParam() != BackendKind::SqliteFile) {
-        EXPECT_FALSE(small.has_value()); // no bound here: always asked in full
-        return;
-    }
+        c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, file ? 20000 : 2000000, error);
     ASSERT_TRUE(small.has_value());
     ASSERT_FALSE(small->isNil());
     EXPECT_EQ(small->text(1), "pending");
 
-    const QString longer = QStringLiteral("with recursive k(x) as (select 1 union all select x + 1 from k"
-                                          " where x < ?) select count(*) from k");
+    const QString longer =
+        file ? QStringLiteral("with recursive k(x) as (select 1 union all select x + 1 from k"
+                              " where x < ?) select count(*) from k")
+             : QStringLiteral("select count(*) from seq_1_to_100000 a, seq_1_to_100000 b where a.seq < ?");
     EXPECT_FALSE(c->queryBounded(longer, {200000}, 20000, error).has_value());
     EXPECT_FALSE(error.isError());
     EXPECT_FALSE(c->lastError().isError());
-    EXPECT_EQ(c->query(longer, {200000}).integer(1), 200000);
-    EXPECT_EQ(prepared.count(longer), 1);
+    if (file) {
+        EXPECT_EQ(c->query(longer, {200000}).integer(1), 200000);
+        EXPECT_EQ(prepared.count(longer), 1);
+    } else {
+        // The session goes on after the server stopped the read.
+        EXPECT_EQ(c->query(QStringLiteral("select name from t where id = ?"), {1}).text(1), "pending");
+    }
     // A refused statement is a failure, not a give-up.
     const std::optional<trvdb::Cursor> refused =
         c->queryBounded(QStringLiteral("select nothing from nowhere"), {}, 20000, error);

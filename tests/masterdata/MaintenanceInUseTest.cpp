@@ -68,7 +68,7 @@ TEST_P(InUse, EachMemberCountsItsReferencingTables) {
 }
 
 // A reference behind many rows that name no one: the ask that reads far is
-// answered all the same (on the single-user file it goes beside the window).
+// answered all the same (where it reads long, it goes beside the window).
 TEST_P(InUse, AReferenceFarIntoTheTransactionsIsFound) {
     for (int first = 1; first <= 20000; first += 1000) {
         QStringList rows;
