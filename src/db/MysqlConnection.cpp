@@ -310,8 +310,8 @@ Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params,
 std::optional<Cursor> MysqlConnection::queryBounded(const QString& sql, const Params& params, int steps,
                                                     DbError& error) {
     constexpr int kStatementTimeout = 1969;
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (!d->m || !d->boundsTime) return std::nullopt;
+    const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
+    if (!hold.owns_lock() || !d->m || !d->boundsTime) return std::nullopt;
     const QString bounded = QStringLiteral("SET STATEMENT max_statement_time=%1 FOR ")
                                 .arg(std::max(1, steps / 2) / 1e6, 0, 'f', 6) +
                             sql;

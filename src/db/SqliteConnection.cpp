@@ -252,7 +252,8 @@ Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params
 // was: the library rolls back only a writing one it interrupts.
 std::optional<Cursor> SqliteConnection::queryBounded(const QString& sql, const Params& params, int steps,
                                                      DbError& error) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
+    if (!hold.owns_lock()) return std::nullopt;
     if (!d->db) {
         Cursor c = fill(sql, params, {});
         error = lastError();

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <semaphore>
 #include <thread>
 
 using trvdb::BackendKind;
@@ -530,6 +531,19 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
     } else {
         // The session goes on after the server stopped the read.
         EXPECT_EQ(c->query(QStringLiteral("select name from t where id = ?"), {1}).text(1), "pending");
+    }
+    // A connection another thread holds is not waited for: the ask gives up
+    // at once and is asked in full where waiting holds no window.
+    {
+        std::binary_semaphore held(0), done(0);
+        std::thread job([&] { c->holdWhile([&] { held.release(); done.acquire(); }); });
+        held.acquire();
+        trvdb::DbError waited;
+        EXPECT_FALSE(
+            c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 2000000, waited).has_value());
+        EXPECT_FALSE(waited.isError());
+        done.release();
+        job.join();
     }
     // A refused statement is a failure, not a give-up.
     const std::optional<trvdb::Cursor> refused =
