@@ -136,10 +136,8 @@ class Connection {
     // back-end has worked about `steps` steps on it, it gives up, leaving
     // nothing behind (the group in progress stands, no error is kept), so
     // that the window's thread can ask a look-up that is mostly quick and
-    // hand only a long one to another thread. Nothing when given up, when
-    // another thread holds the connection (the ask would wait for it), or
-    // when the back-end cannot bound a query; a nil cursor when it was
-    // rejected.
+    // hand only a long one to another thread. Nothing when given up, or when
+    // the back-end cannot bound a query; a nil cursor when it was rejected.
     virtual std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
                                                DbError& error) {
         (void)sql, (void)params, (void)steps, (void)error;

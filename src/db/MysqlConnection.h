@@ -41,7 +41,8 @@ class MysqlConnection : public Connection {
                           const Filling& filling = {}) override;
     // A MariaDB server bounds a statement by the time it works on it, not
     // by its steps: `steps` is taken as half a microsecond each (20,000 as
-    // 10 ms). Another server is not bounded.
+    // 10 ms). Another server is not bounded. A connection another thread
+    // holds gives up at once: the ask would wait for it.
     std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
                                        DbError& error) override;
     void close() override;

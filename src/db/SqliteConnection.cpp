@@ -249,7 +249,8 @@ Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params
 }
 
 // A read-only statement stopped this way leaves the open transaction as it
-// was: the library rolls back only a writing one it interrupts.
+// was: the library rolls back only a writing one it interrupts. A connection
+// another thread holds gives up at once: the ask would wait for it.
 std::optional<Cursor> SqliteConnection::queryBounded(const QString& sql, const Params& params, int steps,
                                                      DbError& error) {
     const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
