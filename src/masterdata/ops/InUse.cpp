@@ -59,12 +59,10 @@ trvdb::Cursor refers(trvdb::Connection& c, const InUseReference& r, int id, trvd
     return c.queryReporting(inUseStatement(r.table, r.column), {id}, *error);
 }
 
-// A table with a row per gauge, per transaction or per step of one whose
-// column no index serves: an id no row names reads it to its end.
+// A table with a row per transaction (or per step of one) whose column no
+// index serves: an id no row names reads it to its end.
 bool readsToTheEnd(const InUseReference& r) {
-    if (std::strcmp(r.table, "artikel") != 0 && std::strcmp(r.table, "vorgang") != 0 &&
-        std::strcmp(r.table, "vorgangpos") != 0)
-        return false;
+    if (std::strcmp(r.table, "vorgang") != 0 && std::strcmp(r.table, "vorgangpos") != 0) return false;
     for (const schema::Index& i : schema::secondaryIndexes())
         if (std::strcmp(i.table, r.table) == 0 && std::strcmp(i.column, r.column) == 0) return false;
     return true;
