@@ -108,6 +108,18 @@ class CheckEngine : public ::testing::TestWithParam<BackendKind> {
     }
     void TearDown() override { db.reset(); }
 
+    // What another desk reads: the first staged row's cost centre, and how
+    // many characteristics carry the id.
+    QString kstOfFirstRow() {
+        auto other = db->direct();
+        return other->query("select kst_id from vendrixdaten where data_id = 1 and stationkey = 'desk-a'")
+            .text(1);
+    }
+    QString characteristicsWithId(int id) {
+        auto other = db->direct();
+        return other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = ?"), {id}).text(1);
+    }
+
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
     std::unique_ptr<vtest::Database> db;
@@ -276,11 +288,6 @@ TEST_P(CheckEngine, AFailedCountGivesNoCountsAtAll) {
 TEST_P(CheckEngine, AnotherDeskSeesTheRowsDoneBeforeALongTurnOfTheWindow) {
     addStagedRows(*db, true);
     releaseLocks();
-    const auto kstOfFirstRow = [&] {
-        auto other = db->direct();
-        return other->query("select kst_id from vendrixdaten where data_id = 1 and stationkey = 'desk-a'")
-            .text(1);
-    };
     ASSERT_EQ(kstOfFirstRow(), "0");
     int turns = 0;
     QString seen;
@@ -331,15 +338,9 @@ TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) 
     EXPECT_FALSE(out.completed);
     EXPECT_TRUE(began);
     EXPECT_TRUE(saved);
-    auto other = db->direct();
-    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 60")).text(1),
-              "1");
+    EXPECT_EQ(characteristicsWithId(60), "1");
     // The check's rows of the failed group: told rolled back, and so they are.
-    EXPECT_EQ(other
-                  ->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
-                                         "stationkey = 'desk-a'"))
-                  .text(1),
-              "0");
+    EXPECT_EQ(kstOfFirstRow(), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, CheckEngineFile, ::testing::Values(BackendKind::SqliteFile));
@@ -369,14 +370,8 @@ TEST_P(CheckEngineAnyThread, ASaveFromAnotherThreadWaitsForTheChecksGroupAndStan
     window.join();
     ASSERT_TRUE(out.completed) << out.message.toStdString();
     EXPECT_TRUE(saved);
-    auto other = db->direct();
-    EXPECT_EQ(other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = 61")).text(1),
-              "1");
-    EXPECT_EQ(other
-                  ->query(QStringLiteral("select kst_id from vendrixdaten where data_id = 1 and "
-                                         "stationkey = 'desk-a'"))
-                  .text(1),
-              "6");
+    EXPECT_EQ(characteristicsWithId(61), "1");
+    EXPECT_EQ(kstOfFirstRow(), "6");
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyThread, CheckEngineAnyThread,
