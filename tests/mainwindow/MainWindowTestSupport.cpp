@@ -11,6 +11,7 @@
 #include "startup/StartRoad.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
+#include "transactions/wizzard1.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,6 +49,9 @@ void MainWindowTest::TearDown() {
     CloseDB();
     if (App.db) App.db->close();
     DatabaseLock::release();
+    // The action choice a test's double-click opened goes with its test: a
+    // later test would find it open.
+    delete wizzard1::current();
     if (Window1::exists()) delete Window1::get();
     App.reset();
     paths::setProgramFolder(QString());
