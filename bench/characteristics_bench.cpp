@@ -71,23 +71,31 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     picker.tableOnce(bare, *DialogMerkmaleV::get()->ListBox1);
     bench::Runner runner;
-    bench::Step selection{"characteristics of a selected gauge", selectionLoads,
-                          [&bare] {
-                              fixed.bareLoad(bare);
-                              variable.bareLoad(bare);
-                          },
-                          20, openAsApplication,
-                          [] { return static_cast<QWidget*>(Window1::get()->ListBoxprop1->treeWidget()->viewport()); }};
+    bench::Step selection{
+        "characteristics of a selected gauge",
+        selectionLoads,
+        [&bare] {
+            fixed.bareLoad(bare);
+            variable.bareLoad(bare);
+        },
+        20,
+        openAsApplication,
+        [] { return static_cast<QWidget*>(Window1::get()->ListBoxprop1->treeWidget()->viewport()); }};
     selection.barePainted = [] { return fixed.viewport(); };
     runner.add(std::move(selection));
-    bench::Step pick{"characteristic picker", [] { LoadMerkmaleDialogV(kGauge); },
-                     [&bare] { picker.bareLoad(bare); }, 20, openAsApplication,
-                     [] { return static_cast<QWidget*>(DialogMerkmaleV::get()->ListBox1->treeWidget()->viewport()); }};
+    bench::Step pick{
+        "characteristic picker",
+        [] { LoadMerkmaleDialogV(kGauge); },
+        [&bare] { picker.bareLoad(bare); },
+        20,
+        openAsApplication,
+        [] { return static_cast<QWidget*>(DialogMerkmaleV::get()->ListBox1->treeWidget()->viewport()); }};
     pick.barePainted = [] { return picker.viewport(); };
     runner.add(std::move(pick));
     runner.run(argc, argv);
 
-    for (bench::BareList* l : {&fixed, &variable, &picker}) l->table.reset();
+    for (bench::BareList* l : {&fixed, &variable, &picker})
+        l->table.reset();
     App.reset();
     return 0;
 }

@@ -182,39 +182,45 @@ int main(int argc, char** argv) {
     static bench::BareList history, costs, undo, archive;
     // Each list's bare side: its statements, the rows shown in a plain table
     // of the list's shown columns and painted.
-    const auto addList = [&runner, &bare](const char* name, bench::BareList& noted, std::function<void()> load,
-                                          std::function<void()> show, std::function<controls::ListBox*()> list) {
+    const auto addList = [&runner, &bare](const char* name, bench::BareList& noted,
+                                          std::function<void()> load, std::function<void()> show,
+                                          std::function<controls::ListBox*()> list) {
         const auto prepare = [&noted, load, show, list, &bare] {
             show();
             noted.noteOnce(load);
             noted.tableOnce(bare, *list());
         };
-        bench::Step step{name, load, [&noted, &bare] { noted.bareLoad(bare); }, 5, prepare,
-                         [list] { return viewOf(list()); }};
+        bench::Step step{name, load,    [&noted, &bare] { noted.bareLoad(bare); },
+                         5,    prepare, [list] { return viewOf(list()); }};
         step.barePrepare = prepare;
         step.barePainted = [&noted] { return noted.viewport(); };
         runner.add(std::move(step));
     };
-    addList("history list, 5,010 transactions", history, [] { LoadHistorieListbox(kBusyGauge); },
-            [] { showGaugePage(3); }, [] { return Window1::get()->HistorieListBox1; });
-    addList("expenses list, 5,001 entries", costs, [] { LoadKostenListbox(kBusyGauge); }, [] { showGaugePage(5); },
-            [] { return Window1::get()->KostenListBox; });
-    addList("undo window list, 5,000 rows", undo, [] { LoadUndoVorgangListbox(); },
-            [] {
-                openDatabase();
-                UndoVorgang::get()->show();
-            },
-            [] { return UndoVorgang::get()->ListBox1; });
-    addList("archive list", archive, [] { LoadArchivListbox(); },
-            [] {
-                openDatabase();
-                Archiv::get()->show();
-            },
-            [] { return Archiv::get()->ListBox1; });
+    addList(
+        "history list, 5,010 transactions", history, [] { LoadHistorieListbox(kBusyGauge); },
+        [] { showGaugePage(3); }, [] { return Window1::get()->HistorieListBox1; });
+    addList(
+        "expenses list, 5,001 entries", costs, [] { LoadKostenListbox(kBusyGauge); },
+        [] { showGaugePage(5); }, [] { return Window1::get()->KostenListBox; });
+    addList(
+        "undo window list, 5,000 rows", undo, [] { LoadUndoVorgangListbox(); },
+        [] {
+            openDatabase();
+            UndoVorgang::get()->show();
+        },
+        [] { return UndoVorgang::get()->ListBox1; });
+    addList(
+        "archive list", archive, [] { LoadArchivListbox(); },
+        [] {
+            openDatabase();
+            Archiv::get()->show();
+        },
+        [] { return Archiv::get()->ListBox1; });
     runner.run(argc, argv);
 
     g_table.reset();
-    for (bench::BareList* n : {&history, &costs, &undo, &archive}) n->table.reset();
+    for (bench::BareList* n : {&history, &costs, &undo, &archive})
+        n->table.reset();
     if (WindowLog* log = WindowLog::current()) delete log;
     if (Window1::exists()) delete Window1::get();
     App.reset();

@@ -135,14 +135,15 @@ int main(int argc, char** argv) {
                        "from vorgabewerte v, pruefpos_extern p, einheiten e "
                        "where v.pruefpos_id = p.pruefpos_id and v.einheiten_id = e.einheiten_id "
                        "and v.artikel_id = ?");
-    runner.add({"vendrix transfer list, 10,000 staged rows",
-                [] { vendrix::LoadListboxMain(); },
-                [&] { showBare(*g_transferTable, bare.sharedRows(transfer, {QStringLiteral("bench")}, true)); },
-                3,
-                {},
-                [&lists] { return static_cast<QWidget*>(lists.ListBox1); },
-                0,
-                [] { return g_transferTable->viewport(); }});
+    runner.add(
+        {"vendrix transfer list, 10,000 staged rows",
+         [] { vendrix::LoadListboxMain(); },
+         [&] { showBare(*g_transferTable, bare.sharedRows(transfer, {QStringLiteral("bench")}, true)); },
+         3,
+         {},
+         [&lists] { return static_cast<QWidget*>(lists.ListBox1); },
+         0,
+         [] { return g_transferTable->viewport(); }});
     runner.add({"vendrix default values, 500 positions",
                 [] { vendrix::loadvorgabewertelistbox(kGauge); },
                 [&] { showBare(*g_defaultsTable, bare.rows(defaults, {kGauge}, true)); },

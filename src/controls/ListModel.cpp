@@ -403,7 +403,8 @@ std::vector<std::size_t> ListModel::sharedTextOrder(const std::vector<QString>& 
     return order;
 }
 
-std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, bool descending, bool* strict) {
+std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, bool descending,
+                                            bool* strict) {
     // A second press on a sorted column's heading: keys that stand strictly
     // the other way are turned round, which with no two equal is the stable
     // order too.
@@ -479,8 +480,8 @@ std::vector<std::size_t> ListModel::orderOf(const std::vector<QString>& cells, b
         *strict = true;
         for (std::size_t i = 1; i < n && *strict; ++i) {
             const Prefixed &a = prefixed[i - 1], &b = prefixed[i];
-            *strict = a.high != b.high || a.low != b.low ||
-                      lowerLess(*keys[a.row], *keys[b.row]) || lowerLess(*keys[b.row], *keys[a.row]);
+            *strict = a.high != b.high || a.low != b.low || lowerLess(*keys[a.row], *keys[b.row]) ||
+                      lowerLess(*keys[b.row], *keys[a.row]);
         }
     }
     order.resize(n);

@@ -5,7 +5,6 @@
 #include "core/Core.h"
 #include "masterdata/ops/LoaderSupport.h"
 
-
 namespace masterdata {
 
 void addPopupRows(controls::PopupMenu* target, const PopupRows& rows) {
@@ -17,8 +16,8 @@ void addPopupRows(controls::PopupMenu* target, const PopupRows& rows) {
     }
 }
 
-std::optional<PopupRows> rowsEmptyingOnFailure(const QPointer<controls::PopupMenu>& popup, const PopupQuery& q,
-                                               const trvdb::Params& params) {
+std::optional<PopupRows> rowsEmptyingOnFailure(const QPointer<controls::PopupMenu>& popup,
+                                               const PopupQuery& q, const trvdb::Params& params) {
     try {
         return popupRowsOrNone(q, params);
     } catch (...) {

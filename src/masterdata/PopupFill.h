@@ -21,8 +21,8 @@ void addPopupRows(controls::PopupMenu* target, const PopupRows& rows);
 
 // The popup's rows; a read that throws empties the popup first. The read
 // turns the loop, so the caller empties the popup only once it returns.
-std::optional<PopupRows> rowsEmptyingOnFailure(const QPointer<controls::PopupMenu>& popup, const PopupQuery& q,
-                                               const trvdb::Params& params = {});
+std::optional<PopupRows> rowsEmptyingOnFailure(const QPointer<controls::PopupMenu>& popup,
+                                               const PopupQuery& q, const trvdb::Params& params = {});
 
 // The common steps: query, empty, the fixed first row (there even when the
 // query failed), the rows. A missing popup or a failed query throws the

@@ -168,7 +168,8 @@ TEST(Calendar, PickingADayStoresItAndCancelHandsBackNoDate) {
     // Return acts as "Heute"; the round leaves the current date in the shared date.
     {
         CalendarModule::gReturnDate = QDateTime(QDate(1999, 3, 3), QTime(1, 0));
-        const auto answer = ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Return); });
+        const auto answer =
+            ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Return); });
         const std::optional<QDate> picked = CalendarWindow::pickDate();
         ASSERT_TRUE(picked.has_value());
         EXPECT_EQ(*picked, QDate::currentDate());

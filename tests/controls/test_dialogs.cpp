@@ -199,13 +199,15 @@ TEST(RealDialogs, CautionShowsTheIconAndTheExplanationApart) {
 TEST(RealDialogs, EscapeGivesTheCancelButtonOrMinusOne) {
     for (int cancel : {1, -1}) {
         SCOPED_TRACE(cancel);
-        const auto answer = ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
+        const auto answer =
+            ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
         EXPECT_EQ(askQuestion("T", "Q", {"Ja", "Nein"}, 0, cancel), cancel);
     }
 }
 
 TEST(RealDialogs, EscapeOnASingleButtonQuestionWithoutCancelIsMinusOne) {
-    const auto answer = ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
+    const auto answer =
+        ctltest::whenModalShown([](QWidget* modal) { ctltest::pressKey(modal, Qt::Key_Escape); });
     EXPECT_EQ(askQuestion("T", "Q", {"Weiter"}), -1);
 }
 

@@ -278,7 +278,8 @@ TEST(GiveWayAfter, TurnsTheLoopOnlyOnceTheStepHasHeldIt) {
     controls::giveWayAfter(0);
     QCoreApplication::processEvents();
     bool delivered = false;
-    QMetaObject::invokeMethod(&context, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&delivered] { delivered = true; }, Qt::QueuedConnection);
     controls::giveWayAfter(500);
     EXPECT_FALSE(delivered) << "a step that had just begun turned the loop";
     QElapsedTimer held;

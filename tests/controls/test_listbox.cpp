@@ -257,7 +257,8 @@ TEST(ListBox, SortsAsTheFoldedTextsCompare) {
                              " ", "\u00e4", "\u00c4", "\u00df", "\uff21", "\U0001f600", "\u0130"};
     // Texts of ASCII alone, long ones among them that agree in their first
     // sixteen characters or differ only in case there.
-    const QStringList asciiPieces{"a", "A", "b", "Z", "0", "9", "-", " ", "PM-0000000000000", "pm-0000000000000"};
+    const QStringList asciiPieces{
+        "a", "A", "b", "Z", "0", "9", "-", " ", "PM-0000000000000", "pm-0000000000000"};
     std::mt19937 random(11);
     bool ascii = false;
     const auto made = [&] {

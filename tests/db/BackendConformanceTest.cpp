@@ -512,8 +512,8 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
     QStringList prepared;
     c->setPrepareHook([&](const QString& sql) { prepared << sql; });
     trvdb::DbError error;
-    const std::optional<trvdb::Cursor> small =
-        c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, file ? 20000 : 2000000, error);
+    const std::optional<trvdb::Cursor> small = c->queryBounded(
+        QStringLiteral("select name from t where id = ?"), {1}, file ? 20000 : 2000000, error);
     ASSERT_TRUE(small.has_value());
     ASSERT_FALSE(small->isNil());
     EXPECT_EQ(small->text(1), "pending");
@@ -536,11 +536,16 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
     // at once and is asked in full where waiting holds no window.
     {
         std::binary_semaphore held(0), done(0);
-        std::thread job([&] { c->holdWhile([&] { held.release(); done.acquire(); }); });
+        std::thread job([&] {
+            c->holdWhile([&] {
+                held.release();
+                done.acquire();
+            });
+        });
         held.acquire();
         trvdb::DbError waited;
-        EXPECT_FALSE(
-            c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 2000000, waited).has_value());
+        EXPECT_FALSE(c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 2000000, waited)
+                         .has_value());
         EXPECT_FALSE(waited.isError());
         done.release();
         job.join();

@@ -6,10 +6,10 @@
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
 #include "db/SqliteConnection.h"
-#include "support/TestEnv.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/ops/CredentialStore.h"
 #include "prefs/ops/Folders.h"
+#include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -232,8 +232,12 @@ QByteArray labFile(int blocks) {
     for (int i = 1; i <= blocks; ++i) {
         const QByteArray id = QByteArray::number(i);
         out += "[STAMMDATEN (" + id + ")]\nIdentnr=G-" + id +
-               "\nBenennung=Messschieber\nPr\xfc" "fintervall=12\nHersteller=M1\nSeriennr=S" + id +
-               "\n[MESSDATEN (" + id + ")]\nPr\xfc" "fer=x\nPr\xfc" "fentscheid=i.O.\nDatum=2026-11-30\nKalnummer=K" +
+               "\nBenennung=Messschieber\nPr\xfc"
+               "fintervall=12\nHersteller=M1\nSeriennr=S" +
+               id + "\n[MESSDATEN (" + id +
+               ")]\nPr\xfc"
+               "fer=x\nPr\xfc"
+               "fentscheid=i.O.\nDatum=2026-11-30\nKalnummer=K" +
                id + "\n==\n";
     }
     return out;

@@ -30,10 +30,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <xcb/xcb.h>
 #include <dlfcn.h>
 #include <functional>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -352,7 +352,8 @@ class CloseBox {
     bool press(qint64 pid, const QString& title) {
         if (xcb_connection_has_error(c_)) return false;
         const xcb_atom_t pidAtom = atom("_NET_WM_PID"), protocols = atom("WM_PROTOCOLS"),
-                         del = atom("WM_DELETE_WINDOW"), name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+                         del = atom("WM_DELETE_WINDOW"), name = atom("_NET_WM_NAME"),
+                         utf8 = atom("UTF8_STRING");
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
         if (!tree) return false;
@@ -391,7 +392,9 @@ class CloseBox {
         xcb_get_property_reply_t* r =
             xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, name, type, 0, 1024), nullptr);
         QByteArray out;
-        if (r) out = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        if (r)
+            out = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                             xcb_get_property_value_length(r));
         free(r);
         return out;
     }
@@ -583,8 +586,8 @@ TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
         << told(seen);
     // The start names the file, and "OK" takes the note away.
     const QString note = u(h.note);
-    ASSERT_TRUE(reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), note); },
-                               &seen))
+    ASSERT_TRUE(
+        reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), note); }, &seen))
         << told(seen);
     QDeadlineTimer nextClick;
     ASSERT_TRUE(reader.waitFor(
@@ -621,23 +624,23 @@ TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
     EXPECT_FALSE(boxShown(seen)) << told(seen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GivenCertificate,
-                         ::testing::Values(
-                             HandedOver{"KS-start.pdf", "KS-start.pdf", nullptr,
-                                        "Der Kalibrierschein „KS-start.pdf“ wird der nächsten Prüfung oder "
-                                        "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > "
-                                        "Wizard...)."},
-                             HandedOver{"KS-alt.pdf", "", "Kalibrierschein mit diesem Namen bereits vorhanden.",
-                                        "Der Kalibrierschein „KS-alt.pdf“ wird der nächsten Prüfung oder "
-                                        "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > "
-                                        "Wizard...)."},
-                             HandedOver{"notiz.txt", "", nullptr,
-                                        "Die Datei „notiz.txt“ ist kein Kalibrierschein (PDF- oder .ll-Datei); "
-                                        "sie wird keiner Prüfung angefügt."}),
-                         [](const auto& info) {
-                             QString name = QString::fromUtf8(info.param.name);
-                             name.replace(QLatin1Char('.'), QLatin1Char('_')).remove(QLatin1Char('-'));
-                             return name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, GivenCertificate,
+    ::testing::Values(HandedOver{"KS-start.pdf", "KS-start.pdf", nullptr,
+                                 "Der Kalibrierschein „KS-start.pdf“ wird der nächsten Prüfung oder "
+                                 "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > "
+                                 "Wizard...)."},
+                      HandedOver{"KS-alt.pdf", "", "Kalibrierschein mit diesem Namen bereits vorhanden.",
+                                 "Der Kalibrierschein „KS-alt.pdf“ wird der nächsten Prüfung oder "
+                                 "Intervallprüfung angefügt, die Sie im Wizard beginnen (Prüfmittel > "
+                                 "Wizard...)."},
+                      HandedOver{"notiz.txt", "", nullptr,
+                                 "Die Datei „notiz.txt“ ist kein Kalibrierschein (PDF- oder .ll-Datei); "
+                                 "sie wird keiner Prüfung angefügt."}),
+    [](const auto& info) {
+        QString name = QString::fromUtf8(info.param.name);
+        name.replace(QLatin1Char('.'), QLatin1Char('_')).remove(QLatin1Char('-'));
+        return name.toStdString();
+    });
 
 } // namespace

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <random>
-#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace testenv {

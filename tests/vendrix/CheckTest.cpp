@@ -117,7 +117,8 @@ class CheckEngine : public ::testing::TestWithParam<BackendKind> {
     }
     QString characteristicsWithId(int id) {
         auto other = db->direct();
-        return other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = ?"), {id}).text(1);
+        return other->query(QStringLiteral("select count(*) from merkmale where merkmal_id = ?"), {id})
+            .text(1);
     }
 
     controls::RecordingResponder responder;

@@ -499,10 +499,11 @@ TEST_P(DecabaseLoad, TheProgramsEndStopsALoadAtItsNextSafePoint) {
         ask.stop();
         vendrix::askJobsToStop(false);
         QFile told(logFilePath());
-        const bool stopped =
-            told.open(QIODevice::ReadOnly) && told.readAll().contains("LoadXferdata: stopped for the program's end");
+        const bool stopped = told.open(QIODevice::ReadOnly) &&
+                             told.readAll().contains("LoadXferdata: stopped for the program's end");
         EXPECT_TRUE(stopped || c.stands == Stands::Either) << "the load was not stopped";
-        const int rowsNow = db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'").toInt();
+        const int rowsNow =
+            db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'").toInt();
         const int valuesNow =
             db->field("select count(*) from vendrixdatenpos where stationkey = 'desk-a'").toInt();
         const bool lastStands = staged() == last && values() == lastValues;
@@ -520,7 +521,8 @@ TEST_P(DecabaseLoad, TheProgramsEndStopsALoadAtItsNextSafePoint) {
         } else {
             // No box of the stop's own (the list's, which this fixture has no window for, aside).
             QStringList told = vtest::texts(responder);
-            told.removeAll(u("DEBUG Loadlistboxmessdaten: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
+            told.removeAll(
+                u("DEBUG Loadlistboxmessdaten: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!"));
             EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
         }
         EXPECT_EQ(App.jobsRunning, 0);

@@ -277,7 +277,8 @@ TEST_F(VendrixDesktop, AFileGivenAtTheStartOpensAsADrop) {
     w->openGivenFiles({notes});
     w->openGivenFiles({QDir(lab).filePath("fehlt.dat")});
     // A name in Latin-1 bytes, as an older desk wrote it: there, but not under the name the start got.
-    const QByteArray latin1 = QFile::encodeName(lab) + "/Pr\xfc" "fung.dat";
+    const QByteArray latin1 = QFile::encodeName(lab) + "/Pr\xfc"
+                                                       "fung.dat";
     const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     ::close(fd);

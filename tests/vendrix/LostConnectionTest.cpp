@@ -29,30 +29,43 @@ namespace {
 enum class Format { Decabase, Prokal, TrvXml };
 
 QByteArray decabase(int n) {
-    QStringList all{"[HEADER]",    "Datum:2026-12-01",   "Bearbeiter:Labor", "Labor:x", "KundeNr: K-4711",
-                    QStringLiteral("Stueckzahl:  %1").arg(n), "Auftrag:  A-17", "8", "9", "10", "11"};
+    QStringList all{"[HEADER]",
+                    "Datum:2026-12-01",
+                    "Bearbeiter:Labor",
+                    "Labor:x",
+                    "KundeNr: K-4711",
+                    QStringLiteral("Stueckzahl:  %1").arg(n),
+                    "Auftrag:  A-17",
+                    "8",
+                    "9",
+                    "10",
+                    "11"};
     for (int i = 1; i <= n; ++i)
         all << QStringLiteral("[STAMMDATEN (%1)]").arg(i) << QStringLiteral("Identnr=G-%1").arg(i)
             << "Benennung=Messschieber" << QString::fromUtf8("Prüfintervall=12") << "Hersteller=M1"
             << QStringLiteral("[MESSDATEN (%1)]").arg(i) << QString::fromUtf8("Prüfentscheid=i.O.")
-            << "Datum=2026-11-30" << "==";
+            << "Datum=2026-11-30"
+            << "==";
     return trvdb::toCp1252(all.join("\r\n") + "\r\n");
 }
 
 QByteArray prokal(int n) {
-    QString text = QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2026-12-01\nBearbeiter=Labor\nF=1\n"
-                                  "KundeNr=K-4711\nA=1\nAnzahl=%1\n[ENDE]\n")
-                       .arg(n);
+    QString text =
+        QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=2026-12-01\nBearbeiter=Labor\nF=1\n"
+                       "KundeNr=K-4711\nA=1\nAnzahl=%1\n[ENDE]\n")
+            .arg(n);
     for (int g = 1; g <= n; ++g)
-        text += QStringLiteral("\n[PM_Stamm(%1)]\nBenennung=Lehre\n\n[Kal_Daten(%1)]\nPM_Ident=G-%1\nWert2=%1\n")
-                    .arg(g);
+        text +=
+            QStringLiteral("\n[PM_Stamm(%1)]\nBenennung=Lehre\n\n[Kal_Daten(%1)]\nPM_Ident=G-%1\nWert2=%1\n")
+                .arg(g);
     return trvdb::toCp1252(text);
 }
 
 QByteArray trvxml(int n) {
-    QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><HEAD><VERSION>1000</VERSION>"
-                               "<ORDERNO>A-17</ORDERNO><CUSTOMERNO>K-4711</CUSTOMERNO><DATE>2026-12-01</DATE>"
-                               "</HEAD><BODY>\n");
+    QString s =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><HEAD><VERSION>1000</VERSION>"
+                       "<ORDERNO>A-17</ORDERNO><CUSTOMERNO>K-4711</CUSTOMERNO><DATE>2026-12-01</DATE>"
+                       "</HEAD><BODY>\n");
     for (int i = 1; i <= n; ++i)
         s += QStringLiteral("<GAGE><GAGEDATA><GAGEID>%1</GAGEID><IDENTNO>G-%1</IDENTNO><GAGETYPE>1</GAGETYPE>"
                             "<INSPCATALOG>Kat</INSPCATALOG><CERTIFICATEID>NA</CERTIFICATEID>"
@@ -64,7 +77,8 @@ QByteArray trvxml(int n) {
 
 QString writeFile(Format f, int n) {
     const char* ext = f == Format::Decabase ? "dat" : f == Format::Prokal ? "pmv" : "xml";
-    const QString path = QDir(testenv::freshDir(QStringLiteral("lost"))).filePath(QStringLiteral("lab%1.%2").arg(n).arg(ext));
+    const QString path =
+        QDir(testenv::freshDir(QStringLiteral("lost"))).filePath(QStringLiteral("lab%1.%2").arg(n).arg(ext));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(f == Format::Decabase ? decabase(n) : f == Format::Prokal ? prokal(n) : trvxml(n));
@@ -150,7 +164,8 @@ class LostConnection : public ::testing::TestWithParam<BackendKind> {
             QTest::qWait(20);
     }
     int own(const char* table) const {
-        return db->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'").arg(table)).toInt();
+        return db->field(QStringLiteral("select count(*) from %1 where stationkey = 'desk-a'").arg(table))
+            .toInt();
     }
     // The boxes the user saw, file choosers left out.
     QStringList boxes() const {
@@ -204,7 +219,8 @@ TEST_P(LostConnection, ALoadThatLosesItsConnectionShowsOneBoxInOurWords) {
             QTimer watch;
             QElapsedTimer since;
             QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (m.when == When::WhileChecked ? !vendrix::Status4::isOpen() : since.elapsed() < m.ms) return;
+                if (m.when == When::WhileChecked ? !vendrix::Status4::isOpen() : since.elapsed() < m.ms)
+                    return;
                 session.kill(*db);
                 watch.stop();
             });
@@ -219,14 +235,18 @@ TEST_P(LostConnection, ALoadThatLosesItsConnectionShowsOneBoxInOurWords) {
             const QString log = logText();
             if (!session.killed()) {
                 // The load ended before the moment came (a check too quick to catch).
-                EXPECT_TRUE(seen.isEmpty() || vendrix::DialogStatus::isOpen()) << seen.join('|').toStdString();
+                EXPECT_TRUE(seen.isEmpty() || vendrix::DialogStatus::isOpen())
+                    << seen.join('|').toStdString();
                 if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
                 continue;
             }
-            ASSERT_EQ(seen.size(), 1) << seen.join("\n---\n").toStdString() << "\nlog:\n" << log.toStdString();
-            EXPECT_TRUE(seen.first().startsWith(QString::fromUtf8("Die Verbindung zur Datenbank ist unterbrochen.")))
+            ASSERT_EQ(seen.size(), 1) << seen.join("\n---\n").toStdString() << "\nlog:\n"
+                                      << log.toStdString();
+            EXPECT_TRUE(
+                seen.first().startsWith(QString::fromUtf8("Die Verbindung zur Datenbank ist unterbrochen.")))
                 << seen.first().toStdString();
-            EXPECT_TRUE(seen.first().contains(QString::fromUtf8("Transferdatei"))) << seen.first().toStdString();
+            EXPECT_TRUE(seen.first().contains(QString::fromUtf8("Transferdatei")))
+                << seen.first().toStdString();
             EXPECT_TRUE(log.contains(QStringLiteral("connection lost"))) << log.toStdString();
             EXPECT_EQ(App.jobsRunning, 0);
             EXPECT_FALSE(vendrix::Status1::isOpen());

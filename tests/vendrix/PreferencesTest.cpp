@@ -7,9 +7,9 @@
 #include "vendrix/app/Preferences.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 using vendrix::App;
 

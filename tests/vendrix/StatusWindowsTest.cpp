@@ -120,9 +120,10 @@ TEST(VendrixStatusWindows, EveryLineIsShownWhole) {
     // Counts that choose the longer text of each line: lines 3, 5 and 6 in red.
     vendrix::App.countpm0 = vendrix::App.countpm1 = vendrix::App.countpm2 = many;
     vendrix::App.countpm3 = 0, vendrix::App.countpm4 = vendrix::App.countpm5 = many;
-    vendrix::DialogStatus::showIt({{QStringLiteral("PM-000000000000000000001"),
-                                    QString::fromUtf8("Messwert fehlt an Prüfposition „Außendurchmesser links oben "
-                                                      "am Gewindeende, zweite Messung“")}});
+    vendrix::DialogStatus::showIt(
+        {{QStringLiteral("PM-000000000000000000001"),
+          QString::fromUtf8("Messwert fehlt an Prüfposition „Außendurchmesser links oben "
+                            "am Gewindeende, zweite Messung“")}});
     vendrix::DialogStatus* d = vendrix::DialogStatus::get();
     QApplication::processEvents();
     EXPECT_EQ(cutLabels(d), QStringList());

@@ -193,7 +193,7 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     stage(*db, {6, "NEU-4", 0, 0, 0, 1, 2, 3, "2020-13-45"});                  // no date
     stage(*db, {7, "NEU-5", 0, 0, 0, 1, 2, 3, "01.02.1960"});                  // year 1960
     stage(*db, {8, "NEU-6", 0, 0, 0, 1, 2, 3, "15.10.2020", "desk-b"});        // another desk's
-    stage(*db, {9, "NEU-7", 0, 0, 0, 1, 2, 3, "15.10.2020"}); // a value beyond the integer columns
+    stage(*db, {9, "NEU-7", 0, 0, 0, 1, 2, 3, "15.10.2020"});  // a value beyond the integer columns
     stage(*db, {10, "NEU-8", 0, 0, 0, 1, 2, 3, "31.02.2020"}); // no such day
     db->exec("update vendrixvorgang set sollwert = 9999999999000, istwert = 9999999999000 where data_id = 9"
              " and pruefpos_id = 7");
@@ -572,10 +572,12 @@ TEST_P(VendrixTransfer, AMissingGaugeIsCreatedOnlyWhereItsRowSaysSo) {
         const char* told; // nullptr: created
     } cases[] = {
         {false, true,
-         "Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht vorhandene Prüfmittel neu "
+         "Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht vorhandene Prüfmittel "
+         "neu "
          "anlegen“ ist aus)."},
         {false, false,
-         "Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht vorhandene Prüfmittel neu "
+         "Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht vorhandene Prüfmittel "
+         "neu "
          "anlegen“ ist aus)."},
         {true, false, "Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an."},
         {true, true, nullptr},
@@ -1104,10 +1106,11 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
         EXPECT_LE(gauges, 1) << ident.constData();
         if (gauges != 1) continue;
         ++booked;
-        EXPECT_EQ(seen(QStringLiteral("select count(*) from vorgang, artikel where vorgang.artikel_id ="
-                                      " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8"),
-                       {u(ident)}),
-                  1)
+        EXPECT_EQ(
+            seen(QStringLiteral("select count(*) from vorgang, artikel where vorgang.artikel_id ="
+                                " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8"),
+                 {u(ident)}),
+            1)
             << ident.constData() << " booked without its check";
     }
     std::cout << "jobs: " << ran.join(", ").toStdString() << "; " << told.size() << " saves, " << booked
@@ -1384,9 +1387,10 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
     const int made = db->field("select count(*) from artikel where ident_nr like 'NEU-%'").toInt();
     EXPECT_GE(made, 1);
     EXPECT_LT(made, 30);
-    EXPECT_EQ(db->field("select count(*) from artikel a where ident_nr like 'NEU-%' and not exists "
-                        "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
-              "0");
+    EXPECT_EQ(
+        db->field("select count(*) from artikel a where ident_nr like 'NEU-%' and not exists "
+                  "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
+        "0");
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "30");
     if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
     if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();

@@ -2,9 +2,9 @@
 #include "vendrix/check/CheckJobs.h"
 
 #include "controls/Buttons.h"
+#include "controls/CheckBox.h"
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
-#include "controls/CheckBox.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/Screenshots.h"

@@ -191,14 +191,15 @@ void sayLoadCheckUnfinished(const QString& why) {
 
 QString lostLoadStands(bool stored) {
     // A new start clears the staged rows of this desk: either way the file is read again.
-    return stored ? deEn("Die Daten der Transferdatei wurden eingelesen, aber nicht fertig geprüft; lesen Sie "
-                         "die Datei nach dem Neustart erneut ein.",
-                         "The data of the transfer file were read but not completely checked; read the file "
-                         "again after the restart.")
-                  : deEn("Die Transferdatei wurde nicht eingelesen, nichts davon ist gespeichert; lesen Sie "
-                         "sie nach dem Neustart erneut ein.",
-                         "The transfer file was not read, nothing of it is stored; read it again after the "
-                         "restart.");
+    return stored
+               ? deEn("Die Daten der Transferdatei wurden eingelesen, aber nicht fertig geprüft; lesen Sie "
+                      "die Datei nach dem Neustart erneut ein.",
+                      "The data of the transfer file were read but not completely checked; read the file "
+                      "again after the restart.")
+               : deEn("Die Transferdatei wurde nicht eingelesen, nichts davon ist gespeichert; lesen Sie "
+                      "sie nach dem Neustart erneut ein.",
+                      "The transfer file was not read, nothing of it is stored; read it again after the "
+                      "restart.");
 }
 
 void markTransferList(const CheckOutcome& outcome) {

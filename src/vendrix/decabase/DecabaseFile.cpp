@@ -50,7 +50,8 @@ bool blockId(const QString& line, int* id, bool* tooLarge = nullptr) {
     const QString text = line.mid(open + 1, close - open - 1).trimmed();
     if (text.isEmpty()) return false;
     for (qsizetype i = 0; i < text.size(); ++i)
-        if ((!text[i].isDigit() || text[i].unicode() > 127) && !(i == 0 && (text[i] == u'-' || text[i] == u'+')))
+        if ((!text[i].isDigit() || text[i].unicode() > 127) &&
+            !(i == 0 && (text[i] == u'-' || text[i] == u'+')))
             return false;
     bool ok = false;
     *id = text.toInt(&ok);

@@ -236,11 +236,12 @@ void Fenster1::ListBox1_Change() {
     if (a.pmid >= 1 && katalog == 0 && !(a.expertmode && a.usegeneric)) {
         // A gauge of the database whose row has no catalogue: the popup offers
         // the catalogues the row can take, and the text names both roads.
-        const QString text = deEn("Kein Prüfkatalog: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
-                                  "„Korrigieren“, oder in den Einstellungen „Generischen Prüfkatalog für alle "
-                                  "PM benutzen“.",
-                                  "No catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or "
-                                  "\"Generischen Prüfkatalog für alle PM benutzen\" in the preferences.");
+        const QString text =
+            deEn("Kein Prüfkatalog: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
+                 "„Korrigieren“, oder in den Einstellungen „Generischen Prüfkatalog für alle "
+                 "PM benutzen“.",
+                 "No catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or "
+                 "\"Generischen Prüfkatalog für alle PM benutzen\" in the preferences.");
         StaticText13->setText(text);
         StaticText13->setToolTip(text);
         QPalette p = StaticText13->palette();
@@ -255,8 +256,9 @@ void Fenster1::ListBox1_Change() {
         QPalette p = StaticText13->palette();
         p.setColor(QPalette::WindowText, QColor(0, 128, 0));
         StaticText13->setPalette(p);
-        for (QWidget* w : std::initializer_list<QWidget*>{EditField1, PushButton2, EditField3, LittleArrows1,
-                                                          popupMenuKST, popupmenupruefkatalog, popupMenuArtikelart})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{EditField1, PushButton2, EditField3, LittleArrows1, popupMenuKST,
+                                             popupmenupruefkatalog, popupMenuArtikelart})
             w->setEnabled(false);
     }
     Event_EnableMenuItems();

@@ -60,10 +60,11 @@ int main(int argc, char** argv) {
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, [] { vendrix::Event_Close(); });
     // A TERM or HUP ends the run as "Beenden" does; a running load, check or
     // transfer stops at its next safe point first.
-    controls::endOnSignals([] { vendrix::askJobsToStop(); }, [] {
-        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
-        QCoreApplication::exit(0);
-    });
+    controls::endOnSignals([] { vendrix::askJobsToStop(); },
+                           [] {
+                               if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+                               QCoreApplication::exit(0);
+                           });
     {
         // The start turns the loop (the connection, the files given): a TERM
         // meanwhile ends the program once the start has come back here.

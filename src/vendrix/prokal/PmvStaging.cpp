@@ -4,11 +4,11 @@
 #include "controls/Job.h"
 #include "core/Core.h"
 #include "core/Log.h"
-#include "vendrix/app/Application.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
+#include "vendrix/app/Application.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -847,8 +847,8 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         // window shows: it is in the folder before the booking names it, and
         // the booking names it as it is there (or not at all).
         const bool creates = input_.createMissing && input_.expertMode;
-        const bool wantsCertificate = (known || (missing && creates)) &&
-                                      !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
+        const bool wantsCertificate =
+            (known || (missing && creates)) && !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
         PlacedCertificate placed;
         if (wantsCertificate) {
             placed = placeCertificate(row.ksfilepfad);

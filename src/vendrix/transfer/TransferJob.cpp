@@ -87,19 +87,18 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
     App.countpmx2 = out.created;
     App.countpmx3 = out.refused;
     failures_ = out.failures;
-    StartRatingAfterTransfer(way,
-                             [](int phase) {
-                                 // Status2 while the checks and gauges are rated, Status4 while the index
-                                 // follows.
-                                 if (phase == 1)
-                                     Status2::showIt();
-                                 else
-                                     Status2::closeIt();
-                                 if (phase == 2)
-                                     Status4::showIt();
-                                 else if (phase == 0)
-                                     Status4::closeIt();
-                             });
+    StartRatingAfterTransfer(way, [](int phase) {
+        // Status2 while the checks and gauges are rated, Status4 while the index
+        // follows.
+        if (phase == 1)
+            Status2::showIt();
+        else
+            Status2::closeIt();
+        if (phase == 2)
+            Status4::showIt();
+        else if (phase == 0)
+            Status4::closeIt();
+    });
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "vendrix/trvxml/Staging.h"
-#include "vendrix/app/Application.h"
 #include "db/Connection.h"
+#include "vendrix/app/Application.h"
 
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"

@@ -476,7 +476,8 @@ namespace {
 // A file of two bytes a character (with its mark, or "<" with a zero byte beside it).
 bool looksUtf16(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-           (bytes.size() >= 4 && ((bytes[0] == '<' && bytes[1] == '\0') || (bytes[0] == '\0' && bytes[1] == '<')));
+           (bytes.size() >= 4 &&
+            ((bytes[0] == '<' && bytes[1] == '\0') || (bytes[0] == '\0' && bytes[1] == '<')));
 }
 
 } // namespace
