@@ -1,6 +1,7 @@
 #include "controls/Dialogs.h"
 
 #include "controls/BoxGate.h"
+#include "controls/Job.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -65,6 +66,17 @@ QString askPath(const DialogRequest& request) {
     return g_responder->respond(request).toString();
 }
 
+// The file choosers' loop is ours, as every box's is.
+QString chooseThrough(QWidget* parent, const QString& caption, const QString& directory,
+                      const QString& filter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept) {
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (turnModal(dialog) != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 DialogResponder::~DialogResponder() = default;
@@ -112,7 +124,7 @@ void msgBox(const QString& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, boxTitle(), text, QMessageBox::Ok);
     leaveTitleRoom(box);
-    box.exec();
+    turnModal(box);
 }
 
 namespace {
@@ -139,7 +151,7 @@ int ask(const QString& shownTitle, const QString& text, const QString& explanati
         box.setDefaultButton(pushButtons[defaultButton]);
     if (cancelButton >= 0) box.setEscapeButton(pushButtons[cancelButton]);
     leaveTitleRoom(box);
-    box.exec();
+    turnModal(box);
     const int index = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return index >= 0 ? index : cancelButton;
 }
@@ -164,18 +176,20 @@ int askCautionTitled(const QString& title, const QString& message, const QString
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& directory,
                        const QString& filter) {
     if (g_responder) return askPath({DialogKind::OpenFile, caption, {}, {}, 0, -1, directory, filter});
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    return chooseThrough(parent, caption, directory, filter, QFileDialog::ExistingFile,
+                         QFileDialog::AcceptOpen);
 }
 
 QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& directory,
                        const QString& filter) {
     if (g_responder) return askPath({DialogKind::SaveFile, caption, {}, {}, 0, -1, directory, filter});
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    return chooseThrough(parent, caption, directory, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString chooseFolder(QWidget* parent, const QString& caption, const QString& directory) {
     if (g_responder) return askPath({DialogKind::ChooseFolder, caption, {}, {}, 0, -1, directory, {}});
-    return QFileDialog::getExistingDirectory(parent, caption, directory);
+    return chooseThrough(parent, caption, directory, QString(), QFileDialog::Directory,
+                         QFileDialog::AcceptOpen);
 }
 
 namespace {
@@ -207,7 +221,7 @@ bool openDocument(const QString& path) {
 }
 
 int runModal(QDialog* dlg, const DialogRequest& request) {
-    if (!g_responder) return dlg->exec();
+    if (!g_responder) return turnModal(*dlg);
     const QVariant answer = g_responder->respond(request);
     bool ok = false;
     int result = answer.toInt(&ok);

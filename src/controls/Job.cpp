@@ -65,6 +65,8 @@ void Job::execute() {
         qWarning("Job %s stopped by an unknown exception", self ? metaObject()->className() : "?");
     }
     if (!self) return; // deleted while it ran; the destructor has settled the count
+    // What the job read is not kept open on a server beyond it.
+    trvdb::endIdleReadsEverywhere();
     setState(State::Idle);
     emit finished();
     if (self && autoDelete_) deleteLater();
@@ -72,15 +74,9 @@ void Job::execute() {
 
 void Job::giveWay() {
     if (sinceGiveWay_.isValid() && sinceGiveWay_.elapsed() < GiveWayIntervalMs) return;
-    // The glib dispatcher does not deliver events that were already pending when
-    // the current one was dispatched, so a job queued before this one would
-    // wait for it only sometimes. Deliver them first: queued jobs start here.
-    // Inside an open group the window takes no input: a save made now
-    // would have to wait for a group that waits for the save.
-    const bool inGroup = trvdb::groupOpenAround();
-    const trvdb::LoopTurn turn;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(inGroup ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    // Queued jobs start here. Inside an open group the window takes no input:
+    // a save made now would have to wait for a group that waits for the save.
+    turnTheLoop();
     sinceGiveWay_.start();
 }
 
@@ -125,8 +121,7 @@ class HeldCloses : public QObject {
     QList<QPointer<QWindow>> asked_;
 };
 
-void runOnThread(const std::function<void()>& work, const std::function<void()>& meanwhile,
-                 QEventLoop::ProcessEventsFlags turns) {
+void runOnThread(const std::function<void()>& work, const std::function<void()>& meanwhile, Input input) {
     // The flag is set through a queued call, which also wakes the loop; the
     // semaphore tells when the thread has left everything of this call.
     QObject receiver;
@@ -134,7 +129,6 @@ void runOnThread(const std::function<void()>& work, const std::function<void()>&
     std::exception_ptr failure, callersFailure;
     QSemaphore left;
     trvdb::CallChain* caller = trvdb::currentChain();
-    if (trvdb::groupOpenAround()) turns |= QEventLoop::ExcludeUserInputEvents;
     besideThreads().start([&] {
         try {
             // The work is the caller's: it joins the caller's groups.
@@ -158,10 +152,9 @@ void runOnThread(const std::function<void()>& work, const std::function<void()>&
             callersFailure = std::current_exception();
         }
     }
-    while (!done) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(turns | QEventLoop::WaitForMoreEvents);
-    }
+    // Each turn asks whether a group is open around it, the work's own
+    // included: a group the work takes holds the input until it ends.
+    turnUntil([&done] { return done; }, input, true);
     left.acquire();
     if (callersFailure) std::rethrow_exception(callersFailure);
     if (failure) std::rethrow_exception(failure);
@@ -170,7 +163,7 @@ void runOnThread(const std::function<void()>& work, const std::function<void()>&
 } // namespace
 
 void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
-    runOnThread(work, meanwhile, QEventLoop::AllEvents);
+    runOnThread(work, meanwhile, Input::Taken);
 }
 
 void runBesideHoldingInput(const std::function<void()>& work) {
@@ -179,7 +172,7 @@ void runBesideHoldingInput(const std::function<void()>& work) {
         return;
     }
     const HeldCloses closes;
-    runOnThread(work, {}, QEventLoop::ExcludeUserInputEvents);
+    runOnThread(work, {}, Input::Held);
 }
 
 namespace {
@@ -229,10 +222,7 @@ qint64 msSinceTheLoopTurned() {
 
 void giveWayAfter(int heldMs) {
     if (msSinceTheLoopTurned() < heldMs) return;
-    const trvdb::LoopTurn turn;
-    // Jobs are queued as posted events and timers; deliver them first.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    turnTheLoop(Input::Held);
     g_sinceTurn.start();
 }
 

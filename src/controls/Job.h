@@ -5,7 +5,29 @@
 
 #include <functional>
 
+class QDialog;
+
 namespace controls {
+
+// The one road into a turn of the event loop below the program's own loop (a
+// job's give-way, a wait beside the loop, a box's or a dialog's own loop).
+// Each turn runs its handlers as a caller of its own (trvdb::LoopTurn),
+// posted events first, and takes no user input while a group is open around
+// its caller (asked again at every turn, so a group that work beside the loop
+// takes meanwhile holds the input too), nor at all when Input::Held.
+enum class Input { Taken, Held };
+void turnTheLoop(Input input = Input::Taken);
+// Turns until done() (asked before every turn); each turn waits for an event
+// when `wait`.
+void turnUntil(const std::function<bool()>& done, Input input, bool wait);
+// A box's or a dialog's own modal loop: it takes the user's input, as a
+// caller of its own, so that nothing done in it joins a group open around it.
+int turnModal(QDialog& dialog);
+// The program's own loop.
+int runTheProgramLoop();
+// Installs what the loop does when it goes idle (ends the reads a server
+// keeps open) and wakes it when a group is taken; each turn does it too.
+void watchTheLoop();
 
 // Runs `work` on a thread of its own and turns the event loop until it is
 // done, so a long computation does not hold the window. The work must touch

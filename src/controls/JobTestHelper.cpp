@@ -15,10 +15,14 @@ bool waitForAllJobs(int timeoutMs) {
     // Wakes the waiting event loop so the timeout is noticed when nothing else happens.
     QTimer tick;
     tick.start(5);
-    while (Job::runningCount() > 0) {
-        if (clock.hasExpired(timeoutMs)) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    bool late = false;
+    turnUntil(
+        [&] {
+            late = clock.hasExpired(timeoutMs);
+            return late || Job::runningCount() == 0;
+        },
+        Input::Taken, true);
+    if (late && Job::runningCount() > 0) return false;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }

@@ -35,9 +35,9 @@ bool hasColumn(trvdb::Connection& c, const QString& table, const char* column) {
     return !cur.isNil();
 }
 
-bool run(trvdb::Connection& c, const QString& sql) {
-    if (c.execute(sql)) return true;
-    logLine(QStringLiteral("%1: %2").arg(sql, c.lastError().message));
+bool run(trvdb::TransactionGuard& group, const QString& sql) {
+    if (group.executeTolerated(sql)) return true;
+    logLine(QStringLiteral("%1: %2").arg(sql, group.error().message));
     return false;
 }
 
@@ -55,13 +55,13 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
         const Table* t = findTable(name);
         if (!t) continue;
         if (!present.contains(name)) {
-            const bool made = run(c, createStatement(*t, d, false));
+            const bool made = run(group, createStatement(*t, d, false));
             ok = made && ok;
             // A table made here comes with its rows, as in a new database.
             if (made && name == QLatin1String("befund_extern"))
                 for (const Row& r : verdictTranslationRows())
-                    if (!c.execute(insertStatement(r), r.values)) {
-                        logLine(QStringLiteral("befund_extern: %1").arg(c.lastError().message));
+                    if (!group.executeTolerated(insertStatement(r), r.values)) {
+                        logLine(QStringLiteral("befund_extern: %1").arg(group.error().message));
                         ok = false;
                     }
             continue;
@@ -69,9 +69,9 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
         // Staging tables made before rows were kept apart by installation.
         for (const Column& col : t->columns)
             if (qstrcmp(col.name, "stationkey") == 0 && !hasColumn(c, name, col.name))
-                ok = run(c, QStringLiteral("alter table %1 add column stationkey %2")
-                                .arg(name, d == Dialect::MariaDB ? QStringLiteral("text")
-                                                                 : QStringLiteral("varchar"))) &&
+                ok = run(group, QStringLiteral("alter table %1 add column stationkey %2")
+                                    .arg(name, d == Dialect::MariaDB ? QStringLiteral("text")
+                                                                     : QStringLiteral("varchar"))) &&
                      ok;
     }
     // Order numbers such as "2024-117" are text; older server databases made
@@ -81,7 +81,7 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
             c.query(QStringLiteral("select data_type from information_schema.columns where table_schema ="
                                    " database() and table_name = 'vendrix' and column_name = 'auftrag_id'"));
         if (!type.isNil() && !type.eof() && type.text(1).contains(QLatin1String("int"), Qt::CaseInsensitive))
-            ok = run(c, QStringLiteral("alter table vendrix modify auftrag_id text")) && ok;
+            ok = run(group, QStringLiteral("alter table vendrix modify auftrag_id text")) && ok;
     }
     if (!group.commit()) {
         logLine(QStringLiteral("companion tables not committed: %1").arg(group.error().message));

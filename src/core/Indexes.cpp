@@ -43,9 +43,9 @@ QString createIndexStatement(const Index& i, bool server) {
         .arg(QLatin1String(i.name), QLatin1String(i.table), column);
 }
 
-bool createSecondaryIndexes(trvdb::Connection& c) {
+bool createSecondaryIndexes(trvdb::TransactionGuard& group, trvdb::BackendKind kind) {
     for (const Index& i : secondaryIndexes())
-        if (!c.execute(createIndexStatement(i, c.kind() != trvdb::BackendKind::SqliteFile))) return false;
+        if (!group.execute(createIndexStatement(i, kind != trvdb::BackendKind::SqliteFile))) return false;
     return true;
 }
 
@@ -84,13 +84,13 @@ int addMissingIndexes(trvdb::Connection& c) {
         if (!tables.contains(QLatin1String(i.table), Qt::CaseInsensitive)) continue;
         const std::optional<bool> present = hasIndexOn(c, i);
         if (present.value_or(false)) continue;
-        if (c.execute(createIndexStatement(i, c.kind() != trvdb::BackendKind::SqliteFile)))
+        if (group.executeTolerated(createIndexStatement(i, c.kind() != trvdb::BackendKind::SqliteFile)))
             ++added;
         else
             // A table without the column, or a server that does not allow it:
             // the program works without the index, only slower.
             logLine(
-                QStringLiteral("Index %1 not created: %2").arg(QLatin1String(i.name), c.lastError().message));
+                QStringLiteral("Index %1 not created: %2").arg(QLatin1String(i.name), group.error().message));
     }
     if (!group.commit() && added > 0)
         logLine(QStringLiteral("Indexes not committed: %1").arg(group.error().message));

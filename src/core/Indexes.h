@@ -24,7 +24,7 @@ const std::vector<Index>& secondaryIndexes();
 QString createIndexStatement(const Index& i, bool server = false);
 
 // Creates the indexes of a new database; false when one is rejected.
-bool createSecondaryIndexes(trvdb::Connection& c);
+bool createSecondaryIndexes(trvdb::TransactionGuard& group, trvdb::BackendKind kind);
 
 // Adds the indexes a database lacks (an index on the column under any name
 // counts), then commits. Tables without the column are left alone; a

@@ -583,18 +583,18 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
     auto fail = [&] {
         if (error)
             *error =
-                c.lastError().message + QStringLiteral(" [") + c.lastError().statement + QLatin1Char(']');
+                guard.error().message + QStringLiteral(" [") + guard.error().statement + QLatin1Char(']');
         return false;
     };
     for (const Table& t : tables())
-        if (!c.execute(createStatement(t, d, false))) return fail();
-    if (!c.execute(identIndexStatement(d))) return fail();
-    if (!createSecondaryIndexes(c)) return fail();
+        if (!guard.execute(createStatement(t, d, false))) return fail();
+    if (!guard.execute(identIndexStatement(d))) return fail();
+    if (!createSecondaryIndexes(guard, c.kind())) return fail();
     std::vector<Row> rows = emptyDatabaseRows(language);
     for (Row& r : verdictTranslationRows())
         rows.push_back(std::move(r));
     for (const Row& r : rows)
-        if (!c.execute(insertStatement(r), r.values)) return fail();
+        if (!guard.execute(insertStatement(r), r.values)) return fail();
     if (!guard.commit()) return fail();
     return true;
 }
@@ -608,11 +608,11 @@ void CreateTables() {
     for (const schema::Table& t : schema::tables()) {
         if (!t.created) continue;
         // A table that is there already refuses its statement; that is expected.
-        if (!c->execute(schema::createStatement(t, schema::Dialect::Sqlite, true)))
-            logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
+        if (!group.executeTolerated(schema::createStatement(t, schema::Dialect::Sqlite, true)))
+            logLine(QStringLiteral("CreateTables: %1").arg(group.error().message));
     }
-    if (!c->execute(schema::identIndexStatement(schema::Dialect::Sqlite)))
-        logLine(QStringLiteral("CreateTables: %1").arg(c->lastError().message));
+    if (!group.executeTolerated(schema::identIndexStatement(schema::Dialect::Sqlite)))
+        logLine(QStringLiteral("CreateTables: %1").arg(group.error().message));
     if (!group.commit()) logLine(QStringLiteral("CreateTables: %1").arg(group.error().message));
     schema::addMissingIndexes(*c);
 }
@@ -632,10 +632,10 @@ void putBackCodeRows(trvdb::Connection& c, const char* table, const char* idColu
             continue;
         }
         if (cur.integer(1) > 0) continue;
-        if (!c.execute(QStringLiteral("insert into %1 (%2, benennung1) values (?, ?)")
-                           .arg(QLatin1String(table), QLatin1String(idColumn)),
-                       {id, name(id)}))
-            logLine(QStringLiteral("RepairDatabase: %1").arg(c.lastError().message));
+        if (!group.executeTolerated(QStringLiteral("insert into %1 (%2, benennung1) values (?, ?)")
+                                        .arg(QLatin1String(table), QLatin1String(idColumn)),
+                                    {id, name(id)}))
+            logLine(QStringLiteral("RepairDatabase: %1").arg(group.error().message));
     }
     if (!group.commit()) logLine(QStringLiteral("RepairDatabase: %1").arg(group.error().message));
 }

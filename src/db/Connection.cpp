@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -88,7 +89,20 @@ void runAll(Afterwards& after) {
         work();
 }
 
+std::atomic<void (*)()> groupTakenHook{nullptr};
+
 } // namespace
+
+void setGroupTakenHook(void (*hook)()) {
+    groupTakenHook = hook;
+}
+
+void endIdleReadsEverywhere() {
+    // Under the list's lock, so that no connection closes meanwhile.
+    const std::lock_guard<std::mutex> hold(liveLock());
+    for (Connection* c : live())
+        (void)c->endIdleReads();
+}
 
 CallChain* currentChain() {
     return thisThread().top;
@@ -151,7 +165,11 @@ WorkFor::~WorkFor() {
         const std::lock_guard<std::mutex> hold(liveLock());
         for (Connection* c : live()) {
             const std::lock_guard<std::mutex> g(c->groupLock_);
-            if (c->takenIn_ == chain_.get()) c->takenIn_ = chain_->outer;
+            if (c->takenIn_ == chain_.get()) {
+                c->takenIn_ = chain_->outer;
+                // A guard waiting for the group may now be inside its caller.
+                c->groupFree_.notify_all();
+            }
         }
     }
     thisThread().top = before_;
@@ -175,33 +193,45 @@ Connection::~Connection() {
 
 Connection::Claim Connection::claim(Hold how) {
     CallChain* me = currentChain();
-    std::unique_lock<std::mutex> lock(groupLock_);
-    for (;;) {
-        if (!owner_ || owner_ == me->caller) {
-            const bool joined = owner_ && (how == Hold::Guard ? guards_ > 0 : true);
-            if (!owner_) {
-                owner_ = me->caller;
-                takenIn_ = me;
-                (void)countGroup(*owner_, 1);
+    bool took = false;
+    Claim claimed = Claim::Refused;
+    {
+        std::unique_lock<std::mutex> lock(groupLock_);
+        for (;;) {
+            if (!owner_ || owner_ == me->caller) {
+                const bool joined = owner_ && (how == Hold::Guard ? guards_ > 0 : true);
+                if (!owner_) {
+                    owner_ = me->caller;
+                    takenIn_ = me;
+                    (void)countGroup(*owner_, 1);
+                    took = true;
+                }
+                switch (how) {
+                case Hold::Guard:
+                    ++guards_;
+                    break;
+                case Hold::Held:
+                    ++holds_;
+                    break;
+                case Hold::Loose:
+                    loose_ = true;
+                    break;
+                }
+                claimed = joined ? Claim::Joined : Claim::Took;
+                break;
             }
-            switch (how) {
-            case Hold::Guard:
-                ++guards_;
-                break;
-            case Hold::Held:
-                ++holds_;
-                break;
-            case Hold::Loose:
-                loose_ = true;
-                break;
-            }
-            return joined ? Claim::Joined : Claim::Took;
+            // The one that has the group waits for this caller to return.
+            bool inside = false;
+            for (const CallChain* c = me->outer; c && !inside; c = c->outer)
+                inside = c == takenIn_;
+            if (inside) break;
+            groupFree_.wait(lock);
         }
-        // The one that has the group waits for this caller to return.
-        for (const CallChain* c = me->outer; c; c = c->outer)
-            if (c == takenIn_) return Claim::Refused;
-        groupFree_.wait(lock);
     }
+    // A turn of the loop that is waiting now decides again whether it takes input.
+    if (took)
+        if (void (*hook)() = groupTakenHook.load()) hook();
+    return claimed;
 }
 
 void Connection::release(Hold how) {
@@ -222,37 +252,33 @@ void Connection::release(Hold how) {
 }
 
 void Connection::groupEnded() {
+    readsOpen_ = false;
     release(Hold::Loose);
 }
 
-bool Connection::ownedByAnother() {
-    const std::lock_guard<std::mutex> lock(groupLock_);
-    return owner_ && owner_ != currentChain()->caller;
+bool Connection::beginRead() {
+    if (!executeWork(QStringLiteral("select 1"), {})) return false;
+    noteRead();
+    return true;
 }
 
-void Connection::setGroupOfAnother() {
-    setError(kGroupOfAnother, QStringLiteral("the database is busy with another group of statements"),
-             QString());
-}
-
-bool Connection::commit() {
-    if (ownedByAnother()) {
-        setGroupOfAnother();
-        return false;
+bool Connection::endIdleReads() {
+    if (!readsOpen_) return true;
+    {
+        const std::lock_guard<std::mutex> lock(groupLock_);
+        if (owner_) return false;
     }
-    const bool ok = commitWork();
-    groupEnded();
-    return ok;
-}
-
-bool Connection::rollback() {
-    if (ownedByAnother()) {
-        setGroupOfAnother();
+    bool ended = false;
+    // A thread using the connection now is left alone: the next idle turn
+    // ends what it read.
+    if (!tryHoldLocked([&] {
+            const std::lock_guard<std::mutex> lock(groupLock_);
+            if (owner_) return;
+            ended = rollbackWork();
+            if (ended) readsOpen_ = false;
+        }))
         return false;
-    }
-    const bool ok = rollbackWork();
-    groupEnded();
-    return ok;
+    return ended;
 }
 
 void Connection::holdWhile(const std::function<void()>& work) {
@@ -267,6 +293,13 @@ void Connection::holdWhile(const std::function<void()>& work) {
         }
     } let{this, claimed};
     holdLocked(work);
+}
+
+bool executeAlone(Connection& c, const QString& sql, const Params& params, DbError* error) {
+    TransactionGuard guard(c);
+    if (guard.execute(sql, params) && guard.commit()) return true;
+    if (error) *error = guard.error();
+    return false;
 }
 
 } // namespace trvdb

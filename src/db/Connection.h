@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -72,6 +73,13 @@ bool groupOpenAround();
 // loop never takes user input inside the group.
 void afterGroupsAround(std::function<void()> work);
 
+// Told whenever a caller takes a group (on the thread that takes it), so
+// that a turn of the loop waiting meanwhile can stop taking user input.
+void setGroupTakenHook(void (*hook)());
+
+// endIdleReads() of every open connection.
+void endIdleReadsEverywhere();
+
 // What belongs to the caller alone: the clash retries running now, and the
 // back-ends whose SQLEXE group failed and skips up to its commit.
 struct CallerState {
@@ -95,10 +103,6 @@ class Connection {
 
     virtual BackendKind kind() const = 0;
     virtual bool isOpen() const = 0;
-
-    // Runs a statement that returns no rows. False when the back-end rejected
-    // it; lastError() then says why.
-    virtual bool execute(const QString& sql, const Params& params = {}) = 0;
 
     // Runs a query; a nil cursor when the back-end rejected it.
     virtual Cursor query(const QString& sql, const Params& params = {}) = 0;
@@ -144,10 +148,19 @@ class Connection {
         return std::nullopt;
     }
 
-    // Refused (false, kGroupOfAnother) while another caller's group is open.
-    bool commit();
-    bool rollback();
     virtual void close() = 0;
+
+    // Begins a read that stays open until the next end of a group or the
+    // program's next idle turn, so that the single-user file is locked once
+    // for a pass of many queries, not once per query. It writes nothing.
+    bool beginRead();
+
+    // Ends the transaction that reads left open on a server (with autocommit
+    // off every select begins one, which keeps its snapshot and its locks),
+    // when no group is open and no other thread is using the connection
+    // now. An idle program so holds no transaction. True when nothing is
+    // left open.
+    bool endIdleReads();
 
     const DbError& lastError() const { return error_; }
 
@@ -157,9 +170,27 @@ class Connection {
     void setPrepareHook(PrepareHook hook) { prepareHook_ = std::move(hook); }
 
   protected:
+    // Runs a statement that returns no rows. False when the back-end rejected
+    // it; lastError() then says why. Reached only through a guard, so that no
+    // statement joins a group its caller does not own.
+    virtual bool executeWork(const QString& sql, const Params& params) = 0;
     virtual bool commitWork() = 0;
     virtual bool rollbackWork() = 0;
+    // A connection that wraps another hands its work on to it.
+    static bool executeOn(Connection& c, const QString& sql, const Params& params) {
+        return c.executeWork(sql, params);
+    }
+    static bool commitOn(Connection& c) { return c.commitWork(); }
+    static bool rollbackOn(Connection& c) { return c.rollbackWork(); }
     virtual void holdLocked(const std::function<void()>& work) { work(); }
+    // holdLocked when no other thread has the connection now; false when one has.
+    virtual bool tryHoldLocked(const std::function<void()>& work) {
+        work();
+        return true;
+    }
+    // A back-end whose reads begin a transaction says so after each statement.
+    void noteRead() { readsOpen_ = true; }
+    void noteEnded() { readsOpen_ = false; }
     void notePrepare(const QString& sql) const {
         if (prepareHook_) prepareHook_(sql);
     }
@@ -181,8 +212,6 @@ class Connection {
     void release(Hold how);
     // The pending statements ended (a commit or a rollback).
     void groupEnded();
-    bool ownedByAnother();
-    void setGroupOfAnother();
 
     DbError error_;
     // The group's owner and where it was taken; its guards, holds, and
@@ -195,6 +224,7 @@ class Connection {
     int holds_ = 0;
     bool loose_ = false;
     bool groupFailed_ = false;
+    std::atomic<bool> readsOpen_{false};
     PrepareHook prepareHook_;
 };
 
@@ -231,9 +261,19 @@ class TransactionGuard {
     // and after that no statement of it runs.
     bool execute(const QString& sql, const Params& params = {}) {
         if (done_ || c_.groupFailed_) return false;
-        if (c_.execute(sql, params)) return true;
+        if (c_.executeWork(sql, params)) return true;
         error_ = c_.lastError();
         rollback();
+        return false;
+    }
+
+    // Runs one statement of the group whose refusal the caller expects and
+    // accepts (a table that is there already): false when it was refused,
+    // error() then says why; the group and its other statements stand.
+    bool executeTolerated(const QString& sql, const Params& params = {}) {
+        if (done_ || c_.groupFailed_) return false;
+        if (c_.executeWork(sql, params)) return true;
+        error_ = c_.lastError();
         return false;
     }
 
@@ -302,5 +342,10 @@ class TransactionGuard {
     bool let_ = false;
     DbError error_;
 };
+
+// A loose statement: one statement in a guard of its own, committed at
+// once (inside a group its caller holds, it joins that group). False when
+// refused or not committed; error (when given) says why.
+bool executeAlone(Connection& c, const QString& sql, const Params& params = {}, DbError* error = nullptr);
 
 } // namespace trvdb

@@ -119,6 +119,8 @@ bool MysqlConnection::run(const QString& sql, const Params& params, ResultSet* o
         setError(-1, QStringLiteral("database not open"), sql);
         return false;
     }
+    // With autocommit off, any statement begins a transaction on the server.
+    noteRead();
     return params.isEmpty() ? runText(sql, out, shown) : runPrepared(sql, params, out, shown);
 }
 
@@ -281,7 +283,7 @@ bool MysqlConnection::runPrepared(const QString& sql, const Params& params, Resu
     return true;
 }
 
-bool MysqlConnection::execute(const QString& sql, const Params& params) {
+bool MysqlConnection::executeWork(const QString& sql, const Params& params) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     return run(sql, params, nullptr);
 }

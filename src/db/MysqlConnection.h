@@ -33,7 +33,6 @@ class MysqlConnection : public Connection {
 
     BackendKind kind() const override { return BackendKind::Mysql; }
     bool isOpen() const override;
-    bool execute(const QString& sql, const Params& params = {}) override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
@@ -48,11 +47,18 @@ class MysqlConnection : public Connection {
     void close() override;
 
   protected:
+    bool executeWork(const QString& sql, const Params& params) override;
     bool commitWork() override;
     bool rollbackWork() override;
     void holdLocked(const std::function<void()>& work) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         work();
+    }
+    bool tryHoldLocked(const std::function<void()>& work) override {
+        const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
+        if (!hold.owns_lock()) return false;
+        work();
+        return true;
     }
 
   private:

@@ -158,6 +158,8 @@ bool OdbcConnection::run(const QString& sql, const Params& params, ResultSet* ou
         setError(-1, QStringLiteral("database not open"), sql);
         return false;
     }
+    // With autocommit off, any statement begins a transaction on the server.
+    noteRead();
     StmtHandle st;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d->dbc, &st.h))) {
         setError(-1, diagnostics(SQL_HANDLE_DBC, d->dbc), sql);
@@ -236,7 +238,7 @@ bool OdbcConnection::run(const QString& sql, const Params& params, ResultSet* ou
     return true;
 }
 
-bool OdbcConnection::execute(const QString& sql, const Params& params) {
+bool OdbcConnection::executeWork(const QString& sql, const Params& params) {
     return run(sql, params, nullptr);
 }
 

@@ -21,12 +21,12 @@ class OdbcConnection : public Connection {
 
     BackendKind kind() const override { return BackendKind::Odbc; }
     bool isOpen() const override;
-    bool execute(const QString& sql, const Params& params = {}) override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     void close() override;
 
   protected:
+    bool executeWork(const QString& sql, const Params& params) override;
     bool commitWork() override;
     bool rollbackWork() override;
 

@@ -154,7 +154,7 @@ bool SqliteConnection::isOpen() const {
     return d->db != nullptr;
 }
 
-bool SqliteConnection::execute(const QString& sql, const Params& params) {
+bool SqliteConnection::executeWork(const QString& sql, const Params& params) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->db) {

@@ -27,7 +27,6 @@ class SqliteConnection : public Connection {
 
     BackendKind kind() const override { return BackendKind::SqliteFile; }
     bool isOpen() const override;
-    bool execute(const QString& sql, const Params& params = {}) override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;
     bool servesAnyThread() const override { return true; }
@@ -38,6 +37,7 @@ class SqliteConnection : public Connection {
     void close() override;
 
   protected:
+    bool executeWork(const QString& sql, const Params& params) override;
     bool commitWork() override;
     bool rollbackWork() override;
     void holdLocked(const std::function<void()>& work) override {

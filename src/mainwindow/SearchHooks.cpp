@@ -1,4 +1,5 @@
 #include "mainwindow/SearchHooks.h"
+#include "controls/Job.h"
 
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
@@ -20,7 +21,7 @@ void installSearchHooks() {
         Window1* w = Window1::get();
         for (const QString& name : names) {
             w->ListBox1->AddSubRowByParent(QStringLiteral("SmartSearch"), 0, name);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            controls::turnTheLoop(controls::Input::Held);
         }
     };
 }

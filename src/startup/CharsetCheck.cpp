@@ -17,18 +17,19 @@ bool umlautRoundTripHolds(trvdb::Connection& c) {
     // A temporary table takes the database's character set, so the server
     // converts between it and the driver's: a plain "select ?" would hand
     // the bytes back untouched whatever the driver speaks.
-    if (!c.execute(
+    if (!group.executeTolerated(
             QStringLiteral("create temporary table %1 (t varchar(8))").arg(QLatin1String(CheckTable)))) {
         // Not every source knows temporary tables; no check then.
-        logLine(QStringLiteral("character set check skipped: %1").arg(c.lastError().message));
+        logLine(QStringLiteral("character set check skipped: %1").arg(group.error().message));
         return true;
     }
     QString back;
-    if (c.execute(QStringLiteral("insert into %1 (t) values (?)").arg(QLatin1String(CheckTable)), {umlaut})) {
+    if (group.executeTolerated(QStringLiteral("insert into %1 (t) values (?)").arg(QLatin1String(CheckTable)),
+                               {umlaut})) {
         const trvdb::Cursor cur = c.query(QStringLiteral("select t from %1").arg(QLatin1String(CheckTable)));
         if (!cur.isNil() && !cur.eof()) back = cur.text(1);
     }
-    c.execute(QStringLiteral("drop temporary table %1").arg(QLatin1String(CheckTable)));
+    group.executeTolerated(QStringLiteral("drop temporary table %1").arg(QLatin1String(CheckTable)));
     group.rollback();
     if (back != umlaut)
         logLine(QStringLiteral("character set check: \"%1\" came back as \"%2\"").arg(umlaut, back));

@@ -498,8 +498,8 @@ void CreateDefaults() {
                                 .arg(QLatin1String(r.table), QLatin1String(r.columns.front())),
                             {r.values.first()});
         if (cur.isNil() || cur.integer(1) > 0) continue;
-        if (!c->execute(schema::insertStatement(r), r.values))
-            logLine(QStringLiteral("CreateDefaults: %1").arg(c->lastError().message));
+        if (!group.executeTolerated(schema::insertStatement(r), r.values))
+            logLine(QStringLiteral("CreateDefaults: %1").arg(group.error().message));
     }
     if (!group.commit()) logLine(QStringLiteral("CreateDefaults: %1").arg(group.error().message));
 }

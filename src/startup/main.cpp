@@ -44,5 +44,5 @@ int main(int argc, char** argv) {
         // The file is taken silently by a later window: the start says what becomes of it.
         if (!App.quitRequested && Window1::exists()) wizardparts::tellHandedOverCertificate();
     }
-    return QApplication::exec();
+    return controls::runTheProgramLoop();
 }

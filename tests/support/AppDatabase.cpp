@@ -57,8 +57,8 @@ OtherDesk& AppDatabaseTest::otherDesk() {
 }
 
 void AppDatabaseTest::exec(const QString& sql, const trvdb::Params& params) {
-    ASSERT_TRUE(conn->execute(sql, params)) << conn->lastError().message.toStdString();
-    ASSERT_TRUE(conn->commit());
+    trvdb::DbError error;
+    ASSERT_TRUE(trvdb::executeAlone(*conn, sql, params, &error)) << error.message.toStdString();
 }
 
 QStringList AppDatabaseTest::shownTexts() const {

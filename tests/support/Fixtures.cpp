@@ -14,16 +14,21 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void insert(trvdb::Connection& c, const char* statement, std::initializer_list<trvdb::Params> rows) {
+void insert(trvdb::TransactionGuard& c, const char* statement, std::initializer_list<trvdb::Params> rows) {
     for (const trvdb::Params& row : rows)
-        if (!c.execute(QString::fromLatin1(statement), row))
-            ADD_FAILURE() << "fixture row rejected: " << c.lastError().message.toStdString() << " ["
-                          << statement << "]";
+        if (!c.executeTolerated(QString::fromLatin1(statement), row))
+            ADD_FAILURE() << "fixture row rejected: " << c.error().message.toStdString() << " [" << statement
+                          << "]";
+}
+
+void commit(trvdb::TransactionGuard& c) {
+    if (!c.commit()) ADD_FAILURE() << "fixture commit failed: " << c.error().message.toStdString();
 }
 
 } // namespace
 
-void addMasterData(trvdb::Connection& c) {
+void addMasterData(trvdb::Connection& db) {
+    trvdb::TransactionGuard c(db);
     insert(c, "insert into user (user_id, name1, status_id, notes, emailaddress, score) values (?,?,?,?,?,?)",
            {{1, u("Müller"), u("1"), u("Werk 1"), u("mueller@example.com"), 5},
             {2, u("Anders"), u("2"), Null, Null, Null},
@@ -92,10 +97,11 @@ void addMasterData(trvdb::Connection& c) {
            {{100, 1, 1, 11, u("Vorgang war erfolgreich"), u("2024-03-05")},
             {101, 2, 2, 12, u("Vorgang war erfolgreich"), u("2024-01-10")},
             {102, 99, 3, 13, u("Vorgang war erfolgreich"), u("2024-02-01")}});
-    if (!c.commit()) ADD_FAILURE() << "fixture commit failed: " << c.lastError().message.toStdString();
+    commit(c);
 }
 
-void addListGauges(trvdb::Connection& c) {
+void addListGauges(trvdb::Connection& db) {
+    trvdb::TransactionGuard c(db);
     insert(c, "insert into artikelart (artikelart_id, benennung1, intervall) values (?,?,?)",
            {{5, u("Endmaß"), 0}});
     insert(c,
@@ -119,10 +125,11 @@ void addListGauges(trvdb::Connection& c) {
             {24, u("D-400"), 1, 3, 99, 12, 1, u("2024-03-05"), Null, Null, Null},
             {25, u("C-305"), 2, 9, 1, 24, 1, u("2024-03-02"), Null, Null, Null},
             {26, u("C-306"), 1, 3, 2, 12, 1, u("2024-03-16"), Null, Null, Null}});
-    if (!c.commit()) ADD_FAILURE() << "fixture commit failed: " << c.lastError().message.toStdString();
+    commit(c);
 }
 
-void addGaugeHistory(trvdb::Connection& c) {
+void addGaugeHistory(trvdb::Connection& db) {
+    trvdb::TransactionGuard c(db);
     insert(c, "insert into merkmale (merkmal_id, benennung1, art) values (?,?,?)",
            {{1, u("Länge"), 1}, {2, u("Werkstoff"), 2}});
     insert(c, "insert into artikelartmm (artikelart_id, merkmal_id) values (?,?)", {{1, 1}, {1, 2}});
@@ -159,7 +166,7 @@ void addGaugeHistory(trvdb::Connection& c) {
            {{2, 1, 1, 0}});
     insert(c, "insert into metasearch (artikel_id, metadata_id, metadata) values (?,?,?)",
            {{2, u("1"), u("alt")}});
-    if (!c.commit()) ADD_FAILURE() << "fixture commit failed: " << c.lastError().message.toStdString();
+    commit(c);
 }
 
 } // namespace fixtures

@@ -114,15 +114,17 @@ std::unique_ptr<trvdb::MysqlConnection> adminConnection() {
 
 void recreateServerDatabase(const QString& name) {
     auto c = adminConnection();
-    c->execute(QStringLiteral("drop database if exists %1").arg(name));
-    if (!c->execute(
-            QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci").arg(name)))
-        throw std::runtime_error("cannot create test database: " + c->lastError().message.toStdString());
+    trvdb::executeAlone(*c, QStringLiteral("drop database if exists %1").arg(name));
+    trvdb::DbError error;
+    if (!trvdb::executeAlone(
+            *c, QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci").arg(name),
+            {}, &error))
+        throw std::runtime_error("cannot create test database: " + error.message.toStdString());
 }
 
 void dropServerDatabase(const QString& name) {
     try {
-        adminConnection()->execute(QStringLiteral("drop database if exists %1").arg(name));
+        trvdb::executeAlone(*adminConnection(), QStringLiteral("drop database if exists %1").arg(name));
     } catch (const std::exception&) {
     }
 }
@@ -235,16 +237,14 @@ trvdb::Cursor OtherDesk::query(const QString& sql, const trvdb::Params& params) 
     error_ = c.lastError();
     // A server keeps a read's table locks until its transaction ends: a table
     // change on the program's connection would wait for them.
-    c.rollback();
+    c.endIdleReads();
     return rows;
 }
 
 bool OtherDesk::execute(const QString& sql, const trvdb::Params& params) {
     trvdb::Connection& c = connection();
-    const bool stood = c.execute(sql, params) && c.commit();
-    error_ = c.lastError();
-    if (!stood) c.rollback();
-    return stood;
+    error_ = trvdb::DbError{};
+    return trvdb::executeAlone(c, sql, params, &error_);
 }
 
 const char* kindName(trvdb::BackendKind k) {

@@ -1,4 +1,5 @@
 #include "masterdata/ops/InUse.h"
+#include "controls/Job.h"
 #include "db/Connection.h"
 
 #include "core/Core.h"
@@ -103,11 +104,8 @@ trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id
         }
         finished.release();
     });
-    const trvdb::LoopTurn turn;
-    while (!finished.try_acquire_for(std::chrono::milliseconds(3))) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    controls::turnUntil([&finished] { return finished.try_acquire_for(std::chrono::milliseconds(3)); },
+                        controls::Input::Held, false);
     if (thrown) std::rethrow_exception(thrown);
     return cur;
 }

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
@@ -238,17 +239,15 @@ void ResetratingExceptions() {
 namespace {
 
 // A turn of the loop between two steps; inside an open group without the user's input.
-void turnTheLoop() {
-    const bool inGroup = trvdb::groupOpenAround();
-    const trvdb::LoopTurn turn;
-    QCoreApplication::processEvents(inGroup ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+void turnOnce() {
+    controls::turnTheLoop();
 }
 
 } // namespace
 
 void startratingitem1(int artikelId) {
     rating::rateGauges(artikelId, artikelId, false);
-    turnTheLoop();
+    turnOnce();
 }
 
 void startratingitem(int artikelId) {
@@ -260,7 +259,7 @@ void startratingitem(int artikelId) {
             StatementGroup group(core().netdb);
             rating::addRatingWrites(group, t, false);
             group.run();
-            turnTheLoop();
+            turnOnce();
         }
         startratingitem1(artikelId);
         rating::storeMode(mode);
@@ -274,7 +273,7 @@ void startratingitem(int artikelId) {
 void StartRatingArtikel() {
     rating::walkRanges(
         rating::Table::Gauges, 250,
-        [](int first, int last) { return rating::rateGauges(first, last, false); }, turnTheLoop);
+        [](int first, int last) { return rating::rateGauges(first, last, false); }, turnOnce);
 }
 
 void StartRating() {
@@ -283,7 +282,7 @@ void StartRating() {
         ProgressGuard status;
         rating::walkRanges(
             rating::Table::Transactions, 1500,
-            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); }, turnTheLoop);
+            [mode](int first, int last) { return rating::rateTransactions(first, last, mode); }, turnOnce);
         StartRatingArtikel();
     }
     rating::storeMode(mode);

@@ -86,13 +86,10 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
         finished.release();
     });
     held.acquire();
-    const trvdb::LoopTurn turn;
     // The loop turns every few milliseconds; the end is not a posted event,
     // since inside a job's own dispatch such an event may wait for a later turn.
-    do {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } while (!finished.try_acquire_for(std::chrono::milliseconds(3)));
+    controls::turnUntil([&finished] { return finished.try_acquire_for(std::chrono::milliseconds(3)); },
+                        controls::Input::Held, false);
     worker.join();
     if (failure) std::rethrow_exception(failure);
 }

@@ -229,7 +229,7 @@ void Engine::commit(bool always) {
 // file on its own; one read kept open over the pass saves that per query.
 void Engine::keepReadOpen() {
     if (core().netdb != 0) return;
-    if (trvdb::Connection* c = core().connectionFor(0)) c->execute(QStringLiteral("select 1"));
+    if (trvdb::Connection* c = core().connectionFor(0)) c->beginRead();
 }
 
 void Engine::endOfRow() {

@@ -115,14 +115,20 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
                      const std::vector<DecabaseRow>& rows, trvdb::DbError* error,
                      const std::function<void()>& giveWay, const std::function<void(int)>& blockWritten) {
     trvdb::TransactionGuard group(*c);
+    // Inside a turn of another caller's group nothing is written: the last
+    // load's rows stay as they were.
+    if (group.refused()) {
+        if (error) *error = group.error();
+        return false;
+    }
     auto run = [&](const QString& sql, const trvdb::Params& params) {
         // A text the database would change refuses the whole load.
         if (auto refused = textfit::refusal(core().netdb, sql, params)) {
             if (error) *error = *refused;
             return false;
         }
-        if (c->execute(sql, params)) return true;
-        if (error) *error = c->lastError();
+        if (group.execute(sql, params)) return true;
+        if (error) *error = group.error();
         return false;
     };
     // The last load's values and results go a few rows at a time, by the

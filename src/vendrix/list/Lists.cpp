@@ -1,4 +1,5 @@
 #include "vendrix/list/Lists.h"
+#include "controls/Job.h"
 #include "db/Connection.h"
 
 #include "controls/Dialogs.h"
@@ -146,10 +147,7 @@ bool ControlFill::current() const {
 }
 
 bool ControlFill::giveWay() {
-    const bool inGroup = trvdb::groupOpenAround();
-    const trvdb::LoopTurn turn;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(inGroup ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    controls::turnTheLoop();
     sinceTurn_.start();
     return current();
 }

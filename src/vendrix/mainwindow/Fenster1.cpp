@@ -381,7 +381,7 @@ void Fenster1::Event_Open() {
 
 int Fenster1::runEventLoop() {
     inEventLoop_ = true;
-    const int code = QApplication::exec();
+    const int code = controls::runTheProgramLoop();
     inEventLoop_ = false;
     return code;
 }

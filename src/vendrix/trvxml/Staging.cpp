@@ -1,4 +1,5 @@
 #include "vendrix/trvxml/Staging.h"
+#include "controls/Job.h"
 #include "db/Connection.h"
 #include "vendrix/app/Application.h"
 
@@ -64,8 +65,7 @@ class Inserts {
 
 void TrvGiveWay::operator()() {
     if (timer_.isValid() && timer_.elapsed() < 15) return;
-    const trvdb::LoopTurn turn;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    controls::turnTheLoop(controls::Input::Held);
     timer_.start();
     if (stops) stopIfAsked();
 }

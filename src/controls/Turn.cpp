@@ -1,0 +1,85 @@
+// The one place that turns the event loop below the program's own loop:
+// every nested turn runs as a caller of its own, and takes user input only
+// where no group is open around it.
+#include "controls/Job.h"
+
+#include "db/Connection.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QThread>
+
+namespace controls {
+
+namespace {
+
+// Wakes the window's loop when a caller takes a group on another thread: a
+// turn waiting with input taken then decides again before it takes any.
+void wakeTheLoop() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
+}
+
+QEventLoop::ProcessEventsFlags flagsFor(Input input, bool wait) {
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+    if (input == Input::Held || trvdb::groupOpenAround()) flags |= QEventLoop::ExcludeUserInputEvents;
+    if (wait) flags |= QEventLoop::WaitForMoreEvents;
+    return flags;
+}
+
+} // namespace
+
+void watchTheLoop() {
+    static bool watching = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watching || !app || QThread::currentThread() != app->thread()) return;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread());
+    if (!d) return;
+    watching = true;
+    trvdb::setGroupTakenHook(&wakeTheLoop);
+    // The loop is about to sleep: nothing of the program runs, so no read
+    // keeps a transaction of the server's open.
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { trvdb::endIdleReadsEverywhere(); });
+}
+
+void turnTheLoop(Input input) {
+    watchTheLoop();
+    const QEventLoop::ProcessEventsFlags flags = flagsFor(input, false);
+    const trvdb::LoopTurn turn;
+    // The glib dispatcher does not deliver events that were already pending
+    // when the current one was dispatched: a job queued before the one
+    // turning would wait for it only sometimes. Deliver them first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(flags);
+}
+
+void turnUntil(const std::function<bool()>& done, Input input, bool wait) {
+    watchTheLoop();
+    while (!done()) {
+        // Asked again at every turn: a group that work beside the loop takes
+        // meanwhile holds the input too.
+        const QEventLoop::ProcessEventsFlags flags = flagsFor(input, wait);
+        const trvdb::LoopTurn turn;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(flags);
+    }
+}
+
+int turnModal(QDialog& dialog) {
+    watchTheLoop();
+    // The box takes the user's input (it is there to be answered), as a
+    // caller of its own: a save made meanwhile never joins a group that is
+    // open around the box.
+    const trvdb::LoopTurn turn;
+    return dialog.exec();
+}
+
+int runTheProgramLoop() {
+    watchTheLoop();
+    return QApplication::exec();
+}
+
+} // namespace controls
