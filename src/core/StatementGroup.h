@@ -12,8 +12,9 @@
 // Statements that stand or fall together. They are collected first and then
 // run through core().SQLEXE, the last one with the commit: a rejected statement
 // rolls the group back and the rest of it is skipped, so nothing of it stays.
-// Callers read everything they need before run(), so no query (and no other
-// job) comes between two statements of the group.
+// run() and tryRun() send what was collected with no query between; runWith()
+// lets its callback query (and see the rows pending) between the two parts,
+// all under one guard, so no other caller's statement joins the group.
 class StatementGroup {
   public:
     explicit StatementGroup(int kind) : kind_(kind) {}

@@ -1,5 +1,12 @@
+#include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
+#include "db/Connection.h"
+#include "db/SqliteConnection.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -288,4 +295,44 @@ TEST(GiveWayAfter, TurnsTheLoopOnlyOnceTheStepHasHeldIt) {
     }
     controls::giveWayAfter(50);
     EXPECT_TRUE(delivered) << "a step that held the loop did not turn it";
+}
+
+namespace {
+
+// A box shown while its caller holds a group, and a save made from a timer
+// while the box is open: the save is a caller of its own.
+struct BoxInsideAGroup {
+    QTemporaryDir dir;
+    trvdb::SqliteConnection c;
+    BoxInsideAGroup() {
+        c.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
+        c.connect(true);
+        trvdb::executeAlone(c, QStringLiteral("create table t (n integer)"));
+    }
+    int rows() { return c.query(QStringLiteral("select count(*) from t")).integer(1); }
+};
+
+} // namespace
+
+TEST(LoopTurns, ASaveMadeWhileABoxIsOpenInsideAGroupNeverJoinsIt) {
+    BoxInsideAGroup db;
+    std::optional<bool> saveStood;
+    {
+        trvdb::TransactionGuard outer(db.c);
+        ASSERT_TRUE(outer.execute(QStringLiteral("insert into t (n) values (1)")));
+        // The box's own loop runs the timer; the save answers before the box closes.
+        QTimer::singleShot(0, [&] {
+            saveStood = trvdb::executeAlone(db.c, QStringLiteral("insert into t (n) values (2)"));
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        QTimer::singleShot(5000, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        msgBox(QStringLiteral("Bitte warten"));
+        // The group falls: what was told "stood" inside it would fall with it.
+        outer.rollback();
+    }
+    ASSERT_TRUE(saveStood.has_value()) << "the box's loop never ran the save";
+    EXPECT_FALSE(*saveStood) << "a save inside the box joined the group around it";
+    EXPECT_EQ(db.rows(), 0);
 }
