@@ -44,6 +44,12 @@ class SqliteConnection : public Connection {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         work();
     }
+    bool tryHoldLocked(const std::function<void()>& work) override {
+        const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
+        if (!hold.owns_lock()) return false;
+        work();
+        return true;
+    }
 
   private:
     bool endTransaction(const char* verb);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <semaphore>
 #include <thread>
@@ -18,15 +19,28 @@ using trvdb::Connection;
 
 namespace {
 
+// A loose statement; a refusal shows the back-end's message.
+::testing::AssertionResult alone(Connection& c, const QString& sql, const trvdb::Params& params = {}) {
+    trvdb::DbError error;
+    if (trvdb::executeAlone(c, sql, params, &error)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error.message.toStdString();
+}
+
+// A statement of a guard's group; a refusal shows the back-end's message.
+::testing::AssertionResult ran(trvdb::TransactionGuard& g, const QString& sql,
+                               const trvdb::Params& params = {}) {
+    if (g.execute(sql, params)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << g.error().message.toStdString();
+}
+
 class Conformance : public ::testing::TestWithParam<BackendKind> {
   protected:
     void SetUp() override {
         backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("conf"));
         c = backend->connect();
         ASSERT_TRUE(
-            c->execute(QStringLiteral("create table t (id integer primary key, name %1, n integer, f float)")
-                           .arg(backend->textType())));
-        ASSERT_TRUE(c->commit());
+            alone(*c, QStringLiteral("create table t (id integer primary key, name %1, n integer, f float)")
+                          .arg(backend->textType())));
     }
     void TearDown() override {
         c.reset();
@@ -57,8 +71,7 @@ TEST_P(Conformance, BoundTextsRoundTripUnchanged) {
     int id = 0;
     for (const QString& s : texts) {
         ++id;
-        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {id, s}))
-            << c->lastError().message.toStdString();
+        ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name) values (?, ?)"), {id, s}));
         auto cur = c->query(QStringLiteral("select name, id from t where name = ? and id = ?"), {s, id});
         ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
         ASSERT_FALSE(cur.eof()) << s.left(40).toStdString();
@@ -69,11 +82,11 @@ TEST_P(Conformance, BoundTextsRoundTripUnchanged) {
 }
 
 TEST_P(Conformance, ValueKindsAndNullsRead) {
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
-                           {1, QVariant(), QVariant(), 12.5}));
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
-                           {2, QStringLiteral("x"), -42, true}));
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n, f) values (3, '', 0, 0)")));
+    ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
+                      {1, QVariant(), QVariant(), 12.5}));
+    ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
+                      {2, QStringLiteral("x"), -42, true}));
+    ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name, n, f) values (3, '', 0, 0)")));
     auto cur = c->query(QStringLiteral("select name, n, f from t order by id"));
     ASSERT_FALSE(cur.isNil());
     EXPECT_EQ(cur.text(1), "");
@@ -100,10 +113,12 @@ TEST_P(Conformance, EmptyResultIsACursorAtItsEnd) {
 }
 
 TEST_P(Conformance, RejectedStatementsAreReportedNotThrown) {
-    EXPECT_FALSE(c->execute(QStringLiteral("insert into no_such_table (a) values (1)")));
-    EXPECT_TRUE(c->lastError().isError());
-    EXPECT_FALSE(c->lastError().message.isEmpty());
-    EXPECT_EQ(c->lastError().statement, "insert into no_such_table (a) values (1)");
+    trvdb::DbError error;
+    EXPECT_FALSE(
+        trvdb::executeAlone(*c, QStringLiteral("insert into no_such_table (a) values (1)"), {}, &error));
+    EXPECT_TRUE(error.isError());
+    EXPECT_FALSE(error.message.isEmpty());
+    EXPECT_EQ(error.statement, "insert into no_such_table (a) values (1)");
 
     auto cur = c->query(QStringLiteral("select * from no_such_table"));
     EXPECT_TRUE(cur.isNil());
@@ -111,35 +126,47 @@ TEST_P(Conformance, RejectedStatementsAreReportedNotThrown) {
     EXPECT_THROW(cur.eof(), trvdb::NilObjectException);
 
     // Too few bound values is a rejected statement too, not a crash.
-    EXPECT_FALSE(c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {1}));
+    EXPECT_FALSE(alone(*c, QStringLiteral("insert into t (id, name) values (?, ?)"), {1}));
     EXPECT_TRUE(c->query(QStringLiteral("select * from t where id = ?"), {}).isNil());
 
-    // A duplicate key fails and the connection keeps working.
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id) values (?)"), {7}));
-    EXPECT_FALSE(c->execute(QStringLiteral("insert into t (id) values (?)"), {7}));
-    EXPECT_FALSE(c->lastError().message.isEmpty());
+    // A duplicate key fails alone: the statement before it in the group
+    // stands, and the connection keeps working.
+    trvdb::TransactionGuard g(*c);
+    ASSERT_TRUE(ran(g, QStringLiteral("insert into t (id) values (?)"), {7}));
+    EXPECT_FALSE(g.executeTolerated(QStringLiteral("insert into t (id) values (?)"), {7}));
+    EXPECT_FALSE(g.error().message.isEmpty());
     EXPECT_EQ(count(*c), 1);
-    EXPECT_TRUE(c->execute(QStringLiteral("update t set n = 1 where id = ?"), {12345})); // no row: still fine
+    EXPECT_TRUE(ran(g, QStringLiteral("update t set n = 1 where id = ?"), {12345})); // no row: still fine
+    EXPECT_TRUE(g.commit());
+    EXPECT_EQ(count(*c), 1);
 }
 
 TEST_P(Conformance, StatementVisibleAtOncePermanentAtCommit) {
     auto other = backend->connect();
-    ASSERT_TRUE(
-        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {1, QStringLiteral("a")}));
-    EXPECT_EQ(count(*c), 1);     // the own connection sees it at once
-    EXPECT_EQ(count(*other), 0); // nobody else before the commit
-    ASSERT_TRUE(c->commit());
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(
+            ran(g, QStringLiteral("insert into t (id, name) values (?, ?)"), {1, QStringLiteral("a")}));
+        EXPECT_EQ(count(*c), 1);     // the own connection sees it at once
+        EXPECT_EQ(count(*other), 0); // nobody else before the commit
+        ASSERT_TRUE(g.commit());
+    }
     EXPECT_EQ(count(*other), 1); // and everyone after it, without committing themselves
-
-    ASSERT_TRUE(
-        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {2, QStringLiteral("b")}));
-    ASSERT_TRUE(c->rollback());
-    EXPECT_EQ(count(*c), 1);
-
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(
+            ran(g, QStringLiteral("insert into t (id, name) values (?, ?)"), {2, QStringLiteral("b")}));
+        EXPECT_EQ(count(*c), 2);
+        g.rollback();
+        EXPECT_EQ(count(*c), 1);
+    }
     // Closing without a commit drops what is pending.
-    ASSERT_TRUE(
-        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {3, QStringLiteral("c")}));
-    c->close();
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(
+            ran(g, QStringLiteral("insert into t (id, name) values (?, ?)"), {3, QStringLiteral("c")}));
+        c->close();
+    }
     c = backend->connect();
     EXPECT_EQ(count(*c), 1);
 }
@@ -147,12 +174,12 @@ TEST_P(Conformance, StatementVisibleAtOncePermanentAtCommit) {
 TEST_P(Conformance, GuardRollsBackAnUnfinishedGroup) {
     {
         trvdb::TransactionGuard g(*c);
-        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id) values (?)"), {1}));
+        ASSERT_TRUE(ran(g, QStringLiteral("insert into t (id) values (?)"), {1}));
     }
     EXPECT_EQ(count(*c), 0);
     {
         trvdb::TransactionGuard g(*c);
-        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id) values (?)"), {2}));
+        ASSERT_TRUE(ran(g, QStringLiteral("insert into t (id) values (?)"), {2}));
         ASSERT_TRUE(g.commit());
     }
     EXPECT_EQ(count(*c), 1);
@@ -175,8 +202,7 @@ TEST_P(Conformance, ALongResultArrivesWholeAndInOrder) {
             values << i << name(i) << (i % 5 == 0 ? QVariant() : QVariant(i * 3));
         }
         ASSERT_TRUE(
-            c->execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
-            << c->lastError().message.toStdString();
+            alone(*c, QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values));
     }
     auto cur = c->query(QStringLiteral("select id, name, n from t where id > ? order by id desc"), {0});
     ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
@@ -202,8 +228,7 @@ void fillT(Connection& c, int rows) {
             values << i << QStringLiteral("name %1").arg(i) << i * 3;
         }
         ASSERT_TRUE(
-            c.execute(QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values))
-            << c.lastError().message.toStdString();
+            alone(c, QStringLiteral("insert into t (id, name, n) values ") + marks.join(','), values));
     }
 }
 
@@ -217,7 +242,6 @@ TEST_P(Conformance, AResultReadWhileItArrivesAndAStatementBetween) {
     if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
     constexpr int kRows = 20000;
     fillT(*c, kRows);
-    ASSERT_TRUE(c->commit());
 
     std::mutex m;
     std::condition_variable shownOrEnded;
@@ -299,19 +323,23 @@ TEST_P(Conformance, AnErrorAfterTheFirstRowsFailsTheWholeQuery) {
 }
 
 TEST_P(Conformance, CursorsStayOpenWhileOtherStatementsRun) {
+    std::optional<trvdb::TransactionGuard> g;
+    g.emplace(*c);
     for (int i = 1; i <= 3; ++i)
-        ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, n) values (?, ?)"), {i, 0}));
+        ASSERT_TRUE(ran(*g, QStringLiteral("insert into t (id, n) values (?, ?)"), {i, 0}));
     auto outer = c->query(QStringLiteral("select id from t order by id"));
     ASSERT_FALSE(outer.isNil());
     int seen = 0;
     while (!outer.eof()) {
         const int id = outer.integer(1);
-        ASSERT_TRUE(c->execute(QStringLiteral("update t set n = ? where id = ?"), {id * 10, id}));
+        ASSERT_TRUE(ran(*g, QStringLiteral("update t set n = ? where id = ?"), {id * 10, id}));
         auto inner = c->query(QStringLiteral("select n from t where id = ?"), {id});
         ASSERT_FALSE(inner.isNil());
         EXPECT_EQ(inner.integer(1), id * 10);
         if (id == 2) {
-            ASSERT_TRUE(c->commit()); // a commit in the middle leaves the outer cursor intact
+            ASSERT_TRUE(g->commit()); // a commit in the middle leaves the outer cursor intact
+            g.reset();
+            g.emplace(*c);
         }
         outer.moveNext();
         ++seen;
@@ -321,14 +349,14 @@ TEST_P(Conformance, CursorsStayOpenWhileOtherStatementsRun) {
 
 TEST_P(Conformance, TextTravelsInTheBackEndsOwnBytes) {
     ASSERT_TRUE(
-        c->execute(QStringLiteral("insert into t (id, name) values (?, ?)"), {1, QString::fromUtf8("ü")}));
+        alone(*c, QStringLiteral("insert into t (id, name) values (?, ?)"), {1, QString::fromUtf8("ü")}));
     // Servers store Windows-1252, the file stores UTF-8.
     const QString expected = backend->isServer() ? QStringLiteral("FC") : QStringLiteral("C3BC");
     auto bound = c->query(QStringLiteral("select hex(name) from t where id = ?"), {1});
     ASSERT_FALSE(bound.isNil());
     EXPECT_EQ(bound.text(1).toUpper(), expected);
     // The statement text itself crosses the same conversion.
-    ASSERT_TRUE(c->execute(QString::fromUtf8("insert into t (id, name) values (2, 'ü')")));
+    ASSERT_TRUE(alone(*c, QString::fromUtf8("insert into t (id, name) values (2, 'ü')")));
     auto literal = c->query(QStringLiteral("select hex(name) from t where id = 2"));
     EXPECT_EQ(literal.text(1).toUpper(), expected);
     auto back = c->query(QString::fromUtf8("select id from t where name = 'ü' order by id"));
@@ -340,17 +368,19 @@ TEST_P(Conformance, TextTravelsInTheBackEndsOwnBytes) {
 TEST_P(Conformance, AStatementUsedAgainReadsWhatIsThereNow) {
     const QString insert = QStringLiteral("insert into t (id, name) values (?, ?)");
     const QString select = QStringLiteral("select name from t where id = ?");
-    ASSERT_TRUE(c->execute(insert, {1, QStringLiteral("one")}));
-    EXPECT_FALSE(c->execute(insert, {1, QStringLiteral("again")})); // key taken
-    ASSERT_TRUE(c->execute(insert, {2, QStringLiteral("two")})) << c->lastError().message.toStdString();
-    for (int id : {1, 2, 1})
-        EXPECT_EQ(c->query(select, {id}).text(1), id == 1 ? "one" : "two");
-    ASSERT_TRUE(c->commit());
-
-    ASSERT_TRUE(c->execute(QStringLiteral("drop table t")));
-    ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, extra integer, name %1)")
-                               .arg(backend->textType())));
-    ASSERT_TRUE(c->execute(insert, {1, QStringLiteral("anew")})) << c->lastError().message.toStdString();
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(ran(g, insert, {1, QStringLiteral("one")}));
+        EXPECT_FALSE(g.executeTolerated(insert, {1, QStringLiteral("again")})); // key taken
+        ASSERT_TRUE(ran(g, insert, {2, QStringLiteral("two")}));
+        for (int id : {1, 2, 1})
+            EXPECT_EQ(c->query(select, {id}).text(1), id == 1 ? "one" : "two");
+        ASSERT_TRUE(g.commit());
+    }
+    ASSERT_TRUE(alone(*c, QStringLiteral("drop table t")));
+    ASSERT_TRUE(alone(*c, QStringLiteral("create table t (id integer primary key, extra integer, name %1)")
+                              .arg(backend->textType())));
+    ASSERT_TRUE(alone(*c, insert, {1, QStringLiteral("anew")}));
     auto cur = c->query(select, {1});
     ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
     EXPECT_EQ(cur.text(1), "anew");
@@ -366,9 +396,12 @@ TEST_P(Conformance, AParameterisedQueryReadsManyRowsWhole) {
         return id % 500 == 3 ? QString(1000 + id, QLatin1Char('a' + id % 26)) : QStringLiteral("n%1").arg(id);
     };
     const QString insert = QStringLiteral("insert into t (id, name, n) values (?, ?, ?)");
-    for (int id = 1; id <= kRows; ++id)
-        ASSERT_TRUE(c->execute(insert, {id, nameOf(id), id * 3})) << c->lastError().message.toStdString();
-    ASSERT_TRUE(c->commit());
+    {
+        trvdb::TransactionGuard g(*c);
+        for (int id = 1; id <= kRows; ++id)
+            ASSERT_TRUE(ran(g, insert, {id, nameOf(id), id * 3}));
+        ASSERT_TRUE(g.commit());
+    }
     const QString select = QStringLiteral("select id, name, n from t where id >= ? order by id");
     for (const int from : {1, kRows - 10}) {
         auto cur = c->query(select, {from});
@@ -382,8 +415,7 @@ TEST_P(Conformance, AParameterisedQueryReadsManyRowsWhole) {
 }
 
 TEST_P(Conformance, TableListNamesTheTablesInFieldOne) {
-    ASSERT_TRUE(c->execute(QStringLiteral("create table second_table (a integer)")));
-    ASSERT_TRUE(c->commit());
+    ASSERT_TRUE(alone(*c, QStringLiteral("create table second_table (a integer)")));
     auto cur = c->tableList();
     ASSERT_FALSE(cur.isNil());
     QStringList names;
@@ -402,10 +434,11 @@ TEST_P(Conformance, AHeldConnectionKeepsAGroupWhole) {
     std::thread worker([&] {
         c->holdWhile([&] {
             holding = true;
-            EXPECT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (1, 'a')")));
+            trvdb::TransactionGuard g(*c);
+            EXPECT_TRUE(ran(g, QStringLiteral("insert into t (id, name) values (1, 'a')")));
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            EXPECT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (2, 'b')")));
-            EXPECT_TRUE(c->rollback());
+            EXPECT_TRUE(ran(g, QStringLiteral("insert into t (id, name) values (2, 'b')")));
+            g.rollback();
             ended = true;
         });
     });
@@ -426,7 +459,7 @@ TEST_P(Conformance, WorkForTheGroupsOwnerNeverWaitsForIt) {
     auto other = backend->connect();
     const auto seen = [&](int id) {
         const int n = count(*other, QStringLiteral("where id = ?"), {id});
-        other->rollback();
+        other->endIdleReads();
         return n;
     };
     trvdb::TransactionGuard job(*c);
@@ -455,6 +488,66 @@ TEST_P(Conformance, WorkForTheGroupsOwnerNeverWaitsForIt) {
     EXPECT_EQ(seen(2), 1);
 }
 
+// Work on a thread for a caller that leaves its group open hands the group
+// back to that caller when it ends. A guard made meanwhile in a turn of the
+// caller's loop waits for the work, which is not inside the turn; once the
+// group is the caller's again, the turn is inside its holder and cannot wait
+// any longer: it is woken and refused, and writes nothing. The caller's own
+// commit keeps the work's row.
+TEST_P(Conformance, AGroupHandedBackWakesAndRefusesTheTurnWaitingForIt) {
+    if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    auto other = backend->connect();
+    const auto seen = [&](int id) {
+        const int n = count(*other, QStringLiteral("where id = ?"), {id});
+        other->endIdleReads();
+        return n;
+    };
+    // A waiting guard that is never woken aborts the run (no seed: 0).
+    std::atomic<int> progress{0};
+    testenv::HangWatch watch(progress, 0);
+    trvdb::CallChain* caller = trvdb::currentChain();
+    std::binary_semaphore taken(0);
+    std::atomic<bool> handingBack{false};
+    bool workWrote = false;
+    std::thread work([&] {
+        const trvdb::WorkFor forCaller(caller);
+        trvdb::TransactionGuard part(*c);
+        workWrote = part.execute(QStringLiteral("insert into t (id, name) values (1, 'work')"));
+        part.leaveOpen();
+        taken.release();
+        // The turn's guard comes to its wait meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        handingBack = true;
+    });
+    taken.acquire();
+    bool refused = false, turnWrote = true, backBeforeWoken = false;
+    trvdb::DbError told;
+    {
+        const trvdb::LoopTurn turn;
+        trvdb::TransactionGuard g(*c);
+        ++progress;
+        backBeforeWoken = handingBack;
+        refused = g.refused();
+        told = g.error();
+        turnWrote = g.execute(QStringLiteral("insert into t (id, name) values (100, 'turn')")) && g.commit();
+    }
+    work.join();
+    watch.stop();
+    ASSERT_TRUE(workWrote);
+    EXPECT_TRUE(backBeforeWoken) << "the turn's guard went on while the work still had the group";
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(told.code, trvdb::kGroupOfAnother);
+    EXPECT_FALSE(turnWrote);
+    EXPECT_EQ(seen(1), 0); // still pending, the caller's
+    {
+        trvdb::TransactionGuard g(*c);
+        EXPECT_FALSE(g.refused());
+        ASSERT_TRUE(g.commit()) << g.error().message.toStdString();
+    }
+    EXPECT_EQ(seen(1), 1);
+    EXPECT_EQ(seen(100), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
@@ -467,7 +560,7 @@ class KeptStatements : public Conformance {};
 TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
     QStringList prepared;
     c->setPrepareHook([&](const QString& sql) { prepared << sql; });
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name, n) values (1, 'one', 11)")));
+    ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name, n) values (1, 'one', 11)")));
     const auto read = [&](const QString& sql) {
         auto cur = c->query(sql, {1});
         EXPECT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
@@ -495,9 +588,10 @@ TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
     EXPECT_EQ(prepared.count(other(0)), 2);
 
     const QString insert = QStringLiteral("insert into t (id, name) values (?, ?)");
-    ASSERT_TRUE(c->execute(insert, {2, QStringLiteral("two")}));
-    EXPECT_FALSE(c->execute(insert, {2, QStringLiteral("again")})); // key taken
-    ASSERT_TRUE(c->execute(insert, {3, QStringLiteral("three")})) << c->lastError().message.toStdString();
+    trvdb::TransactionGuard g(*c);
+    ASSERT_TRUE(ran(g, insert, {2, QStringLiteral("two")}));
+    EXPECT_FALSE(g.executeTolerated(insert, {2, QStringLiteral("again")})); // key taken
+    ASSERT_TRUE(ran(g, insert, {3, QStringLiteral("three")}));
     EXPECT_EQ(prepared.count(insert), 2);
     EXPECT_EQ(c->query(QStringLiteral("select count(*) from t where id >= ?"), {1}).integer(1), 3);
 }
@@ -508,7 +602,8 @@ TEST_P(KeptStatements, AFullCacheKeepsWhatIsUsedNow) {
 // small ask has a second, its long one would take hours.
 TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
     const bool file = GetParam() == BackendKind::SqliteFile;
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into t (id, name) values (1, 'pending')")));
+    auto g = std::make_unique<trvdb::TransactionGuard>(*c);
+    ASSERT_TRUE(ran(*g, QStringLiteral("insert into t (id, name) values (1, 'pending')")));
     QStringList prepared;
     c->setPrepareHook([&](const QString& sql) { prepared << sql; });
     trvdb::DbError error;
@@ -532,24 +627,6 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
         // The session goes on after the server stopped the read.
         EXPECT_EQ(c->query(QStringLiteral("select name from t where id = ?"), {1}).text(1), "pending");
     }
-    // A connection another thread holds is not waited for: the ask gives up
-    // at once and is asked in full where waiting holds no window.
-    {
-        std::binary_semaphore held(0), done(0);
-        std::thread job([&] {
-            c->holdWhile([&] {
-                held.release();
-                done.acquire();
-            });
-        });
-        held.acquire();
-        trvdb::DbError waited;
-        EXPECT_FALSE(c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 2000000, waited)
-                         .has_value());
-        EXPECT_FALSE(waited.isError());
-        done.release();
-        job.join();
-    }
     // A refused statement is a failure, not a give-up.
     const std::optional<trvdb::Cursor> refused =
         c->queryBounded(QStringLiteral("select nothing from nowhere"), {}, 20000, error);
@@ -557,9 +634,27 @@ TEST_P(KeptStatements, ABoundedQueryAnswersSmallAndGivesUpLongLeavingTheGroup) {
     EXPECT_TRUE(refused->isNil());
     EXPECT_TRUE(error.isError());
 
-    ASSERT_TRUE(c->commit());
+    ASSERT_TRUE(g->commit());
+    g.reset();
     auto other = backend->connect();
     EXPECT_EQ(count(*other), 1); // the pending row outlived the give-up
+
+    // A connection another thread holds is not waited for: the ask gives up
+    // at once and is asked in full where waiting holds no window.
+    std::binary_semaphore held(0), done(0);
+    std::thread job([&] {
+        c->holdWhile([&] {
+            held.release();
+            done.acquire();
+        });
+    });
+    held.acquire();
+    trvdb::DbError waited;
+    EXPECT_FALSE(
+        c->queryBounded(QStringLiteral("select name from t where id = ?"), {1}, 2000000, waited).has_value());
+    EXPECT_FALSE(waited.isError());
+    done.release();
+    job.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
@@ -571,15 +666,18 @@ INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
 // the job gives way to; then the job's second row stands or is refused.
 // What each side was told is what another desk reads: a window write told
 // stood is there, one told refused is not, and the job's group is there whole
-// or not at all.
+// or not at all. A window on another thread waits for the job's group to end
+// and then writes on its own; one in a turn of the job cannot wait for it,
+// and is refused.
 enum class WindowRuns { OnAnotherThread, InATurnOfTheJob };
-enum class WindowWrites { GuardAndCommit, StatementAndCommit, RefusedThenRollback };
+enum class WindowWrites { GuardAndCommit, LooseStatement, RefusedThenRollback };
 
 struct BesideCase {
     const char* name;
     WindowRuns where;
     WindowWrites what;
     bool jobRefused;
+    bool windowStands;
 };
 
 void PrintTo(const BesideCase& c, std::ostream* os) {
@@ -587,12 +685,20 @@ void PrintTo(const BesideCase& c, std::ostream* os) {
 }
 
 const BesideCase kBesideCases[] = {
-    {"AThreadsSaveWhileTheJobIsRefused", WindowRuns::OnAnotherThread, WindowWrites::GuardAndCommit, true},
+    {"AThreadsSaveWhileTheJobIsRefused", WindowRuns::OnAnotherThread, WindowWrites::GuardAndCommit, true,
+     true},
     {"AThreadsRefusalWhileTheJobStands", WindowRuns::OnAnotherThread, WindowWrites::RefusedThenRollback,
+     false, false},
+    {"ALooseStatementFromAnotherThreadWhileTheJobStands", WindowRuns::OnAnotherThread,
+     WindowWrites::LooseStatement, false, true},
+    {"ATurnsSaveWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::GuardAndCommit, true,
      false},
-    {"ATurnsSaveWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::GuardAndCommit, true},
-    {"ATurnsCommitWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::StatementAndCommit, true},
-    {"ATurnsRefusalWhileTheJobStands", WindowRuns::InATurnOfTheJob, WindowWrites::RefusedThenRollback, false},
+    {"ATurnsLooseStatementWhileTheJobIsRefused", WindowRuns::InATurnOfTheJob, WindowWrites::LooseStatement,
+     true, false},
+    {"ATurnsRefusalWhileTheJobStands", WindowRuns::InATurnOfTheJob, WindowWrites::RefusedThenRollback, false,
+     false},
+    {"ALooseStatementFromATurnWhileTheJobStands", WindowRuns::InATurnOfTheJob, WindowWrites::LooseStatement,
+     false, false},
 };
 
 class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, BesideCase>> {
@@ -600,16 +706,15 @@ class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, Besid
     void SetUp() override {
         backend = std::make_unique<testenv::Backend>(std::get<0>(GetParam()), QStringLiteral("own"));
         c = backend->connect();
-        ASSERT_TRUE(c->execute(
-            QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
-        ASSERT_TRUE(c->commit());
+        ASSERT_TRUE(alone(
+            *c, QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
         other = backend->connect();
     }
     int seen(int id) {
         auto cur = other->query(QStringLiteral("select count(*) from t where id = ?"), {id});
         EXPECT_FALSE(cur.isNil()) << other->lastError().message.toStdString();
         const int n = cur.isNil() ? -1 : cur.integer(1);
-        other->rollback();
+        other->endIdleReads();
         return n;
     }
     // The window's write of row 100; true when it was told it stood.
@@ -620,12 +725,14 @@ class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, Besid
             trvdb::TransactionGuard g(*c);
             return g.execute(insert) && g.commit();
         }
-        case WindowWrites::StatementAndCommit:
-            return c->execute(insert) && c->commit();
-        case WindowWrites::RefusedThenRollback:
-            EXPECT_FALSE(c->execute(QStringLiteral("insert into no_such_table (a) values (1)")));
-            c->rollback();
+        case WindowWrites::LooseStatement:
+            return trvdb::executeAlone(*c, insert);
+        case WindowWrites::RefusedThenRollback: {
+            trvdb::TransactionGuard g(*c);
+            EXPECT_FALSE(g.execute(QStringLiteral("insert into no_such_table (a) values (1)")));
+            g.rollback();
             return false;
+        }
         }
         return false;
     }
@@ -638,8 +745,8 @@ TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
     const BesideCase& row = std::get<1>(GetParam());
     if (row.where == WindowRuns::OnAnotherThread && !c->servesAnyThread())
         GTEST_SKIP() << "serves its own thread only";
-    bool windowSaid = false, jobSaid = false;
-    std::atomic<bool> open{false};
+    bool windowSaid = false, jobSaid = false, windowBackInsideTheJob = false;
+    std::atomic<bool> open{false}, windowBack{false};
     std::thread window;
     {
         trvdb::TransactionGuard job(*c);
@@ -652,11 +759,13 @@ TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
             window = std::thread([&] {
                 open = true;
                 windowSaid = windowWrites(row.what);
+                windowBack = true;
             });
             while (!open)
                 std::this_thread::yield();
             // The window's thread comes to its write while the group is open.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            windowBackInsideTheJob = windowBack;
         }
         const QString second = row.jobRefused ? QStringLiteral("insert into t (id, name) values (1, 'again')")
                                               : QStringLiteral("insert into t (id, name) values (2, 'job')");
@@ -664,13 +773,13 @@ TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
     }
     if (window.joinable()) window.join();
     EXPECT_EQ(jobSaid, !row.jobRefused);
+    EXPECT_EQ(windowSaid, row.windowStands);
+    // A window on another thread waited for the job's group instead of
+    // writing inside it.
+    EXPECT_FALSE(windowBackInsideTheJob);
     EXPECT_EQ(seen(100), windowSaid ? 1 : 0) << "window told " << windowSaid;
     EXPECT_EQ(seen(1), jobSaid ? 1 : 0) << "job told " << jobSaid;
     EXPECT_EQ(seen(2), jobSaid && !row.jobRefused ? 1 : 0);
-    if (row.where == WindowRuns::OnAnotherThread && row.what == WindowWrites::GuardAndCommit) {
-        // It waited for the job's group instead of joining it.
-        EXPECT_TRUE(windowSaid);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, GroupOwner,
@@ -690,8 +799,7 @@ INSTANTIATE_TEST_SUITE_P(AllBackends, GroupOwner,
 TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
     testenv::Backend backend(BackendKind::Mysql, QStringLiteral("drive"));
     auto c = backend.connect();
-    ASSERT_TRUE(c->execute(QStringLiteral("create table t (id integer primary key, grp integer)")));
-    ASSERT_TRUE(c->commit());
+    ASSERT_TRUE(alone(*c, QStringLiteral("create table t (id integer primary key, grp integer)")));
 
     std::mutex toldLock;
     std::map<int, bool> told;  // group -> told stood
@@ -812,7 +920,7 @@ TEST(MysqlConnection, WrongPasswordIsRefused) {
     EXPECT_FALSE(c.connect());
     EXPECT_FALSE(c.lastError().message.isEmpty());
     EXPECT_FALSE(c.isOpen());
-    EXPECT_FALSE(c.execute(QStringLiteral("select 1")));
+    EXPECT_FALSE(trvdb::executeAlone(c, QStringLiteral("select 1")));
 }
 
 TEST(SqliteConnection, MissingFileIsNotCreated) {

@@ -16,6 +16,7 @@
 #include "transactions/ops/Everyday.h"
 #include "transactions/ops/RunUndo.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -138,6 +139,39 @@ TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold
              told.push_back({"master-data add",
                              QStringLiteral("select count(*) from hersteller where benennung1 = ?"),
                              {name},
+                             stood ? 1 : 0});
+         }},
+        {"loose statement",
+         [&] {
+             const int id = 5000 + n;
+             trvdb::Connection* c = core().connectionFor(core().netdb);
+             const bool stood = trvdb::executeAlone(
+                 *c, QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (?, ?, 1)"),
+                 {id, QStringLiteral("Lose %1").arg(id)});
+             told.push_back({"loose statement",
+                             QStringLiteral("select count(*) from merkmale where merkmal_id = ?"),
+                             {id},
+                             stood ? 1 : 0});
+         }},
+        {"save inside a dialog's loop",
+         [&] {
+             // A dialog's own loop, with the save made from it while it is open.
+             const int id = 8000 + n;
+             bool stood = false;
+             QDialog dialog;
+             QTimer::singleShot(0, &dialog, [&] {
+                 StatementGroup save(core().netdb);
+                 save.add(
+                     QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (?, ?, 1)"),
+                     {id, QStringLiteral("Dialog %1").arg(id)});
+                 trvdb::DbError error;
+                 stood = save.tryRun(&error);
+                 dialog.accept();
+             });
+             controls::turnModal(dialog);
+             told.push_back({"save inside a dialog's loop",
+                             QStringLiteral("select count(*) from merkmale where merkmal_id = ?"),
+                             {id},
                              stood ? 1 : 0});
          }},
         {"lock and undo",

@@ -86,7 +86,7 @@ QString stored(const vtest::Database& db, int dataId, const QString& station = Q
 
 // Ends the program's open read, so another connection may change the tables.
 void releaseLocks() {
-    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->commit();
+    if (trvdb::Connection* c = core().connectionFor(core().netdb)) c->endIdleReads();
 }
 
 QString counts() {
@@ -316,7 +316,8 @@ TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) 
     releaseLocks();
     std::unique_ptr<trvdb::Connection> desk = db->direct();
     // The other desk's read: the check's commit cannot get the file.
-    ASSERT_TRUE(desk->execute(QStringLiteral("select count(*) from artikel")));
+    vtest::GroupElsewhere read(*desk, {QStringLiteral("select count(*) from artikel")});
+    ASSERT_TRUE(read.stood()) << read.error().message.toStdString();
     trvdb::Connection* c = core().connectionFor(core().netdb);
     ASSERT_TRUE(c);
     std::thread window;
@@ -329,7 +330,7 @@ TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) 
             trvdb::TransactionGuard save(*c);
             began = true;
             // Once the check's group has ended the desk lets go of the file.
-            desk->rollback();
+            read.let(false);
             saved = save.execute(QStringLiteral(
                         "insert into merkmale (merkmal_id, benennung1, art) values (60, 'Fenster', 1)")) &&
                     save.commit();

@@ -431,22 +431,23 @@ TEST_P(VendrixCorrection, LookupsByNameAndWhatAFailureShows) {
 TEST_P(VendrixCorrection, TwoStartsAtOnceLeaveOneGenericCatalogue) {
     if (!db->server()) GTEST_SKIP() << "one program at a time holds the single-user file";
     auto other = db->direct();
-    ASSERT_TRUE(other->execute(
-        "insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, pke_id, "
-        "imptype_id, vendor_id) values (6, 'Externe Kalibrierung (Allgemein)', '0', '0', 0, 1, "
-        "94)"));
-    ASSERT_TRUE(other->execute(
-        "insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, imptype_id, "
-        "vendor_id) values (72, 'Externe Kalibrierposition (Allgemein)', 'X', '0', 1, 94)"));
-    ASSERT_TRUE(
-        other->execute("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, intern, "
-                       "imptype_id, vendor_id) values (6, 72, 1, 'X', '0', 1, 94)"));
+    vtest::GroupElsewhere inFlight(
+        *other, {"insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, pke_id, "
+                 "imptype_id, vendor_id) values (6, 'Externe Kalibrierung (Allgemein)', '0', '0', 0, 1, "
+                 "94)",
+                 "insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, imptype_id, "
+                 "vendor_id) values (72, 'Externe Kalibrierposition (Allgemein)', 'X', '0', 1, 94)",
+                 "insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, intern, "
+                 "imptype_id, vendor_id) values (6, 72, 1, 'X', '0', 1, 94)"});
+    ASSERT_TRUE(inFlight.stood()) << inFlight.error().message.toStdString();
+    bool committed = false;
     std::thread commitLater([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        other->commit();
+        committed = inFlight.let(true);
     });
     vendrix::UpdateGenericKatalog();
     commitLater.join();
+    EXPECT_TRUE(committed);
     EXPECT_EQ(db->field("select count(*) from pruefkatalog where benennung1 like 'Externe%(Allgemein)'"),
               "1");
     EXPECT_EQ(db->field("select count(*) from pruefpos_extern where benennung1 like 'Externe%(Allgemein)'"),

@@ -450,6 +450,32 @@ TEST_P(DecabaseLoad, BadFilesLeaveTheStagedRowsAsTheyWere) {
     EXPECT_EQ(staged(), before);
 }
 
+// A load begun inside a turn of the loop of a caller that holds a group (a
+// job started in another job's turn) cannot wait for that group: it is
+// refused and told, and nothing of it is written, so the holder's commit
+// keeps only its own row and the last load stands as it was.
+TEST_P(DecabaseLoad, ALoadInsideATurnOfAnotherCallersGroupWritesNothing) {
+    ASSERT_TRUE(load(fixture("three.dat")));
+    const QStringList before = vtest::stagedRows(*db);
+    ASSERT_FALSE(before.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.dat");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datFile(blocks(2, 40), "\n", u("x"), QStringLiteral("2")));
+    f.close();
+    responder.shown.clear();
+    bool started = false;
+    EXPECT_TRUE(vtest::insideATurnOfAnotherCallersGroup([&] { started = load(path); }));
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(vtest::busyWords()))
+        << vtest::texts(responder).join('|').toStdString();
+    // Another desk's reads.
+    EXPECT_EQ(db->field("select count(*) from merkmale where merkmal_id = 77"), "1");
+    EXPECT_EQ(vtest::stagedRows(*db), before);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'G-40'"), "0");
+}
+
 // The program's end asked for during a load (a TERM, the window's close):
 // the load stops at its next safe point, says so in the log and in no box;
 // the staged rows are the last load's or this one's, whole.

@@ -682,33 +682,21 @@ TEST_P(ProkalLoad, WhatRunsWhileTheRowsGoInSeesNoHalfWrittenGroup) {
 // keeps only its own row and the earlier load stands whole.
 TEST_P(ProkalLoad, ALoadInsideATurnOfAnotherCallersGroupWritesNothing) {
     openFromMenu(dataFile("three.pmv"));
-    const int before = own("vendrixdatenpos");
-    const int gaugesBefore = own("vendrixdaten");
+    const QStringList before = vtest::stagedRows(*db);
+    ASSERT_FALSE(before.isEmpty());
     const QByteArray bytes = generated(5, 4, 5);
     const PmvFile outline = PmvReader::readOutline(bytes);
     ASSERT_EQ(outline.gauges.size(), 5u);
-    trvdb::Connection* c = core().connectionFor(App.netdb);
-    ASSERT_TRUE(c);
     responder.shown.clear();
     bool staged = true;
-    bool heldStood = false;
-    {
-        trvdb::TransactionGuard held(*c);
-        ASSERT_TRUE(held.execute(
-            QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (77, 'Job', 1)")));
-        {
-            const trvdb::LoopTurn turn;
-            staged = vendrix::stagePmvFile(outline, bytes, {});
-        }
-        heldStood = held.commit();
-    }
+    EXPECT_TRUE(
+        vtest::insideATurnOfAnotherCallersGroup([&] { staged = vendrix::stagePmvFile(outline, bytes, {}); }));
     EXPECT_FALSE(staged);
-    EXPECT_TRUE(heldStood);
-    EXPECT_FALSE(boxTexts(responder).isEmpty()) << "the refused load is not told";
+    EXPECT_TRUE(boxTexts(responder).join('|').contains(vtest::busyWords()))
+        << boxTexts(responder).join('|').toStdString();
     // Another desk's reads.
     EXPECT_EQ(db->field("select count(*) from merkmale where merkmal_id = 77"), "1");
-    EXPECT_EQ(own("vendrixdatenpos"), before);
-    EXPECT_EQ(own("vendrixdaten"), gaugesBefore);
+    EXPECT_EQ(vtest::stagedRows(*db), before);
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'G-5'"), "0");
 }
 

@@ -274,20 +274,23 @@ TEST_P(VendrixResults, TheLoadersBuildsAndTheEnglishReport) {
 // More rows than go into one commit: every row built once, in every group.
 TEST_P(VendrixResults, ManyRowsAreBuiltAcrossSeveralCommits) {
     auto c = db->direct();
-    for (int id = 100; id < 220; ++id) {
-        ASSERT_TRUE(c->execute("insert into vendrixdaten (data_id, pm_id, pruefkatalog_id, stationkey)"
-                               " values (?, 0, 5, 'desk-a')",
-                               {id}));
-        for (const char* name : {"Soll", "Ist", "Unten", "MU"})
-            ASSERT_TRUE(
-                c->execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
-                           " stationkey) values (?, ?, ?, '1', 'MESSDATEN', 'desk-a')",
-                           {id * 10 + int(strlen(name)), id, name}));
-        ASSERT_TRUE(c->execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
-                               " stationkey) values (?, ?, ?, '0,5', 'MESSDATEN', 'desk-a')",
-                               {id * 10 + 9, id, u("Oberes Maß")}));
+    {
+        trvdb::TransactionGuard rows(*c);
+        for (int id = 100; id < 220; ++id) {
+            ASSERT_TRUE(rows.execute("insert into vendrixdaten (data_id, pm_id, pruefkatalog_id, stationkey)"
+                                     " values (?, 0, 5, 'desk-a')",
+                                     {id}));
+            for (const char* name : {"Soll", "Ist", "Unten", "MU"})
+                ASSERT_TRUE(
+                    rows.execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
+                                 " stationkey) values (?, ?, ?, '1', 'MESSDATEN', 'desk-a')",
+                                 {id * 10 + int(strlen(name)), id, name}));
+            ASSERT_TRUE(rows.execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert,"
+                                     " sektion, stationkey) values (?, ?, ?, '0,5', 'MESSDATEN', 'desk-a')",
+                                     {id * 10 + 9, id, u("Oberes Maß")}));
+        }
+        ASSERT_TRUE(rows.commit()) << rows.error().message.toStdString();
     }
-    ASSERT_TRUE(c->commit());
     const auto out = vendrix::CreatePreVorgang({1, 0, SectionLookup::MarkerFallback, "No data", true, true});
     EXPECT_TRUE(out.completed);
     EXPECT_EQ(out.rows, 123);

@@ -841,7 +841,7 @@ TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
                           ->query(QStringLiteral("select count(*) from information_schema.processlist"
                                                  " where db = database() and state = 'User sleep'"))
                           .integer(1) > 0;
-            other->rollback();
+            other->endIdleReads();
         }
         turnedDuringARow = turnedDuringARow || waiting;
         // Where the row holds the connection beside the loop, a read waits for
@@ -882,11 +882,12 @@ TEST_P(VendrixTransfer, ARowRefusedAfterItsLockingReadLetsGoOfTheGauge) {
     EXPECT_EQ(count(checks), before);
     std::unique_ptr<trvdb::Connection> desk = db->direct();
     if (db->server()) {
-        ASSERT_TRUE(desk->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+        ASSERT_TRUE(trvdb::executeAlone(*desk, QStringLiteral("set session innodb_lock_wait_timeout = 1")));
     }
-    EXPECT_TRUE(desk->execute(QStringLiteral("update artikel set notes = 'Pult' where artikel_id = 1")))
-        << desk->lastError().message.toStdString();
-    EXPECT_TRUE(desk->commit()) << desk->lastError().message.toStdString();
+    trvdb::DbError error;
+    EXPECT_TRUE(trvdb::executeAlone(
+        *desk, QStringLiteral("update artikel set notes = 'Pult' where artikel_id = 1"), {}, &error))
+        << error.message.toStdString();
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
@@ -902,16 +903,17 @@ TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
     const QString checks =
         QStringLiteral("select count(*) from vorgang where artikel_id = 1 and vorgangart_id = 8");
     const int before = count(checks);
-    ASSERT_TRUE(core()
-                    .connectionFor(core().netdb)
-                    ->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    ASSERT_TRUE(trvdb::executeAlone(*core().connectionFor(core().netdb),
+                                    QStringLiteral("set session innodb_lock_wait_timeout = 1")));
     auto other = db->direct();
-    ASSERT_FALSE(other->query(QStringLiteral("select status_id from artikel where artikel_id = 1 for update"))
-                     .isNil());
+    // Its own transaction: the program's idle turns end only the program's reads.
+    vtest::GroupElsewhere holds(
+        *other, {QStringLiteral("select status_id from artikel where artikel_id = 1 for update")});
+    ASSERT_TRUE(holds.stood()) << holds.error().message.toStdString();
     // Bound to the test's span: a desk letting go after the test would write
     // into its ended frame.
     QObject thisTest;
-    QTimer::singleShot(1500, &thisTest, [&] { other->rollback(); });
+    QTimer::singleShot(1500, &thisTest, [&] { holds.let(false); });
     QFile::remove(logFilePath());
 
     EXPECT_TRUE(transfer());
@@ -943,7 +945,7 @@ TEST_P(VendrixTransferServer, AWindowsSaveDuringABookedRowStandsThoughTheNextRow
                                   ->query(QStringLiteral("select count(*) from information_schema.processlist"
                                                          " where db = database() and state = 'User sleep'"))
                                   .integer(1) > 0;
-        other->rollback();
+        other->endIdleReads();
         if (!inFlight) return;
         StatementGroup save(core().netdb);
         save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),
@@ -988,7 +990,7 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
     const auto seen = [&](const QString& sql, const trvdb::Params& p) {
         const trvdb::Cursor c = other->query(sql, p);
         const int n = c.isNil() ? -1 : c.integer(1);
-        other->rollback();
+        other->endIdleReads();
         return n;
     };
 

@@ -644,6 +644,29 @@ TEST_P(TrvXmlImport, ARefusedRowLeavesTheLastLoadInPlace) {
     EXPECT_EQ(App.jobsRunning, 0);
 }
 
+// A load begun inside a turn of the loop of a caller that holds a group (a
+// job started in another job's turn) cannot wait for that group: it is
+// refused and told, and nothing of it is written, so the holder's commit
+// keeps only its own row and the last load stands as it was.
+TEST_P(TrvXmlImport, ALoadInsideATurnOfAnotherCallersGroupWritesNothing) {
+    importFixture();
+    const QStringList before = vtest::stagedRows(*db);
+    ASSERT_FALSE(before.isEmpty());
+    const QString path = write("neu.xml", fileText({"NEU", "K", "D"}, fixtureGauges()));
+    responder.shown.clear();
+    face->EditAuftragNr->setText("vorher");
+    bool took = true;
+    EXPECT_TRUE(vtest::insideATurnOfAnotherCallersGroup([&] { took = vendrix::OpenTRVXMLdrop(path); }));
+    EXPECT_FALSE(took);
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(vtest::busyWords()))
+        << vtest::texts(responder).join('|').toStdString();
+    // Another desk's reads.
+    EXPECT_EQ(db->field("select count(*) from merkmale where merkmal_id = 77"), "1");
+    EXPECT_EQ(vtest::stagedRows(*db), before);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where auftrag = 'NEU'"), "0");
+    EXPECT_EQ(face->EditAuftragNr->text(), "vorher");
+}
+
 // An ident longer than the database's text column: refused naming the
 // field, and the last load stays in place.
 TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {

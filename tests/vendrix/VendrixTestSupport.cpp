@@ -7,10 +7,12 @@
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
+#include "controls/Job.h"
 #include "controls/ListBox.h"
 #include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
+#include "core/Core.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "support/Fixtures.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
@@ -142,8 +145,9 @@ int Database::connect() const {
 
 void Database::exec(const QString& sql, const trvdb::Params& params) const {
     auto c = direct();
-    if (!c->execute(sql, params) || !c->commit())
-        throw std::runtime_error("fixture statement: " + c->lastError().message.toStdString());
+    trvdb::DbError error;
+    if (!trvdb::executeAlone(*c, sql, params, &error))
+        throw std::runtime_error("fixture statement: " + error.message.toStdString());
 }
 
 QString Database::field(const QString& sql, const trvdb::Params& params) const {
@@ -199,6 +203,104 @@ void stageValue(const Database& db, int dataId, const QString& section, const QS
                 "insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) "
                 "values (?, ?, ?, ?, ?, ?)"),
             {++next, dataId, section, name, value, station});
+}
+
+QStringList stagedRows(const Database& db, const QString& station) {
+    QStringList out;
+    auto c = db.direct();
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"}) {
+        trvdb::Cursor cur = c->query(
+            QStringLiteral("select * from %1 where stationkey = ?").arg(QLatin1String(table)), {station});
+        if (cur.isNil()) {
+            out << QLatin1String(table) + QStringLiteral("|<nil>");
+            continue;
+        }
+        for (; !cur.eof(); cur.moveNext()) {
+            QStringList cells{QLatin1String(table)};
+            for (int i = 1; i <= cur.fieldCount(); ++i)
+                cells << (cur.isNull(i) ? QStringLiteral("NULL") : cur.text(i));
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    out.sort();
+    return out;
+}
+
+QString busyWords() {
+    return QString::fromUtf8("nichts von dieser Eingabe wurde gespeichert");
+}
+
+bool insideATurnOfAnotherCallersGroup(const std::function<void()>& work) {
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c) {
+        ADD_FAILURE() << "no connection";
+        return false;
+    }
+    trvdb::TransactionGuard held(*c);
+    if (!held.execute(
+            QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (77, 'Job', 1)"))) {
+        ADD_FAILURE() << "the holder's row: " << held.error().message.toStdString();
+        return false;
+    }
+    // The holder gives way: the work is an event of the turn.
+    QObject context;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            work();
+            done = true;
+        },
+        Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    controls::turnUntil([&] { return done || clock.hasExpired(120000); }, controls::Input::Held, false);
+    if (!done) ADD_FAILURE() << "the work did not run in the holder's turn";
+    const bool stood = held.commit();
+    if (!stood) ADD_FAILURE() << "the holder's commit: " << held.error().message.toStdString();
+    return stood;
+}
+
+GroupElsewhere::GroupElsewhere(trvdb::Connection& desk, const QStringList& statements) {
+    thread_ = std::thread([this, &desk, statements] {
+        trvdb::TransactionGuard group(desk);
+        bool ok = true;
+        for (const QString& sql : statements)
+            if (!(ok = group.execute(sql))) break;
+        std::unique_lock<std::mutex> hold(lock_);
+        stood_ = ok;
+        error_ = group.error();
+        ready_ = true;
+        changed_.notify_all();
+        changed_.wait(hold, [this] { return asked_; });
+        bool committed = false;
+        if (commit_) {
+            committed = group.commit();
+        } else {
+            group.rollback();
+        }
+        committed_ = committed;
+        ended_ = true;
+        changed_.notify_all();
+    });
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return ready_; });
+}
+
+GroupElsewhere::~GroupElsewhere() {
+    let(false);
+    thread_.join();
+}
+
+bool GroupElsewhere::let(bool commit) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!asked_) {
+        asked_ = true;
+        commit_ = commit;
+        changed_.notify_all();
+    }
+    changed_.wait(hold, [this] { return ended_; });
+    return committed_;
 }
 
 void dropOn(QWidget* target, const QStringList& files) {

@@ -9,7 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace vtest {
 
@@ -78,6 +83,44 @@ void stage(const Database& db, const StagedRow& row);
 // A staged value of a row.
 void stageValue(const Database& db, int dataId, const QString& section, const QString& name,
                 const QString& value, const QString& station = QStringLiteral("desk-a"));
+
+// Every staged row of a desk (vendrixdaten, vendrixdatenpos, vendrixvorgang),
+// each "table|value|...", sorted, as another desk reads them.
+QStringList stagedRows(const Database& db, const QString& station = QStringLiteral("desk-a"));
+
+// The busy box's words: what a caller refused inside another's group is told.
+QString busyWords();
+
+// Runs `work` where a job started in another job's turn runs: in a turn of
+// the loop of a caller that holds a group on the program's connection, with
+// a row of its own in it (characteristic 77, "Job"). The holder commits once
+// the work is done; true when that commit stood.
+bool insideATurnOfAnotherCallersGroup(const std::function<void()>& work);
+
+// Another desk's group, open on a thread of its own from its statements until
+// let go, so that its locks hold whatever this thread's turns do meanwhile.
+class GroupElsewhere {
+  public:
+    GroupElsewhere(trvdb::Connection& desk, const QStringList& statements);
+    // Rolls back unless let go before.
+    ~GroupElsewhere();
+    GroupElsewhere(const GroupElsewhere&) = delete;
+    GroupElsewhere& operator=(const GroupElsewhere&) = delete;
+    // Whether every statement ran; error() says why one did not.
+    bool stood() const { return stood_; }
+    const trvdb::DbError& error() const { return error_; }
+    // Ends the group from any thread and waits for its end: true when a
+    // commit went through (a rollback always ends it).
+    bool let(bool commit);
+
+  private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool ready_ = false, asked_ = false, commit_ = false, ended_ = false, committed_ = false;
+    bool stood_ = false;
+    trvdb::DbError error_;
+    std::thread thread_;
+};
 
 } // namespace vtest
 
