@@ -17,6 +17,7 @@ PKGS=(
   fonts-dejavu-core
   desktop-file-utils
   libxml2-utils
+  clang-format git
 )
 
 missing=()

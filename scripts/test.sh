@@ -11,7 +11,8 @@ sanitize=${TARVELO_SANITIZE:-0}
 # process per test, first in its own order, then shuffled with three seeds
 # (printed; TARVELO_WHOLE_SEEDS="1 2 3" repeats a run). A test that passes
 # only alone shows here. -jN runs N at once; other arguments go to every
-# executable.
+# executable. Each run ends after TARVELO_WHOLE_TIMEOUT seconds (an hour,
+# three under the sanitizers) and counts as failed: a hang cannot hold it.
 whole=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -29,10 +30,12 @@ if [ "$sanitize" = 1 ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   build_args=(-DTARVELO_SANITIZE=ON -DTARVELO_BUILD_BENCH=OFF)
+  whole_timeout=${TARVELO_WHOLE_TIMEOUT:-10800}
 else
   build=${BUILD_DIR:-$root/build}
   # The benchmarks are no part of the tests; scripts/bench.sh builds them.
   build_args=(-DTARVELO_BUILD_BENCH=OFF)
+  whole_timeout=${TARVELO_WHOLE_TIMEOUT:-3600}
 fi
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "${build_args[@]}"
@@ -89,12 +92,16 @@ export QT_QPA_PLATFORM=offscreen
 # One whole run of an executable: "executable seed" (seed 0: its own order).
 # Its output goes to a log of its own; the line printed names the outcome.
 run_whole() {
-  local exe=$1 seed=$2 log rc=0 args=()
+  local exe=$1 seed=$2 log rc=0 args=() start=$SECONDS
   log="$build/whole/$(basename "$exe")-$seed.log"
   if [ "$seed" != 0 ]; then args=(--gtest_shuffle "--gtest_random_seed=$seed"); fi
-  (cd "$(dirname "$exe")" && "$exe" "${args[@]}" "${@:3}") >"$log" 2>&1 || rc=$?
+  # Asked to end at the limit, killed half a minute later if it does not.
+  (cd "$(dirname "$exe")" && timeout --kill-after=30 "$whole_timeout" "$exe" "${args[@]}" "${@:3}") >"$log" 2>&1 || rc=$?
   if [ "$rc" = 0 ]; then
     echo "passed  $(basename "$exe") seed $seed"
+  elif [ "$rc" = 124 ] || { [ "$rc" = 137 ] && [ $((SECONDS - start)) -ge "$whole_timeout" ]; }; then
+    echo "FAILED  $(basename "$exe") seed $seed (timed out after $whole_timeout s, see $log)"
+    grep -E '^\[ RUN      \]' "$log" | tail -1 | sed 's/^\[ RUN      \] */  running: /'
   else
     echo "FAILED  $(basename "$exe") seed $seed (exit $rc, see $log)"
     grep -E '^\[  FAILED  \]|ERROR: AddressSanitizer|runtime error:|Segmentation|Aborted' "$log" | sort -u | head -20
@@ -107,7 +114,7 @@ if [ "$whole" = 1 ]; then
   rm -rf "$build/whole"
   mkdir -p "$build/whole"
   export -f run_whole
-  export build
+  export build whole_timeout
   jobs=$(nproc)
   for a in "$@"; do
     case "$a" in -j*) jobs=${a#-j} ;; esac
@@ -137,4 +144,7 @@ if [ "$whole" = 1 ]; then
   exit 0
 fi
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# A test without a time limit of its own gets the tests' common one; a
+# --timeout given here comes later and decides.
+test_timeout=$(sed -n 's/^TARVELO_TEST_TIMEOUT:[A-Z]*=//p' "$build/CMakeCache.txt")
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ${test_timeout:+--timeout "$test_timeout"} "$@"
