@@ -76,10 +76,6 @@ inline std::vector<Sent>* recordInto = nullptr;
 // A connection of the program's that notes every statement on its way.
 template <class Base> class Recording : public Base {
   public:
-    bool execute(const QString& sql, const trvdb::Params& params = {}) override {
-        if (recordInto) recordInto->push_back({Sent::Execute, sql, params});
-        return Base::execute(sql, params);
-    }
     trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
         if (recordInto) recordInto->push_back({Sent::Query, sql, params});
         return Base::query(sql, params);
@@ -91,6 +87,10 @@ template <class Base> class Recording : public Base {
     }
 
   protected:
+    bool executeWork(const QString& sql, const trvdb::Params& params) override {
+        if (recordInto) recordInto->push_back({Sent::Execute, sql, params});
+        return Base::executeWork(sql, params);
+    }
     bool commitWork() override {
         if (recordInto) recordInto->push_back({Sent::Commit, QString(), {}});
         return Base::commitWork();

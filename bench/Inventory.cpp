@@ -184,6 +184,7 @@ void fillServer(trvdb::Connection& c, const std::vector<Generated>& tables) {
     constexpr int kBatch = 500;
     for (const Generated& g : tables) {
         const int n = int(QString::fromLatin1(g.columns).count(QLatin1Char(','))) + 1;
+        trvdb::TransactionGuard group(c);
         for (int first = 1; first <= g.rows; first += kBatch) {
             const int last = std::min(g.rows, first + kBatch - 1);
             QStringList groups;
@@ -192,21 +193,25 @@ void fillServer(trvdb::Connection& c, const std::vector<Generated>& tables) {
                 groups << marks(n);
                 values << g.row(i);
             }
-            if (!c.execute(
+            if (!group.execute(
                     QStringLiteral("insert into %1 (%2) values %3").arg(g.table, g.columns, groups.join(',')),
                     values))
-                die(c.lastError().message);
+                die(group.error().message);
         }
-        c.commit();
+        if (!group.commit()) die(group.error().message);
     }
 }
 
 void createServerDatabase(const char* name) {
     auto admin = serverConnection(QString());
-    admin->execute(QStringLiteral("drop database if exists %1").arg(QLatin1String(name)));
-    if (!admin->execute(QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci")
-                            .arg(QLatin1String(name))))
-        die(admin->lastError().message);
+    trvdb::executeAlone(*admin, QStringLiteral("drop database if exists %1").arg(QLatin1String(name)));
+    trvdb::DbError error;
+    if (!trvdb::executeAlone(
+            *admin,
+            QStringLiteral("create database %1 character set latin1 collate latin1_german1_ci")
+                .arg(QLatin1String(name)),
+            {}, &error))
+        die(error.message);
 }
 
 // The tables of one database on the server, but the base's size marker.
@@ -227,7 +232,7 @@ QStringList tablesIn(trvdb::Connection& c, const QString& database) {
 void settleStatistics(trvdb::Connection& c, const QStringList& tables) {
     for (const QString& t : tables)
         if (c.query(QStringLiteral("analyze table %1").arg(t)).isNil()) die(c.lastError().message);
-    c.commit();
+    c.endIdleReads();
 }
 
 void generateServer(const char* name) {
@@ -258,11 +263,12 @@ void copyServerBase() {
     auto c = serverConnection(QString::fromLatin1(kDatabase));
     const QStringList tables = tablesIn(*c, QString::fromLatin1(kBaseDatabase));
     for (const QString& t : tables) {
-        if (!c->execute(QStringLiteral("create table %1 like %2.%1").arg(t, QLatin1String(kBaseDatabase))) ||
-            !c->execute(
-                QStringLiteral("insert into %1 select * from %2.%1").arg(t, QLatin1String(kBaseDatabase))))
-            die(c->lastError().message);
-        c->commit();
+        trvdb::TransactionGuard g(*c);
+        if (!g.execute(QStringLiteral("create table %1 like %2.%1").arg(t, QLatin1String(kBaseDatabase))) ||
+            !g.execute(
+                QStringLiteral("insert into %1 select * from %2.%1").arg(t, QLatin1String(kBaseDatabase))) ||
+            !g.commit())
+            die(g.error().message);
     }
     settleStatistics(*c, tables);
 }
@@ -335,15 +341,16 @@ void generate(const QString& dir) {
                      .eof() &&
                 admin->query(QStringLiteral("select n from %1.bench_ready").arg(QLatin1String(kBaseDatabase)))
                         .integer(1) == gauges();
-            admin->rollback();
+            admin->endIdleReads();
             admin->close();
         }
         if (!ready) {
             generateServer(kBaseDatabase);
             auto base = serverConnection(QString::fromLatin1(kBaseDatabase));
-            base->execute(QStringLiteral("create table bench_ready (n int)"));
-            base->execute(QStringLiteral("insert into bench_ready (n) values (?)"), {gauges()});
-            base->commit();
+            trvdb::TransactionGuard g(*base);
+            g.execute(QStringLiteral("create table bench_ready (n int)"));
+            g.execute(QStringLiteral("insert into bench_ready (n) values (?)"), {gauges()});
+            g.commit();
         }
         copyServerBase();
         return;
@@ -405,9 +412,10 @@ void addCharacteristics() {
 
 void run(const QStringList& statements) {
     auto c = connect();
+    trvdb::TransactionGuard g(*c);
     for (const QString& s : statements)
-        if (!c->execute(s)) die(c->lastError().message + QStringLiteral(" [") + s + QLatin1Char(']'));
-    c->commit();
+        if (!g.execute(s)) die(g.error().message + QStringLiteral(" [") + s + QLatin1Char(']'));
+    g.commit();
 }
 
 } // namespace benchinventory

@@ -139,7 +139,6 @@ int main(int argc, char** argv) {
     {
         auto c = benchinventory::connect();
         schema::addMissingIndexes(*c);
-        c->commit();
     }
     const QString path = dir.filePath(QStringLiteral("load.dat"));
     const QByteArray bytes = makeFile();

@@ -68,7 +68,6 @@ void addStagedRows() {
     // The indexes the companion's connection check gives a database.
     auto c = benchinventory::connect();
     schema::addMissingCompanionTables(*c);
-    c->commit();
 }
 
 // What a transfer wrote goes again, so that each run books the same rows.

@@ -48,9 +48,10 @@ void addCosts() {
                                 "status_id) values (?,?,1)")
                : QStringLiteral("insert or ignore into kostenstelle (kostenstelle_id, benennung1, "
                                 "status_id) values (?,?,1)");
+    trvdb::TransactionGuard g(*c);
     for (int i = 1; i <= kCentres; ++i)
-        if (!c->execute(centre, {i, QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0'))}))
-            benchinventory::die(c->lastError().message);
+        if (!g.execute(centre, {i, QStringLiteral("Kostenstelle %1").arg(i, 3, 10, QLatin1Char('0'))}))
+            benchinventory::die(g.error().message);
     // In the order of the cost centres, so the index grows at its end.
     const QString perCentre = QString::number(costRows() / kCentres);
     const QStringList statements{
@@ -64,9 +65,9 @@ void addCosts() {
                  QString::number(benchinventory::transactions() / 10), QString::number(costRows())),
     };
     for (const QString& s : statements)
-        if (!c->execute(s))
-            benchinventory::die(c->lastError().message + QStringLiteral(" [") + s + QLatin1Char(']'));
-    c->commit();
+        if (!g.execute(s))
+            benchinventory::die(g.error().message + QStringLiteral(" [") + s + QLatin1Char(']'));
+    if (!g.commit()) benchinventory::die(g.error().message);
 }
 
 // Until what a step changed on screen is painted.

@@ -53,12 +53,16 @@ void installAsTheUsersFile() {
     paths::forUserAlone(databaseFile());
     trvdb::SqliteConnection c;
     c.setDatabaseFile(databaseFile());
-    if (!c.connect() || !c.execute(QStringLiteral("delete from trv_prefs where pref_id = 5")) ||
-        !c.execute(
-            QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
-            {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("last KS sync")}) ||
-        !c.commit())
-        benchinventory::die(c.lastError().message);
+    if (!c.connect()) benchinventory::die(c.lastError().message);
+    {
+        trvdb::TransactionGuard g(c);
+        if (!g.execute(QStringLiteral("delete from trv_prefs where pref_id = 5")) ||
+            !g.execute(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
+                       {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                        QStringLiteral("last KS sync")}) ||
+            !g.commit())
+            benchinventory::die(g.error().message);
+    }
     c.close();
     QFile f(prefs::preferencesFilePath());
     if (!f.open(QIODevice::WriteOnly)) benchinventory::die(QStringLiteral("no preferences file"));

@@ -53,7 +53,6 @@ void addStagedRows() {
     });
     auto c = benchinventory::connect();
     schema::addMissingIndexes(*c);
-    c->commit();
 }
 
 // Puts the staged rows back as the load left them.

@@ -66,7 +66,7 @@ void Job::execute() {
     }
     if (!self) return; // deleted while it ran; the destructor has settled the count
     // What the job read is not kept open on a server beyond it.
-    trvdb::endIdleReadsEverywhere();
+    endReadsIfIdle();
     setState(State::Idle);
     emit finished();
     if (self && autoDelete_) deleteLater();

@@ -23,8 +23,13 @@ void turnUntil(const std::function<bool()>& done, Input input, bool wait);
 // A box's or a dialog's own modal loop: it takes the user's input, as a
 // caller of its own, so that nothing done in it joins a group open around it.
 int turnModal(QDialog& dialog);
-// The program's own loop.
+// The program's own loop; for a test, turned until done() as the program's
+// own (its handlers are no nested turn).
 int runTheProgramLoop();
+void runTheProgramLoopUntil(const std::function<bool()>& done);
+// Ends the reads a server keeps open, once no nested turn runs: every action
+// of the program has then ended.
+void endReadsIfIdle();
 // Installs what the loop does when it goes idle (ends the reads a server
 // keeps open) and wakes it when a group is taken; each turn does it too.
 void watchTheLoop();

@@ -16,12 +16,11 @@ bool waitForAllJobs(int timeoutMs) {
     QTimer tick;
     tick.start(5);
     bool late = false;
-    turnUntil(
-        [&] {
-            late = clock.hasExpired(timeoutMs);
-            return late || Job::runningCount() == 0;
-        },
-        Input::Taken, true);
+    // The test stands for the program's own loop.
+    runTheProgramLoopUntil([&] {
+        late = clock.hasExpired(timeoutMs);
+        return late || Job::runningCount() == 0;
+    });
     if (late && Job::runningCount() > 0) return false;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;

@@ -23,6 +23,18 @@ void wakeTheLoop() {
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
 }
 
+// Nested turns running now, on the window's thread. Only at the program's
+// own level has every action ended: a read inside one (a locking read before
+// its group) is kept until then.
+int g_depth = 0;
+
+struct Nested {
+    Nested() { ++g_depth; }
+    ~Nested() { --g_depth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+
 QEventLoop::ProcessEventsFlags flagsFor(Input input, bool wait) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
     if (input == Input::Held || trvdb::groupOpenAround()) flags |= QEventLoop::ExcludeUserInputEvents;
@@ -42,12 +54,17 @@ void watchTheLoop() {
     trvdb::setGroupTakenHook(&wakeTheLoop);
     // The loop is about to sleep: nothing of the program runs, so no read
     // keeps a transaction of the server's open.
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { trvdb::endIdleReadsEverywhere(); });
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { endReadsIfIdle(); });
+}
+
+void endReadsIfIdle() {
+    if (g_depth == 0) trvdb::endIdleReadsEverywhere();
 }
 
 void turnTheLoop(Input input) {
     watchTheLoop();
     const QEventLoop::ProcessEventsFlags flags = flagsFor(input, false);
+    const Nested nested;
     const trvdb::LoopTurn turn;
     // The glib dispatcher does not deliver events that were already pending
     // when the current one was dispatched: a job queued before the one
@@ -58,6 +75,7 @@ void turnTheLoop(Input input) {
 
 void turnUntil(const std::function<bool()>& done, Input input, bool wait) {
     watchTheLoop();
+    const Nested nested;
     while (!done()) {
         // Asked again at every turn: a group that work beside the loop takes
         // meanwhile holds the input too.
@@ -73,6 +91,7 @@ int turnModal(QDialog& dialog) {
     // The box takes the user's input (it is there to be answered), as a
     // caller of its own: a save made meanwhile never joins a group that is
     // open around the box.
+    const Nested nested;
     const trvdb::LoopTurn turn;
     return dialog.exec();
 }
@@ -80,6 +99,12 @@ int turnModal(QDialog& dialog) {
 int runTheProgramLoop() {
     watchTheLoop();
     return QApplication::exec();
+}
+
+void runTheProgramLoopUntil(const std::function<bool()>& done) {
+    watchTheLoop();
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace controls

@@ -50,8 +50,8 @@ QString one(const QString& file, const QString& sql) {
 
 void markFile(const QString& file, const QString& mark) {
     auto c = testenv::sqliteAt(file, false);
-    ASSERT_TRUE(c->execute("update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
-    ASSERT_TRUE(c->commit());
+    ASSERT_TRUE(
+        trvdb::executeAlone(*c, "update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
 }
 
 // The superuser passes every permission test; without these capabilities
@@ -126,16 +126,17 @@ TEST_F(BackupLock, ResetRemovesTheHotJournalOfTheCrashedRun) {
     ASSERT_TRUE(QFile::copy(dbFile(), work));
     {
         auto c = testenv::sqliteAt(work, false);
-        ASSERT_TRUE(c->execute("PRAGMA cache_size = 2"));
-        ASSERT_TRUE(c->execute("create table junk (x blob)"));
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(g.execute("PRAGMA cache_size = 2"));
+        ASSERT_TRUE(g.execute("create table junk (x blob)"));
         for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(c->execute("insert into junk values (randomblob(4000))"));
-        ASSERT_TRUE(c->execute("update kostenstelle set notes = 'half done' where kostenstelle_id = 1"));
+            ASSERT_TRUE(g.execute("insert into junk values (randomblob(4000))"));
+        ASSERT_TRUE(g.execute("update kostenstelle set notes = 'half done' where kostenstelle_id = 1"));
         ASSERT_TRUE(QFile::exists(work + "-journal"));
         QFile::remove(dbFile());
         ASSERT_TRUE(QFile::copy(work, dbFile()));
         ASSERT_TRUE(QFile::copy(work + "-journal", dbFile() + "-journal"));
-        c->rollback();
+        g.rollback();
     }
     const QByteArray copy = bytes(copyFile());
     responder.queueAnswer(1); // "Zurücksetzen"
@@ -342,10 +343,11 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
          [](BackupLock&) {
              ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
              auto c = testenv::sqliteAt(dbFile(), false);
-             ASSERT_TRUE(c->execute("update trv_version set benennung1 = '400' where id = 3"));
-             ASSERT_TRUE(c->execute("update trv_version set benennung1 = ? where id = 2",
-                                    {App.sprachversion == 0 ? "Deutsch" : "English"}));
-             ASSERT_TRUE(c->commit());
+             trvdb::TransactionGuard g(*c);
+             ASSERT_TRUE(g.execute("update trv_version set benennung1 = '400' where id = 3"));
+             ASSERT_TRUE(g.execute("update trv_version set benennung1 = ? where id = 2",
+                                   {App.sprachversion == 0 ? "Deutsch" : "English"}));
+             ASSERT_TRUE(g.commit());
          },
          "„400“, den erst eine neuere Tarvelo-Version kennt",
          "\"400\", which only a newer version of Tarvelo", "unknown schema level"},
@@ -365,8 +367,7 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
         {"database of another program",
          [](BackupLock&) {
              auto c = testenv::sqliteAt(dbFile(), true);
-             ASSERT_TRUE(c->execute("create table kunden (id integer, name varchar)"));
-             ASSERT_TRUE(c->commit());
+             ASSERT_TRUE(trvdb::executeAlone(*c, "create table kunden (id integer, name varchar)"));
          },
          "enthält keine Tarvelo-Datenbank", "holds no Tarvelo database", ""},
     };
@@ -412,9 +413,10 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
 TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
     ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
     auto other = testenv::sqliteAt(dbFile(), false);
-    ASSERT_TRUE(other->execute("PRAGMA locking_mode = EXCLUSIVE"));
-    ASSERT_TRUE(other->execute("update kostenstelle set notes = 'x' where kostenstelle_id = 1"));
-    ASSERT_TRUE(other->commit()); // the exclusive lock stays after the commit
+    trvdb::TransactionGuard g(*other);
+    ASSERT_TRUE(g.execute("PRAGMA locking_mode = EXCLUSIVE"));
+    ASSERT_TRUE(g.execute("update kostenstelle set notes = 'x' where kostenstelle_id = 1"));
+    ASSERT_TRUE(g.commit()); // the exclusive lock stays after the commit
     Login();
     EXPECT_EQ(App.connected, 1);
     ASSERT_FALSE(responder.shown.empty());

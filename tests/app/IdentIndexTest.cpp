@@ -22,18 +22,18 @@ class IdentIndex : public ::testing::TestWithParam<trvdb::BackendKind> {
             << error.toStdString();
     }
     bool insert(int id, const QString& ident) {
-        const bool ok = c->execute(QStringLiteral("insert into artikel (artikel_id, ident_nr) values (?, ?)"),
-                                   {id, ident});
-        if (ok)
-            EXPECT_TRUE(c->commit());
-        else
-            c->rollback();
+        trvdb::TransactionGuard g(*c);
+        const bool ok = g.execute(QStringLiteral("insert into artikel (artikel_id, ident_nr) values (?, ?)"),
+                                  {id, ident});
+        if (ok) {
+            EXPECT_TRUE(g.commit()) << g.error().message.toStdString();
+        }
         return ok;
     }
     void dropIndex() {
-        ASSERT_TRUE(c->execute(backend->isServer() ? QStringLiteral("drop index artikel_ident_nr on artikel")
-                                                   : QStringLiteral("drop index artikel_ident_nr")));
-        ASSERT_TRUE(c->commit());
+        ASSERT_TRUE(trvdb::executeAlone(*c, backend->isServer()
+                                                ? QStringLiteral("drop index artikel_ident_nr on artikel")
+                                                : QStringLiteral("drop index artikel_ident_nr")));
     }
     int kind() const { return static_cast<int>(GetParam()); }
     std::unique_ptr<testenv::Backend> backend;
@@ -42,12 +42,13 @@ class IdentIndex : public ::testing::TestWithParam<trvdb::BackendKind> {
 
 TEST_P(IdentIndex, ANewDatabaseRefusesAnIdentTwice) {
     ASSERT_TRUE(insert(1, "P-1"));
-    ASSERT_FALSE(c->execute("insert into artikel (artikel_id, ident_nr) values (3, 'P-1')"));
-    EXPECT_TRUE(trvdb::isDuplicateKey(GetParam(), c->lastError())) << c->lastError().message.toStdString();
-    c->rollback();
-    ASSERT_FALSE(c->execute("insert into artikel (artikel_id, ident_nr) values (1, 'P-2')"));
-    EXPECT_TRUE(trvdb::isDuplicateKey(GetParam(), c->lastError())) << c->lastError().message.toStdString();
-    c->rollback();
+    trvdb::DbError error;
+    ASSERT_FALSE(
+        trvdb::executeAlone(*c, "insert into artikel (artikel_id, ident_nr) values (3, 'P-1')", {}, &error));
+    EXPECT_TRUE(trvdb::isDuplicateKey(GetParam(), error)) << error.message.toStdString();
+    ASSERT_FALSE(
+        trvdb::executeAlone(*c, "insert into artikel (artikel_id, ident_nr) values (1, 'P-2')", {}, &error));
+    EXPECT_TRUE(trvdb::isDuplicateKey(GetParam(), error)) << error.message.toStdString();
     EXPECT_TRUE(AddIdentIndex(*c, kind())); // there already
 }
 
@@ -61,8 +62,7 @@ TEST_P(IdentIndex, TheUpgradeAddsItWhereTheDataAllows) {
     EXPECT_EQ(cur.integer(1), 3);  // the data stays
     EXPECT_TRUE(insert(4, "P-3")); // and no key was added
 
-    ASSERT_TRUE(c->execute("delete from artikel where artikel_id in (2, 4)"));
-    ASSERT_TRUE(c->commit());
+    ASSERT_TRUE(trvdb::executeAlone(*c, "delete from artikel where artikel_id in (2, 4)"));
     EXPECT_TRUE(AddIdentIndex(*c, kind()));
     EXPECT_FALSE(insert(5, "P-3"));
     EXPECT_TRUE(insert(6, "P-6"));

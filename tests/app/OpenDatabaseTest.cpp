@@ -40,7 +40,8 @@ QString one(trvdb::Connection& c, const QString& sql, const trvdb::Params& p = {
 }
 
 void exec(trvdb::Connection& c, const QString& sql, const trvdb::Params& p = {}) {
-    ASSERT_TRUE(c.execute(sql, p)) << sql << ": " << c.lastError().message;
+    trvdb::DbError error;
+    ASSERT_TRUE(trvdb::executeAlone(c, sql, p, &error)) << sql << ": " << error.message;
 }
 
 // A database as a given schema level left it.
@@ -80,7 +81,6 @@ void makeAtLevel(trvdb::Connection& c, bool server, const QString& level) {
         exec(c, "insert into vorgang (vorgang_id, artikel_id) values (7, 1)");
         exec(c, "insert into vorgang (vorgang_id, artikel_id) values (8, 2)");
     }
-    ASSERT_TRUE(c.commit());
 }
 
 // Settings and a database of one back-end kind, reached the way the program reaches it.
@@ -206,7 +206,6 @@ TEST_P(SchemaLevels, ConnectAddsMissingIndexesAndKeepsTheRows) {
             exec(*c, f.server() ? QStringLiteral("drop index %1 on %2").arg(i.name, i.table)
                                 : QStringLiteral("drop index %1").arg(i.name));
         exec(*c, "insert into vorgang (vorgang_id, artikel_id) values (5, 9)");
-        ASSERT_TRUE(c->commit());
     }
     EXPECT_EQ(f.connect(), 0);
     auto c = f.direct();
@@ -241,7 +240,6 @@ TEST_P(SchemaLevels, OtherLanguageIsRefused) {
         auto c = f.direct();
         makeAtLevel(*c, f.server(), "350");
         exec(*c, "update trv_version set benennung1 = 'English' where id = 2");
-        ASSERT_TRUE(c->commit());
     }
     EXPECT_EQ(f.connect(), GetParam() == BackendKind::Mysql ? 4 : 1);
     ASSERT_EQ(responder.shown.size(), 1u);
@@ -261,7 +259,6 @@ TEST_P(SchemaLevels, DatabaseWithoutVersionTableIsRefused) {
     {
         auto c = f.direct();
         exec(*c, "create table something (a integer)");
-        ASSERT_TRUE(c->commit());
     }
     EXPECT_EQ(f.connect(), 1);
     ASSERT_EQ(responder.shown.size(), 1u);
@@ -274,7 +271,6 @@ TEST_P(SchemaLevels, FailedStepKeepsItsLevelAndRunsAgain) {
         auto c = f.direct();
         makeAtLevel(*c, f.server(), "3.0.0");
         exec(*c, "drop table vorgangundo");
-        ASSERT_TRUE(c->commit());
     }
     EXPECT_EQ(f.connect(), 0);
     ASSERT_FALSE(responder.shown.empty()); // the rejected statement was reported
@@ -283,7 +279,6 @@ TEST_P(SchemaLevels, FailedStepKeepsItsLevelAndRunsAgain) {
         EXPECT_EQ(one(*c, "select benennung1 from trv_version where id = 3"), "3.0.0");
         exec(*c, QStringLiteral("create table vorgangundo (undo_id integer, stationkey %1)")
                      .arg(f.server() ? "text" : "varchar"));
-        ASSERT_TRUE(c->commit());
     }
     EXPECT_EQ(f.connect(), 0); // the next start runs the step again
     auto c = f.direct();
@@ -298,7 +293,6 @@ TEST_P(SchemaLevels, FailedCertificateStepStaysAt380) {
         auto c = f.direct();
         makeAtLevel(*c, f.server(), "380");
         exec(*c, "alter table artikel drop column kalib_schein");
-        ASSERT_TRUE(c->commit());
     }
     EXPECT_EQ(f.connect(), 0);
     ASSERT_EQ(responder.shown.size(), 1u);
@@ -601,7 +595,6 @@ TEST_F(SingleUserLogin, CreateDefaultsAddsOnlyWhatIsMissing) {
     exec(*App.db, "insert into user (user_id, status_id, name1) values (5, '1', 'Meier')");
     exec(*App.db, "delete from einheiten where einheiten_id = 3");
     exec(*App.db, "delete from vorgangart");
-    ASSERT_TRUE(App.db->commit());
     CreateDefaults();
     EXPECT_EQ(one(*App.db, "select name1 from user where user_id = 5"), "Meier");
     EXPECT_EQ(one(*App.db, "select count(*) from user"), "2");

@@ -127,8 +127,7 @@ TEST_F(SchemaOnFile, CreateTablesMakesTheThirtyTablesWithTheirCreatedColumns) {
 
 TEST_F(SchemaOnFile, CreateTablesTwiceChangesAndReportsNothing) {
     CreateTables();
-    ASSERT_TRUE(App.db->execute("insert into artikel (artikel_id, ident_nr) values (1, 'A-1')"));
-    ASSERT_TRUE(App.db->commit());
+    ASSERT_TRUE(trvdb::executeAlone(*App.db, "insert into artikel (artikel_id, ident_nr) values (1, 'A-1')"));
     CreateTables();
     EXPECT_EQ(tableNames(*App.db).size(), 30);
     EXPECT_EQ(App.db->query("select count(*) from artikel").integer(1), 1);
@@ -137,20 +136,25 @@ TEST_F(SchemaOnFile, CreateTablesTwiceChangesAndReportsNothing) {
 
 TEST_F(SchemaOnFile, RowIdsAreKeysSoASecondDeskCannotReuseOne) {
     CreateTables();
-    ASSERT_TRUE(App.db->execute("insert into vorgang (vorgang_id, artikel_id) values (5, 1)"));
-    EXPECT_FALSE(App.db->execute("insert into vorgang (vorgang_id, artikel_id) values (5, 2)"));
+    ASSERT_TRUE(trvdb::executeAlone(*App.db, "insert into vorgang (vorgang_id, artikel_id) values (5, 1)"));
+    EXPECT_FALSE(trvdb::executeAlone(*App.db, "insert into vorgang (vorgang_id, artikel_id) values (5, 2)"));
     // Tables without a row id of their own take duplicates as before.
-    ASSERT_TRUE(App.db->execute("insert into vorgangpos (vorgang_id, pruefpos_id) values (5, 1)"));
-    EXPECT_TRUE(App.db->execute("insert into vorgangpos (vorgang_id, pruefpos_id) values (5, 1)"));
+    ASSERT_TRUE(
+        trvdb::executeAlone(*App.db, "insert into vorgangpos (vorgang_id, pruefpos_id) values (5, 1)"));
+    EXPECT_TRUE(
+        trvdb::executeAlone(*App.db, "insert into vorgangpos (vorgang_id, pruefpos_id) values (5, 1)"));
 }
 
 TEST_F(SchemaOnFile, RepairPutsBackEveryMissingCodeRowOnceAndCommits) {
     CreateTables();
-    for (int id : {1, 3, 5, 12})
-        ASSERT_TRUE(App.db->execute("insert into vorgangart (vorgangart_id, benennung1) values (?, ?)",
-                                    {id, schema::vorgangartName(id)}));
-    ASSERT_TRUE(App.db->execute("insert into status (status_id, benennung1) values (4, 'Ausgegeben')"));
-    ASSERT_TRUE(App.db->commit());
+    {
+        trvdb::TransactionGuard g(*App.db);
+        for (int id : {1, 3, 5, 12})
+            ASSERT_TRUE(g.execute("insert into vorgangart (vorgangart_id, benennung1) values (?, ?)",
+                                  {id, schema::vorgangartName(id)}));
+        ASSERT_TRUE(g.execute("insert into status (status_id, benennung1) values (4, 'Ausgegeben')"));
+        ASSERT_TRUE(g.commit());
+    }
 
     RepairDatabase();
 
@@ -218,7 +222,7 @@ TEST_P(SchemaOnServer, SameSchemaAndRowsInWindows1252) {
     expectEmptyDatabaseContent(*fresh);
     EXPECT_EQ(rowsOf(*fresh, "select hex(benennung2) from kostenstelle"),
               "5072FC666D697474656C61757367616265");
-    EXPECT_FALSE(fresh->execute("insert into user (user_id, name1) values (0, 'again')"));
+    EXPECT_FALSE(trvdb::executeAlone(*fresh, "insert into user (user_id, name1) values (0, 'again')"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SchemaOnServer,
@@ -228,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, SchemaOnServer,
 TEST(EmptyDatabase, RejectedStatementCommitsNothing) {
     const QString file = testenv::freshDir("half") + "/half.rsd";
     auto c = testenv::sqliteAt(file, true);
-    ASSERT_TRUE(c->execute("create table status (x integer)")); // clashes with the schema
-    ASSERT_TRUE(c->commit());
+    ASSERT_TRUE(trvdb::executeAlone(*c, "create table status (x integer)")); // clashes with the schema
     QString error;
     EXPECT_FALSE(schema::createEmptyDatabase(*c, schema::Dialect::Sqlite, &error));
     EXPECT_TRUE(error.contains("status")) << error.toStdString();

@@ -116,8 +116,7 @@ TEST_P(SchemaCommand, EmptyServerDatabaseBecomesOneTheProgramOpens) {
 
 TEST_P(SchemaCommand, DatabaseWithTablesIsLeftAlone) {
     auto c = backend->connect();
-    ASSERT_TRUE(c->execute("create table artikel (artikel_id int)"));
-    c->commit();
+    ASSERT_TRUE(trvdb::executeAlone(*c, "create table artikel (artikel_id int)"));
     const CommandRun run = runSchemaCommand(*backend, dsn);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains("already holds tables")) << run.errors.toStdString();

@@ -27,9 +27,8 @@ class SqlOperations : public ::testing::TestWithParam<BackendKind> {
         std::shared_ptr<trvdb::Connection> c = backend->connect();
         kind = static_cast<int>(GetParam());
         testenv::installAsAppConnection(c, GetParam());
-        ASSERT_TRUE(c->execute(
-            QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
-        ASSERT_TRUE(c->commit());
+        ASSERT_TRUE(trvdb::executeAlone(
+            *c, QStringLiteral("create table t (id integer primary key, name %1)").arg(backend->textType())));
     }
     void TearDown() override {
         App.reset();
@@ -99,21 +98,22 @@ TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
     ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 1,
                            {1, QStringLiteral("held")}));
     trvdb::Connection* desk = App.connectionFor(kind);
-    ASSERT_TRUE(desk->execute(QStringLiteral("set session innodb_lock_wait_timeout = 1")));
+    ASSERT_TRUE(trvdb::executeAlone(*desk, QStringLiteral("set session innodb_lock_wait_timeout = 1")));
     auto other = backend->connect();
     ASSERT_FALSE(other->query(QStringLiteral("select id from t where id = 1 for update")).isNil());
     int attempts = 0;
     const bool stood = newids::retryClashes(QStringLiteral("T"), [&] {
         // Another desk lets go once the first attempt has given way.
-        if (++attempts == 2) other->rollback();
-        if (!desk->execute(QStringLiteral("insert into t (id, name) values (?, ?)"),
-                           {10 + attempts, QStringLiteral("attempt")}))
+        if (++attempts == 2) other->endIdleReads();
+        trvdb::TransactionGuard g(*desk);
+        if (!g.execute(QStringLiteral("insert into t (id, name) values (?, ?)"),
+                       {10 + attempts, QStringLiteral("attempt")}))
             return false;
         trvdb::Cursor c =
             App.SQLSELEKT(newids::lockingRead(QStringLiteral("select name from t where id = 1")), App.netdb);
         if (c.isNil()) newids::throwIfQueryClashed();
         c.close();
-        return desk->commit();
+        return g.commit();
     });
     EXPECT_TRUE(stood);
     EXPECT_EQ(attempts, 2);
@@ -127,9 +127,12 @@ TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
 // key and never the value, whether the clash was run again or refused.
 TEST_P(SqlOperations, TheLogNamesADuplicateKeyButNotItsValue) {
     std::unique_ptr<trvdb::Connection> c = backend->connect();
-    ASSERT_TRUE(c->execute(QStringLiteral("create table u (id integer primary key, name varchar(60))")));
-    ASSERT_TRUE(c->execute(QStringLiteral("create unique index u_name on u (name)")));
-    ASSERT_TRUE(c->commit());
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(g.execute(QStringLiteral("create table u (id integer primary key, name varchar(60))")));
+        ASSERT_TRUE(g.execute(QStringLiteral("create unique index u_name on u (name)")));
+        ASSERT_TRUE(g.commit());
+    }
     const QString typed = QStringLiteral("Geheim 'Mueller' for key 'x' 4711");
     ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into u (id, name) values (?, ?)"), 1, {1, typed}));
     QFile log(logFilePath());

@@ -118,9 +118,10 @@ TEST_P(GaugeTexts, IdentsCompareAlikeOnEveryBackEnd) {
                       u("Das Prüfmittel %1 ist bereits vorhanden.").arg(u(c.second)));
         }
         // The key holds the same rule when the check is passed by.
-        const bool refused =
-            !conn->execute("insert into artikel (artikel_id, ident_nr) values (9000, ?)", {u(c.second)});
-        conn->rollback();
-        EXPECT_TRUE(refused);
+        {
+            trvdb::TransactionGuard g(*conn); // left without its commit: a row that got in goes again
+            EXPECT_FALSE(
+                g.execute("insert into artikel (artikel_id, ident_nr) values (9000, ?)", {u(c.second)}));
+        }
     }
 }

@@ -110,10 +110,13 @@ class TwoDesks : public ::testing::TestWithParam<trvdb::BackendKind> {
     // transactions now.
     std::map<int, int> freshGauges() {
         auto c = db->backend->connect();
-        EXPECT_TRUE(
-            c->execute("update artikel set status_id = 1, vorgangart_id = 10 where artikel_id in (1, 2, 3)"));
-        EXPECT_TRUE(c->execute("delete from vorgangundo where artikel_id in (1, 2, 3)"));
-        EXPECT_TRUE(c->commit());
+        {
+            trvdb::TransactionGuard g(*c);
+            EXPECT_TRUE(g.execute(
+                "update artikel set status_id = 1, vorgangart_id = 10 where artikel_id in (1, 2, 3)"));
+            EXPECT_TRUE(g.execute("delete from vorgangundo where artikel_id in (1, 2, 3)"));
+            EXPECT_TRUE(g.commit()) << g.error().message.toStdString();
+        }
         std::map<int, int> last;
         for (int gauge = 1; gauge <= 3; ++gauge)
             last[gauge] =
@@ -171,7 +174,7 @@ class TwoDesks : public ::testing::TestWithParam<trvdb::BackendKind> {
                                " (info like '%for update' or info like 'update %') and time_ms >= 500"));
             const int n = c.isNil() ? -1 : c.integer(1);
             c.close();
-            watch.commit();
+            watch.endIdleReads();
             if (n >= waiting) return true;
             QThread::msleep(20);
         }
@@ -237,7 +240,7 @@ TEST_P(TwoDesks, AnUndoOvertakenByACheckAtAnotherDeskIsRefused) {
     ASSERT_TRUE(waitingOnGauges(*watch, 1));
     std::unique_ptr<QProcess> deskA = startDesk("undo", 1);
     ASSERT_TRUE(waitingOnGauges(*watch, 2));
-    ASSERT_TRUE(holder->rollback());
+    ASSERT_TRUE(holder->endIdleReads());
     const QString checked = finished(*deskB);
     const QString undone = finished(*deskA);
 

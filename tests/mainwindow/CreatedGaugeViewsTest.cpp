@@ -58,8 +58,8 @@ class CreatedGaugeViews : public ::testing::TestWithParam<trvdb::BackendKind> {
         db.reset();
     }
     void exec(const QString& sql, const trvdb::Params& params = {}) {
-        ASSERT_TRUE(db->conn->execute(sql, params)) << db->conn->lastError().message.toStdString();
-        ASSERT_TRUE(db->conn->commit());
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*db->conn, sql, params, &error)) << error.message.toStdString();
     }
 
     // The companion at another desk: its own connection, a Decabase row of a
@@ -78,31 +78,34 @@ class CreatedGaugeViews : public ::testing::TestWithParam<trvdb::BackendKind> {
         vendrix::App.waehrungsymbol = QStringLiteral("EUR");
         vendrix::App.importfiletype = 1;
         vendrix::App.ratingtype = 1;
-        ASSERT_TRUE(c->execute(
-            "insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
-            " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
-            " values (?, 0, ?, 0, 1, 1, 2, 3, 12, 'A-1', '', '', 'desk-a')",
-            {dataId, ident}));
-        const struct {
-            const char* name;
-            const char* section;
-            QString value;
-        } values[] = {{"Datum", "MESSDATEN", testDate},
-                      {"Prüfentscheid", "MESSDATEN", u("bestanden")},
-                      {"Prüfer", "MESSDATEN", u("Jürgen Weiß")},
-                      {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")},
-                      {"Benennung", "STAMMDATEN", u("Messschieber 150")}};
-        int pos = dataId * 10;
-        for (const auto& v : values)
+        {
+            trvdb::TransactionGuard g(*c);
+            ASSERT_TRUE(g.execute(
+                "insert into vendrixdaten (data_id, pm_id, pmidentnr, status_id, extern, pmtyp_id, kst_id,"
+                " pruefkatalog_id, intervall, auftrag, kalib_schein, ksfilepfad, stationkey)"
+                " values (?, 0, ?, 0, 1, 1, 2, 3, 12, 'A-1', '', '', 'desk-a')",
+                {dataId, ident}));
+            const struct {
+                const char* name;
+                const char* section;
+                QString value;
+            } values[] = {{"Datum", "MESSDATEN", testDate},
+                          {"Prüfentscheid", "MESSDATEN", u("bestanden")},
+                          {"Prüfer", "MESSDATEN", u("Jürgen Weiß")},
+                          {"Hersteller", "STAMMDATEN", u("Müller & O'Brien")},
+                          {"Benennung", "STAMMDATEN", u("Messschieber 150")}};
+            int pos = dataId * 10;
+            for (const auto& v : values)
+                ASSERT_TRUE(
+                    g.execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
+                              " stationkey) values (?, ?, ?, ?, ?, 'desk-a')",
+                              {++pos, dataId, u(v.name), v.value, u(v.section)}));
             ASSERT_TRUE(
-                c->execute("insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion,"
-                           " stationkey) values (?, ?, ?, ?, ?, 'desk-a')",
-                           {++pos, dataId, u(v.name), v.value, u(v.section)}));
-        ASSERT_TRUE(
-            c->execute("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, "
-                       "einheiten_id, sollwert, istwert, ot, ut, mu, stationkey) values (1, 0, 3, 7, "
-                       "8, 1000000, 1000300, 1000, -1000, 250, 'desk-a')"));
-        ASSERT_TRUE(c->commit());
+                g.execute("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, "
+                          "einheiten_id, sollwert, istwert, ot, ut, mu, stationkey) values (1, 0, 3, 7, "
+                          "8, 1000000, 1000300, 1000, -1000, 250, 'desk-a')"));
+            ASSERT_TRUE(g.commit());
+        }
         vendrix::TransferInput input;
         input.importType = 1;
         // On the generic external catalogue, as the expert mode books.

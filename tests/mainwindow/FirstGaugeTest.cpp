@@ -37,13 +37,13 @@ class GeneralLog {
         wasOn_ = c.integer(1) != 0;
         output_ = c.text(2);
         c.close();
-        EXPECT_TRUE(admin_.execute(QStringLiteral("set global log_output = 'TABLE'")));
-        EXPECT_TRUE(admin_.execute(QStringLiteral("set global general_log = 1")));
+        EXPECT_TRUE(trvdb::executeAlone(admin_, QStringLiteral("set global log_output = 'TABLE'")));
+        EXPECT_TRUE(trvdb::executeAlone(admin_, QStringLiteral("set global general_log = 1")));
     }
     ~GeneralLog() {
-        admin_.execute(QStringLiteral("set global general_log = %1").arg(wasOn_ ? 1 : 0));
-        admin_.execute(QStringLiteral("set global log_output = '%1'").arg(output_));
-        if (!wasOn_) admin_.execute(QStringLiteral("truncate table mysql.general_log"));
+        trvdb::executeAlone(admin_, QStringLiteral("set global general_log = %1").arg(wasOn_ ? 1 : 0));
+        trvdb::executeAlone(admin_, QStringLiteral("set global log_output = '%1'").arg(output_));
+        if (!wasOn_) trvdb::executeAlone(admin_, QStringLiteral("truncate table mysql.general_log"));
         admin_.query(QStringLiteral("select release_lock('tarvelo_test_general_log')")).close();
     }
     // What one session ran, in order.
@@ -81,13 +81,14 @@ void addGauges(trvdb::Connection& c) {
     fixtures::addGaugeHistory(c);
     // The history lists a transaction with its user and inspector; the
     // checks were made with the own catalogue.
-    ASSERT_TRUE(c.execute(QStringLiteral("update vorgang set user_id = 0, pruefer_id = 0, intern = 1")));
-    ASSERT_TRUE(c.execute(QStringLiteral("update vorgang set pruefer_id = 1 where vorgangart_id in (8, 9)")));
-    ASSERT_TRUE(c.execute(QStringLiteral("delete from trv_prefs where pref_id = 5")));
-    ASSERT_TRUE(c.execute(
+    trvdb::TransactionGuard g(c);
+    ASSERT_TRUE(g.execute(QStringLiteral("update vorgang set user_id = 0, pruefer_id = 0, intern = 1")));
+    ASSERT_TRUE(g.execute(QStringLiteral("update vorgang set pruefer_id = 1 where vorgangart_id in (8, 9)")));
+    ASSERT_TRUE(g.execute(QStringLiteral("delete from trv_prefs where pref_id = 5")));
+    ASSERT_TRUE(g.execute(
         QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
         {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("last KS sync")}));
-    ASSERT_TRUE(c.commit());
+    ASSERT_TRUE(g.commit());
 }
 
 bool offersInactiveRow(const controls::PopupMenu* p) {

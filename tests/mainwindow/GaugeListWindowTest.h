@@ -65,8 +65,9 @@ class GaugeListWindowTest : public ::testing::TestWithParam<trvdb::BackendKind> 
         return c.integer(1);
     }
     void exec(const QString& sql) {
-        ASSERT_TRUE(conn->execute(sql, {})) << sql.toStdString();
-        conn->commit();
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*conn, sql, {}, &error))
+            << sql.toStdString() << ": " << error.message.toStdString();
     }
 
     std::unique_ptr<testenv::FixtureDatabase> db;

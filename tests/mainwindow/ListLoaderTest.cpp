@@ -305,12 +305,15 @@ TEST_P(ListLoaderTest, WindowAfterALoad) {
 }
 
 TEST_P(ListLoaderTest, TheLoadsFirstGaugeShowsItsCharacteristics) {
-    ASSERT_TRUE(
-        conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (1, ?, 0), (2, 'Farbe', 1)",
+    {
+        trvdb::TransactionGuard g(*conn);
+        ASSERT_TRUE(
+            g.execute("insert into merkmale (merkmal_id, benennung1, art) values (1, ?, 0), (2, 'Farbe', 1)",
                       {u("Länge")}));
-    ASSERT_TRUE(conn->execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
+        ASSERT_TRUE(g.execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
                               " values (10, 1, 0, 0, '150'), (10, 2, 1, 1, 'rot')"));
-    ASSERT_TRUE(conn->commit());
+        ASSERT_TRUE(g.commit());
+    }
     load(0);
     ASSERT_EQ(App.index, 10);
     ASSERT_EQ(w->ListBoxprop1->listCount(), 1);
@@ -320,8 +323,7 @@ TEST_P(ListLoaderTest, TheLoadsFirstGaugeShowsItsCharacteristics) {
 }
 
 TEST_P(ListLoaderTest, FailedQueryReportsAndResetsTheWindow) {
-    ASSERT_TRUE(conn->execute("drop table status"));
-    ASSERT_TRUE(conn->commit());
+    ASSERT_TRUE(trvdb::executeAlone(*conn, "drop table status"));
     load(0); // all active: fills nothing
     w->EditierenEditField1->setText("PM-OLD");
     w->StaticText17->setText("PM-OLD");

@@ -83,10 +83,13 @@ void MainWindowTest::writeDatabase() {
 void MainWindowTest::setKsSyncDate(const QString& date) {
     const QString file = QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
     auto c = testenv::sqliteAt(file, false);
-    ASSERT_TRUE(c->execute(QStringLiteral("delete from trv_prefs where pref_id = 5")));
-    ASSERT_TRUE(c->execute(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
-                           {date, QStringLiteral("last KS sync")}));
-    ASSERT_TRUE(c->commit());
+    {
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(g.execute(QStringLiteral("delete from trv_prefs where pref_id = 5")));
+        ASSERT_TRUE(g.execute(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
+                              {date, QStringLiteral("last KS sync")}));
+        ASSERT_TRUE(g.commit());
+    }
     c->close();
 }
 

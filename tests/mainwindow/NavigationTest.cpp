@@ -48,9 +48,6 @@ class DisplayCounter : public trvdb::Connection {
 
     trvdb::BackendKind kind() const override { return to_->kind(); }
     bool isOpen() const override { return to_->isOpen(); }
-    bool execute(const QString& sql, const trvdb::Params& params = {}) override {
-        return to_->execute(sql, params);
-    }
     trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
         note(sql);
         return to_->query(sql, params);
@@ -62,9 +59,14 @@ class DisplayCounter : public trvdb::Connection {
         note(sql);
         return to_->queryReporting(sql, params, error, filling);
     }
-    bool commitWork() override { return to_->commit(); }
-    bool rollbackWork() override { return to_->rollback(); }
     void close() override { to_->close(); }
+
+  protected:
+    bool executeWork(const QString& sql, const trvdb::Params& params) override {
+        return executeOn(*to_, sql, params);
+    }
+    bool commitWork() override { return commitOn(*to_); }
+    bool rollbackWork() override { return rollbackOn(*to_); }
 
   private:
     void note(const QString& sql) {
@@ -112,8 +114,9 @@ class NavigationTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     }
 
     void exec(const char* sql, const trvdb::Params& params = {}) {
-        ASSERT_TRUE(conn->execute(u(sql), params)) << sql;
-        ASSERT_TRUE(conn->commit());
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*conn, u(sql), params, &error))
+            << sql << ": " << error.message.toStdString();
     }
     int count(const char* sql) {
         trvdb::Cursor c = conn->query(u(sql));

@@ -48,10 +48,6 @@ class SentStatements : public trvdb::Connection {
 
     trvdb::BackendKind kind() const override { return to_->kind(); }
     bool isOpen() const override { return to_->isOpen(); }
-    bool execute(const QString& sql, const trvdb::Params& params = {}) override {
-        note(sql, params);
-        return to_->execute(sql, params);
-    }
     trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
         note(sql, params);
         return to_->query(sql, params);
@@ -64,9 +60,15 @@ class SentStatements : public trvdb::Connection {
         note(sql, params);
         return to_->queryReporting(sql, params, error, filling);
     }
-    bool commitWork() override { return to_->commit(); }
-    bool rollbackWork() override { return to_->rollback(); }
     void close() override { to_->close(); }
+
+  protected:
+    bool executeWork(const QString& sql, const trvdb::Params& params) override {
+        note(sql, params);
+        return executeOn(*to_, sql, params);
+    }
+    bool commitWork() override { return commitOn(*to_); }
+    bool rollbackWork() override { return rollbackOn(*to_); }
 
   private:
     void note(const QString& sql, const trvdb::Params& params) {
@@ -148,9 +150,10 @@ TEST_P(SelectedGaugeTest, ASelectionSendsEachStatementOnce) {
     for (const auto& [ident, newest] : {std::pair{"A-100", 302}, {"A-101", 302}, {"A-100", 303}}) {
         SCOPED_TRACE(ident);
         if (newest == 303) {
-            original->execute(QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id,"
-                                             " artikel_id) values (303, '2024-03-01', 1, 11)"));
-            original->commit();
+            ASSERT_TRUE(
+                trvdb::executeAlone(*original, QStringLiteral("insert into vorgang (vorgang_id, vorgangdatum,"
+                                                              " vorgangart_id, artikel_id) values (303,"
+                                                              " '2024-03-01', 1, 11)")));
         }
         sent->taken();
         select(ident);
@@ -261,7 +264,7 @@ TEST_P(SelectedGaugeTest, WithoutAConnectionSelectingChangesNothing) {
 }
 
 TEST_P(SelectedGaugeTest, AnInactiveManufacturerIsShownAndKeptOnSave) {
-    ASSERT_TRUE(conn->execute(QStringLiteral("update artikel set hersteller_id = 5 where artikel_id = 10")));
+    exec(QStringLiteral("update artikel set hersteller_id = 5 where artikel_id = 10"));
     select("A-101");
     select("A-100");
     EXPECT_EQ(w->PopupMenuHersteller->text(), "M3 (inaktiv)");
@@ -511,8 +514,7 @@ class ReloadDuringTheNote : public controls::RecordingResponder {
 };
 
 TEST_P(SelectedGaugeTest, AfterDeleteTheShownGaugeKeepsItsIdentOnEveryTab) {
-    ASSERT_TRUE(conn->execute("delete from vorgang where artikel_id = 11 and vorgangart_id <> 10"));
-    ASSERT_TRUE(conn->commit());
+    exec(QStringLiteral("delete from vorgang where artikel_id = 11 and vorgangart_id <> 10"));
     select("A-101");
     ReloadDuringTheNote reload;
     reload.w = w;
@@ -533,14 +535,15 @@ TEST_P(SelectedGaugeTest, DeleteRefusesAGaugeAnotherDeskUsedMeanwhile) {
     ASSERT_TRUE(w->PushButtonDelete->isEnabled());
     {
         auto otherDesk = db->backend->connect();
+        trvdb::TransactionGuard g(*otherDesk);
         for (const char* sql :
              {"insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, user_id) values"
               " (901, '2024-05-07  09:00', 1, 11, 1), (902, '2024-05-07  10:00', 4, 11, 1),"
               " (903, '2024-05-07', 8, 11, 0)",
               "insert into kosten (kosten_id, vorgang_id, betrag) values (901, 903, 950)",
               "update artikel set vorgang_id = 903, vorgangart_id = 8 where artikel_id = 11"})
-            ASSERT_TRUE(otherDesk->execute(QString::fromLatin1(sql))) << sql;
-        ASSERT_TRUE(otherDesk->commit());
+            ASSERT_TRUE(g.execute(QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(g.commit());
     }
     const int history = count(QStringLiteral("select count(*) from vorgang where artikel_id = 11"));
 
@@ -607,23 +610,26 @@ TEST_P(SelectedGaugeTest, CancelledDuplicateChangesNothing) {
 }
 
 TEST_P(SelectedGaugeTest, SelectionFillsThePropertiesTabByName) {
-    for (const auto& [id, name] : {std::pair{1, "Werkstoff"}, {2, "Auflösung"}, {3, "Länge"}})
-        ASSERT_TRUE(conn->execute("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)",
+    {
+        trvdb::TransactionGuard g(*conn);
+        for (const auto& [id, name] : {std::pair{1, "Werkstoff"}, {2, "Auflösung"}, {3, "Länge"}})
+            ASSERT_TRUE(g.execute("insert into merkmale (merkmal_id, benennung1, art) values (?,?,0)",
                                   {id, u(name)}));
-    for (int id : {1, 2, 3})
-        ASSERT_TRUE(
-            conn->execute("insert into artikelartmm (artikelart_id, merkmal_id) values (1, ?)", {id}));
-    // A-100 lacks one of its type's characteristics; B-200 (scrapped) has them all.
-    for (const auto& [gauge, merkmal, status, wert] : {std::tuple{10, 1, 0, "Stahl"},
-                                                       {10, 2, 0, "0,01"},
-                                                       {10, 3, 1, "150"},
-                                                       {14, 1, 0, ""},
-                                                       {14, 2, 0, ""},
-                                                       {14, 3, 0, ""}})
-        ASSERT_TRUE(conn->execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
+        for (int id : {1, 2, 3})
+            ASSERT_TRUE(
+                g.execute("insert into artikelartmm (artikelart_id, merkmal_id) values (1, ?)", {id}));
+        // A-100 lacks one of its type's characteristics; B-200 (scrapped) has them all.
+        for (const auto& [gauge, merkmal, status, wert] : {std::tuple{10, 1, 0, "Stahl"},
+                                                           {10, 2, 0, "0,01"},
+                                                           {10, 3, 1, "150"},
+                                                           {14, 1, 0, ""},
+                                                           {14, 2, 0, ""},
+                                                           {14, 3, 0, ""}})
+            ASSERT_TRUE(g.execute("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
                                   " values (?,?,0,?,?)",
                                   {gauge, merkmal, status, u(wert)}));
-    ASSERT_TRUE(conn->commit());
+        ASSERT_TRUE(g.commit());
+    }
 
     select("A-100");
     auto cells = [](const controls::ListBox* l) {

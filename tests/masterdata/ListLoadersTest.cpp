@@ -212,10 +212,10 @@ TEST_P(ListLoaders, IdTakenByAnotherDeskIsReportedNotStored) {
     LoadHerstellerListbox();
     const int next = App.newmaxhersteller + 1;
     auto otherDesk = db->backend->connect();
-    ASSERT_TRUE(otherDesk->execute(
+    ASSERT_TRUE(trvdb::executeAlone(
+        *otherDesk,
         QStringLiteral("insert into hersteller (hersteller_id, benennung1, status_id) values (?, ?, ?)"),
         {next, QStringLiteral("Desk B"), QStringLiteral("1")}));
-    ASSERT_TRUE(otherDesk->commit());
     otherDesk.reset();
 
     EXPECT_FALSE(App.SQLEXE(kind,

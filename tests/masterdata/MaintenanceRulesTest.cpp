@@ -296,8 +296,8 @@ TEST_P(MaintenanceRules, AnAddAfterAnotherDeskAddedTakesTheNextFreeId) {
                 .arg(QLatin1String(e.table), QLatin1String(e.idColumn), QLatin1String(e.nameColumn));
         const trvdb::Params row{top + 1, u("Vom anderen Platz")};
         if (other) {
-            ASSERT_TRUE(other->execute(sql, row)) << other->lastError().message.toStdString();
-            ASSERT_TRUE(other->commit());
+            trvdb::DbError error;
+            ASSERT_TRUE(trvdb::executeAlone(*other, sql, row, &error)) << error.message.toStdString();
         } else {
             exec(sql, row);
         }

@@ -11,7 +11,10 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 using rating_test::examplePositions;
 using rating_test::Pos;
@@ -133,9 +136,30 @@ TEST_P(RatingJob, AGaugeHeldAtAnotherDeskKeepsTheWindowTurning) {
     exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
     auto holder = db->backend->connect();
     auto watch = db->backend->connect();
-    ASSERT_FALSE(
-        holder->query(QStringLiteral("select rating from artikel where artikel_id = 1 for update")).isNil());
+    // The desk holds the row in a group of its own thread: a read left open
+    // would end at this loop's first idle turn, and a group of this thread
+    // would stand around the job.
+    std::promise<bool> holding;
+    std::promise<void> letGo;
+    std::future<void> toldToLetGo = letGo.get_future();
+    std::thread desk([&] {
+        trvdb::TransactionGuard g(*holder);
+        trvdb::Cursor held =
+            holder->query(QStringLiteral("select rating from artikel where artikel_id = 1 for update"));
+        const bool ok = !held.isNil();
+        held.close();
+        holding.set_value(ok);
+        if (ok) toldToLetGo.wait_for(std::chrono::minutes(2));
+    }); // left without its commit: the lock goes
+    const bool held = holding.get_future().get();
+    if (!held) desk.join();
+    ASSERT_TRUE(held);
     bool sawItWait = false;
+    bool released = false;
+    const auto release = [&] {
+        if (!released) letGo.set_value();
+        released = true;
+    };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (sawItWait) return;
@@ -145,13 +169,14 @@ TEST_P(RatingJob, AGaugeHeldAtAnotherDeskKeepsTheWindowTurning) {
                            " and time_ms >= 200"));
         sawItWait = !c.isNil() && c.integer(1) > 0;
         c.close();
-        watch->commit();
-        if (sawItWait) holder->rollback();
+        watch->endIdleReads();
+        if (sawItWait) release();
     });
     poll.start(20);
     runJob(0);
     poll.stop();
-    holder->rollback();
+    release();
+    desk.join();
     EXPECT_TRUE(sawItWait);
     EXPECT_EQ(vorgangRating(10), "80");
     EXPECT_EQ(gauge(1), "80|80|10");
@@ -186,7 +211,7 @@ TEST_P(RatingJob, AWindowsSaveDuringARatingStepStandsThoughTheNextStepIsRefused)
                                                       " where db = database() and state = 'User sleep'"));
         const bool inStep = !c.isNil() && c.integer(1) > 0;
         c.close();
-        watch->rollback();
+        watch->endIdleReads();
         if (!inStep) return;
         StatementGroup save(core().netdb);
         save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),

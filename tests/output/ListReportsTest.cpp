@@ -208,12 +208,15 @@ TEST_P(ListReports, StatisticsOfTwoHundredGauges) {
         int state, count;
     };
     int id = 1;
-    for (const Group g : {Group{3, 10}, Group{1, 150}, Group{2, 20}, Group{4, 15}, Group{5, 5}})
-        for (int i = 0; i < g.count; ++i, ++id)
-            ASSERT_TRUE(
-                conn->execute(u("insert into artikel (artikel_id, ident_nr, status_id) values (?,?,?)"),
-                              {id, QStringLiteral("S-%1").arg(id), g.state}));
-    ASSERT_TRUE(conn->commit());
+    {
+        trvdb::TransactionGuard tx(*conn);
+        for (const Group g : {Group{3, 10}, Group{1, 150}, Group{2, 20}, Group{4, 15}, Group{5, 5}})
+            for (int i = 0; i < g.count; ++i, ++id)
+                ASSERT_TRUE(
+                    tx.execute(u("insert into artikel (artikel_id, ident_nr, status_id) values (?,?,?)"),
+                               {id, QStringLiteral("S-%1").arg(id), g.state}));
+        ASSERT_TRUE(tx.commit());
+    }
     const Report de = run(3);
     const QStringList values = {u("200"),        u("10 (5.0%)"),  QString(),     u("190"), u("150 (78.9%)"),
                                 u("20 (13.3%)"), u("15 (10.0%)"), u("5 (3.3%)"), QString()};

@@ -47,8 +47,8 @@ class PreferenceRows : public prefstest::PrefsTest, public ::testing::WithParamI
     }
 
     void exec(const QString& sql, const trvdb::Params& p = {}) {
-        ASSERT_TRUE(conn_->execute(sql, p)) << conn_->lastError().message.toStdString();
-        ASSERT_TRUE(conn_->commit());
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*conn_, sql, p, &error)) << error.message.toStdString();
     }
     // "id|wert|notes" per row, in pref_id order.
     QStringList rows() {

@@ -41,11 +41,14 @@ class PreferencesWindow : public PrefsTest {
         std::shared_ptr<trvdb::Connection> c = testenv::sqliteAt(file, true);
         QString error;
         ASSERT_TRUE(schema::createEmptyDatabase(*c, schema::Dialect::Sqlite, &error)) << error.toStdString();
-        for (const auto& [id, name, status] : centres)
-            ASSERT_TRUE(c->execute(
-                "insert into kostenstelle (kostenstelle_id, benennung1, status_id) values (?, ?, ?)",
-                {id, name, status}));
-        ASSERT_TRUE(c->commit());
+        {
+            trvdb::TransactionGuard g(*c);
+            for (const auto& [id, name, status] : centres)
+                ASSERT_TRUE(g.execute(
+                    "insert into kostenstelle (kostenstelle_id, benennung1, status_id) values (?, ?, ?)",
+                    {id, name, status}));
+            ASSERT_TRUE(g.commit());
+        }
         App.db = c;
         App.netdb = 0;
         App.connected = 0;
@@ -265,7 +268,7 @@ TEST_F(PreferencesWindow, IssuePointPopup) {
 
 TEST_F(PreferencesWindow, MissingCostCentreTableIsReported) {
     openDatabase();
-    ASSERT_TRUE(App.db->execute("drop table kostenstelle"));
+    ASSERT_TRUE(trvdb::executeAlone(*App.db, "drop table kostenstelle"));
     App.pref_kspath = "/x/";
     Preferences* w = Preferences::get();
     EXPECT_EQ(shownTexts(),

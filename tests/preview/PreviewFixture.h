@@ -69,8 +69,9 @@ inline preview::Values gaugeA1() {
 //   gauge 2: 62 on external steps ("Außenmaß"; step 1 has no external row).
 //   gauge 3: 63 with no step table named.
 inline void addIntervalChecks(trvdb::Connection& c) {
-    const auto run = [&c](const char* sql, const trvdb::Params& p) {
-        ASSERT_TRUE(c.execute(QString::fromUtf8(sql), p)) << sql;
+    trvdb::TransactionGuard g(c);
+    const auto run = [&g](const char* sql, const trvdb::Params& p) {
+        ASSERT_TRUE(g.execute(QString::fromUtf8(sql), p)) << sql << ": " << g.error().message.toStdString();
     };
     run("insert into pruefpos_extern (pruefpos_id, benennung1) values (?,?)", {8, u("Außenmaß")});
     const char* vorgang = "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, intern) "
@@ -89,7 +90,7 @@ inline void addIntervalChecks(trvdb::Connection& c) {
     run(pos, {61, 4, 2, qlonglong(-1234567890), QVariant(), 0, -150, QString()});
     run(pos, {62, 1, 8, 123456, 123400, 500, -500, QString()});
     run(pos, {62, 2, 1, 1, 1, 1, 1, QString()});
-    c.commit();
+    EXPECT_TRUE(g.commit()) << g.error().message.toStdString();
 }
 
 // A golden file of the tests' folder, as bytes; empty when it is missing.

@@ -89,9 +89,10 @@ TEST_P(MetaSearchAll, ASaveMadeDuringThePassIsNotUndone) {
         const QString row =
             QStringLiteral("update metasearch set metadata = ? where artikel_id = 3 and metadata_id = '5'");
         if (other) {
-            ASSERT_TRUE(other->execute(rename, {u("Vom anderen Platz")}));
-            ASSERT_TRUE(other->execute(row, {u("Vom anderen Platz")}));
-            ASSERT_TRUE(other->commit());
+            trvdb::TransactionGuard g(*other);
+            ASSERT_TRUE(g.execute(rename, {u("Vom anderen Platz")}));
+            ASSERT_TRUE(g.execute(row, {u("Vom anderen Platz")}));
+            ASSERT_TRUE(g.commit()) << g.error().message.toStdString();
         } else {
             exec(rename, {u("Vom anderen Platz")});
             exec(row, {u("Vom anderen Platz")});

@@ -485,13 +485,17 @@ class GivenCertificate : public GivenFile, public ::testing::WithParamInterface<
         auto c = testenv::sqliteAt(file, false);
         fixtures::addMasterData(*c);
         fixtures::addGaugeHistory(*c); // the first gauge's catalogue: it may be checked
-        ASSERT_TRUE(c->execute(
-            QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
-            {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("last KS sync")}));
-        // Another gauge's certificate: its name is taken.
-        ASSERT_TRUE(c->execute(
-            QStringLiteral("update artikel set kalib_schein = 'KS-alt.pdf' where artikel_id = 2")));
-        ASSERT_TRUE(c->commit());
+        {
+            trvdb::TransactionGuard g(*c);
+            ASSERT_TRUE(
+                g.execute(QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (5, ?, ?)"),
+                          {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                           QStringLiteral("last KS sync")}));
+            // Another gauge's certificate: its name is taken.
+            ASSERT_TRUE(g.execute(
+                QStringLiteral("update artikel set kalib_schein = 'KS-alt.pdf' where artikel_id = 2")));
+            ASSERT_TRUE(g.commit());
+        }
         c->close();
     }
     // A file as the user keeps it, outside the program's folders.

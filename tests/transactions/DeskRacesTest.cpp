@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <future>
 #include <thread>
 
 using gtest_transactions::TransactionDb;
@@ -78,31 +79,43 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerDeskRaces,
 // takes the next ids instead of reporting the server's clash.
 TEST_P(ServerDeskRaces, AnIssueTakesTheIdsAfterAnotherDesksTransactionInFlight) {
     std::unique_ptr<trvdb::Connection> other = db->backend->connect();
-    ASSERT_TRUE(other->execute(
-        QStringLiteral(
-            "insert into vorgang (vorgang_id, vorgangart_id, artikel_id, notes) values (6, 5, 2, ?)"),
-        {u("anderer Platz")}));
-    ASSERT_TRUE(other->execute(
-        QStringLiteral("insert into vorgangundo (undo_id, artikel_id, neu_vorgang_id) values (2, 2, 6)")));
-
-    // The other desk commits once this desk waits for its rows, or after a
-    // moment in which this desk has surely met them.
     // The server is watched over ODBC, which answers from any thread.
     std::unique_ptr<trvdb::Connection> watch = testenv::odbcTo(db->backend->name());
     ASSERT_TRUE(watch);
+
+    // The other desk's group is its thread's from start to commit: none is
+    // open around this desk meanwhile. It commits once this desk waits for
+    // its rows, or after a moment in which this desk has surely met them.
+    std::promise<void> inFlight;
+    std::future<void> rowsWritten = inFlight.get_future();
+    bool written = false;
+    trvdb::DbError refusal;
     std::thread desk([&] {
+        trvdb::TransactionGuard g(*other);
+        written =
+            g.execute(QStringLiteral("insert into vorgang (vorgang_id, vorgangart_id, artikel_id, notes)"
+                                     " values (6, 5, 2, ?)"),
+                      {u("anderer Platz")}) &&
+            g.execute(QStringLiteral(
+                "insert into vorgangundo (undo_id, artikel_id, neu_vorgang_id) values (2, 2, 6)"));
+        refusal = g.error();
+        inFlight.set_value();
+        if (!written) return;
         const QDeadlineTimer deadline(1500);
         while (!deadline.hasExpired()) {
             trvdb::Cursor c = watch->query(QStringLiteral(
                 "select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"));
             const int waiting = c.isNil() ? 0 : c.integer(1);
             c.close();
-            watch->commit();
+            watch->endIdleReads();
             if (waiting > 0) break;
             QThread::msleep(20);
         }
-        other->commit();
+        EXPECT_TRUE(g.commit()) << g.error().message.toStdString();
     });
+    rowsWritten.wait();
+    if (!written) desk.join();
+    ASSERT_TRUE(written) << refusal.message.toStdString();
     issueThroughTheDialog();
     desk.join();
 

@@ -59,8 +59,8 @@ class StateAtCommit : public TransactionDb {
     void otherDesk(const QString& sql, const trvdb::Params& params = {}) {
         if (kind == 0) return exec(sql, params);
         if (!other) other = db->backend->connect();
-        ASSERT_TRUE(other->execute(sql, params)) << other->lastError().message.toStdString();
-        ASSERT_TRUE(other->commit());
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*other, sql, params, &error)) << error.message.toStdString();
     }
     QString refusal(const char* state) const {
         return u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"%1\". Der Vorgang wurde nicht "
