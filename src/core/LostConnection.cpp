@@ -23,6 +23,7 @@ Stands* g_stands = nullptr;
 
 bool serverCode(int code) {
     switch (code) {
+    case 1053: // the server shuts down
     case 1927: // the session was killed
     case 2006: // the server has gone away
     case 2013: // lost during a query

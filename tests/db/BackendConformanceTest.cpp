@@ -456,6 +456,9 @@ TEST_P(Conformance, AHeldConnectionKeepsAGroupWhole) {
 // loop inside the group cannot wait for it either, and goes on at once.
 TEST_P(Conformance, WorkForTheGroupsOwnerNeverWaitsForIt) {
     if (!c->servesAnyThread()) GTEST_SKIP() << "serves its own thread only";
+    // A slip in the owner check hangs here: the watch ends it with its cause.
+    const std::atomic<int> progress{0};
+    testenv::HangWatch watch(progress, 0);
     auto other = backend->connect();
     const auto seen = [&](int id) {
         const int n = count(*other, QStringLiteral("where id = ?"), {id});
@@ -748,6 +751,8 @@ TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
     bool windowSaid = false, jobSaid = false, windowBackInsideTheJob = false;
     std::atomic<bool> open{false}, windowBack{false};
     std::thread window;
+    const std::atomic<int> progress{0};
+    testenv::HangWatch watch(progress, 0);
     {
         trvdb::TransactionGuard job(*c);
         ASSERT_TRUE(job.execute(QStringLiteral("insert into t (id, name) values (1, 'job')")));

@@ -1,10 +1,10 @@
-// Two desks deleting the same used gauges on the server at once, in opposite
-// orders. Their reads and deletes wait on each other's rows, and the server
-// ends the wait by giving one side up as a deadlock's victim, often in the
-// delete's locking read. The delete runs again then: no desk reads a box, and
-// every gauge ends deleted, nothing of it and nothing of another gauge left
-// behind. The second desk is this test itself, run again as a process of its
-// own, told the database and each round's gauges through its input.
+// Deleting used gauges while other desks work on the same server database.
+// The delete locks the gauge row first, then its transactions. Another desk
+// that locks in the other order (a transaction row first, then the gauge row)
+// meets it in a deadlock, and the server gives up the lighter side: the
+// delete's locking read. The delete then runs again, and the user reads no
+// box. Two desks that both delete lock in the same order: they wait on each
+// other but never deadlock, and every gauge ends deleted once, without a box.
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "core/Log.h"
@@ -13,13 +13,17 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <semaphore>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -27,25 +31,21 @@ namespace {
 constexpr const char* kSecondDesk = "TARVELO_DELETE_RACE_DATABASE";
 
 constexpr int kGaugesPerRound = 8;
-constexpr int kMaxRounds = 150;
-// The race is run until the desks have met in this many deadlocks.
-constexpr int kDeadlocksWanted = 12;
+constexpr int kRounds = 40;
 
 QString oneLine(QString s) {
     return s.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-// How often this process's log says a delete met another desk and ran again.
-int clashesLogged(qint64 from) {
-    QFile log(logFilePath());
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(from)) return 0;
-    return static_cast<int>(
-        QString::fromUtf8(log.readAll()).count(QStringLiteral("clash with another desk")));
-}
-
 qint64 logSize() {
     QFile log(logFilePath());
     return log.exists() ? log.size() : 0;
+}
+
+QString logSince(qint64 from) {
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from)) return QString();
+    return QString::fromUtf8(log.readAll());
 }
 
 void setUpDesk() {
@@ -54,33 +54,12 @@ void setUpDesk() {
     App.pref_waehrung = QStringLiteral("EUR");
 }
 
-// The second desk: for each "round FIRST LAST" it deletes the gauges from
-// LAST down to FIRST, then prints every box it showed, the gauges it was
-// told not deleted, the clashes it met, and "done".
-void runSecondDesk(const QString& database) {
-    std::shared_ptr<trvdb::Connection> c = testenv::mysqlTo(database);
-    ASSERT_TRUE(c);
-    testenv::installAsAppConnection(c, trvdb::BackendKind::Mysql);
-    setUpDesk();
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope(&responder);
-    const qint64 from = logSize();
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        int first = 0, last = 0;
-        if (std::sscanf(line.c_str(), "round %d %d", &first, &last) != 2) break;
-        for (int g = last; g >= first; --g)
-            if (!DeletePM(g)) std::printf("refused %d\n", g);
-        for (const auto& box : responder.shown)
-            std::printf("box %s: %s\n", oneLine(box.title).toUtf8().constData(),
-                        oneLine(box.text).toUtf8().constData());
-        responder.shown.clear();
-        std::printf("clashes %d\ndone\n", clashesLogged(from));
-        std::fflush(stdout);
-    }
-    App.reset();
+QStringList boxTexts(controls::RecordingResponder& responder) {
+    QStringList texts;
+    for (const auto& box : responder.shown)
+        texts << box.title + QStringLiteral(": ") + oneLine(box.text);
+    responder.shown.clear();
+    return texts;
 }
 
 // A gauge in use everywhere the delete reaches, with only its creation
@@ -116,6 +95,18 @@ bool addUsedGauge(trvdb::TransactionGuard& g, int id) {
                      {id, id, id});
 }
 
+bool addUsedGauges(trvdb::Connection& c, int from, int to) {
+    trvdb::TransactionGuard g(c);
+    for (int id = from; id <= to; ++id)
+        if (!addUsedGauge(g, id)) {
+            ADD_FAILURE() << g.error().message.toStdString();
+            return false;
+        }
+    if (g.commit()) return true;
+    ADD_FAILURE() << g.error().message.toStdString();
+    return false;
+}
+
 // Rows of the gauges from..to in every table the delete clears, as another
 // desk reads them.
 int rowsOf(trvdb::Connection& reader, int from, int to) {
@@ -141,45 +132,159 @@ int rowsOf(trvdb::Connection& reader, int from, int to) {
     return rows;
 }
 
-// The second desk's next line; empty when it ended or said nothing for two
-// minutes.
-QString lineOf(QProcess& desk) {
-    while (!desk.canReadLine()) {
-        if (desk.state() != QProcess::Running && !desk.waitForReadyRead(0)) return QString();
-        if (!desk.waitForReadyRead(120000) && !desk.canReadLine()) return QString();
+// A fresh server database with the master data, opened as this desk's.
+class DeleteAmongDesks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The second desk opens the race's database itself.
+        if (qEnvironmentVariableIsSet(kSecondDesk)) return;
+        App.reset();
+        db = std::make_unique<testenv::FixtureDatabase>(trvdb::BackendKind::Mysql, QStringLiteral("delrace"));
+        setUpDesk();
+        maker = db->backend->connect();
+        reader = db->backend->connect();
     }
-    return QString::fromUtf8(desk.readLine()).trimmed();
+    void TearDown() override {
+        // The desk lets go of the database before it is dropped.
+        App.reset();
+        maker.reset();
+        reader.reset();
+        db.reset();
+    }
+
+    std::unique_ptr<testenv::FixtureDatabase> db;
+    std::unique_ptr<trvdb::Connection> maker, reader;
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+};
+
+// Another desk has a transaction row of the gauge locked, with work of its
+// own in flight, while this desk deletes the gauge; once the delete waits for
+// that row, the other desk changes the gauge row the delete holds. The
+// server gives the delete's read up; the delete runs again after the other
+// desk's commit, and deletes the gauge.
+TEST_F(DeleteAmongDesks, ADeleteGivenUpForADeadlockRunsAgain) {
+    const int gauge = 1000;
+    ASSERT_TRUE(addUsedGauges(*maker, gauge - 1, gauge + 1));
+    ASSERT_TRUE(
+        trvdb::executeAlone(*maker, QStringLiteral("create table otherwork (id integer primary key)")));
+    const int neighbours = rowsOf(*reader, gauge - 1, gauge - 1) + rowsOf(*reader, gauge + 1, gauge + 1);
+
+    std::unique_ptr<trvdb::Connection> other = db->backend->connect();
+    std::unique_ptr<trvdb::Connection> watch = db->backend->connect();
+    std::binary_semaphore holding(0);
+    bool held = false, deleteReads = false, otherStood = false;
+    trvdb::DbError otherError;
+    std::thread desk([&] {
+        trvdb::TransactionGuard g(*other);
+        // Its own rows first: the heavier side, which the server keeps.
+        bool ok = true;
+        for (int i = 1; ok && i <= 50; ++i)
+            ok = g.execute(QStringLiteral("insert into otherwork (id) values (?)"), {i});
+        trvdb::Cursor row =
+            ok ? other->query(
+                     QStringLiteral("select vorgang_id from vorgang where artikel_id = ? for update"),
+                     {gauge})
+               : trvdb::Cursor();
+        held = ok && !row.isNil() && !row.eof();
+        otherError = ok ? other->lastError() : g.error();
+        row.close();
+        holding.release();
+        if (!held) return;
+        // The delete has locked the gauge row once it reads the transactions,
+        // which wait for the row this desk holds.
+        const QDeadlineTimer deadline(60000);
+        while (!deleteReads && !deadline.hasExpired()) {
+            trvdb::Cursor c = watch->query(
+                QStringLiteral("select count(*) from information_schema.processlist where db = database() and"
+                               " id <> connection_id() and info like 'select count(*) from vorgang where "
+                               "artikel_id =%for update'"));
+            deleteReads = !c.isNil() && c.integer(1) > 0;
+            c.close();
+            watch->endIdleReads();
+            if (!deleteReads) QThread::msleep(5);
+        }
+        otherStood = g.execute(QStringLiteral("update artikel set notes = 'other desk' where artikel_id = ?"),
+                               {gauge}) &&
+                     g.commit();
+        if (!otherStood) otherError = g.error();
+    });
+    holding.acquire();
+    if (!held) desk.join();
+    ASSERT_TRUE(held) << otherError.message.toStdString();
+    const qint64 from = logSize();
+    const bool deleted = DeletePM(gauge);
+    desk.join();
+
+    ASSERT_TRUE(deleteReads) << "the delete never read the transactions";
+    EXPECT_TRUE(otherStood) << "the other desk was given up instead: " << otherError.message.toStdString();
+    EXPECT_TRUE(logSince(from).contains(QStringLiteral("clash with another desk, attempt 1")))
+        << logSince(from).toStdString();
+    EXPECT_EQ(boxTexts(responder), QStringList());
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(rowsOf(*reader, gauge, gauge), 0);
+    EXPECT_EQ(rowsOf(*reader, gauge - 1, gauge - 1) + rowsOf(*reader, gauge + 1, gauge + 1), neighbours);
+    trvdb::Cursor work = reader->query(QStringLiteral("select count(*) from otherwork"));
+    EXPECT_EQ(work.isNil() ? -1 : work.integer(1), 50);
 }
 
-TEST(TwoDesksDeleting, UsedGaugesInOppositeOrdersAreEachDeletedWithoutABox) {
+// The second desk of the race below: for each "round FIRST LAST" it deletes
+// the gauges from LAST down to FIRST, then prints every box it showed, the
+// gauges it was told not deleted, and "done". Its lines start with "desk ",
+// among the test run's own.
+void runSecondDesk(const QString& database) {
+    std::shared_ptr<trvdb::Connection> c = testenv::mysqlTo(database);
+    ASSERT_TRUE(c);
+    testenv::installAsAppConnection(c, trvdb::BackendKind::Mysql);
+    setUpDesk();
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    std::printf("desk ready\n");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        int first = 0, last = 0;
+        if (std::sscanf(line.c_str(), "round %d %d", &first, &last) != 2) break;
+        for (int g = last; g >= first; --g)
+            if (!DeletePM(g)) std::printf("desk refused %d\n", g);
+        for (const QString& box : boxTexts(responder))
+            std::printf("desk box %s\n", box.toUtf8().constData());
+        std::printf("desk done\n");
+        std::fflush(stdout);
+    }
+    App.reset();
+}
+
+// The second desk's next line of its own; empty when it ended or said
+// nothing for two minutes.
+QString lineOf(QProcess& desk) {
+    for (;;) {
+        while (!desk.canReadLine()) {
+            if (desk.state() != QProcess::Running && !desk.waitForReadyRead(0)) return QString();
+            if (!desk.waitForReadyRead(120000) && !desk.canReadLine()) return QString();
+        }
+        const QString line = QString::fromUtf8(desk.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("desk "))) return line.mid(5);
+    }
+}
+
+// Two desks delete the same used gauges at once, in opposite orders, round
+// after round: the second desk is this test run again as a process of its
+// own. A gauge the other desk deleted first is deleted without a box too.
+TEST_F(DeleteAmongDesks, TwoDesksDeletingTheSameGaugesInOppositeOrdersDeleteEachOnce) {
     if (qEnvironmentVariableIsSet(kSecondDesk)) {
         runSecondDesk(qEnvironmentVariable(kSecondDesk));
         return;
     }
-    App.reset();
-    testenv::FixtureDatabase db(trvdb::BackendKind::Mysql, QStringLiteral("delrace"));
-    // The desk lets go of the database before it is dropped, on every road out.
-    struct LetGo {
-        ~LetGo() { App.reset(); }
-    } letGo;
-    setUpDesk();
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope(&responder);
-    std::unique_ptr<trvdb::Connection> maker = db.backend->connect();
-    std::unique_ptr<trvdb::Connection> reader = db.backend->connect();
     // A gauge on each side of the race that nobody deletes.
     const int below = 999;
-    const int above = 1000 + kGaugesPerRound * kMaxRounds;
-    {
-        trvdb::TransactionGuard g(*maker);
-        ASSERT_TRUE(addUsedGauge(g, below) && addUsedGauge(g, above)) << g.error().message.toStdString();
-        ASSERT_TRUE(g.commit()) << g.error().message.toStdString();
-    }
+    const int above = 1000 + kGaugesPerRound * kRounds;
+    ASSERT_TRUE(addUsedGauges(*maker, below, below) && addUsedGauges(*maker, above, above));
     const int keptRows = rowsOf(*reader, below, below) + rowsOf(*reader, above, above);
 
     QProcess other;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kSecondDesk), db.backend->name());
+    env.insert(QString::fromLatin1(kSecondDesk), db->backend->name());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     other.setProcessEnvironment(env);
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -192,43 +297,29 @@ TEST(TwoDesksDeleting, UsedGaugesInOppositeOrdersAreEachDeletedWithoutABox) {
 
     std::atomic<int> progress{0};
     testenv::HangWatch watch(progress, 0);
-    const qint64 from = logSize();
     QStringList boxes;
     QList<int> refused;
-    int ownClashes = 0;
-    int otherClashes = 0;
-    int rounds = 0;
-    while (rounds < kMaxRounds && ownClashes + otherClashes + boxes.size() < kDeadlocksWanted) {
-        const int first = 1000 + rounds * kGaugesPerRound;
+    for (int round = 0; round < kRounds; ++round) {
+        const int first = 1000 + round * kGaugesPerRound;
         const int last = first + kGaugesPerRound - 1;
-        ++rounds;
-        {
-            trvdb::TransactionGuard g(*maker);
-            for (int id = first; id <= last; ++id)
-                ASSERT_TRUE(addUsedGauge(g, id)) << g.error().message.toStdString();
-            ASSERT_TRUE(g.commit()) << g.error().message.toStdString();
-        }
+        ASSERT_TRUE(addUsedGauges(*maker, first, last));
         other.write(QStringLiteral("round %1 %2\n").arg(first).arg(last).toUtf8());
         ASSERT_TRUE(other.waitForBytesWritten(60000));
         for (int id = first; id <= last; ++id) {
             if (!DeletePM(id)) refused << id;
             ++progress;
         }
-        for (const auto& box : responder.shown)
-            boxes << QStringLiteral("this desk: %1: %2").arg(box.title, oneLine(box.text));
-        responder.shown.clear();
+        for (const QString& box : boxTexts(responder))
+            boxes << QStringLiteral("this desk: ") + box;
         for (QString line = lineOf(other); line != QLatin1String("done"); line = lineOf(other)) {
-            ASSERT_FALSE(line.isEmpty()) << "the second desk ended or hung in round " << rounds;
+            ASSERT_FALSE(line.isEmpty()) << "the second desk ended or hung in round " << round;
             if (line.startsWith(QLatin1String("box ")))
                 boxes << QStringLiteral("other desk: ") + line.mid(4);
             else if (line.startsWith(QLatin1String("refused ")))
                 refused << line.mid(8).toInt();
-            else if (line.startsWith(QLatin1String("clashes ")))
-                otherClashes = line.mid(8).toInt();
             ++progress;
         }
-        ownClashes = clashesLogged(from);
-        EXPECT_EQ(rowsOf(*reader, first, last), 0) << "round " << rounds;
+        EXPECT_EQ(rowsOf(*reader, first, last), 0) << "round " << round;
     }
     other.write("end\n");
     other.closeWriteChannel();
@@ -236,14 +327,10 @@ TEST(TwoDesksDeleting, UsedGaugesInOppositeOrdersAreEachDeletedWithoutABox) {
     EXPECT_EQ(other.exitCode(), 0);
     watch.stop();
 
-    std::printf("%d rounds, %d and %d deletes run again after a deadlock\n", rounds, ownClashes,
-                otherClashes);
-    EXPECT_EQ(boxes, QStringList()) << boxes.size() << " boxes in " << rounds << " rounds";
+    EXPECT_EQ(boxes, QStringList());
     EXPECT_EQ(refused, QList<int>()) << "told not deleted";
-    EXPECT_GT(ownClashes + otherClashes + boxes.size(), 0) << "the desks never met: the race was not run";
     // Nothing of the gauges around the race went with it.
     EXPECT_EQ(rowsOf(*reader, below, below) + rowsOf(*reader, above, above), keptRows);
-    EXPECT_EQ(rowsOf(*reader, 1000, above - 1), 0);
 }
 
 } // namespace

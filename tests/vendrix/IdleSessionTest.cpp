@@ -30,13 +30,13 @@ void flush() {
         QApplication::processEvents();
 }
 
-// A turn of the loop with nothing to do, so that it sleeps as the program's
-// loop does between two moves of the user.
+// The program's own loop with nothing to do, so that it sleeps as between
+// two moves of the user.
 void goIdle() {
     QObject context;
     bool woke = false;
     QTimer::singleShot(50, &context, [&] { woke = true; });
-    controls::turnUntil([&] { return woke; }, controls::Input::Taken, true);
+    controls::runTheProgramLoopUntil([&] { return woke; });
 }
 
 // The session's id on the server, read on the connection itself; the read is
