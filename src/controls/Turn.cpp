@@ -86,6 +86,14 @@ void turnUntil(const std::function<bool()>& done, Input input, bool wait) {
     }
 }
 
+int turnEventLoop(QEventLoop& loop, Input input) {
+    watchTheLoop();
+    const QEventLoop::ProcessEventsFlags flags = flagsFor(input, false);
+    const Nested nested;
+    const trvdb::LoopTurn turn;
+    return loop.exec(flags);
+}
+
 int turnModal(QDialog& dialog) {
     watchTheLoop();
     // The box takes the user's input (it is there to be answered), as a

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -43,12 +44,15 @@ struct Answer {
 // that is gone. Without an answer the store counts as unreachable.
 Answer runToEnd(QKeychain::Job* job) {
     auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
     job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job* j) {
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer, waiting](QKeychain::Job* j) {
         answer->done = true;
         answer->error = j->error();
         answer->errorString = j->errorString();
         if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j)) answer->text = read->textData();
+        if (waiting) waiting->quit();
     });
     // A program told to end does not wait for a store that may never answer.
     if (controls::endRequested()) {
@@ -56,12 +60,13 @@ Answer runToEnd(QKeychain::Job* job) {
         answer->errorString = QStringLiteral("the program is ending");
         return *answer;
     }
-    // Wakes the wait, so that an end asked for meanwhile is seen.
     QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, &loop, [&loop] {
+        if (controls::endRequested()) loop.quit();
+    });
     ending.start(50);
     job->start();
-    controls::turnUntil([&answer] { return answer->done || controls::endRequested(); }, controls::Input::Held,
-                        true);
+    if (!answer->done) controls::turnEventLoop(loop, controls::Input::Held);
     if (!answer->done) answer->errorString = QStringLiteral("no answer from the store");
     return *answer;
 }
