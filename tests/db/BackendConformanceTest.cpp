@@ -826,6 +826,13 @@ TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
         tell(group, rows, ok);
         return ok;
     };
+    // A loose statement: a group of one.
+    const auto loose = [&](int group) {
+        const bool ok = trvdb::executeAlone(*c, QStringLiteral("insert into t (id, grp) values (?, ?)"),
+                                            {group * 100, group});
+        tell(group, 1, ok);
+        return ok;
+    };
 
     constexpr int kRounds = 30;
     std::atomic<int> progress{0};
@@ -836,7 +843,10 @@ TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
     std::thread window([&] {
         std::mt19937 r(7);
         for (int n = 0; !jobDone; ++n) {
-            save(50000 + n, 1 + int(r() % 2), r() % 5 == 0);
+            if (r() % 3 == 0)
+                loose(50000 + n);
+            else
+                save(50000 + n, 1 + int(r() % 2), r() % 5 == 0);
             ++progress;
             std::this_thread::sleep_for(std::chrono::milliseconds(r() % 4));
         }
@@ -847,7 +857,7 @@ TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
     for (int round = 0; round < kRounds; ++round) {
         const int group = 1 + round;
         const int rows = 2 + int(r() % 3);
-        const unsigned what = r() % 4;
+        const unsigned what = r() % 5;
         const bool refuse = r() % 3 == 0;
         trvdb::TransactionGuard job(*c);
         bool ok = true;
@@ -869,6 +879,10 @@ TEST(GroupOwnerDriver, RandomInterleavingsKeepEveryGroupAsItWasTold) {
                 // The job gives way; a window's handler saves in the turn.
                 const trvdb::LoopTurn turn;
                 save(90000 + turnSaves++, 1, false);
+            } else if (what == 3) {
+                // The same with a loose statement.
+                const trvdb::LoopTurn turn;
+                loose(90000 + turnSaves++);
             }
         }
         if (ok && refuse)

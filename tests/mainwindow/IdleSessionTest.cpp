@@ -55,9 +55,21 @@ class IdleSession : public mwtest::GaugeListWindowTest {
         GaugeListWindowTest::TearDown();
     }
 
-    // The transactions the server holds open for the program's session, as
-    // another client reads them.
+    // The transactions the server holds open for the program's session once
+    // the program's loop has gone idle, as another client reads them. A
+    // handler that ran in the loop's last turn may have read since it last
+    // slept: the loop is let sleep again (a few times at most) before the
+    // count is taken as the answer.
     int openTransactions() {
+        int n = -1;
+        for (int i = 0; i < 20; ++i) {
+            n = transactionsNow();
+            if (n == 0) break;
+            goIdle();
+        }
+        return n;
+    }
+    int transactionsNow() {
         trvdb::Cursor c = observer->query(
             QStringLiteral(
                 "select count(*) from information_schema.innodb_trx where trx_mysql_thread_id = ?"),

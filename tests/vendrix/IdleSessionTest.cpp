@@ -107,9 +107,21 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
     }
 
-    // The transactions the server holds open for the program's session, as
-    // another client reads them.
+    // The transactions the server holds open for the program's session once
+    // the program's loop has gone idle, as another client reads them. A
+    // handler that ran in the loop's last turn may have read since it last
+    // slept: the loop is let sleep again (a few times at most) before the
+    // count is taken as the answer.
     int openTransactions() {
+        int n = -1;
+        for (int i = 0; i < 20; ++i) {
+            n = transactionsNow();
+            if (n == 0) break;
+            goIdle();
+        }
+        return n;
+    }
+    int transactionsNow() {
         trvdb::Cursor cur = observer->query(
             QStringLiteral(
                 "select count(*) from information_schema.innodb_trx where trx_mysql_thread_id = ?"),
