@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     // strndup past their ends, which the strict string check calls an
     // overflow; the test runs again without that one check.
     const char* asan = getenv("ASAN_OPTIONS");
-    if (asan && std::strstr(asan, "strict_string_checks=1")) {
+    if (asan && std::strstr(asan, "strict_string_checks=1") && !std::strstr(asan, "strict_string_checks=0")) {
         const std::string relaxed = std::string(asan) + ":strict_string_checks=0";
         setenv("ASAN_OPTIONS", relaxed.c_str(), 1);
         execv("/proc/self/exe", argv);

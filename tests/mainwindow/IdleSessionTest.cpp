@@ -1,6 +1,7 @@
 // With autocommit off every select begins a transaction on a server: once a
 // pass of the main window has ended and the window waits, the program's
 // session holds none.
+#include "support/IdleSession.h"
 #include "GaugeListWindowTest.h"
 
 #include "certificates/Status0.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-// The program's own loop with nothing to do, so that it sleeps as between
-// two moves of the user.
-void goIdle() {
-    QObject context;
-    bool woke = false;
-    QTimer::singleShot(50, &context, [&] { woke = true; });
-    controls::runTheProgramLoopUntil([&] { return woke; });
-}
+using idlesession::goIdle;
 
 class IdleSession : public mwtest::GaugeListWindowTest {
   protected:
@@ -32,10 +26,7 @@ class IdleSession : public mwtest::GaugeListWindowTest {
         DCFAddCustomMenuItems();
         ASSERT_TRUE(controls::waitForAllJobs(20000));
         // Read before any pass, and ended at once: it holds nothing.
-        trvdb::Cursor id = conn->query(QStringLiteral("select connection_id()"));
-        session = id.isNil() || id.eof() ? 0 : id.integer(1);
-        id.close();
-        ASSERT_TRUE(conn->endIdleReads());
+        session = idlesession::sessionOf(*conn);
         ASSERT_GT(session, 0);
         observer = db->backend->connect();
         ASSERT_TRUE(trvdb::executeAlone(*observer, QStringLiteral("set session lock_wait_timeout = 5")));
@@ -55,30 +46,7 @@ class IdleSession : public mwtest::GaugeListWindowTest {
         GaugeListWindowTest::TearDown();
     }
 
-    // The transactions the server holds open for the program's session once
-    // the program's loop has gone idle, as another client reads them. A
-    // handler that ran in the loop's last turn may have read since it last
-    // slept: the loop is let sleep again (a few times at most) before the
-    // count is taken as the answer.
-    int openTransactions() {
-        int n = -1;
-        for (int i = 0; i < 20; ++i) {
-            n = transactionsNow();
-            if (n == 0) break;
-            goIdle();
-        }
-        return n;
-    }
-    int transactionsNow() {
-        trvdb::Cursor c = observer->query(
-            QStringLiteral(
-                "select count(*) from information_schema.innodb_trx where trx_mysql_thread_id = ?"),
-            {session});
-        const int n = c.isNil() || c.eof() ? -1 : c.integer(1);
-        c.close();
-        observer->endIdleReads();
-        return n;
-    }
+    int openTransactions() { return idlesession::openTransactionsOnceIdle(*observer, session); }
     // Another client's rename of the gauge table, and back. A read left open
     // keeps the table's metadata lock even where the engine lists no
     // transaction of the session; the short wait fails it instead of a hang.

@@ -1,6 +1,7 @@
 // With autocommit off every select begins a transaction on a server: once a
 // job has ended and the window waits for the user, the program's session
 // must hold none, or another client's DDL waits until the next press.
+#include "support/IdleSession.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -30,24 +31,8 @@ void flush() {
         QApplication::processEvents();
 }
 
-// The program's own loop with nothing to do, so that it sleeps as between
-// two moves of the user.
-void goIdle() {
-    QObject context;
-    bool woke = false;
-    QTimer::singleShot(50, &context, [&] { woke = true; });
-    controls::runTheProgramLoopUntil([&] { return woke; });
-}
-
-// The session's id on the server, read on the connection itself; the read is
-// ended at once, so it holds nothing.
-int sessionOf(trvdb::Connection& c) {
-    trvdb::Cursor cur = c.query(QStringLiteral("select connection_id()"));
-    const int id = cur.isNil() || cur.eof() ? 0 : cur.integer(1);
-    cur.close();
-    EXPECT_TRUE(c.endIdleReads());
-    return id;
-}
+using idlesession::goIdle;
+using idlesession::sessionOf;
 
 // Two gauges of an order, the first with a measured step.
 QByteArray trvXmlFile() {
@@ -107,30 +92,7 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
     }
 
-    // The transactions the server holds open for the program's session once
-    // the program's loop has gone idle, as another client reads them. A
-    // handler that ran in the loop's last turn may have read since it last
-    // slept: the loop is let sleep again (a few times at most) before the
-    // count is taken as the answer.
-    int openTransactions() {
-        int n = -1;
-        for (int i = 0; i < 20; ++i) {
-            n = transactionsNow();
-            if (n == 0) break;
-            goIdle();
-        }
-        return n;
-    }
-    int transactionsNow() {
-        trvdb::Cursor cur = observer->query(
-            QStringLiteral(
-                "select count(*) from information_schema.innodb_trx where trx_mysql_thread_id = ?"),
-            {session});
-        const int n = cur.isNil() || cur.eof() ? -1 : cur.integer(1);
-        cur.close();
-        observer->endIdleReads();
-        return n;
-    }
+    int openTransactions() { return idlesession::openTransactionsOnceIdle(*observer, session); }
 
     // The menu's road for each format: the item, the file chosen, the load
     // and the check after it run to their end.

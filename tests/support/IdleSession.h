@@ -1,0 +1,58 @@
+#pragma once
+
+// What a server holds open for the program's session while the program
+// waits for the user, as another client reads it.
+
+#include "controls/Job.h"
+#include "db/Connection.h"
+
+#include <QObject>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace idlesession {
+
+// The program's own loop with nothing to do, so that it sleeps as between
+// two moves of the user.
+inline void goIdle() {
+    QObject context;
+    bool woke = false;
+    QTimer::singleShot(50, &context, [&] { woke = true; });
+    controls::runTheProgramLoopUntil([&] { return woke; });
+}
+
+// The session's id on the server, read on the connection itself; the read is
+// ended at once, so it holds nothing.
+inline int sessionOf(trvdb::Connection& c) {
+    trvdb::Cursor cur = c.query(QStringLiteral("select connection_id()"));
+    const int id = cur.isNil() || cur.eof() ? 0 : cur.integer(1);
+    cur.close();
+    EXPECT_TRUE(c.endIdleReads());
+    return id;
+}
+
+inline int transactionsNow(trvdb::Connection& observer, int session) {
+    trvdb::Cursor cur = observer.query(
+        QStringLiteral("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id = ?"),
+        {session});
+    const int n = cur.isNil() || cur.eof() ? -1 : cur.integer(1);
+    cur.close();
+    observer.endIdleReads();
+    return n;
+}
+
+// The transactions the server holds open for the session once the program's
+// loop has gone idle. A handler that ran in the loop's last turn may have
+// read since it last slept: the loop is let sleep again (a few times at
+// most) before the count is taken as the answer.
+inline int openTransactionsOnceIdle(trvdb::Connection& observer, int session) {
+    int n = -1;
+    for (int i = 0; i < 20; ++i) {
+        n = transactionsNow(observer, session);
+        if (n == 0) break;
+        goIdle();
+    }
+    return n;
+}
+
+} // namespace idlesession
