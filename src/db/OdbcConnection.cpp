@@ -251,6 +251,8 @@ Cursor OdbcConnection::query(const QString& sql, const Params& params) {
 Cursor OdbcConnection::tableList() {
     clearError();
     if (d->dbc == SQL_NULL_HDBC) return {};
+    // The driver asks the server, which begins a transaction as any read does.
+    noteRead();
     StmtHandle st;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, d->dbc, &st.h))) return {};
     SQLCHAR type[] = "TABLE";

@@ -4,6 +4,7 @@
 // waits for the user, as another client reads it.
 
 #include "controls/Job.h"
+#include "controls/JobTestHelper.h"
 #include "db/Connection.h"
 
 #include <QObject>
@@ -41,15 +42,17 @@ inline int transactionsNow(trvdb::Connection& observer, int session) {
     return n;
 }
 
-// The transactions the server holds open for the session once the program's
-// loop has gone idle. A handler that ran in the loop's last turn may have
-// read since it last slept: the loop is let sleep again (a few times at
-// most) before the count is taken as the answer.
+// The transactions the server holds open for the session once the program
+// is idle: no job runs and its loop sleeps. A handler that ran in the loop's
+// last turn may have read since it last slept, or queued a job (a list
+// reloaded after a run): the jobs are let end and the loop sleep again (a
+// few times at most) before the count is taken as the answer.
 inline int openTransactionsOnceIdle(trvdb::Connection& observer, int session) {
     int n = -1;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         n = transactionsNow(observer, session);
         if (n == 0) break;
+        EXPECT_TRUE(controls::waitForAllJobs(20000));
         goIdle();
     }
     return n;
