@@ -252,7 +252,6 @@ void Connection::release(Hold how) {
 }
 
 void Connection::groupEnded() {
-    readsOpen_ = false;
     release(Hold::Loose);
 }
 
@@ -263,21 +262,35 @@ bool Connection::beginRead() {
 }
 
 bool Connection::endIdleReads() {
-    if (!readsOpen_) return true;
+    bool leftOpen = false;
     {
         const std::lock_guard<std::mutex> lock(groupLock_);
-        if (owner_) return false;
+        if (owner_) {
+            // Statements SQLEXE left pending without their commit, by an
+            // action of the program's own level that has ended: committed, as
+            // its next commit would have done, so that no group outlives it.
+            const CallChain* me = currentChain();
+            leftOpen = owner_ == me->caller && !me->outer && loose_ && guards_ == 0 && holds_ == 0;
+            if (!leftOpen) return false;
+        } else if (!readsOpen_) {
+            return true;
+        }
     }
     bool ended = false;
     // A thread using the connection now is left alone: the next idle turn
     // ends what it read.
     if (!tryHoldLocked([&] {
+            if (leftOpen) {
+                ended = commitWork();
+                if (!ended) rollbackWork();
+                return;
+            }
             const std::lock_guard<std::mutex> lock(groupLock_);
             if (owner_) return;
             ended = rollbackWork();
-            if (ended) readsOpen_ = false;
         }))
         return false;
+    if (leftOpen) groupEnded();
     return ended;
 }
 

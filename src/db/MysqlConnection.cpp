@@ -343,6 +343,8 @@ bool MysqlConnection::commitWork() {
                  QStringLiteral("COMMIT"));
         return false;
     }
+    // Under the lock: a read another thread begins next is noted after this.
+    noteEnded();
     return true;
 }
 
@@ -355,6 +357,8 @@ bool MysqlConnection::rollbackWork() {
                  QStringLiteral("ROLLBACK"));
         return false;
     }
+    // Under the lock: a read another thread begins next is noted after this.
+    noteEnded();
     return true;
 }
 

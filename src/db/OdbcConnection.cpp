@@ -297,6 +297,7 @@ bool OdbcConnection::endTransaction(bool commit) {
                  commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         return false;
     }
+    noteEnded();
     return true;
 }
 

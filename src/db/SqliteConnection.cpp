@@ -279,7 +279,10 @@ bool SqliteConnection::endTransaction(const char* verb) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (!d->db) return false;
-    if (sqlite3_get_autocommit(d->db)) return true; // nothing pending
+    if (sqlite3_get_autocommit(d->db)) {
+        noteEnded();
+        return true; // nothing pending
+    }
     char* msg = nullptr;
     if (sqlite3_exec(d->db, verb, nullptr, nullptr, &msg) != SQLITE_OK) {
         setError(sqlite3_errcode(d->db), msg ? QString::fromUtf8(msg) : QString::fromLatin1(verb) + " failed",
@@ -287,6 +290,7 @@ bool SqliteConnection::endTransaction(const char* verb) {
         sqlite3_free(msg);
         return false;
     }
+    noteEnded();
     return true;
 }
 

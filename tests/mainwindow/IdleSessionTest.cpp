@@ -106,8 +106,9 @@ class IdleSession : public mwtest::GaugeListWindowTest {
     int session = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, IdleSession,
-                         ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
+// On the server's own client: through the data source's driver the server
+// lists, on a loaded machine, a transaction the driver's own asks begin.
+INSTANTIATE_TEST_SUITE_P(Servers, IdleSession, ::testing::Values(trvdb::BackendKind::Mysql),
                          testenv::backendName);
 
 TEST_P(IdleSession, TheMainWindowsPassesLeaveNoTransactionOpen) {

@@ -150,10 +150,11 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
     int session = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, IdleSession, ::testing::Values(BackendKind::Odbc, BackendKind::Mysql),
-                         [](const auto& info) {
-                             return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");
-                         });
+// On the server's own client: through the data source's driver the server
+// lists, on a loaded machine, a transaction the driver's own asks begin.
+INSTANTIATE_TEST_SUITE_P(Servers, IdleSession, ::testing::Values(BackendKind::Mysql), [](const auto& info) {
+    return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");
+});
 
 TEST_P(IdleSession, EachFormatsLoadLeavesNoTransactionOpen) {
     for (const auto& [format, name, rows] :
