@@ -396,10 +396,7 @@ TEST(CheckInterval, OneRuleForEveryCheck) {
             << c.gauge << " " << c.listed << " " << c.type << " " << c.byName << " " << c.staged;
 }
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 // What the window looked like whenever a box came up during a check.
 class WatchingResponder : public controls::RecordingResponder {

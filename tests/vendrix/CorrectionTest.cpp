@@ -497,10 +497,7 @@ TEST_P(VendrixCorrectionFile, FailedQueriesAreToldAndChangeNothing) {
 
 // ---- through the window ----------------------------------------------------
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 class VendrixCorrectionWindow : public VendrixCorrectionFile {
   protected:

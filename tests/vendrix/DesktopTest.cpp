@@ -39,10 +39,7 @@ using vendrix::Fenster1;
 
 namespace {
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 QString fixture(const char* name) {
     return vtest::decabaseFixture(name);

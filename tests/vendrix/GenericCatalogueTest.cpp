@@ -31,10 +31,7 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 // A Decabase block of a gauge the database does not know, with one measured step.
 QStringList decabaseBlock(int id, const char* ident, const char* verdict) {

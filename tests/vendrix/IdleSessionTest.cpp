@@ -26,10 +26,7 @@ using vendrix::Fenster1;
 
 namespace {
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 using idlesession::goIdle;
 using idlesession::sessionOf;

@@ -304,10 +304,7 @@ QStringList boxTexts(const controls::RecordingResponder& r) {
     return out;
 }
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 QString writeTemp(const QString& name, const QByteArray& bytes) {
     const QString path = QDir(testenv::freshDir(QStringLiteral("pmv"))).filePath(name);

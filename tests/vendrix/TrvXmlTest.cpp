@@ -1175,10 +1175,7 @@ VENDRIX_ON_ALL_BACKENDS(TrvXmlImport);
 
 // ---------------------------------------------------------------- the user's road
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 class TrvXmlWindow : public ::testing::Test {
   protected:

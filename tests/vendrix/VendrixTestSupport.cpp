@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "controls/Buttons.h"
@@ -316,6 +317,11 @@ void dropOn(QWidget* target, const QStringList& files) {
         QApplication::sendEvent(target, &drop);
     }
     delete data;
+}
+
+void flush() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
 }
 
 } // namespace vtest

@@ -122,6 +122,9 @@ class GroupElsewhere {
     std::thread thread_;
 };
 
+// A few turns of the loop, so that what a step posted has run.
+void flush();
+
 } // namespace vtest
 
 #define VENDRIX_ON_ALL_BACKENDS(Suite)                                                                       \

@@ -36,10 +36,7 @@ using vendrix::Fenster1;
 
 namespace {
 
-void flush() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using vtest::flush;
 
 // The program's start road on a fixture database: the window opens, reads the
 // preferences and connects.
