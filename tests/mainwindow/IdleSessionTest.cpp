@@ -47,6 +47,7 @@ class IdleSession : public mwtest::GaugeListWindowTest {
     }
 
     int openTransactions() { return idlesession::openTransactionsOnceIdle(*observer, session); }
+    std::string described() { return idlesession::describedTransactions(*observer, session); }
     // Another client's rename of the gauge table, and back. A read left open
     // keeps the table's metadata lock even where the engine lists no
     // transaction of the session; the short wait fails it instead of a hang.
@@ -138,7 +139,7 @@ TEST_P(IdleSession, TheMainWindowsPassesLeaveNoTransactionOpen) {
         ASSERT_TRUE(controls::waitForAllJobs(20000));
         goIdle();
         EXPECT_TRUE(p.done()) << idents().join(',').toStdString() << ' ' << boxes().join('|').toStdString();
-        EXPECT_EQ(openTransactions(), 0);
+        EXPECT_EQ(openTransactions(), 0) << described();
         renameAndBack();
     }
 }

@@ -8,8 +8,11 @@
 #include "db/Connection.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace idlesession {
 
@@ -56,6 +59,31 @@ inline int openTransactionsOnceIdle(trvdb::Connection& observer, int session) {
         goIdle();
     }
     return n;
+}
+
+// What the server says of the session's open transaction, for a failure's
+// message: whether it wrote, since when, and what the session runs now.
+inline std::string describedTransactions(trvdb::Connection& observer, int session) {
+    trvdb::Cursor cur = observer.query(
+        QStringLiteral("select t.trx_state, t.trx_started, now(), t.trx_rows_modified, t.trx_rows_locked, "
+                       "t.trx_tables_in_use, coalesce(t.trx_query, ''), p.command, coalesce(p.info, '') "
+                       "from information_schema.innodb_trx t left join information_schema.processlist p "
+                       "on p.id = t.trx_mysql_thread_id where t.trx_mysql_thread_id = ?"),
+        {session});
+    QStringList rows;
+    while (!cur.isNil() && !cur.eof()) {
+        QStringList cells;
+        for (int i = 1; i <= 9; ++i)
+            cells << cur.text(i);
+        rows << cells.join(QStringLiteral(" | "));
+        cur.moveNext();
+    }
+    cur.close();
+    observer.endIdleReads();
+    return QStringLiteral("open on the server (state | started | now | rows modified | rows locked | tables "
+                          "in use | query | command | info): %1")
+        .arg(rows.isEmpty() ? QStringLiteral("none") : rows.join(QStringLiteral("; ")))
+        .toStdString();
 }
 
 } // namespace idlesession

@@ -90,6 +90,7 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
     }
 
     int openTransactions() { return idlesession::openTransactionsOnceIdle(*observer, session); }
+    std::string described() { return idlesession::describedTransactions(*observer, session); }
 
     // The menu's road for each format: the item, the file chosen, the load
     // and the check after it run to their end.
@@ -169,12 +170,12 @@ TEST_P(IdleSession, PruefenAndUebertragenLeaveNoTransactionOpen) {
     ASSERT_EQ(staged(), 3);
     press(w->PushButtonPruefen);
     EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
-    EXPECT_EQ(openTransactions(), 0) << "after Prüfen";
+    EXPECT_EQ(openTransactions(), 0) << "after Prüfen; " << described();
 
     press(w->PushButtonTransfer);
     EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen() || vendrix::DialogNotTransferred::isOpen())
         << vtest::texts(responder).join('|').toStdString();
-    EXPECT_EQ(openTransactions(), 0) << "after Übertragen";
+    EXPECT_EQ(openTransactions(), 0) << "after Übertragen; " << described();
 }
 
 // What the user of another client saw: a rename of a table the program read
