@@ -50,21 +50,40 @@ QWidget* listView() {
 
 // The statement a database engineer writes for the search's rows in its
 // order: one pass over the search rows for the gauges they name, each gauge
-// then found by its key (checked with EXPLAIN on both back-ends).
-const char* const kBestSearch =
-    "select a.artikel_id, a.ident_nr, t.benennung1, k.benennung1, h.benennung1, a.rating,"
-    " a.benennung1, a.benennung2, a.artikelart_id, a.kostenstelle_id, a.hersteller_id,"
-    " a.datum_erstellt, a.notes, a.vorgang_id, a.pruefkatalog_id, a.datum_geaendert, a.status_id,"
-    " s.benennung1, a.intervall, a.nextkal, a.betrag, a.waehrung, a.kalib_schein, a.intern,"
-    " a.kalib_vorgangid, a.mastergage"
-    " from (select +artikel_id as artikel_id from metasearch"
-    "       where metadata like ? escape '!' and metadata_id not in ('15','16') group by 1) hit"
-    " join artikel a on a.artikel_id = hit.artikel_id"
-    " join artikelart t on t.artikelart_id = a.artikelart_id"
-    " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
-    " join hersteller h on h.hersteller_id = a.hersteller_id"
-    " join status s on s.status_id = a.status_id"
-    " where a.intervall > 0 order by a.ident_nr";
+// then found by its key (checked with EXPLAIN on both back-ends). A server
+// is held to that order, with the key grouped as an expression so that
+// neither a per-gauge derived table nor the key's index can take its place.
+QString bestSearch() {
+    const bool server = benchinventory::onServer();
+    return QString::fromLatin1(server ? "select straight_join" : "select") +
+           QStringLiteral(
+               " a.artikel_id, a.ident_nr, t.benennung1, k.benennung1, h.benennung1, a.rating,"
+               " a.benennung1, a.benennung2, a.artikelart_id, a.kostenstelle_id, a.hersteller_id,"
+               " a.datum_erstellt, a.notes, a.vorgang_id, a.pruefkatalog_id, a.datum_geaendert, a.status_id,"
+               " s.benennung1, a.intervall, a.nextkal, a.betrag, a.waehrung, a.kalib_schein, a.intern,"
+               " a.kalib_vorgangid, a.mastergage from (select ") +
+           QString::fromLatin1(server ? "artikel_id + 0" : "+artikel_id") +
+           QStringLiteral(
+               " as artikel_id from metasearch"
+               "       where metadata like ? escape '!' and metadata_id not in ('15','16') group by 1) hit"
+               " join artikel a on a.artikel_id = hit.artikel_id"
+               " join artikelart t on t.artikelart_id = a.artikelart_id"
+               " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
+               " join hersteller h on h.hersteller_id = a.hersteller_id"
+               " join status s on s.status_id = a.status_id"
+               " where a.intervall > 0 order by a.ident_nr");
+}
+
+// The server's plan of ours' statement, printed: it must read the search
+// rows once, before the gauges, whatever the statistics say at the time.
+void printPlan(bench::Bare& bare, const char* when) {
+    if (!benchinventory::onServer()) return;
+    const globalsearch::Statement s =
+        globalsearch::indexQuery(QString::fromUtf8(kFew), 0, QString(), App.findtype, true);
+    std::fprintf(stderr, "%s: plan of the global search %s:\n", benchinventory::backendName(), when);
+    for (const QStringList& row : bare.rows(QStringLiteral("explain ") + s.sql, s.params))
+        std::fprintf(stderr, "  %s\n", row.join(QStringLiteral(" | ")).toUtf8().constData());
+}
 
 void addSearch(bench::Runner& runner, bench::Bare& bare, const std::string& name, const char* term) {
     // The statements of each side, once.
@@ -72,9 +91,8 @@ void addSearch(bench::Runner& runner, bench::Bare& bare, const std::string& name
     std::fprintf(stderr, "%s: %s, bare: 1 statement\n", benchinventory::backendName(), name.c_str());
     runner.add({name, [term] { DCFMetaSearchGlobal(QString::fromUtf8(term), 0, QString()); },
                 [&bare, term] {
-                    std::vector<QStringList> rows =
-                        bare.rows(QString::fromLatin1(kBestSearch),
-                                  {QStringLiteral("%") + QString::fromUtf8(term) + QStringLiteral("%")});
+                    std::vector<QStringList> rows = bare.rows(
+                        bestSearch(), {QStringLiteral("%") + QString::fromUtf8(term) + QStringLiteral("%")});
                     g_table->setRows(std::move(rows), g_table->headings());
                     if (g_table->rowCount() > 0) g_table->jumpTo(0);
                 },
@@ -105,12 +123,14 @@ int main(int argc, char** argv) {
                                                                gaugelist::Ident + 2, gaugelist::Ident + 3});
     g_table->setFirstShownCell(1);
     bench::Bare bare;
+    printPlan(bare, "right after the index rebuild");
     bench::Runner runner;
     runner.add({"search-index rebuild", [] { CreateMetasearchData(); },
                 [&bare] { bench::replay(bare, g_rebuild, true); }, 1, openAsApplication, nullptr, 2});
     addSearch(runner, bare, "global search, a term in all gauges", kMost);
     addSearch(runner, bare, "global search, a term in about a hundred", kFew);
     runner.run(argc, argv);
+    printPlan(bare, "after the runs");
 
     g_table.reset();
     if (Window1::exists()) delete Window1::get();

@@ -237,6 +237,7 @@ trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params&
     if (cursor.isNil()) {
         logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
         lostconn::noteFailure(netdb, error);
+        if (hooks.failed) hooks.failed(error);
         return {};
     }
     return live.isNil() ? std::move(cursor) : std::move(live);

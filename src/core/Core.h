@@ -127,6 +127,8 @@ class Core {
     struct AwayHooks {
         std::function<void()> meanwhile;
         std::function<void(trvdb::Cursor&)> take;
+        // Where given, told the back-end's failure when no cursor comes back.
+        std::function<void(const trvdb::DbError&)> failed;
     };
 
     // SQLSELEKT for a long query: the query runs on a thread of its own

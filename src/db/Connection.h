@@ -136,6 +136,18 @@ class Connection {
         return c;
     }
 
+    // The statement bounded by the time the back-end may work on it, where
+    // it can bound one; as it stands where it cannot. A statement stopped at
+    // its bound fails with an error that isTimeLimit() knows.
+    virtual QString limitedInTime(const QString& sql, int seconds) const {
+        (void)seconds;
+        return sql;
+    }
+    virtual bool isTimeLimit(const DbError& error) const {
+        (void)error;
+        return false;
+    }
+
     // A read-only query answered only while it stays small: once the
     // back-end has worked about `steps` steps on it, it gives up, leaving
     // nothing behind (the group in progress stands, no error is kept), so

@@ -6,6 +6,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -17,8 +18,9 @@ struct MysqlConnection::Impl {
     // prepare is a round trip to the server, and the jobs that write row
     // after row send a few texts many times.
     StatementCache<MYSQL_STMT*> kept{closeStatement};
-    // The server takes a time limit for one statement (MariaDB's own).
-    bool boundsTime = false;
+    // The server takes a time limit for one statement (MariaDB's own). Read
+    // without the lock: a window asks it while a thread's query holds that.
+    std::atomic<bool> boundsTime{false};
     static void closeStatement(MYSQL_STMT* st) { mysql_stmt_close(st); }
 
     // A statement of the text; taken out while in use, so a nested use of
@@ -307,11 +309,23 @@ Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params,
     return c;
 }
 
+namespace {
+constexpr int kStatementTimeout = 1969;
+}
+
+QString MysqlConnection::limitedInTime(const QString& sql, int seconds) const {
+    if (!d->boundsTime || seconds <= 0) return sql;
+    return QStringLiteral("SET STATEMENT max_statement_time=%1 FOR ").arg(seconds) + sql;
+}
+
+bool MysqlConnection::isTimeLimit(const DbError& error) const {
+    return error.code == kStatementTimeout;
+}
+
 // A statement stopped at its limit is a read the server ended: the open
 // group stands and the session goes on.
 std::optional<Cursor> MysqlConnection::queryBounded(const QString& sql, const Params& params, int steps,
                                                     DbError& error) {
-    constexpr int kStatementTimeout = 1969;
     const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
     if (!hold.owns_lock() || !d->m || !d->boundsTime) return std::nullopt;
     const QString bounded = QStringLiteral("SET STATEMENT max_statement_time=%1 FOR ")

@@ -44,6 +44,9 @@ class MysqlConnection : public Connection {
     // holds gives up at once: the ask would wait for it.
     std::optional<Cursor> queryBounded(const QString& sql, const Params& params, int steps,
                                        DbError& error) override;
+    // A MariaDB server's statement time limit; another server is not bounded.
+    QString limitedInTime(const QString& sql, int seconds) const override;
+    bool isTimeLimit(const DbError& error) const override;
     void close() override;
 
   protected:

@@ -95,6 +95,7 @@ Outcome collect(const Query& query, Rows& rows) {
     };
     Core::AwayHooks hooks;
     hooks.meanwhile = query.meanwhile;
+    if (query.failure) hooks.failed = [&query](const trvdb::DbError& e) { *query.failure = e; };
     hooks.take = [&](trvdb::Cursor& cursor) {
         // The query keeps pace with a fill that takes its rows; one that
         // stops taking them lets it run on.

@@ -106,6 +106,8 @@ struct Query {
     // False for a query that answers at once (a few rows, or few looked at):
     // it runs on the window's thread, without handing it to another one.
     bool away = true;
+    // Where given, the back-end's failure when the query brought no cursor.
+    trvdb::DbError* failure = nullptr;
 };
 
 enum class Outcome { Taken, Superseded, NoCursor };

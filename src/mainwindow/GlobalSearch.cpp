@@ -25,6 +25,17 @@ void giveWay() {
     controls::giveWayAfter(25);
 }
 
+QString tooLongText() {
+    return deEn("Die Suche dauert zu lange und wurde nach %1 Sekunden abgebrochen. Bitte grenzen Sie den "
+                "Suchbegriff ein.",
+                "The search takes too long and was stopped after %1 seconds. Please narrow the search term.")
+        .arg(searchTimeLimit());
+}
+
+bool onServer() {
+    return App.netdb == 1 || App.netdb == 2;
+}
+
 struct Search {
     const char* name;  // in the failure texts
     bool raisesNewmax; // the "@" search keeps App.newmax up to date
@@ -48,7 +59,10 @@ void run(const Search& search) {
         const auto current = [ticket] { return listload::ownsGaugeList(ticket); };
         listfill::Rows rows;
         listfill::Query query;
-        query.sql = search.statement.sql;
+        trvdb::Connection* c = App.connectionFor(App.netdb);
+        trvdb::DbError failure;
+        query.failure = &failure;
+        query.sql = c ? c->limitedInTime(search.statement.sql, searchTimeLimit()) : search.statement.sql;
         query.params = search.statement.params;
         query.current = current;
         // The old rows go while the back-end works, a slice at a time.
@@ -74,6 +88,11 @@ void run(const Search& search) {
         };
         const listfill::Outcome outcome = listfill::collect(query, rows);
         if (outcome == listfill::Outcome::Superseded) return; // a newer fill owns the list now
+        if (outcome == listfill::Outcome::NoCursor && c && c->isTimeLimit(failure)) {
+            if (current()) failed();
+            controls::msgBox(tooLongText());
+            return;
+        }
         if (outcome == listfill::Outcome::NoCursor) {
             App.titlestop = QStringLiteral("Error NIL Cursor");
             App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
@@ -100,11 +119,19 @@ void run(const Search& search) {
 
 } // namespace
 
+int& searchTimeLimit() {
+    // No search outlives this: a plan gone wrong ends with words, not with a
+    // list that stops half filled.
+    static int seconds = 60;
+    return seconds;
+}
+
 void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields) {
-    run({"DCFMetaSearchGlobal", false, globalsearch::indexQuery(text, artikelartId, fields, App.findtype)});
+    run({"DCFMetaSearchGlobal", false,
+         globalsearch::indexQuery(text, artikelartId, fields, App.findtype, onServer())});
 }
 
 void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmale) {
     run({"DCFMetaSearchGlobalPref", true,
-         globalsearch::characteristicQuery(text, artikelartId, merkmale, App.findtype)});
+         globalsearch::characteristicQuery(text, artikelartId, merkmale, App.findtype, onServer())});
 }

@@ -18,3 +18,7 @@ void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& f
 
 // merkmale: merkmal_id values separated by commas, empty for all.
 void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmale);
+
+// The longest a search may run on a server that bounds a statement's time,
+// in seconds; a search stopped there says so. A test sets a short one.
+int& searchTimeLimit();

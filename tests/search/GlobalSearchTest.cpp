@@ -357,3 +357,52 @@ TEST_P(GlobalSearch, BackslashInTheSearchFieldIsAPlainCharacter) {
     }
     EXPECT_TRUE(shownTexts().isEmpty());
 }
+
+// On a server the search rows are read in one pass before any gauge: the
+// plan cannot become a look-up of the search rows per gauge, whatever the
+// table's statistics say.
+TEST_P(GlobalSearch, OnAServerTheSearchRowsAreReadOnceBeforeTheGauges) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "a server's plan";
+    for (const auto& [name, statement] :
+         {std::pair{"index", globalsearch::indexQuery(u("Gewinde"), 0, QString(), 6, true)},
+          std::pair{"characteristic",
+                    globalsearch::characteristicQuery(u("Stahl"), 0, QString(), 6, true)}}) {
+        SCOPED_TRACE(name);
+        trvdb::Cursor plan = conn->query(QStringLiteral("explain ") + statement.sql, statement.params);
+        ASSERT_FALSE(plan.isNil()) << conn->lastError().message.toStdString();
+        QStringList tables, kinds;
+        for (; !plan.eof(); plan.moveNext()) {
+            kinds << plan.text(2);
+            tables << plan.text(3);
+        }
+        plan.close();
+        conn->endIdleReads();
+        ASSERT_FALSE(tables.isEmpty());
+        EXPECT_TRUE(tables.first().startsWith(QStringLiteral("<derived"))) << tables.join(',').toStdString();
+        EXPECT_FALSE(kinds.join(',').contains(QStringLiteral("LATERAL"))) << kinds.join(',').toStdString();
+        EXPECT_EQ(tables.indexOf(QStringLiteral("artikel")), 1) << tables.join(',').toStdString();
+    }
+    DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
+    EXPECT_EQ(idents(), (QStringList{"A-100", "B-200", "B-202"}));
+}
+
+// A search held past its bound (here by another desk's lock on the search
+// rows) ends with words and an empty list, not with a list that looks whole.
+TEST_P(GlobalSearch, ASearchPastItsBoundIsStoppedInWords) {
+    if (GetParam() != trvdb::BackendKind::Mysql) GTEST_SKIP() << "a bound of the server's own";
+    const int before = searchTimeLimit();
+    searchTimeLimit() = 1;
+    ASSERT_TRUE(otherDesk().execute(QStringLiteral("lock tables metasearch write")))
+        << otherDesk().lastError().message.toStdString();
+    DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_TRUE(otherDesk().execute(QStringLiteral("unlock tables")));
+    searchTimeLimit() = before;
+    EXPECT_EQ(shownTexts(),
+              QStringList{u("Die Suche dauert zu lange und wurde nach 1 Sekunden abgebrochen. Bitte "
+                            "grenzen Sie den Suchbegriff ein.")});
+    EXPECT_EQ(w->ListeListBox1->listCount(), 0);
+    EXPECT_EQ(w->StatusText1->text(), "Keine Daten gefunden:DCFMetaSearchGlobal");
+    DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
+    EXPECT_EQ(idents(), (QStringList{"A-100", "B-200", "B-202"}));
+}

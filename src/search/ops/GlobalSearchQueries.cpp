@@ -7,8 +7,7 @@
 namespace {
 
 // The 26 columns of a hit; fill() puts them into the list's row layout.
-const char* const kColumns = "select "
-                             "    artikel.artikel_id"
+const char* const kColumns = "    artikel.artikel_id"
                              "   ,artikel.ident_nr "
                              "   ,artikelart.benennung1 "
                              "   ,kostenstelle.benennung1 "
@@ -90,15 +89,26 @@ QString characteristicStates(int findtype) {
     return findtype == 1 || findtype == 2 ? QString() : indexStates(findtype);
 }
 
+// The sub-query's key. A server plans a derived table grouped by an indexed
+// key as a look-up per gauge (a lateral table, or the key's index walked in
+// order) whenever its statistics make that look cheap: grouped by an
+// expression of the key, with the hits joined in the order written, it can
+// only read the search rows once and then find each gauge by its key.
+QString foundKey(const char* table, bool server) {
+    return server ? QStringLiteral("select %1.artikel_id + 0 as artikel_id from %1").arg(QLatin1String(table))
+                  : QStringLiteral("select +%1.artikel_id as artikel_id from %1").arg(QLatin1String(table));
+}
+
 // The list query: the gauges that the sub-query (one value, the pattern)
 // finds, narrowed by the listed ids, the interval, the states and the type.
 globalsearch::Statement query(const QString& found, const char* idColumn, const QString& text,
-                              int artikelartId, const QString& ids, const QString& states) {
+                              int artikelartId, const QString& ids, const QString& states, bool server) {
     globalsearch::Statement hits{found, {}};
     hits.params << QStringLiteral("%") + trvdb::likeText(text) + QStringLiteral("%");
     addIdList(hits, idColumn, ids);
     hits.sql += QStringLiteral(" group by 1");
-    globalsearch::Statement s{QString::fromLatin1(kColumns) + QStringLiteral("   from (") + hits.sql +
+    globalsearch::Statement s{(server ? QStringLiteral("select straight_join ") : QStringLiteral("select ")) +
+                                  QString::fromLatin1(kColumns) + QStringLiteral("   from (") + hits.sql +
                                   QString::fromLatin1(kJoined),
                               hits.params};
     s.sql += QStringLiteral("   and artikel.intervall > 0");
@@ -115,19 +125,20 @@ globalsearch::Statement query(const QString& found, const char* idColumn, const 
 
 namespace globalsearch {
 
-Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype) {
-    return query(QStringLiteral("select +metasearch.artikel_id as artikel_id from metasearch"
-                                " where metasearch.metadata like ?") +
+Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype,
+                     bool server) {
+    return query(foundKey("metasearch", server) + QStringLiteral(" where metasearch.metadata like ?") +
                      QLatin1String(trvdb::kLikeEscape) +
                      QStringLiteral(" and metasearch.metadata_id not in ('15','16')"),
-                 "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype));
+                 "metasearch.metadata_id", text, artikelartId, fields, indexStates(findtype), server);
 }
 
-Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype) {
-    return query(QStringLiteral("select +artikelmerkmale.artikel_id as artikel_id from artikelmerkmale"
-                                " where artikelmerkmale.wert like ?") +
+Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype,
+                              bool server) {
+    return query(foundKey("artikelmerkmale", server) + QStringLiteral(" where artikelmerkmale.wert like ?") +
                      QLatin1String(trvdb::kLikeEscape),
-                 "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype));
+                 "artikelmerkmale.merkmal_id", text, artikelartId, merkmale, characteristicStates(findtype),
+                 server);
 }
 
 } // namespace globalsearch

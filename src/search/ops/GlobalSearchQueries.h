@@ -15,7 +15,10 @@ struct Statement {
 
 // The list query of each search for the given view (findtype). The found
 // gauges come from a sub-query, so any number of hits costs no more values.
-Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype);
-Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype);
+// `server`: the form for a database server (ODBC or MySQL), whose plan
+// reads the search rows once whatever its statistics say.
+Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype, bool server);
+Statement characteristicQuery(const QString& text, int artikelartId, const QString& merkmale, int findtype,
+                              bool server);
 
 } // namespace globalsearch
