@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace smtp {
 
@@ -87,29 +88,50 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
-// The message text, read by libcurl only once the server has said to send it.
-// Its first read is the point after which the server may take the message:
-// a cancel that came before stops the send here, before any of the text.
-struct BodyReader {
+// One part of the message, read by libcurl once the server has said to send
+// the message. The last part is given no size, so libcurl reads it once more
+// at its end, whatever the parts hold: that read comes after the whole
+// message and before the end of the message data, which only libcurl sends.
+// It is the hand-over; a cancel that came before stops the send there, and
+// a server that never got the end of the data keeps nothing.
+struct PartReader {
     QByteArray data;
+    QFile* file = nullptr; // the attachment, in place of data
     qsizetype pos = 0;
+    bool last = false;
+    bool failed = false; // the file could not be read
     std::atomic<Phase>* phase = nullptr;
 };
 
-size_t readBody(char* buffer, size_t size, size_t count, void* user) {
-    auto* r = static_cast<BodyReader*>(user);
-    Phase expected = Phase::Talking;
-    if (!r->phase->compare_exchange_strong(expected, Phase::HandedOver) && expected == Phase::Cancelled)
-        return CURL_READFUNC_ABORT;
-    const size_t n = std::min(size * count, size_t(r->data.size() - r->pos));
-    std::memcpy(buffer, r->data.constData() + r->pos, n);
-    r->pos += qsizetype(n);
+size_t readPart(char* buffer, size_t size, size_t count, void* user) {
+    auto* r = static_cast<PartReader*>(user);
+    if (r->phase->load() == Phase::Cancelled) return CURL_READFUNC_ABORT;
+    size_t n = 0;
+    if (r->file) {
+        const qint64 got = r->file->read(buffer, qint64(size * count));
+        if (got < 0) {
+            r->failed = true;
+            return CURL_READFUNC_ABORT;
+        }
+        n = size_t(got);
+    } else {
+        n = std::min(size * count, size_t(r->data.size() - r->pos));
+        std::memcpy(buffer, r->data.constData() + r->pos, n);
+        r->pos += qsizetype(n);
+    }
+    if (n == 0 && r->last) {
+        Phase expected = Phase::Talking;
+        if (!r->phase->compare_exchange_strong(expected, Phase::HandedOver) && expected == Phase::Cancelled)
+            return CURL_READFUNC_ABORT;
+    }
     return n;
 }
 
-int seekBody(void* user, curl_off_t offset, int origin) {
-    auto* r = static_cast<BodyReader*>(user);
-    if (origin != SEEK_SET || offset < 0 || offset > r->data.size()) return CURL_SEEKFUNC_CANTSEEK;
+int seekPart(void* user, curl_off_t offset, int origin) {
+    auto* r = static_cast<PartReader*>(user);
+    if (origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
+    if (r->file) return r->file->seek(qint64(offset)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_CANTSEEK;
+    if (offset > r->data.size()) return CURL_SEEKFUNC_CANTSEEK;
     r->pos = qsizetype(offset);
     return CURL_SEEKFUNC_OK;
 }
@@ -130,24 +152,187 @@ QString replyText(const QByteArray& lines) {
 
 } // namespace
 
-QStringList splitRecipients(const QString& text) {
-    QStringList out;
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        const QString a = oneLine(part).trimmed();
-        if (!a.isEmpty()) out << a;
+namespace {
+
+// atext of RFC 5322, with the characters outside ASCII that RFC 6532 adds.
+bool isAtext(QChar c) {
+    const char16_t u = c.unicode();
+    if (u > 127) return true;
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
+    return u && std::strchr("!#$%&'*+-/=?^_`{|}~", char(u));
+}
+
+bool isDotAtom(QStringView s) {
+    bool atomStart = true;
+    for (QChar c : s) {
+        if (c == QLatin1Char('.')) {
+            if (atomStart) return false;
+            atomStart = true;
+        } else if (isAtext(c)) {
+            atomStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !atomStart;
+}
+
+bool isQuotedString(QStringView s) {
+    if (s.size() < 2 || s.front() != QLatin1Char('"') || s.back() != QLatin1Char('"')) return false;
+    for (qsizetype i = 1; i < s.size() - 1; ++i) {
+        if (s[i] == QLatin1Char('\\'))
+            ++i;
+        else if (s[i] == QLatin1Char('"'))
+            return false;
+    }
+    return true;
+}
+
+bool isDomainLiteral(QStringView s) {
+    if (s.size() < 2 || s.front() != QLatin1Char('[') || s.back() != QLatin1Char(']')) return false;
+    for (QChar c : s.mid(1, s.size() - 2))
+        if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('\\') || c.isSpace())
+            return false;
+    return true;
+}
+
+// local-part "@" domain.
+bool isAddrSpec(const QString& a) {
+    const qsizetype at = a.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0) return false;
+    const QStringView local = QStringView(a).left(at);
+    const QStringView domain = QStringView(a).mid(at + 1);
+    return (isDotAtom(local) || isQuotedString(local)) && (isDotAtom(domain) || isDomainLiteral(domain));
+}
+
+// A display name as read: quoted strings without their quotes and escapes,
+// white space between the words as one blank.
+QString phraseText(QStringView s) {
+    QString out;
+    bool quoted = false, blank = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!quoted && c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty()) out += QLatin1Char(' ');
+        blank = false;
+        if (!quoted && c == QLatin1Char('"'))
+            quoted = true;
+        else if (quoted && c == QLatin1Char('"'))
+            quoted = false;
+        else if (quoted && c == QLatin1Char('\\') && i + 1 < s.size())
+            out += s[++i];
+        else
+            out += c;
     }
     return out;
 }
 
-Recipient parseRecipient(const QString& typed) {
-    const QString t = oneLine(typed).trimmed();
-    static const QRegularExpression named(QStringLiteral("^([^<>]*)<([^<>]*)>$"));
-    const QRegularExpressionMatch m = named.match(t);
-    if (!m.hasMatch()) return {t, {}};
-    QString name = m.captured(1).trimmed();
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
-    return {m.captured(2).trimmed(), name};
+// One element of the list, its comments taken out.
+struct Element {
+    QString raw;                     // as typed, for the words about it
+    QString clean;                   // comments replaced by a blank
+    qsizetype open = -1, close = -1; // of its angle brackets in clean
+    int angles = 0;
+    bool bad = false;
+};
+
+std::optional<Recipient> readElement(const Element& e) {
+    if (e.bad) return std::nullopt;
+    if (e.angles == 0) {
+        const QString address = e.clean.trimmed();
+        if (!isAddrSpec(address)) return std::nullopt;
+        return Recipient{address, {}};
+    }
+    if (e.angles != 1 || e.close < e.open) return std::nullopt;
+    if (!e.clean.mid(e.close + 1).trimmed().isEmpty()) return std::nullopt;
+    const QString address = e.clean.mid(e.open + 1, e.close - e.open - 1).trimmed();
+    if (!isAddrSpec(address)) return std::nullopt;
+    return Recipient{address, phraseText(QStringView(e.clean).left(e.open))};
+}
+
+} // namespace
+
+RecipientList parseRecipients(const QString& typed) {
+    const QString text = oneLine(typed);
+    RecipientList out;
+    Element e;
+    bool quoted = false, escaped = false, inAngle = false, inLiteral = false, inGroup = false;
+    int comment = 0;
+    // An element ends: read it, or name it as the one that cannot be read.
+    auto finish = [&]() -> bool {
+        if (!e.clean.trimmed().isEmpty() || e.bad) {
+            const std::optional<Recipient> r = readElement(e);
+            if (!r) {
+                out.unreadable = e.raw.trimmed();
+                return false;
+            }
+            out.recipients << *r;
+        }
+        e = Element();
+        return true;
+    };
+    for (QChar c : text) {
+        if (quoted || comment > 0) {
+            e.raw += c;
+            if (quoted) e.clean += c;
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (quoted && c == QLatin1Char('"'))
+                quoted = false;
+            else if (comment > 0 && c == QLatin1Char('('))
+                ++comment;
+            else if (comment > 0 && c == QLatin1Char(')') && --comment == 0)
+                e.clean += QLatin1Char(' ');
+            continue;
+        }
+        if (!inAngle && !inLiteral && (c == QLatin1Char(',') || c == QLatin1Char(';'))) {
+            if (!finish()) return out;
+            if (c == QLatin1Char(';')) inGroup = false;
+            continue;
+        }
+        if (!inAngle && !inLiteral && c == QLatin1Char(':')) {
+            // "Team: a@x.de, b@x.de;": the group's name is no recipient.
+            const QString name = e.clean.trimmed();
+            e.raw += c;
+            if (inGroup || e.angles || name.isEmpty() || name.contains(QLatin1Char('@')))
+                e.bad = true;
+            else if (!e.bad)
+                e = Element();
+            inGroup = true;
+            continue;
+        }
+        e.raw += c;
+        if (c == QLatin1Char('(')) {
+            comment = 1;
+            continue;
+        }
+        e.clean += c;
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('<')) {
+            if (inAngle) e.bad = true;
+            inAngle = true;
+            ++e.angles;
+            e.open = e.clean.size() - 1;
+        } else if (c == QLatin1Char('>')) {
+            if (!inAngle) e.bad = true;
+            inAngle = false;
+            e.close = e.clean.size() - 1;
+        } else if (c == QLatin1Char('[')) {
+            inLiteral = true;
+        } else if (c == QLatin1Char(']')) {
+            inLiteral = false;
+        }
+    }
+    // An open quote, comment or bracket at the end leaves the last element unread.
+    if (quoted || comment > 0 || inAngle || inLiteral) e.bad = true;
+    finish();
+    return out;
 }
 
 QByteArray recipientHeader(const Recipient& r) {
@@ -275,6 +460,17 @@ QString failureLogLine(const Outcome& o, const Settings& s) {
              oneLine(o.text));
 }
 
+namespace {
+
+// The sender's address for MAIL FROM: read like a recipient, else as it stands.
+QString senderAddress(const QString& from) {
+    const RecipientList list = parseRecipients(from);
+    if (list.unreadable.isEmpty() && list.recipients.size() == 1) return list.recipients.first().address;
+    return oneLine(from).trimmed();
+}
+
+} // namespace
+
 Outcome send(const Settings& s, const Message& m, const std::function<void()>& progress,
              std::atomic<Phase>& phase) {
     globalInit();
@@ -289,7 +485,8 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
                            oneLine(s.server).trimmed().toUtf8() + ":" + QByteArray::number(s.port);
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
-    const QByteArray from = angle(parseRecipient(m.from).address);
+    const QString fromAddress = senderAddress(m.from);
+    const QByteArray from = angle(fromAddress);
     const QByteArray caFile = QFile::encodeName(s.caFile);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -309,8 +506,7 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_slist* rcpt = nullptr;
     QByteArrayList toHeader;
-    for (const QString& a : m.to) {
-        const Recipient r = parseRecipient(a);
+    for (const Recipient& r : m.to) {
         rcpt = curl_slist_append(rcpt, angle(r.address).constData());
         toHeader << recipientHeader(r);
     }
@@ -321,7 +517,6 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     const QByteArray hFrom = "From: " + oneLine(m.from).trimmed().toUtf8();
     const QByteArray hTo = "To: " + toHeader.join(", ");
     const QByteArray hSubject = "Subject: " + encodeHeader(m.subject);
-    const QString fromAddress = parseRecipient(m.from).address;
     const QString domain = fromAddress.section(QLatin1Char('@'), 1).trimmed();
     const QByteArray hId =
         "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
@@ -336,20 +531,29 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     body.replace("\r\n", "\n");
     body.replace('\r', '\n');
     body.replace("\n", "\r\n");
+    QFile attachment(m.attachmentPath);
+    const bool attached = !m.attachmentPath.isEmpty();
+    if (attached && !attachment.open(QIODevice::ReadOnly)) {
+        curl_mime_free(mime);
+        curl_slist_free_all(headers);
+        curl_slist_free_all(rcpt);
+        curl_easy_cleanup(curl);
+        return {Outcome::Failed, int(CURLE_READ_ERROR), attachment.errorString(), {}};
+    }
+    PartReader textReader{body, nullptr, 0, !attached, false, &phase};
+    PartReader fileReader{{}, &attachment, 0, true, false, &phase};
     curl_mimepart* text = curl_mime_addpart(mime);
-    BodyReader reader{body, 0, &phase};
-    curl_mime_data_cb(text, curl_off_t(body.size()), readBody, seekBody, nullptr, &reader);
+    curl_mime_data_cb(text, textReader.last ? curl_off_t(-1) : curl_off_t(body.size()), readPart, seekPart,
+                      nullptr, &textReader);
     curl_mime_type(text, "text/plain; charset=utf-8");
     curl_mime_encoder(text, "base64");
-    const QByteArray path = QFile::encodeName(m.attachmentPath);
     const QByteArray disposition =
         "Content-Disposition: " + attachmentDisposition(QFileInfo(m.attachmentPath).fileName());
     curl_slist* fileHeaders = nullptr;
-    if (!path.isEmpty()) {
+    if (attached) {
         curl_mimepart* file = curl_mime_addpart(mime);
-        curl_mime_filedata(file, path.constData());
-        // libcurl would write the name as raw bytes; the header above says it.
-        curl_mime_filename(file, nullptr);
+        curl_mime_data_cb(file, curl_off_t(-1), readPart, seekPart, nullptr, &fileReader);
+        // The name stands in the header, RFC 2231-encoded where it needs to be.
         fileHeaders = curl_slist_append(fileHeaders, disposition.constData());
         curl_mime_headers(file, fileHeaders, 1);
         curl_mime_type(file, "application/octet-stream");
@@ -376,7 +580,10 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
         out = {Outcome::Sent, int(code), {}, {}};
         break;
     case CURLE_ABORTED_BY_CALLBACK:
-        out = {Outcome::Cancelled, 0, {}, {}};
+        if (fileReader.failed)
+            out = {Outcome::Failed, int(CURLE_READ_ERROR), attachment.errorString(), {}};
+        else
+            out = {Outcome::Cancelled, 0, {}, {}};
         break;
     case CURLE_USE_SSL_FAILED:
         out = {Outcome::NotEncrypted, 0, why, {}};

@@ -23,9 +23,16 @@ struct Settings {
     long connectTimeoutSeconds = ConnectTimeoutSeconds; // until the server's greeting
 };
 
+// One recipient: the address the server gets, and the name the To header
+// writes beside it.
+struct Recipient {
+    QString address;
+    QString name; // empty: none
+};
+
 struct Message {
     QString from;
-    QStringList to;
+    QList<Recipient> to;
     QString subject;
     QString body;           // plain text
     QString attachmentPath; // empty: none
@@ -57,14 +64,14 @@ QString failureText(const Outcome& outcome, const Settings& settings, bool germa
 // The log's line about it, with the server's or libcurl's own text.
 QString failureLogLine(const Outcome& outcome, const Settings& settings);
 
-// The addresses of a recipient text: split at commas, trimmed, empty parts left out.
-QStringList splitRecipients(const QString& text);
-// One recipient as typed: "a@x.de" or "Name <a@x.de>".
-struct Recipient {
-    QString address; // what the server gets
-    QString name;    // for the To header; empty: none
+// The recipients of an address list as mail programs write it: "a@x.de",
+// "Name <a@x.de>", "\"Muster, Max\" <a@x.de>", groups "Team: a@x.de, b@x.de;",
+// separated by "," or ";"; empty elements are left out.
+struct RecipientList {
+    QList<Recipient> recipients; // up to the first element that is no address
+    QString unreadable;          // that element as typed; empty: every one was read
 };
-Recipient parseRecipient(const QString& typed);
+RecipientList parseRecipients(const QString& text);
 // The recipient as the To header writes it.
 QByteArray recipientHeader(const Recipient& r);
 // The Content-Disposition of an attachment; a name outside ASCII as RFC 2231.
@@ -80,8 +87,10 @@ inline constexpr long StallSeconds = 60;
 enum class Phase { Talking, HandedOver, Cancelled };
 
 // Sends and waits for the end. `progress` runs on the sending thread. Once
-// the message text starts to go out, `phase` turns to HandedOver and a cancel
+// the whole message has been handed to libcurl, just before the end of the
+// message data goes to the server, `phase` turns to HandedOver and a cancel
 // no longer stops it: the server may take the message at any moment from then.
+// Before, a cancel stops the send and the server keeps nothing.
 Outcome send(const Settings& settings, const Message& message, const std::function<void()>& progress,
              std::atomic<Phase>& phase);
 
@@ -97,10 +106,10 @@ class SmtpClient : public QObject {
     static SmtpClient* start(const smtp::Settings& settings, const smtp::Message& message);
     // The owner goes: no more signals, the send stops if it still can.
     void abandon();
-    // Stops the send unless the message is being handed over; true: it is
+    // Stops the send unless the message has been handed over; true: it is
     // stopped and the server got no message.
     bool cancel();
-    // The message text is going out or has gone: the server may have it.
+    // The whole message has gone out: the server may have it.
     bool handedOver() const { return phase_->load() == smtp::Phase::HandedOver; }
 
     // Tests trust their own certificate; empty: the system's.

@@ -382,12 +382,23 @@ void WindowEmail::PopupMenu2_Change() {
 
 void WindowEmail::PushButton1_Action() {
     if (sending()) return;
-    const QStringList recipients = smtp::splitRecipients(EditField2->text());
-    if (EditField1->text().isEmpty() || recipients.isEmpty()) {
+    const smtp::RecipientList recipients = smtp::parseRecipients(EditField2->text());
+    if (EditField1->text().isEmpty() ||
+        (recipients.recipients.isEmpty() && recipients.unreadable.isEmpty())) {
         App.titlenote = deEn("E-Mail Nachricht verfassen", "Compose E-Mail Message");
         App.notemeldung = deEn("Bitte geben Sie die E-Mail Adresse des Empfängers ein.",
                                "Please enter the receivers e-mail address.");
         ShowMeldungNote();
+        return;
+    }
+    // The server would only be blamed for an address we could not read.
+    if (!recipients.unreadable.isEmpty()) {
+        controls::msgBox(
+            deEn("Die Empfängeradresse „%1“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
+                 "die Nachricht wurde nicht gesendet.",
+                 "The recipient address \"%1\" cannot be read. Please correct it; the message "
+                 "was not sent.")
+                .arg(recipients.unreadable));
         return;
     }
     const QString attachment = EditField5->text();
@@ -405,7 +416,7 @@ void WindowEmail::PushButton1_Action() {
     s.caFile = SmtpClient::trustedCertificates();
     smtp::Message m;
     m.from = EditField1->text();
-    m.to = recipients;
+    m.to = recipients.recipients;
     m.subject = EditField3->text();
     m.body = EditField4->toPlainText();
     m.attachmentPath = attachment;
@@ -421,6 +432,8 @@ void WindowEmail::PushButton1_Action() {
     recipients_ = EditField2->text();
     EditField2->clear();
     PushButton1->setEnabled(false);
+    // What goes out, with the recipient field as the send leaves it.
+    sent_ = {QString(), m.subject, m.body, m.attachmentPath};
 }
 
 void WindowEmail::PushButton2_Action() {
@@ -458,7 +471,11 @@ void WindowEmail::sendSucceeded() {
     }
     backToComposing();
     recipients_.clear();
-    markUntouched(); // sent: nothing is lost by closing now
+    // What went out is untouched now, and so is what an opener put in
+    // meanwhile; anything typed since "Senden" stays a draft.
+    const QStringList now = draft();
+    for (qsizetype i = 0; i < untouched_.size() && i < sent_.size(); ++i)
+        if (now.value(i) != untouched_[i]) untouched_[i] = sent_[i];
     controls::askQuestion(
         deEn("E-Mail Versandstatus", "E-mail sending status"),
         deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt", "Your E-Mail message was send successfuly"),

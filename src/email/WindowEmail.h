@@ -42,7 +42,7 @@ class WindowEmail : public QWidget {
 
     QLineEdit* EditField1 = nullptr; // sender, not editable
     QLabel* StaticText1 = nullptr;
-    QLineEdit* EditField2 = nullptr; // recipients, separated by commas
+    QLineEdit* EditField2 = nullptr; // recipients, an address list
     QLabel* StaticText2 = nullptr;
     QLineEdit* EditField3 = nullptr; // subject
     QLabel* StaticText3 = nullptr;
@@ -100,6 +100,7 @@ class WindowEmail : public QWidget {
     QPointer<SmtpClient> client_;
     QString recipients_; // what the recipient field held when the send began
     QStringList untouched_;
+    QStringList sent_; // the draft as the running send took it
     QString openerMessage_;
     smtp::Settings settings_; // of the last send, for its failure's words
     bool asking_ = false;

@@ -9,10 +9,13 @@
 #include "email/ShowWindowEmail.h"
 #include "email/SmtpClient.h"
 #include "email/WindowEmail.h"
+#include "output/ListOutput.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesFormat.h"
 #include "prefs/PreferencesIO.h"
 #include "prefs/ops/Folders.h"
+#include "support/AppDatabase.h"
+#include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -43,20 +46,51 @@ QByteArray decodedSubject(const QByteArray& value) {
     return out;
 }
 
-TEST(Recipients, SplitAtCommasWithoutEmptyParts) {
+// Address lists as mail programs write them; each recipient as "name|address".
+TEST(Recipients, AnAddressListIsReadAsMailProgramsWriteIt) {
     struct Case {
         const char* text;
         QStringList expect;
+        const char* unreadable;
     } cases[] = {
-        {"a@x.de, b@y.de", {u("a@x.de"), u("b@y.de")}},
-        {"a@x.de; b@y.de", {u("a@x.de; b@y.de")}},
-        {",a@x.de,,b@y.de,", {u("a@x.de"), u("b@y.de")}},
-        {"   ", {}},
-        {" , ,", {}},
-        {"a@x.de\r\nRCPT TO:<c@z.de>", {u("a@x.de  RCPT TO:<c@z.de>")}}, // no second command
+        {"a@x.de, b@y.de", {u("|a@x.de"), u("|b@y.de")}, ""},
+        {"a@x.de; b@y.de", {u("|a@x.de"), u("|b@y.de")}, ""},
+        {",a@x.de,,b@y.de,", {u("|a@x.de"), u("|b@y.de")}, ""},
+        {"   ", {}, ""},
+        {" , ,;", {}, ""},
+        {"\"Muster, Max\" <max@x.de>", {u("Muster, Max|max@x.de")}, ""},
+        {"\"Kurz; Karl\" <k@x.de>;Jörg  Müller <j@x.de>",
+         {u("Kurz; Karl|k@x.de"), u("Jörg Müller|j@x.de")},
+         ""},
+        {"\"Dr. \\\"K\\\" Kurz\" <k@x.de>", {u("Dr. \"K\" Kurz|k@x.de")}, ""},
+        {"Dr. Kurz <k@x.de>, max@x.de (Büro)", {u("Dr. Kurz|k@x.de"), u("|max@x.de")}, ""},
+        {"\"john doe\"@x.de, a@[127.0.0.1]", {u("|\"john doe\"@x.de"), u("|a@[127.0.0.1]")}, ""},
+        {"Team: a@x.de, b@y.de;, c@z.de", {u("|a@x.de"), u("|b@y.de"), u("|c@z.de")}, ""},
+        {"undisclosed-recipients:;", {}, ""},
+        {"müller@beispiel.de", {u("|müller@beispiel.de")}, ""},
+        // Read up to the first element that is no address.
+        {"a@x.de, Muster, Max <max@x.de>", {u("|a@x.de")}, "Muster"},
+        {"a@x.de b@y.de", {}, "a@x.de b@y.de"},
+        {"<>", {}, "<>"},
+        {"max@", {}, "max@"},
+        {"@x.de", {}, "@x.de"},
+        {"a..b@x.de", {}, "a..b@x.de"},
+        {"Max Muster", {}, "Max Muster"},
+        {"\"Muster <max@x.de>", {}, "\"Muster <max@x.de>"},
+        {"Max <max@x.de", {}, "Max <max@x.de"},
+        {"<a@x.de> b", {}, "<a@x.de> b"},
+        {"A: B: c@x.de;", {}, "B: c@x.de"},
+        {"a@x.de\r\nRCPT TO:<c@z.de>", {}, "a@x.de  RCPT TO:<c@z.de>"}, // no second command
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(smtp::splitRecipients(u(c.text)), c.expect) << c.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const smtp::RecipientList list = smtp::parseRecipients(u(c.text));
+        QStringList got;
+        for (const smtp::Recipient& r : list.recipients)
+            got << r.name + u("|") + r.address;
+        EXPECT_EQ(got, c.expect);
+        EXPECT_EQ(list.unreadable, u(c.unreadable));
+    }
 }
 
 TEST(Recipients, HeadersAreEncodedWordsOutsideAscii) {
@@ -184,6 +218,21 @@ TEST_F(SendTest, ARecipientWithANameGoesToItsAddress) {
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
 }
 
+// An address list copied from another mail program: a quoted name with a
+// comma in it, and ";" between the addresses.
+TEST_F(SendTest, AnAddressListAsMailProgramsWriteIt) {
+    LocalSmtpServer server;
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("\"Muster, Max\" <max@x.de>; b@y.de;\"Kurz; Karl\" <k@x.de>"));
+    send(w);
+    ASSERT_EQ(server.messages.size(), 1);
+    const Received& m = server.messages.first();
+    EXPECT_EQ(m.rcpt, (QList<QByteArray>{"<max@x.de>", "<b@y.de>", "<k@x.de>"}));
+    EXPECT_EQ(header(m.data, "To"),
+              QByteArray("\"Muster, Max\" <max@x.de>, b@y.de, \"Kurz; Karl\" <k@x.de>"));
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+}
+
 TEST_F(SendTest, ARefusedRecipientIsNamedAndTheWindowIsReadyAgain) {
     LocalSmtpServer server;
     server.rcptReply = "550 5.1.1 No such user here";
@@ -263,7 +312,7 @@ TEST_F(SendTest, WithoutAPasswordInThePreferencesTheMessageGoesOutWithoutALogin)
     }
 }
 
-TEST_F(SendTest, NothingIsSentWithoutARecipientOrWithAMissingAttachment) {
+TEST_F(SendTest, NothingIsSentWithoutAReadableRecipientOrWithAMissingAttachment) {
     LocalSmtpServer server;
     struct Case {
         int lang;
@@ -278,6 +327,17 @@ TEST_F(SendTest, NothingIsSentWithoutARecipientOrWithAMissingAttachment) {
          "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
         {0, "a@x.de", "/no/such/file.xlsx", "", "Der Anhang wurde nicht gefunden: /no/such/file.xlsx"},
         {1, "a@x.de", "/no/such/file.xlsx", "", "The attachment was not found: /no/such/file.xlsx"},
+        // A name with a comma but without quotes: "Muster" is no address.
+        {0, "Muster, Max <max@x.de>", "", "",
+         "Die Empfängeradresse „Muster“ kann nicht gelesen werden. Bitte korrigieren Sie sie; die Nachricht "
+         "wurde nicht gesendet."},
+        {1, "a@x.de b@y.de", "", "",
+         "The recipient address \"a@x.de b@y.de\" cannot be read. Please correct it; the message was not "
+         "sent."},
+        {0, "a@x.de, <>", "", "",
+         "Die Empfängeradresse „<>“ kann nicht gelesen werden. Bitte korrigieren Sie sie; die Nachricht "
+         "wurde "
+         "nicht gesendet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -342,7 +402,7 @@ TEST_F(SendTest, TlsFromTheStartAndAnUntrustedCertificate) {
                      true,
                      TestCertificate::get().certFile(),
                      smtp::ConnectTimeoutSeconds};
-    smtp::Message m{u("me@x.de"), {u("a@x.de")}, u("Test"), u("Text"), {}};
+    smtp::Message m{u("me@x.de"), {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
     std::optional<smtp::Outcome> out;
     SmtpClient* c = SmtpClient::start(s, m);
     QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
@@ -390,7 +450,7 @@ TEST_F(SendTest, AServerThatNeverGreetsTimesOut) {
     LocalSmtpServer server;
     server.silent = true;
     smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 1};
-    smtp::Message m{u("me@x.de"), {u("a@x.de")}, u("Test"), u("Text"), {}};
+    smtp::Message m{u("me@x.de"), {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
     std::optional<smtp::Outcome> out;
     SmtpClient* c = SmtpClient::start(s, m);
     QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
@@ -558,3 +618,146 @@ TEST_F(SendTest, ClosingWhileTheMessageIsHandedOverSaysWhatIsKnown) {
         EXPECT_EQ(mimeParts(server.messages[0].data).value(0).content, QByteArray("Bitte kalibrieren."));
     }
 }
+
+namespace {
+
+// Sends through a server that holds back its answer to the message, with a
+// database for the list window's road.
+class SlowSendTest : public testenv::AppDatabaseTest {
+  protected:
+    void SetUp() override {
+        openDatabase(u("slowsend"));
+        fixtures::addListGauges(*conn);
+        App.pref_waehrung = u("EUR");
+        App.pref_emailuser = u("sender@tarvelo.test");
+        App.pref_emailsmtpserver = u("127.0.0.1");
+        App.sprachversion = 0;
+    }
+    void TearDown() override {
+        if (WindowEmail* w = WindowEmail::instance()) w->markUntouched();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        App.emailanhangundpath.clear();
+        App.listenselectedpopupitem.clear();
+        AppDatabaseTest::TearDown();
+    }
+    static QByteArray logText() {
+        QFile f(logFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+// What the window says about a send follows what the server got: a message
+// the server holds is never called unsent, whatever its parts are, and what
+// the user types after "Senden" is a draft of its own.
+TEST_P(SlowSendTest, WhatTheWindowSaysFollowsWhatTheServerGot) {
+    const QString handedOver = u("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht "
+                                 "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
+    const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt");
+    const QString draft = u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?");
+    const struct Row {
+        const char* name;
+        bool fromList;         // Listen > "E-Mail": the exported list, its name as subject, no text
+        const char* text;      // typed before "Senden"
+        bool typeWhileSending; // a new subject and more text while "Versende Nachricht..." shows
+        bool cancelWhenHeld;   // "Abbrechen" once the server holds the message, answered "Warten"
+        QStringList told;      // the boxes up to the end of the send
+        bool draftAfter;       // closing afterwards asks about a draft
+    } rows[] = {
+        {"attachment only, from the list window", true, "", false, true, {handedOver, sent}, false},
+        {"typed during the send", false, "Bitte kalibrieren.", true, false, {sent}, true},
+    };
+    QTemporaryDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        server.dataReplyDelayMs = 2000;
+        App.pref_emailsmtpserverport = server.serverPort();
+        App.emailanhangundpath.clear();
+        App.listenselectedpopupitem.clear();
+        responder.shown.clear();
+        const QString listFile = dir.filePath(u("list.xls"));
+        WindowEmail* w = nullptr;
+        if (row.fromList) {
+            showListenausgabe();
+            Listenausgabe* list = Listenausgabe::current();
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->PushButton4->isEnabled());
+            responder.queueAnswer(listFile); // the save dialog
+            QTest::mouseClick(list->PushButton4, Qt::LeftButton);
+            w = WindowEmail::instance();
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(w->EditField5->text(), listFile);
+            ASSERT_FALSE(w->EditField3->text().isEmpty());
+            ASSERT_TRUE(w->EditField4->toPlainText().isEmpty());
+        } else {
+            showWindowEmail();
+            w = WindowEmail::get();
+            w->EditField4->setFocus();
+            QTest::keyClicks(w->EditField4, u(row.text));
+        }
+        const QString subject = w->EditField3->text();
+        responder.shown.clear();
+        QTest::keyClicks(w->EditField2, u("a@x.de"));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(w->sending());
+        ASSERT_TRUE(waitFor([w] { return w->StaticText4->isVisible(); }));
+        if (row.typeWhileSending) {
+            w->EditField3->selectAll();
+            QTest::keyClicks(w->EditField3, u("Neuer Betreff"));
+            QTextCursor end = w->EditField4->textCursor();
+            end.movePosition(QTextCursor::End);
+            w->EditField4->setTextCursor(end);
+            QTest::keyClicks(w->EditField4, u(" Noch ein Satz."));
+        }
+        ASSERT_TRUE(waitFor([&] { return server.messages.size() == 1; }));
+        QPointer<WindowEmail> alive(w);
+        if (row.cancelWhenHeld) {
+            responder.queueAnswer(0);
+            QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(alive.isNull());
+        }
+        ASSERT_TRUE(waitFor([&] { return alive.isNull() || !w->sending(); }));
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_EQ(shownTexts(), row.told);
+        EXPECT_FALSE(
+            logText().contains(QStringLiteral("127.0.0.1:%1 failed").arg(server.serverPort()).toUtf8()))
+            << logText().constData();
+
+        // Ctrl+Q's road: the window is asked to close.
+        responder.shown.clear();
+        EXPECT_EQ(closeWindowEmail(), !row.draftAfter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shownTexts(), row.draftAfter ? QStringList{draft} : QStringList{});
+        if (row.draftAfter) {
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_EQ(w->EditField3->text(), u("Neuer Betreff"));
+            EXPECT_EQ(w->EditField4->toPlainText(), u(row.text) + u(" Noch ein Satz."));
+        }
+
+        // One message, as it stood at "Senden".
+        waitFor([] { return false; }, 300);
+        ASSERT_EQ(server.messages.size(), 1);
+        const QByteArray& data = server.messages[0].data;
+        EXPECT_EQ(decodedSubject(header(data, "Subject")), subject.toUtf8());
+        const QList<MimePart> parts = mimeParts(data);
+        ASSERT_EQ(parts.size(), row.fromList ? 2 : 1);
+        EXPECT_EQ(parts[0].content, QByteArray(row.text));
+        if (row.fromList) {
+            QFile f(listFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(parts[1].content, f.readAll());
+        }
+        if (WindowEmail* open = WindowEmail::instance()) open->markUntouched();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, SlowSendTest, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
