@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QSaveFile>
 #include <memory>
 
 namespace {
@@ -36,6 +37,20 @@ std::unique_ptr<QLockFile>& heldLock() {
     return lock;
 }
 
+// A copy that must outlive a crash: on the disk, not only in its cache, before
+// it takes its name; readable by the user alone from its first byte.
+bool copyToDisk(const QString& from, const QString& to) {
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size()) return false;
+    if (in.error() != QFileDevice::NoError) return false;
+    return out.commit();
+}
+
 } // namespace
 
 bool CheckForBackupFile(int location) {
@@ -46,17 +61,11 @@ void CreateBackupFile(int location) {
     const QString db = fileIn(location, paths::DatabaseFileName);
     const QString copy = fileIn(location, paths::BackupFileName);
     if (!QFile::exists(db) || QFile::exists(copy)) return;
-    // Written under a temporary name so a half-written copy never counts as one.
-    const QString tmp = copy + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    // A large file takes a while to copy: the windows paint meanwhile.
+    // Written under a temporary name so a half-written copy never counts as
+    // one. A large file takes a while to copy: the windows paint meanwhile.
     bool copied = false;
-    controls::runBesideHoldingInput([&] { copied = QFile::copy(db, tmp); });
-    if (copied) paths::forUserAlone(tmp);
-    if (!copied || !QFile::rename(tmp, copy)) {
-        QFile::remove(tmp);
-        logLine(QStringLiteral("backup copy of %1 could not be written").arg(db));
-    }
+    controls::runBesideHoldingInput([&] { copied = copyToDisk(db, copy); });
+    if (!copied) logLine(QStringLiteral("backup copy of %1 could not be written").arg(db));
 }
 
 void DeleteBackupFile(int location) {

@@ -64,6 +64,18 @@ QByteArray& foundSound(int location) {
     return found[location == 1 ? 1 : 0];
 }
 
+// The quick check on a connection of its own: every page read.
+bool quickCheckOk(const QString& file) {
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    if (!c.connect()) return false;
+    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA quick_check"));
+    const bool ok = !cur.isNil() && !cur.eof() && cur.text(1) == QLatin1String("ok");
+    cur.close();
+    c.close();
+    return ok;
+}
+
 // Whether the file is as a sound state recorded it: found so in this start,
 // or noted by the last orderly end. The record vouches once: it goes now.
 bool knownSound(int location) {
@@ -88,6 +100,15 @@ void noteOrderlyEnd(int location) {
         if (QFile::exists(file + QLatin1String(side))) return;
     const QByteArray now = stateOf(file);
     if (now.isEmpty()) return;
+    // Another program may have written the file while this one ran: the
+    // record vouches only for a file read whole and found sound now.
+    bool checked = false;
+    controls::runBesideHoldingInput([&] { checked = quickCheckOk(file); });
+    if (!checked || stateOf(file) != now) {
+        logLine(
+            QStringLiteral("%1 was not found sound at the end; the next start checks it whole").arg(file));
+        return;
+    }
     QFile record(soundRecordFile(location));
     if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(now + '\n') < 0)
         logLine(QStringLiteral("cannot write %1").arg(record.fileName()));

@@ -238,10 +238,18 @@ TEST_F(BackupLock, DamagedFileAfterACrashOffersOnlyQuitAndReset) {
 // that anything wrote or replaced since is checked whole, and a damaged one
 // is refused before anything is written.
 TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
+    const auto zeroAPage = [] {
+        QFile f(dbFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(3 * 4096);
+        f.write(QByteArray(4096, '\0'));
+    };
     const struct {
         const char* change;
         std::function<void()> damage;
+        bool whileTheSessionRuns = false;
     } cases[] = {
+        {"a page zeroed while the session runs", zeroAPage, true},
         {"a page overwritten in place",
          [] {
              QFile f(dbFile());
@@ -271,13 +279,21 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
         Login();
         ASSERT_EQ(App.connected, 0);
         controls::waitForAllJobs();
+        if (c.whileTheSessionRuns) {
+            // Another program's write while this one runs: the orderly end
+            // vouches for nothing it did not find sound.
+            QThread::msleep(50);
+            c.damage();
+        }
         CloseDB();
         ASSERT_FALSE(QFile::exists(copyFile()));
-        ASSERT_TRUE(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))));
-        // Another program's write a moment after the end, on a later tick
-        // of the file system's clock.
-        QThread::msleep(50);
-        c.damage();
+        ASSERT_EQ(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))), !c.whileTheSessionRuns);
+        if (!c.whileTheSessionRuns) {
+            // Another program's write a moment after the end, on a later
+            // tick of the file system's clock.
+            QThread::msleep(50);
+            c.damage();
+        }
         const QByteArray before = bytes(dbFile());
         if (Window1::exists()) delete Window1::get();
         App.reset();
