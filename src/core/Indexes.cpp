@@ -31,6 +31,8 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vorgang_kalibschein", "vorgang", "kalib_schein", 100},
         // The in-use test of a cost centre, on every row chosen in its list.
         {"idx_vorgang_kostenstelle", "vorgang", "kostenstelle_id"},
+        // The same test on the gauges, which would read them all without it.
+        {"idx_artikel_kostenstelle", "artikel", "kostenstelle_id"},
     };
     return all;
 }
