@@ -682,7 +682,9 @@ void Runner::run(int argc, char** argv, int repetitions) {
             chosen.push_back(&s);
 
     struct Figures {
-        double ours = -1, bare = -1, hold = -1;
+        double ours = -1, bare = -1;
+        // Each repetition's longest hold: a user meets the worst of them.
+        std::vector<double> holds;
     };
     std::map<Step*, Figures> figures;
     // Each turn is one (step, side) pair; the turns are shuffled.
@@ -723,9 +725,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
             }
             const double each = total / n;
             f.ours = f.ours < 0 ? each : std::min(f.ours, each);
-            // A spell of a busy machine stalls one repetition, not all of
-            // them: the hold counts as the least of the repetitions' longest.
-            f.hold = f.hold < 0 ? hold : std::min(f.hold, hold);
+            f.holds.push_back(hold);
         } else {
             // Each call starts as ours does, after the loop has idled to a
             // tick: calls back to back find the server's thread and the
@@ -748,9 +748,13 @@ void Runner::run(int argc, char** argv, int repetitions) {
         }
     }
     for (Step* s : chosen) {
-        const Figures& f = figures[s];
-        std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\n", s->name.c_str(), benchinventory::backendName(),
-                    qPrintable(ms(f.ours)), qPrintable(ms(f.bare)), qPrintable(ms(f.hold)));
+        Figures& f = figures[s];
+        std::sort(f.holds.begin(), f.holds.end());
+        const double median = f.holds.empty() ? -1 : f.holds[(f.holds.size() - 1) / 2];
+        const double worst = f.holds.empty() ? -1 : f.holds.back();
+        std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\t%s\n", s->name.c_str(), benchinventory::backendName(),
+                    qPrintable(ms(f.ours)), qPrintable(ms(f.bare)), qPrintable(ms(median)),
+                    qPrintable(ms(worst)));
     }
     std::fflush(stdout);
 }
