@@ -1,6 +1,7 @@
 #include "mainwindow/HistoryLists.h"
 
 #include "app/Application.h"
+#include "controls/ListBox.h"
 #include "core/Boxes.h"
 #include "listfill/ListFill.h"
 #include "mainwindow/GaugeList.h"
@@ -16,8 +17,29 @@
 
 namespace historylists {
 
-QString averageText(int sum, int count) {
-    const double average = count == 0 ? 0.0 : double(sum) / count;
+bool hasRating(const QString& ratingCell) {
+    return !ratingCell.trimmed().isEmpty();
+}
+
+QString noRatingText() {
+    return QStringLiteral("–");
+}
+
+RatedChecks ratedChecks(const controls::ListBox& history) {
+    RatedChecks rated;
+    for (int row = 0; row < history.listCount(); ++row) {
+        if (!historyrows::isRatedKind(masterdata::intOf(history.cell(row, 6)))) continue;
+        const QString rating = history.cell(row, 8);
+        if (!hasRating(rating)) continue;
+        rated.sum += masterdata::intOf(rating);
+        ++rated.count;
+    }
+    return rated;
+}
+
+QString averageText(const RatedChecks& rated) {
+    if (rated.count == 0) return noRatingText();
+    const double average = double(rated.sum) / rated.count;
     if (average <= 0) return QStringLiteral("0%");
     return QString::number(std::llround(average)) + QLatin1Char('%');
 }
@@ -151,11 +173,14 @@ void LoadHistorieListbox(int artikelId) {
         list->setSortedColumn(0);
         list->sort();
 
-        const double average = App.ratingcount == 0 ? 0.0 : double(App.rating) / App.ratingcount;
+        // The average is the rated checks' alone; App.ratingcount stays the
+        // number of checks, one point each in the rating diagram.
+        const historylists::RatedChecks rated = historylists::ratedChecks(*list);
+        const double average = rated.count == 0 ? 0.0 : double(rated.sum) / rated.count;
         const int bar = static_cast<int>(std::llround(average));
         masterdata::require(w->ProgressBar1, name)->setValue(bar);
         masterdata::require(w->ProgressBar2, name)->setValue(bar);
-        const QString label = historylists::averageText(App.rating, App.ratingcount);
+        const QString label = historylists::averageText(rated);
         masterdata::require(w->StaticText31, name)->setText(label);
         masterdata::require(w->StaticText42, name)->setText(label);
 

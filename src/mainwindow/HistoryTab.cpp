@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
+#include "mainwindow/HistoryLists.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "measurement/MeasurementWindows.h"
@@ -55,11 +56,13 @@ void Window1::showHistoryAverage() {
     StaticText29->setText(QString());
     PushButton2->setEnabled(false);
     BevelButtonKS->setEnabled(false);
-    const int average = App.ratingcount == 0 ? 0 : static_cast<int>(double(App.rating) / App.ratingcount);
+    // The rated checks' average: a check booked with a verdict only is in no mean.
+    const historylists::RatedChecks rated = historylists::ratedChecks(*HistorieListBox1);
+    const int average = rated.count == 0 ? 0 : static_cast<int>(double(rated.sum) / rated.count);
     ProgressBar1->setValue(average);
     ProgressBar2->setValue(average);
     const QString text =
-        App.ratingcount > 0 ? QString::number(average) + QLatin1Char('%') : QStringLiteral("0%");
+        rated.count > 0 ? QString::number(average) + QLatin1Char('%') : historylists::noRatingText();
     StaticText31->setText(text);
     StaticText42->setText(text);
     StaticText30->setText(deEn("Wertungsdurchschnitt:", "Rating avarage:"));
@@ -93,10 +96,14 @@ void Window1::showHistoryRow(int row, int kind) {
     const bool noColon = kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 9;
     StaticText29->setText(deEn(noColon ? "Notizen" : "Notizen:", "Notes:"));
     if (kind == 8 || kind == 9) {
-        const int rating = masterdata::intOf(l->cell(row, 8));
+        const QString ratingCell = l->cell(row, 8);
+        const int rating = masterdata::intOf(ratingCell);
         StaticText30->setText(deEn("Wertung:", "Rating:"));
-        ProgressBar1->setValue(rating);
-        StaticText31->setText(QString::number(rating) + QLatin1Char('%'));
+        // A check without a rating shows none rather than the worst, 0%.
+        const bool rated = historylists::hasRating(ratingCell);
+        ProgressBar1->setValue(rated ? rating : 0);
+        StaticText31->setText(rated ? QString::number(rating) + QLatin1Char('%')
+                                    : historylists::noRatingText());
         PushButton2->setEnabled(true);
         BevelButtonKS->setEnabled(!l->cell(row, 10).isEmpty());
     } else {

@@ -232,7 +232,9 @@ void Window1::showSelectedGauge(int row) {
 
     const int rating = g.integer(6);
     ProgressBar3->setValue(std::clamp(rating, 0, 100));
-    StaticText43->setText(QString::number(rating) + QLatin1Char('%'));
+    // A gauge never rated has no last rating, which is not one of 0.
+    StaticText43->setText(historylists::hasRating(g.text(6)) ? QString::number(rating) + QLatin1Char('%')
+                                                             : historylists::noRatingText());
 
     EditierenEditField2->setText(g.text(7));
     EditierenEditField3->setText(g.text(8));

@@ -127,34 +127,55 @@ void WindowDiagram1::Canvas1_Paint(QPainter& g) {
         g.drawLine(30, y(v), W - 30, y(v));
 
     if (App.ratingcount == 0) return;
-    setColour(g, QColor(0, 150, 0));
-    chartFont(g, 9, false, false);
-    const double average = double(App.rating) / double(App.ratingcount);
-    g.drawLine(30, y(average), W - 30, y(average));
-    g.drawText(W - 27, y(average), QString::number(std::floor(average + 0.5), 'f', 0) + QLatin1Char('%'));
+    controls::ListBox* history = WindowDiagram1::history();
+    const int rows = history ? history->listCount() : 0;
+    const auto isCheck = [&](int row) {
+        const int kind = measuredvalues::leadingInt(history->cell(row, 6));
+        return kind == 8 || kind == 9;
+    };
+    // A check booked with a verdict only has no rating: it is no point of
+    // the curve and no part of the average, which is not one of 0.
+    const auto rated = [&](int row) { return !history->cell(row, 8).trimmed().isEmpty(); };
+    double sum = 0;
+    int ratedCount = 0;
+    for (int row = 0; row < rows; ++row)
+        if (isCheck(row) && rated(row)) {
+            sum += measuredvalues::leadingNumber(history->cell(row, 8));
+            ++ratedCount;
+        }
+    if (ratedCount > 0) {
+        setColour(g, QColor(0, 150, 0));
+        chartFont(g, 9, false, false);
+        const double average = sum / ratedCount;
+        g.drawLine(30, y(average), W - 30, y(average));
+        g.drawText(W - 27, y(average), QString::number(std::floor(average + 0.5), 'f', 0) + QLatin1Char('%'));
+    }
 
     setColour(g, QColor(255, 0, 0));
     setPenWidth(g, 2);
     const int step = static_cast<int>(std::floor(double(W - 30) / App.ratingcount));
-    controls::ListBox* history = WindowDiagram1::history();
-    const int rows = history ? history->listCount() : 0;
     int k = 0;
     int previousY = 0;
+    bool previousRated = false;
     for (int row = 0; row < rows; ++row) {
-        const int kind = measuredvalues::leadingInt(history->cell(row, 6));
-        if (kind != 8 && kind != 9) continue;
+        if (!isCheck(row)) continue;
         const int x = 30 + k * step;
+        setColour(g, QColor(255, 0, 0));
+        g.drawText(x, H - 15, history->cell(row, 1));
+        ++k;
+        if (!rated(row)) {
+            previousRated = false;
+            continue;
+        }
         const int py = y(measuredvalues::leadingNumber(history->cell(row, 8)));
-        if (k == 0)
+        if (!previousRated)
             g.drawPoint(x, py);
         else
             g.drawLine(x - step, previousY, x, py);
         setColour(g, QColor(128, 0, 0));
         g.drawLine(x, py, x, y(0));
-        setColour(g, QColor(255, 0, 0));
-        g.drawText(x, H - 15, history->cell(row, 1));
         previousY = py;
-        ++k;
+        previousRated = true;
     }
 }
 

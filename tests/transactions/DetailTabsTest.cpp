@@ -104,7 +104,7 @@ TEST_P(DetailTabs, TheHistoryListsEveryJoinedTransactionInIdOrderWithTheChecksAv
     exec(QStringLiteral("update trv_version set benennung1 = '' where id = 5"));
     selectGauge(2);
     EXPECT_EQ(l->listCount(), 1);
-    EXPECT_EQ(w->StaticText31->text(), "0%");
+    EXPECT_EQ(w->StaticText31->text(), QString::fromUtf8("–"));
     EXPECT_EQ(w->ProgressBar1->value(), 0);
     EXPECT_EQ(w->StaticText32->text(), "Rating: Linear");
     EXPECT_TRUE(responder.shown.empty());

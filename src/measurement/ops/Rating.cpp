@@ -177,7 +177,7 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
             trvdb::Params params;
             // A latest check without a rating of its own (a verdict only)
             // leaves the gauge's rating as it was, not at 0, the worst.
-            if (s.count == 0 || s.latestRated) {
+            if (s.checks == 0 || s.latestRated) {
                 sets << QStringLiteral("rating = ?");
                 params << s.latestRating;
             }
@@ -194,9 +194,13 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
                     params << admin;
                 }
             }
+            // The mean of the rated checks; checks without any rating leave
+            // the gauge no average at all, which 0, the worst, would not say.
             if (s.count > 0) {
                 sets << QStringLiteral("ratingavg = ?");
                 params << roundHalfUp(static_cast<double>(s.ratingSum) / s.count);
+            } else if (s.checks > 0) {
+                sets << QStringLiteral("ratingavg = null");
             }
             if (sets.isEmpty()) continue;
             group.add(QStringLiteral("update artikel set ") + sets.join(QStringLiteral(", ")) +

@@ -24,8 +24,9 @@ void ResetratingExceptions();
 // failed query ends it with "Keine Daten gefunden:startratingitem".
 void startratingitem(int artikelId);
 // The gauge rating alone: the latest check's rating and the rounded mean of
-// all checks' ratings (kept as it is for a gauge without a check). A failed
-// query throws trvdb::NilObjectException.
+// the rated checks' ratings (kept as it is for a gauge without a check, none
+// for one whose checks have no rating). A failed query throws
+// trvdb::NilObjectException.
 void startratingitem1(int artikelId);
 
 // Rates every check and every gauge in the foreground with the rating's
@@ -96,9 +97,10 @@ void walkRanges(Table table, int target, const std::function<int(int first, int 
 int rateTransactions(int first, int last, int mode, bool everyPosition = false, bool beside = false);
 
 // The gauge pass over the gauges whose ids lie in [first, last]: rating and
-// average; with jobFields also kalib_vorgangid (the latest check) and "admin"
-// for empty creator and changer names. One committed group. Returns the
-// number of gauges. beside as for rateTransactions.
+// average (of the rated checks; none when no check has a rating); with
+// jobFields also kalib_vorgangid (the latest check) and "admin" for empty
+// creator and changer names. One committed group. Returns the number of
+// gauges. beside as for rateTransactions.
 int rateGauges(int first, int last, bool jobFields, bool beside = false);
 
 // Stores the mode in trv_version row 5.

@@ -54,6 +54,8 @@ Checks readChecks(int artikelId) {
         QStringLiteral("select rating from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
         core().netdb, {artikelId});
     for (; !ratings.eof(); ratings.moveNext()) {
+        // A check booked with a verdict only was never rated: it is in no mean.
+        if (ratings.isNull(1) || ratings.text(1).isEmpty()) continue;
         checks.ratingSum += ratings.integer(1);
         ++checks.count;
     }

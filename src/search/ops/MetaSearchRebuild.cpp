@@ -37,8 +37,11 @@ QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
         const int vorgangId = c.integer(2);
         const int rating = c.integer(4);
         metasearch::Checks& k = all[id];
-        k.ratingSum += rating;
-        ++k.count;
+        // A check booked with a verdict only was never rated: it is in no mean.
+        if (!c.isNull(4) && !c.text(4).isEmpty()) {
+            k.ratingSum += rating;
+            ++k.count;
+        }
         auto latest = latestId.find(id);
         if (latest == latestId.end() || vorgangId > *latest) {
             latestId[id] = vorgangId;

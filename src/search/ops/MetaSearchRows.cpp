@@ -11,12 +11,14 @@
 namespace metasearch {
 
 void CheckSummary::add(int vorgangId, int rating, int befund, bool rated) {
-    if (count == 0 || vorgangId > latestId) {
+    if (checks == 0 || vorgangId > latestId) {
         latestId = vorgangId;
         latestRating = rating;
         latestRated = rated;
         latestBefund = befund;
     }
+    ++checks;
+    if (!rated) return;
     ratingSum += rating;
     ++count;
 }
@@ -62,8 +64,9 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
         // 100 minus the latest check's rating, at least three digits.
         return QString::number(100 - checks.latestRating).rightJustified(3, QLatin1Char('0'));
     case 16: {
-        // 100 minus the floored mean of all checks' ratings. A gauge whose
-        // checks are all rated 0 is the worst there is, not one without checks.
+        // 100 minus the floored mean of the rated checks' ratings. A gauge
+        // whose checks are all rated 0 is the worst there is, not one without
+        // a rating.
         if (checks.count < 1) return QString();
         const double mean = std::floor(static_cast<double>(checks.ratingSum) / checks.count);
         return QString::number(100 - static_cast<qint64>(mean));

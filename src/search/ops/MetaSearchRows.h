@@ -16,8 +16,11 @@ struct CheckSummary {
     int latestRating = 0; // an empty rating reads as 0
     // Whether the latest check has a rating (a verdict-only booking has none).
     bool latestRated = false;
+    // The mean's sum and count: the rated checks only, as a check without a
+    // rating was never rated, not rated 0.
     qint64 ratingSum = 0;
     int count = 0;
+    int checks = 0; // every check, rated or not
     void add(int vorgangId, int rating, int befund, bool rated = true);
 };
 
@@ -35,7 +38,7 @@ QString checksQuery(bool byRange);
 std::map<int, CheckSummary> summarizeChecks(trvdb::Cursor& checks);
 
 // The text of row kind 1 to 16 for the gauge row the cursor stands on.
-// Row 16 is empty only for a gauge without a check.
+// Row 16 is empty only for a gauge without a rated check.
 QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks);
 
 // Rewrites row kind k of the gauges whose ids lie in [firstId, lastId] and

@@ -14,7 +14,8 @@ struct RatingRun {
     // The mode; none: the one stored in the database when the run starts,
     // so a mode Tarvelo stored meanwhile is neither ignored nor overwritten.
     std::optional<int> mode;
-    // The gauge pass: each gauge's latest rating and its rounded mean.
+    // The gauge pass: each gauge's latest rating and the rounded mean of its
+    // rated checks.
     bool gauges = true;
     // Index rows 15 and 16 of every gauge.
     bool indexRows = true;
@@ -34,7 +35,7 @@ bool rate(const RatingRun& run);
 std::optional<int> storedRatingType();
 // Rates every check from all its positions in the given mode.
 bool StartRating(int mode);
-// The gauge's rating (its latest check) and mean.
+// The gauge's rating (its latest check) and the mean of its rated checks.
 bool StartRatingArtikel(int artikelId);
 // The rating after a transfer: the checks from their rated positions in the
 // stored mode, the gauges, then index rows 15 and 16.
