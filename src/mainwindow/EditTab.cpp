@@ -139,6 +139,13 @@ void Window1::PushButtonDuplicate_Action() {
     EditFieldKalibschein->clear();
     EditierenAddUser->clear();
     EditierenEditUser->clear();
+    // The copy has no state or costs of its own, and its catalogue is
+    // checked once it is saved: nothing of the source's life stays shown.
+    EditierenEditField7->setPalette(QPalette());
+    EditierenEditField9->setPalette(QPalette());
+    EditFieldKosten1->clear();
+    StaticText40->setText(QString());
+    StaticText45->setText(QString());
     EditFieldKosten->setEnabled(true);
     for (controls::PopupMenu* p :
          {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST, PopupMenuPruefkatalog})

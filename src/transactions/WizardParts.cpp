@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "controls/TextEditMenu.h"
+#include "core/FileErrors.h"
 #include "core/FileTypes.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
@@ -270,7 +271,15 @@ void tellHandedOverCertificate() {
     const bool de = App.sprachversion == 0;
     const QString name = QFileInfo(path).fileName();
     QString text;
-    if (!QFileInfo(path).isFile()) {
+    if (QFileInfo(path).isDir()) {
+        // A folder is there: "not found" would send the user looking for it.
+        handedOver().clear();
+        const QString why = fileerrors::words(fileerrors::Cause::IsFolder, App.sprachversion);
+        text = de ? QString::fromUtf8("„%1“ wird keiner Prüfung als Kalibrierschein angefügt: %2.")
+                        .arg(QDir::toNativeSeparators(path), why)
+                  : QStringLiteral("\"%1\" is attached to no check as its certificate: %2.")
+                        .arg(QDir::toNativeSeparators(path), why);
+    } else if (!QFileInfo(path).isFile()) {
         handedOver().clear();
         text = de ? QString::fromUtf8("Die Datei „%1“ wurde nicht gefunden; sie wird keiner Prüfung als "
                                       "Kalibrierschein angefügt.")

@@ -600,6 +600,30 @@ TEST_P(SelectedGaugeTest, DuplicateProposesTheNextFreeIdent) {
     EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'A-104'"), 1);
 }
 
+// The unsaved copy shows what the new gauge has: no costs, no catalogue
+// state and no state colours of the gauge it was copied from.
+TEST_P(SelectedGaugeTest, DuplicateShowsNothingOfTheSourcesOwnLife) {
+    App.pref_num1 = 3;
+    select("A-100");
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    const QColor plain = QPalette().color(QPalette::Base);
+    ASSERT_FALSE(w->EditFieldKosten1->text().isEmpty());
+    ASSERT_FALSE(w->StaticText45->text().isEmpty());
+    ASSERT_FALSE(w->StaticText40->text().isEmpty());
+    ASSERT_NE(w->EditierenEditField7->palette().color(QPalette::Base), plain);
+    const QString designation = w->EditierenEditField2->text();
+    QTest::mouseClick(w->PushButtonDuplicate, Qt::LeftButton);
+    ASSERT_EQ(App.editbutton, 1);
+    EXPECT_TRUE(w->EditFieldKosten1->text().isEmpty());
+    EXPECT_TRUE(w->StaticText45->text().isEmpty());
+    EXPECT_TRUE(w->StaticText40->text().isEmpty());
+    EXPECT_EQ(w->EditierenEditField7->palette().color(QPalette::Base), plain);
+    EXPECT_EQ(w->EditierenEditField9->palette().color(QPalette::Base), plain);
+    // The master data is what the copy keeps.
+    EXPECT_EQ(w->EditierenEditField2->text(), designation);
+    EXPECT_EQ(w->EditierenEditField1->text(), "A-104");
+}
+
 TEST_P(SelectedGaugeTest, CancelledDuplicateChangesNothing) {
     select("A-100");
     responder.queueAnswer(1);

@@ -24,8 +24,11 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +225,46 @@ TEST_F(EndSignals, ASignalAtAnyMomentOfEitherStartEndsItInOrder) {
     startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
     signalAndWait(SIGTERM);
     EXPECT_FALSE(copyThere());
+}
+
+// A TERM as the program has only begun, its toolkit still being set up,
+// ends it in order: catching the signal is the first thing its main does.
+// The toolkit reads its logging rules from a file as it is set up; here that
+// file is a pipe, and the program waits at it until the test has signalled.
+TEST_F(EndSignals, ATermAsTheStartBeginsEndsItInOrder) {
+    // The companion works on the file Tarvelo has made.
+    startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
+    signalAndWait(SIGTERM);
+    const QString pipe =
+        QDir(testenv::freshDir(QStringLiteral("rules"))).filePath(QStringLiteral("rules.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_CONF"), pipe);
+    p.setProcessEnvironment(env);
+    for (const char* program : {"Tarvelo", "TarveloVendrix"}) {
+        SCOPED_TRACE(program);
+        p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/") + QLatin1String(program));
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        // Open for writing only once the program holds the pipe to read it:
+        // from then on it waits for the rules until the pipe is closed.
+        int writer = -1;
+        ASSERT_TRUE(waitFor([&] {
+            writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return writer >= 0;
+        })) << program
+            << " never read its logging rules";
+        const bool sent = ::kill(static_cast<pid_t>(p.processId()), SIGTERM) == 0;
+        ::close(writer);
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(copyThere());
+        EXPECT_TRUE(locks().isEmpty()) << locks().join(' ').toStdString();
+        EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
+    }
 }
 
 // A lab file of `blocks` Decabase blocks, for customer K-100.
