@@ -102,9 +102,9 @@ void noteOrderlyEnd(int location) {
     if (now.isEmpty()) return;
     // Another program may have written the file while this one ran: the
     // record vouches only for a file read whole and found sound now.
-    bool checked = false;
-    controls::runBesideHoldingInput([&] { checked = quickCheckOk(file); });
-    if (!checked || stateOf(file) != now) {
+    // On this thread, the loop not turned: the program is ending, and work
+    // still queued must not run on the closed connection.
+    if (!quickCheckOk(file) || stateOf(file) != now) {
         logLine(
             QStringLiteral("%1 was not found sound at the end; the next start checks it whole").arg(file));
         return;
