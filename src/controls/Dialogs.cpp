@@ -3,6 +3,7 @@
 #include "controls/BoxGate.h"
 #include "controls/Job.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -62,6 +63,18 @@ int answerIndex(const QVariant& answer, int buttonCount, int cancelButton) {
     return index;
 }
 
+// A box asked while a window that stays on top shows (a job's waiting
+// window) would open behind it and wait for an answer the user cannot see:
+// it stays on top too, above the window shown before it.
+int boxLoop(QDialog& box) {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != &box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            break;
+        }
+    return turnModal(box);
+}
+
 QString askPath(const DialogRequest& request) {
     return g_responder->respond(request).toString();
 }
@@ -73,7 +86,7 @@ QString chooseThrough(QWidget* parent, const QString& caption, const QString& di
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (turnModal(dialog) != QDialog::Accepted) return QString();
+    if (boxLoop(dialog) != QDialog::Accepted) return QString();
     return dialog.selectedFiles().value(0);
 }
 
@@ -124,7 +137,7 @@ void msgBox(const QString& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, boxTitle(), text, QMessageBox::Ok);
     leaveTitleRoom(box);
-    turnModal(box);
+    boxLoop(box);
 }
 
 namespace {
@@ -151,7 +164,7 @@ int ask(const QString& shownTitle, const QString& text, const QString& explanati
         box.setDefaultButton(pushButtons[defaultButton]);
     if (cancelButton >= 0) box.setEscapeButton(pushButtons[cancelButton]);
     leaveTitleRoom(box);
-    turnModal(box);
+    boxLoop(box);
     const int index = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return index >= 0 ? index : cancelButton;
 }
@@ -221,7 +234,7 @@ bool openDocument(const QString& path) {
 }
 
 int runModal(QDialog* dlg, const DialogRequest& request) {
-    if (!g_responder) return turnModal(*dlg);
+    if (!g_responder) return boxLoop(*dlg);
     const QVariant answer = g_responder->respond(request);
     bool ok = false;
     int result = answer.toInt(&ok);

@@ -38,6 +38,14 @@ void endReadsIfIdle();
 // keeps open) and wakes it when a group is taken; each turn does it too.
 void watchTheLoop();
 
+// Whether the program stands at its own loop with nothing open: no nested
+// turn (a box's or a dialog's loop, a job's give-way, a wait beside the
+// loop), no job queued or running, no modal window and no open menu.
+bool programIsIdle();
+// Runs `then` once, from the program's own loop, the next time it is idle
+// (never inside the caller); dropped when `context` is gone by then.
+void whenIdle(QObject* context, std::function<void()> then);
+
 // Runs `work` on a thread of its own and turns the event loop until it is
 // done, so a long computation does not hold the window. The work must touch
 // nothing that the event loop may touch meanwhile. `meanwhile` runs here once

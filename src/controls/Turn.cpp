@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+
+#include <deque>
 
 namespace controls {
 
@@ -35,6 +39,35 @@ struct Nested {
     Nested& operator=(const Nested&) = delete;
 };
 
+// Work that waits for the program's own loop to be idle, in the order it came.
+struct IdleCall {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+std::deque<IdleCall>& idleCalls() {
+    static std::deque<IdleCall> calls;
+    return calls;
+}
+bool g_idlePosted = false;
+
+void runIdleCalls() {
+    g_idlePosted = false;
+    // Asked again before each: a call may leave a job or a window open.
+    while (!idleCalls().empty() && programIsIdle()) {
+        IdleCall call = std::move(idleCalls().front());
+        idleCalls().pop_front();
+        if (call.context && call.then) call.then();
+    }
+}
+
+// Posted rather than run here: the loop that is about to sleep may be any
+// caller's, and the calls run from the program's own loop only.
+void postIdleCalls() {
+    if (g_idlePosted || idleCalls().empty() || !programIsIdle()) return;
+    g_idlePosted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &runIdleCalls);
+}
+
 QEventLoop::ProcessEventsFlags flagsFor(Input input, bool wait) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
     if (input == Input::Held || trvdb::groupOpenAround()) flags |= QEventLoop::ExcludeUserInputEvents;
@@ -54,7 +87,24 @@ void watchTheLoop() {
     trvdb::setGroupTakenHook(&wakeTheLoop);
     // The loop is about to sleep: nothing of the program runs, so no read
     // keeps a transaction of the server's open.
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { endReadsIfIdle(); });
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {
+        endReadsIfIdle();
+        postIdleCalls();
+    });
+}
+
+bool programIsIdle() {
+    if (g_depth != 0 || Job::runningCount() != 0) return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void whenIdle(QObject* context, std::function<void()> then) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    watchTheLoop();
+    idleCalls().push_back({context, std::move(then)});
+    postIdleCalls();
 }
 
 void endReadsIfIdle() {

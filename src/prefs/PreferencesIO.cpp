@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <optional>
 
 namespace prefs {
 
@@ -142,22 +143,35 @@ bool& dbPasswordStoreWasLocked() {
     return locked;
 }
 
-// Beside the preferences file while the server password is in neither the
-// file nor the store: the next start must ask for it, not log in without one.
-QString passwordNotKeptMark() {
-    const QString folder = preferencesFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tarvelo.password-not-kept");
+// The passwords the last reading took from the store, by key: a save that
+// finds such a password emptied has it removed, while an empty password for
+// any other key leaves the store alone (a server's password outlives a spell
+// on the single-user file).
+struct StoredPassword {
+    CredentialKey key;
+    bool found = false;
+};
+StoredPassword& storedDbPassword() {
+    static StoredPassword p;
+    return p;
+}
+StoredPassword& storedSmtpPassword() {
+    static StoredPassword p;
+    return p;
 }
 
-void markPasswordNotKept(bool notKept) {
-    const QString mark = passwordNotKeptMark();
-    if (mark.isEmpty()) return;
-    if (!notKept) {
-        QFile::remove(mark);
-        return;
-    }
-    QFile f(mark);
-    if (!f.open(QIODevice::WriteOnly)) logLine(QStringLiteral("preferences: cannot write %1").arg(mark));
+bool isPassword(const QString& text) {
+    return !text.isEmpty() && text != NA;
+}
+
+// The keys of the passwords the preferences in App name: the database's for
+// the back-end kind given, and the SMTP server's.
+CredentialKey dbKeyFor(int kind) {
+    return databasePasswordKey(kind, App.pref_hostip, App.pref_portnumber, App.pref_databasename,
+                               App.pref_databaseuser);
+}
+CredentialKey smtpKey() {
+    return smtpPasswordKey(App.pref_emailsmtpserver, App.pref_emailuser);
 }
 
 struct ReadState {
@@ -228,34 +242,51 @@ void decodeKey(const Setting& s, ReadState& st) {
 }
 
 // Passwords of files written before they moved to the credential store are
-// still taken from the file; otherwise the store has them.
+// still taken from the file; otherwise the store has them, each under the key
+// of what it opens. Only a server needs a database password.
 void readStoredPasswords(const ReadState& st) {
-    if (st.dbPasswdFromStore) {
-        const CredentialRead stored = readCredentialEntry(QString::fromLatin1(DbPasswordEntry));
-        if (stored.status == CredentialStatus::Found)
+    const CredentialKey db = dbKeyFor(st.netdbRead);
+    if (st.dbPasswdFromStore && !db.isNull()) {
+        storedDbPassword() = {db, false};
+        // The last save could not keep the password: the store's entry is
+        // older than it, and opens nothing it should.
+        dbPasswordWasNotKept() = passwordNotKept(db);
+        const CredentialRead stored =
+            dbPasswordWasNotKept() ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(db);
+        if (stored.status == CredentialStatus::Found) {
             App.pref_databasepasswd = stored.text == NA ? QString() : stored.text;
-        dbPasswordWasNotKept() =
-            stored.status == CredentialStatus::NoEntry && QFile::exists(passwordNotKeptMark());
+            storedDbPassword().found = isPassword(stored.text);
+        }
         // A locked collection cannot say whether it holds the password: asked
         // for as when no store answers, never taken for none needed.
         dbPasswordStoreWasLocked() = stored.status == CredentialStatus::Locked;
         dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable ||
                                   dbPasswordStoreWasLocked() || dbPasswordWasNotKept();
     }
-    if (st.smtpPasswdFromStore) {
-        if (const auto stored = readCredential(QString::fromLatin1(SmtpPasswordEntry)))
-            App.pref_emailpasswd = *stored == NA ? QString() : *stored;
+    const CredentialKey smtp = smtpKey();
+    if (st.smtpPasswdFromStore && !smtp.isNull()) {
+        storedSmtpPassword() = {smtp, false};
+        const CredentialRead stored = readPassword(smtp);
+        if (stored.status == CredentialStatus::Found) {
+            App.pref_emailpasswd = stored.text == NA ? QString() : stored.text;
+            storedSmtpPassword().found = isPassword(stored.text);
+        }
     }
 }
 
-// Puts a password into the credential store. Without a password there is
-// nothing to keep: no write, since a first write makes the desktop create a
-// keyring; only an earlier entry is overwritten with the placeholder.
-// False when a password was there and the store did not take it.
-bool keepPassword(const QString& entry, const QString& password) {
-    if (!password.isEmpty() && password != NA) return writeCredential(entry, password);
-    if (const auto earlier = readCredential(entry); earlier && *earlier != NA) writeCredential(entry, NA);
-    return true;
+// Puts a password into the credential store under its key. An empty one is
+// nothing to keep and is never written: it leaves the store alone, except
+// that a password read for this very key and emptied since is removed.
+// Nothing when no password was given; otherwise whether the store took it.
+std::optional<bool> keepPassword(const CredentialKey& key, const QString& password, StoredPassword& stored) {
+    if (key.isNull()) return std::nullopt;
+    if (isPassword(password)) {
+        const bool kept = storePassword(key, password);
+        if (kept) stored = {key, true};
+        return kept;
+    }
+    if (stored.found && stored.key == key && forgetPassword(key)) stored.found = false;
+    return std::nullopt;
 }
 
 void reportPasswordNotKept() {
@@ -268,6 +299,7 @@ void reportPasswordNotKept() {
 
 // A file from before the credential store holds passwords in clear text:
 // they go to the store and out of the file at once, not at the next save.
+// One that opens nothing (a database password of the single-user file) stays.
 void moveClearTextPasswords(const ReadResult& r, const ReadState& st) {
     if (st.dbPasswdFromStore && st.smtpPasswdFromStore) return;
     PreferencesDocument doc{r.general, r.userpref};
@@ -275,8 +307,11 @@ void moveClearTextPasswords(const ReadResult& r, const ReadState& st) {
     for (Setting& s : doc.userpref) {
         const bool db = s.key == QLatin1String(DbPasswordEntry) && !st.dbPasswdFromStore;
         const bool smtp = s.key == QLatin1String(SmtpPasswordEntry) && !st.smtpPasswdFromStore;
-        if ((!db && !smtp) || s.value == NA || s.value.isEmpty()) continue;
-        if (!writeCredential(s.key, s.value)) continue; // kept in the file rather than lost
+        if ((!db && !smtp) || !isPassword(s.value)) continue;
+        const CredentialKey key = db ? dbKeyFor(st.netdbRead) : smtpKey();
+        // Kept in the file rather than lost.
+        if (key.isNull() || !storePassword(key, s.value)) continue;
+        if (db) notePasswordNotKept(key, false);
         s.value = NA;
         moved = true;
     }
@@ -454,6 +489,7 @@ using namespace prefs;
 
 void LoadPreferences(int startMode) {
     dbPasswordStoreFailed() = dbPasswordWasNotKept() = dbPasswordStoreWasLocked() = false;
+    storedDbPassword() = storedSmtpPassword() = {};
     try {
         const QString ksPath = defaultKSPath();
         const QString path = preferencesFilePath();
@@ -489,31 +525,50 @@ bool prefs::dbPasswordStoreLocked() {
     return dbPasswordStoreWasLocked();
 }
 
-void SavePreferences() {
+bool prefs::keepPasswordThatConnected() {
+    const CredentialKey key = dbKeyFor(App.netdb);
+    if (key.isNull()) return true;
+    const std::optional<bool> kept = keepPassword(key, App.pref_databasepasswd, storedDbPassword());
+    if (!kept) {
+        // The server took no password: the refused one opens nothing.
+        if (forgetPassword(key)) storedDbPassword().found = false;
+        notePasswordNotKept(key, false);
+        return true;
+    }
+    notePasswordNotKept(key, !*kept);
+    if (!*kept) reportPasswordNotKept();
+    return *kept;
+}
+
+bool SavePreferences() {
     try {
         if (App.pref_pma == 0) App.pref_pma = 1;
         const PreferencesDocument doc = documentFromApp();
         if (App.connected == 0) SavePreferencesDB();
         QString why;
         if (!writeFile(doc, &why)) {
-            // The window closes: without a word the user would take the settings for kept.
+            // Without a word the user would take the settings for kept.
             if (!why.isEmpty())
                 controls::msgBox(german()
                                      ? QString::fromUtf8("Die Einstellungen konnten nicht gespeichert "
                                                          "werden: %1.")
                                            .arg(why)
                                      : QStringLiteral("The preferences could not be saved: %1.").arg(why));
-            return;
+            return false;
         }
-        const bool net = isNetworkKind(App.pref_netdbneu);
-        const bool kept =
-            keepPassword(QString::fromLatin1(DbPasswordEntry), net ? App.pref_databasepasswd : QString());
-        markPasswordNotKept(!kept);
-        if (!kept) reportPasswordNotKept();
-        keepPassword(QString::fromLatin1(SmtpPasswordEntry), App.pref_emailpasswd);
+        // The single-user file has no key: its save leaves every server's password alone.
+        const CredentialKey db = dbKeyFor(App.pref_netdbneu);
+        if (const std::optional<bool> kept = keepPassword(db, App.pref_databasepasswd, storedDbPassword())) {
+            notePasswordNotKept(db, !*kept);
+            if (!*kept) reportPasswordNotKept();
+        }
+        keepPassword(smtpKey(), App.pref_emailpasswd, storedSmtpPassword());
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));
+        return false;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("SavePreferences: %1").arg(QString::fromUtf8(e.what())));
+        return false;
     }
+    return true;
 }

@@ -11,8 +11,9 @@
 void LoadPreferences(int startMode);
 
 // Writes the database's preference rows (while a database is open), the whole
-// preferences file and the two passwords in the credential store.
-void SavePreferences();
+// preferences file and the two passwords in the credential store. False when
+// the file was not written; the user has been told why.
+bool SavePreferences();
 
 // Reads rows 1-4 of trv_prefs: currency, archiving, archive period and the
 // certificate folder, which take precedence over the file's values.
@@ -41,6 +42,12 @@ bool dbPasswordUnavailable();
 bool dbPasswordNotKept();
 // Of those: the store's collection is locked.
 bool dbPasswordStoreLocked();
+
+// After the server refused the stored database password: the password that
+// has just connected (App's, for the back-end in use) replaces it in the
+// credential store. False, with the box that says it will be asked for at
+// each start, when the store did not take it.
+bool keepPasswordThatConnected();
 
 // The document SavePreferences writes for the current App values.
 PreferencesDocument documentFromApp();

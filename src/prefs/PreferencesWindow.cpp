@@ -381,7 +381,8 @@ void Preferences::PushButton1_Action() {
         break;
     }
 
-    SavePreferences();
+    // A failed save keeps the window and what was typed in it.
+    if (!SavePreferences()) return;
     close();
 }
 

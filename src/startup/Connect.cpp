@@ -6,6 +6,7 @@
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/CompanionTables.h"
+#include "core/ConnectFailure.h"
 #include "core/ConnectSteps.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
@@ -316,7 +317,16 @@ int connectSingleUser(int location, const Texts& t) {
     return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);
 }
 
+bool& refusedLogin() {
+    static bool refused = false;
+    return refused;
+}
+
 } // namespace
+
+bool loginRefused() {
+    return refusedLogin();
+}
 
 std::function<std::shared_ptr<trvdb::SqliteConnection>()>& singleUserConnectionMaker() {
     static std::function<std::shared_ptr<trvdb::SqliteConnection>()> make;
@@ -337,6 +347,12 @@ int ConnectToODBC() {
     App.db1 = conn;
     if (!conn) {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
+        // The server behind the data source refused the login.
+        if (connectsteps::odbcLoginRefused(err)) {
+            refusedLogin() = true;
+            report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), connectsteps::refusedLoginFailure());
+            return 1;
+        }
         QString text =
             deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
         // The driver manager's state for a name that no data source has.
@@ -356,41 +372,15 @@ int ConnectToMYSQL() {
     App.db2 = conn;
     if (!conn->connect()) {
         logLine(QStringLiteral("MySQL connect failed: %1").arg(conn->lastError().message));
-        // The server answered and refused the login: its place is not the cause.
-        const int code = conn->lastError().code;
-        if (code == 1045 || code == 1698) {
-            report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn),
-                   deEn("Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder Kennwort "
-                        "stimmen nicht (Benutzer „%1“).",
-                        "The database server refused the login: the user name or the password is wrong "
-                        "(user \"%1\").")
-                       .arg(App.pref_databaseuser));
-            return 1;
-        }
-        if (code == 1044) {
-            report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn),
-                   deEn("Der Datenbank-Server hat dem Benutzer „%1“ den Zugriff auf die Datenbank „%2“ "
-                        "verweigert.",
-                        "The database server refused the user \"%1\" access to the database \"%2\".")
-                       .arg(App.pref_databaseuser, App.pref_databasename));
-            return 1;
-        }
-        // Where it tried: the server's address, or the local socket.
-        const QString where =
-            conn->viaSocket()
-                ? deEn("Socket: %1", "Socket: %1").arg(trvdb::MysqlConnection::defaultSocket())
-                : deEn("Server: %1, Port %2", "Server: %1, port %2")
-                      .arg(App.pref_hostip.isEmpty() ? QStringLiteral("localhost") : App.pref_hostip)
-                      .arg(trvdb::textToInt(App.pref_portnumber) > 0 ? trvdb::textToInt(App.pref_portnumber)
-                                                                     : 3306);
-        report(mysqlTexts, "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen",
-               "Error 1: Can not open database", where);
+        refusedLogin() = connectsteps::mysqlLoginRefused(*conn);
+        report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn), connectsteps::mysqlConnectFailure(*conn));
         return 1;
     }
     return checkAndUpgrade(*conn, 2, mysqlTexts);
 }
 
 int DoOpenExistingDBTW() {
+    refusedLogin() = false;
     try {
         int (*connect)() = nullptr;
         const char* de = "Es konnte keine Verbindung zur Datenbankdatei hergestellt werden";

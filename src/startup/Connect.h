@@ -21,6 +21,10 @@ int ConnectToRanger();
 // 0 open, 1 not open (a message has been shown).
 int DoOpenExistingDBTW();
 
+// Whether the last open failed because the server refused the login (the
+// user name or the password), on either server road.
+bool loginRefused();
+
 // Ends the work on the open database (only while App.connected is 0).
 void CloseDB();
 

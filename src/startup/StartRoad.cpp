@@ -13,6 +13,7 @@
 #include "startup/Connect.h"
 #include "startup/FirstStart.h"
 #include "startup/Login.h"
+#include "startup/StoreWaitNote.h"
 #include "startup/Window3.h"
 
 #include <QAction>
@@ -33,6 +34,16 @@ void readyOpenedWindow(Window1* w) {
     w->DWSearchField1->setHasCancelButton(true);
     w->DWSearchField1->setUseFocusRing(false);
     w->DWSearchField1->Refresh();
+}
+
+// The login window at start, in place of a login without it.
+void showLoginWindow() {
+    Window3* login = Window3::get();
+    login->setWindowModality(Qt::ApplicationModal);
+    controls::DialogRequest request;
+    request.kind = controls::DialogKind::Custom;
+    request.title = QStringLiteral("Login");
+    controls::runModal(login, request);
 }
 
 void openMainWindow(Window1& w) {
@@ -78,16 +89,17 @@ void openMainWindow(Window1& w) {
     App.setListColour(App.pref_listboxcvalue);
 
     // Without the stored password the login window asks for it, whatever the
-    // preferences say about showing it.
+    // preferences say about showing it; so it does when the server refused
+    // the stored one, which would fail every later start the same way.
+    Window3::storedPasswordRefused() = false;
     if (App.showloginwindow != 0 || prefs::dbPasswordUnavailable()) {
-        Window3* login = Window3::get();
-        login->setWindowModality(Qt::ApplicationModal);
-        controls::DialogRequest request;
-        request.kind = controls::DialogKind::Custom;
-        request.title = QStringLiteral("Login");
-        controls::runModal(login, request);
+        showLoginWindow();
     } else {
         Login();
+        if (App.connected != 0 && loginRefused()) {
+            Window3::storedPasswordRefused() = true;
+            showLoginWindow();
+        }
     }
 
     const bool de = App.sprachversion == 0;
@@ -125,4 +137,5 @@ void installStartRoad() {
     steps.closeDatabase = CloseDB;
     steps.showLogin = [] { Window3::get()->showWindow(); };
     WindowFirstStart::loginStep() = Login;
+    installStoreWaitNote();
 }

@@ -136,8 +136,24 @@ void Window3::Event_Open() {
         break;
     }
     StaticText3->setText(App.pref_databasename + kind);
-    const bool storeFailed = prefs::dbPasswordUnavailable();
-    if (storeFailed) {
+    const bool refused = storedPasswordRefused();
+    const bool storeFailed = !refused && prefs::dbPasswordUnavailable();
+    if (refused) {
+        EditField2->clear();
+        const bool de = App.sprachversion == 0;
+        StaticTextStore->setText(
+            de ? QString::fromUtf8("Der Datenbank-Server hat das Kennwort abgelehnt. Ein "
+                                   "Kennwort, mit dem die Anmeldung gelingt, ersetzt es "
+                                   "im Kennwortspeicher des Systems.")
+               : QStringLiteral("The database server refused the password. A password "
+                                "that logs in replaces it in the system's password "
+                                "store."));
+        StaticTextStore->resize(320, 50);
+        StaticTextStore->show();
+        setFixedSize(360, 206);
+        PushButton1->move(PushButton1->x(), 168);
+        PushButton2->move(PushButton2->x(), 168);
+    } else if (storeFailed) {
         // The password could not be read, so it is typed here; the window
         // stands in for a login that was to run without it.
         EditField2->clear();
@@ -162,7 +178,7 @@ void Window3::Event_Open() {
         PushButton1->move(PushButton1->x(), 152);
         PushButton2->move(PushButton2->x(), 152);
     }
-    if (App.showusername == 1 || (storeFailed && App.showloginwindow == 0)) {
+    if (App.showusername == 1 || refused || (storeFailed && App.showloginwindow == 0)) {
         EditField1->setText(App.pref_databaseuser);
         EditField2->setFocus();
     } else {
@@ -174,6 +190,10 @@ void Window3::PushButton1_Action() {
     App.pref_databaseuser = EditField1->text();
     App.pref_databasepasswd = EditField2->text();
     Login();
+    if (storedPasswordRefused() && App.connected == 0) {
+        storedPasswordRefused() = false;
+        prefs::keepPasswordThatConnected();
+    }
     done(QDialog::Accepted);
 }
 
@@ -184,6 +204,11 @@ void Window3::PushButton2_Action() {
 void Window3::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return;
     QDialog::keyPressEvent(event);
+}
+
+bool& Window3::storedPasswordRefused() {
+    static bool refused = false;
+    return refused;
 }
 
 void Window3::showWindow() {

@@ -35,6 +35,11 @@ class Window3 : public QDialog {
     // Shows the window without waiting for it (window-modal for the program).
     void showWindow();
 
+    // Set while the server has refused the password the start took from the
+    // credential store: the window says so, and a password that logs in
+    // through it replaces that one in the store.
+    static bool& storedPasswordRefused();
+
   protected:
     // Escape has no binding here: only the buttons and the close box end the window.
     void keyPressEvent(QKeyEvent* event) override;

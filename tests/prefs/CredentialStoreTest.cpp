@@ -3,12 +3,15 @@
 #include "app/Application.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
+#include "prefs/PreferencesWindow.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <optional>
 
 using prefstest::prefsLine;
@@ -36,9 +39,23 @@ TEST_F(CredentialStore, TheRealStoreKeepsEntries) {
     EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
 }
 
+// The keys of the passwords the preferences in App name.
+prefs::CredentialKey dbKey(int kind) {
+    return prefs::databasePasswordKey(kind, App.pref_hostip, App.pref_portnumber, App.pref_databasename,
+                                      App.pref_databaseuser);
+}
+prefs::CredentialKey mailKey() {
+    return prefs::smtpPasswordKey(App.pref_emailsmtpserver, App.pref_emailuser);
+}
+std::optional<QString> storedFor(const prefs::CredentialKey& key) {
+    const prefs::CredentialRead r = prefs::readPassword(key);
+    return r.status == prefs::CredentialStatus::Found ? std::optional<QString>(r.text) : std::nullopt;
+}
+
 TEST_F(CredentialStore, PasswordsGoToTheStoreNeverIntoTheFile) {
     App.pref_netdbneu = 2;
     App.pref_databasepasswd = "db-Pässwörd";
+    App.pref_emailsmtpserver = "mail.example";
     App.pref_emailpasswd = "smtp-secret";
     SavePreferences();
     const QByteArray files = everythingInThePreferencesFolder();
@@ -46,8 +63,8 @@ TEST_F(CredentialStore, PasswordsGoToTheStoreNeverIntoTheFile) {
     EXPECT_TRUE(files.contains("<EMAILSMTPPASSWD>NA</EMAILSMTPPASSWD>"));
     EXPECT_FALSE(files.contains("db-P"));
     EXPECT_FALSE(files.contains("smtp-secret"));
-    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("db-Pässwörd"));
-    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("smtp-secret"));
+    EXPECT_EQ(storedFor(dbKey(2)), std::optional<QString>("db-Pässwörd"));
+    EXPECT_EQ(storedFor(mailKey()), std::optional<QString>("smtp-secret"));
 
     App.reset();
     App.applyStartValues();
@@ -69,19 +86,15 @@ TEST_F(CredentialStore, WithoutPasswordsNothingIsWrittenToTheStore) {
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "");
     EXPECT_EQ(App.pref_emailpasswd, "") << "the file's NA is no password";
-
-    // A password cleared later does not stay in the store.
-    ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "old-secret"));
-    App.pref_emailpasswd = "NA";
-    SavePreferences();
-    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("NA"));
     EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
 }
 
 TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
     ASSERT_TRUE(prefs::writeCredential("DBPASSWD", "from-store"));
-    writePrefsFile(
-        prefsLine({{"NETWORKDB", "1"}, {"DBPASSWD", "from-file"}, {"EMAILSMTPPASSWD", "mail-file"}}));
+    writePrefsFile(prefsLine({{"NETWORKDB", "1"},
+                              {"DBPASSWD", "from-file"},
+                              {"EMAILSMTPSERVER", "mail.example"},
+                              {"EMAILSMTPPASSWD", "mail-file"}}));
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "from-file");
     EXPECT_EQ(App.pref_emailpasswd, "mail-file");
@@ -89,14 +102,14 @@ TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
     EXPECT_FALSE(readPrefsFile().contains("from-file"));
     EXPECT_FALSE(readPrefsFile().contains("mail-file"));
     EXPECT_TRUE(readPrefsFile().contains("<NETWORKDB>1</NETWORKDB>"));
-    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("from-file"));
+    EXPECT_EQ(storedFor(dbKey(1)), std::optional<QString>("from-file"));
 
     App.pref_netdbneu = 1;
     SavePreferences();
     EXPECT_FALSE(readPrefsFile().contains("from-file"));
     EXPECT_FALSE(readPrefsFile().contains("mail-file"));
-    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("from-file"));
-    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::optional<QString>("mail-file"));
+    EXPECT_EQ(storedFor(dbKey(1)), std::optional<QString>("from-file"));
+    EXPECT_EQ(storedFor(mailKey()), std::optional<QString>("mail-file"));
 }
 
 TEST_F(CredentialStore, WithoutAnEntryTheFileValueStays) {
@@ -107,7 +120,7 @@ TEST_F(CredentialStore, WithoutAnEntryTheFileValueStays) {
     EXPECT_EQ(App.pref_emailpasswd, "") << "the file's NA is no password";
     // An absent key is read from the store too.
     ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "stored"));
-    writePrefsFile(prefsLine({}));
+    writePrefsFile(prefsLine({{"EMAILSMTPSERVER", "mail.example"}}));
     LoadPreferences(0);
     EXPECT_EQ(App.pref_emailpasswd, "stored");
 }
@@ -221,6 +234,193 @@ TEST_F(CredentialStore, SavingWithoutAStoreSaysThePasswordWillBeAskedFor) {
     App.pref_databasepasswd.clear();
     SavePreferences();
     EXPECT_EQ(shownTexts().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Another installation of the same login: a preferences folder of its own,
+// against the one credential store. In use while entered; the test's own
+// folder comes back at the end.
+class Installation {
+  public:
+    explicit Installation(const QString& name) : folder_(testenv::freshDir(name)) {}
+    void enter() const { qputenv("XDG_CONFIG_HOME", folder_.toUtf8()); }
+
+  private:
+    QString folder_;
+};
+
+struct OwnInstallations {
+    QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    ~OwnInstallations() { qputenv("XDG_CONFIG_HOME", before); }
+};
+
+// A start of the program in the installation in use.
+void restart() {
+    App.reset();
+    App.applyStartValues();
+    LoadPreferences(0);
+}
+
+// What a user types into the preferences window before "Speichern".
+struct Typed {
+    int row = 2; // "ODBC", "MySQL", "Einzelplatz"
+    QString database, user, password, host, port;
+    QString mailServer, mailUser, mailPassword;
+};
+
+void retype(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void saveInTheWindow(const Typed& t) {
+    Preferences* w = Preferences::get();
+    w->PopupMenu1->setListIndex(t.row);
+    if (t.row != 2) {
+        retype(w->EditField2, t.database);
+        retype(w->EditField3, t.user);
+        retype(w->EditField4, t.password);
+    }
+    if (t.row == 1) {
+        retype(w->EditField6, t.host);
+        retype(w->EditField7, t.port);
+    }
+    retype(w->EditField8, t.mailServer);
+    retype(w->EditField11, t.mailUser);
+    retype(w->EditField12, t.mailPassword);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Preferences::instance(), nullptr) << "Speichern did not close the window";
+}
+
+// Each installation and each server keeps its own password: a save of one
+// never writes over another's, and a spell on the single-user file leaves the
+// server's password in place.
+TEST_F(CredentialStore, EachInstallationAndServerKeepsItsOwnPassword) {
+    OwnInstallations own;
+    const Installation server("server"), single("single"), odbc("odbc");
+    server.enter();
+    restart();
+    saveInTheWindow(
+        {1, "tarvelo", "anna", "a-secret", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
+    single.enter();
+    restart();
+    saveInTheWindow({});
+    odbc.enter();
+    restart();
+    saveInTheWindow({0, "lager", "bert", "c-secret", {}, {}, "mail.c.example", "bert", "c-mail"});
+
+    struct Case {
+        const Installation& installation;
+        int netdb;
+        const char *password, *mail;
+    };
+    const Case cases[] = {
+        {server, 2, "a-secret", "a-mail"}, {single, 0, "", ""}, {odbc, 1, "c-secret", "c-mail"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.netdb);
+        c.installation.enter();
+        restart();
+        EXPECT_EQ(App.netdb, c.netdb);
+        EXPECT_EQ(App.pref_databasepasswd, c.password);
+        EXPECT_EQ(App.pref_emailpasswd, c.mail);
+        EXPECT_FALSE(prefs::dbPasswordUnavailable());
+    }
+
+    // The server installation moves to the single-user file and, after a
+    // start there, back to its server, the password left empty.
+    server.enter();
+    restart();
+    saveInTheWindow({2, {}, {}, {}, {}, {}, "mail.a.example", "anna", "a-mail"});
+    restart();
+    ASSERT_EQ(App.netdb, 0);
+    saveInTheWindow({1, "tarvelo", "anna", "", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
+    restart();
+    EXPECT_EQ(App.netdb, 2);
+    EXPECT_EQ(App.pref_databasepasswd, "a-secret");
+    EXPECT_FALSE(prefs::dbPasswordUnavailable());
+}
+
+// An installation from before the passwords had keys of their own kept them
+// under the bare names: the server installation that wrote them takes them
+// over at its first start, once, and no other installation gets them.
+TEST_F(CredentialStore, AnOlderSingleEntryIsTakenOverOnceByTheServerInstallation) {
+    OwnInstallations own;
+    ASSERT_TRUE(prefs::writeCredential("DBPASSWD", "old-secret"));
+    ASSERT_TRUE(prefs::writeCredential("EMAILSMTPPASSWD", "old-mail"));
+    const Installation single("single"), server("server"), other("other");
+    single.enter();
+    writePrefsFile(prefsLine({{"NETWORKDB", "0"}}));
+    restart();
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("old-secret"))
+        << "the single-user installation took what it never wrote";
+
+    const QList<prefs::Setting> serverFile = {{"NETWORKDB", "2"},       {"DBNAME", "tarvelo"},
+                                              {"DBUSERNAME", "anna"},   {"DBHOST", "db1.example"},
+                                              {"DBPORT", "3306"},       {"EMAILSMTPSERVER", "mail.example"},
+                                              {"EMAILSMTPUSER", "anna"}};
+    server.enter();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        writePrefsFile(prefsLine(serverFile));
+        restart();
+        EXPECT_EQ(App.pref_databasepasswd, "old-secret");
+        EXPECT_EQ(App.pref_emailpasswd, "old-mail");
+        EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
+        EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
+    }
+
+    other.enter();
+    QList<prefs::Setting> otherFile = serverFile;
+    otherFile[3] = {"DBHOST", "db2.example"};
+    otherFile[5] = {"EMAILSMTPSERVER", "mail2.example"};
+    writePrefsFile(prefsLine(otherFile));
+    restart();
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(App.pref_emailpasswd, "");
+}
+
+// An empty password and the file's "NA" are no passwords: a save never
+// writes them, and the password kept for that server stays. Only a password
+// the start read and the user then emptied in the window leaves the store.
+TEST_F(CredentialStore, NoPlaceholderIsEverWrittenIntoTheStore) {
+    App.pref_hostip = "db1.example";
+    App.pref_databasename = "tarvelo";
+    App.pref_databaseuser = "anna";
+    App.pref_emailsmtpserver = "mail.example";
+    App.pref_emailuser = "anna";
+    ASSERT_TRUE(prefs::storePassword(dbKey(2), "kept"));
+    ASSERT_TRUE(prefs::storePassword(mailKey(), "kept-mail"));
+    for (const char* placeholder : {"", "NA"}) {
+        SCOPED_TRACE(placeholder);
+        App.pref_netdbneu = 2;
+        App.pref_databasepasswd = placeholder;
+        App.pref_emailpasswd = placeholder;
+        SavePreferences();
+        EXPECT_EQ(storedFor(dbKey(2)), std::optional<QString>("kept"));
+        EXPECT_EQ(storedFor(mailKey()), std::optional<QString>("kept-mail"));
+        EXPECT_EQ(storedFor(dbKey(1)), std::nullopt);
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
+    EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
+
+    // Read at the start, emptied in the window: no password is kept for it.
+    restart();
+    ASSERT_EQ(App.pref_databasepasswd, "kept");
+    ASSERT_EQ(App.pref_emailpasswd, "kept-mail");
+    saveInTheWindow({1, "tarvelo", "anna", "", "db1.example", "", "mail.example", "anna", ""});
+    restart();
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(App.pref_emailpasswd, "");
+    EXPECT_EQ(storedFor(dbKey(2)), std::nullopt);
+    EXPECT_EQ(storedFor(mailKey()), std::nullopt);
 }
 
 } // namespace

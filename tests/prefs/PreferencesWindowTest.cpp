@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QUrl>
@@ -473,6 +474,36 @@ TEST_F(PreferencesWindow, ASaveThatCannotWriteTheFileSaysWhy) {
     }
     useToolkitLanguage(1); // the toolkit's own English for the tests after this one
     QDir(path).removeRecursively();
+}
+
+// A save that cannot write the file keeps the window open with what was
+// typed; once the file can be written, the same window saves it and goes.
+TEST_F(PreferencesWindow, AFailedSaveKeepsTheWindowWithWhatWasTyped) {
+    const QString path = prefs::preferencesFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file belongs
+    QPointer<Preferences> w = Preferences::get();
+    w->TabPanel1->setValue(3);
+    w->EditField8->setFocus();
+    w->EditField8->selectAll();
+    QTest::keyClicks(w->EditField8, "smtp.example.org");
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden: der Name ist der eines "
+                                "Ordners, nicht einer Datei."));
+    ASSERT_TRUE(w) << "the window went with what was typed";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Preferences::instance(), w.data());
+    EXPECT_EQ(w->EditField8->text(), "smtp.example.org");
+
+    QDir(path).removeRecursively();
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(readPrefsFile().contains("<EMAILSMTPSERVER>smtp.example.org</EMAILSMTPSERVER>"));
 }
 
 TEST_F(PreferencesWindow, AnUnknownCurrencyIsKept) {

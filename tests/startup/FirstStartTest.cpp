@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
 #include "controls/PopupMenu.h"
 #include "controls/TestResponder.h"
 #include "core/Backup.h"
@@ -59,6 +60,8 @@ class FirstStart : public ::testing::Test {
     }
     void TearDown() override {
         if (WindowFirstStart::isOpen()) delete WindowFirstStart::get();
+        // The list loads the open started end with their test, not in the next one's.
+        controls::waitForAllJobs(5000);
         CloseDB();
         DatabaseLock::release();
         App.reset();
@@ -273,6 +276,57 @@ TEST_F(FirstStart, QuitLeavesNoFinishedFirstStart) {
     ASSERT_TRUE(QFile::exists(prefs::preferencesFilePath()));
     WindowFirstStart::get()->PushButton2->click();
     EXPECT_FALSE(QFile::exists(prefs::preferencesFilePath()));
+}
+
+} // namespace
+
+namespace {
+
+// A password the server refuses at the first start: both server roads say
+// why in the same words, the wizard's next OK asks again, and the corrected
+// password opens the database.
+TEST_F(FirstStartOnServer, ARefusedPasswordIsAskedForAgainAtTheNextOk) {
+    const auto s = testenv::server();
+    for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+        const bool odbc = kind == trvdb::BackendKind::Odbc;
+        SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+        makeDatabase(kind);
+        const QString database =
+            odbc ? testenv::odbcDsnFor(backend->name(), QStringLiteral("Erste Anmeldung")) : backend->name();
+        QString typed = QStringLiteral("wrong");
+        user.dialogs = 0;
+        user.fill = [&] {
+            DlgFirstStartLogin* d =
+                odbc ? static_cast<DlgFirstStartLogin*>(DlgFirstStartODBC::get()) : DlgFirstStartMySQL::get();
+            d->EditField4->setText(database);
+            d->EditField5->setText(s.user);
+            d->EditField1->setText(typed);
+            if (!odbc) {
+                d->EditField2->setText(s.host);
+                d->EditField3->setText(QString::number(s.port));
+            }
+            d->PushButton1->click();
+        };
+        WindowFirstStart* w = WindowFirstStart::get();
+        w->PopupMenu1->setListIndex(odbc ? 1 : 2);
+        w->PushButton1->click();
+        EXPECT_NE(App.connected, 0);
+        EXPECT_TRUE(WindowFirstStart::isOpen());
+        ASSERT_FALSE(user.shown.empty());
+        EXPECT_EQ(user.shown[0].text,
+                  QString::fromUtf8("Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder "
+                                    "Kennwort stimmen nicht (Benutzer „%1“).")
+                      .arg(s.user));
+
+        typed = s.password;
+        user.shown.clear();
+        w->PushButton1->click();
+        EXPECT_EQ(user.dialogs, 2);
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_TRUE(user.shown.empty()) << user.shown.front().text.toStdString();
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPoint>
@@ -155,6 +156,16 @@ class ScreenReader {
             if (deadline.hasExpired()) return false;
             QThread::msleep(200);
         }
+    }
+
+    // The node's first action (a menu item's "press"), as a screen reader's
+    // user takes it. Not waited for: a box the action opens holds its answer.
+    bool act(const Seen& node) {
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("a11y"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            service_, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
+        m.setArguments({0});
+        return bus.send(m);
     }
 
     // The middle of the node on the screen; nothing when it has no extent yet.
@@ -342,6 +353,160 @@ TEST_F(GivenFile, TheCompanionNamesALabFileThatIsNotThere) {
     EXPECT_TRUE(shows(seen, QStringLiteral("alert"), QStringLiteral("TarveloVendrix"))) << told(seen);
 }
 
+// The same program started again with another lab file while a box of the
+// first asks about one of its rows: the box's answer acts on that row, and
+// the file handed over waits until the box has gone; then it asks before it
+// replaces the rows the user has checked, and "Nein" keeps them.
+TEST_F(GivenFile, AFileHandedOverWhileABoxAsksWaitsAndAsksBeforeItReplaces) {
+    writePreferences();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                            QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
+    const QString lab = QDir(folder()).filePath(QStringLiteral("../lab"));
+    ASSERT_TRUE(QDir().mkpath(lab));
+    // B is A sent again, DC-0002 and DC-0003 swapped.
+    const auto write = [&](const char* name, std::initializer_list<const char*> idents) {
+        QByteArray text = "[HEADER]\r\nDatum:2026-12-01\r\nBearbeiter:x\r\nLabor:x\r\nKundeNr: K-100\r\n"
+                          "Stueckzahl:  3\r\nAuftrag:  A-17\r\n8\r\n9\r\n10\r\n11\r\n";
+        int id = 0;
+        for (const char* ident : idents) {
+            const QByteArray n = QByteArray::number(++id);
+            text += "[STAMMDATEN (" + n + ")]\r\nIdentnr=" + ident +
+                    "\r\nBenennung=Messschieber\r\n[MESSDATEN (" + n + ")]\r\nDatum=2026-11-30\r\n==\r\n";
+        }
+        const QString path = QDir(lab).filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const QString a = write("A.dat", {"DC-0001", "DC-0002", "DC-0003"});
+    const QString b = write("B2.dat", {"DC-0001", "DC-0003", "DC-0002"});
+    start("TarveloVendrix", {a});
+    ScreenReader reader(p.processId());
+    ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+    QList<Seen> seen;
+    // Clicks the node, again a second later, until done() holds.
+    const auto clickUntil = [&](const char* role, const QString& caption,
+                                const std::function<bool(const QList<Seen>&)>& done) {
+        QDeadlineTimer nextClick;
+        return reader.waitFor(
+            [&](const QList<Seen>& s) {
+                if (done(s)) return true;
+                const std::optional<Seen> target = node(s, QLatin1String(role), caption);
+                if (!target || !target->enabled || !nextClick.hasExpired()) return false;
+                if (const std::optional<QPoint> at = reader.centre(*target)) {
+                    display.click(*at);
+                    nextClick.setRemainingTime(1000);
+                }
+                return false;
+            },
+            &seen);
+    };
+    const auto enabled = [](const QList<Seen>& s, const char* role, const char* caption) {
+        const std::optional<Seen> n = node(s, QLatin1String(role), u(caption));
+        return n && n->enabled;
+    };
+    ASSERT_TRUE(reader.waitFor(
+        [](const QList<Seen>& s) {
+            return shows(s, QStringLiteral("label"), u("Die Daten wurde eingelesen.")) &&
+                   shows(s, QString(), QStringLiteral("DC-0003"));
+        },
+        &seen))
+        << told(seen);
+    // "Prüfen": the rows are checked and "Übertragen" waits for nothing more;
+    // the check's report is closed with its "OK".
+    ASSERT_TRUE(clickUntil("push button", u("Prüfen"), [&](const QList<Seen>& s) {
+        return enabled(s, "push button", "Übertragen");
+    })) << told(seen);
+    const auto reportShown = [](const QList<Seen>& s) {
+        return shows(s, QStringLiteral("dialog"), u("Status der Prüfung"));
+    };
+    ASSERT_TRUE(reader.waitFor(reportShown, &seen)) << told(seen);
+    ASSERT_TRUE(clickUntil("push button", QStringLiteral("OK"), [&](const QList<Seen>& s) {
+        return !reportShown(s);
+    })) << told(seen);
+    // DC-0002 chosen, and Bearbeiten > Löschen.
+    ASSERT_TRUE(clickUntil("", QStringLiteral("DC-0002"), [&](const QList<Seen>& s) {
+        return shows(s, QStringLiteral("text"), QStringLiteral("DC-0002"));
+    })) << told(seen);
+    const QString question = u("Soll das Prüfmittel „DC-0002“ aus den eingelesenen Daten gelöscht werden?");
+    // The menu, opened, enables the item for the row chosen.
+    ASSERT_TRUE(clickUntil("", QStringLiteral("Bearbeiten"), [&](const QList<Seen>& s) {
+        return enabled(s, "menu item", "Löschen");
+    })) << told(seen);
+    // Its item taken as a screen reader's user takes it.
+    const std::optional<Seen> item = node(seen, QStringLiteral("menu item"), u("Löschen"));
+    ASSERT_TRUE(item && reader.act(*item)) << told(seen);
+    ASSERT_TRUE(reader.waitFor(
+        [&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), question); }, &seen))
+        << told(seen);
+
+    // The program started again with B while the box is open.
+    QProcess second;
+    second.setProcessEnvironment(p.processEnvironment());
+    second.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
+    second.setArguments({b});
+    second.start();
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(second.waitForFinished(90000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(
+        QString::fromUtf8(second.readAllStandardError())
+            .contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon und öffnet die Datei dort.")));
+
+    const QString replace = u("Die eingelesenen Daten ersetzen?");
+    ASSERT_TRUE(clickUntil("push button", u("Löschen"), [&](const QList<Seen>& s) {
+        return shows(s, QStringLiteral("label"), replace);
+    })) << told(seen);
+    ASSERT_TRUE(clickUntil("push button", QStringLiteral("Nein"), [&](const QList<Seen>& s) {
+        return !shows(s, QStringLiteral("label"), replace);
+    })) << told(seen);
+    // A start without a file brings the running program forward and says so,
+    // not that it opens a file.
+    QProcess plain;
+    plain.setProcessEnvironment(p.processEnvironment());
+    plain.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
+    plain.start();
+    ASSERT_TRUE(plain.waitForStarted());
+    ASSERT_TRUE(plain.waitForFinished(90000));
+    EXPECT_EQ(plain.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(plain.readAllStandardError())
+                    .contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon; sein Fenster wird nach "
+                                "vorn geholt.")));
+    // DC-0002 is gone from what was read, DC-0003 is still there.
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd")));
+    ASSERT_TRUE(c.connect());
+    QStringList staged;
+    for (auto cur = c.query(QStringLiteral("select pmidentnr from vendrixdaten order by data_id"));
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        staged << cur.text(1);
+    c.close();
+    EXPECT_EQ(staged, QStringList({QStringLiteral("DC-0001"), QStringLiteral("DC-0003")}));
+    seen = reader.read();
+    EXPECT_FALSE(shows(seen, QString(), QStringLiteral("DC-0002"))) << told(seen);
+    EXPECT_TRUE(enabled(seen, "push button", "Übertragen")) << told(seen);
+}
+
+// A folder given at the start is called a folder, not a file not found.
+TEST_F(GivenFile, TheCompanionSaysAFolderItWasStartedWithIsAFolder) {
+    writePreferences();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                            QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
+    const QString given = QDir(folder()).filePath(QStringLiteral("ordner.trvxml"));
+    ASSERT_TRUE(QDir().mkpath(given));
+    start("TarveloVendrix", {given});
+    ScreenReader reader(p.processId());
+    ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+    QList<Seen> seen;
+    const QString text =
+        u("TarveloVendrix kann %1 nicht öffnen: der Name ist der eines Ordners, nicht einer Datei.")
+            .arg(given);
+    EXPECT_TRUE(
+        reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), text); }, &seen))
+        << told(seen);
+}
+
 // The close box of a window, as the window system sends it: WM_DELETE_WINDOW
 // to the top-level window of the process that has that title.
 class CloseBox {
@@ -457,12 +622,13 @@ TEST_F(GivenFile, TheCloseBoxDuringALongLoadStopsItAndEndsTheProgram) {
 // A certificate handed over at Tarvelo's start (double-clicked on the
 // desktop) waits for the next check: the user opens it from the main window
 // and finds the file in its certificate field, as if dropped there; a name a
-// gauge already carries or a file of no certificate type is not taken.
+// gauge already carries, a file of no certificate type or a folder is not taken.
 struct HandedOver {
     const char* name;
     const char* field; // what the check's certificate field shows
     const char* box;   // a stop box's text, or nullptr
-    const char* note;  // what the start says of the file, over the main window
+    const char* note;  // what the start says of the file, over the main window; %1 its path
+    bool folder = false;
 };
 
 void PrintTo(const HandedOver& h, std::ostream* os) {
@@ -576,7 +742,10 @@ TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
     const HandedOver& h = GetParam();
     writeGauges();
     const QString desk = testenv::freshDir(QStringLiteral("desk"));
-    keep(desk, QString::fromUtf8(h.name));
+    if (h.folder)
+        ASSERT_TRUE(QDir(desk).mkdir(QString::fromUtf8(h.name)));
+    else
+        keep(desk, QString::fromUtf8(h.name));
     // Named as the shell names it: relative to the folder it was started in.
     p.setWorkingDirectory(desk);
     start("Tarvelo", {QString::fromUtf8(h.name)});
@@ -589,7 +758,10 @@ TEST_P(GivenCertificate, TarvelosNextCheckShowsTheCertificateItWasStartedWith) {
         &seen))
         << told(seen);
     // The start names the file, and "OK" takes the note away.
-    const QString note = u(h.note);
+    QString note = u(h.note);
+    if (note.contains(QLatin1String("%1")))
+        note = note.arg(QDir::toNativeSeparators(
+            QDir(QFileInfo(desk).canonicalFilePath()).filePath(QString::fromUtf8(h.name))));
     ASSERT_TRUE(
         reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), note); }, &seen))
         << told(seen);
@@ -640,7 +812,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Wizard...)."},
                       HandedOver{"notiz.txt", "", nullptr,
                                  "Die Datei „notiz.txt“ ist kein Kalibrierschein (PDF- oder .ll-Datei); "
-                                 "sie wird keiner Prüfung angefügt."}),
+                                 "sie wird keiner Prüfung angefügt."},
+                      HandedOver{"ordner.pdf", "", nullptr,
+                                 "„%1“ wird keiner Prüfung als Kalibrierschein angefügt: der Name ist der "
+                                 "eines Ordners, nicht einer Datei.",
+                                 true}),
     [](const auto& info) {
         QString name = QString::fromUtf8(info.param.name);
         name.replace(QLatin1Char('.'), QLatin1Char('_')).remove(QLatin1Char('-'));

@@ -10,6 +10,7 @@
 #include "core/Core.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/check/Checks.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
@@ -282,6 +283,18 @@ TEST_P(CheckEngine, AFailedCountGivesNoCountsAtAll) {
     EXPECT_FALSE(vendrix::GenerateStatus(CheckVariant::StatusPruefen));
     EXPECT_EQ(vtest::texts(responder), QStringList{"Error CheckForErrors.GenerateStatus: Nil cursor"});
     EXPECT_EQ(counts(), "7 0 0 0 6 6");
+}
+
+// A gauge the file names twice is booked by none of its rows: the report
+// does not count them among those that "können eingelesen werden".
+TEST_P(CheckEngine, TheReadableCountLeavesOutAnIdentTheFileNamesTwice) {
+    vtest::stage(*db, {1, "G-OUT", 20, 5, 1, 3, 1, 6, 24});
+    vtest::stage(*db, {2, "g-out ", 20, 5, 1, 3, 1, 6, 24});
+    vtest::stage(*db, {3, "G-NOCAT", 21, 5, 1, 3, 4, 2, 12});
+    // Another desk's row of the same gauge is its own.
+    vtest::stage(*db, {4, "G-NOCAT", 21, 5, 1, 3, 4, 2, 12, DeskB});
+    ASSERT_TRUE(vendrix::GenerateStatus(CheckVariant::StatusPruefen));
+    EXPECT_EQ(counts(), "0 3 3 1 0 0");
 }
 
 // The rows done before a long turn of the window are committed at the next
@@ -557,10 +570,9 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
     ASSERT_TRUE(vendrix::DialogStatus::isOpen());
     vendrix::DialogStatus* report = vendrix::DialogStatus::get();
     EXPECT_TRUE(report->ListBox1->isVisibleTo(report));
-    EXPECT_EQ(
-        report->StaticText7->text(),
-        QString::fromUtf8("3 Prüfmittel mit fehlenden oder ungültigen Messwerten (rot in der Liste) werden "
-                          "erst nach einer Korrektur übertragen:"));
+    EXPECT_EQ(report->StaticText7->text(),
+              QString::fromUtf8(
+                  "3 Prüfmittel (rot in der Liste) werden erst übertragen, wenn ihr Grund behoben ist:"));
     QStringList named;
     for (int r = 0; r < report->ListBox1->listCount(); ++r)
         named << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
@@ -593,6 +605,41 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
     EXPECT_FALSE(vendrix::DialogStatus::get()->ListBox1->isVisibleTo(vendrix::DialogStatus::get()));
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         EXPECT_FALSE(w->ListBox1->cellTag(r, 0).isValid()) << r;
+}
+
+// The selected row of an ident the file names twice says in red why it
+// waits, in place of what its own data would promise; a row the check found
+// nothing against keeps its status.
+TEST_F(CheckWindow, TheStatusOfAMarkedRowSaysWhyItWaits) {
+    vtest::stage(*db, {8, "g-out", 0, 5, 1, 0, 0, 0, 12});
+    w->ListBox1->addRow({"g-out", "", "", "", "8", "", "", "", "", "", "", "", ""});
+    App.addnewpm = true;
+    w->Event_EnableMenuItems();
+    w->menu->ExtrasPruefen->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    auto rowOf = [this](int dataId) {
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->cell(r, 4) == QString::number(dataId)) return r;
+        return -1;
+    };
+    const int doubled = rowOf(1);
+    ASSERT_GE(doubled, 0);
+    w->ListBox1->setListIndex(doubled);
+    vendrix::sayCheckedCause(doubled);
+    EXPECT_EQ(
+        w->StaticText13->text(),
+        QString::fromUtf8("Die Identnummer „G-OUT“ steht mehrfach in der Datei; keine ihrer Zeilen wird "
+                          "gebucht, bis alle bis auf eine gelöscht sind."));
+    EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    const int plain = rowOf(2);
+    ASSERT_GE(plain, 0);
+    w->ListBox1->setListIndex(plain);
+    const QString own = w->StaticText13->text();
+    vendrix::sayCheckedCause(plain);
+    EXPECT_EQ(w->StaticText13->text(), own);
+    App.addnewpm = false;
 }
 
 TEST_F(CheckWindow, NoSecondCheckWhileAJobRuns) {

@@ -20,6 +20,7 @@
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 
 #include <QApplication>
@@ -921,6 +922,90 @@ TEST_F(DecabaseWindow, ARefusedStagingKeepsTheLastLoad) {
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_TRUE(vtest::texts(responder).join('|').contains("refused"))
         << vtest::texts(responder).join('|').toStdString();
+}
+
+// A TRVXML file of the fixture's gauge PM-001 with one measured step.
+QByteArray trvxmlOfOneGauge() {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT><HEAD><VERSION>1000</VERSION>"
+               "<ORDERNO>A-77</ORDERNO><CUSTOMERNO>K-5</CUSTOMERNO><DATE>2024-03-05</DATE></HEAD><BODY><GAGE>"
+               "<GAGEDATA><GAGEID>1</GAGEID><IDENTNO>PM-001</IDENTNO><GAGETYPE>4</GAGETYPE>"
+               "<INSPCATALOG>Kat T</INSPCATALOG><CERTIFICATEID>NA</CERTIFICATEID><INSPECTOR>NA</INSPECTOR>"
+               "<RESULT>2</RESULT><REMARKS>NA</REMARKS></GAGEDATA><INSPDATA><PART><PARTNO>1</PARTNO>"
+               "<INSPECTION><INSPSTEP>Extern Schritt</INSPSTEP><MARK>NA</MARK><TARGET>150000</TARGET>"
+               "<HT>1000</HT><LT>-1000</LT><VALUE>150200</VALUE><UNIT>1</UNIT><REMARK>NA</REMARK></"
+               "INSPECTION>"
+               "</PART></INSPDATA></GAGE></BODY></ROOT>")
+        .toUtf8();
+}
+
+// A TRVXML load, checked; then a Decabase file whose staging the database
+// refuses: the rows, their format, the header and the popups stay as the
+// TRVXML load left them, so a further "Prüfen" keeps its staged results and
+// "Übertragen" books them.
+TEST_F(DecabaseWindow, ARefusedStagingKeepsTheFormatOfTheRowsItKept) {
+    db->exec(
+        "insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (7, 'Extern Schritt', 1)");
+    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id) values "
+             "(3, 7, 1, 1)");
+    db->exec("update artikel set status_id = 5, pruefkatalog_id = 3, intern = 0 where artikel_id = 1");
+    App.waehrungsymbol = "EUR";
+    ASSERT_TRUE(w->openDroppedFile(write("good.trvxml", trvxmlOfOneGauge())));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_EQ(App.importfiletype, 3);
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    const QStringList shown = header();
+    const QStringList staged = vtest::stagedRows(*db);
+    const auto listed = [this] {
+        QStringList out;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            out << w->ListBox1->cell(r, 0) + "|" + w->ListBox1->cell(r, 4);
+        return out;
+    };
+    const auto catalogues = [this] {
+        QStringList out;
+        for (int r = 0; r < w->popupmenupruefkatalog->listCount(); ++r)
+            out << w->popupmenupruefkatalog->list(r);
+        return out;
+    };
+    const QStringList rowsShown = listed();
+    const QStringList popupShown = catalogues();
+    ASSERT_EQ(rowsShown.size(), 1);
+
+    db->exec("create trigger refuse_boom before insert on vendrixdatenpos when new.wert = 'BOOM'"
+             " begin select raise(abort, 'refused'); end");
+    QStringList body = blocks(3, 100);
+    body[body.size() - 3] = QStringLiteral("Datum=BOOM");
+    responder.shown.clear();
+    EXPECT_TRUE(w->openDroppedFile(write("decabase-good.dat", datFile(body, "\n", u("Eva"), "3"))));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_TRUE(vtest::texts(responder).join('|').contains("refused"))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(App.importfiletype, 3);
+    EXPECT_EQ(header(), shown);
+    EXPECT_EQ(listed(), rowsShown);
+    EXPECT_EQ(catalogues(), popupShown);
+    EXPECT_EQ(vtest::stagedRows(*db), staged);
+
+    // A further check keeps what the TRVXML file staged.
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(vtest::stagedRows(*db), staged);
+    // The transfer books the kept rows as the TRVXML rows they are.
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(App.countpmx1, 1) << vtest::notTransferred().join('|').toStdString();
+    EXPECT_EQ(db->field("select vorgangdatum from vorgang where artikel_id = 1 and vorgangart_id = 8"),
+              "2024-03-05");
+    for (QWidget* open : std::initializer_list<QWidget*>{
+             vendrix::DialogNotTransferred::isOpen() ? vendrix::DialogNotTransferred::get() : nullptr,
+             vendrix::DialogStatusTransfer::isOpen() ? vendrix::DialogStatusTransfer::get() : nullptr})
+        if (open) open->close();
 }
 
 // The window turns while a large file's rows go in; whatever runs meanwhile

@@ -1,14 +1,21 @@
 // The companion's waiting windows keep their own shape: 360 by 81, a running
 // bar above one centred line.
 #include "vendrix/status/StatusWindows.h"
+#include "controls/Dialogs.h"
+#include "controls/MeldungBoxes.h"
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
+#include "core/LostConnection.h"
 #include "vendrix/app/Application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -87,6 +94,61 @@ TEST(VendrixStatusWindows, EscapeAndCloseLeaveTheWaitingWindow) {
     EXPECT_FALSE(vendrix::Status1::isOpen());
 }
 
+// A box asked while a job's waiting window stays on top (the hand-over's
+// "Bitte warten", the lost connection's stop box, a question) stands above
+// it, not half hidden behind it; with no waiting window shown it is an
+// ordinary window again.
+TEST(VendrixStatusWindows, ABoxAskedDuringAJobStandsAboveTheWaitingWindow) {
+    const struct {
+        const char* kind;
+        std::function<void()> ask;
+    } boxes[] = {
+        {"message",
+         [] {
+             controls::msgBox(QString::fromUtf8(
+                 "Bitte warten Sie, bis die laufende Arbeit an den Transferdaten beendet ist."));
+         }},
+        {"question",
+         [] {
+             controls::askQuestion(QString(), QStringLiteral("?"), {"OK", "Abbrechen"}, 0, 1);
+         }},
+        {"stop box",
+         [] {
+             controls::MeldungStop::get(QStringLiteral("Verbindung"), QStringLiteral("weg"))->showModal();
+         }},
+    };
+    // A lost connection told by an earlier test keeps boxes to the log until the program is idle,
+    // and a quit an ended program left pending would end a box's own loop at once: one turn of
+    // the application's own loop takes it away.
+    for (int i = 0; i < 300 && lostconn::told(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(lostconn::told());
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    for (const bool job : {true, false})
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(b.kind) + (job ? " during a job" : " without one"));
+            if (job) shown<vendrix::Status1>();
+            bool seen = false, onTop = false;
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return;
+                poll.stop();
+                seen = true;
+                onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                box->done(0);
+            });
+            poll.start();
+            b.ask();
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(onTop, job);
+            vendrix::Status1::closeIt();
+            QApplication::processEvents();
+        }
+}
+
 } // namespace
 
 namespace {
@@ -120,6 +182,8 @@ TEST(VendrixStatusWindows, EveryLineIsShownWhole) {
     // Counts that choose the longer text of each line: lines 3, 5 and 6 in red.
     vendrix::App.countpm0 = vendrix::App.countpm1 = vendrix::App.countpm2 = many;
     vendrix::App.countpm3 = 0, vendrix::App.countpm4 = vendrix::App.countpm5 = many;
+    // Line 4's longest text: creation on, outside expert mode.
+    vendrix::App.addnewpm = true, vendrix::App.expertmode = false;
     vendrix::DialogStatus::showIt(
         {{QStringLiteral("PM-000000000000000000001"),
           QString::fromUtf8("Messwert fehlt an Prüfposition „Außendurchmesser links oben "

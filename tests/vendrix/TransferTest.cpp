@@ -5,7 +5,6 @@
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
-#include "controls/MeldungBoxes.h"
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
@@ -26,6 +25,7 @@
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
+#include "vendrix/transfer/TransferPlan.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <atomic>
@@ -361,7 +362,9 @@ TEST_P(VendrixTransfer, ARefusedStatementLeavesNothingOfItsRow) {
     EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 1"), "0");
     EXPECT_EQ(count("select count(*) from artikel where ident_nr = 'NEU-B'"), 1);
     EXPECT_EQ(count("select count(*) from vorgangundo"), journal.toInt() + 1);
-    EXPECT_TRUE(vtest::texts(responder).join('|').contains("NEU-A"));
+    // Told in the transfer's own list, not by a box that holds the run.
+    EXPECT_TRUE(notTransferred().join('|').contains("NEU-A")) << notTransferred().join('|').toStdString();
+    EXPECT_EQ(stopBoxes(responder), QStringList());
 }
 
 // A record names the certificate as the copy placed it in the folder, or
@@ -505,9 +508,12 @@ TEST_P(VendrixTransfer, EachRowBooksAndCopiesTheCertificateItsStagedRowNames) {
     QFile renamed(App.pref_kspath + "/KS-0815 (2).pdf");
     ASSERT_TRUE(renamed.open(QIODevice::ReadOnly));
     EXPECT_EQ(renamed.readAll(), "KS-0815.pdf");
-    EXPECT_TRUE(told.contains(u("NEU-6: Kalibrierschein gebucht als „KS-0815 (2).pdf“: im "
-                                "Kalibrierscheinordner liegt schon eine andere Datei „KS-0815.pdf“.")))
-        << told.join('|').toStdString();
+    // Booked whole under another name: said, and not among the rows of which not everything went over.
+    EXPECT_FALSE(told.join('|').contains(u("NEU-6"))) << told.join('|').toStdString();
+    EXPECT_TRUE(vtest::texts(responder).contains(
+        u("Übertragen, der Kalibrierschein unter einem anderen Namen:\nNEU-6: Kalibrierschein gebucht als "
+          "„KS-0815 (2).pdf“: im Kalibrierscheinordner liegt schon eine andere Datei „KS-0815.pdf“.")))
+        << vtest::texts(responder).join('|').toStdString();
 
     // A TRVXML row names its own certificate: booked under the default setting too.
     db->exec("delete from vendrixdaten");
@@ -530,6 +536,109 @@ TEST_P(VendrixTransfer, EachRowBooksAndCopiesTheCertificateItsStagedRowNames) {
     EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
     EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = 1"), "E.pdf");
     EXPECT_TRUE(QFileInfo::exists(App.pref_kspath + "/E.pdf"));
+}
+
+// A gauge to create takes the manufacturer its file names, else the one the
+// database keeps for "unknown": with neither, its row is refused and nothing
+// of it written; once "unbekannt" is there the gauge takes its id.
+TEST_P(VendrixTransfer, AGaugeWhoseFileNamesNoManufacturerTakesTheUnknownOneOrNone) {
+    const char* const noMaker = "Die Datei nennt keinen Hersteller, und die Datenbank hat keinen Hersteller "
+                                "„unbekannt“; legen Sie ihn in Tarvelo an.";
+    const struct {
+        const char* name;
+        const char* value; // nullptr: the file has no such entry
+    } cases[] = {{"empty", ""}, {"NA", " na "}, {"none", nullptr}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+            db->exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db->exec("delete from hersteller where hersteller_id = 12");
+        const QString ident = QStringLiteral("NEU-%1").arg(++n);
+        stage(*db, {n, ident.toUtf8().constData(), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+        if (c.value)
+            db->exec("update vendrixdatenpos set wert = ? where benennung = 'Hersteller'", {u(c.value)});
+        else
+            db->exec("delete from vendrixdatenpos where benennung = 'Hersteller'");
+        const int makers = count("select count(*) from hersteller");
+        const int checks = count("select count(*) from vorgang");
+        EXPECT_FALSE(transfer());
+        EXPECT_EQ(App.countpmx3, 1);
+        EXPECT_EQ(notTransferred(), QStringList{ident + ": " + u(noMaker)});
+        EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {ident}), 0);
+        EXPECT_EQ(count("select count(*) from hersteller"), makers);
+        EXPECT_EQ(count("select count(*) from vorgang"), checks);
+        EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = ?", {n}), "0");
+        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+
+        db->exec(
+            "insert into hersteller (hersteller_id, benennung1, status_id) values (12, 'Unbekannt', '1')");
+        EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
+        EXPECT_EQ(field("select hersteller_id from artikel where ident_nr = ?", {ident}), "12");
+        EXPECT_EQ(count("select count(*) from hersteller"), makers + 1);
+    }
+}
+
+// The question before a transfer is about the rows it will book: a row it
+// refuses by its own data (no type, no catalogue, a doubled ident, booked
+// before, a gauge it does not create) has no certificate to miss.
+TEST_P(VendrixTransfer, TheCertificateQuestionCountsOnlyTheRowsThatWillBeBooked) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {3, "PM-002", 2, 1, 1, 4, 2, 3, "15.10.2020"}); // not external
+    stage(*db, {4, "NEU-2", 0, 0, 0, 0, 2, 3, "15.10.2020"});  // no type
+    stage(*db, {5, "NEU-3", 0, 0, 0, 1, 2, 0, "15.10.2020"});  // no catalogue
+    stage(*db, {6, "DOPPEL-7", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {7, "doppel-7 ", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    const struct {
+        const char* name;
+        std::function<void(vendrix::TransferInput&)> change;
+        int asked;
+    } cases[] = {
+        {"as the window starts it", [](vendrix::TransferInput&) {}, 2},
+        {"PM-001 has its certificate",
+         [&](vendrix::TransferInput&) {
+             db->exec("update vendrixdaten set kalib_schein = 'KS.pdf' where data_id = 1");
+         },
+         1},
+        {"PM-001 booked before",
+         [](vendrix::TransferInput&) {
+             App.bookedRows.insert({1, "PM-001"});
+         },
+         1},
+        {"creation off", [](vendrix::TransferInput& in) { in.createMissing = false; }, 1},
+        {"outside expert mode", [](vendrix::TransferInput& in) { in.expertMode = false; }, 1},
+        {"the generic catalogue for all", [](vendrix::TransferInput& in) { in.generic = true; }, 3},
+        {"NEU-1 names no manufacturer",
+         [&](vendrix::TransferInput&) {
+             db->exec(
+                 "update vendrixdatenpos set wert = 'NA' where data_id = 2 and benennung = 'Hersteller'");
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("update vendrixdaten set kalib_schein = ''");
+        db->exec("update vendrixdatenpos set wert = 'M1' where benennung = 'Hersteller'");
+        App.bookedRows.clear();
+        vendrix::TransferInput in = vendrix::transferInputNow();
+        in.importType = 1;
+        c.change(in);
+        EXPECT_EQ(vendrix::rowsToBookWithoutCertificate(in), c.asked);
+    }
+    App.bookedRows.clear();
+}
+
+// A table the booking writes is gone: the row says so, not that the
+// database refused the change.
+TEST_P(VendrixTransfer, AMissingTableIsToldAsMissing) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    db->exec("drop table vorgangpos");
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(notTransferred(), QStringList{u("PM-001: In der Datenbank fehlt eine Tabelle, die die "
+                                              "Übertragung braucht (ihre Meldung steht im Protokoll).")});
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 1 and vorgangart_id = 8"), 0);
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 1"), "5");
 }
 
 // A gauge the file names twice is booked by none of its rows (the later
@@ -752,10 +861,11 @@ TEST_P(VendrixTransfer, OrderNumbersAreTextAlsoInAnOlderDatabase) {
 }
 
 // The database refuses a gauge's group (a trigger; on a server also a number
-// its column cannot hold): the box names the gauge and the cause in our
-// words, once per cause; the other rows go on; the server's words are in the
-// log only; nothing of the refused gauge stays.
-TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
+// its column cannot hold): no box holds the run, the other rows go on; the
+// list of the rows not transferred names the gauge and the cause in our
+// words, the log the row by its id beside the server's words, which are
+// never shown; nothing of the refused gauge stays.
+TEST_P(VendrixTransfer, ARefusalOfTheDatabaseIsListedInOurWordsAndTheRunGoesOn) {
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-BLOCK1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     stage(*db, {3, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
@@ -781,17 +891,9 @@ TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
     const QString rule =
         u("Eine Regel der Datenbank (Trigger oder Prüfbedingung) hat die Änderung abgelehnt.");
     const QString range = u("Ein Zahlenwert ist zu groß oder zu klein für seine Spalte in der Datenbank.");
-    auto box = [](const char* ident, const QString& cause) {
-        return u("Datenbankfehler|Das Prüfmittel „%1“ wurde nicht übertragen, nichts davon gespeichert: %2")
-            .arg(QLatin1String(ident), cause);
-    };
-    QStringList boxes{box("NEU-BLOCK1", rule)};
     QStringList listed{u("NEU-BLOCK1: ") + rule, u("NEU-BLOCK2: ") + rule};
-    if (db->server()) {
-        boxes << box("NEU-WIDE", range);
-        listed << u("NEU-WIDE: ") + range;
-    }
-    EXPECT_EQ(stopBoxes(responder), boxes);
+    if (db->server()) listed << u("NEU-WIDE: ") + range;
+    EXPECT_EQ(stopBoxes(responder), QStringList());
     EXPECT_EQ(notTransferred(), listed);
     for (const char* ident : {"NEU-BLOCK1", "NEU-BLOCK2", "NEU-WIDE"}) {
         if (!db->server() && QByteArray(ident) == "NEU-WIDE") continue;
@@ -804,6 +906,9 @@ TEST_P(VendrixTransfer, ARefusalOfTheDatabaseNamesTheGaugeAtOnceInOurWords) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains("blocked by the rules")) << logged.toStdString();
+    for (int refused : {2, 4})
+        EXPECT_TRUE(logged.contains(QStringLiteral("staged row %1 not transferred").arg(refused)))
+            << logged.toStdString();
     EXPECT_FALSE(logged.contains("NEU-BLOCK")) << logged.toStdString();
     if (db->server()) {
         EXPECT_TRUE(logged.contains("Out of range")) << logged.toStdString();
@@ -1135,6 +1240,15 @@ vendrix::Fenster1* openTransferWindow(const vtest::Database& db) {
     return w;
 }
 
+// A click on a row of the transfer list, where the list shows it.
+void clickRow(vendrix::Fenster1* w, int row) {
+    QTreeView* view = w->ListBox1->treeWidget();
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QApplication::processEvents();
+}
+
 // The user's road: "Übertragen" with the question, Status6 while the job
 // runs, the result at its end; then Tarvelo's history and undo on the gauge.
 TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
@@ -1209,18 +1323,23 @@ TEST(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     vendrix::LoadListboxMain();
+    w->eingelesen = true;                    // as after a load
     w->PushButtonTransfer->setEnabled(true); // as after a check
     QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
     ASSERT_TRUE(controls::waitForAllJobs());
     ASSERT_EQ(App.countpmx1 + App.countpmx2, 2);
     const QString lastRun = w->StaticText18->text();
     EXPECT_EQ(lastRun, u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
-    vendrix::DialogStatusTransfer::get()->close();
+    QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
 
+    // The user's road after the run: a click on the row, "Prüfen", "Übertragen".
     const QString booked = u("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht.");
-    w->ListBox1->setListIndex(0);
+    clickRow(w, 0);
     EXPECT_EQ(w->StaticText13->text(), booked);
-    w->PushButtonTransfer->setEnabled(true); // as after a second check
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled()) << vtest::texts(responder).join('|').toStdString();
     responder.shown.clear();
     QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
     ASSERT_TRUE(controls::waitForAllJobs());
@@ -1244,7 +1363,8 @@ TEST(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
     EXPECT_EQ(lineWhileLoading, QString());
     EXPECT_EQ(w->StaticText18->text(), u("Die Daten wurde eingelesen."));
     EXPECT_TRUE(App.bookedRows.isEmpty());
-    w->ListBox1->setListIndex(0);
+    clickRow(w, 0);
+    EXPECT_EQ(w->ListBox1->listIndex(), 0);
     EXPECT_NE(w->StaticText13->text(), booked);
 
     if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
@@ -1292,7 +1412,7 @@ TEST(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
     vtest::dropOn(w->EditField2, {lab + "/A.pdf"});
     EXPECT_EQ(staged(), "A.pdf/A.pdf/A.pdf");
     w->CheckBox2->click();
-    w->ListBox1->setListIndex(1);
+    clickRow(w, 1);
     vtest::dropOn(w->EditField2, {lab + "/B.pdf"});
     EXPECT_EQ(staged(), "A.pdf/B.pdf/A.pdf");
     EXPECT_EQ(listed(), "A.pdf/B.pdf/A.pdf");
@@ -1383,7 +1503,8 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
     ASSERT_TRUE(asked);
     EXPECT_FALSE(blocked) << "a modal window would swallow the window system's close";
     EXPECT_TRUE(inputHeld);
-    EXPECT_EQ(line, u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten..."));
+    EXPECT_EQ(line, u("Das Programm wird nach dem laufenden Prüfmittel beendet; die übrigen Prüfmittel "
+                      "werden nicht übertragen. Bitte warten..."));
     EXPECT_TRUE(!window || !window->isVisible());
     // Stopped between rows: each gauge made stands with its booking, the rest waits staged.
     const int made = db->field("select count(*) from artikel where ident_nr like 'NEU-%'").toInt();
@@ -1394,6 +1515,11 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
                   "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
         "0");
     EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "30");
+    // Kept for the next start, which says what was booked.
+    const std::optional<vendrix::InterruptedTransfer> kept = vendrix::takeInterruptedTransfer();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->booked, made);
+    EXPECT_EQ(kept->total, 30);
     if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
     if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
     if (window) window->close();
@@ -1404,9 +1530,9 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
 }
 
 // The user's road on 500 rows: the bar moves row by row while the waiting
-// window is open and is full when it goes; a database refusal names its
-// gauge in the box; every row not transferred is listed whole, copied and
-// printed.
+// window is open and is full when it goes; a database refusal holds no box
+// over the run, it is named with its gauge in the list; every row not
+// transferred is listed whole, copied and printed.
 TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRefusedOne) {
     QFile::remove(vendrix::preferencesFilePath());
     controls::RecordingResponder responder;
@@ -1452,17 +1578,7 @@ TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRe
     EXPECT_GE(values.size(), 99u);
     EXPECT_FALSE(vendrix::Status6::isOpen());
 
-    const QStringList boxes = stopBoxes(responder);
-    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(u("Datenbankfehler|Das Prüfmittel „NEU-BLOCK“ wurde nicht übertragen, "
-                                      "nichts davon gespeichert: Eine Regel der Datenbank")))
-        << boxes[0].toStdString();
-    {
-        const auto sep = boxes[0].indexOf('|');
-        controls::MeldungBox* shown = controls::MeldungStop::get(boxes[0].left(sep), boxes[0].mid(sep + 1));
-        ctltest::saveShot(shown->grab(), QStringLiteral("vendrix-transfer-database-error.png"));
-        shown->done(0);
-    }
+    EXPECT_EQ(stopBoxes(responder), QStringList());
 
     ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen());
     vendrix::DialogNotTransferred* report = vendrix::DialogNotTransferred::get();

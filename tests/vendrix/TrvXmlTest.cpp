@@ -578,6 +578,69 @@ TEST_P(TrvXmlImport, ANewGaugeIsMadeOnlyOfMasterDataThatExists) {
         if (open) open->close();
 }
 
+// A TRVXML file names no manufacturer: a gauge it would create takes the
+// database's "unbekannt". Without one, the check after the import marks the
+// row and names it in the report, and the transfer refuses it writing no
+// gauge; once "unbekannt" is there the check finds nothing and the gauge takes it.
+TEST_P(TrvXmlImport, ARowToCreateWithoutAManufacturerToTakeIsMarkedByTheCheck) {
+    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    App.expertmode = App.usegeneric = App.addnewpm = true;
+    App.waehrungsymbol = "EUR";
+    App.pref_kspath.clear();
+    transactions::setClock([] { return QDateTime(QDate(2024, 6, 5), QTime(9, 30)); });
+    const QString noMaker = u("Die Datei nennt keinen Hersteller, und die Datenbank hat keinen Hersteller "
+                              "„unbekannt“; legen Sie ihn in Tarvelo an.");
+    auto named = [] {
+        QStringList out;
+        if (!vendrix::DialogStatus::isOpen()) return out;
+        const controls::ListBox* list = vendrix::DialogStatus::get()->ListBox1;
+        for (int r = 0; r < list->listCount(); ++r)
+            out << list->cell(r, 0) + ": " + list->cell(r, 1);
+        return out;
+    };
+    auto red = [this] {
+        QStringList out;
+        for (int r = 0; r < face->ListBox1->listCount(); ++r)
+            if (face->ListBox1->cellTag(r, 0).isValid()) out << face->ListBox1->cell(r, 0);
+        return out;
+    };
+    const QString path = write(
+        "neu.xml", fileText({"A-79", "K-5", "2024-03-05"}, {{"NEU-OK", "2", "Kat B", "NA", "NA", "2", {}},
+                                                            {"PM-001", "4", "Kat B", "NA", "NA", "2", {}}}));
+    ASSERT_TRUE(vendrix::OpenTRVXMLdrop(path)) << vtest::texts(responder).join('\n').toStdString();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(named(), QStringList{"NEU-OK: " + noMaker});
+    EXPECT_EQ(red(), QStringList{"NEU-OK"});
+
+    std::optional<bool> booked;
+    vendrix::startClassTransferData([&](bool stood) { booked = stood; });
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(App.countpmx2, 0);
+    EXPECT_TRUE(vtest::notTransferred().contains("NEU-OK: " + noMaker))
+        << vtest::notTransferred().join('|').toStdString();
+    EXPECT_EQ(db->field("select count(*) from artikel where ident_nr = 'NEU-OK'"), "0");
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+
+    db->exec("insert into hersteller (hersteller_id, benennung1, status_id) values (11, 'Unbekannt', '1')");
+    vendrix::startClassCheckForErrors();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(named(), QStringList());
+    EXPECT_EQ(red(), QStringList());
+    booked.reset();
+    vendrix::startClassTransferData([&](bool stood) { booked = stood; });
+    ASSERT_TRUE(controls::waitForAllJobs());
+    transactions::setClock({});
+    App.expertmode = App.usegeneric = App.addnewpm = false;
+    EXPECT_EQ(App.countpmx2, 1) << vtest::notTransferred().join('|').toStdString();
+    EXPECT_EQ(db->field("select hersteller_id from artikel where ident_nr = 'NEU-OK'"), "11");
+    for (QWidget* open : std::initializer_list<QWidget*>{
+             vendrix::DialogNotTransferred::isOpen() ? vendrix::DialogNotTransferred::get() : nullptr,
+             vendrix::DialogStatusTransfer::isOpen() ? vendrix::DialogStatusTransfer::get() : nullptr,
+             vendrix::DialogStatus::isOpen() ? vendrix::DialogStatus::get() : nullptr})
+        if (open) open->close();
+}
+
 // The booking reads the header's date as test date and each gauge's
 // certificate, inspector and verdict from its staged row.
 TEST_P(TrvXmlImport, AnIndentedAndAOneLineFileStageTheSameRows) {

@@ -231,6 +231,8 @@ TEST_F(VendrixWindow, PreferencesSaveWritesAndAnUnwritableFileKeepsTheWindow) {
     w->_BearbeitenVoreinstellungen_Action();
     vendrix::Preferences* p = vendrix::Preferences::get();
     p->EditField1->setText("K-77");
+    // Missing gauges are created only in expert mode: the option is offered there.
+    QTest::mouseClick(p->CheckBoxExpert, Qt::LeftButton);
     QTest::mouseClick(p->CheckBox2, Qt::LeftButton);
     // The file's place taken by a folder: it cannot be written.
     QFile::remove(vendrix::preferencesFilePath());
@@ -252,6 +254,46 @@ TEST_F(VendrixWindow, PreferencesSaveWritesAndAnUnwritableFileKeepsTheWindow) {
     EXPECT_TRUE(file.contains("<ADDNEWPM>1</ADDNEWPM>"));
     EXPECT_TRUE(file.contains("<XCHANGE>Decabase4 (dat)</XCHANGE>"));
     EXPECT_TRUE(App.addnewpm) << "kept after a save";
+}
+
+// "Nicht vorhandene Prüfmittel neu anlegen." acts only in expert mode: outside
+// it the box and its line are grey as the generic box is, and a click there
+// changes nothing; the line says what the option does.
+TEST_F(VendrixWindow, TheCreationOptionIsOfferedInExpertModeOnlyAndSaysWhatItDoes) {
+    Fenster1* w = open();
+    App.expertmode = false;
+    App.addnewpm = false;
+    w->_BearbeitenVoreinstellungen_Action();
+    vendrix::Preferences* p = vendrix::Preferences::get();
+    EXPECT_EQ(p->StaticText13->text(), QString::fromUtf8("Legt im „Expert Modus“ beim Übertragen fehlende "
+                                                         "Prüfmittel an, und ggf. ihren Hersteller; PM-Typ "
+                                                         "und Katalog müssen vorhanden sein."));
+    EXPECT_FALSE(p->CheckBox2->isEnabled());
+    EXPECT_FALSE(p->StaticText13->isEnabled());
+    EXPECT_EQ(p->CheckBox2->isEnabled(), p->CheckBox1->isEnabled());
+    QTest::mouseClick(p->CheckBox2, Qt::LeftButton);
+    EXPECT_FALSE(App.addnewpm);
+    EXPECT_FALSE(p->CheckBox2->isChecked());
+
+    QTest::mouseClick(p->CheckBoxExpert, Qt::LeftButton);
+    EXPECT_TRUE(p->CheckBox2->isEnabled());
+    EXPECT_TRUE(p->StaticText13->isEnabled());
+    QTest::mouseClick(p->CheckBox2, Qt::LeftButton);
+    EXPECT_TRUE(App.addnewpm);
+    // Out of expert mode again: grey, the tick kept for the next time.
+    QTest::mouseClick(p->CheckBoxExpert, Qt::LeftButton);
+    EXPECT_FALSE(p->CheckBox2->isEnabled());
+    EXPECT_TRUE(p->CheckBox2->isChecked());
+    shot(p, "preferences-not-expert.png");
+    QTest::mouseClick(p->PushButton1, Qt::LeftButton);
+    flush();
+    EXPECT_FALSE(vendrix::Preferences::isOpen());
+
+    // Opened again outside expert mode, as the next start finds it.
+    w->_BearbeitenVoreinstellungen_Action();
+    p = vendrix::Preferences::get();
+    EXPECT_FALSE(p->CheckBox2->isEnabled());
+    EXPECT_TRUE(p->CheckBox2->isChecked());
 }
 
 struct StatusCase {
@@ -531,8 +573,9 @@ TEST_F(VendrixWindow, ClearFromTheKeyboardActsOnTheFocusedField) {
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     Fenster1* w = open();
-    // A staged row without a certificate (and without a gauge to book): the question comes.
-    vtest::stage(*db, {1, "PM-X", 0, 0, 0, 0, 0, 0, 0});
+    // A staged row the transfer will try, for a gauge the database lacks, and
+    // without a certificate: the question comes.
+    vtest::stage(*db, {1, "PM-X", 99, 5, 1, 1, 1, 1, 0});
     responder.queueAnswer(1); // "Abbrechen"
     w->PushButtonTransfer_Action();
     EXPECT_TRUE(w->StaticText18->text().isEmpty());
@@ -547,6 +590,8 @@ TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
 struct CountCase {
     int c[6];
     const char* lines[6];
+    // "Nicht vorhandene Prüfmittel neu anlegen." and expert mode: a missing gauge is created only with both.
+    bool addnewpm = true, expert = true;
 };
 
 TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
@@ -570,6 +615,25 @@ TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
           "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
           "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
           "Davon 3 Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
+        // Missing gauges the transfer will not create are not said to be created.
+        {{2, 0, 0, 0, 1, 0},
+         {"Keine Prüfmittel bereits vorhanden",
+          "Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen",
+          "Davon können keine Prüfmittel eingelesen werden",
+          "2 Prüfmittel, die nicht vorhanden sind und nicht neu angelegt werden",
+          "Davon 1 Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"},
+         false,
+         true},
+        {{2, 0, 0, 0, 0, 0},
+         {"Keine Prüfmittel bereits vorhanden",
+          "Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen",
+          "Davon können keine Prüfmittel eingelesen werden",
+          "2 Prüfmittel, die nicht vorhanden sind und nur im „Expert Modus“ neu angelegt werden",
+          "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
+          "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"},
+         true,
+         false},
         {{0, 3, 3, 0, 0, 0},
          {"3 Prüfmittel bereits vorhanden", "Davon sind 3 Prüfmittel für die externe Kalibrierung vorgesehen",
           "Davon können 3 Prüfmittel nicht eingelesen werden, da nicht auf Status <EXTERN> gesetzt",
@@ -579,6 +643,7 @@ TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
     };
     // The dialog stays open between the cases: each show must count anew.
     for (const CountCase& c : cases) {
+        App.addnewpm = c.addnewpm, App.expertmode = c.expert;
         App.countpm0 = c.c[0], App.countpm1 = c.c[1], App.countpm2 = c.c[2];
         App.countpm3 = c.c[3], App.countpm4 = c.c[4], App.countpm5 = c.c[5];
         vendrix::DialogStatus::showIt();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace prefs {
 
@@ -30,10 +33,59 @@ std::optional<QString> readCredential(const QString& entry);
 // line that never carries the text) when the store refused it.
 bool writeCredential(const QString& entry, const QString& text);
 
+// Removes an entry; true also when there was none.
+bool deleteCredential(const QString& entry);
+
+// What a stored password opens. One login keeps several installations and
+// servers, so an entry is named by its kind and by the account it opens, never
+// by the kind alone.
+struct CredentialKey {
+    QString entry; // DbPasswordEntry or SmtpPasswordEntry
+    QList<std::pair<QString, QString>> opens;
+
+    bool isNull() const { return entry.isEmpty(); }
+    // The entry's key in the store: the kind, then what it opens.
+    QString storeKey() const;
+    bool operator==(const CredentialKey&) const = default;
+};
+
+// The database password's key: an ODBC data source (kind 1) with its user, or
+// a MySQL server (kind 2) with its port, database and user, spelled as the
+// connection takes them. Null for the single-user file, which has none.
+CredentialKey databasePasswordKey(int kind, const QString& host, const QString& port, const QString& database,
+                                  const QString& user);
+// The SMTP password's key: host and user. Null without a host.
+CredentialKey smtpPasswordKey(const QString& host, const QString& user);
+
+// The password kept for a key. Where the store has none, an entry of an older
+// version (kept under the kind's name alone, for every installation) is taken
+// over: it moves to this key, so the installation that wrote it still
+// connects, and leaves the old name, so no other one takes it.
+CredentialRead readPassword(const CredentialKey& key);
+
+// Keeps a password under its key. An empty text or the file's "NA" is no
+// password and is never written (true: nothing to keep). False when the store
+// refused it.
+bool storePassword(const CredentialKey& key, const QString& password);
+
+// Removes the password kept for a key; true also when there was none.
+bool forgetPassword(const CredentialKey& key);
+
+// Passwords that a save could not keep, noted beside the preferences file: the
+// store's entry for such a key is older than the password last given, so it
+// must not be used in its place.
+bool passwordNotKept(const CredentialKey& key);
+void notePasswordNotKept(const CredentialKey& key, bool notKept);
+
 // The service the entries are filed under: "Tarvelo". Tests running side by
 // side give each process a service of its own.
 QString credentialService();
 void setCredentialService(const QString& service);
+
+// Called with true once the store has kept the program waiting for a moment,
+// and with false when it has answered, so the program can say what it waits
+// for.
+void setCredentialWaitNote(std::function<void(bool waiting)> note);
 
 // Tests: while on, every read and write answers as a store that cannot be
 // reached.

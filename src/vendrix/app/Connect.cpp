@@ -4,6 +4,7 @@
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/CompanionTables.h"
+#include "core/ConnectFailure.h"
 #include "core/ConnectSteps.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -12,6 +13,7 @@
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/StationClaim.h"
 #include "vendrix/trvxml/ops/ImportData.h"
 
 #include <QDir>
@@ -164,6 +166,14 @@ int guarded(const Texts& t, int (*body)()) {
     }
 }
 
+// A connect that did not stand gives the key up again; a refused one never had it.
+int claimed(const Texts& t, int (*body)()) {
+    releaseStationKey();
+    const int result = guarded(t, body);
+    if (result != 0 && !stationKeyHeldElsewhere()) releaseStationKey();
+    return result;
+}
+
 int openFile() {
     const auto& make = fileConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
@@ -180,6 +190,8 @@ int openFile() {
                 .arg(QDir::toNativeSeparators(file)));
         return 1;
     }
+    // The key's staged rows are this run's alone, before anything is copied or cleared.
+    if (!claimStationKeyFile(file)) return 1;
     // Our own lock: Tarvelo then knows the file is worked on, and its copy is no crash sign.
     DatabaseLock::setOwner(QLatin1String(ProgramName));
     bool elsewhere = false;
@@ -213,6 +225,7 @@ int openOdbc() {
         say(deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Fehler 1: Can't connect to database"));
         return 1;
     }
+    if (!claimStationKey(conn)) return 1;
     return checkDatabase(*conn, odbcTexts);
 }
 
@@ -220,9 +233,11 @@ int openMysql() {
     auto conn = connectsteps::mysqlFromPreferences();
     App.db2 = conn;
     if (!conn->connect()) {
-        say(conn->lastError().message);
+        logLine(QStringLiteral("ConnectToMySQL: %1").arg(conn->lastError().message));
+        say(connectsteps::mysqlConnectFailure(*conn));
         return 1;
     }
+    if (!claimStationKey(conn)) return 1;
     return checkDatabase(*conn, mysqlTexts);
 }
 
@@ -234,15 +249,15 @@ std::function<std::shared_ptr<trvdb::SqliteConnection>()>& fileConnectionMaker()
 }
 
 int ConnectToFileDB() {
-    return guarded(fileTexts, openFile);
+    return claimed(fileTexts, openFile);
 }
 
 int ConnectToODBC() {
-    return guarded(odbcTexts, openOdbc);
+    return claimed(odbcTexts, openOdbc);
 }
 
 int ConnectToMySQL() {
-    return guarded(mysqlTexts, openMysql);
+    return claimed(mysqlTexts, openMysql);
 }
 
 bool CheckForBackupFile() {
@@ -267,7 +282,9 @@ void DeleteBackupFile() {
 }
 
 void Event_Close() {
+    // The session's end gives its lock up: no statement to a server that may be gone.
     if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->close();
+    releaseStationKey();
     if (App.netdb == 0) DeleteBackupFile();
     DatabaseLock::release();
 }

@@ -2,7 +2,9 @@
 
 // Opening the database TarveloVendrix works on, and its end. The connects
 // return 0 when the database is open and accepted, otherwise their failure
-// code (1 to 5); a failure has shown its message, except code 5.
+// code (1 to 5); a failure has shown its message, except code 5. Each one
+// claims the station key first (StationClaim.h): a key another program holds
+// fails the connect with code 1 before anything is copied or cleared.
 
 #include <functional>
 #include <memory>
@@ -30,7 +32,8 @@ void CreateBackupfile();
 void DeleteBackupFile();
 
 // The end of the run: closes the connection of core().netdb without a commit
-// and, for the single-user file, deletes this run's copy and gives up the lock.
+// and, for the single-user file, deletes this run's copy and gives up the lock;
+// the station key is given up too.
 void Event_Close();
 
 } // namespace vendrix

@@ -83,6 +83,16 @@ QString passwordFor(const QString& inFile, const char* entry) {
     return prefs::readCredential(QLatin1String(entry)).value_or(QString());
 }
 
+// Tarvelo's password for the connection its file names, kept under the key
+// of what it opens, as Tarvelo keeps it. One that Tarvelo could not keep is
+// not taken from an older entry.
+QString tarvelosPassword(const QString& inFile, const prefs::CredentialKey& key) {
+    if (!inFile.isEmpty() && inFile != QLatin1String("NA")) return inFile;
+    if (prefs::passwordNotKept(key)) return {};
+    const prefs::CredentialRead stored = prefs::readPassword(key);
+    return stored.status == prefs::CredentialStatus::Found ? naToEmpty(stored.text) : QString();
+}
+
 } // namespace
 
 QString preferencesFilePath() {
@@ -284,11 +294,12 @@ void LoadPrefs() {
         a.netdb = kind;
         a.pref_databasename = name;
         a.pref_databaseuser = user;
-        a.pref_databasepasswd = passwordFor(password, prefs::DbPasswordEntry);
         if (kind == 2) {
             a.pref_hostip = host;
             a.pref_portnumber = port;
         }
+        a.pref_databasepasswd = tarvelosPassword(
+            password, prefs::databasePasswordKey(kind, a.pref_hostip, a.pref_portnumber, name, user));
     }
     a.waehrungsymbol = currency;
     a.pref_kspath = prefs::posixFolderPath(kspath);

@@ -5,6 +5,7 @@
 #include "controls/Job.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -14,6 +15,7 @@
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QHash>
 #include <QTreeView>
@@ -33,9 +35,15 @@ void enableTransfer(bool on) {
     if (Fenster1Face* f = fenster1(); f && f->PushButtonTransfer) f->PushButtonTransfer->setEnabled(on);
 }
 
+// A button's own state: the waiting window greys the whole window while a
+// job runs, which says nothing of what the button will be afterwards.
+bool ownState(const QWidget* button) {
+    return button && !button->testAttribute(Qt::WA_ForceDisabled);
+}
+
 bool transferOn() {
     Fenster1Face* f = fenster1();
-    return f && f->PushButtonTransfer && f->PushButtonTransfer->isEnabled();
+    return f && ownState(f->PushButtonTransfer);
 }
 
 void emptyPopup(controls::PopupMenu* popup) {
@@ -147,7 +155,7 @@ class CheckJob : public controls::Job {
     bool statusPruefen() {
         auto window = std::make_unique<JobWindow<Status4>>();
         Fenster1Face* f = fenster1();
-        const bool wasOn = f && f->PushButtonPruefen && f->PushButtonPruefen->isEnabled();
+        const bool wasOn = f && ownState(f->PushButtonPruefen);
         const bool transferWasOn = transferOn();
         enablePruefen(false);
         enableTransfer(false);
@@ -237,6 +245,14 @@ std::vector<std::pair<QString, QString>> markNotReady() {
         cause = doubledIdentText(list->cell(row, 0)) +
                 (cause.isEmpty() ? QString() : QStringLiteral("; ") + cause);
     }
+    // A gauge the transfer would create takes the file's manufacturer, or the
+    // database's "unknown" one: without either it is not created.
+    if (App.addnewpm && App.expertmode)
+        if (const auto makerless = rowsWithoutManufacturer(App.importfiletype))
+            for (int dataId : *makerless) {
+                QString& cause = causes[dataId];
+                cause += (cause.isEmpty() ? QString() : QStringLiteral("; ")) + noManufacturerText();
+            }
     for (int row = 0; row < list->listCount(); ++row) {
         const QString cause = causes.value(trvdb::textToInt(list->cell(row, 4)));
         list->setCellTag(row, 0, cause.isEmpty() ? QVariant() : QVariant(cause));
@@ -244,6 +260,19 @@ std::vector<std::pair<QString, QString>> markNotReady() {
     }
     list->treeWidget()->viewport()->update();
     return named;
+}
+
+void sayCheckedCause(int row) {
+    Fenster1Face* f = fenster1();
+    if (!f || !f->ListBox1 || !f->StaticText13 || row < 0 || row >= f->ListBox1->listCount()) return;
+    const QVariant cause = f->ListBox1->cellTag(row, 0);
+    if (!cause.isValid()) return;
+    controls::StaticText* label = f->StaticText13;
+    label->setText(cause.toString());
+    label->setToolTip(cause.toString());
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    label->setPalette(p);
 }
 
 void reloadTransferListKeepingMarks(int changedDataId) {

@@ -27,10 +27,15 @@ QString lostLoadStands(bool stored);
 // data_id); rows the check did not mark are shown plain.
 void markTransferList(const CheckOutcome& outcome);
 
-// Marks the rows of the transfer list whose staged results wait for a
-// correction (flagged steps: the ident shows red, the cause in its cell's
-// tag) and answers them, ident and cause, for the report.
+// Marks the rows of the transfer list that the transfer would refuse until a
+// correction (flagged steps, an ident the file names twice, a gauge to
+// create with no manufacturer to take: the ident shows red, the cause in its
+// cell's tag) and answers them, ident and cause, for the report.
 std::vector<std::pair<QString, QString>> markNotReady();
+
+// The status line of the selected row `row` when the check marked it: its
+// cause in red, in place of what the row's own data would promise.
+void sayCheckedCause(int row);
 
 // Reloads the transfer list keeping each row's marks; the row changedDataId
 // (a correction) gets the marks of what is stored for it now.

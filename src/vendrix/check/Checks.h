@@ -38,7 +38,9 @@ struct CheckOutcome {
 CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::function<void()>& giveWay = {});
 
 // The six outcome counts of this installation's staged rows into
-// App.countpm0..5; false (counters untouched) when a count failed. Given
+// App.countpm0..5 (the readable ones, countpm3, without the rows of an ident
+// the file names twice, which no transfer books); false (counters
+// untouched) when a count failed. Given
 // giveWay (inside a job's Event_Run), each count is asked beside the window.
 bool GenerateStatus(CheckVariant variant, const std::function<void()>& giveWay = {});
 

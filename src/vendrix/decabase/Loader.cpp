@@ -4,6 +4,7 @@
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
 #include "controls/Toolbar1.h"
@@ -18,6 +19,8 @@
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 namespace vendrix {
@@ -28,6 +31,37 @@ void setBar(controls::ProgressBar* bar, int value) {
     if (!bar) return;
     bar->setValue(std::clamp(value, 0, 100));
     bar->repaint();
+}
+
+// The import type for a while, the one before it back at its end, however it ends.
+class ImportTypeWhile {
+  public:
+    explicit ImportTypeWhile(int type) : before_(App.importfiletype) { App.importfiletype = type; }
+    ~ImportTypeWhile() { App.importfiletype = before_; }
+    ImportTypeWhile(const ImportTypeWhile&) = delete;
+    ImportTypeWhile& operator=(const ImportTypeWhile&) = delete;
+
+  private:
+    int before_;
+};
+
+ShownHeader::Popup takePopup(const controls::PopupMenu* p) {
+    ShownHeader::Popup shown;
+    if (!p) return shown;
+    for (int i = 0; i < p->listCount(); ++i)
+        shown.rows.emplace_back(p->list(i), p->rowTag(i));
+    shown.index = p->listIndex();
+    return shown;
+}
+
+// Put back as it was, no handler told: nothing was chosen anew.
+void restorePopup(controls::PopupMenu* p, const ShownHeader::Popup& shown) {
+    if (!p) return;
+    const QSignalBlocker quiet(p);
+    p->deleteAllRows();
+    for (const auto& [text, tag] : shown.rows)
+        p->addRow(text, tag);
+    p->setListIndex(shown.index);
 }
 
 } // namespace
@@ -45,6 +79,10 @@ ShownHeader ShownHeader::take() {
         h.bar1 = w->ProgressBar1->value();
         h.bar2 = w->ProgressBar2->value();
         if (w->StaticText18) h.status = w->StaticText18->text();
+        h.kst = takePopup(w->popupMenuKST);
+        h.katalog = takePopup(w->popupmenupruefkatalog);
+        h.typ = takePopup(w->popupMenuArtikelart);
+        if (w->EditField3) h.intervall = w->EditField3->text();
     }
     return h;
 }
@@ -62,6 +100,12 @@ void ShownHeader::restore() const {
     setBar(w->ProgressBar1, bar1);
     setBar(w->ProgressBar2, bar2);
     if (w->StaticText18) w->StaticText18->setText(status);
+    // The popups the opener filled with this format's master data offer the
+    // last load's again.
+    restorePopup(w->popupMenuKST, kst);
+    restorePopup(w->popupmenupruefkatalog, katalog);
+    restorePopup(w->popupMenuArtikelart, typ);
+    if (w->EditField3) w->EditField3->setText(intervall);
 }
 
 ClassDCBLoadXferdata::ClassDCBLoadXferdata(std::unique_ptr<DecabaseFile> file, ShownHeader before)
@@ -145,23 +189,16 @@ void ClassDCBLoadXferdata::run() {
             file_->message());
         return;
     }
-    App.importfiletype = 1;
     Fenster1Face* w = fenster1();
     const QString auftrag = w ? w->EditAuftragNr->text() : file_->header().auftragnr;
-    completeDecabaseLookups(rows, verdicts, auftrag, [this] { way(); });
+    {
+        // The catalogues are looked up among this format's; the rows staged
+        // now stay of their own type until the new ones stand.
+        const ImportTypeWhile decabase(1);
+        completeDecabaseLookups(rows, verdicts, auftrag, [this] { way(); });
+    }
     verdicts = {};
 
-    w = fenster1();
-    if (w) {
-        // The rows they show are about to go.
-        for (controls::ListBox* l : {w->ListBox1, w->ListBox2, w->ListBox3})
-            l->deleteAllRows();
-        w->EditField1->setText(QString());
-        w->EditField2->setText(QString());
-        w->EditField1->setEnabled(false);
-        w->PushButton2->setEnabled(false);
-        w->EditField2->setEnabled(false);
-    }
     trvdb::DbError error;
     const auto staged = [](int done, int total) {
         if (Fenster1Face* f = fenster1(); f && total > 0)
@@ -170,13 +207,24 @@ void ClassDCBLoadXferdata::run() {
     if (!stageDecabaseRows(
             walkOf(*file_), rows, &error, [this] { way(); }, staged)) {
         logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
+        // The last load's rows stand, and the window still shows them as they are.
         before_.restore();
-        LoadListboxMain();
         status1_.reset();
         showDatabaseError(error);
         return;
     }
     staged_ = true;
+    App.importfiletype = 1;
+    if ((w = fenster1())) {
+        // The rows they showed are gone.
+        for (controls::ListBox* l : {w->ListBox1, w->ListBox2, w->ListBox3})
+            l->deleteAllRows();
+        w->EditField1->setText(QString());
+        w->EditField2->setText(QString());
+        w->EditField1->setEnabled(false);
+        w->PushButton2->setEnabled(false);
+        w->EditField2->setEnabled(false);
+    }
     // The rows booked before are gone with the last load.
     App.bookedRows.clear();
     finish(static_cast<int>(rows.size()));

@@ -6,18 +6,27 @@
 #include "vendrix/status/StatusWindows.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vendrix {
 
-// What the order header showed before a file was opened: a file the loader
-// refuses leaves the header as it was.
+// What the order header and the correction popups showed before a file was
+// opened: a file the loader refuses leaves them as they were.
 struct ShownHeader {
     QString auftragNr, kundeNr, stueckzahl, datum, bearbeiter, auftrag;
     int menge = 0;
     int bar1 = 0, bar2 = 0; // the progress bars
     QString status;         // the status line of the last run
+    struct Popup {
+        std::vector<std::pair<QString, QVariant>> rows; // text, tag
+        int index = -1;
+    };
+    Popup kst, katalog, typ;
+    QString intervall;
     static ShownHeader take();
     void restore() const;
 };

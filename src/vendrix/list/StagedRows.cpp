@@ -240,14 +240,6 @@ bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
     return group.run();
 }
 
-int stagedRowsWithoutCertificate() {
-    const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select count(*) from vendrixdaten where stationkey = ? and (kalib_schein is null"
-                       " or kalib_schein = '')"),
-        core().netdb, {core().stationkey});
-    return cur.isNil() ? -1 : cur.integer(1);
-}
-
 bool AddKSFilenameToOne() {
     StatementGroup group(core().netdb);
     group.add(QStringLiteral("update vendrixdaten set kalib_schein = ? where stationkey = ?"),

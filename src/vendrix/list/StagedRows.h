@@ -28,9 +28,6 @@ bool AddKSFilenameToAll(const QString& fileName, const QString& path);
 // The certificate's name and path on the one row; false (with a message)
 // when the row has no catalogue or is not there.
 bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path);
-// How many of this installation's staged rows name no certificate; -1 when
-// the count failed.
-int stagedRowsWithoutCertificate();
 // Empties the certificate name of every staged row (paths stay).
 bool AddKSFilenameToOne();
 // Takes the certificate off one staged row (name and path).

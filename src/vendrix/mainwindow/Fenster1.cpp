@@ -28,6 +28,7 @@
 #include "vendrix/prefs/Preferences.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
+#include "vendrix/transfer/TransferJob.h"
 #include "vendrix/trvxml/TrvXml.h"
 
 #include <QApplication>
@@ -114,6 +115,10 @@ Fenster1::Fenster1() {
     content_->setFixedSize(750, 560);
     setCentralWidget(content_);
     CreateControls();
+    // A new load's rows wait for "Prüfen", whatever the last check found.
+    Status1::loadStarts = [self = QPointer<Fenster1>(this)] {
+        if (self) self->PushButtonTransfer->setEnabled(false);
+    };
     // The frame keeps its size: minimum and maximum are both the layout's.
     adjustSize();
     setFixedSize(size());
@@ -358,10 +363,16 @@ void Fenster1::Event_Open() {
     default:
         break;
     }
+    // A transfer the last end stopped: what of it is booked, and that its file is read again.
+    const auto tellStoppedTransfer = [] {
+        if (const std::optional<InterruptedTransfer> run = takeInterruptedTransfer())
+            controls::msgBox(interruptedTransferText(*run));
+    };
     if (result > 0) {
         controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
         connected = 0;
         Event_EnableMenuItems();
+        tellStoppedTransfer();
         return;
     }
     if (result == 0) {
@@ -377,6 +388,7 @@ void Fenster1::Event_Open() {
         guielementstatus(1);
     }
     Event_EnableMenuItems();
+    tellStoppedTransfer();
 }
 
 int Fenster1::runEventLoop() {
@@ -401,9 +413,15 @@ void Fenster1::closeEvent(QCloseEvent* event) {
         askJobsToStop();
         if (quitPending_) return;
         quitPending_ = true;
+        // A transfer stops between two rows: the rest of them stays unbooked.
         const QString wait =
-            deEn("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten...",
-                 "The program ends as soon as the running work is done. Please wait...");
+            transferRunning_
+                ? deEn("Das Programm wird nach dem laufenden Prüfmittel beendet; die übrigen Prüfmittel "
+                       "werden nicht übertragen. Bitte warten...",
+                       "The program ends after the current gage; the other gages are not transferred. "
+                       "Please wait...")
+                : deEn("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten...",
+                       "The program ends as soon as the running work is done. Please wait...");
         StaticText18->setText(wait);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<controls::ProgressWindow*>(w); p && p->isVisible())

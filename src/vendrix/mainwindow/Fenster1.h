@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vendrix/face/Fenster1Face.h"
+#include "vendrix/mainwindow/HandOver.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -70,6 +71,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     bool openDroppedFile(const QString& file);
     // The file the desktop hands over at the start (its first one) opens as a drop would.
     void openGivenFiles(const QStringList& files);
+    // The files a later start handed over, waiting for the window to be idle.
+    HandOver* const handedOver = new HandOver(this);
 
     // The status text and colour of a staged row's code, and which of the
     // five correction controls it enables (-1 leaves one as it is).
@@ -94,6 +97,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     template <class T> T* make(const char* name, int page, int x, int y, int w, int h, int textSize = 0);
     void showPage(int page);
     void resetCorrections();
+    // After a job: every control as the loaded rows and the selection call for.
+    void settleControls();
     void attachCertificate(const QString& file);
     void moveSelection(int step);
     // The widget the user works in, also while the menu bar holds the focus.
@@ -113,6 +118,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     QWidget* content_ = nullptr;
     bool closed_ = false;
     bool quitPending_ = false; // asked to close while a job runs
+    // A transfer's rows go in: a quit stops it after the gauge at hand.
+    bool transferRunning_ = false;
     static inline QPointer<Fenster1> instance_;
     static inline bool inEventLoop_ = false;
 

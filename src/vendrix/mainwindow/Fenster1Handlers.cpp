@@ -11,6 +11,7 @@
 #include "controls/TabPanel.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/FileErrors.h"
 #include "core/Log.h"
 #include "db/Cursor.h"
 #include "vendrix/app/Application.h"
@@ -27,6 +28,7 @@
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
+#include "vendrix/transfer/TransferPlan.h"
 #include "vendrix/trvxml/TrvXml.h"
 
 #include <QDir>
@@ -249,6 +251,9 @@ void Fenster1::ListBox1_Change() {
         StaticText13->setPalette(p);
         popupmenupruefkatalog->setEnabled(true);
     }
+    // The check's cause for the row, where it marked one, over what the
+    // row's own data would promise.
+    sayCheckedCause(row);
     if (a.bookedRows.contains({itemselected, pmidentselected})) {
         // Booked already: nothing left to correct on it.
         StaticText13->setText(bookedRowText());
@@ -309,8 +314,8 @@ void Fenster1::PushButtonPruefen_Action() {
 
 void Fenster1::PushButtonTransfer_Action() {
     if (refuseWhileJobRuns()) return;
-    // Asked only when a staged row has no certificate of its own to book.
-    if (stagedRowsWithoutCertificate() != 0 &&
+    // Asked only when a row the transfer will book has no certificate of its own.
+    if (rowsToBookWithoutCertificate(transferInputNow()) != 0 &&
         controls::askCaution(
             QStringLiteral("Sie haben keine Kalibrierscheindatei ausgewählt?"),
             QStringLiteral("Sie haben die Möglichkeit eine Kalibrierscheindatei diesem Transfer anzufügen. "
@@ -319,29 +324,44 @@ void Fenster1::PushButtonTransfer_Action() {
         return;
     auto job = std::make_shared<JobWindow<Status6>>();
     StaticText18->setText(QStringLiteral("Die Prüfmitteldaten werden übertragen. Bitte warten..."));
-    // The controls come back as they were once the job has ended.
-    std::vector<std::pair<QPointer<QWidget>, bool>> before;
     for (QWidget* w : std::initializer_list<QWidget*>{
              PushButton2, PushButtonPruefen, PushButtonTransfer, ListBox1, popupMenuArtikelart, popupMenuKST,
-             popupmenupruefkatalog, EditField1, EditField3, LittleArrows1, CheckBox1}) {
-        before.emplace_back(w, w->isEnabled());
+             popupmenupruefkatalog, EditField1, EditField3, LittleArrows1, CheckBox1})
         w->setEnabled(false);
-    }
     EditField2->setAcceptDrops(false);
+    transferRunning_ = true;
     QPointer<Fenster1> self(this);
-    startClassTransferData([job, self, before](bool stood) mutable {
+    startClassTransferData([job, self](bool stood) mutable {
         // The waiting window closes with the job, whatever it did.
         job.reset();
         if (!self) return;
+        self->transferRunning_ = false;
         const int transferred = App.countpmx1 + App.countpmx2;
         self->StaticText18->setText(transferStatusText(stood, transferred, transferred + App.countpmx3));
-        for (const auto& [w, enabled] : before)
-            if (w) w->setEnabled(enabled);
-        // The rows are booked or told: a second run waits for a new check,
-        // which finds the booked gauges booked.
-        self->PushButtonTransfer->setEnabled(false);
-        self->EditField2->setAcceptDrops(true);
+        self->settleControls();
     });
+}
+
+void Fenster1::settleControls() {
+    // Taken from the rows, never from what the controls showed while a
+    // waiting window held the window (then every one of them reads disabled).
+    ListBox1->setEnabled(true);
+    PushButtonPruefen->setEnabled(eingelesen);
+    // The rows are booked or told: a second run waits for a new check,
+    // which finds the booked gauges booked.
+    PushButtonTransfer->setEnabled(false);
+    CheckBox1->setEnabled(connected == 1);
+    // Read-only, but enabled: a disabled field takes no certificate dropped on it.
+    EditField2->setEnabled(true);
+    EditField2->setAcceptDrops(true);
+    // The correction group follows the selected row, as a click on it sets it.
+    if (ListBox1->listIndex() >= 0) {
+        ListBox1_Change();
+        return;
+    }
+    resetCorrections();
+    selected = false;
+    Event_EnableMenuItems();
 }
 
 void Fenster1::CheckBox1_Action() {
@@ -504,6 +524,14 @@ void Fenster1::openGivenFiles(const QStringList& files) {
                               "The name of the file %1 is not UTF-8 encoded; TarveloVendrix cannot open it "
                               "under this name. Please rename the file.")
                              .arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (QFileInfo(file).isDir()) {
+        // A folder is there: "not found" would send the user looking for it.
+        controls::msgBox(
+            deEn("TarveloVendrix kann %1 nicht öffnen: %2.", "TarveloVendrix cannot open %1: %2.")
+                .arg(QDir::toNativeSeparators(file),
+                     fileerrors::words(fileerrors::Cause::IsFolder, core().sprachversion)));
         return;
     }
     if (!QFileInfo(file).isFile()) {

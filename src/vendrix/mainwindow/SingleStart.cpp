@@ -1,5 +1,6 @@
 #include "vendrix/mainwindow/SingleStart.h"
 
+#include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include <unistd.h>
 
@@ -28,16 +30,22 @@ QString keyHash(const QString& stationKey) {
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(20));
 }
 
+// The running program's replies, and the later start's word that it heard
+// "taken": only then are its files opened, so that a start that gave up
+// waiting (and told its user so) never has them opened later.
 constexpr char kTaken = 'k';
+constexpr char kRefused = 'n';
+constexpr char kHeard = 'a';
 
 } // namespace
 
-SingleStart::SingleStart(const QString& stationKey, std::function<void(const QStringList&)> opened)
+SingleStart::SingleStart(const QString& stationKey, std::function<Answer(const QStringList&)> answer,
+                         std::function<void(const QStringList&)> opened)
     : name_(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey))),
       lock_(std::make_unique<QLockFile>(
           QDir(paths::preferencesFolder())
               .filePath(QStringLiteral("TarveloVendrix-%1.start.lock").arg(keyHash(stationKey))))),
-      opened_(std::move(opened)) {
+      answer_(std::move(answer)), opened_(std::move(opened)) {
     // The lock lives as long as the program: never taken over while it runs.
     lock_->setStaleLockTime(0);
 }
@@ -63,7 +71,14 @@ SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files) {
                         .arg(lock_->fileName()));
             return Outcome::First;
         }
-        if (handOver(files)) return Outcome::HandedOver;
+        switch (handOver(files)) {
+        case Reply::Taken:
+            return Outcome::HandedOver;
+        case Reply::Refused:
+            return Outcome::Refused;
+        case Reply::None:
+            break;
+        }
         QThread::msleep(100);
     }
     logLine(
@@ -71,17 +86,46 @@ SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files) {
     return Outcome::NoAnswer;
 }
 
-bool SingleStart::handOver(const QStringList& files) {
+QString SingleStart::told(Outcome outcome, bool withFile) {
+    switch (outcome) {
+    case Outcome::First:
+        break;
+    case Outcome::HandedOver:
+        // A start without a file only brings the running program forward.
+        return withFile
+                   ? deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon und öffnet die Datei dort.",
+                          "TarveloVendrix is already running on this workstation and opens the file there.")
+                   : deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon; sein Fenster wird nach vorn "
+                          "geholt.",
+                          "TarveloVendrix is already running on this workstation; its window is brought to "
+                          "the front.");
+    case Outcome::Refused:
+        return withFile ? deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon, ist aber mit keiner "
+                               "Datenbank verbunden; die Datei wurde nicht geöffnet.",
+                               "TarveloVendrix is already running on this workstation but is not connected "
+                               "to a database; the file was not opened.")
+                        : deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon, ist aber mit keiner "
+                               "Datenbank verbunden.",
+                               "TarveloVendrix is already running on this workstation but is not connected "
+                               "to a database.");
+    case Outcome::NoAnswer:
+        return deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon, antwortet aber nicht.",
+                    "TarveloVendrix is already running on this workstation but does not answer.");
+    }
+    return QString();
+}
+
+SingleStart::Reply SingleStart::handOver(const QStringList& files) {
     QLocalSocket socket;
     socket.connectToServer(name_);
-    if (!socket.waitForConnected(1000)) return false;
+    if (!socket.waitForConnected(1000)) return Reply::None;
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
         out << files;
     }
     socket.write(message);
-    if (!socket.waitForBytesWritten(5000)) return false;
+    if (!socket.waitForBytesWritten(5000)) return Reply::None;
     // The running program answers once it has the files, whatever it is doing.
     QDeadlineTimer answer(30000);
     while (socket.bytesAvailable() < 1 && !answer.hasExpired())
@@ -89,17 +133,39 @@ bool SingleStart::handOver(const QStringList& files) {
             socket.state() != QLocalSocket::ConnectedState)
             break;
     char reply = 0;
-    if (socket.bytesAvailable() < 1 || !socket.getChar(&reply) || reply != kTaken) return false;
+    if (socket.bytesAvailable() < 1 || !socket.getChar(&reply)) return Reply::None;
+    if (reply == kRefused) {
+        logLine(QStringLiteral("TarveloVendrix: the running program is not connected and refused %1 file(s)")
+                    .arg(files.size()));
+        return Reply::Refused;
+    }
+    if (reply != kTaken) return Reply::None;
+    // Unheard, the files stay unopened there: this start does not say they open.
+    socket.putChar(kHeard);
+    if (!socket.waitForBytesWritten(5000)) return Reply::None;
+    socket.disconnectFromServer();
     logLine(
         QStringLiteral("TarveloVendrix: a second start handed %1 file(s) to the running program and ended")
             .arg(files.size()));
-    return true;
+    return Reply::Taken;
 }
 
 void SingleStart::listen() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a program that died (the lock is ours now) goes.
+    // A socket left by a program that died (the lock is ours now) goes; one
+    // that a program still listens on (a copied preferences folder, whose
+    // station key another run holds) stays that program's.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(500)) {
+            probe.abort();
+            logLine(QStringLiteral("TarveloVendrix: another program listens for this station key's later "
+                                   "starts; this one does not"));
+            return;
+        }
+    }
     QLocalServer::removeServer(name_);
     if (!server_->listen(name_)) {
         logLine(
@@ -107,27 +173,76 @@ void SingleStart::listen() {
         return;
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            auto read = [this, socket] {
-                QDataStream in(socket);
-                in.startTransaction();
-                QStringList files;
-                in >> files;
-                if (!in.commitTransaction()) return;
-                socket->putChar(kTaken);
-                socket->flush();
-                socket->disconnectFromServer();
-                // Opened once the answer is out, on the window's loop.
-                QPointer<SingleStart> self(this);
-                QTimer::singleShot(0, this, [self, files] {
-                    if (self && self->opened_) self->opened_(files);
-                });
-            };
-            connect(socket, &QLocalSocket::readyRead, socket, read);
-            if (socket->bytesAvailable() > 0) read();
-        }
+        while (QLocalSocket* socket = server_->nextPendingConnection())
+            serve(socket);
     });
+}
+
+void SingleStart::serve(QLocalSocket* socket) {
+    enum class Step { Reading, Asking, Taken, Done };
+    struct Visit {
+        Step step = Step::Reading;
+        QStringList files;
+    };
+    auto visit = std::make_shared<Visit>();
+    QPointer<SingleStart> self(this);
+    // Asked again while the program cannot tell yet; the later start's own
+    // wait bounds it, its leaving ends it (the timer goes with the socket).
+    auto decide = std::make_shared<std::function<void()>>();
+    *decide = [self, socket, visit, again = std::weak_ptr<std::function<void()>>(decide)] {
+        if (!self || visit->step != Step::Asking) return;
+        if (socket->state() != QLocalSocket::ConnectedState) return;
+        switch (self->answer_ ? self->answer_(visit->files) : Answer::Take) {
+        case Answer::Later:
+            QTimer::singleShot(100, socket, [again] {
+                if (const auto d = again.lock()) (*d)();
+            });
+            return;
+        case Answer::Refuse:
+            visit->step = Step::Done;
+            socket->putChar(kRefused);
+            socket->flush();
+            socket->disconnectFromServer();
+            return;
+        case Answer::Take:
+            visit->step = Step::Taken;
+            socket->putChar(kTaken);
+            socket->flush();
+            return;
+        }
+    };
+    auto progress = [self, socket, visit, decide] {
+        if (!self) return;
+        if (visit->step == Step::Reading) {
+            QDataStream in(socket);
+            in.startTransaction();
+            QStringList files;
+            in >> files;
+            if (!in.commitTransaction()) return;
+            visit->files = files;
+            visit->step = Step::Asking;
+            (*decide)();
+            return;
+        }
+        if (visit->step != Step::Taken || socket->bytesAvailable() < 1) return;
+        char heard = 0;
+        if (!socket->getChar(&heard) || heard != kHeard) return;
+        visit->step = Step::Done;
+        socket->disconnectFromServer();
+        if (self->opened_) self->opened_(visit->files);
+    };
+    connect(socket, &QLocalSocket::readyRead, socket, progress);
+    connect(socket, &QLocalSocket::disconnected, socket, [visit, progress] {
+        // What came before the end is still read: the word "heard" may be the last.
+        progress();
+        if (visit->step == Step::Asking || visit->step == Step::Taken)
+            logLine(QStringLiteral("TarveloVendrix: a later start gave up before it heard that its %1 "
+                                   "file(s) were taken; they are not opened")
+                        .arg(visit->files.size()));
+        visit->step = Step::Done;
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->bytesAvailable() > 0) progress();
 }
 
 } // namespace vendrix

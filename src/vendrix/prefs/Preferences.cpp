@@ -138,9 +138,13 @@ void Preferences::CreateControls() {
     CheckBox1->setEnabled(false);
     // The explanation wraps under its box as the others do; in a wide font it
     // takes a second line, and the box below it moves down rather than cut it.
-    StaticText13 = label(
-        general, QString::fromUtf8("Legt Prüfmittel und ggf. auch den Prüfmitteltyp und Hersteller an."), 62,
-        245, 358, 26, 10);
+    // What the option does, and only in expert mode: it creates no gauge type.
+    StaticText13 = label(general,
+                         deEn("Legt im „Expert Modus“ beim Übertragen fehlende Prüfmittel an, und ggf. ihren "
+                              "Hersteller; PM-Typ und Katalog müssen vorhanden sein.",
+                              "In \"Expert Modus\" the transfer creates missing gages, and their "
+                              "manufacturer if needed; gage type and catalogue must exist."),
+                         62, 245, 358, 26, 10);
     StaticText13->setWordWrap(true);
     if (const int needed = StaticText13->heightForWidth(StaticText13->width());
         needed > StaticText13->height()) {
@@ -198,8 +202,9 @@ void Preferences::Event_Open() {
     const bool generic = a.usegeneric;
     CheckBox2->setValue(a.addnewpm);
     CheckBox1->setValue(generic);
-    CheckBox2->setEnabled(true);
-    StaticText13->setEnabled(true);
+    // Outside expert mode no gauge is created: the option waits, greyed, with its tick.
+    CheckBox2->setEnabled(expert);
+    StaticText13->setEnabled(expert);
     if (expert) {
         CheckBoxExpert->setValue(true);
         CheckBox1->setEnabled(true);
@@ -240,6 +245,8 @@ void Preferences::CheckBox2_Action() {
 void Preferences::CheckBoxExpert_Action() {
     App.expertmode = CheckBoxExpert->isChecked();
     CheckBox1->setEnabled(CheckBoxExpert->isChecked());
+    CheckBox2->setEnabled(CheckBoxExpert->isChecked());
+    StaticText13->setEnabled(CheckBoxExpert->isChecked());
 }
 
 void Preferences::CheckBox1_Action() {

@@ -82,6 +82,7 @@ Status1::Status1()
     : WaitingWindow("Status1", QStringLiteral("Die Transferdatei wird eingelesen. Bitte warten..."),
                     StatusSize) {
     placeControls(this, QStringLiteral("Transferdatei einlesen..."), {27, 28, 306, 12}, {27, 47, 306, 20});
+    if (loadStarts) loadStarts();
 }
 
 Status2::Status2()
@@ -178,13 +179,13 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
     ListBox1->deleteAllRows();
     for (const auto& [ident, cause] : notReady)
         ListBox1->addRow(QStringList{ident, cause});
-    StaticText7->setText(
-        (core().sprachversion == 0
-             ? QString::fromUtf8("%1 Prüfmittel mit fehlenden oder ungültigen Messwerten (rot "
-                                 "in der Liste) werden erst nach einer Korrektur übertragen:")
-             : QStringLiteral("%1 gages with missing or invalid measured values (red in the "
-                              "list) are transferred only after a correction:"))
-            .arg(notReady.size()));
+    // Not every cause is a measured value (an ident twice in the file, a missing manufacturer).
+    StaticText7->setText((core().sprachversion == 0
+                              ? QString::fromUtf8("%1 Prüfmittel (rot in der Liste) werden erst übertragen, "
+                                                  "wenn ihr Grund behoben ist:")
+                              : QStringLiteral("%1 gages (red in the list) are transferred only once their "
+                                               "cause is dealt with:"))
+                             .arg(notReady.size()));
     colour(StaticText7, Red);
     setFixedSize(613, named ? 380 : 220);
     PushButton1->move(513, named ? 340 : 180);
@@ -216,9 +217,19 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
                               "<EXTERN> gesetzt"));
         colour(StaticText3, Red);
     }
-    StaticText4->setText(
-        a.countpm0 == 0 ? QString::fromUtf8("Keine Prüfmittel, die nicht vorhanden und neu angelegt werden")
-                        : n0 + QString::fromUtf8(" Prüfmittel, die nicht vorhanden und neu angelegt werden"));
+    // Only with the option on, in expert mode, does a transfer create a missing gauge.
+    if (a.countpm0 != 0 && !a.addnewpm)
+        StaticText4->setText(n0 + deEn(" Prüfmittel, die nicht vorhanden sind und nicht neu angelegt werden",
+                                       " gages not present and not created"));
+    else if (a.countpm0 != 0 && !a.expertmode)
+        StaticText4->setText(n0 + deEn(" Prüfmittel, die nicht vorhanden sind und nur im „Expert Modus“ neu "
+                                       "angelegt werden",
+                                       " gages not present, created only in \"Expert Modus\""));
+    else
+        StaticText4->setText(
+            a.countpm0 == 0
+                ? QString::fromUtf8("Keine Prüfmittel, die nicht vorhanden und neu angelegt werden")
+                : n0 + QString::fromUtf8(" Prüfmittel, die nicht vorhanden und neu angelegt werden"));
     if (a.countpm4 == 0) {
         StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
     } else {

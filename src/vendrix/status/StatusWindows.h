@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ template <class W> class WaitingWindow : public controls::StatusWindow<W> {
 class Status1 : public WaitingWindow<Status1> {
   public:
     Status1();
+    // Runs as a load of a transfer file shows this window, whichever road
+    // started it: the rows the last check found sound are about to go (the
+    // main window takes its transfer back until the new ones are checked).
+    static inline std::function<void()> loadStarts;
 };
 class Status2 : public WaitingWindow<Status2> {
   public:

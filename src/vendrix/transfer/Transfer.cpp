@@ -19,6 +19,8 @@
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/transfer/TransferPlan.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +209,12 @@ int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const 
     return id;
 }
 
+// The back-end's words for a statement on a table that is not there.
+bool missingTable(int kind, const trvdb::DbError& error) {
+    if (kind == 0) return (error.code & 0xff) == 1 && error.message.contains(QLatin1String("no such table"));
+    return error.code == 1146;
+}
+
 QString refusedText(const QString& ident, const QString& why) {
     return QStringLiteral("%1: %2").arg(ident, why);
 }
@@ -260,13 +268,10 @@ class RowBooking {
             // "unknown", else the row says so (a gauge without one stands in no list).
             const QString makerName = managerName(row_, format);
             if (placeholder(makerName)) {
-                maker_ = askInt(QStringLiteral("select hersteller_id from hersteller where lower(benennung1)"
-                                               " in ('unbekannt', 'unknown') order by hersteller_id"));
+                // The check marks such a row by the same query and words.
+                maker_ = askInt(QLatin1String(UnknownManufacturerSql));
                 if (maker_ <= 0) {
-                    why_ = deEn("Die Datei nennt keinen Hersteller, und die Datenbank hat keinen Hersteller "
-                                "„unbekannt“; legen Sie ihn in Tarvelo an.",
-                                "The file names no manufacturer, and the database has no manufacturer "
-                                "\"unknown\"; add it in Tarvelo.");
+                    why_ = noManufacturerText();
                     return false;
                 }
             } else {
@@ -352,7 +357,13 @@ class RowBooking {
                     .arg(row_.data_id)
                     .arg(error.message, error.statement));
         newids::throwIfRetrying(kind, error);
-        why_ = refusalCause(error);
+        // Nothing refused the change: there was no table to take it.
+        why_ = missingTable(kind, error)
+                   ? deEn("In der Datenbank fehlt eine Tabelle, die die Übertragung braucht (ihre Meldung "
+                          "steht im Protokoll).",
+                          "A table the transfer needs is missing from the database (its message is in "
+                          "the log).")
+                   : refusalCause(error);
         boxTitle_ = deEn("Datenbankfehler", "Database error");
         return false;
     }
@@ -670,36 +681,86 @@ QDate readTestDate(const QString& text) {
     return {};
 }
 
+namespace {
+
+const char* const StagedRowsSql =
+    "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
+    " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
+    " from vendrixdaten where stationkey = ? order by data_id";
+
+StagedRow stagedRowOf(const trvdb::Cursor& c) {
+    StagedRow r;
+    r.pmidentnr = c.text(1);
+    r.kostenstelletext = c.text(2);
+    r.pruefkatalogtext = c.text(3);
+    r.data_id = c.integer(4);
+    r.pm_id = c.integer(5);
+    r.pmtyp_id = c.integer(6);
+    r.kst_id = c.integer(7);
+    r.pruefkatalog_id = c.integer(8);
+    r.intervall = c.integer(9);
+    r.auftrag = c.text(10);
+    r.extern_ = c.integer(11);
+    r.status_id = c.integer(12);
+    r.kalib_schein = c.text(13);
+    r.ksfilepfad = c.text(14);
+    return r;
+}
+
+// What a transfer tries for a row by its own columns: booking a known
+// gauge, booking one the database lacks (created first where the input
+// lets it), or nothing.
+enum class Road { Known, Missing, Neither };
+
+Road roadOf(const StagedRow& row, bool generic) {
+    const bool catalogue = generic || row.pruefkatalog_id > 0;
+    if (row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 && row.extern_ == 1 &&
+        catalogue)
+        return Road::Known;
+    if (row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 && catalogue) return Road::Missing;
+    return Road::Neither;
+}
+
+} // namespace
+
 std::vector<StagedRow> readStagedRows() {
     std::vector<StagedRow> rows;
     // Thousands of rows: read and taken apart beside the window's loop.
     searchops::readBesideTheLoop([&rows](const searchops::Read& read) {
-        trvdb::Cursor c =
-            read(QStringLiteral(
-                     "select pmidentnr, kostenstelletext, pruefkatalogtext, data_id, pm_id, pmtyp_id, kst_id,"
-                     " pruefkatalog_id, intervall, auftrag, extern, status_id, kalib_schein, ksfilepfad"
-                     " from vendrixdaten where stationkey = ? order by data_id"),
-                 {core().stationkey});
-        for (; !c.eof(); c.moveNext()) {
-            StagedRow r;
-            r.pmidentnr = c.text(1);
-            r.kostenstelletext = c.text(2);
-            r.pruefkatalogtext = c.text(3);
-            r.data_id = c.integer(4);
-            r.pm_id = c.integer(5);
-            r.pmtyp_id = c.integer(6);
-            r.kst_id = c.integer(7);
-            r.pruefkatalog_id = c.integer(8);
-            r.intervall = c.integer(9);
-            r.auftrag = c.text(10);
-            r.extern_ = c.integer(11);
-            r.status_id = c.integer(12);
-            r.kalib_schein = c.text(13);
-            r.ksfilepfad = c.text(14);
-            rows.push_back(r);
-        }
+        trvdb::Cursor c = read(QLatin1String(StagedRowsSql), {core().stationkey});
+        for (; !c.eof(); c.moveNext())
+            rows.push_back(stagedRowOf(c));
     });
     return rows;
+}
+
+int rowsToBookWithoutCertificate(const TransferInput& input) {
+    const trvdb::Cursor cur =
+        core().SQLSELEKT(QLatin1String(StagedRowsSql), core().netdb, {core().stationkey});
+    if (cur.isNil()) return -1;
+    std::vector<StagedRow> rows;
+    QHash<QString, int> idents;
+    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext()) {
+        rows.push_back(stagedRowOf(c));
+        ++idents[identKey(core().netdb, rows.back().pmidentnr)];
+    }
+    const bool creates = input.createMissing && input.expertMode;
+    QList<int> makerless;
+    if (creates) {
+        const auto found = rowsWithoutManufacturer(input.importType);
+        if (!found) return -1;
+        makerless = *found;
+    }
+    int without = 0;
+    for (const StagedRow& row : rows) {
+        if (!row.kalib_schein.isEmpty() || App.bookedRows.contains({row.data_id, row.pmidentnr}) ||
+            idents.value(identKey(core().netdb, row.pmidentnr)) > 1)
+            continue;
+        const Road road = roadOf(row, input.generic);
+        if (road == Road::Known || (road == Road::Missing && creates && !makerless.contains(row.data_id)))
+            ++without;
+    }
+    return without;
 }
 
 TransferRun::TransferRun(TransferInput input) : input_(std::move(input)) {}
@@ -814,12 +875,12 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         return out;
     }
     out.total = static_cast<int>(rows.size());
-    QSet<QString> toldCauses;
     // A gauge the file names twice is booked by none of its rows.
     QHash<QString, int> idents;
     for (const StagedRow& row : rows)
         ++idents[identKey(core().netdb, row.pmidentnr)];
     int done = 0;
+    QStringList renamed;
     for (StagedRow row : rows) {
         // Booked by an earlier press: said so, not taken for a gauge that left "Extern".
         if (App.bookedRows.contains({row.data_id, row.pmidentnr})) {
@@ -838,10 +899,9 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
             if (giveWay) giveWay();
             continue;
         }
-        const bool known = row.pmtyp_id > 0 && row.kst_id > 0 && row.pm_id > 0 && row.status_id == 5 &&
-                           row.extern_ == 1 && (generic || row.pruefkatalog_id > 0);
-        const bool missing = !known && row.pm_id == 0 && row.pmtyp_id > 0 && row.kst_id > 0 &&
-                             (generic || row.pruefkatalog_id > 0);
+        const Road road = roadOf(row, generic);
+        const bool known = road == Road::Known;
+        const bool missing = road == Road::Missing;
         RowOutcome r;
         // The certificate a row names is its own staged file, whatever the
         // window shows: it is in the folder before the booking names it, and
@@ -876,15 +936,16 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                           "Certificate not copied, booked without one: ") +
                          placed.why);
             } else if (placed.name != QFileInfo(row.ksfilepfad).fileName()) {
-                // Booked as it should be, under another name: said, not counted as a failure.
-                out.notes.push_back(
-                    {row.pmidentnr,
-                     (core().sprachversion == 0
-                          ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
-                                              "liegt schon eine andere Datei „%2“.")
-                          : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
-                                           "holds another file \"%2\"."))
-                         .arg(placed.name, QFileInfo(row.ksfilepfad).fileName())});
+                // Booked whole, under another name: said at the end, not listed
+                // among the rows of which not everything was transferred.
+                renamed << refusedText(
+                    row.pmidentnr,
+                    (core().sprachversion == 0
+                         ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
+                                             "liegt schon eine andere Datei „%2“.")
+                         : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
+                                          "holds another file \"%2\"."))
+                        .arg(placed.name, QFileInfo(row.ksfilepfad).fileName()));
             }
         }
         if (r.kind != RowOutcome::Refused) App.bookedRows.insert({row.data_id, row.pmidentnr});
@@ -895,22 +956,22 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         else {
             ++out.refused;
             note(out, row.pmidentnr, r.why);
-            // Told at once, naming the gauge; the same cause again only in the list at the end.
-            if (!r.boxTitle.isEmpty() && !toldCauses.contains(r.why)) {
-                toldCauses.insert(r.why);
-                showStop(
-                    r.boxTitle,
-                    (core().sprachversion == 0
-                         ? QString::fromUtf8("Das Prüfmittel „%1“ wurde nicht übertragen, nichts davon "
-                                             "gespeichert: %2")
-                         : QStringLiteral("The gage \"%1\" was not transferred, nothing of it saved: %2"))
-                        .arg(row.pmidentnr, r.why));
-            }
+            // A refusal of the database goes on with the next row: the list at
+            // the end names the gauge and the cause, the log the row by its id
+            // (its values never), beside the back-end's words logged with the rollback.
+            if (!r.boxTitle.isEmpty())
+                logLine(QStringLiteral("Transfer: staged row %1 not transferred (%2); the transfer goes on")
+                            .arg(row.data_id)
+                            .arg(r.boxTitle));
         }
         ++done;
         if (progress) progress(done, out.total);
         if (giveWay) giveWay();
     }
+    if (!renamed.isEmpty())
+        controls::msgBox(deEn("Übertragen, der Kalibrierschein unter einem anderen Namen:",
+                              "Transferred, the certificate under another name:") +
+                         QLatin1Char('\n') + renamed.join(QLatin1Char('\n')));
     out.completed = true;
     return out;
 }

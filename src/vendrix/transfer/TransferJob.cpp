@@ -3,12 +3,18 @@
 #include "controls/EditField.h"
 #include "controls/Progress.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 namespace vendrix {
 
@@ -43,6 +49,9 @@ void classTransferData::Event_Run() {
     App.countpmx2 = 0;
     App.countpmx3 = 0;
     failures_.clear();
+    total_ = 0;
+    // The file of the staged rows, for the next start should the program end meanwhile.
+    const QString file = App.fitem;
     // An earlier transfer's list is not this one's.
     if (DialogNotTransferred::isOpen()) DialogNotTransferred::get()->close();
     TransferRun run(transferInputNow());
@@ -56,6 +65,16 @@ void classTransferData::Event_Run() {
         out = runAndRate(run, way);
     } catch (const JobStopped&) {
         logLine(stoppedLine(QStringLiteral("Transfer")));
+        // The rest of the rows goes with the staged rows at the next start:
+        // that start says what was booked and that the file is read again.
+        if (total_ > 0) {
+            const InterruptedTransfer stopped{file, static_cast<int>(App.bookedRows.size()), total_};
+            logLine(QStringLiteral("Transfer: %1 of %2 rows of %3 booked before the stop")
+                        .arg(stopped.booked)
+                        .arg(stopped.total)
+                        .arg(file));
+            keepInterruptedTransfer(stopped);
+        }
         end(false);
         return;
     }
@@ -77,7 +96,8 @@ void classTransferData::Event_Run() {
 
 TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::function<void()>& way) {
     const TransferOutcome out = run.run(
-        [](int done, int total) {
+        [this](int done, int total) {
+            total_ = total;
             Fenster1Face* w = fenster1();
             if (w && w->ProgressBar2 && total > 0) w->ProgressBar2->setValue(done * 100 / total);
         },
@@ -100,6 +120,62 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
             Status4::closeIt();
     });
     return out;
+}
+
+QString interruptedTransferPath() {
+    return QDir(paths::preferencesFolder()).filePath(QStringLiteral("TarveloVendrix.interrupted"));
+}
+
+void keepInterruptedTransfer(const InterruptedTransfer& run) {
+    QSaveFile f(interruptedTransferPath());
+    if (f.open(QIODevice::WriteOnly)) {
+        // The counts first, the file's name after them, whatever it holds.
+        f.write(QStringLiteral("%1\n%2\n").arg(run.booked).arg(run.total).toUtf8() + run.file.toUtf8());
+        if (f.commit()) {
+            // The user's alone, as the other files of the folder.
+            QFile::setPermissions(interruptedTransferPath(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return;
+        }
+    }
+    logLine(QStringLiteral("Transfer: the stopped run cannot be recorded in %1: %2")
+                .arg(interruptedTransferPath(), f.errorString()));
+}
+
+std::optional<InterruptedTransfer> takeInterruptedTransfer() {
+    QFile f(interruptedTransferPath());
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    // Told once: a record that cannot go would be told at every start.
+    if (!QFile::remove(interruptedTransferPath()))
+        logLine(QStringLiteral("Transfer: %1 cannot be removed").arg(interruptedTransferPath()));
+    const QStringList counts = text.section(QLatin1Char('\n'), 0, 1).split(QLatin1Char('\n'));
+    if (counts.size() != 2) return std::nullopt;
+    bool bookedOk = false, totalOk = false;
+    InterruptedTransfer run{text.section(QLatin1Char('\n'), 2), counts[0].toInt(&bookedOk),
+                            counts[1].toInt(&totalOk)};
+    if (!bookedOk || !totalOk || run.total <= 0) return std::nullopt;
+    return run;
+}
+
+QString interruptedTransferText(const InterruptedTransfer& run) {
+    const bool german = core().sprachversion == 0;
+    const QString file = QDir::toNativeSeparators(run.file);
+    // A run whose file no opener named still names what it was.
+    const QString which = run.file.isEmpty() ? (german ? QStringLiteral("der eingelesenen Datei")
+                                                       : QStringLiteral("the file read"))
+                                             : (german ? QString::fromUtf8("der Datei „%1“").arg(file)
+                                                       : QStringLiteral("the file \"%1\"").arg(file));
+    return (german ? QString::fromUtf8("Beim letzten Beenden wurde die Übertragung %1 nach dem laufenden "
+                                       "Prüfmittel angehalten: %2 von %3 Prüfmitteln sind übertragen, die "
+                                       "übrigen nicht. Lesen Sie die Datei erneut ein und übertragen Sie die "
+                                       "übrigen Prüfmittel.")
+                   : QStringLiteral("At the last end the transfer of %1 was stopped after the current gage: "
+                                    "%2 of %3 gages are transferred, the others are not. Read the file again "
+                                    "and transfer the other gages."))
+        // In one pass: a path may hold a "%2" of its own.
+        .arg(which, QString::number(run.booked), QString::number(run.total));
 }
 
 void startClassTransferData(std::function<void(bool)> done) {

@@ -4,6 +4,7 @@
 #include "vendrix/transfer/Transfer.h"
 
 #include <functional>
+#include <optional>
 
 // The transfer as the window starts it: the header's fields and the chosen
 // certificate read once, the booking run on them, its outcome shown.
@@ -26,10 +27,27 @@ class classTransferData : public controls::Job {
     std::function<void(bool)> done_;
     QStringList failures_;
     bool ended_ = false;
+    // The rows the run walks, known from its first row on.
+    int total_ = 0;
     void end(bool stood);
     // The booking and the ratings after it; JobStopped between rows for the program's end.
     TransferOutcome runAndRate(TransferRun& run, const std::function<void()>& way);
 };
+
+// A transfer the program's end stopped between two rows: which file, how
+// many of its rows were booked and how many it had. Kept in the companion's
+// preferences folder until the next start has told the user.
+struct InterruptedTransfer {
+    QString file;
+    int booked = 0;
+    int total = 0;
+};
+QString interruptedTransferPath();
+void keepInterruptedTransfer(const InterruptedTransfer& run);
+// The record left by the last run, removed as it is read.
+std::optional<InterruptedTransfer> takeInterruptedTransfer();
+// What the next start tells of it.
+QString interruptedTransferText(const InterruptedTransfer& run);
 
 // What the transfer takes from the program and the open window now.
 TransferInput transferInputNow();

@@ -112,11 +112,19 @@ bool importFileNow(const QString& path) {
     App.importfiletype = 3;
     App.bookedRows.clear();
 
+    // The rows are this file's now, whichever road handed it in.
+    App.fitem = path;
     Fenster1Face* w = fenster1();
     if (w) {
         if (w->EditAuftragNr) w->EditAuftragNr->setText(doc.header.orderNo);
         if (w->EditKundeNr) w->EditKundeNr->setText(doc.header.customerNo);
         if (w->EditDatum) w->EditDatum->setText(doc.header.date);
+        // The format names no clerk, no piece count and no certificate: what
+        // the last file's header and certificate said is not this file's.
+        for (controls::EditField* f : {w->EditBearbeiter, w->EditStueckzahl, w->EditField2})
+            if (f) f->setText(QString());
+        w->KSFilename.clear();
+        w->ksfilenameandpath.clear();
         w->eingelesen = true;
         // The last run's line is not this load's.
         if (w->StaticText18)
@@ -163,7 +171,6 @@ void OpenTRVXML() {
         chooseFile(FileKind::TrvXml, deEn("TRVXML-Transferdatei öffnen", "Open TRVXML transfer file"));
     // Cancelled: nothing is touched, the staged rows of the last load included.
     if (file.isEmpty()) return;
-    App.fitem = file;
     importFile(file);
 }
 

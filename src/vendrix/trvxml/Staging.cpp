@@ -87,17 +87,6 @@ int TRVXMLgetpruefposid(const QString& name) {
     return cur.eof() ? 0 : cur.integer(1);
 }
 
-QString identKey(int kind, const QString& ident) {
-    QString s = ident;
-    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
-        s.chop(1);
-    if (kind == 1 || kind == 2) return s.toCaseFolded();
-    // The file database folds ASCII letters only.
-    for (QChar& c : s)
-        if (c.unicode() < 128) c = c.toLower();
-    return s;
-}
-
 namespace {
 
 // What the gauge database says about one staged identity number.

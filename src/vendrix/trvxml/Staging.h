@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vendrix/trvxml/ops/StagedRowRules.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -10,11 +12,6 @@ struct Document;
 // The staging of a TRVXML file's gauges: its rows replace this
 // installation's staged rows, matched with the gauges of the database.
 namespace vendrix {
-
-// The key two staged idents match a gauge by on back-end `kind`, as the
-// database compares them (trailing blanks aside; a server folds case, the
-// single-user file ASCII letters only).
-QString identKey(int kind, const QString& ident);
 
 // Lets the event loop run now and then while an operation of the UI thread
 // works through many rows (user input waits until it has ended).

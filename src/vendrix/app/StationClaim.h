@@ -1,0 +1,43 @@
+#pragma once
+
+// The station key claimed in the database for the whole run, where every
+// program that works on that database sees the claim: the staged rows are
+// the key's, so a second program with the same key (a copied preferences
+// folder, a cloned workstation) would clear and book them under the first
+// one's window. The second one is refused instead, told which computer holds
+// the key.
+
+#include <QString>
+
+#include <memory>
+
+namespace trvdb {
+class Connection;
+}
+
+namespace vendrix {
+
+// Claims core().stationkey on the server connection the run keeps: a named
+// lock of its session, so a crashed holder's claim ends with its session.
+// True when this run holds the key, or when the data source knows no named
+// locks (logged); false when another program holds it: the refusal has
+// been shown.
+bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c);
+// The same for the single-user file: a lock file beside it, which is taken
+// over from a holder that is gone.
+bool claimStationKeyFile(const QString& databaseFile);
+// Gives the claim up (the run's end, or a connect that did not stand) and
+// forgets a refusal.
+void releaseStationKey();
+// Whether the last claim was refused because another program holds the key.
+bool stationKeyHeldElsewhere();
+
+// The server's lock of a key on a database (a lock name is the server's,
+// not the database's).
+QString stationLockName(const QString& database, const QString& key);
+// The lock file of a key beside a single-user file.
+QString stationLockFile(const QString& databaseFile, const QString& key);
+// The lock file of a key beside a single-user file.
+QString stationLockFile(const QString& databaseFile, const QString& key);
+
+} // namespace vendrix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Rules a staged row meets alike in the check that shows it and in the
+// transfer that books it, so that what the check promises is what the
+// transfer does.
+namespace vendrix {
+
+// The key two staged idents match a gauge by on back-end `kind`, as the
+// database compares them (trailing blanks aside; a server folds case, the
+// single-user file ASCII letters only).
+QString identKey(int kind, const QString& ident);
+
+// A lab file's "not available" ("NA") or an empty leaf: no value at all.
+bool placeholderValue(const QString& text);
+
+// The manufacturer the database keeps for "unknown": the one a gauge takes
+// when its file names none.
+extern const char* const UnknownManufacturerSql;
+
+// Why a gauge to create is refused when its file names no manufacturer and
+// the database has no "unknown" one.
+QString noManufacturerText();
+
+// This installation's staged rows of a gauge to create (pm_id 0) whose file
+// of `importType` names no manufacturer (a TRVXML file never names one),
+// while the database has no "unknown" manufacturer: their data_ids, none
+// when it has one; nothing when a query failed.
+std::optional<QList<int>> rowsWithoutManufacturer(int importType);
+
+} // namespace vendrix

@@ -1,0 +1,410 @@
+// The start road on a server whose password the credential store keeps: a
+// refused password, a password a locked store did not keep, and a store that
+// never answers.
+#include "../controls/Screenshots.h"
+
+#include "app/Application.h"
+#include "controls/JobTestHelper.h"
+#include "controls/TestResponder.h"
+#include "core/Backup.h"
+#include "core/Paths.h"
+#include "core/Schema.h"
+#include "mainwindow/Window1.h"
+#include "prefs/CredentialStore.h"
+#include "prefs/PreferencesIO.h"
+#include "prefs/PreferencesWindow.h"
+#include "startup/Connect.h"
+#include "startup/StartRoad.h"
+#include "startup/StoreWaitNote.h"
+#include "startup/Window3.h"
+#include "support/TestEnv.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// The user at the login window: notes what it showed, then types the
+// password and logs in.
+class LoginUser : public controls::RecordingResponder {
+  public:
+    QString typed;
+    bool seen = false;
+    QString note, user, password;
+    qint64 seenAfterMs = -1;
+    int shots = 0;
+    QElapsedTimer sinceStart;
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Custom && r.title == "Login") {
+            Window3* w = Window3::get();
+            seen = true;
+            seenAfterMs = sinceStart.isValid() ? sinceStart.elapsed() : -1;
+            note = w->StaticTextStore->isVisibleTo(w) ? w->StaticTextStore->text() : QString();
+            user = w->EditField1->text();
+            password = w->EditField2->text();
+            ctltest::saveShot(w->grab(),
+                              QStringLiteral("login-%1.png").arg(seenAfterMs < 0 ? "refused" : "silent"));
+            w->EditField2->setFocus();
+            QTest::keyClicks(w->EditField2, typed);
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        }
+        return controls::RecordingResponder::respond(r);
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const controls::DialogRequest& r : shown)
+            if (r.kind != controls::DialogKind::Custom) out << r.text;
+        return out;
+    }
+    void clear() {
+        shown.clear();
+        seen = false;
+        note.clear();
+    }
+};
+
+class StoredLogin : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (Window1::exists()) delete Window1::get();
+        // A quit left pending by an earlier test would end every wait at once.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        installStartRoad();
+        App.reset();
+        App.applyStartValues();
+        QDir(prefs::preferencesFolder()).removeRecursively();
+        QDir().mkpath(prefs::preferencesFolder());
+        paths::setProgramFolder(QFileInfo(QStringLiteral(TARVELO_EMPTY_DB)).path());
+        prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("Tarvelo-login")));
+    }
+    void TearDown() override {
+        restart();
+        paths::setProgramFolder(QString());
+        Window3::storedPasswordRefused() = false;
+    }
+
+    // The program ends; the next Window1::open() is its next start.
+    static void restart() {
+        controls::waitForAllJobs(5000);
+        CloseDB();
+        if (App.db) App.db->close();
+        DatabaseLock::release();
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+    }
+
+    // The preferences file of a server installation, logging in at start
+    // without the login window.
+    static void writeServerPrefs(trvdb::BackendKind kind, const QString& database) {
+        const auto s = testenv::server();
+        prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
+        const bool odbc = kind == trvdb::BackendKind::Odbc;
+        const QList<prefs::Setting> server = {
+            {"NETWORKDB", odbc ? "1" : "2"},
+            {"DBNAME", database},
+            {"DBUSERNAME", s.user},
+            {"DBHOST", odbc ? QStringLiteral("NA") : s.host},
+            {"DBPORT", odbc ? QStringLiteral("NA") : QString::number(s.port)},
+            {"LOGINDLG", "0"},
+            {"LOGINUSR", "0"}};
+        for (prefs::Setting& setting : d.userpref)
+            for (const prefs::Setting& c : server)
+                if (setting.key == c.key) setting.value = c.value;
+        QFile f(prefs::preferencesFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(d.render());
+    }
+    static prefs::CredentialKey keyOf(trvdb::BackendKind kind, const QString& database) {
+        const auto s = testenv::server();
+        return kind == trvdb::BackendKind::Odbc
+                   ? prefs::databasePasswordKey(1, {}, {}, database, s.user)
+                   : prefs::databasePasswordKey(2, s.host, QString::number(s.port), database, s.user);
+    }
+    static QString storedFor(const prefs::CredentialKey& key) {
+        const prefs::CredentialRead r = prefs::readPassword(key);
+        return r.status == prefs::CredentialStatus::Found ? r.text : QStringLiteral("(none)");
+    }
+
+    LoginUser user;
+    controls::ScopedResponder scope{&user};
+};
+
+// A server database of the test server, with the schema of a new one.
+std::unique_ptr<testenv::Backend> serverDatabase(trvdb::BackendKind kind, const QString& tag) {
+    auto b = std::make_unique<testenv::Backend>(kind, tag);
+    auto c = b->connect();
+    QString error;
+    EXPECT_TRUE(schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error)) << error.toStdString();
+    return b;
+}
+
+const QString RefusedWords =
+    QString::fromUtf8("Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername "
+                      "oder Kennwort stimmen nicht (Benutzer „%1“).");
+
+// The server refuses the stored password: the login window comes, says that
+// the password that logs in replaces it, and the next start logs in with it.
+TEST_F(StoredLogin, ARefusedStoredPasswordIsAskedForAndTheOneThatLogsInIsKept) {
+    const auto s = testenv::server();
+    for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+        const bool odbc = kind == trvdb::BackendKind::Odbc;
+        SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+        const auto server = serverDatabase(kind, QStringLiteral("refused"));
+        const QString database =
+            odbc ? testenv::odbcDsnFor(server->name(), QStringLiteral("Messraum")) : server->name();
+        writeServerPrefs(kind, database);
+        const prefs::CredentialKey key = keyOf(kind, database);
+        ASSERT_TRUE(prefs::storePassword(key, QStringLiteral("outdated")));
+
+        user.clear();
+        user.typed = s.password;
+        Window1::open();
+        ASSERT_FALSE(user.texts().isEmpty());
+        EXPECT_EQ(user.texts().constFirst(), RefusedWords.arg(s.user));
+        ASSERT_TRUE(user.seen) << "no login window after the refusal";
+        EXPECT_EQ(user.note,
+                  QString::fromUtf8("Der Datenbank-Server hat das Kennwort abgelehnt. Ein Kennwort, mit "
+                                    "dem die Anmeldung gelingt, ersetzt es im Kennwortspeicher des "
+                                    "Systems."));
+        EXPECT_EQ(user.user, s.user);
+        EXPECT_EQ(user.password, "");
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_EQ(storedFor(key), s.password);
+
+        restart();
+        user.clear();
+        Window1::open();
+        EXPECT_FALSE(user.seen);
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+        restart(); // the database goes only once no session holds it
+    }
+}
+
+// A refused login through an ODBC data source says why in the words of the
+// server road, in both languages.
+TEST_F(StoredLogin, ARefusedLoginOverOdbcSaysWhy) {
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Odbc, QStringLiteral("odbcwords"));
+    App.netdb = 1;
+    App.singleuser = false;
+    App.pref_databasename = testenv::odbcDsnFor(server->name());
+    App.pref_databaseuser = s.user;
+    App.pref_databasepasswd = QStringLiteral("wrong");
+    const QString english = QStringLiteral("The database server refused the login: the user name or the "
+                                           "password is wrong (user \"%1\").")
+                                .arg(s.user);
+    for (const int language : {0, 1}) {
+        App.sprachversion = language;
+        user.clear();
+        EXPECT_EQ(ConnectToODBC(), 1);
+        ASSERT_EQ(user.texts().size(), 1u);
+        EXPECT_EQ(user.texts().constFirst(), language == 0 ? RefusedWords.arg(s.user) : english);
+    }
+}
+
+// --- A keyring of this test's own (own-keyring.sh) --------------------------
+
+bool ownKeyring() {
+    return qEnvironmentVariable("TARVELO_TEST_OWN_KEYRING") == QLatin1String("1");
+}
+
+QDBusMessage secrets(const QString& path, const QString& interface, const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), path, interface, method);
+}
+
+QDBusObjectPath defaultCollection() {
+    QDBusMessage alias =
+        secrets(QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+                QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("default");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(alias);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    return reply.arguments().value(0).value<QDBusObjectPath>();
+}
+
+// Locks the collection, as the desktop does after a while.
+void lockTheStore() {
+    QDBusMessage lock = secrets(QStringLiteral("/org/freedesktop/secrets"),
+                                QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    lock << QVariant::fromValue(QList<QDBusObjectPath>{defaultCollection()});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(lock);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+}
+
+// A secret as the Secret Service carries it.
+struct Secret {
+    QDBusObjectPath session;
+    QByteArray parameters, value;
+    QString contentType;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Secret)
+
+QDBusArgument& operator<<(QDBusArgument& a, const Secret& s) {
+    a.beginStructure();
+    a << s.session << s.parameters << s.value << s.contentType;
+    a.endStructure();
+    return a;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& a, Secret& s) {
+    a.beginStructure();
+    a >> s.session >> s.parameters >> s.value >> s.contentType;
+    a.endStructure();
+    return a;
+}
+
+namespace {
+
+// Unlocks the collection with the keyring's password, as the user does at
+// the desktop's prompt.
+void unlockTheStore() {
+    qDBusRegisterMetaType<Secret>();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage open =
+        secrets(QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+                QStringLiteral("OpenSession"));
+    open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+    const QDBusMessage session = bus.call(open);
+    ASSERT_EQ(session.type(), QDBusMessage::ReplyMessage) << session.errorMessage().toStdString();
+    Secret master{session.arguments().value(1).value<QDBusObjectPath>(),
+                  {},
+                  qgetenv("TARVELO_TEST_KEYRING_PASSWORD"),
+                  QStringLiteral("text/plain")};
+    QDBusMessage unlock = secrets(QStringLiteral("/org/freedesktop/secrets"),
+                                  QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                                  QStringLiteral("UnlockWithMasterPassword"));
+    unlock << QVariant::fromValue(defaultCollection()) << QVariant::fromValue(master);
+    const QDBusMessage reply = bus.call(unlock);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+}
+
+// Another installation of the same login: a preferences folder of its own.
+struct Installations {
+    QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    ~Installations() { qputenv("XDG_CONFIG_HOME", before); }
+    static void enter(const QString& folder) {
+        qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+        QDir().mkpath(prefs::preferencesFolder());
+    }
+};
+
+// Two installations keep their own passwords. The store is locked when the
+// password is changed in the preferences window, so it cannot keep it, and is
+// unlocked again before the next start: that start asks for the password
+// instead of logging in with the older one, and the other installation's
+// start is not touched.
+TEST_F(StoredLogin, APasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
+    if (!ownKeyring()) GTEST_SKIP() << "needs the keyring of own-keyring.sh";
+    const auto s = testenv::server();
+    Installations installations;
+    const QString first = testenv::freshDir("first"), second = testenv::freshDir("second");
+    const auto one = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("lockone"));
+    const auto two = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("locktwo"));
+    for (const auto& [folder, database] : {std::pair{first, one->name()}, std::pair{second, two->name()}}) {
+        Installations::enter(folder);
+        writeServerPrefs(trvdb::BackendKind::Mysql, database);
+        ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, database), s.password));
+    }
+
+    Installations::enter(first);
+    Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    ASSERT_FALSE(user.seen);
+    lockTheStore();
+    Preferences* w = Preferences::get();
+    w->EditField4->setFocus();
+    w->EditField4->selectAll();
+    QTest::keyClicks(w->EditField4, QStringLiteral("changed"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(user.texts(),
+              QStringList{QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher "
+                                            "des Systems abgelegt werden. Es wird bei jedem Start "
+                                            "abgefragt.")});
+    unlockTheStore();
+
+    restart();
+    user.clear();
+    user.typed = s.password;
+    Window1::open();
+    ASSERT_TRUE(user.seen) << "the start logged in with the older password";
+    EXPECT_EQ(user.note,
+              QString::fromUtf8("Das Kennwort ist nicht im Kennwortspeicher des Systems abgelegt. Bitte "
+                                "geben Sie es ein."));
+    EXPECT_EQ(user.password, "");
+    EXPECT_EQ(App.connected, 0);
+
+    restart();
+    Installations::enter(second);
+    user.clear();
+    Window1::open();
+    EXPECT_FALSE(user.seen);
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    restart();
+}
+
+// The keyring's process, stopped: it holds its name on the bus and answers
+// nothing, until it goes on.
+struct StoppedStore {
+    pid_t pid = static_cast<pid_t>(qEnvironmentVariableIntValue("TARVELO_TEST_KEYRING_PID"));
+    StoppedStore() { EXPECT_EQ(::kill(pid, SIGSTOP), 0); }
+    ~StoppedStore() { ::kill(pid, SIGCONT); }
+};
+
+// A store that never answers holds the start a few seconds, under a note
+// that says what it waits for; then the login window asks for the password.
+TEST_F(StoredLogin, AStoreThatNeverAnswersHoldsTheStartOnlyAFewSeconds) {
+    if (!ownKeyring()) GTEST_SKIP() << "needs the keyring of own-keyring.sh";
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("silent"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), s.password));
+
+    QString note;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (StoreWaitNote::isOpen() && StoreWaitNote::get()->isVisible())
+            note = StoreWaitNote::get()->message();
+    });
+    watch.start(50);
+    user.typed = s.password;
+    {
+        const StoppedStore stopped;
+        user.sinceStart.start();
+        Window1::open();
+    }
+    watch.stop();
+    ASSERT_TRUE(user.seen);
+    EXPECT_LT(user.seenAfterMs, 10000);
+    EXPECT_EQ(note, QString::fromUtf8("Der Kennwortspeicher des Systems wird abgefragt. Bitte warten..."));
+    EXPECT_FALSE(StoreWaitNote::isOpen()) << "the note outlived the wait";
+    EXPECT_EQ(user.note,
+              QString::fromUtf8("Der Kennwortspeicher des Systems ist nicht erreichbar. Bitte geben Sie "
+                                "das Kennwort ein."));
+    EXPECT_EQ(App.connected, 0);
+    restart();
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// A login to the server that fails is told in the same words Tarvelo uses
+// on the same settings, never in the client library's.
+#include "vendrix/VendrixTestSupport.h"
+
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Connect.h"
+
+using vendrix::App;
+
+namespace {
+
+struct Login {
+    const char* name;
+    const char* host; // nullptr: the test server's
+    int port;         // 0: the test server's
+    const char* user; // nullptr: the test server's
+    const char* password;
+    const char* german; // %1 the host, %2 the port, %3 the user
+    const char* english;
+};
+
+const Login logins[] = {
+    {"wrongPassword", nullptr, 0, nullptr, "not-the-password",
+     "Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder Kennwort stimmen nicht "
+     "(Benutzer „%3“).",
+     "The database server refused the login: the user name or the password is wrong (user \"%3\")."},
+    {"unknownUser", nullptr, 0, "nobody-here", "x",
+     "Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder Kennwort stimmen nicht "
+     "(Benutzer „%3“).",
+     "The database server refused the login: the user name or the password is wrong (user \"%3\")."},
+    {"unknownHost", "nicht-da.invalid", 0, nullptr, nullptr,
+     "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen\nServer: %1, Port %2",
+     "Error 1: Can not open database\nServer: %1, port %2"},
+    {"noServerAtThePort", "127.0.0.1", 1, nullptr, nullptr,
+     "MYSQL Fehler 1: Kann keine Verbindung zur Datenbank aufbauen\nServer: %1, Port %2",
+     "Error 1: Can not open database\nServer: %1, port %2"},
+};
+
+TEST(VendrixServerLogin, AFailedLoginIsToldInTarvelosWords) {
+    const testenv::Server server = testenv::server();
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    for (const Login& l : logins) {
+        for (int flag : {0, 1}) {
+            SCOPED_TRACE(std::string(l.name) + (flag ? " en" : " de"));
+            App.reset();
+            App.netdb = 2;
+            App.sprachversion = flag;
+            App.pref_hostip = l.host ? QString::fromLatin1(l.host) : server.host;
+            App.pref_portnumber = QString::number(l.port ? l.port : server.port);
+            App.pref_databaseuser = l.user ? QString::fromLatin1(l.user) : server.user;
+            App.pref_databasepasswd = l.password ? QString::fromLatin1(l.password) : server.password;
+            App.pref_databasename = QStringLiteral("trvdb30");
+            responder.shown.clear();
+            EXPECT_EQ(vendrix::ConnectToMySQL(), 1);
+            const QString told = QString::fromUtf8(flag ? l.english : l.german)
+                                     .replace(QLatin1String("%1"), App.pref_hostip)
+                                     .replace(QLatin1String("%2"), App.pref_portnumber)
+                                     .replace(QLatin1String("%3"), App.pref_databaseuser);
+            EXPECT_EQ(vtest::texts(responder), QStringList{told});
+        }
+    }
+    App.reset();
+}
+
+} // namespace

@@ -1,0 +1,454 @@
+// The user's road around a transfer in the companion's main window: a lab's
+// file opened from the menu, "Prüfen" and "Übertragen" pressed, rows
+// clicked in the list, a refused row corrected, a doubled ident deleted, the
+// next file opened, a quit while the rows go in and the start after it;
+// what the window offers after each job, as the user finds it.
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/CheckBox.h"
+#include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/LittleArrows.h"
+#include "controls/PopupMenu.h"
+#include "controls/Progress.h"
+#include "controls/StaticText.h"
+#include "core/Log.h"
+#include "db/Encoding.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/status/RowReport.h"
+#include "vendrix/status/StatusWindows.h"
+#include "vendrix/transfer/TransferJob.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QWindow>
+
+#include <functional>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+using vendrix::Menu;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+using vtest::flush;
+
+// A Decabase block of a gauge the database does not know; `name` is the
+// gauge's designation, by which the load finds its type.
+QStringList decabaseBlock(int id, const QString& ident, const char* name) {
+    return {QStringLiteral("[STAMMDATEN (%1)]").arg(id),
+            u("Identnr=") + ident,
+            u("Benennung=") + u(name),
+            u("Hersteller=Feinmess Süd"),
+            QStringLiteral("[MESSDATEN (%1)]").arg(id),
+            u("Prüfer=Jürgen Weiß"),
+            u("Prüfentscheid=bedingt i.O."),
+            u("Datum=30.11.2026"),
+            u("Kalnummer=K-") + QString::number(id),
+            u("Seite=1"),
+            u("==")};
+}
+
+QByteArray decabaseFile(const QStringList& body, const char* clerk = "Jürgen Weiß", int pieces = 5) {
+    QStringList all{u("[HEADER]"),
+                    u("Datum:2026-12-01"),
+                    u("Bearbeiter:") + u(clerk),
+                    u("Labor:Nord"),
+                    u("KundeNr: K-100"),
+                    u("Stueckzahl:  ") + QString::number(pieces),
+                    u("Auftrag:  A-17"),
+                    u("8"),
+                    u("9"),
+                    u("10"),
+                    u("11")};
+    all += body;
+    return trvdb::toCp1252(all.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+// A Prokal file of one gauge the database does not know.
+QByteArray prokalFile() {
+    return trvdb::toCp1252(u("[PMV-Exportdatei]\r\n[HEADER]\r\nVersion=3.1\r\nDatum=2026-11-30\r\n"
+                             "Bearbeiter=Frau Weiß\r\nFirma=Labor\r\nKundeNr=K-100\r\nArt=Export\r\n"
+                             "Anzahl=1\r\n[ENDE]\r\n\r\n"
+                             "[PM_Stamm(101)]\r\nPM_Name=Bügelmessschraube\r\nHersteller=Feinmess Süd\r\n\r\n"
+                             "[PM_Stamm_M(101)]\r\nPruefstatus=i.O.\r\n\r\n"
+                             "[Kal_Daten(101)]\r\nPM_Ident=MS-0001\r\nKomm_Nr=A-2026-17\r\n"
+                             "Pruefdatum=2026-11-28\r\nKal_Num=KS-101\r\nPruefentscheid=i.O.\r\n"
+                             "Pruefer=Weiß\r\n\r\n"
+                             "[Messwert(101,1)]\r\nNummer=P1\r\nSoll=10\r\nIst=10.002\r\n\r\n"));
+}
+
+// A TRVXML file of gauges the database does not know, without a gauge type.
+QByteArray trvXmlFile(const QStringList& idents) {
+    QString gauges;
+    int id = 0;
+    for (const QString& ident : idents)
+        gauges += QStringLiteral(
+                      "<GAGE><GAGEDATA><GAGEID>%1</GAGEID><IDENTNO>%2</IDENTNO>"
+                      "<GAGETYPE>0</GAGETYPE><INSPCATALOG>Kat A</INSPCATALOG>"
+                      "<CERTIFICATEID>NA</CERTIFICATEID><INSPECTOR>Labor</INSPECTOR>"
+                      "<RESULT>1</RESULT><REMARKS>NA</REMARKS></GAGEDATA><INSPDATA><PART>"
+                      "<PARTNO>1</PARTNO><INSPECTION><INSPSTEP>Länge</INSPSTEP><MARK>NA</MARK>"
+                      "<TARGET>10000</TARGET><HT>1000</HT><LT>-1000</LT><VALUE>10200</VALUE><UNIT>1</UNIT>"
+                      "<REMARK>NA</REMARK></INSPECTION></PART></INSPDATA></GAGE>")
+                      .arg(++id)
+                      .arg(ident);
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT><HEAD><VERSION>1000</VERSION>"
+                           "<ORDERNO>A-77</ORDERNO><CUSTOMERNO>K-100</CUSTOMERNO><DATE>2026-12-03</DATE>"
+                           "</HEAD><BODY>") +
+            gauges + QStringLiteral("</BODY></ROOT>\n"))
+        .toUtf8();
+}
+
+// The companion on a database as the program makes it, started as a user
+// starts it: "Expert Modus", "Nicht vorhandene Prüfmittel neu anlegen" and
+// every row on the generic external catalogue, from the preferences.
+class VendrixTransferRoad : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+        db = std::make_unique<vtest::Database>(GetParam(), false);
+        ASSERT_TRUE(vtest::writeBothPreferences(
+            static_cast<int>(GetParam()), QStringLiteral("K-100"),
+            QStringLiteral(
+                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>1</EXPERTOPTION1>")));
+        db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values "
+                 "(1, 'Messschieber 150', 12), (2, ?, 24)",
+                 {u("Bügelmessschraube")});
+        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+        start();
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        transactions::setClock({});
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        for (QWidget* d : std::initializer_list<QWidget*>{
+                 vendrix::DialogStatus::isOpen() ? vendrix::DialogStatus::get() : nullptr,
+                 vendrix::DialogStatusTransfer::isOpen() ? vendrix::DialogStatusTransfer::get() : nullptr,
+                 vendrix::DialogNotTransferred::isOpen() ? vendrix::DialogNotTransferred::get() : nullptr})
+            if (d) d->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+    }
+
+    // The program's start: the window opens, reads the preferences and connects.
+    void start() {
+        w = Fenster1::get();
+        flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        ASSERT_TRUE(App.expertmode && App.addnewpm && App.usegeneric);
+    }
+
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // The menu's road: the format's item, the file chosen, the load and its check to their end.
+    void open(QAction* Menu::*item, const QString& path) {
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE((w->menu->*item)->isEnabled());
+        responder.queueAnswer(path);
+        (w->menu->*item)->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+        closeResults();
+    }
+    // The result windows a job left, closed by their "OK".
+    void closeResults() {
+        if (vendrix::DialogStatus::isOpen())
+            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+        if (vendrix::DialogNotTransferred::isOpen())
+            QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
+        if (vendrix::DialogStatusTransfer::isOpen())
+            QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
+        flush();
+    }
+    // A click on the button, and the job it starts to its end.
+    void press(controls::PushButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+    }
+    int rowOf(const QString& ident) const {
+        for (int row = 0; row < w->ListBox1->listCount(); ++row)
+            if (w->ListBox1->cell(row, 0) == ident) return row;
+        return -1;
+    }
+    // A click on the listed row of an ident, where the list shows it.
+    void click(const QString& ident, int nth = 0) {
+        int row = -1;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->cell(r, 0) == ident && nth-- == 0) row = r;
+        ASSERT_GE(row, 0) << ident.toStdString();
+        QTreeView* view = w->ListBox1->treeWidget();
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        flush();
+    }
+    // An entry of a popup chosen from the keyboard, as a user steps to it.
+    void pick(controls::PopupMenu* popup, const QString& text) {
+        ASSERT_TRUE(popup->isEnabled()) << popup->objectName().toStdString();
+        popup->setFocus();
+        QTest::keyClick(popup, Qt::Key_Home);
+        for (int i = 0; i < popup->listCount() && popup->text() != text; ++i)
+            QTest::keyClick(popup, Qt::Key_Down);
+        ASSERT_EQ(popup->text(), text);
+        flush();
+    }
+    // "Löschen" of the "Bearbeiten" menu, answered with "Löschen".
+    void deleteSelected() {
+        emit w->menu->UntitledMenu2->aboutToShow();
+        ASSERT_TRUE(w->menu->EditClear->isEnabled());
+        responder.queueAnswer(0);
+        w->menu->EditClear->trigger();
+        flush();
+    }
+    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
+    int gauges(const char* ident) const {
+        return field("select count(*) from artikel where ident_nr = ?", {u(ident)}).toInt();
+    }
+    QStringList stopBoxes() const {
+        QStringList out;
+        for (const controls::DialogRequest& d : responder.shown)
+            if (d.kind == controls::DialogKind::Stop) out << d.title + QLatin1Char('|') + d.text;
+        return out;
+    }
+    // What the window offers now, control by control.
+    QString offered() const {
+        QStringList on;
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 w->ListBox1, w->PushButtonPruefen, w->PushButtonTransfer, w->CheckBox1, w->PushButton2,
+                 w->EditField1, w->popupMenuArtikelart, w->popupMenuKST, w->popupmenupruefkatalog,
+                 w->EditField3, w->LittleArrows1})
+            if (c->isEnabled()) on << c->objectName();
+        return on.join(' ');
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    QTemporaryDir dir;
+    Fenster1* w = nullptr;
+};
+
+// After "Übertragen" the window offers what its rows call for: the list,
+// "Prüfen" and the option stay the user's; a refused row is clicked and
+// corrected, a doubled ident deleted, and the next check and transfer book
+// them. A row the database refuses is named in the list of the rows not
+// transferred, not in a box that holds the run.
+TEST_P(VendrixTransferRoad, AfterATransferTheRowsCanBeCorrectedDeletedAndTransferred) {
+    if (db->server())
+        db->exec("create trigger block_dc4 before insert on artikel for each row begin"
+                 " if new.ident_nr = 'DC-0004' then signal sqlstate '45000' set message_text = 'blocked';"
+                 " end if; end");
+    else
+        db->exec("create trigger block_dc4 before insert on artikel when new.ident_nr = 'DC-0004'"
+                 " begin select raise(abort, 'blocked'); end");
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(decabaseBlock(1, "DC-0001", "Messschieber 150") +
+                                       decabaseBlock(2, "DC-0002", "Bügel") +
+                                       decabaseBlock(3, "DC-0003", "Messschieber 150") +
+                                       decabaseBlock(4, "DC-0003", "Messschieber 150") +
+                                       decabaseBlock(5, "DC-0004", "Messschieber 150"))));
+    ASSERT_EQ(w->ListBox1->listCount(), 5);
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled()) << "a load waits for \"Prüfen\"";
+    press(w->PushButtonPruefen);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled()) << vtest::texts(responder).join('|').toStdString();
+    responder.shown.clear();
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    EXPECT_EQ(gauges("DC-0001"), 1);
+    EXPECT_EQ(stopBoxes(), QStringList());
+    const QString listed = vtest::notTransferred().join('|');
+    EXPECT_TRUE(listed.contains(u("DC-0004: Eine Regel der Datenbank"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(u("DC-0002: "))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(u("DC-0003: "))) << listed.toStdString();
+    closeResults();
+
+    // Nothing selected: the list, "Prüfen" and the option are there, the rest waits for a row.
+    EXPECT_EQ(offered(), "ListBox1 PushButtonPruefen CheckBox1");
+    // The booked row says so and offers nothing to correct.
+    click("DC-0001");
+    EXPECT_EQ(w->StaticText13->text(),
+              u("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht."));
+    EXPECT_FALSE(w->PushButton2->isEnabled());
+    // The refused row takes its type and its correction.
+    click("DC-0002");
+    ASSERT_EQ(w->ListBox1->listIndex(), rowOf("DC-0002"));
+    EXPECT_TRUE(w->PushButton2->isEnabled());
+    pick(w->popupMenuArtikelart, u("Bügelmessschraube"));
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    flush();
+    EXPECT_EQ(field("select pmtyp_id from vendrixdaten where pmidentnr = 'DC-0002'"), "2");
+    // One row of the doubled ident goes.
+    click("DC-0003", 1);
+    deleteSelected();
+    EXPECT_EQ(w->ListBox1->listCount(), 4);
+    EXPECT_EQ(field("select count(*) from vendrixdaten where pmidentnr = 'DC-0003'"), "1");
+
+    press(w->PushButtonPruefen);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled()) << vtest::texts(responder).join('|').toStdString();
+    responder.shown.clear();
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(gauges("DC-0002"), 1);
+    EXPECT_EQ(field("select artikelart_id from artikel where ident_nr = 'DC-0002'"), "2");
+    EXPECT_EQ(gauges("DC-0003"), 1);
+    EXPECT_EQ(gauges("DC-0004"), 0);
+    EXPECT_EQ(stopBoxes(), QStringList());
+    closeResults();
+    EXPECT_EQ(offered(), "ListBox1 PushButtonPruefen CheckBox1");
+}
+
+// A TRVXML file opened after a transfer: its rows take a click, a gauge type
+// and a certificate; "Übertragen" waits for "Prüfen" whatever the last
+// check found.
+TEST_P(VendrixTransferRoad, TheNextFileAfterATransferIsWorkedOnAsTheFirst) {
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(decabaseBlock(1, "DC-0001", "Messschieber 150"))));
+    press(w->PushButtonPruefen);
+    closeResults();
+    press(w->PushButtonTransfer);
+    closeResults();
+    ASSERT_EQ(gauges("DC-0001"), 1);
+    ASSERT_FALSE(w->EditStueckzahl->text().isEmpty());
+
+    open(&Menu::OpenTRVXML, write("auftrag.trvxml", trvXmlFile({u("TX-0001"), u("TX-0002")})));
+    ASSERT_EQ(w->ListBox1->listCount(), 2) << vtest::texts(responder).join('|').toStdString();
+    // The header is this file's, which names no clerk and no piece count.
+    EXPECT_EQ(w->EditBearbeiter->text(), QString());
+    EXPECT_EQ(w->EditStueckzahl->text(), QString());
+    EXPECT_EQ(w->EditField2->text(), QString());
+    EXPECT_TRUE(w->ListBox1->isEnabled());
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    click("TX-0002");
+    ASSERT_EQ(w->ListBox1->listIndex(), rowOf("TX-0002"));
+    EXPECT_TRUE(w->PushButton2->isEnabled());
+    pick(w->popupMenuArtikelart, u("Messschieber 150"));
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    flush();
+    EXPECT_EQ(field("select pmtyp_id from vendrixdaten where pmidentnr = 'TX-0002'"), "1");
+    // A certificate for all rows lands on every row of this file.
+    const QString certificate = write("KS-77.pdf", "%PDF-1.4");
+    vtest::dropOn(w->EditField2, {certificate});
+    EXPECT_EQ(w->EditField2->text(), "KS-77.pdf");
+    EXPECT_EQ(field("select count(*) from vendrixdaten where kalib_schein = 'KS-77.pdf'"), "2");
+}
+
+// A new file's rows wait for "Prüfen", whatever the last check found and
+// whichever road opened the file: the menu or a drop on the window.
+TEST_P(VendrixTransferRoad, EveryNewLoadWaitsForPruefen) {
+    const QString dat = write("lab.dat", decabaseFile(decabaseBlock(1, "DC-0001", "Messschieber 150")));
+    const QString next = write("next.dat", decabaseFile(decabaseBlock(1, "DC-0009", "Messschieber 150")));
+    const QString pmv = write("lab.pmv", prokalFile());
+    const QString xml = write("auftrag.trvxml", trvXmlFile({u("TX-0001")}));
+    const struct {
+        const char* road;
+        std::function<void()> load;
+        const char* ident;
+    } loads[] = {
+        {"Decabase dropped", [&] { vtest::dropOn(w, {next}); }, "DC-0009"},
+        {"Prokal from the menu", [&] { open(&Menu::OpenProkalPMV, pmv); }, "MS-0001"},
+        {"TRVXML dropped", [&] { vtest::dropOn(w, {xml}); }, "TX-0001"},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.road);
+        open(&Menu::OpenDecabaseDAT, dat);
+        press(w->PushButtonPruefen);
+        closeResults();
+        ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+        l.load();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+        closeResults();
+        ASSERT_GE(rowOf(u(l.ident)), 0) << vtest::texts(responder).join('|').toStdString();
+        EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+        EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
+    }
+}
+
+// A quit while the rows go in: the words say the program ends after the
+// gauge at hand and the rest is not transferred; the next start tells how
+// many rows of which file were booked and that the file is read again.
+TEST_P(VendrixTransferRoad, AQuitDuringATransferIsToldAsItHappensAndAtTheNextStart) {
+    QStringList body;
+    for (int i = 1; i <= 40; ++i)
+        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
+    const QString path = write("gross.dat", decabaseFile(body, "Jürgen Weiß", 40));
+    open(&Menu::OpenDecabaseDAT, path);
+    press(w->PushButtonPruefen);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    QString line, waiting;
+    QPointer<Fenster1> window(w);
+    QObject thisTest;
+    bool asked = false;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, &thisTest, [&](int v) {
+        if (asked || v <= 0 || !vendrix::Status6::isOpen()) return;
+        asked = true;
+        w->windowHandle()->close();
+        line = w->StaticText18->text();
+        waiting = vendrix::Status6::get()->message();
+    });
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    for (int i = 0; i < 100 && window && window->isVisible(); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(!window || !window->isVisible());
+    const QString ends = u("Das Programm wird nach dem laufenden Prüfmittel beendet; die übrigen Prüfmittel "
+                           "werden nicht übertragen. Bitte warten...");
+    EXPECT_EQ(line, ends);
+    EXPECT_EQ(waiting, ends);
+    const int booked = field("select count(*) from artikel where ident_nr like 'DC-%'").toInt();
+    EXPECT_GE(booked, 1);
+    EXPECT_LT(booked, 40);
+    closeResults();
+    flush();
+
+    responder.shown.clear();
+    start();
+    const QString told = u("Beim letzten Beenden wurde die Übertragung der Datei „%1“ nach dem laufenden "
+                           "Prüfmittel angehalten: %2 von 40 Prüfmitteln sind übertragen, die übrigen nicht. "
+                           "Lesen Sie die Datei erneut ein und übertragen Sie die übrigen Prüfmittel.")
+                             .arg(QDir::toNativeSeparators(path))
+                             .arg(booked);
+    EXPECT_EQ(vtest::texts(responder), QStringList{told});
+    // Told once: the start after it says nothing more.
+    w->close();
+    flush();
+    responder.shown.clear();
+    start();
+    EXPECT_EQ(vtest::texts(responder), QStringList());
+}
+
+VENDRIX_ON_ALL_BACKENDS(VendrixTransferRoad);
+
+} // namespace
