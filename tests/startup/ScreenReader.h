@@ -134,6 +134,17 @@ class ScreenReader {
     }
 
     // The middle of the node on the screen; nothing when it has no extent yet.
+    // The node's first action (a menu item's "press"), as a screen reader's
+    // user takes it. Not waited for: a box the action opens holds its answer.
+    bool act(const Seen& node) {
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("a11y"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            service_, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
+        m.setArguments({0});
+        return bus.send(m);
+    }
+
+    // The middle of the node on the screen; nothing when it has no extent yet.
     std::optional<QPoint> centre(const Seen& node) {
         QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("a11y"));
         const QDBusMessage r = call(bus, node.path, "org.a11y.atspi.Component", "GetExtents", {0u});

@@ -52,8 +52,9 @@ QString refusal(int flag, const QString& host) {
 class OtherHolder {
   public:
     explicit OtherHolder(const vtest::Database& db) : db_(db) {}
-    // Whether it got the key.
-    bool take() {
+    // Whether it got the key, waiting for it up to `seconds` on a server (a
+    // session's end gives its locks up a moment after the session has gone).
+    bool take(int seconds = 0) {
         if (!db_.server()) {
             file_ = std::make_unique<QLockFile>(vendrix::stationLockFile(
                 vtest::prefsFile(paths::DatabaseFileName), QStringLiteral("desk-a")));
@@ -63,15 +64,28 @@ class OtherHolder {
         session_ = db_.direct();
         const QString database = session_->query(QStringLiteral("select database()")).text(1);
         return session_
-                   ->query(QStringLiteral("select get_lock(?, 0)"),
-                           {vendrix::stationLockName(database, QStringLiteral("desk-a"))})
+                   ->query(QStringLiteral("select get_lock(?, ?)"),
+                           {vendrix::stationLockName(database, QStringLiteral("desk-a")), seconds})
                    .text(1) == QLatin1String("1");
     }
     // Its end without a word, as a crash ends it: the session is gone, or
     // the lock file stays behind naming a process that is not there.
     void crash() {
-        if (session_) session_->close();
-        session_.reset();
+        if (session_) {
+            const QString database = session_->query(QStringLiteral("select database()")).text(1);
+            session_->close();
+            session_.reset();
+            // The server ends the session's locks a moment after the session:
+            // the next start comes once it has.
+            const std::unique_ptr<trvdb::Connection> look = db_.direct();
+            ASSERT_TRUE(testenv::waitFor([&] {
+                const bool free = look->query(QStringLiteral("select is_free_lock(?)"),
+                                              {vendrix::stationLockName(database, QStringLiteral("desk-a"))})
+                                      .text(1) == QLatin1String("1");
+                look->endIdleReads();
+                return free;
+            }));
+        }
         if (file_) {
             const QString path = file_->fileName();
             file_->unlock();
@@ -113,7 +127,7 @@ TEST_P(VendrixStationKey, AKeyAnotherProgramHoldsFailsTheConnectAndClearsNothing
         const QStringList staged = vtest::stagedRows(db);
         ASSERT_EQ(staged.size(), 2);
         OtherHolder other(db);
-        ASSERT_TRUE(other.take());
+        ASSERT_TRUE(other.take(30));
         responder.shown.clear();
         App.sprachversion = flag;
         EXPECT_EQ(db.connect(), 1);
@@ -129,7 +143,7 @@ TEST_P(VendrixStationKey, AHoldersEndFreesTheKey) {
     vtest::Database db(GetParam());
     vtest::stage(db, {.dataId = 1, .ident = QStringLiteral("G-1")});
     OtherHolder other(db);
-    ASSERT_TRUE(other.take());
+    ASSERT_TRUE(other.take(30));
     ASSERT_EQ(db.connect(), 1);
     other.crash();
     responder.shown.clear();
@@ -148,7 +162,7 @@ TEST_P(VendrixStationKey, TheRunHoldsTheKeyUntilItEnds) {
     }
     vendrix::Event_Close();
     OtherHolder other(db);
-    EXPECT_TRUE(other.take());
+    EXPECT_TRUE(other.take(30));
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixStationKey);
