@@ -1,0 +1,499 @@
+#include "vendrix/transfer/RowBooking.h"
+
+#include "controls/Job.h"
+#include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/NewIds.h"
+#include "core/TextFit.h"
+#include "search/ops/GiveWay.h"
+#include "search/ops/MetaSearch.h"
+#include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/masterdata/MasterData.h"
+#include "vendrix/results/StagedResults.h"
+#include "vendrix/transfer/TransferShared.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace vendrix::transferdetail {
+
+namespace {
+
+// A lab file's "not available" ("NA") or an empty leaf: no value at all.
+bool placeholder(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a master-data row of that id is there (table and column are the callers' fixed texts).
+bool exists(const char* table, const char* idColumn, int id) {
+    return id > 0 && askInt(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                .arg(QLatin1String(table), QLatin1String(idColumn)),
+                            {id}) > 0;
+}
+
+// On a server the row stays locked until the row's group ends, so a second
+// desk books the gauge only after this one, and then finds it booked.
+QString lockRow() {
+    return core().netdb == 0 ? QString() : QStringLiteral(" for update");
+}
+
+QString todayText() {
+    return transactions::dateText(transactions::now().date());
+}
+
+// The database user of a server connection; none on the file.
+QString databaseUser() {
+    return core().netdb == 0 ? QString() : core().pref_databaseuser;
+}
+
+// Stored measured values are whole units; halves go away from zero on every back-end.
+qint64 whole(double v) {
+    return std::llround(v);
+}
+
+// A stored staged number (a server may write a large one with an exponent).
+double number(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : trvdb::textToNumber(text);
+}
+
+// A value of this installation's staged row, by name and section.
+QString stagedValue(int dataId, const char* name, const char* section) {
+    trvdb::Cursor c =
+        ask(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
+                           " and sektion = ? and stationkey = ? order by datapos_id"),
+            {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
+    return c.text(1);
+}
+
+std::vector<StagedResult> readResults(int dataId) {
+    trvdb::Cursor c =
+        ask(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
+                           " ot, ut, mark, mu, notes, hinweistext from vendrixvorgang"
+                           " where data_id = ? and stationkey = ?"),
+            {dataId, core().stationkey});
+    std::vector<StagedResult> out;
+    for (; !c.eof(); c.moveNext()) {
+        StagedResult r;
+        r.pruefkatalog_id = c.integer(1);
+        r.pruefpos_id = c.integer(2);
+        r.einheiten_id = c.integer(3);
+        r.sollwert = number(c.text(4));
+        r.istwert = number(c.text(5));
+        r.ot = number(c.text(6));
+        r.ut = number(c.text(7));
+        r.mark = c.text(8);
+        r.mu = number(c.text(9));
+        r.notes = c.text(10);
+        r.hint = c.text(11);
+        r.flagged = c.isNull(8) && c.isNull(4);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The verdict id of a lab's verdict text, among the translations of the
+// row's own import type.
+int verdictId(const QString& text, int format) {
+    return askInt(QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = ?"
+                                 " and vendor_id = 94"),
+                  {text, format});
+}
+
+ResultHeader readHeader(const StagedRow& row, int format, const QString& headerDate) {
+    ResultHeader h;
+    const int id = row.data_id;
+    if (format == 1 || format == 2) {
+        const bool deca = format == 1;
+        h.pruefdatumText = stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1");
+        h.pruefdatum = readTestDate(h.pruefdatumText);
+        h.kalnummer = stagedValue(id, deca ? "Kalnummer" : "Kal_Num", deca ? "MESSDATEN" : "KALDATEN1");
+        h.seite = stagedValue(id, "Seite", "MESSDATEN");
+        h.pruefentscheid =
+            stagedValue(id, deca ? "Prüfentscheid" : "Pruefentscheid", deca ? "MESSDATEN" : "KALDATEN1");
+        h.pruefer = stagedValue(id, deca ? "Prüfer" : "Pruefer", deca ? "MESSDATEN" : "KALDATEN1");
+        h.befund_id = verdictId(h.pruefentscheid, format);
+        return h;
+    }
+    // A TRVXML row: the header's date, and what the import staged in the row
+    // itself (certificate, inspector, verdict id).
+    h.pruefdatumText = headerDate;
+    h.pruefdatum = readTestDate(headerDate);
+    trvdb::Cursor c = ask(QStringLiteral("select kalib_schein, pruefertext, befund_id from vendrixdaten"
+                                         " where data_id = ? and stationkey = ?"),
+                          {id, core().stationkey});
+    h.kalnummer = c.text(1);
+    h.pruefer = c.text(2);
+    h.befund_id = c.integer(3);
+    return h;
+}
+
+// The gauge's name as the lab's file gives it.
+QString gaugeName(const StagedRow& row, int format) {
+    if (format == 1) return stagedValue(row.data_id, "Benennung", "STAMMDATEN");
+    if (format == 2) return stagedValue(row.data_id, "PM_Name", "PMSTAMM");
+    return QString();
+}
+
+QString managerName(const StagedRow& row, int format) {
+    if (format == 1) return stagedValue(row.data_id, "Hersteller", "STAMMDATEN");
+    if (format == 2) return stagedValue(row.data_id, "Hersteller", "PMSTAMM");
+    return QString();
+}
+
+// Finds a master-data row by its name, or adds it to the group: its id.
+int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const char* nameColumn,
+              const QString& name) {
+    // The callers never ask with a placeholder: it would become a name.
+    // Table and column names are the callers' fixed texts.
+    trvdb::Cursor c = ask(QStringLiteral("select %1 from %2 where %3 = ? order by %1")
+                              .arg(QLatin1String(idColumn), QLatin1String(table), QLatin1String(nameColumn)),
+                          {name});
+    if (!c.eof()) return c.integer(1);
+    c.close();
+    const QString maxSql =
+        QStringLiteral("select max(%1) from %2").arg(QLatin1String(idColumn), QLatin1String(table));
+    const int id = newids::largestPlusOne(maxSql.toLatin1().constData());
+    const QString note = QStringLiteral("Von TarveloVendrix hinzugefügt");
+    if (qstrcmp(table, "pruefer") == 0)
+        g.add(QStringLiteral(
+                  "insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
+              {name, note, QStringLiteral("1"), id, QStringLiteral("0")});
+    else
+        g.add(QStringLiteral(
+                  "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?,?,?,?)"),
+              {name, note, QStringLiteral("1"), id});
+    return id;
+}
+
+// The back-end's words for a statement on a table that is not there.
+bool missingTable(int kind, const trvdb::DbError& error) {
+    if (kind == 0) return (error.code & 0xff) == 1 && error.message.contains(QLatin1String("no such table"));
+    return error.code == 1146;
+}
+
+// The name of an external test step, for a reason that names it.
+QString stepName(int pruefposId) {
+    const QString name =
+        ask(QStringLiteral(
+                "select benennung1 from pruefpos_extern where pruefpos_id = ? order by imptype_id"),
+            {pruefposId})
+            .text(1);
+    return name.isEmpty() ? QString::number(pruefposId) : name;
+}
+
+} // namespace
+
+RowBooking::RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition,
+                       const ResultHeader& header, std::vector<StagedResult> results, bool beside)
+    : row_(row), input_(input), generic_(genericPosition > 0), genericPosition_(genericPosition), h_(header),
+      results_(std::move(results)), g_(core().netdb), beside_(beside) {}
+
+bool RowBooking::attempt(trvdb::TransactionGuard& row) {
+    g_ = StatementGroup(core().netdb);
+    why_.clear();
+    boxTitle_.clear();
+    // Begun inside a turn of one that holds a group: nothing is read or written.
+    if (row.refused()) return refused(core().netdb, row.error());
+    const int format = input_.importType;
+    journal::Entry before;
+    int gauge = row_.pm_id;
+    if (row_.pm_id == 0) {
+        // The ident may have been taken by another desk since the check.
+        if (askInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
+                   {row_.pmidentnr}) > 0) {
+            why_ = deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
+            return false;
+        }
+        // The file names no manufacturer: the one the database keeps for
+        // "unknown", else the row says so (a gauge without one stands in no list).
+        const QString makerName = managerName(row_, format);
+        if (placeholder(makerName)) {
+            // The check marks such a row by the same query and words.
+            maker_ = askInt(QLatin1String(UnknownManufacturerSql));
+            if (maker_ <= 0) {
+                why_ = noManufacturerText();
+                return false;
+            }
+        } else {
+            maker_ = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", makerName.trimmed());
+        }
+        gauge = addGauge(format);
+        // The undo puts the new gauge back on its creation.
+        before.altVorgangId = created_;
+        before.altVorgangartId = 10;
+        before.altStatusId = 5;
+        before.altNextkal = todayText();
+        before.altKalibschein = QString();
+        before.altKalibvorgangid = 0;
+    } else {
+        trvdb::Cursor c =
+            ask(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
+                               " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
+                    lockRow(),
+                {gauge});
+        if (c.eof()) {
+            why_ = deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
+            return false;
+        }
+        if (c.integer(3) != 5) {
+            why_ = deEn("Das Prüfmittel ist nicht mehr im Status Extern.", "The gage is no longer external.");
+            return false;
+        }
+        before.altVorgangId = c.integer(1);
+        before.altVorgangartId = c.integer(2);
+        before.altStatusId = c.integer(3);
+        before.altNextkal = c.text(4);
+        before.altKalibvorgangid = c.integer(5);
+        before.altKalibschein = c.text(6);
+        n_ = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+        k_ = newids::largestPlusOne("select max(kosten_id) from kosten");
+    }
+    gauge_ = gauge;
+    book(before);
+    return writeGroup(row);
+}
+
+bool RowBooking::writeGroup(trvdb::TransactionGuard& guard) {
+    const int kind = core().netdb;
+    trvdb::DbError error;
+    if (!g_.tryRun(&error)) return refused(kind, error);
+    StatementGroup tail(kind);
+    if (core().metasearchtab) addMetasearchRows(tail, gauge_);
+    if (!tail.tryRun(&error)) return refused(kind, error);
+    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+    bool committed = false;
+    auto commit = [&] { committed = guard.commit(); };
+    if (beside_)
+        commit();
+    else if (kept)
+        controls::runBeside([&] { kept->holdWhile(commit); });
+    else
+        commit();
+    if (committed) return true;
+    return refused(kind, guard.error());
+}
+
+bool RowBooking::refused(int kind, const trvdb::DbError& error) {
+    if (textfit::isRefusal(error)) {
+        logLine(textfit::logText(error));
+        why_ = error.message;
+        boxTitle_ = deEn("Eingabefehler", "Input Error");
+        return false;
+    }
+    logLine(QStringLiteral("transfer of staged row %1 rolled back: %2 [%3]")
+                .arg(row_.data_id)
+                .arg(error.message, error.statement));
+    newids::throwIfRetrying(kind, error);
+    // Nothing refused the change: there was no table to take it.
+    why_ = missingTable(kind, error)
+               ? deEn("In der Datenbank fehlt eine Tabelle, die die Übertragung braucht (ihre Meldung "
+                      "steht im Protokoll).",
+                      "A table the transfer needs is missing from the database (its message is in "
+                      "the log).")
+               : refusalCause(error);
+    boxTitle_ = deEn("Datenbankfehler", "Database error");
+    return false;
+}
+
+int RowBooking::addGauge(int format) {
+    const QString today = todayText();
+    const int maker = maker_;
+    const int id = newids::largestPlusOne("select max(artikel_id) from artikel");
+    const int created = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+    created_ = created;
+    const int cost = newids::largestPlusOne("select max(kosten_id) from kosten");
+    n_ = created + 1;
+    k_ = cost + 1;
+    g_.add(QStringLiteral(
+               "insert into artikel (artikel_id, ident_nr, benennung1, hersteller_id, kostenstelle_id,"
+               " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
+               " waehrung, intern, nextkal, user_erstellt, notes)"
+               " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
+           {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id,
+            row_.pruefkatalog_id, today, row_.intervall, App.waehrungsymbol, today, databaseUser(),
+            QStringLiteral("Von TarveloVendrix angelegt")});
+    g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
+                          " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
+                          " user_erstellt) values (?,?,10,0,0,?,?,?,'1',0,?,?)"),
+           {deEn("Prüfmittel neu angelegt", "Item created"), today, id, created, row_.kst_id, today,
+            databaseUser()});
+    g_.add(
+        QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id, status)"
+                       " values (?,0,?,?,?,0)"),
+        {App.waehrungsymbol, row_.kst_id, created, cost});
+    trvdb::Cursor traits =
+        ask(QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
+                           " where merkmale.merkmal_id = artikelartmm.merkmal_id"
+                           " and artikelartmm.artikelart_id = ?"),
+            {row_.pmtyp_id});
+    for (; !traits.eof(); traits.moveNext())
+        g_.add(QStringLiteral(
+                   "insert into artikelmerkmale (merkmal_id, artikel_id, typ, status) values (?,?,?,0)"),
+               {traits.integer(2), id, traits.integer(1)});
+    trvdb::Cursor steps =
+        ask(QStringLiteral("select pruefkatalogpos_extern.pruefpos_id,"
+                           " pruefkatalogpos_extern.hinweistext, pruefpos_extern.evaluation"
+                           " from pruefkatalogpos_extern, pruefpos_extern"
+                           " where pruefkatalogpos_extern.pruefpos_id = pruefpos_extern.pruefpos_id"
+                           " and pruefkatalogpos_extern.pruefkatalog_id = ?"
+                           " and pruefkatalogpos_extern.imptype_id = ?"),
+            {row_.pruefkatalog_id, format});
+    for (; !steps.eof(); steps.moveNext())
+        g_.add(
+            QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
+                           " ut, hinweistext, evaluation, einheiten_id) values (?,?,?,0,0,0,?,?,0)"),
+            {id, row_.pruefkatalog_id, steps.integer(1), steps.text(2), steps.integer(3)});
+    g_.add(QStringLiteral("update vendrixdaten set pm_id = ? where data_id = ? and stationkey = ?"),
+           {id, row_.data_id, core().stationkey});
+    g_.add(QStringLiteral("update vendrixvorgang set artikel_id = ? where data_id = ? and stationkey = ?"),
+           {id, row_.data_id, core().stationkey});
+    return id;
+}
+
+void RowBooking::book(journal::Entry before) {
+    const QString today = todayText();
+    // No inspector named: the database's own empty inspector (0), never one called "NA".
+    const int inspector =
+        placeholder(h_.pruefer) ? 0 : findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer.trimmed());
+    const bool folder = !core().pref_kspath.isEmpty();
+    const QString certificate = folder ? row_.kalib_schein : QString();
+    const QString nextkal = h_.befund_id == 3
+                                ? transactions::dateText(h_.pruefdatum)
+                                : CalcNextCal(h_.pruefdatum.day(), h_.pruefdatum.month(),
+                                              h_.pruefdatum.year(), row_.intervall, 1961, false);
+    before.artikelId = gauge_;
+    before.neuVorgangId = n_;
+    before.neuVorgangartId = 8;
+    before.neuStatusId = 1;
+    journal::addEntry(g_, before, transactions::Queries(false));
+
+    // Only the parts the lab gave: no label without its value.
+    QString notes = placeholder(h_.pruefentscheid) ? QString() : h_.pruefentscheid + QStringLiteral(". ");
+    notes += deEn("Externe Kalibrierung.", "External calibration.");
+    if (folder && !placeholder(h_.kalnummer)) {
+        notes += deEn(" Kalibrierschein-Nr.:", " Certificate-No.:") + h_.kalnummer;
+        if (!placeholder(h_.seite)) notes += QLatin1Char('.') + h_.seite;
+    }
+    g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
+                          " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
+                          " user_erstellt, kalib_schein) values (?,?,8,?,0,?,?,?,'0',?,?,?,?)"),
+           {notes, transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id, h_.befund_id,
+            today, databaseUser(), certificate});
+    if (generic_) {
+        g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
+                              " values (?,?,0,0,?)"),
+               {n_, genericPosition_, genericMark(h_.befund_id)});
+    } else {
+        for (StagedResult r : results_) {
+            // A TRVXML file's steps belong to the row's catalogue.
+            if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row_.pruefkatalog_id;
+            // The gauge's own uncertainty where it keeps one; the lab's otherwise.
+            qint64 mu = whole(r.mu);
+            trvdb::Cursor kept = ask(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
+                                                    " where artikel_id = ? and pruefkatalog_id = ?"
+                                                    " and pruefpos_id = ?"),
+                                     {gauge_, r.pruefkatalog_id, r.pruefpos_id});
+            if (!kept.eof() && kept.integer(1) > 0) {
+                mu = kept.integer(1);
+                g_.add(QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
+                                      " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
+                       {kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id, r.pruefpos_id,
+                        core().stationkey});
+            }
+            g_.add(
+                QStringLiteral("insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes,"
+                               " pruefpos_id, vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
+                               " values (?,?,?,?,?,?,?,?,1,?,0,0,?,?)"),
+                {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
+                 r.pruefpos_id, n_, mu, h_.befund_id, r.mark});
+            // Only this catalogue's step: internal steps may share the id. The
+            // uncertainty, zone and evaluation stay for the next transfer.
+            g_.add(QStringLiteral("update vorgabewerte set sollwert = ?, ot = ?, ut = ?, istwert = ?,"
+                                  " einheiten_id = ?, notes = ?, befund_id = ?, mark = ?"
+                                  " where artikel_id = ? and pruefpos_id = ? and pruefkatalog_id = ?"),
+                   {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
+                    h_.befund_id, r.mark, gauge_, r.pruefpos_id, r.pruefkatalog_id});
+        }
+    }
+    g_.add(QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
+                          " values (?,0,?,?,?)"),
+           {App.waehrungsymbol, row_.kst_id, n_, k_});
+    g_.add(QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = 8, kalib_vorgangid = ?,"
+                          " kalib_schein = ?, nextkal = ?, status_id = 1 where artikel_id = ?"),
+           {n_, QString::number(n_), certificate, nextkal, gauge_});
+    QString order = row_.auftrag;
+    if (order.isEmpty()) order = input_.orderNumber;
+    const int vendrixId = newids::largestPlusOne("select max(vendrix_id) from vendrix");
+    g_.add(QStringLiteral("insert into vendrix (vendrix_id, auftrag_id, vorgang_id, artikel_id, datum, notes)"
+                          " values (?,?,?,?,?,?)"),
+           {vendrixId, order, n_, gauge_, today, QStringLiteral("Vorgang war erfolgreich")});
+}
+
+QString readRow(const StagedRow& row, const TransferInput& input, int genericPosition, bool beside,
+                std::optional<RowBooking>& booking) {
+    const bool generic = genericPosition > 0;
+    // A generic booking books the verdict, none of the staged steps.
+    std::vector<StagedResult> results;
+    if (!generic) results = readResults(row.data_id);
+    if (!generic && results.empty())
+        return deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage.");
+    QStringList missing;
+    for (const StagedResult& r : results)
+        if (r.flagged) missing << missingValueText(stepName(r.pruefpos_id), r.hint);
+    if (!missing.isEmpty()) return missing.join(QStringLiteral("; "));
+    for (const StagedResult& r : results) {
+        // Staged without the builder (a TRVXML file): the same limit as its flag.
+        for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
+            if (!fitsWholeUnits(v))
+                return deEn("Ein Messwert ist zu groß für die Datenbank.",
+                            "A measured value is too large for the database.");
+    }
+    // Every id the booking writes names a row that is there, or the row says which is missing.
+    QStringList gone;
+    if (row.pm_id == 0) {
+        if (!exists("artikelart", "artikelart_id", row.pmtyp_id))
+            gone << deEn("den Prüfmitteltyp %1", "the gage type %1").arg(row.pmtyp_id);
+        if (!exists("kostenstelle", "kostenstelle_id", row.kst_id))
+            gone << deEn("die Kostenstelle %1", "the cost centre %1").arg(row.kst_id);
+    }
+    if (!generic && !exists("pruefkatalog", "pruefkatalog_id", row.pruefkatalog_id))
+        gone << deEn("den Prüfkatalog %1", "the test catalogue %1").arg(row.pruefkatalog_id);
+    QSet<int> units;
+    for (const StagedResult& r : results)
+        if (r.einheiten_id != 0 && !units.contains(r.einheiten_id)) {
+            units.insert(r.einheiten_id);
+            if (!exists("einheiten", "einheiten_id", r.einheiten_id))
+                gone << deEn("die Einheit %1", "the unit %1").arg(r.einheiten_id);
+        }
+    if (!gone.isEmpty())
+        return deEn("Die Datenbank kennt %1 nicht; nichts davon gebucht.",
+                    "The database does not know %1; nothing of it booked.")
+            .arg(gone.join(QStringLiteral(", ")));
+    const ResultHeader header = readHeader(row, input.importType, input.testDate);
+    if (!header.pruefdatum.isValid()) {
+        const QString text = header.pruefdatumText.trimmed();
+        if (text.isEmpty()) return deEn("Das Prüfdatum fehlt.", "The test date is missing.");
+        return (core().sprachversion == 0 ? QString::fromUtf8("Das Prüfdatum „%1“ ist kein Datum.")
+                                          : QStringLiteral("The test date \"%1\" is not a date."))
+            .arg(text.left(40));
+    }
+    if (header.pruefdatum.year() <= 1960)
+        return deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
+                    "Dates before January 1. 1960 are not supported");
+    // The generic position holds nothing but the verdict: without one it would record nothing.
+    if (generic && genericMark(header.befund_id).isEmpty())
+        return deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.", "The verdict \"%1\" has no translation.")
+            .arg(header.pruefentscheid);
+    booking.emplace(row, input, genericPosition, header, std::move(results), beside);
+    return QString();
+}
+
+} // namespace vendrix::transferdetail
