@@ -1,8 +1,9 @@
-// The companion's build of staged results over 10,000 staged rows of ten
-// test steps each (sixty staged values per row, half of the steps naming
-// their section by a marker, one stored uncertainty per gauge), next to a
-// bare client sending every statement of a noted build again, each distinct
-// statement prepared once, with the same commits.
+// The companion's build of staged results over 10,000 staged rows (as many
+// as the inventory has gauges, if fewer) of ten test steps each (sixty
+// staged values per row, half of the steps naming their section by a
+// marker, one stored uncertainty per gauge), next to a bare client sending
+// every statement of a noted build again, each distinct statement prepared
+// once, with the same commits.
 //
 //   bench_vendrix_build [--backend=sqlite|mariadb] [--filter=<text>]
 #include "CompanionBench.h"
@@ -16,11 +17,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRows = 10000;
+
+// As many staged rows as the inventory has gauges, up to kRows: each row
+// stands for a gauge of the inventory.
+int rows() {
+    return std::min(kRows, benchinventory::gauges());
+}
 constexpr int kSteps = 10;
 constexpr int kCatalogue = 900;
 
@@ -50,7 +58,7 @@ void addStagedRows() {
                       " select artikel_id, artikel_id, ident_nr, %1, 'bench' from artikel"
                       " where artikel_id <= %2")
                       .arg(kCatalogue)
-                      .arg(kRows);
+                      .arg(rows());
     QStringList values;
     for (int k = 1; k <= kSteps; ++k) {
         const char* names[6] = {"Nummer", "Soll", "Ist", "OT", "UT", "MU"};
@@ -67,13 +75,13 @@ void addStagedRows() {
                       " stationkey) select a.artikel_id * 1000 + v.k, a.artikel_id, v.name, v.wert,"
                       " v.sektion, 'bench' from artikel a, (%1) v where a.artikel_id <= %2")
                       .arg(values.join(QStringLiteral(" union all ")))
-                      .arg(kRows);
+                      .arg(rows());
     statements << QStringLiteral(
                       "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone,"
                       " evaluation) select artikel_id, %1, 1, 250, 1, 0 from artikel"
                       " where artikel_id <= %2")
                       .arg(kCatalogue)
-                      .arg(kRows);
+                      .arg(rows());
     benchinventory::run(statements);
 }
 
@@ -89,7 +97,7 @@ void buildAll() {
             QCoreApplication::processEvents();
             since.restart();
         });
-    if (!out.completed || out.rows != kRows) benchinventory::die(QStringLiteral("build: ") + out.message);
+    if (!out.completed || out.rows != rows()) benchinventory::die(QStringLiteral("build: ") + out.message);
 }
 
 } // namespace
@@ -106,7 +114,7 @@ int main(int argc, char** argv) {
     // The look-up indexes the program's connect adds.
     schema::addMissingIndexes(*benchinventory::connect());
     std::fprintf(stderr, "%s: inventory with %d staged rows in %lld ms\n", benchinventory::backendName(),
-                 kRows, static_cast<long long>(t.elapsed()));
+                 rows(), static_cast<long long>(t.elapsed()));
 
     Core::install(vendrix::App);
     vendrix::App.stationkey = QStringLiteral("bench");
