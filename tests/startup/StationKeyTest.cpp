@@ -128,15 +128,22 @@ class StationKey : public ::testing::Test {
                             seen))
             return false;
         QDeadlineTimer nextClick;
+        int clicks = 0;
         return reader.waitFor(
             [&](const QList<Seen>& s) {
                 if (!shows(s, QStringLiteral("label"), text)) return true;
                 const std::optional<Seen> ok = node(s, QStringLiteral("push button"), QStringLiteral("OK"));
-                if (ok && nextClick.hasExpired())
-                    if (const std::optional<QPoint> at = reader.centre(*ok)) {
+                if (ok && nextClick.hasExpired()) {
+                    // Without a window manager a window mapped later can
+                    // cover the box: after a few clicks that did not reach
+                    // it, its button is pressed as a screen reader's user
+                    // presses it.
+                    if (++clicks > 3)
+                        reader.act(*ok);
+                    else if (const std::optional<QPoint> at = reader.centre(*ok))
                         display.click(*at);
-                        nextClick.setRemainingTime(1000);
-                    }
+                    nextClick.setRemainingTime(1000);
+                }
                 return false;
             },
             seen);
