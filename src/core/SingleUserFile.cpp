@@ -92,10 +92,13 @@ bool knownSound(int location) {
 } // namespace
 
 void noteOrderlyEnd(int location) {
-    const QString file = databaseFile(location);
     const QByteArray sound = foundSound(location);
     foundSound(location).clear();
-    if (sound.isEmpty()) return;
+    if (!sound.isEmpty()) noteCheckedEnd(location);
+}
+
+void noteCheckedEnd(int location) {
+    const QString file = databaseFile(location);
     for (const char* side : {"-journal", "-wal"})
         if (QFile::exists(file + QLatin1String(side))) return;
     const QByteArray now = stateOf(file);

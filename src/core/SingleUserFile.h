@@ -43,4 +43,9 @@ bool soundOrReport(trvdb::Connection& c, int location);
 // whole. A file with a journal beside it is not noted.
 void noteOrderlyEnd(int location);
 
+// The same for a run that did not check the file at its start (the
+// companion's): the end's own check of the whole file vouches for it, so
+// that the file's next start after the run's writes need not read it whole.
+void noteCheckedEnd(int location);
+
 } // namespace singleuser

@@ -326,3 +326,39 @@ TEST_F(VendrixBackup, AServerConnectLeavesTheCopyAlone) {
 }
 
 } // namespace
+
+// The companion's own writes are known to the file's record, as Tarvelo's
+// are: its orderly end leaves the record of a file it found sound, and
+// Tarvelo's next start need not read the file whole for them. A run that
+// changes nothing leaves the file as it was; damage another program did
+// meanwhile is vouched for by no record.
+TEST_F(VendrixBackup, TheOrderlyEndKnowsItsOwnWritesAndVouchesForNoDamage) {
+    vtest::Database db(BackendKind::SqliteFile);
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const QString record = vtest::prefsFile(paths::SoundRecordFileName);
+    const auto header = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+    };
+    QFile::remove(record);
+    ASSERT_EQ(db.connect(), 0);
+    vendrix::Event_Close();
+    ASSERT_TRUE(QFile::exists(record)) << "the first run's writes are its own";
+    const QByteArray first = header();
+    ASSERT_EQ(db.connect(), 0);
+    vendrix::Event_Close();
+    EXPECT_EQ(header(), first) << "a run that changes nothing leaves the file as it was";
+    EXPECT_TRUE(QFile::exists(record));
+
+    // Another program's write while the companion runs.
+    QFile::remove(record);
+    ASSERT_EQ(db.connect(), 0);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(3 * 4096);
+        f.write(QByteArray(4096, '\0'));
+    }
+    vendrix::Event_Close();
+    EXPECT_FALSE(QFile::exists(record));
+}

@@ -8,6 +8,7 @@
 #include "core/ConnectSteps.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/SingleUserFile.h"
 #include "db/MysqlConnection.h"
 #include "db/NilObject.h"
 #include "db/OdbcConnection.h"
@@ -282,10 +283,16 @@ void DeleteBackupFile() {
 }
 
 void Event_Close() {
+    trvdb::Connection* c = App.connectionFor(App.netdb);
+    const bool onTheFile = App.netdb == 0 && c && c->isOpen();
     // The session's end gives its lock up: no statement to a server that may be gone.
-    if (trvdb::Connection* c = App.connectionFor(App.netdb)) c->close();
+    if (c) c->close();
     releaseStationKey();
     if (App.netdb == 0) DeleteBackupFile();
+    // This run's own writes are known to the file's record, as Tarvelo's
+    // are: Tarvelo's next start need not read the file whole for them. While
+    // Tarvelo works on the file, its own end notes it.
+    if (onTheFile && !DatabaseLock::othersActive(0)) singleuser::noteCheckedEnd(0);
     DatabaseLock::release();
 }
 
