@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -133,13 +134,11 @@ int main(int argc, char** argv) {
 
     bench::Bare bare;
     bench::Runner runner;
-    runner.add({"staged results, 10,000 rows x 10 steps",
-                buildAll,
-                [&bare] { bench::replay(bare, g_run, true); },
-                1,
-                {},
-                {},
-                3});
+    // Named as the README's table names it; a smaller inventory says its own count.
+    const std::string name = rows() == kRows
+                                 ? std::string("staged results, 10,000 rows x 10 steps")
+                                 : "staged results, " + std::to_string(rows()) + " rows x 10 steps";
+    runner.add({name, buildAll, [&bare] { bench::replay(bare, g_run, true); }, 1, {}, {}, 3});
     runner.run(argc, argv);
 
     vendrix::App.reset();
