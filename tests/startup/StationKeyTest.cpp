@@ -9,6 +9,7 @@
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -25,7 +26,9 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-const QString Key = QStringLiteral("3f1c9a2e-copied-desk");
+// A key of this run's own: the programs' hand-over socket is named by the
+// key, and runs of this test side by side must not meet through it.
+const QString Key = QStringLiteral("copied-desk-%1").arg(QCoreApplication::applicationPid());
 
 // A preferences folder set up for the server's database, with its key.
 QString preferencesFolder(const QString& database) {
