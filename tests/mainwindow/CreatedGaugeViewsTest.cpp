@@ -6,6 +6,7 @@
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/TestResponder.h"
+#include "mainwindow/BothPrograms.h"
 #include "mainwindow/GlobalSearch.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
@@ -26,18 +27,12 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-const QDate kToday(2024, 6, 5);
+const QDate kToday = BothPrograms::today();
 
-class CreatedGaugeViews : public ::testing::TestWithParam<trvdb::BackendKind> {
+class CreatedGaugeViews : public BothPrograms {
   protected:
     void SetUp() override {
-        if (Window1::exists()) delete Window1::get();
-        App.reset();
-        App.applyStartValues();
-        App.connected = 0;
-        App.pmapref = 1;
-        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("cg"));
-        App.metasearchtab = true;
+        openTarvelo(QStringLiteral("cg"));
         exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, evaluation, imptype_id) "
              "values (7, ?, '-', 2, 1)",
              {u("Maß")});
@@ -45,39 +40,12 @@ class CreatedGaugeViews : public ::testing::TestWithParam<trvdb::BackendKind> {
              "imptype_id) values (3, 7, 1, 'innen', 1)");
         exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
              "('bestanden', 1, 94, 1)");
-        transactions::setClock([] { return QDateTime(kToday, QTime(9, 30)); });
-    }
-    void TearDown() override {
-        transactions::setClock({});
-        controls::waitForAllJobs(5000);
-        Status0::closeIt();
-        if (Window1::exists()) delete Window1::get();
-        Core::install(App);
-        vendrix::App.reset();
-        App.reset();
-        db.reset();
-    }
-    void exec(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::DbError error;
-        ASSERT_TRUE(trvdb::executeAlone(*db->conn, sql, params, &error)) << error.message.toStdString();
     }
 
     // The companion at another desk: its own connection, a Decabase row of a
     // gauge the database does not have, booked with "Übertragen".
     void bookCreatedGauge(int dataId, const QString& ident, const QString& testDate, bool generic) {
-        vendrix::App.reset();
-        Core::install(vendrix::App);
-        std::shared_ptr<trvdb::Connection> c = db->backend->connect();
-        const auto kind = GetParam();
-        vendrix::App.netdb = static_cast<int>(kind);
-        if (kind == trvdb::BackendKind::SqliteFile) vendrix::App.db = c;
-        if (kind == trvdb::BackendKind::Odbc) vendrix::App.db1 = c;
-        if (kind == trvdb::BackendKind::Mysql) vendrix::App.db2 = c;
-        vendrix::App.stationkey = QStringLiteral("desk-a");
-        vendrix::App.metasearchtab = true;
-        vendrix::App.waehrungsymbol = QStringLiteral("EUR");
-        vendrix::App.importfiletype = 1;
-        vendrix::App.ratingtype = 1;
+        std::shared_ptr<trvdb::Connection> c = asCompanion(1);
         {
             trvdb::TransactionGuard g(*c);
             ASSERT_TRUE(g.execute(
@@ -133,7 +101,6 @@ class CreatedGaugeViews : public ::testing::TestWithParam<trvdb::BackendKind> {
         return out;
     }
 
-    std::unique_ptr<testenv::FixtureDatabase> db;
     Window1* w = nullptr;
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};

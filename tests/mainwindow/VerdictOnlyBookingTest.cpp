@@ -9,6 +9,7 @@
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
 #include "controls/TestResponder.h"
+#include "mainwindow/BothPrograms.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "search/ops/MetaSearch.h"
@@ -29,40 +30,19 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-const QDate kToday(2024, 6, 5);
+const QDate kToday = BothPrograms::today();
 
-class VerdictOnlyBooking : public ::testing::TestWithParam<trvdb::BackendKind> {
+class VerdictOnlyBooking : public BothPrograms {
   protected:
     void SetUp() override {
-        if (Window1::exists()) delete Window1::get();
-        App.reset();
-        App.applyStartValues();
-        App.connected = 0;
-        App.pmapref = 1;
+        openTarvelo(QStringLiteral("vo"));
         App.sprachversion = 0;
-        db = std::make_unique<testenv::FixtureDatabase>(GetParam(), QStringLiteral("vo"));
-        App.metasearchtab = true;
-        transactions::setClock([] { return QDateTime(kToday, QTime(9, 30)); });
         // DC-0001, out at a lab, with an earlier check rated 90.
         exec("update artikel set ident_nr = 'DC-0001', status_id = 5, rating = 90, ratingavg = 90,"
              " kalib_vorgangid = '500' where artikel_id = 1");
         exec("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, user_id, pruefer_id,"
              " befund_id, rating) values (500, 1, 9, '2023-05-15', 0, 0, 1, 90)");
         CreateMetasearchDataItem(1);
-    }
-    void TearDown() override {
-        transactions::setClock({});
-        controls::waitForAllJobs(5000);
-        Status0::closeIt();
-        if (Window1::exists()) delete Window1::get();
-        Core::install(App);
-        vendrix::App.reset();
-        App.reset();
-        db.reset();
-    }
-    void exec(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::DbError error;
-        ASSERT_TRUE(trvdb::executeAlone(*db->conn, sql, params, &error)) << error.message.toStdString();
     }
     // The first field of a query as another desk reads it.
     QString field(const QString& sql, const trvdb::Params& params = {}) {
@@ -85,19 +65,7 @@ class VerdictOnlyBooking : public ::testing::TestWithParam<trvdb::BackendKind> {
     // file for DC-0001 and for DC-0002, which it creates, in expert mode on
     // the generic catalogue, then rates as after every transfer.
     void bookVerdicts() {
-        vendrix::App.reset();
-        Core::install(vendrix::App);
-        std::shared_ptr<trvdb::Connection> c = db->backend->connect();
-        const auto kind = GetParam();
-        vendrix::App.netdb = static_cast<int>(kind);
-        if (kind == trvdb::BackendKind::SqliteFile) vendrix::App.db = c;
-        if (kind == trvdb::BackendKind::Odbc) vendrix::App.db1 = c;
-        if (kind == trvdb::BackendKind::Mysql) vendrix::App.db2 = c;
-        vendrix::App.stationkey = QStringLiteral("desk-a");
-        vendrix::App.metasearchtab = true;
-        vendrix::App.waehrungsymbol = QStringLiteral("EUR");
-        vendrix::App.importfiletype = 1;
-        vendrix::App.ratingtype = 0;
+        std::shared_ptr<trvdb::Connection> c = asCompanion(0);
         {
             trvdb::TransactionGuard g(*c);
             const struct {
@@ -172,7 +140,6 @@ class VerdictOnlyBooking : public ::testing::TestWithParam<trvdb::BackendKind> {
                QString::number(w->ProgressBar1->value());
     }
 
-    std::unique_ptr<testenv::FixtureDatabase> db;
     Window1* w = nullptr;
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};

@@ -52,33 +52,8 @@ QStringList decabaseBlock(int id, const char* ident, const char* verdict) {
             u("==")};
 }
 
-QByteArray decabaseFile(const QStringList& body) {
-    QStringList all{u("[HEADER]"),
-                    u("Datum:2026-12-01"),
-                    u("Bearbeiter:Jürgen Weiß"),
-                    u("Labor:Nord"),
-                    u("KundeNr: K-100"),
-                    u("Stueckzahl:  3"),
-                    u("Auftrag:  A-17"),
-                    u("8"),
-                    u("9"),
-                    u("10"),
-                    u("11")};
-    all += body;
-    return trvdb::toCp1252(all.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-}
-
-QByteArray prokalFile() {
-    return trvdb::toCp1252(u("[PMV-Exportdatei]\r\n[HEADER]\r\nVersion=3.1\r\nDatum=2026-11-30\r\n"
-                             "Bearbeiter=Frau Weiß\r\nFirma=Labor\r\nKundeNr=K-100\r\nArt=Export\r\n"
-                             "Anzahl=1\r\n[ENDE]\r\n\r\n"
-                             "[PM_Stamm(101)]\r\nPM_Name=Bügelmessschraube\r\nHersteller=Feinmess Süd\r\n\r\n"
-                             "[PM_Stamm_M(101)]\r\nPruefstatus=i.O.\r\n\r\n"
-                             "[Kal_Daten(101)]\r\nPM_Ident=MS-0001\r\nKomm_Nr=A-2026-17\r\n"
-                             "Pruefdatum=2026-11-28\r\nKal_Num=KS-101\r\nPruefentscheid=i.O.\r\n"
-                             "Pruefer=Weiß\r\n\r\n"
-                             "[Messwert(101,1)]\r\nNummer=P1\r\nSoll=10\r\nIst=10.002\r\n\r\n"));
-}
+using vtest::decabaseFile;
+using vtest::prokalFile;
 
 class GenericCatalogueRoad : public ::testing::TestWithParam<BackendKind> {
   protected:

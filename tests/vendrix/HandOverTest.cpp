@@ -55,23 +55,22 @@ struct Block {
 
 // A Decabase file of one order: a block per gauge, its verdict passed.
 QByteArray decabaseFile(std::initializer_list<Block> blocks) {
-    QStringList all{u("[HEADER]"),
-                    u("Datum:2026-12-01"),
-                    u("Bearbeiter:Jürgen Weiß"),
-                    u("Labor:Nord"),
-                    u("KundeNr: K-100"),
-                    u("Stueckzahl:  3"),
-                    u("Auftrag:  A-17"),
-                    u("8"),
-                    u("9"),
-                    u("10"),
-                    u("11")};
+    QStringList all;
     for (const Block& b : blocks)
         all << QStringLiteral("[STAMMDATEN (%1)]").arg(b.id) << u("Identnr=") + u(b.ident)
             << u("Benennung=Messschieber 150") << QStringLiteral("[MESSDATEN (%1)]").arg(b.id)
             << u("Prüfer=Jürgen Weiß") << u("Prüfentscheid=bedingt i.O.") << u("Datum=") + u(b.datum)
             << u("==");
-    return trvdb::toCp1252(all.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    return vtest::decabaseFile(all);
+}
+
+// A lab file of the bytes in the folder.
+QString writeIn(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
 }
 
 // A: the order as first read. B: the same order sent again, DC-0002 and
@@ -204,13 +203,7 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
     }
 
-    QString write(const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QLatin1String(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString write(const char* name, const QByteArray& bytes) { return writeIn(dir, name, bytes); }
     // A new run of the window: nothing of the case before is left.
     void reopen() {
         w->close();
@@ -463,12 +456,7 @@ TEST(VendrixHandOver, AFileWhoseStartGaveUpIsNeverOpened) {
     SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("B.dat"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(FileB);
-    }
+    const QString file = writeIn(dir, "B.dat", FileB);
     QFile::remove(logFilePath());
     // This program's loop stands still while the later start waits.
     QProcess second;
@@ -513,12 +501,7 @@ TEST(VendrixHandOver, AProgramWithoutDatabaseRefusesTheFileInWords) {
     SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("B.dat"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(FileB);
-    }
+    const QString file = writeIn(dir, "B.dat", FileB);
     responder.shown.clear();
     const Told t = startAgain(file, &turnAtTheProgramsLoop);
     EXPECT_TRUE(t.ended);

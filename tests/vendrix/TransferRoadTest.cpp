@@ -67,34 +67,8 @@ QStringList decabaseBlock(int id, const QString& ident, const char* name) {
             u("==")};
 }
 
-QByteArray decabaseFile(const QStringList& body, const char* clerk = "Jürgen Weiß", int pieces = 5) {
-    QStringList all{u("[HEADER]"),
-                    u("Datum:2026-12-01"),
-                    u("Bearbeiter:") + u(clerk),
-                    u("Labor:Nord"),
-                    u("KundeNr: K-100"),
-                    u("Stueckzahl:  ") + QString::number(pieces),
-                    u("Auftrag:  A-17"),
-                    u("8"),
-                    u("9"),
-                    u("10"),
-                    u("11")};
-    all += body;
-    return trvdb::toCp1252(all.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-}
-
-// A Prokal file of one gauge the database does not know.
-QByteArray prokalFile() {
-    return trvdb::toCp1252(u("[PMV-Exportdatei]\r\n[HEADER]\r\nVersion=3.1\r\nDatum=2026-11-30\r\n"
-                             "Bearbeiter=Frau Weiß\r\nFirma=Labor\r\nKundeNr=K-100\r\nArt=Export\r\n"
-                             "Anzahl=1\r\n[ENDE]\r\n\r\n"
-                             "[PM_Stamm(101)]\r\nPM_Name=Bügelmessschraube\r\nHersteller=Feinmess Süd\r\n\r\n"
-                             "[PM_Stamm_M(101)]\r\nPruefstatus=i.O.\r\n\r\n"
-                             "[Kal_Daten(101)]\r\nPM_Ident=MS-0001\r\nKomm_Nr=A-2026-17\r\n"
-                             "Pruefdatum=2026-11-28\r\nKal_Num=KS-101\r\nPruefentscheid=i.O.\r\n"
-                             "Pruefer=Weiß\r\n\r\n"
-                             "[Messwert(101,1)]\r\nNummer=P1\r\nSoll=10\r\nIst=10.002\r\n\r\n"));
-}
+using vtest::decabaseFile;
+using vtest::prokalFile;
 
 // A TRVXML file of gauges the database does not know, without a gauge type.
 QByteArray trvXmlFile(const QStringList& idents) {
@@ -401,7 +375,7 @@ TEST_P(VendrixTransferRoad, AQuitDuringATransferIsToldAsItHappensAndAtTheNextSta
     QStringList body;
     for (int i = 1; i <= 40; ++i)
         body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
-    const QString path = write("gross.dat", decabaseFile(body, "Jürgen Weiß", 40));
+    const QString path = write("gross.dat", decabaseFile(body, 40));
     open(&Menu::OpenDecabaseDAT, path);
     press(w->PushButtonPruefen);
     closeResults();

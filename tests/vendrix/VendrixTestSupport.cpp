@@ -16,6 +16,7 @@
 #include "core/Core.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
+#include "db/Encoding.h"
 #include "support/Fixtures.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
@@ -33,6 +34,35 @@
 #include <stdexcept>
 
 namespace vtest {
+
+QByteArray decabaseFile(const QStringList& body, int pieces) {
+    QStringList all{QStringLiteral("[HEADER]"),
+                    QStringLiteral("Datum:2026-12-01"),
+                    QString::fromUtf8("Bearbeiter:Jürgen Weiß"),
+                    QStringLiteral("Labor:Nord"),
+                    QStringLiteral("KundeNr: K-100"),
+                    QStringLiteral("Stueckzahl:  ") + QString::number(pieces),
+                    QStringLiteral("Auftrag:  A-17"),
+                    QStringLiteral("8"),
+                    QStringLiteral("9"),
+                    QStringLiteral("10"),
+                    QStringLiteral("11")};
+    all += body;
+    return trvdb::toCp1252(all.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+QByteArray prokalFile() {
+    return trvdb::toCp1252(
+        QString::fromUtf8("[PMV-Exportdatei]\r\n[HEADER]\r\nVersion=3.1\r\nDatum=2026-11-30\r\n"
+                          "Bearbeiter=Frau Weiß\r\nFirma=Labor\r\nKundeNr=K-100\r\nArt=Export\r\n"
+                          "Anzahl=1\r\n[ENDE]\r\n\r\n"
+                          "[PM_Stamm(101)]\r\nPM_Name=Bügelmessschraube\r\nHersteller=Feinmess Süd\r\n\r\n"
+                          "[PM_Stamm_M(101)]\r\nPruefstatus=i.O.\r\n\r\n"
+                          "[Kal_Daten(101)]\r\nPM_Ident=MS-0001\r\nKomm_Nr=A-2026-17\r\n"
+                          "Pruefdatum=2026-11-28\r\nKal_Num=KS-101\r\nPruefentscheid=i.O.\r\n"
+                          "Pruefer=Weiß\r\n\r\n"
+                          "[Messwert(101,1)]\r\nNummer=P1\r\nSoll=10\r\nIst=10.002\r\n\r\n"));
+}
 
 QString decabaseFixture(const char* name) {
     const QString rel =

@@ -47,6 +47,12 @@ QString prefsFile(const char* name);
 // to the build folder, one of the test program's parent folders.
 QString decabaseFixture(const char* name);
 
+// A Decabase file of the order A-17 of customer K-100, dated 2026-12-01 by
+// "Jürgen Weiß", announcing `pieces` gauges: the header, then `body`'s lines.
+QByteArray decabaseFile(const QStringList& body, int pieces = 3);
+// A Prokal file of one gauge the database does not know, MS-0001.
+QByteArray prokalFile();
+
 // Every box shown, as text.
 QStringList texts(const controls::RecordingResponder& r);
 
