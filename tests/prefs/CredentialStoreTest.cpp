@@ -390,6 +390,9 @@ TEST_F(CredentialStore, AnOlderSingleEntryIsTakenOverOnceByTheServerInstallation
 // writes them, and the password kept for that server stays. Only a password
 // the start read and the user then emptied in the window leaves the store.
 TEST_F(CredentialStore, NoPlaceholderIsEverWrittenIntoTheStore) {
+    // A run of its own: what an earlier test's save kept counts as read by
+    // that run, whose emptied password a save removes.
+    restart();
     App.pref_hostip = "db1.example";
     App.pref_databasename = "tarvelo";
     App.pref_databaseuser = "anna";
