@@ -21,8 +21,9 @@ void turnTheLoop(Input input = Input::Taken);
 // Turns until done() (asked before every turn); each turn waits for an event
 // when `wait`.
 void turnUntil(const std::function<bool()>& done, Input input, bool wait);
-// A loop of the caller's own (a wait that the program's end also ends), its
-// turns as turnTheLoop's.
+// A loop of the caller's own (a wait that the program's end also ends), run
+// as a caller of its own. It decides once whether it takes user input, so
+// it is for waits that hold the input (Input::Held).
 int turnEventLoop(QEventLoop& loop, Input input);
 // A box's or a dialog's own modal loop: it takes the user's input, as a
 // caller of its own, so that nothing done in it joins a group open around it.

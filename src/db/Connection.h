@@ -23,10 +23,9 @@ using Params = QVariantList;
 
 enum class BackendKind { SqliteFile = 0, Odbc = 1, Mysql = 2 };
 
-// A group was not begun, or a commit or rollback was refused: the connection
-// is in another caller's group, which this caller may not end, and which it
-// cannot wait for when that caller runs around it (a job that gave way to
-// the loop).
+// A guard was refused: the connection is in another caller's group, which
+// this caller may not join or end, and which it cannot wait for when that
+// caller runs around it (a job that gave way to the loop).
 constexpr int kGroupOfAnother = -7001;
 
 // Who calls: a chain of calls on one thread. A turn of the event loop runs
@@ -93,7 +92,7 @@ enum class ParamKind { Null, Integer, Double, Text };
 ParamKind paramKind(const QVariant& v);
 
 // One open database. Autocommit is off everywhere: a statement is visible at
-// once on this connection and becomes permanent with the next commit().
+// once on this connection and becomes permanent with its guard's commit().
 class Connection {
   public:
     virtual ~Connection();

@@ -46,7 +46,7 @@ class IdleSession : public mwtest::GaugeListWindowTest {
         GaugeListWindowTest::TearDown();
     }
 
-    int openTransactions() { return idlesession::openTransactionsOnceIdle(*observer, session); }
+    int openTransactions() { return idlesession::openTransactionsOnceIdle(*conn); }
     std::string described() { return idlesession::describedTransactions(*observer, session); }
     // Another client's rename of the gauge table, and back. A read left open
     // keeps the table's metadata lock even where the engine lists no
@@ -107,9 +107,8 @@ class IdleSession : public mwtest::GaugeListWindowTest {
     int session = 0;
 };
 
-// On the server's own client: through the data source's driver the server
-// lists, on a loaded machine, a transaction the driver's own asks begin.
-INSTANTIATE_TEST_SUITE_P(Servers, IdleSession, ::testing::Values(trvdb::BackendKind::Mysql),
+INSTANTIATE_TEST_SUITE_P(Servers, IdleSession,
+                         ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
                          testenv::backendName);
 
 TEST_P(IdleSession, TheMainWindowsPassesLeaveNoTransactionOpen) {

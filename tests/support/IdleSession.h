@@ -35,34 +35,38 @@ inline int sessionOf(trvdb::Connection& c) {
     return id;
 }
 
-inline int transactionsNow(trvdb::Connection& observer, int session) {
-    trvdb::Cursor cur = observer.query(
-        QStringLiteral("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id = ?"),
-        {session});
+// Whether the session is inside a transaction, as the server tells the
+// session itself. The engine's list of transactions (innodb_trx) is no
+// witness: InnoDB refreshes it only once nobody has read it for a tenth of a
+// second, so a probe that polls it, or any other client polling it, keeps
+// seeing a transaction that ended long before. A select of a variable
+// begins none.
+inline int inTransaction(trvdb::Connection& program) {
+    trvdb::Cursor cur = program.query(QStringLiteral("select @@in_transaction"));
     const int n = cur.isNil() || cur.eof() ? -1 : cur.integer(1);
     cur.close();
-    observer.endIdleReads();
     return n;
 }
 
-// The transactions the server holds open for the session once the program
-// is idle: no job runs and its loop sleeps. A handler that ran in the loop's
-// last turn may have read since it last slept, or queued a job (a list
-// reloaded after a run): the jobs are let end and the loop sleep again (a
-// few times at most) before the count is taken as the answer.
-inline int openTransactionsOnceIdle(trvdb::Connection& observer, int session) {
+// Whether the session holds a transaction once the program is idle: no job
+// runs and its loop sleeps. A handler that ran in the loop's last turn may
+// have read since it last slept, or queued a job (a list reloaded after a
+// run): the jobs are let end and the loop sleep again (a few times at most)
+// before the answer is taken.
+inline int openTransactionsOnceIdle(trvdb::Connection& program) {
     int n = -1;
     for (int i = 0; i < 40; ++i) {
-        n = transactionsNow(observer, session);
-        if (n == 0) break;
         EXPECT_TRUE(controls::waitForAllJobs(20000));
         goIdle();
+        n = inTransaction(program);
+        if (n == 0) break;
     }
     return n;
 }
 
-// What the server says of the session's open transaction, for a failure's
-// message: whether it wrote, since when, and what the session runs now.
+// What the engine lists of the session's transaction, for a failure's
+// message: whether it wrote, since when, and its last statement (the list
+// may be a tenth of a second old or older, see above).
 inline std::string describedTransactions(trvdb::Connection& observer, int session) {
     trvdb::Cursor cur = observer.query(
         QStringLiteral("select t.trx_state, t.trx_started, now(), t.trx_rows_modified, t.trx_rows_locked, "

@@ -288,7 +288,7 @@ unsigned driverSeed() {
 
 HangWatch::HangWatch(const std::atomic<int>& progress, unsigned seed)
     : thread_([this, &progress, seed] {
-          int last = -1;
+          int last = progress;
           while (!over_) {
               for (int i = 0; i < 600 && !over_; ++i)
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));

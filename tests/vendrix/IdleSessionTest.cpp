@@ -69,7 +69,7 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
         flush();
         ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
         ASSERT_TRUE(controls::waitForAllJobs());
-        trvdb::Connection* program = App.connectionFor(App.netdb);
+        program = App.connectionFor(App.netdb);
         ASSERT_NE(program, nullptr);
         session = sessionOf(*program);
         ASSERT_GT(session, 0);
@@ -89,7 +89,7 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
     }
 
-    int openTransactions() { return idlesession::openTransactionsOnceIdle(*observer, session); }
+    int openTransactions() { return idlesession::openTransactionsOnceIdle(*program); }
     std::string described() { return idlesession::describedTransactions(*observer, session); }
 
     // The menu's road for each format: the item, the file chosen, the load
@@ -145,14 +145,14 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
     std::unique_ptr<vtest::Database> db;
     std::unique_ptr<trvdb::Connection> observer;
     Fenster1* w = nullptr;
+    trvdb::Connection* program = nullptr;
     int session = 0;
 };
 
-// On the server's own client: through the data source's driver the server
-// lists, on a loaded machine, a transaction the driver's own asks begin.
-INSTANTIATE_TEST_SUITE_P(Servers, IdleSession, ::testing::Values(BackendKind::Mysql), [](const auto& info) {
-    return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");
-});
+INSTANTIATE_TEST_SUITE_P(Servers, IdleSession, ::testing::Values(BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) {
+                             return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");
+                         });
 
 TEST_P(IdleSession, EachFormatsLoadLeavesNoTransactionOpen) {
     for (const auto& [format, name, rows] :
