@@ -722,6 +722,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 total += double(t.nsecsElapsed()) / 1e6;
                 const double here = meter.end();
                 hold = std::max(hold, s->ownHold ? s->ownHold() : here);
+                if (s->after) s->after();
             }
             const double each = total / n;
             f.ours = f.ours < 0 ? each : std::min(f.ours, each);
@@ -742,6 +743,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 settle(painted, &paints);
                 total += double(t.nsecsElapsed()) / 1e6;
                 meter.end();
+                if (s->after) s->after();
             }
             const double each = total / n;
             f.bare = f.bare < 0 ? each : std::min(f.bare, each);

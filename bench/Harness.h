@@ -158,6 +158,9 @@ struct Step {
     // A step whose work runs in a process of its own: the longest hold that
     // process saw in its last call of ours, in place of this loop's.
     std::function<double()> ownHold{};
+    // Runs untimed after each timed call of either side: the end of what the
+    // call left running, which is no part of the step.
+    std::function<void()> after{};
 };
 
 // A plain client's view of rows: a QTableView over a minimal model of the

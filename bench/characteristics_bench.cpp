@@ -1,9 +1,9 @@
 // The characteristic lists on the large inventory with four characteristics
 // per gauge: the Properties tab's fixed and variable lists that selecting a
-// gauge fills, and the picker of variable characteristics, each next to a
-// bare client sending the statements they sent, each text prepared once as
-// the program's connection keeps it prepared, and painting the rows in plain
-// tables.
+// gauge fills (the tab shown, the lists painted), and the picker of variable
+// characteristics, each next to a bare client sending the statements they
+// sent, each text prepared once as the program's connection keeps it
+// prepared, and painting the rows in plain tables.
 //
 //   bench_characteristics [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -29,7 +29,11 @@ void openAsApplication() {
     if (open) return;
     benchinventory::useAsDatabase(bench::recordingConnection());
     App.connected = 0;
-    Window1::get()->show();
+    Window1* w = Window1::get();
+    w->show();
+    // The Properties tab brought forward, as a user sees the lists it fills:
+    // they are painted as they fill.
+    w->TabPanel1->setValue(2);
     QApplication::processEvents();
     open = true;
 }

@@ -21,6 +21,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numeric>
 
@@ -96,10 +97,13 @@ std::unique_ptr<bench::BareTable> g_bareLoads[2];
 
 // A plain program's sort keys: each cell of the columns a sort orders by,
 // folded once when the rows came, kept beside the rows; `shown` names the
-// row read of each row shown, as the rows move.
+// row read of each row shown, as the rows move. `column` is the one the
+// rows stand sorted by (none yet: -1), in `descending` order.
 struct SortKeys {
     std::vector<std::vector<QString>> folded; // per column, per row read
     std::vector<std::size_t> shown;
+    int column = -1;
+    bool descending = false;
 };
 constexpr int kSortedColumns = gaugelist::Rating + 1;
 
@@ -180,6 +184,22 @@ void bareSort(std::vector<QStringList>& rows, SortKeys& keys, int column, bool d
     }
     rows = std::move(sorted);
     keys.shown = std::move(shown);
+    keys.column = column;
+    keys.descending = descending;
+}
+
+// A press on a heading. The id and the ident are unique: rows that stand
+// sorted by one of them the other way are turned round, as a plain program
+// does at a second press on that heading; any other order is sorted.
+void bareResort(std::vector<QStringList>& rows, SortKeys& keys, int column, bool descending) {
+    const bool unique = column == gaugelist::Id || column == gaugelist::Ident;
+    if (unique && keys.column == column && keys.descending != descending) {
+        std::reverse(rows.begin(), rows.end());
+        std::reverse(keys.shown.begin(), keys.shown.end());
+        keys.descending = descending;
+        return;
+    }
+    bareSort(rows, keys, column, descending);
 }
 
 // The bare sorts put the rows in the list's own order: from the list's
@@ -217,7 +237,7 @@ void checkSameOrders(bench::Bare& bare) {
                                                             : controls::ListBox::Ascending);
             list->setSortedColumn(column);
             list->sort();
-            bareSort(rows, keys, column, descending);
+            bareResort(rows, keys, column, descending);
             compare(QStringLiteral("by column %1%2").arg(column).arg(descending ? ", descending" : ""));
         }
     for (int column = 0; column < kSortedColumns; ++column)
@@ -280,7 +300,8 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
 
     // The bare side of a re-sort sorts the same rows in its plain table,
     // which is painted as ours is. The list turns the direction round at
-    // every press on the same heading; the bare rows do the same.
+    // every press on the same heading; the bare rows do the same, and rows
+    // sorted by a unique key are turned round as ours turns them.
     static const char* const columns[] = {"id", "ident", "type", "cost centre", "manufacturer", "rating"};
     for (int column = 0; column < 6; ++column) {
         auto descending = std::make_shared<bool>(true);
@@ -289,7 +310,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     [&bare, column, descending] {
                         *descending = !*descending;
                         bareList(bare).rearrange([&](std::vector<QStringList>& rows) {
-                            bareSort(rows, g_bareKeys, column, *descending);
+                            bareResort(rows, g_bareKeys, column, *descending);
                         });
                     },
                     4,
@@ -328,14 +349,141 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
     }
     // Selecting a gauge runs the gauge's loads. Both sides go through the
     // same round of gauges, far apart in the list, in the same order: each
-    // selection of ours reads a gauge whose rows it has not just read, and
-    // the bare side sends what that gauge's selection sent, each text
-    // prepared once as the program's connection keeps it prepared. The
-    // gauges are known by id, as a re-sort moves their rows.
+    // selection of ours reads a gauge whose rows it has not just read. The
+    // bare side asks for the same gauge's panes as a plain program does, in
+    // fewer statements, each text prepared once: the gauge with its cost
+    // centre's names, its history (the creation first) with the highest
+    // transaction, its costs, its default values, both kinds of its
+    // properties at once, and one statement of the counts and lists the
+    // checks of its catalogue, type and transactions take; what a program
+    // knows from its start (the issue point, the version row) it does not
+    // ask again. Before the runs each bare statement's rows are checked
+    // against the rows of the statements of ours it stands for. The gauges
+    // are known by id, as a re-sort moves their rows.
+    struct BareSelection {
+        std::vector<std::pair<QString, trvdb::Params>> statements;
+
+        static const bench::Sent& find(const std::vector<bench::Sent>& sent, const char* start,
+                                       const char* within = "") {
+            for (const bench::Sent& s : sent)
+                if (s.sql.startsWith(QLatin1String(start)) && s.sql.contains(QLatin1String(within))) return s;
+            benchinventory::die(QStringLiteral("a selection sent no \"%1\"").arg(QLatin1String(start)));
+        }
+        static QString replaced(const QString& sql, const char* what, const char* with) {
+            if (!sql.contains(QLatin1String(what)))
+                benchinventory::die(QStringLiteral("a selection's statement changed: ") + sql);
+            return QString(sql).replace(QLatin1String(what), QLatin1String(with));
+        }
+        static std::vector<QStringList> sorted(std::vector<QStringList> rows) {
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        }
+
+        // The plain statements for the gauge a selection of ours read, checked
+        // against ours' rows.
+        static BareSelection of(bench::Bare& bare, const std::vector<bench::Sent>& sent) {
+            BareSelection b;
+            const auto rowsOf = [&bare](const bench::Sent& s) { return bare.rows(s.sql, s.params, true); };
+            const auto same = [](const std::vector<QStringList>& a, const std::vector<QStringList>& b,
+                                 const char* what) {
+                if (a != b)
+                    benchinventory::die(QStringLiteral("select one gauge: the bare %1 differ").arg(what));
+            };
+            const bench::Sent& gauge = find(sent, "select artikel.artikel_id, artikel.ident_nr");
+            const bench::Sent& centre = find(sent, "select benennung2 from kostenstelle");
+            b.statements.push_back({replaced(gauge.sql, "artikelart.intervall from",
+                                             "artikelart.intervall, kostenstelle.benennung2 from"),
+                                    gauge.params});
+            {
+                std::vector<QStringList> rows = bare.rows(b.statements.back().first, gauge.params, true);
+                std::vector<QStringList> ours = rowsOf(gauge);
+                if (!ours.empty()) ours.front() << rowsOf(centre).front();
+                same(rows, ours, "gauge row");
+            }
+            const bench::Sent& creation = find(sent, "select vorgang.vorgang_id", "vorgangart_id = 10");
+            const bench::Sent& others =
+                find(sent, "select vorgang.vorgang_id", "vorgangart_id <> 10 order by");
+            const bench::Sent& highest = find(sent, "select max(vorgang_id) from vorgang");
+            b.statements.push_back(
+                {replaced(replaced(others.sql,
+                                   "and vorgang.vorgangart_id <> 10 order by vorgang.vorgangdatum",
+                                   "order by vorgang.vorgangart_id <> 10, vorgang.vorgangdatum"),
+                          "vorgang.kalib_schein from",
+                          "vorgang.kalib_schein, (select max(vorgang_id) from vorgang) from"),
+                 others.params});
+            {
+                std::vector<QStringList> rows = bare.rows(b.statements.back().first, others.params, true);
+                const QString max = rowsOf(highest).front().front();
+                for (QStringList& r : rows)
+                    if (r.takeLast() != max)
+                        benchinventory::die(QStringLiteral("select one gauge: the highest differs"));
+                std::vector<QStringList> ours = rowsOf(creation);
+                for (QStringList& r : rowsOf(others))
+                    ours.push_back(r);
+                same(rows, ours, "history rows");
+            }
+            for (const char* list : {"select kosten.vorgang_id", "select pruefpos.pruefposart"}) {
+                const bench::Sent& s = find(sent, list);
+                b.statements.push_back({s.sql, s.params});
+            }
+            std::vector<const bench::Sent*> kinds;
+            for (const bench::Sent& s : sent)
+                if (s.sql.startsWith(QLatin1String("select merkmale.merkmal_id"))) kinds.push_back(&s);
+            if (kinds.size() != 2)
+                benchinventory::die(QStringLiteral("select one gauge: not two property lists"));
+            b.statements.push_back({replaced(kinds[0]->sql, "and artikelmerkmale.status = ?",
+                                             "and artikelmerkmale.status in (?, ?)"),
+                                    {kinds[0]->params[0], kinds[0]->params[1], kinds[1]->params[1]}});
+            {
+                std::vector<QStringList> ours = rowsOf(*kinds[0]);
+                for (QStringList& r : rowsOf(*kinds[1]))
+                    ours.push_back(r);
+                same(sorted(bare.rows(b.statements.back().first, b.statements.back().second, true)),
+                     sorted(ours), "properties");
+            }
+            // The checks' counts and lists, by kind: the catalogue's positions,
+            // the type's characteristics, then the counts.
+            const bench::Sent* parts[] = {&find(sent, "select pruefpos_id from pruefkatalogpos"),
+                                          &find(sent, "select merkmal_id from artikelartmm"),
+                                          &find(sent, "select count(*) from vorgabewerte"),
+                                          &find(sent, "select count(*) from artikelmerkmale"),
+                                          &find(sent, "select count(*) from vorgang")};
+            QStringList unions;
+            trvdb::Params params;
+            for (int k = 0; k < 5; ++k) {
+                const QString sql = parts[k]->sql;
+                unions << (k < 2 ? QStringLiteral("select %1, %2").arg(k).arg(sql.mid(7))
+                                 : QStringLiteral("select %1, (%2)").arg(k).arg(sql));
+                params << parts[k]->params;
+            }
+            b.statements.push_back({unions.join(QStringLiteral(" union all ")), params});
+            {
+                std::vector<QStringList> ours;
+                for (int k = 0; k < 5; ++k)
+                    for (QStringList& r : rowsOf(*parts[k]))
+                        ours.push_back(QStringList{QString::number(k)} << r);
+                same(sorted(bare.rows(b.statements.back().first, params, true)), sorted(ours), "checks");
+                // The catalogue's and the type's counts are those lists' lengths.
+                for (const char* count :
+                     {"select count(*) from pruefkatalogpos", "select count(*) from artikelartmm"})
+                    if (rowsOf(find(sent, count)).front().front().toInt() !=
+                        int(rowsOf(*parts[std::strstr(count, "artikelartmm") ? 1 : 0]).size()))
+                        benchinventory::die(
+                            QStringLiteral("select one gauge: a count is not its list's length"));
+            }
+            bare.commit();
+            return b;
+        }
+        void send(bench::Bare& bare) const {
+            for (const auto& [sql, params] : statements)
+                bare.run(sql, params, true);
+        }
+    };
     static constexpr int kRound = 10;
     static std::vector<QString> gaugeIds;
     static std::vector<int> selectedRows;
     static std::vector<std::vector<bench::Sent>> selections;
+    static std::vector<BareSelection> bareSelections;
     static int ourTurn = 0, bareTurn = 0, nextRow = -1;
     runner.add({"select one gauge",
                 [] {
@@ -344,7 +492,7 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                 },
                 [&bare] {
                     const int k = bareTurn++ % kRound;
-                    bench::replay(bare, selections[k], true);
+                    bareSelections[std::size_t(k)].send(bare);
                     bareList(bare).jumpTo(selectedRows[std::size_t(k)]);
                 },
                 kRound,
@@ -363,9 +511,12 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                             QApplication::processEvents();
                             bench::recordInto = nullptr;
                             // The bare side has read each gauge once too.
-                            bench::replay(bare, selections.back(), true);
+                            bareSelections.push_back(BareSelection::of(bare, selections.back()));
+                            bareSelections.back().send(bare);
                         }
-                        std::fprintf(stderr, "a selection sent %zu statements\n", selections.front().size());
+                        std::fprintf(stderr, "%s: a selection sent %zu statements, the bare side %zu\n",
+                                     benchinventory::backendName(), selections.front().size(),
+                                     bareSelections.front().statements.size());
                     }
                     const QString& id = gaugeIds[ourTurn % kRound];
                     nextRow = -1;
