@@ -271,6 +271,23 @@ TEST_P(VendrixResults, TheLoadersBuildsAndTheEnglishReport) {
     App.sprachversion = 0;
 }
 
+// The rows' stored uncertainties are read together: each row takes only
+// those of its own gauge and catalogue.
+TEST_P(VendrixResults, EachRowCopiesTheUncertaintyOfItsOwnGaugeAndCatalogue) {
+    const char* stored = "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone,"
+                         " evaluation) values (?,?,?,?,?,?)";
+    // Rows 1 and 4 stand for gauges 1 and 3 with catalogues 3 and 5.
+    db->exec(stored, {1, 5, 1, 999, 1, 1});
+    db->exec(stored, {3, 3, 1, 777, 1, 1});
+    const BuildPlan plan{1, 0, SectionLookup::MarkerFallback, "No data", true, true};
+    ASSERT_TRUE(vendrix::CreatePreVorgang(plan).completed);
+    EXPECT_EQ(results(1), RowOne);
+    EXPECT_EQ(results(4), QStringList{"1 8 3 1000000 1000400 -1000 -2000 . 200 . ."});
+    db->exec(stored, {3, 5, 1, 555, 3, 3});
+    ASSERT_TRUE(vendrix::CreatePreVorgang(plan).completed);
+    EXPECT_EQ(results(4), QStringList{"1 8 3 1000000 1000400 -1000 -2000 . 555 3 3"});
+}
+
 // More rows than go into one commit: every row built once, in every group.
 TEST_P(VendrixResults, ManyRowsAreBuiltAcrossSeveralCommits) {
     auto c = db->direct();

@@ -8,6 +8,7 @@
 #include "masterdata/ops/LoaderSupport.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <chrono>
@@ -55,9 +56,21 @@ const Member& memberOf(Test test) {
     throw std::logic_error("not an in-use test");
 }
 
-// Whether a row of the table refers to the id; nil when the query failed.
-trvdb::Cursor refers(trvdb::Connection& c, const InUseReference& r, int id, trvdb::DbError* error) {
-    return c.queryReporting(inUseStatement(r.table, r.column), {id}, *error);
+// The statement that asks every table of the member at once (the id bound
+// once per table): 1 when a row of one of them refers to the id.
+QString statementOf(const std::vector<InUseReference>& references) {
+    if (references.size() == 1) return inUseStatement(references.front().table, references.front().column);
+    QStringList asks;
+    for (const InUseReference& r : references)
+        asks << QStringLiteral("exists (select 1 from %1 where %2 = ?)")
+                    .arg(QLatin1String(r.table), QLatin1String(r.column));
+    return QStringLiteral("select ") + asks.join(QStringLiteral(" or "));
+}
+
+// Whether a row refers to the id; nil when the query failed.
+trvdb::Cursor refers(trvdb::Connection& c, const QString& sql, const trvdb::Params& params,
+                     trvdb::DbError* error) {
+    return c.queryReporting(sql, params, *error);
 }
 
 // A table with a row per transaction (or per step of one) whose column no
@@ -92,13 +105,14 @@ QThreadPool& besidePool() {
 // Asks on the kept thread while the window's loop turns, without user input,
 // so a click cannot start a delete meanwhile: a large table read to its end
 // would hold the window longer than it may be held.
-trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id, trvdb::DbError* error) {
+trvdb::Cursor refersBeside(trvdb::Connection& c, const QString& sql, const trvdb::Params& params,
+                           trvdb::DbError* error) {
     trvdb::Cursor cur;
     std::exception_ptr thrown;
     std::binary_semaphore finished(0);
     besidePool().start([&] {
         try {
-            cur = refers(c, r, id, error);
+            cur = refers(c, sql, params, error);
         } catch (...) {
             thrown = std::current_exception();
         }
@@ -115,20 +129,18 @@ trvdb::Cursor refersBeside(trvdb::Connection& c, const InUseReference& r, int id
 // kept thread that costs as much as the ask itself; a long read goes there.
 constexpr int kSoonSteps = 20000;
 
-trvdb::Cursor refersSoonOrBeside(trvdb::Connection& c, const InUseReference& r, int id,
+trvdb::Cursor refersSoonOrBeside(trvdb::Connection& c, const QString& sql, const trvdb::Params& params,
                                  trvdb::DbError* error) {
-    if (std::optional<trvdb::Cursor> soon =
-            c.queryBounded(inUseStatement(r.table, r.column), {id}, kSoonSteps, *error))
-        return *soon;
-    return refersBeside(c, r, id, error);
+    if (std::optional<trvdb::Cursor> soon = c.queryBounded(sql, params, kSoonSteps, *error)) return *soon;
+    return refersBeside(c, sql, params, error);
 }
 
-// Asks, table by table, whether a row refers to the id; every table is
-// asked. Whether one row exists is all a count would tell, and it stops at
-// the first row: a user named by every transaction is answered as quickly
-// as one named by none. A failed query stops the test: the row counts as in
-// use, so nothing referenced is deleted, hidden or deactivated because a
-// query failed.
+// Asks whether a row of one of the member's tables refers to the id, all of
+// them in one statement. Whether one row exists is all a count would tell,
+// and it stops at the first row: a user named by every transaction is
+// answered as quickly as one named by none. A failed query stops the test:
+// the row counts as in use, so nothing referenced is deleted, hidden or
+// deactivated because a query failed.
 bool inUse(Test test, int id) {
     const Member& m = memberOf(test);
     bool any = false;
@@ -136,17 +148,21 @@ bool inUse(Test test, int id) {
         const std::shared_ptr<trvdb::Connection> beside = servingAnyThread();
         trvdb::Connection* c = beside ? beside.get() : core().connectionFor(core().netdb);
         if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
+        const QString sql = statementOf(m.references);
+        trvdb::Params params;
+        bool far = false;
         for (const InUseReference& r : m.references) {
-            trvdb::DbError error;
-            const trvdb::Cursor cur = beside && readsToTheEnd(r) ? refersSoonOrBeside(*c, r, id, &error)
-                                                                 : refers(*c, r, id, &error);
-            if (cur.isNil()) {
-                const QString sql = inUseStatement(r.table, r.column);
-                logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
-                throw trvdb::NilObjectException(QStringLiteral("query failed: ") + sql);
-            }
-            if (masterdata::intOf(cur.text(1)) != 0) any = true;
+            params << id;
+            far = far || readsToTheEnd(r);
         }
+        trvdb::DbError error;
+        const trvdb::Cursor cur =
+            beside && far ? refersSoonOrBeside(*c, sql, params, &error) : refers(*c, sql, params, &error);
+        if (cur.isNil()) {
+            logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, sql));
+            throw trvdb::NilObjectException(QStringLiteral("query failed: ") + sql);
+        }
+        any = masterdata::intOf(cur.text(1)) != 0;
     } catch (const trvdb::NilObjectException&) {
         masterdata::showNoData(m.messageName);
         return true;

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -98,6 +99,58 @@ StagedName nameValue(int importType) {
     return {};
 }
 
+// The rows a per-row query about a staged row's ident gives: each row's
+// fields (from 1) as texts and numbers.
+struct Hit {
+    std::vector<QString> texts;
+    std::vector<int> numbers;
+    QString text(int field) const { return texts[static_cast<std::size_t>(field - 1)]; }
+    int integer(int field) const { return numbers[static_cast<std::size_t>(field - 1)]; }
+};
+using Hits = std::vector<Hit>;
+
+// A pass's query about each row's ident, asked for every staged row at once:
+// the staged rows joined with the gauges of their ident. Per ident its rows
+// by gauge id, as the row's own query gives them (the index of the ident
+// lists a gauge's rows by id).
+class PerIdent {
+  public:
+    // `count` columns (of the row's query, the gauge's table named artikel)
+    // and the tables joined to the gauge's, if any.
+    PerIdent(const QString& columns, int count, const QString& joins = {})
+        : columns_(columns), joins_(joins), count_(count) {}
+    // Reads them; beside the window when it may turn. Without a cursor each
+    // row asks its own query.
+    void read(const std::function<void()>& giveWay);
+    // The ident's rows; null when the row must ask for itself.
+    const Hits* of(const QString& ident) const;
+    static Hit hitOf(const Cursor& c, int from, int count);
+
+  private:
+    QString columns_, joins_;
+    int count_;
+    std::optional<QHash<QString, Hits>> rows_;
+};
+
+// The gauge's own fields the passes ask about, in the order of kGaugeColumns.
+enum GaugeField {
+    GId = 1,
+    GType,
+    GState,
+    GIntern,
+    GCatalogue,
+    GInterval,
+    GReadyNotIntern,
+    GReadyOutside,
+    GWithCatalogue
+};
+const QString kGaugeColumns = QStringLiteral(
+    "artikel.artikel_id, artikel.artikelart_id, artikel.status_id, artikel.intern, artikel.pruefkatalog_id, "
+    "artikel.intervall, case when artikel.status_id = 5 and artikel.intern <> 1 then 1 else 0 end, "
+    "case when artikel.status_id = 5 and artikel.intern = 0 then 1 else 0 end, "
+    "case when artikel.pruefkatalog_id > 0 then 1 else 0 end");
+constexpr int kGaugeFields = 9;
+
 class Engine {
   public:
     Engine(CheckVariant v, int importType, const std::function<void()>& giveWay)
@@ -108,7 +161,24 @@ class Engine {
   private:
     // Queries and the writes of a pass
     Cursor query(const QString& sql, const trvdb::Params& params, const char* number, Then then);
-    QString stagedValue(const Row& r, const StagedName& which, const char* number);
+    // The staged value of the row (empty without one); nullopt when the
+    // query gave no cursor and `then` lets the pass go on.
+    std::optional<QString> stagedValue(const Row& r, const StagedName& which, const char* number,
+                                       Then then = Then::End);
+    // Every row's staged value of the name in one read (the check writes
+    // none); the first of each row, in the order the row's own read gives
+    // them. Without a cursor each row reads its own.
+    void readAllStaged(const StagedName& which);
+    // The rows of the ident from `batch`, else of the row's own query (its
+    // `count` fields); null when that gave no cursor and `then` lets the
+    // pass go on.
+    const Hits* hits(const PerIdent& batch, const Row& r, const QString& sql, int count, const char* number,
+                     Then then);
+    // The gauges' own fields, read once for every pass that asks only them
+    // (the check writes no gauge): before the first such pass.
+    const PerIdent& readGauges();
+    // The row's gauges with their own fields, as hits() gives them.
+    const Hits* gaugesOf(const Row& r, const char* number, Then then);
     void update(const QString& sql, trvdb::Params params);
     // Also ends the check's open read, so other desks may write.
     void commit(bool always = false);
@@ -148,6 +218,9 @@ class Engine {
     const std::function<void()>& giveWay_;
     std::vector<Row> rows_;
     QHash<QString, QList<int>> byIdent_;
+    QHash<QString, std::optional<QHash<int, QString>>> staged_; // by section and name
+    Hits ownHits_;
+    std::optional<PerIdent> gauges_;
     CheckOutcome out_;
     // The group of the rows since the last commit.
     std::optional<trvdb::TransactionGuard> group_;
@@ -165,14 +238,121 @@ Cursor Engine::query(const QString& sql, const trvdb::Params& params, const char
     return cur;
 }
 
-QString Engine::stagedValue(const Row& r, const StagedName& which, const char* number) {
+// A gauge by the staged row's ident, as gauge() compares them, for a join
+// of the staged rows d with the gauges.
+QString gaugeOfStaged() {
+    return gauge()
+        .replace(QLatin1String("ident_nr"), QLatin1String("artikel.ident_nr"))
+        .replace(QLatin1Char('?'), QLatin1String("d.pmidentnr"));
+}
+
+Hit PerIdent::hitOf(const Cursor& c, int from, int count) {
+    Hit h;
+    h.texts.reserve(static_cast<std::size_t>(count));
+    h.numbers.reserve(static_cast<std::size_t>(count));
+    for (int f = from; f < from + count; ++f) {
+        h.texts.push_back(c.text(f));
+        h.numbers.push_back(c.integer(f));
+    }
+    return h;
+}
+
+void PerIdent::read(const std::function<void()>& giveWay) {
+    const QString sql = QStringLiteral("select d.pmidentnr, artikel.artikel_id, ") + columns_ +
+                        QStringLiteral(" from vendrixdaten d inner join artikel on ") + gaugeOfStaged() +
+                        joins_ + QStringLiteral(" where d.stationkey = ?") +
+                        QStringLiteral(" order by artikel.artikel_id");
+    const Cursor cur = giveWay ? core().SQLSELEKTAway(sql, {core().stationkey})
+                               : core().SQLSELEKT(sql, core().netdb, {core().stationkey});
+    if (cur.isNil()) return;
+    // A gauge comes once per staged row of its ident.
+    QHash<QString, std::pair<int, Hits>> found;
+    int taken = 0;
+    for (Cursor c = cur; !c.eof(); c.moveNext()) {
+        // Ten thousand rows take a while to take in: the window turns between batches.
+        if (giveWay && ++taken % 256 == 0) giveWay();
+        auto& [last, hits] = found[c.text(1)];
+        const int id = c.integer(2);
+        if (!hits.empty() && last == id) continue;
+        last = id;
+        hits.push_back(hitOf(c, 3, count_));
+    }
+    QHash<QString, Hits>& all = rows_.emplace();
+    all.reserve(found.size());
+    for (auto it = found.begin(); it != found.end(); ++it)
+        all.insert(it.key(), std::move(it->second));
+}
+
+const Hits* PerIdent::of(const QString& ident) const {
+    static const Hits none;
+    // An empty ident may name gauges of an empty ident, which the join does not find.
+    if (!rows_ || ident.isEmpty()) return nullptr;
+    const auto it = rows_->constFind(ident);
+    return it == rows_->cend() ? &none : &it.value();
+}
+
+const Hits* Engine::hits(const PerIdent& batch, const Row& r, const QString& sql, int count,
+                         const char* number, Then then) {
+    if (const Hits* h = batch.of(r.ident)) return h;
+    const Cursor cur = query(sql, {r.ident}, number, then);
+    if (cur.isNil()) return nullptr;
+    ownHits_.clear();
+    for (Cursor c = cur; !c.eof(); c.moveNext())
+        ownHits_.push_back(PerIdent::hitOf(c, 1, count));
+    return &ownHits_;
+}
+
+const PerIdent& Engine::readGauges() {
+    if (!gauges_) gauges_.emplace(kGaugeColumns, kGaugeFields).read(giveWay_);
+    return *gauges_;
+}
+
+const Hits* Engine::gaugesOf(const Row& r, const char* number, Then then) {
+    return hits(readGauges(), r,
+                QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where ") + gauge(),
+                kGaugeFields, number, then);
+}
+
+QString stagedKey(const StagedName& which) {
+    return which.section + QLatin1Char('\n') + which.name;
+}
+
+void Engine::readAllStaged(const StagedName& which) {
+    const QString key = stagedKey(which);
+    if (staged_.contains(key)) return;
+    QString sql = QStringLiteral("select data_id, wert from vendrixdatenpos where stationkey = ?");
+    trvdb::Params params{core().stationkey};
+    if (!which.section.isEmpty()) {
+        sql += QStringLiteral(" and sektion = ? and benennung = ?");
+        params << which.section << which.name;
+    }
+    std::optional<QHash<int, QString>> values;
+    const Cursor cur =
+        giveWay_ ? core().SQLSELEKTAway(sql, params) : core().SQLSELEKT(sql, core().netdb, params);
+    if (!cur.isNil()) {
+        values.emplace();
+        values->reserve(static_cast<qsizetype>(rows_.size()));
+        int taken = 0;
+        for (Cursor c = cur; !c.eof(); c.moveNext()) {
+            if (giveWay_ && ++taken % 256 == 0) giveWay_();
+            if (!values->contains(c.integer(1))) values->insert(c.integer(1), c.text(2));
+        }
+    }
+    staged_.insert(key, std::move(values));
+}
+
+std::optional<QString> Engine::stagedValue(const Row& r, const StagedName& which, const char* number,
+                                           Then then) {
+    const auto known = staged_.constFind(stagedKey(which));
+    if (known != staged_.cend() && known.value()) return known.value()->value(r.dataId);
     QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
     trvdb::Params params{r.dataId, core().stationkey};
     if (!which.section.isEmpty()) {
         sql += QStringLiteral(" and sektion = ? and benennung = ?");
         params << which.section << which.name;
     }
-    const Cursor cur = query(sql, params, number, Then::End);
+    const Cursor cur = query(sql, params, number, then);
+    if (cur.isNil()) return std::nullopt;
     return cur.text(1);
 }
 
@@ -330,18 +510,24 @@ CheckOutcome Engine::run() {
     return out_;
 }
 
+// The cost centre of each row's gauge, as both cost-centre passes ask.
+const QString kCentreColumns = QStringLiteral("kostenstelle.benennung1, kostenstelle.kostenstelle_id");
+const QString kCentreJoin =
+    QStringLiteral(" inner join kostenstelle on artikel.kostenstelle_id = kostenstelle.kostenstelle_id");
+QString centreOfGauge() {
+    return QStringLiteral("select ") + kCentreColumns + QStringLiteral(" from artikel") + kCentreJoin +
+           QStringLiteral(" where ") + gauge();
+}
+
 // Pass 1 of "Prüfen": rows meant for outside with a state take the cost
 // centre of their gauge; a gauge without one leaves the row as it is.
 void Engine::costCentreOfListedGauges() {
+    PerIdent centres(kCentreColumns, 2, kCentreJoin);
+    centres.read(giveWay_);
     eachRow([&](Row& r) {
         if (r.externCell != 1 || r.statusCell <= 0) return;
-        const Cursor cur =
-            query(QStringLiteral("select kostenstelle.benennung1, kostenstelle.kostenstelle_id from "
-                                 "artikel inner join kostenstelle on artikel.kostenstelle_id = "
-                                 "kostenstelle.kostenstelle_id where ") +
-                      gauge(),
-                  {r.ident}, "1", Then::End);
-        const QString id = cur.text(2);
+        const Hits& found = *hits(centres, r, centreOfGauge(), 2, "1", Then::End);
+        const QString id = found.empty() ? QString() : found.front().text(2);
         if (id.isEmpty()) return;
         update(QStringLiteral("update vendrixdaten set kst_id = ? where pmidentnr = ? and data_id = ?"),
                {textToInt(id), r.ident, r.dataId});
@@ -350,41 +536,53 @@ void Engine::costCentreOfListedGauges() {
 
 // Pass 2 of "Prüfen": id and type of the gauge, when exactly one has the ident.
 void Engine::gaugeAndTypeWhenUnique() {
+    const PerIdent& gauges = readGauges();
     eachRow([&](Row& r) {
-        const Cursor count = query(QStringLiteral("select count(*) from artikel where ") + gauge(), {r.ident},
-                                   nullptr, Then::End);
-        if (count.integer(1) != 1) return;
-        const Cursor cur =
-            query(QStringLiteral("select artikel_id, artikelart_id from artikel where ") + gauge(), {r.ident},
-                  "2", Then::End);
+        int id = 0, type = 0;
+        if (const Hits* found = gauges.of(r.ident)) {
+            if (found->size() != 1) return;
+            id = found->front().integer(GId);
+            type = found->front().integer(GType);
+        } else {
+            const Cursor count = query(QStringLiteral("select count(*) from artikel where ") + gauge(),
+                                       {r.ident}, nullptr, Then::End);
+            if (count.integer(1) != 1) return;
+            const Cursor cur =
+                query(QStringLiteral("select artikel_id, artikelart_id from artikel where ") + gauge(),
+                      {r.ident}, "2", Then::End);
+            id = cur.integer(1);
+            type = cur.integer(2);
+        }
         update(QStringLiteral("update vendrixdaten set pm_id = ?, pmtyp_id = ? where pmidentnr = ?"),
-               {cur.integer(1), cur.integer(2), r.ident});
+               {id, type, r.ident});
         // The interval pass takes the type's interval of the type found here.
         for (int i : byIdent_.value(r.ident))
-            rows_[static_cast<std::size_t>(i)].typeCell = cur.integer(2);
+            rows_[static_cast<std::size_t>(i)].typeCell = type;
     });
 }
 
 // Cost centre of the gauge; a gauge without one (or not found) gets centre 1.
 void Engine::costCentreOrFirst() {
     const bool loader = v_ == CheckVariant::Decabase || v_ == CheckVariant::Prokal;
+    PerIdent centres(kCentreColumns, 2, kCentreJoin);
+    centres.read(giveWay_);
+    // Centre 1's name, once read.
+    std::optional<QString> firstName;
     eachRow([&](Row& r) {
-        const Cursor cur =
-            query(QStringLiteral("select kostenstelle.benennung1, kostenstelle.kostenstelle_id from "
-                                 "artikel inner join kostenstelle on artikel.kostenstelle_id = "
-                                 "kostenstelle.kostenstelle_id where ") +
-                      gauge(),
-                  {r.ident}, "1", Then::SkipRow);
-        if (cur.isNil()) return;
-        int id = cur.integer(2);
-        QString name = cur.text(1);
+        const Hits* found = hits(centres, r, centreOfGauge(), 2, "1", Then::SkipRow);
+        if (!found) return;
+        int id = found->empty() ? 0 : found->front().integer(2);
+        QString name = found->empty() ? QString() : found->front().text(1);
         if (id == 0) {
-            const Cursor first =
-                query(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = 1"), {},
-                      "1.1", loader ? Then::End : Then::GoOn);
-            if (!first.isNil()) {
+            if (!firstName) {
+                const Cursor first =
+                    query(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = 1"), {},
+                          "1.1", loader ? Then::End : Then::GoOn);
+                if (!first.isNil()) firstName = first.text(1);
+            }
+            if (firstName) {
                 id = 1;
-                name = first.text(1);
+                name = *firstName;
             }
         }
         update(QStringLiteral("update vendrixdaten set kst_id = ?, kostenstelletext = ? where pmidentnr = ?"),
@@ -395,14 +593,13 @@ void Engine::costCentreOrFirst() {
 // Id, state and outside flag of the gauge (all 0 without one).
 void Engine::gaugeIdentity() {
     const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    readGauges();
     eachRow([&](Row& r) {
-        const Cursor cur =
-            query(QStringLiteral("select artikel_id, status_id, intern from artikel where ") + gauge(),
-                  {r.ident}, "1_1", then);
-        if (cur.isNil()) return;
-        const int id = cur.integer(1);
-        const int state = cur.integer(2);
-        const int externFlag = id > 0 && cur.integer(3) == 0 ? 1 : 0;
+        const Hits* found = gaugesOf(r, "1_1", then);
+        if (!found) return;
+        const int id = found->empty() ? 0 : found->front().integer(GId);
+        const int state = found->empty() ? 0 : found->front().integer(GState);
+        const int externFlag = id > 0 && found->front().integer(GIntern) == 0 ? 1 : 0;
         update(QStringLiteral(
                    "update vendrixdaten set pm_id = ?, status_id = ?, extern = ? where pmidentnr = ?"),
                {id, state, externFlag, r.ident});
@@ -413,18 +610,25 @@ void Engine::gaugeIdentity() {
 // names.
 void Engine::gaugeType() {
     const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    const QString columns = QStringLiteral("artikelart.artikelart_id, artikelart.intervall");
+    const QString join =
+        QStringLiteral(" inner join artikelart on artikel.artikelart_id = artikelart.artikelart_id");
+    PerIdent types(columns, 2, join);
+    types.read(giveWay_);
+    if (importType_ != 3) readAllStaged(nameValue(importType_));
+    // What the pass has asked of the types: whether an id is there, and by name.
+    QHash<int, bool> typeThere;
+    QHash<QString, std::pair<int, int>> typeByName;
     eachRow([&](Row& r) {
-        const Cursor cur =
-            query(QStringLiteral("select artikelart.artikelart_id, artikelart.intervall from artikel "
-                                 "inner join artikelart on artikel.artikelart_id = "
-                                 "artikelart.artikelart_id where ") +
-                      gauge(),
-                  {r.ident}, "2", then);
-        if (cur.isNil()) return;
+        const Hits* found = hits(types, r,
+                                 QStringLiteral("select ") + columns + QStringLiteral(" from artikel") +
+                                     join + QStringLiteral(" where ") + gauge(),
+                                 2, "2", then);
+        if (!found) return;
         const int stagedType = r.typeCell;
         const int stagedInterval = r.intervalCell;
-        r.typeCell = cur.integer(1);
-        r.intervalCell = cur.integer(2);
+        r.typeCell = found->empty() ? 0 : found->front().integer(1);
+        r.intervalCell = found->empty() ? 0 : found->front().integer(2);
         r.typeByNameInterval = 0;
         if (r.typeCell > 0) {
             update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where pmidentnr = ?"),
@@ -437,22 +641,29 @@ void Engine::gaugeType() {
             // database has not is none.
             r.typeCell = stagedType;
             r.intervalCell = stagedInterval;
-            if (stagedType > 0 &&
-                query(QStringLiteral("select count(*) from artikelart where artikelart_id = ?"), {stagedType},
-                      nullptr, Then::End)
-                        .integer(1) == 0) {
+            if (stagedType > 0 && !typeThere.contains(stagedType))
+                typeThere.insert(
+                    stagedType,
+                    query(QStringLiteral("select count(*) from artikelart where artikelart_id = ?"),
+                          {stagedType}, nullptr, Then::End)
+                            .integer(1) != 0);
+            if (stagedType > 0 && !typeThere.value(stagedType)) {
                 r.typeCell = 0;
                 update(QStringLiteral("update vendrixdaten set pmtyp_id = 0 where data_id = ?"), {r.dataId});
             }
             return;
         }
-        const QString name = stagedValue(r, nameValue(importType_), nullptr);
-        const Cursor byName =
-            query(QStringLiteral("select artikelart_id, intervall from artikelart where benennung1 = ?"),
-                  {name}, nullptr, Then::End);
-        r.typeByNameInterval = byName.integer(2);
+        const QString name = *stagedValue(r, nameValue(importType_), nullptr);
+        auto named = typeByName.constFind(name);
+        if (named == typeByName.cend()) {
+            const Cursor byName =
+                query(QStringLiteral("select artikelart_id, intervall from artikelart where benennung1 = ?"),
+                      {name}, nullptr, Then::End);
+            named = typeByName.insert(name, {byName.integer(1), byName.integer(2)});
+        }
+        r.typeByNameInterval = named->second;
         update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where ") + key(),
-               {byName.integer(1), r.typeByNameInterval, keyValue(r)});
+               {named->first, r.typeByNameInterval, keyValue(r)});
     });
 }
 
@@ -461,17 +672,26 @@ void Engine::gaugeType() {
 void Engine::catalogue() {
     const bool pruefen = v_ == CheckVariant::Pruefen;
     const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    readGauges();
+    if (importType_ != 3) readAllStaged(nameValue(importType_));
+    // The catalogues' names by id, and the outside catalogues by name, as asked.
+    QHash<int, QString> names;
+    QHash<QString, int> outsideByName;
     eachRow([&](Row& r) {
         if (pruefen && (r.externCell != 1 || r.statusCell <= 0)) return;
         const QString stagedText = r.catalogueCell;
-        const Cursor cur = query(QStringLiteral("select pruefkatalog_id from artikel where ") + gauge(),
-                                 {r.ident}, pruefen ? "6" : "3_0", then);
-        if (cur.isNil()) return;
-        const int id = cur.integer(1);
-        const Cursor named =
-            query(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"), {id},
-                  pruefen ? "7" : "3_1", Then::GoOn);
-        const QString name = named.isNil() ? QString() : named.text(1);
+        const Hits* found = gaugesOf(r, pruefen ? "6" : "3_0", then);
+        if (!found) return;
+        const int id = found->empty() ? 0 : found->front().integer(GCatalogue);
+        auto known = names.constFind(id);
+        if (known == names.cend()) {
+            const Cursor named =
+                query(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"), {id},
+                      pruefen ? "7" : "3_1", Then::GoOn);
+            // A name that could not be read is asked again for the next row.
+            known = named.isNil() ? names.cend() : names.insert(id, named.text(1));
+        }
+        const QString name = known == names.cend() ? QString() : *known;
         r.catalogueCell = name;
         if (id >= 1) {
             if (pruefen)
@@ -488,26 +708,29 @@ void Engine::catalogue() {
         }
         // A TRVXML row carries the catalogue's name itself (and stages no values).
         const QString staged =
-            importType_ == 3 ? stagedText : stagedValue(r, nameValue(importType_), nullptr);
+            importType_ == 3 ? stagedText : *stagedValue(r, nameValue(importType_), nullptr);
         r.catalogueCell = staged;
-        const Cursor outside =
-            query(QStringLiteral("select pruefkatalog_id, benennung1 from pruefkatalog where "
-                                 "benennung1 = ? and intern = 0"),
-                  {staged}, nullptr, Then::End);
+        auto outside = outsideByName.constFind(staged);
+        if (outside == outsideByName.cend())
+            outside = outsideByName.insert(
+                staged, query(QStringLiteral("select pruefkatalog_id, benennung1 from pruefkatalog where "
+                                             "benennung1 = ? and intern = 0"),
+                              {staged}, nullptr, Then::End)
+                            .integer(1));
         update(QStringLiteral(
                    "update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ?, extern = 1 where ") +
                    key(),
-               {outside.integer(1), staged, keyValue(r)});
+               {*outside, staged, keyValue(r)});
     });
 }
 
 // Whether the gauge is calibrated outside, for the list only.
 void Engine::externFlag() {
     const bool pruefen = v_ == CheckVariant::Pruefen;
+    readGauges();
     eachRow([&](Row& r) {
-        const Cursor cur = query(QStringLiteral("select intern from artikel where ") + gauge(), {r.ident},
-                                 pruefen ? "8" : "4", Then::End);
-        const int f = cur.integer(1);
+        const Hits& found = *gaugesOf(r, pruefen ? "8" : "4", Then::End);
+        const int f = found.empty() ? 0 : found.front().integer(GIntern);
         if (pruefen) r.externCell = f == 0 ? 1 : f == 1 ? 0 : f;
     });
 }
@@ -515,34 +738,35 @@ void Engine::externFlag() {
 // The gauge's state, for the list only.
 void Engine::gaugeState() {
     const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    readGauges();
     eachRow([&](Row& r) {
-        const Cursor cur = query(QStringLiteral("select status_id from artikel where ") + gauge(), {r.ident},
-                                 v_ == CheckVariant::Pruefen ? "9" : "5", then);
-        if (!cur.isNil()) r.statusCell = cur.integer(1);
+        const Hits* found = gaugesOf(r, v_ == CheckVariant::Pruefen ? "9" : "5", then);
+        if (found) r.statusCell = found->empty() ? 0 : found->front().integer(GState);
     });
 }
 
 void Engine::interval() {
     const bool pruefen = v_ == CheckVariant::Pruefen;
     const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    readGauges();
+    readAllStaged(intervalValue(importType_));
+    // The intervals of the types, as asked.
+    QHash<int, int> typeInterval;
     eachRow([&](Row& r) {
-        const Cursor g = query(QStringLiteral("select intervall from artikel where ") + gauge(), {r.ident},
-                               pruefen ? "3" : "6", then);
-        if (g.isNil()) return;
-        const Cursor t = query(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
-                               {r.typeCell}, pruefen ? "4" : "7", then);
-        if (t.isNil()) return;
-        QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
-        trvdb::Params params{r.dataId, core().stationkey};
-        const StagedName which = intervalValue(importType_);
-        if (!which.section.isEmpty()) {
-            sql += QStringLiteral(" and sektion = ? and benennung = ?");
-            params << which.section << which.name;
+        const Hits* g = gaugesOf(r, pruefen ? "3" : "6", then);
+        if (!g) return;
+        auto t = typeInterval.constFind(r.typeCell);
+        if (t == typeInterval.cend()) {
+            const Cursor c = query(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
+                                   {r.typeCell}, pruefen ? "4" : "7", then);
+            if (c.isNil()) return;
+            t = typeInterval.insert(r.typeCell, c.integer(1));
         }
-        const Cursor s = query(sql, params, pruefen ? "5" : "8", then);
-        if (s.isNil()) return;
-        const int v = settledInterval(g.integer(1), r.intervalCell, t.integer(1), r.typeByNameInterval,
-                                      textToInt(s.text(1)));
+        const std::optional<QString> s =
+            stagedValue(r, intervalValue(importType_), pruefen ? "5" : "8", then);
+        if (!s) return;
+        const int v = settledInterval(g->empty() ? 0 : g->front().integer(GInterval), r.intervalCell, *t,
+                                      r.typeByNameInterval, textToInt(*s));
         if (v == r.intervalCell) return;
         update(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ?"), {v, r.dataId});
         r.intervalCell = v;
@@ -567,7 +791,26 @@ namespace {
 
 // "Prüfen": the marks of each row from what is stored for it now.
 void Engine::storedMarks() {
+    // Every row's stored values in one read, the first row of each id.
+    const QString sql = QStringLiteral("select data_id, pm_id, status_id, extern, pruefkatalog_id, pmtyp_id "
+                                       "from vendrixdaten where stationkey = ?");
+    const Cursor all = giveWay_ ? core().SQLSELEKTAway(sql, {core().stationkey})
+                                : core().SQLSELEKT(sql, core().netdb, {core().stationkey});
+    QHash<int, ListMarks> stored;
+    int taken = 0;
+    if (!all.isNil())
+        for (Cursor c = all; !c.eof(); c.moveNext()) {
+            if (giveWay_ && ++taken % 256 == 0) giveWay_();
+            if (!stored.contains(c.integer(1)))
+                stored.insert(c.integer(1), storedRowMarks(c.integer(2), c.integer(3), c.integer(4),
+                                                           c.integer(5), c.integer(6)));
+        }
     eachRow([&](Row& r) {
+        if (!all.isNil()) {
+            // A row gone since reads as one of no values.
+            out_.marks.insert(r.dataId, stored.value(r.dataId, storedRowMarks(0, 0, 0, 0, 0)));
+            return;
+        }
         const Cursor cur =
             query(QStringLiteral("select pm_id, status_id, extern, pruefkatalog_id, pmtyp_id from "
                                  "vendrixdaten where data_id = ? and stationkey = ?"),
@@ -584,15 +827,28 @@ void Engine::counts() {
         v_ == CheckVariant::StatusPruefen ? QStringLiteral("intern <> 1") : QStringLiteral("intern = 0");
     const QString base = QStringLiteral("select count(*) from artikel where ") + gauge() +
                          QStringLiteral(" and status_id = 5 and ");
+    const Then then = v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End;
+    const GaugeField ready = v_ == CheckVariant::StatusPruefen ? GReadyNotIntern : GReadyOutside;
+    // The gauges of the ident the count takes, from the gauges read once;
+    // else the row's own count.
+    const auto countOf = [&](const Row& r, bool withCatalogue, const QString& sql, const char* number) {
+        if (const Hits* found = readGauges().of(r.ident))
+            return std::optional<int>(
+                static_cast<int>(std::count_if(found->begin(), found->end(), [&](const Hit& g) {
+                    return g.integer(ready) == 1 && (!withCatalogue || g.integer(GWithCatalogue) == 1);
+                })));
+        const Cursor cur = query(sql, {r.ident}, number, then);
+        return cur.isNil() ? std::nullopt : std::optional<int>(cur.integer(1));
+    };
+    readGauges();
     eachRow([&](Row& r) {
-        const Cursor cur = query(base + inside, {r.ident}, "9",
-                                 v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End);
-        if (!cur.isNil()) out_.marks[r.dataId].italic = cur.integer(1) != 1;
+        if (const std::optional<int> n = countOf(r, false, base + inside, "9"))
+            out_.marks[r.dataId].italic = *n != 1;
     });
     eachRow([&](Row& r) {
-        const Cursor cur = query(base + QStringLiteral("pruefkatalog_id > 0 and ") + inside, {r.ident}, "10",
-                                 v_ == CheckVariant::StatusPruefen ? Then::SkipRow : Then::End);
-        if (!cur.isNil()) out_.marks[r.dataId].bold = cur.integer(1) != 1;
+        if (const std::optional<int> n =
+                countOf(r, true, base + QStringLiteral("pruefkatalog_id > 0 and ") + inside, "10"))
+            out_.marks[r.dataId].bold = *n != 1;
     });
 }
 
@@ -600,13 +856,17 @@ void Engine::counts() {
 // difference is only logged.
 void Engine::catalogueName() {
     int differing = 0;
+    const QString join =
+        QStringLiteral(" inner join pruefkatalog on artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id");
+    PerIdent names(QStringLiteral("pruefkatalog.benennung1"), 1, join);
+    names.read(giveWay_);
     eachRow([&](Row& r) {
-        const Cursor cur =
-            query(QStringLiteral("select pruefkatalog.benennung1 from artikel inner join pruefkatalog on "
-                                 "artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id where ") +
-                      gauge(),
-                  {r.ident}, v_ == CheckVariant::Pruefen ? "15" : "11", Then::End);
-        if (!cur.eof() && cur.text(1).compare(r.catalogueCell, Qt::CaseInsensitive) != 0) ++differing;
+        const Hits& found = *hits(names, r,
+                                  QStringLiteral("select pruefkatalog.benennung1 from artikel") + join +
+                                      QStringLiteral(" where ") + gauge(),
+                                  1, v_ == CheckVariant::Pruefen ? "15" : "11", Then::End);
+        if (!found.empty() && found.front().text(1).compare(r.catalogueCell, Qt::CaseInsensitive) != 0)
+            ++differing;
     });
     if (differing > 0)
         logLine(QStringLiteral("%1: %2 rows show another catalogue than their gauge's")

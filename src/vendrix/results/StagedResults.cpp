@@ -12,6 +12,8 @@
 #include "vendrix/masterdata/MasterData.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -123,6 +125,64 @@ struct StagedRow {
     QString ident;
 };
 
+QString placeholders(qsizetype n) {
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// The staged values of several rows in one read, each row's in the order it
+// staged them; false when the query failed (logged).
+bool readRowValues(const std::vector<StagedRow>& rows, QHash<int, RowValues>& out) {
+    out.clear();
+    trvdb::Params params{core().stationkey};
+    for (const StagedRow& r : rows)
+        params << r.dataId;
+    trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select data_id, benennung, wert, sektion from vendrixdatenpos where stationkey = ?"
+                       " and data_id in (%1) order by data_id, datapos_id")
+            .arg(placeholders(qsizetype(rows.size()))),
+        core().netdb, params);
+    if (cur.isNil()) {
+        logLine(QStringLiteral("staged values of %1 rows from %2: query failed")
+                    .arg(rows.size())
+                    .arg(rows.empty() ? 0 : rows.front().dataId));
+        return false;
+    }
+    for (; !cur.eof(); cur.moveNext())
+        out[cur.integer(1)].add({cur.text(2), cur.text(3), cur.text(4)});
+    return true;
+}
+
+// The gauges' stored uncertainties of several rows in one read, by gauge and
+// catalogue, the first stored row per position; false when the query failed.
+bool readStoredMu(const std::vector<StagedRow>& rows, QHash<std::pair<int, int>, QHash<int, StoredMu>>& out) {
+    out.clear();
+    QSet<std::pair<int, int>> wanted;
+    QList<int> gauges;
+    for (const StagedRow& r : rows)
+        if (r.gaugeId > 0) {
+            if (!gauges.contains(r.gaugeId)) gauges << r.gaugeId;
+            wanted.insert({r.gaugeId, r.catalogueId});
+        }
+    if (gauges.isEmpty()) return true;
+    trvdb::Params params;
+    for (int id : gauges)
+        params << id;
+    trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone, evaluation"
+                       " from vorgabewerte where artikel_id in (%1)")
+            .arg(placeholders(gauges.size())),
+        core().netdb, params);
+    if (cur.isNil()) return false;
+    for (; !cur.eof(); cur.moveNext()) {
+        const std::pair<int, int> of{cur.integer(1), cur.integer(2)};
+        if (!wanted.contains(of)) continue;
+        QHash<int, StoredMu>& stored = out[of];
+        const int pos = cur.integer(3);
+        if (!stored.contains(pos)) stored.insert(pos, {cur.integer(4), cur.integer(5), cur.integer(6)});
+    }
+    return true;
+}
+
 QString nilCursor(const BuildPlan& plan, int query) {
     const QString label = plan.dataId != 0 ? (query == 1 ? QStringLiteral("TestCreatePreVorgang_0")
                                                          : QStringLiteral("testCreatePreVorgang_2"))
@@ -182,7 +242,13 @@ class Builder {
         }
         // Results of own rows that have no catalogue now go first.
         if (!clearRows(kind, clear, out, giveWay)) return out;
-        for (const StagedRow& row : rows) {
+        // The rows of one commit have their staged values and stored
+        // uncertainties read together, when the first of them needs them.
+        std::size_t readUntil = 0;
+        QHash<int, RowValues> values;
+        QHash<std::pair<int, int>, QHash<int, StoredMu>> stored;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const StagedRow& row = rows[i];
             const std::vector<Position>* positions = positionsOf(row.catalogueId);
             // A failed read ends the build; the rows formed before it are kept.
             auto stop = [&](const QString& why) {
@@ -190,22 +256,27 @@ class Builder {
                 return out;
             };
             if (!positions) return stop(nilCursor(spec_, 2));
-            if (!readRowValues(row.dataId, values_))
-                return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
-                                .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                                          "You tried to reach a nil object!")));
-            if (spec_.copyGaugeMu && !readStoredMu(row.gaugeId, row.catalogueId, stored_))
-                return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+            if (i >= readUntil) {
+                const std::size_t until = std::min(rows.size(), i + RowsPerCommit);
+                const std::vector<StagedRow> batch(rows.begin() + std::ptrdiff_t(i),
+                                                   rows.begin() + std::ptrdiff_t(until));
+                if (!readRowValues(batch, values))
+                    return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
+                                    .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                                              "You tried to reach a nil object!")));
+                if (spec_.copyGaugeMu && !readStoredMu(batch, stored))
+                    return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+                readUntil = until;
+            }
+            values_ = values.value(row.dataId);
+            if (spec_.copyGaugeMu) stored_ = stored.value({row.gaugeId, row.catalogueId});
             std::optional<Verdict> verdict;
             if (isGeneric(row.catalogueId)) {
                 verdict = verdictOfRow();
                 if (verdict->id < 0) return stop(nilCursor(spec_, 2));
             }
             Pending p{row, {}, 0};
-            p.statements.push_back(
-                {QStringLiteral("delete from vendrixvorgang where data_id = ? and stationkey = ?"),
-                 {row.dataId, core().stationkey}});
-            addInserts(p.statements, row, *positions, p.flagged, verdict);
+            addInserts(p.values, row, *positions, p.flagged, verdict);
             pending_.push_back(std::move(p));
             if (pending_.size() >= RowsPerCommit && !flush(kind, out)) return out;
             if (giveWay) giveWay();
@@ -217,16 +288,38 @@ class Builder {
     }
 
   private:
-    struct Statement {
-        QString sql;
-        trvdb::Params params;
-    };
-    // A row's delete and inserts, read and formed but not yet sent.
+    // A row's results, read and formed but not yet sent: the values of
+    // each of its inserted rows.
     struct Pending {
         StagedRow row;
-        std::vector<Statement> statements;
+        std::vector<trvdb::Params> values;
         int flagged = 0;
     };
+
+    // The rows' old results go and their new ones go in: one delete, and
+    // inserts of many rows.
+    static void addStatements(const Pending* from, const Pending* to, StatementGroup& g) {
+        trvdb::Params ids{core().stationkey};
+        for (const Pending* p = from; p != to; ++p)
+            ids << p->row.dataId;
+        g.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
+                  .arg(placeholders(ids.size() - 1)),
+              ids);
+        trvdb::Params params;
+        int inChunk = 0;
+        auto insert = [&] {
+            if (inChunk == 0) return;
+            g.add(InsertHead + QStringList(inChunk, InsertRow).join(QLatin1Char(',')), params);
+            params.clear();
+            inChunk = 0;
+        };
+        for (const Pending* p = from; p != to; ++p)
+            for (const trvdb::Params& v : p->values) {
+                params += v;
+                if (++inChunk == InsertChunk) insert();
+            }
+        insert();
+    }
 
     // Sends the pending rows in one group and commits (no giving way in
     // between, so nothing else can commit or roll back part of it). When the
@@ -234,18 +327,25 @@ class Builder {
     // refused one stand and it keeps its old results.
     bool flush(int kind, BuildOutcome& out) {
         if (pending_.empty()) return true;
-        auto group = [](const std::vector<Statement>& statements, StatementGroup& g) {
-            for (const Statement& st : statements)
-                g.add(st.sql, st.params);
-        };
         auto count = [&out](const Pending& p) {
             ++out.rows;
             out.flaggedSteps += p.flagged;
             if (p.flagged > 0) ++out.notReadyRows;
         };
         StatementGroup all(kind);
-        for (const Pending& p : pending_)
-            group(p.statements, all);
+        // A row of an id already in the run starts a run of its own: its
+        // delete takes the results written before it, as it would alone.
+        const Pending* run = pending_.data();
+        QSet<int> inRun;
+        for (const Pending& p : pending_) {
+            if (inRun.contains(p.row.dataId)) {
+                addStatements(run, &p, all);
+                run = &p;
+                inRun.clear();
+            }
+            inRun.insert(p.row.dataId);
+        }
+        addStatements(run, pending_.data() + pending_.size(), all);
         trvdb::DbError error;
         if (send(kind, all, &error)) {
             for (const Pending& p : pending_)
@@ -255,7 +355,7 @@ class Builder {
         }
         for (const Pending& p : pending_) {
             StatementGroup one(kind);
-            group(p.statements, one);
+            addStatements(&p, &p + 1, one);
             if (!send(kind, one, &error)) {
                 logLine(QStringLiteral("staged results of %1: %2").arg(p.row.dataId).arg(error.message));
                 out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
@@ -408,20 +508,9 @@ class Builder {
         return &positions_.insert(catalogueId, list).value();
     }
 
-    void addInserts(std::vector<Statement>& statements, const StagedRow& row,
+    void addInserts(std::vector<trvdb::Params>& rows, const StagedRow& row,
                     const std::vector<Position>& positions, int& flagged,
                     const std::optional<Verdict>& verdict) {
-        trvdb::Params params;
-        int inChunk = 0;
-        auto flush = [&] {
-            if (inChunk == 0) return;
-            QStringList rowsSql;
-            for (int k = 0; k < inChunk; ++k)
-                rowsSql << InsertRow;
-            statements.push_back({InsertHead + rowsSql.join(QLatin1Char(',')), params});
-            params.clear();
-            inChunk = 0;
-        };
         for (const Position& p : positions) {
             CodedInput in;
             in.mark = p.mark;
@@ -467,11 +556,9 @@ class Builder {
                     evaluation = s->evaluation;
                 }
             }
-            params << row.dataId << row.gaugeId << row.catalogueId << p.pruefpos << unit << soll << ist << ot
-                   << ut << mark << mu << ezone << evaluation << hint << core().stationkey;
-            if (++inChunk == InsertChunk) flush();
+            rows.push_back({row.dataId, row.gaugeId, row.catalogueId, p.pruefpos, unit, soll, ist, ot, ut,
+                            mark, mu, ezone, evaluation, hint, core().stationkey});
         }
-        flush();
     }
 
     const BuildPlan& spec_;
