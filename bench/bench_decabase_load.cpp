@@ -8,10 +8,11 @@
 // of the same blocks, one of many tiny values) above the memory before.
 //
 //   bench_decabase_load [--backend=sqlite|mariadb] [--filter=<text>]
-// Prints RESULT lines and MEMORY<TAB>what<TAB>backend<TAB>MB.
+// Prints RESULT lines, STATEMENTS lines and MEMORY<TAB>what<TAB>backend<TAB>MB.
 #include "CompanionBench.h"
 #include "Harness.h"
 #include "Inventory.h"
+#include "LoadBare.h"
 #include "PeakMemory.h"
 
 #include "controls/JobTestHelper.h"
@@ -122,6 +123,125 @@ void readAndStage(const QString& path) {
     if (!vendrix::stageDecabaseRows(vendrix::walkOf(f), rows, &error)) benchinventory::die(error.message);
 }
 
+// A block of the file as a plain reader takes it: its values in order, each
+// with its line's number within the load and its section.
+struct BareBlock {
+    int id = 0;
+    struct Value {
+        int datapos = 0;
+        QString name, value;
+        bool stamm = true;
+    };
+    std::vector<Value> values;
+    QString first(bool stamm, const QString& name) const {
+        for (const Value& v : values)
+            if (v.stamm == stamm && v.name == name) return v.value;
+        return {};
+    }
+};
+
+std::vector<BareBlock> bareBlocks(const QByteArray& bytes, QString* auftrag) {
+    const QString text = trvdb::fromCp1252(bytes);
+    QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (QStringView& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    *auftrag = lines.value(6).mid(10).toString();
+    std::vector<BareBlock> blocks;
+    int datapos = 0;
+    for (qsizetype i = 11; i < lines.size(); ++i) {
+        const QStringView l = lines[i];
+        if (l.startsWith(u"[PMTYPEN]", Qt::CaseInsensitive)) break;
+        if (!l.startsWith(u"[STAMMDATEN (", Qt::CaseInsensitive)) continue;
+        BareBlock b;
+        b.id = l.mid(13, l.indexOf(u')') - 13).toInt();
+        bool stamm = true;
+        while (++i < lines.size()) {
+            const QStringView v = lines[i];
+            const int number = datapos++;
+            if (stamm && v.startsWith(u"[MESSDATEN (", Qt::CaseInsensitive)) {
+                stamm = false;
+                continue;
+            }
+            if (!stamm && v.startsWith(u"==")) break;
+            const qsizetype eq = v.indexOf(u'=');
+            if (eq >= 0) b.values.push_back({number, v.left(eq).toString(), v.mid(eq + 1).toString(), stamm});
+        }
+        blocks.push_back(std::move(b));
+    }
+    return blocks;
+}
+
+// The load as a plain program writes it: the rows as they stand after the
+// check, each table once; the counts in one statement.
+void bareLoad(loadbare::Client& c, const QByteArray& bytes, const QString& key) {
+    static const QString identnr = QStringLiteral("Identnr"), benennung = QStringLiteral("Benennung"),
+                         interval = QString::fromUtf8("Prüfintervall"), pruefer = QString::fromUtf8("Prüfer"),
+                         entscheid = QString::fromUtf8("Prüfentscheid");
+    QString auftrag;
+    const std::vector<BareBlock> blocks = bareBlocks(bytes, &auftrag);
+    QStringList idents, names, verdictTexts;
+    for (const BareBlock& b : blocks) {
+        idents << b.first(true, identnr);
+        names << b.first(true, benennung);
+        verdictTexts << b.first(false, entscheid);
+    }
+    verdictTexts = QSet<QString>(verdictTexts.begin(), verdictTexts.end()).values();
+    c.begin();
+    const loadbare::MasterData m = loadbare::masterData(c, names);
+    const auto verdicts = loadbare::byName(c,
+                                           QStringLiteral("select benennung1, xlation, 0 from befund_extern "
+                                                          "where imptype_id = 1 and benennung1 in (%1)"),
+                                           verdictTexts);
+    const QHash<QString, loadbare::Gauge> gauges = loadbare::gaugesOf(c, idents);
+    std::vector<loadbare::Checked> rows;
+    rows.reserve(blocks.size());
+    QSet<int> catalogues;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto g = gauges.constFind(vendrix::identKey(loadbare::kind(), idents[qsizetype(i)]));
+        loadbare::StagedFacts s;
+        s.name = names[qsizetype(i)];
+        s.stagedInterval = trvdb::textToInt(blocks[i].first(true, interval));
+        rows.push_back(loadbare::checked(g == gauges.cend() ? nullptr : &*g, s, m));
+        if (rows.back().catalogue > 0) catalogues.insert(rows.back().catalogue);
+    }
+    // The staged results come from the catalogues' positions; these rows'
+    // catalogues have none, so there are none to write.
+    if (!catalogues.isEmpty()) {
+        trvdb::Params ids;
+        for (int id : catalogues)
+            ids << id;
+        if (!c.rows(QStringLiteral("select pruefkatalog_id from pruefkatalogpos_extern where pruefkatalog_id "
+                                   "in (%1)")
+                        .arg(loadbare::marks(int(ids.size()))),
+                    ids)
+                 .empty())
+            benchinventory::die(QStringLiteral("the bare side writes no staged results"));
+    }
+    loadbare::deleteStaged(c, key);
+    loadbare::Inserts daten(c, QStringLiteral("vendrixdaten"),
+                            {"data_id", "pm_id", "pmidentnr", "auftrag", "pruefkatalog_id",
+                             "kostenstelletext", "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall",
+                             "status_id", "extern", "pruefertext", "befund_id", "stationkey"},
+                            100);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const loadbare::Checked& r = rows[i];
+        const BareBlock& b = blocks[i];
+        daten.add({b.id, r.gauge, idents[qsizetype(i)], auftrag, r.catalogue, r.centreName, r.catalogueText,
+                   r.centre, r.type, r.interval, r.status, r.outside, b.first(false, pruefer),
+                   verdicts.value(b.first(false, entscheid)).id, key});
+    }
+    daten.flush();
+    loadbare::Inserts pos(c, QStringLiteral("vendrixdatenpos"),
+                          {"datapos_id", "data_id", "benennung", "wert", "sektion", "stationkey"}, 500);
+    const QString stamm = QStringLiteral("STAMMDATEN"), mess = QStringLiteral("MESSDATEN");
+    for (const BareBlock& b : blocks)
+        for (const BareBlock::Value& v : b.values)
+            pos.add({v.datapos, b.id, v.name, v.value, v.stamm ? stamm : mess, key});
+    pos.flush();
+    c.commit();
+    loadbare::counts(c, key);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,15 +271,22 @@ int main(int argc, char** argv) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
 
-    static std::vector<bench::Sent> sent = bench::note("a Decabase load", [&path] { load(path); });
+    const std::vector<bench::Sent> sent = bench::note("a Decabase load", [&path] { load(path); });
     bench::dieIfTheLoadSpoke(responder);
+    loadbare::tally("a Decabase load", sent);
     bench::Bare bare;
+    const QString key = App.stationkey;
+    const std::vector<QStringList> ours = loadbare::stagedContents(bare, key);
+    loadbare::Client counted{bare};
+    bareLoad(counted, bytes, key);
+    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare, key), "decabase load");
+    loadbare::printStatements("decabase load", "block", kBlocks, sent, counted);
     bench::Runner runner;
     runner.add({"decabase load 10000 blocks",
                 [&path] { load(path); },
-                [&bare, &bytes] {
-                    bench::sink = bench::splitLines(bytes);
-                    bench::replay(bare, sent, true);
+                [&bare, &bytes, &key] {
+                    loadbare::Client c{bare};
+                    bareLoad(c, bytes, key);
                 },
                 1,
                 {},

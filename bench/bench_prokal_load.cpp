@@ -2,17 +2,22 @@
 // nine of ten gauges are in the large inventory) loaded as the opener's
 // loader job does it: reading the file, translating the verdicts, replacing
 // the installation's staged rows in one group, the check, the staged
-// results and the counts. Next to it a bare client reads the same file with
-// a plain line split and sends every statement of a noted load again, each
-// distinct statement prepared once, with the same commits.
+// results and the counts. Next to it a bare client on a connection it keeps
+// open reads the same file with a plain line split and writes the same rows
+// as a plain program would: each table of master data read once for the
+// whole file, the gauges a few hundred idents to a select, the rows as they
+// stand after the check in multi-row inserts, one commit, one count. Both
+// sides are checked to leave the same rows, and each side's statements per
+// gauge are printed.
 //
 // Also the peak memory of loading larger files (one of the same gauges, one
 // of many tiny values) above the memory before.
 //
 //   bench_prokal_load [--backend=sqlite|mariadb] [--filter=<text>]
-// Prints RESULT lines and MEMORY<TAB>what<TAB>backend<TAB>MB.
+// Prints RESULT lines, STATEMENTS lines and MEMORY<TAB>what<TAB>backend<TAB>MB.
 #include "CompanionBench.h"
 #include "Harness.h"
+#include "LoadBare.h"
 #include "PeakMemory.h"
 
 #include "controls/Job.h"
@@ -124,6 +129,113 @@ class Load : public controls::Job {
     int rows_;
 };
 
+// A gauge of the file as a plain reader takes it: its rows in order, each
+// with its line's number within the file's blocks and its section.
+struct BareGauge {
+    int dataId = 0;
+    struct Row {
+        int datapos = 0;
+        QString name, value, section;
+    };
+    std::vector<Row> rows;
+    QString first(const QString& section, const QString& name) const {
+        for (const Row& r : rows)
+            if (r.section == section && r.name == name) return r.value;
+        return {};
+    }
+};
+
+std::vector<BareGauge> bareGauges(const QByteArray& bytes) {
+    const QString text = trvdb::fromCp1252(bytes);
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    std::vector<BareGauge> gauges;
+    int counter = 0, messwert = 0;
+    for (qsizetype i = 10; i < lines.size(); ++i) {
+        const QStringView h = lines[i];
+        QString section;
+        if (h.startsWith(u"[PM_Stamm(")) {
+            gauges.push_back({h.mid(10, h.indexOf(u')') - 10).toInt(), {}});
+            messwert = 1;
+            section = QStringLiteral("PMSTAMM");
+        } else if (h.startsWith(u"[PM_Stamm_M(")) {
+            section = QStringLiteral("PMSTAMMM");
+        } else if (h.startsWith(u"[Kal_Daten(")) {
+            section = QStringLiteral("KALDATEN1");
+        } else if (h.startsWith(u"[Messwert(")) {
+            section = QStringLiteral("MESSWERT_%1").arg(messwert++);
+        } else {
+            continue;
+        }
+        while (++i < lines.size()) {
+            const QStringView l = lines[i];
+            const int datapos = counter++;
+            if (l.isEmpty()) break;
+            const qsizetype eq = l.indexOf(u'=');
+            if (eq >= 0 && !gauges.empty())
+                gauges.back().rows.push_back(
+                    {datapos, l.left(eq).toString(), l.mid(eq + 1).toString(), section});
+        }
+    }
+    return gauges;
+}
+
+// The load as a plain program writes it: the rows as they stand after the
+// check, each table once; the counts in one statement.
+void bareLoad(loadbare::Client& c, const QByteArray& bytes, const QString& key) {
+    const QString kal = QStringLiteral("KALDATEN1"), stammM = QStringLiteral("PMSTAMMM"),
+                  stamm = QStringLiteral("PMSTAMM");
+    const std::vector<BareGauge> gauges = bareGauges(bytes);
+    QStringList idents, names, verdictTexts;
+    for (const BareGauge& g : gauges) {
+        idents << g.first(kal, QStringLiteral("PM_Ident"));
+        names << g.first(stamm, QStringLiteral("PM_Name"));
+        verdictTexts << g.first(stammM, QStringLiteral("Pruefstatus"));
+    }
+    verdictTexts = QSet<QString>(verdictTexts.begin(), verdictTexts.end()).values();
+    c.begin();
+    const loadbare::MasterData m = loadbare::masterData(c, names);
+    const auto verdicts = loadbare::byName(c,
+                                           QStringLiteral("select benennung1, xlation, 0 from befund_extern "
+                                                          "where imptype_id = 2 and benennung1 in (%1)"),
+                                           verdictTexts);
+    const QHash<QString, loadbare::Gauge> found = loadbare::gaugesOf(c, idents);
+    std::vector<loadbare::Checked> rows;
+    rows.reserve(gauges.size());
+    QSet<int> catalogues;
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        const auto g = found.constFind(vendrix::identKey(loadbare::kind(), idents[qsizetype(i)]));
+        loadbare::StagedFacts s;
+        s.name = names[qsizetype(i)];
+        s.stagedInterval = trvdb::textToInt(gauges[i].first(stammM, QStringLiteral("Einsatzzeit")));
+        rows.push_back(loadbare::checked(g == found.cend() ? nullptr : &*g, s, m));
+        if (rows.back().catalogue > 0) catalogues.insert(rows.back().catalogue);
+    }
+    // The staged results come from the rows' catalogues: these rows have none.
+    if (!catalogues.isEmpty()) benchinventory::die(QStringLiteral("the bare side writes no staged results"));
+    loadbare::deleteStaged(c, key);
+    loadbare::Inserts daten(c, QStringLiteral("vendrixdaten"),
+                            {"data_id", "pmidentnr", "auftrag", "befund_id", "pm_id", "kst_id", "pmtyp_id",
+                             "pruefkatalog_id", "intervall", "status_id", "extern", "kostenstelletext",
+                             "pruefkatalogtext", "stationkey"},
+                            100);
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        const loadbare::Checked& r = rows[i];
+        const BareGauge& g = gauges[i];
+        daten.add({g.dataId, idents[qsizetype(i)], g.first(kal, QStringLiteral("Komm_Nr")),
+                   verdicts.value(g.first(stammM, QStringLiteral("Pruefstatus"))).id, r.gauge, r.centre,
+                   r.type, r.catalogue, r.interval, r.status, r.outside, r.centreName, r.catalogueText, key});
+    }
+    daten.flush();
+    loadbare::Inserts pos(c, QStringLiteral("vendrixdatenpos"),
+                          {"datapos_id", "data_id", "benennung", "wert", "sektion", "stationkey"}, 500);
+    for (const BareGauge& g : gauges)
+        for (const BareGauge::Row& r : g.rows)
+            pos.add({r.datapos, g.dataId, r.name, r.value, r.section, key});
+    pos.flush();
+    c.commit();
+    loadbare::counts(c, key);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,15 +262,22 @@ int main(int argc, char** argv) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
 
-    static std::vector<bench::Sent> sent = bench::note("a Prokal load", [&path] { load(path); });
+    const std::vector<bench::Sent> sent = bench::note("a Prokal load", [&path] { load(path); });
     bench::dieIfTheLoadSpoke(responder);
+    loadbare::tally("a Prokal load", sent);
     bench::Bare bare;
+    const QString key = App.stationkey;
+    const std::vector<QStringList> ours = loadbare::stagedContents(bare, key);
+    loadbare::Client counted{bare};
+    bareLoad(counted, bytes, key);
+    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare, key), "prokal load");
+    loadbare::printStatements("prokal load", "gauge", kGauges, sent, counted);
     bench::Runner runner;
     runner.add({"prokal load, 10000 gauges x 15 values",
                 [&path] { load(path); },
-                [&bare, &bytes] {
-                    bench::sink = bench::splitLines(bytes);
-                    bench::replay(bare, sent, true);
+                [&bare, &bytes, &key] {
+                    loadbare::Client c{bare};
+                    bareLoad(c, bytes, key);
                 },
                 1,
                 {},

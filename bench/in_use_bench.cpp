@@ -1,6 +1,8 @@
 // The in-use tests that run on every row chosen in the master-data windows,
-// on the large inventory, next to the bare client asking the same, its
-// statements kept prepared as the program keeps them.
+// on the large inventory, next to the bare client asking the same in one
+// statement (whether a row of any of the member's tables names the id), kept
+// prepared as the program keeps its statements. Both sides' answers are
+// compared before the runs, and the statements each sends are printed.
 //
 //   bench_in_use [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
@@ -11,7 +13,10 @@
 #include "masterdata/ops/InUse.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,6 +41,54 @@ const std::vector<Member>& members() {
     return m;
 }
 
+// The program's connection, recording also the asks bounded in their work
+// (a bounded ask that runs out is sent again beside the window, and noted again).
+template <class Base> class Counting : public bench::Recording<Base> {
+  public:
+    std::optional<trvdb::Cursor> queryBounded(const QString& sql, const trvdb::Params& params, int steps,
+                                              trvdb::DbError& error) override {
+        if (bench::recordInto) bench::recordInto->push_back({bench::Sent::Query, sql, params});
+        return Base::queryBounded(sql, params, steps, error);
+    }
+};
+
+std::shared_ptr<trvdb::Connection> countingConnection() {
+    if (benchinventory::onServer()) {
+        auto c = std::make_shared<Counting<trvdb::MysqlConnection>>();
+        const auto env = [](const char* n) { return qEnvironmentVariable(n); };
+        c->setHost(env("TARVELO_TEST_MYSQL_HOST"));
+        c->setPort(env("TARVELO_TEST_MYSQL_PORT").toInt());
+        c->setUserName(env("TARVELO_TEST_MYSQL_USER"));
+        c->setPassword(env("TARVELO_TEST_MYSQL_PASSWORD"));
+        c->setDatabaseName(QStringLiteral("trvbench"));
+        c->setTcp(true);
+        if (!c->connect()) benchinventory::die(c->lastError().message);
+        return c;
+    }
+    auto c = std::make_shared<Counting<trvdb::SqliteConnection>>();
+    c->setDatabaseFile(benchinventory::file());
+    c->connect();
+    return c;
+}
+
+// What a plain program asks: one statement over every table the member
+// covers, the id bound once per table.
+struct BareAsk {
+    QString sql;
+    trvdb::Params params;
+};
+BareAsk bareAsk(const Member& m) {
+    BareAsk ask;
+    QStringList exists;
+    for (const InUseReference& r : inUseReferences(m.test)) {
+        exists << QStringLiteral("exists (select 1 from %1 where %2 = ?)")
+                      .arg(QLatin1String(r.table), QLatin1String(r.column));
+        ask.params << m.id;
+    }
+    ask.sql = QStringLiteral("select ") + exists.join(QStringLiteral(" or "));
+    return ask;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,17 +97,29 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     benchinventory::generate(dir.path());
-    benchinventory::useAsDatabase();
+    benchinventory::useAsDatabase(countingConnection());
 
     bench::Bare bare;
     bench::Runner runner;
+    static std::vector<BareAsk> asks;
     for (const Member& m : members())
+        asks.push_back(bareAsk(m));
+    for (std::size_t i = 0; i < members().size(); ++i) {
+        const Member& m = members()[i];
+        // The same answer on both sides, and what each sends for it.
+        std::vector<bench::Sent> sent;
+        bench::recordInto = &sent;
+        const bool ours = m.test(m.id);
+        bench::recordInto = nullptr;
+        const std::vector<QStringList> theirs = bare.rows(asks[i].sql, asks[i].params, true);
+        if (theirs.size() != 1 || (theirs[0].value(0).toInt() != 0) != ours)
+            benchinventory::die(
+                QStringLiteral("in-use test, %1: the answers differ").arg(QLatin1String(m.name)));
+        std::fprintf(stderr, "%s: in-use test, %s: in use %s; statements: ours %zu, bare 1\n",
+                     benchinventory::backendName(), m.name, ours ? "yes" : "no", sent.size());
         runner.add({std::string("in-use test, ") + m.name, [&m] { m.test(m.id); },
-                    [&bare, &m] {
-                        for (const InUseReference& r : inUseReferences(m.test))
-                            bare.run(inUseStatement(r.table, r.column), {m.id}, true);
-                    },
-                    10});
+                    [&bare, i] { bare.run(asks[i].sql, asks[i].params, true); }, 10});
+    }
     runner.run(argc, argv);
     App.reset();
     return 0;
