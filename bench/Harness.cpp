@@ -341,23 +341,15 @@ void Bare::commit() {
     }
 }
 
-std::shared_ptr<trvdb::Connection> recordingConnection() {
-    if (benchinventory::onServer()) {
-        auto c = std::make_shared<Recording<trvdb::MysqlConnection>>();
-        const auto env = [](const char* n) { return qEnvironmentVariable(n); };
-        c->setHost(env("TARVELO_TEST_MYSQL_HOST"));
-        c->setPort(env("TARVELO_TEST_MYSQL_PORT").toInt());
-        c->setUserName(env("TARVELO_TEST_MYSQL_USER"));
-        c->setPassword(env("TARVELO_TEST_MYSQL_PASSWORD"));
-        c->setDatabaseName(QStringLiteral("trvbench"));
-        c->setTcp(true);
-        if (!c->connect()) benchinventory::die(c->lastError().message);
-        return c;
-    }
-    auto c = std::make_shared<Recording<trvdb::SqliteConnection>>();
-    c->setDatabaseFile(benchinventory::file());
-    c->connect();
-    return c;
+void connectToInventoryServer(trvdb::MysqlConnection& c) {
+    const auto env = [](const char* n) { return qEnvironmentVariable(n); };
+    c.setHost(env("TARVELO_TEST_MYSQL_HOST"));
+    c.setPort(env("TARVELO_TEST_MYSQL_PORT").toInt());
+    c.setUserName(env("TARVELO_TEST_MYSQL_USER"));
+    c.setPassword(env("TARVELO_TEST_MYSQL_PASSWORD"));
+    c.setDatabaseName(QStringLiteral("trvbench"));
+    c.setTcp(true);
+    if (!c.connect()) benchinventory::die(c.lastError().message);
 }
 
 void replay(Bare& bare, const std::vector<Sent>& sent, bool keep, std::size_t from, std::size_t to) {

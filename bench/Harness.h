@@ -97,8 +97,27 @@ template <class Base> class Recording : public Base {
     }
 };
 
-// The program's connection of the chosen back-end to the inventory, recording.
-std::shared_ptr<trvdb::Connection> recordingConnection();
+// Opens a server connection to the inventory's database; ends the run when it cannot.
+void connectToInventoryServer(trvdb::MysqlConnection& c);
+
+// The program's connection of the chosen back-end to the inventory, its
+// back-end wrapped as Wrap<back-end> (one that notes what it is asked).
+template <template <class> class Wrap> std::shared_ptr<trvdb::Connection> inventoryConnection() {
+    if (benchinventory::onServer()) {
+        auto c = std::make_shared<Wrap<trvdb::MysqlConnection>>();
+        connectToInventoryServer(*c);
+        return c;
+    }
+    auto c = std::make_shared<Wrap<trvdb::SqliteConnection>>();
+    c->setDatabaseFile(benchinventory::file());
+    c->connect();
+    return c;
+}
+
+// The same, recording.
+inline std::shared_ptr<trvdb::Connection> recordingConnection() {
+    return inventoryConnection<Recording>();
+}
 
 // Replays what a run sent, its statements from `from` up to `to` (the end
 // unless given), through the bare client; with keep, each distinct statement

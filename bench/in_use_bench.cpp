@@ -52,25 +52,6 @@ template <class Base> class Counting : public bench::Recording<Base> {
     }
 };
 
-std::shared_ptr<trvdb::Connection> countingConnection() {
-    if (benchinventory::onServer()) {
-        auto c = std::make_shared<Counting<trvdb::MysqlConnection>>();
-        const auto env = [](const char* n) { return qEnvironmentVariable(n); };
-        c->setHost(env("TARVELO_TEST_MYSQL_HOST"));
-        c->setPort(env("TARVELO_TEST_MYSQL_PORT").toInt());
-        c->setUserName(env("TARVELO_TEST_MYSQL_USER"));
-        c->setPassword(env("TARVELO_TEST_MYSQL_PASSWORD"));
-        c->setDatabaseName(QStringLiteral("trvbench"));
-        c->setTcp(true);
-        if (!c->connect()) benchinventory::die(c->lastError().message);
-        return c;
-    }
-    auto c = std::make_shared<Counting<trvdb::SqliteConnection>>();
-    c->setDatabaseFile(benchinventory::file());
-    c->connect();
-    return c;
-}
-
 // What a plain program asks: one statement over every table the member
 // covers, the id bound once per table.
 struct BareAsk {
@@ -97,7 +78,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     benchinventory::generate(dir.path());
-    benchinventory::useAsDatabase(countingConnection());
+    benchinventory::useAsDatabase(bench::inventoryConnection<Counting>());
 
     bench::Bare bare;
     bench::Runner runner;
