@@ -100,3 +100,18 @@ foreach(t IN LISTS _src_targets)
     endif()
   endif()
 endforeach()
+
+# The tests' header (tests/CMakeLists.txt), compiled once for every test
+# program and the test libraries.
+if(TARGET tarvelo_testpch)
+  tarvelo_targets_below(${CMAKE_SOURCE_DIR}/tests _test_targets)
+  foreach(t IN LISTS _test_targets)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      tarvelo_uses(${t} tarvelo_testsupport uses_support)
+      if(uses_support OR t STREQUAL tarvelo_testsupport)
+        target_precompile_headers(${t} REUSE_FROM tarvelo_testpch)
+      endif()
+    endif()
+  endforeach()
+endif()
