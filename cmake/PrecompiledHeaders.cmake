@@ -68,6 +68,7 @@ endif()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tarvelo_pch.cpp CONTENT "// Carries the program's precompiled header.\n")
 add_library(tarvelo_pch OBJECT ${CMAKE_BINARY_DIR}/tarvelo_pch.cpp)
 target_link_libraries(tarvelo_pch PRIVATE Qt6::Core)
+set_target_properties(tarvelo_pch PROPERTIES AUTOMOC OFF)
 target_precompile_headers(tarvelo_pch PRIVATE
   <QCoreApplication>
   <QDate>
