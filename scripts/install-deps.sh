@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qtkeychain-qt6-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libmariadb-dev unixodbc-dev unixodbc odbc-mariadb
