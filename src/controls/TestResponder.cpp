@@ -8,6 +8,13 @@ void RecordingResponder::queueAnswer(QVariant answer) {
     answers_.push_back(std::move(answer));
 }
 
+QStringList RecordingResponder::texts() const {
+    QStringList out;
+    for (const DialogRequest& r : shown)
+        if (r.kind != DialogKind::Custom) out << r.text;
+    return out;
+}
+
 QVariant RecordingResponder::respond(const DialogRequest& request) {
     shown.push_back(request);
     // Opening a document asks nothing, so it takes no queued answer.

@@ -2,6 +2,8 @@
 
 #include "controls/Dialogs.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
@@ -17,6 +19,9 @@ class RecordingResponder : public DialogResponder {
 
     void queueAnswer(QVariant answer);
     QVariant respond(const DialogRequest& request) override;
+    // The texts of the boxes shown, in order; a dialog of the program's own
+    // (a custom one) has none.
+    QStringList texts() const;
 
   private:
     std::deque<QVariant> answers_;

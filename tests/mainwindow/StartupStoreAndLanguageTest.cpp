@@ -58,12 +58,6 @@ class ServerUser : public controls::RecordingResponder {
         }
         return controls::RecordingResponder::respond(r);
     }
-    QStringList texts() const {
-        QStringList out;
-        for (const controls::DialogRequest& r : shown)
-            if (r.kind != controls::DialogKind::Custom) out << r.text;
-        return out;
-    }
 };
 
 // The program ends and starts again in the same home folder; the run's

@@ -78,16 +78,7 @@ class GivenFile : public ::testing::Test {
         ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
     }
     void start(const char* program, const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        // Under the sanitizers: the X keyboard library reads its names with
-        // strndup past their ends, which the strict string check calls an
-        // overflow; our own code keeps every other check.
-        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+        const QProcessEnvironment env = environmentOn(display.name());
         p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/") + QLatin1String(program));
         p.setArguments(arguments);

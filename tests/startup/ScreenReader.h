@@ -21,6 +21,22 @@
 
 namespace ondisplay {
 
+// A program's environment on the display, its windows readable through the
+// accessibility bus.
+inline QProcessEnvironment environmentOn(const QString& display) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    // Under the sanitizers: the X keyboard library reads its names with
+    // strndup past their ends, which the strict string check calls an
+    // overflow; our own code keeps every other check.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+    return env;
+}
+
 // A display of the test's own; gone with the object.
 class VirtualDisplay {
   public:

@@ -95,17 +95,8 @@ class StationKey : public ::testing::Test {
     }
     // The companion of the preferences folder, started with a lab file.
     void start(QProcess& p, const QString& folder, const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = environmentOn(display.name());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QFileInfo(folder).absolutePath());
-        env.insert(QStringLiteral("DISPLAY"), display.name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        // Under the sanitizers: the X keyboard library reads its names with
-        // strndup past their ends, which the strict string check calls an
-        // overflow; our own code keeps every other check.
-        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
         p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
         p.setArguments(arguments);

@@ -67,12 +67,6 @@ class LoginUser : public controls::RecordingResponder {
         }
         return controls::RecordingResponder::respond(r);
     }
-    QStringList texts() const {
-        QStringList out;
-        for (const controls::DialogRequest& r : shown)
-            if (r.kind != controls::DialogKind::Custom) out << r.text;
-        return out;
-    }
     void clear() {
         shown.clear();
         seen = false;
