@@ -183,6 +183,41 @@ TEST_P(CheckEngine, EachVariantTakesOverTheGaugeDataOfTheOwnRows) {
     }
 }
 
+// A long list: the rows of one ident, whether they come together or far
+// apart in the list, end as the last of them leaves them, as the database
+// compares the idents (a server folds case and trailing blanks, the file
+// does not).
+TEST_P(CheckEngine, TheLastRowOfAnIdentNamesWhatAllItsRowsKeepInALongList) {
+    constexpr int rows = 901;
+    QStringList staged, named;
+    for (int d = 1; d <= rows; ++d) {
+        staged << QStringLiteral("(%1, 'NEU-%2', 'desk-a')").arg(d).arg(d / 2);
+        named << QStringLiteral("(%1, %2, 'STAMMDATEN', 'Benennung', '%3', 'desk-a')")
+                     .arg(100000 + d)
+                     .arg(d)
+                     .arg(d % 2 == 0 ? "Lehrring" : "Messschieber");
+    }
+    db->exec("insert into vendrixdaten (data_id, pmidentnr, stationkey) values " + staged.join(", "));
+    db->exec(
+        "insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) values " +
+        named.join(", "));
+    // The first row of the list and its last name one ident.
+    vtest::stage(*db, {1000, QStringLiteral("neu-0 ")});
+    addNames(*db, 1000, QStringLiteral("Lehrring"));
+    App.importfiletype = 1;
+    const vendrix::CheckOutcome out =
+        vendrix::runCheckPasses(CheckVariant::StatusPruefen, App.importfiletype);
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    // The type and catalogue go by ident; the interval each row settles itself.
+    const bool server = GetParam() != BackendKind::SqliteFile;
+    EXPECT_EQ(stored(*db, 1), server ? "0|0|1|1|PMA|4|12|0|Lehrring" : "0|0|1|1|PMA|1|12|0|Messschieber");
+    EXPECT_EQ(stored(*db, 1000), "0|0|1|1|PMA|4|6|0|Lehrring");
+    for (int d = 2; d <= rows; ++d)
+        ASSERT_EQ(stored(*db, d),
+                  d % 2 == 0 ? "0|0|1|1|PMA|1|6|0|Messschieber" : "0|0|1|1|PMA|1|12|0|Messschieber")
+            << "data_id " << d;
+}
+
 TEST_P(CheckEngine, PruefenTakesOverWhatTheLoadLeftOpen) {
     addStagedRows(*db, true);
     App.importfiletype = 1;

@@ -14,11 +14,13 @@
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vendrix {
@@ -153,6 +155,21 @@ constexpr int kGaugeFields = 9;
 
 class Engine {
   public:
+    // One column a row's update sets.
+    struct Set {
+        const char* column;
+        QVariant value;
+    };
+    // A row's update waiting in the batch, with its own statement.
+    struct Queued {
+        std::vector<Set> sets;
+        QString rows; // the rows it is for, "pmidentnr = ?", say
+        trvdb::Params rowParams;
+        QString statement;
+        trvdb::Params params;
+        static Queued of(std::vector<Set> sets, const QString& rows, trvdb::Params rowParams);
+    };
+
     Engine(CheckVariant v, int importType, const std::function<void()>& giveWay)
         : v_(v), importType_(importType), giveWay_(giveWay) {}
 
@@ -179,7 +196,14 @@ class Engine {
     const PerIdent& readGauges();
     // The row's gauges with their own fields, as hits() gives them.
     const Hits* gaugesOf(const Row& r, const char* number, Then then);
-    void update(const QString& sql, trvdb::Params params);
+    // The columns a row's update sets and the rows it is for. On a server
+    // updates wait in a batch, sent before the group's commit or when the
+    // batch is full, each run of rows named alike as one statement; what
+    // each row is given is what the updates one by one would have given it.
+    void update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams);
+    void sendBatch();
+    // Rolls back the rows since the last commit and ends the check.
+    [[noreturn]] void refused(const trvdb::DbError& err);
     // Also ends the check's open read, so other desks may write.
     void commit(bool always = false);
     void endOfRow();
@@ -218,12 +242,20 @@ class Engine {
     const std::function<void()>& giveWay_;
     std::vector<Row> rows_;
     QHash<QString, QList<int>> byIdent_;
+    // On a server, the data ids of the rows the server takes for each ident
+    // (it may fold case and trailing blanks), so that an update of an
+    // ident's rows is sent as updates of those rows by id; unset until
+    // asked, empty when it could not be read or the ids are not unique.
+    std::optional<QHash<QString, QList<int>>> sameIdent_;
+    const QHash<QString, QList<int>>& sameIdent();
     QHash<QString, std::optional<QHash<int, QString>>> staged_; // by section and name
     Hits ownHits_;
     std::optional<PerIdent> gauges_;
     CheckOutcome out_;
     // The group of the rows since the last commit.
     std::optional<trvdb::TransactionGuard> group_;
+    std::vector<Queued> batch_;
+    static constexpr std::size_t kBatchRows = 400;
     int pending_ = 0;
     QElapsedTimer openFor_; // since the first update not yet committed
     static constexpr qint64 kGroupMs = 100;
@@ -356,30 +388,242 @@ std::optional<QString> Engine::stagedValue(const Row& r, const StagedName& which
     return cur.text(1);
 }
 
-void Engine::update(const QString& sql, trvdb::Params params) {
+void Engine::refused(const trvdb::DbError& err) {
+    group_.reset();
+    batch_.clear();
+    pending_ = 0;
+    logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
+                .arg(err.message));
+    showDatabaseError(err);
+    throw CheckEnds{QString(), err.message};
+}
+
+const QHash<QString, QList<int>>& Engine::sameIdent() {
+    if (sameIdent_) return *sameIdent_;
+    QHash<QString, QList<int>>& same = sameIdent_.emplace();
+    QSet<int> ids;
+    for (const Row& r : rows_)
+        ids.insert(r.dataId);
+    if (ids.size() != static_cast<qsizetype>(rows_.size())) return same;
+    const QString sql = QStringLiteral(
+        "select a.pmidentnr, b.data_id from vendrixdaten a inner join vendrixdaten b on b.pmidentnr = "
+        "a.pmidentnr and b.stationkey = a.stationkey where a.stationkey = ? order by b.data_id");
+    const Cursor cur = giveWay_ ? core().SQLSELEKTAway(sql, {core().stationkey})
+                                : core().SQLSELEKT(sql, core().netdb, {core().stationkey});
+    if (cur.isNil()) return same;
+    QHash<QString, QList<int>> read;
+    for (Cursor c = cur; !c.eof(); c.moveNext()) {
+        QList<int>& of = read[c.text(1)];
+        if (of.isEmpty() || of.back() != c.integer(2)) of.append(c.integer(2));
+    }
+    // Every row must be found, with its own id among its ident's.
+    for (const Row& r : rows_) {
+        const auto it = read.constFind(r.ident);
+        if (it == read.cend() || !it->contains(r.dataId)) return same;
+    }
+    same = std::move(read);
+    return same;
+}
+
+// The update of one row's columns, as the row's own statement.
+Engine::Queued Engine::Queued::of(std::vector<Set> sets, const QString& rows, trvdb::Params rowParams) {
+    Queued q{std::move(sets), rows, std::move(rowParams), QStringLiteral("update vendrixdaten set "), {}};
+    for (const Set& set : q.sets) {
+        if (!q.params.isEmpty()) q.statement += QStringLiteral(", ");
+        q.statement += QLatin1String(set.column) + QStringLiteral(" = ?");
+        q.params << set.value;
+    }
+    q.statement += QStringLiteral(" where ") + rows + QStringLiteral(" and stationkey = ?");
+    q.params << q.rowParams << core().stationkey;
+    return q;
+}
+
+void Engine::update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams) {
+    // Each text is held against its column as the row's own statement would be.
+    Queued q = Queued::of(std::vector<Set>(sets), rows, rowParams);
+    if (const std::optional<trvdb::DbError> misfit = textfit::refusal(core().netdb, q.statement, q.params))
+        refused(*misfit);
+    if (pending_++ == 0) openFor_.start();
+    const bool byIdent = rows == QLatin1String("pmidentnr = ?");
+    if (core().netdb != 0 && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
+        const auto found = sameIdent().constFind(rowParams.front().toString());
+        if (found != sameIdent().cend()) {
+            const QList<int> ids = byIdent ? *found : QList<int>{rowParams.back().toInt()};
+            for (const int id : ids)
+                if (found->contains(id))
+                    batch_.push_back(Queued::of(q.sets, QStringLiteral("data_id = ?"), {id}));
+            if (batch_.size() >= kBatchRows) sendBatch();
+            return;
+        }
+    }
+    batch_.push_back(std::move(q));
+    if (batch_.size() >= kBatchRows) sendBatch();
+}
+
+// The updates of `run`, rows named alike setting the same columns, as one
+// update from a table of values, the last update of each key the one it
+// keeps: for keys compared exactly (the file's texts byte for byte, the ids
+// everywhere).
+std::pair<QString, trvdb::Params> tableSetForm(std::span<const Engine::Queued> run) {
+    const Engine::Queued& first = run.front();
+    QHash<QString, std::size_t> lastOf;
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        QStringList key;
+        for (const QVariant& v : run[i].rowParams)
+            key << v.toString();
+        const QString joinedKey = key.join(QChar(0x1f));
+        if (const auto known = lastOf.constFind(joinedKey); known != lastOf.cend()) {
+            kept[*known] = i;
+        } else {
+            lastOf.insert(joinedKey, kept.size());
+            kept.push_back(i);
+        }
+    }
+    const bool file = core().netdb == 0;
+    const qsizetype keys = first.rowParams.size();
+    const qsizetype width = keys + static_cast<qsizetype>(first.sets.size());
+    // The file names a table of values' columns column1, column2, ...; a
+    // server takes the names of its first row.
+    QStringList names, sets;
+    for (qsizetype k = 0; k < width; ++k) {
+        const QString name = k < keys ? QStringLiteral("k%1").arg(k) : QStringLiteral("v%1").arg(k - keys);
+        names << (file ? QStringLiteral("column%1 as ").arg(k + 1) : QStringLiteral("? as ")) + name;
+    }
+    for (std::size_t c = 0; c < first.sets.size(); ++c)
+        sets << (file ? QString() : QStringLiteral("vendrixdaten.")) + QLatin1String(first.sets[c].column) +
+                    QStringLiteral(" = x.v%1").arg(c);
+    // "pmidentnr = ? and data_id = ?" as "vendrixdaten.pmidentnr = x.k0 and ...".
+    QStringList joined;
+    for (const QString& part : first.rows.split(QStringLiteral(" and ")))
+        joined << QStringLiteral("vendrixdaten.") + part.left(part.size() - 1) +
+                      QStringLiteral("x.k%1").arg(joined.size());
+    const QString tuple =
+        file ? QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                   QLatin1Char(')')
+             : QStringLiteral("select ") + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", "));
+    QString table;
+    trvdb::Params params;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        table += i == 0 ? (file ? tuple : QStringLiteral("select ") + names.join(QStringLiteral(", ")))
+                        : (file ? QStringLiteral(", ") : QStringLiteral(" union all ")) + tuple;
+        params << run[kept[i]].rowParams;
+        for (const Engine::Set& set : run[kept[i]].sets)
+            params << set.value;
+    }
+    params << core().stationkey;
+    const QString on = joined.join(QStringLiteral(" and "));
+    if (file)
+        return {QStringLiteral("update vendrixdaten set ") + sets.join(QStringLiteral(", ")) +
+                    QStringLiteral(" from (select ") + names.join(QStringLiteral(", ")) +
+                    QStringLiteral(" from (values ") + table +
+                    QStringLiteral(")) as x where vendrixdaten.stationkey = ? and ") + on,
+                params};
+    return {QStringLiteral("update vendrixdaten inner join (") + table + QStringLiteral(") x on ") + on +
+                QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                QStringLiteral(" where vendrixdaten.stationkey = ?"),
+            params};
+}
+
+// The updates of `run`, all of rows named alike, as one statement: each
+// column a case over the rows, read backwards, so that a row keeps the last
+// value the updates one by one would have given it, the rows compared as the
+// server compares them.
+std::pair<QString, trvdb::Params> setForm(std::span<const Engine::Queued> run) {
+    const QString& rows = run.front().rows;
+    if (run.size() == 1) return {run.front().statement, run.front().params};
+    if (core().netdb == 0 || rows == QLatin1String("data_id = ?")) return tableSetForm(run);
+    // Rows named by one column ("pmidentnr = ?") are found by a list of its
+    // values; else by the list of the first column's values, each row's
+    // whole condition asked of what that finds.
+    const qsizetype firstAnd = rows.indexOf(QLatin1String(" and "));
+    const QString firstCondition = firstAnd < 0 ? rows : rows.left(firstAnd);
+    const QString lead = firstCondition.left(firstCondition.size() - 4); // without " = ?"
+    const bool oneColumn = firstAnd < 0;
+    std::vector<const char*> columns;
+    for (const Engine::Queued& q : run)
+        for (const Engine::Set& set : q.sets)
+            if (std::none_of(columns.begin(), columns.end(),
+                             [&](const char* known) { return qstrcmp(known, set.column) == 0; }))
+                columns.push_back(set.column);
+    QString sql = QStringLiteral("update vendrixdaten set ");
+    trvdb::Params params;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QString name = QLatin1String(columns[i]);
+        if (i > 0) sql += QStringLiteral(", ");
+        sql += name + QStringLiteral(" = case") + (oneColumn ? QLatin1Char(' ') + lead : QString());
+        for (auto q = run.rbegin(); q != run.rend(); ++q) {
+            const auto set = std::find_if(q->sets.begin(), q->sets.end(), [&](const Engine::Set& s) {
+                return qstrcmp(s.column, columns[i]) == 0;
+            });
+            if (set == q->sets.end()) continue;
+            sql += oneColumn ? QStringLiteral(" when ? then ?")
+                             : QStringLiteral(" when ") + rows + QStringLiteral(" then ?");
+            params << q->rowParams << set->value;
+        }
+        sql += QStringLiteral(" else ") + name + QStringLiteral(" end");
+    }
+    sql += QStringLiteral(" where stationkey = ? and ") + lead + QStringLiteral(" in (");
+    params << core().stationkey;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        params << run[i].rowParams.front();
+    }
+    sql += QLatin1Char(')');
+    if (!oneColumn) {
+        sql += QStringLiteral(" and (");
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            sql += (i == 0 ? QStringLiteral("(") : QStringLiteral(" or (")) + rows + QLatin1Char(')');
+            params << run[i].rowParams;
+        }
+        sql += QLatin1Char(')');
+    }
+    return {sql, params};
+}
+
+bool sameColumns(const Engine::Queued& a, const Engine::Queued& b) {
+    return std::equal(
+        a.sets.begin(), a.sets.end(), b.sets.begin(), b.sets.end(),
+        [](const Engine::Set& x, const Engine::Set& y) { return qstrcmp(x.column, y.column) == 0; });
+}
+
+void Engine::sendBatch() {
+    if (batch_.empty()) return;
     trvdb::Connection* c = core().connectionFor(core().netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
-    params << core().stationkey;
-    const QString statement = sql + QStringLiteral(" and stationkey = ?");
-    const std::optional<trvdb::DbError> misfit = textfit::refusal(core().netdb, statement, params);
+    // A statement for each run of rows named alike, in the order they came.
+    std::vector<std::pair<QString, trvdb::Params>> statements;
+    for (std::size_t from = 0; from < batch_.size();) {
+        std::size_t to = from + 1;
+        while (to < batch_.size() && batch_[to].rows == batch_[from].rows &&
+               sameColumns(batch_[to], batch_[from]))
+            ++to;
+        statements.push_back(setForm(std::span<const Queued>(batch_).subspan(from, to - from)));
+        from = to;
+    }
+    batch_.clear();
     // The rows up to the next commit are this check's group, one guard's
     // from its first statement to its commit, kept across the turns of the
     // loop between them (which take no user input meanwhile).
     if (!group_) group_.emplace(*c);
-    if (misfit || !group_->execute(statement, params)) {
-        const trvdb::DbError err = misfit ? *misfit : group_->error();
-        group_.reset();
-        pending_ = 0;
-        logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
-                    .arg(err.message));
-        showDatabaseError(err);
-        throw CheckEnds{QString(), err.message};
-    }
-    if (pending_++ == 0) openFor_.start();
+    bool stood = true;
+    const auto send = [&] {
+        c->holdWhile([&] {
+            for (const auto& [sql, params] : statements)
+                if (!(stood = group_->execute(sql, params))) return;
+        });
+    };
+    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(core().netdb);
+    if (giveWay_ && kept && statements.size() * statements.front().second.size() > 64)
+        controls::runBeside(send);
+    else
+        send();
+    if (!stood) refused(group_->error());
 }
 
 void Engine::commit(bool always) {
     if (pending_ == 0 && !always) return;
+    sendBatch();
     pending_ = 0;
     trvdb::Connection* c = core().connectionFor(core().netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
@@ -529,8 +773,8 @@ void Engine::costCentreOfListedGauges() {
         const Hits& found = *hits(centres, r, centreOfGauge(), 2, "1", Then::End);
         const QString id = found.empty() ? QString() : found.front().text(2);
         if (id.isEmpty()) return;
-        update(QStringLiteral("update vendrixdaten set kst_id = ? where pmidentnr = ? and data_id = ?"),
-               {textToInt(id), r.ident, r.dataId});
+        update({{"kst_id", textToInt(id)}}, QStringLiteral("pmidentnr = ? and data_id = ?"),
+               {r.ident, r.dataId});
     });
 }
 
@@ -553,8 +797,7 @@ void Engine::gaugeAndTypeWhenUnique() {
             id = cur.integer(1);
             type = cur.integer(2);
         }
-        update(QStringLiteral("update vendrixdaten set pm_id = ?, pmtyp_id = ? where pmidentnr = ?"),
-               {id, type, r.ident});
+        update({{"pm_id", id}, {"pmtyp_id", type}}, QStringLiteral("pmidentnr = ?"), {r.ident});
         // The interval pass takes the type's interval of the type found here.
         for (int i : byIdent_.value(r.ident))
             rows_[static_cast<std::size_t>(i)].typeCell = type;
@@ -585,8 +828,7 @@ void Engine::costCentreOrFirst() {
                 name = *firstName;
             }
         }
-        update(QStringLiteral("update vendrixdaten set kst_id = ?, kostenstelletext = ? where pmidentnr = ?"),
-               {id, name, r.ident});
+        update({{"kst_id", id}, {"kostenstelletext", name}}, QStringLiteral("pmidentnr = ?"), {r.ident});
     });
 }
 
@@ -600,9 +842,8 @@ void Engine::gaugeIdentity() {
         const int id = found->empty() ? 0 : found->front().integer(GId);
         const int state = found->empty() ? 0 : found->front().integer(GState);
         const int externFlag = id > 0 && found->front().integer(GIntern) == 0 ? 1 : 0;
-        update(QStringLiteral(
-                   "update vendrixdaten set pm_id = ?, status_id = ?, extern = ? where pmidentnr = ?"),
-               {id, state, externFlag, r.ident});
+        update({{"pm_id", id}, {"status_id", state}, {"extern", externFlag}}, QStringLiteral("pmidentnr = ?"),
+               {r.ident});
     });
 }
 
@@ -631,8 +872,8 @@ void Engine::gaugeType() {
         r.intervalCell = found->empty() ? 0 : found->front().integer(2);
         r.typeByNameInterval = 0;
         if (r.typeCell > 0) {
-            update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where pmidentnr = ?"),
-                   {r.typeCell, r.intervalCell, r.ident});
+            update({{"pmtyp_id", r.typeCell}, {"intervall", r.intervalCell}}, QStringLiteral("pmidentnr = ?"),
+                   {r.ident});
             return;
         }
         if (importType_ == 3) {
@@ -649,7 +890,7 @@ void Engine::gaugeType() {
                             .integer(1) != 0);
             if (stagedType > 0 && !typeThere.value(stagedType)) {
                 r.typeCell = 0;
-                update(QStringLiteral("update vendrixdaten set pmtyp_id = 0 where data_id = ?"), {r.dataId});
+                update({{"pmtyp_id", 0}}, QStringLiteral("data_id = ?"), {r.dataId});
             }
             return;
         }
@@ -662,8 +903,7 @@ void Engine::gaugeType() {
             named = typeByName.insert(name, {byName.integer(1), byName.integer(2)});
         }
         r.typeByNameInterval = named->second;
-        update(QStringLiteral("update vendrixdaten set pmtyp_id = ?, intervall = ? where ") + key(),
-               {named->first, r.typeByNameInterval, keyValue(r)});
+        update({{"pmtyp_id", named->first}, {"intervall", r.typeByNameInterval}}, key(), {keyValue(r)});
     });
 }
 
@@ -695,15 +935,10 @@ void Engine::catalogue() {
         r.catalogueCell = name;
         if (id >= 1) {
             if (pruefen)
-                update(QStringLiteral(
-                           "update vendrixdaten set pruefkatalog_id = ?, extern = 1, pruefkatalogtext = ? "
-                           "where pmidentnr = ?"),
-                       {id, name, r.ident});
+                update({{"pruefkatalog_id", id}, {"extern", 1}, {"pruefkatalogtext", name}},
+                       QStringLiteral("pmidentnr = ?"), {r.ident});
             else
-                update(QStringLiteral(
-                           "update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ? where ") +
-                           key(),
-                       {id, name, keyValue(r)});
+                update({{"pruefkatalog_id", id}, {"pruefkatalogtext", name}}, key(), {keyValue(r)});
             return;
         }
         // A TRVXML row carries the catalogue's name itself (and stages no values).
@@ -717,10 +952,8 @@ void Engine::catalogue() {
                                              "benennung1 = ? and intern = 0"),
                               {staged}, nullptr, Then::End)
                             .integer(1));
-        update(QStringLiteral(
-                   "update vendrixdaten set pruefkatalog_id = ?, pruefkatalogtext = ?, extern = 1 where ") +
-                   key(),
-               {*outside, staged, keyValue(r)});
+        update({{"pruefkatalog_id", *outside}, {"pruefkatalogtext", staged}, {"extern", 1}}, key(),
+               {keyValue(r)});
     });
 }
 
@@ -768,7 +1001,7 @@ void Engine::interval() {
         const int v = settledInterval(g->empty() ? 0 : g->front().integer(GInterval), r.intervalCell, *t,
                                       r.typeByNameInterval, textToInt(*s));
         if (v == r.intervalCell) return;
-        update(QStringLiteral("update vendrixdaten set intervall = ? where data_id = ?"), {v, r.dataId});
+        update({{"intervall", v}}, QStringLiteral("data_id = ?"), {r.dataId});
         r.intervalCell = v;
     });
 }
