@@ -255,7 +255,7 @@ class Engine {
     // The group of the rows since the last commit.
     std::optional<trvdb::TransactionGuard> group_;
     std::vector<Queued> batch_;
-    static constexpr std::size_t kBatchRows = 400;
+    static constexpr std::size_t kBatchRows = 1600;
     int pending_ = 0;
     QElapsedTimer openFor_; // since the first update not yet committed
     static constexpr qint64 kGroupMs = 100;
@@ -405,21 +405,25 @@ const QHash<QString, QList<int>>& Engine::sameIdent() {
     for (const Row& r : rows_)
         ids.insert(r.dataId);
     if (ids.size() != static_cast<qsizetype>(rows_.size())) return same;
-    const QString sql = QStringLiteral(
-        "select a.pmidentnr, b.data_id from vendrixdaten a inner join vendrixdaten b on b.pmidentnr = "
-        "a.pmidentnr and b.stationkey = a.stationkey where a.stationkey = ? order by b.data_id");
+    // Each row with the least id of the rows of its ident, as the server
+    // groups them.
+    const QString sql = QStringLiteral("select data_id, min(data_id) over (partition by pmidentnr) from "
+                                       "vendrixdaten where stationkey = ?");
     const Cursor cur = giveWay_ ? core().SQLSELEKTAway(sql, {core().stationkey})
                                 : core().SQLSELEKT(sql, core().netdb, {core().stationkey});
     if (cur.isNil()) return same;
-    QHash<QString, QList<int>> read;
+    QHash<int, int> firstOf;
+    QHash<int, QList<int>> members;
     for (Cursor c = cur; !c.eof(); c.moveNext()) {
-        QList<int>& of = read[c.text(1)];
-        if (of.isEmpty() || of.back() != c.integer(2)) of.append(c.integer(2));
+        firstOf.insert(c.integer(1), c.integer(2));
+        members[c.integer(2)].append(c.integer(1));
     }
-    // Every row must be found, with its own id among its ident's.
+    // Every row must be found.
+    QHash<QString, QList<int>> read;
     for (const Row& r : rows_) {
-        const auto it = read.constFind(r.ident);
-        if (it == read.cend() || !it->contains(r.dataId)) return same;
+        const auto first = firstOf.constFind(r.dataId);
+        if (first == firstOf.cend()) return same;
+        read.insert(r.ident, members.value(*first));
     }
     same = std::move(read);
     return same;
@@ -439,10 +443,14 @@ Engine::Queued Engine::Queued::of(std::vector<Set> sets, const QString& rows, tr
 }
 
 void Engine::update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams) {
-    // Each text is held against its column as the row's own statement would be.
     Queued q = Queued::of(std::vector<Set>(sets), rows, rowParams);
-    if (const std::optional<trvdb::DbError> misfit = textfit::refusal(core().netdb, q.statement, q.params))
-        refused(*misfit);
+    // Each text is held against its column as the row's own statement would be.
+    const bool texts = std::any_of(sets.begin(), sets.end(),
+                                   [](const Set& set) { return set.value.typeId() == QMetaType::QString; });
+    if (texts)
+        if (const std::optional<trvdb::DbError> misfit =
+                textfit::refusal(core().netdb, q.statement, q.params))
+            refused(*misfit);
     if (pending_++ == 0) openFor_.start();
     const bool byIdent = rows == QLatin1String("pmidentnr = ?");
     if (core().netdb != 0 && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
