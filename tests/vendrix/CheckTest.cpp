@@ -371,8 +371,9 @@ TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) 
     std::thread window;
     std::atomic<bool> began{false};
     bool saved = false;
-    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [&] {
-        if (window.joinable()) return;
+    // The window saves once the check has sent its first rows, inside its group.
+    c->setPrepareHook([&](const QString& sql) {
+        if (window.joinable() || !sql.startsWith(QLatin1String("update vendrixdaten"))) return;
         window = std::thread([&] {
             // Waits for the check's group.
             trvdb::TransactionGuard save(*c);
@@ -384,6 +385,9 @@ TEST_P(CheckEngineFile, AFailedCommitEndsItsGroupBeforeASaveWaitingForItBegins) 
                     save.commit();
         });
     });
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [] {});
+    c->setPrepareHook({});
+    ASSERT_TRUE(window.joinable());
     window.join();
     EXPECT_FALSE(out.completed);
     EXPECT_TRUE(began);
@@ -408,8 +412,9 @@ TEST_P(CheckEngineAnyThread, ASaveFromAnotherThreadWaitsForTheChecksGroupAndStan
     ASSERT_TRUE(c);
     std::thread window;
     std::atomic<bool> saved{false};
-    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [&] {
-        if (window.joinable()) return;
+    // The window saves once the check has sent its first rows, inside its group.
+    c->setPrepareHook([&](const QString& sql) {
+        if (window.joinable() || !sql.startsWith(QLatin1String("update vendrixdaten"))) return;
         window = std::thread([&] {
             trvdb::TransactionGuard save(*c);
             saved = save.execute(QStringLiteral(
@@ -417,6 +422,9 @@ TEST_P(CheckEngineAnyThread, ASaveFromAnotherThreadWaitsForTheChecksGroupAndStan
                     save.commit();
         });
     });
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1, [] {});
+    c->setPrepareHook({});
+    ASSERT_TRUE(window.joinable());
     window.join();
     ASSERT_TRUE(out.completed) << out.message.toStdString();
     EXPECT_TRUE(saved);
