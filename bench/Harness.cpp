@@ -742,14 +742,17 @@ void Runner::run(int argc, char** argv, int repetitions) {
         }
     }
     for (Step* s : chosen) {
-        Figures& f = figures[s];
-        std::sort(f.holds.begin(), f.holds.end());
-        const double median = f.holds.empty() ? -1 : f.holds[(f.holds.size() - 1) / 2];
-        const double worst = f.holds.empty() ? -1 : f.holds.back();
-        std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\t%s\n", s->name.c_str(), benchinventory::backendName(),
-                    qPrintable(ms(f.ours)), qPrintable(ms(f.bare)), qPrintable(ms(median)),
-                    qPrintable(ms(worst)));
+        const Figures& f = figures[s];
+        printResult(s->name, f.ours, f.bare, f.holds);
     }
+}
+
+void printResult(const std::string& name, double ours, double bare, std::vector<double> holds) {
+    std::sort(holds.begin(), holds.end());
+    const double median = holds.empty() ? -1 : holds[(holds.size() - 1) / 2];
+    const double worst = holds.empty() ? -1 : holds.back();
+    std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), benchinventory::backendName(),
+                qPrintable(ms(ours)), qPrintable(ms(bare)), qPrintable(ms(median)), qPrintable(ms(worst)));
     std::fflush(stdout);
 }
 

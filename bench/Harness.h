@@ -25,7 +25,7 @@ class ListBox;
 // What every benchmark shares: a bare client of the inventory, a recorder of
 // what the program sends, the meter of the event loop's longest hold, and
 // the runner that prints one result line per step:
-//   RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
+//   RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms
 namespace bench {
 
 // The inventory through the back-end's C API on a connection of its own,
@@ -256,6 +256,10 @@ class Runner {
   private:
     std::vector<Step> steps_;
 };
+
+// One step's result line: ours and the bare side in ms, and the median and
+// the worst of the repetitions' longest holds of the event loop.
+void printResult(const std::string& name, double ours, double bare, std::vector<double> holds);
 
 // The program's resident memory in MB, and one result line of it.
 double residentMB();

@@ -133,18 +133,17 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
     ours();
     bench::recordInto = nullptr;
     bench::Bare bare;
-    double best = 1e300, bestBare = 1e300, hold = 1e300;
+    double best = 1e300, bestBare = 1e300;
+    std::vector<double> holds;
     for (int i = 0; i < times; ++i) {
         reset();
         const Timing t = timed(ours);
         best = std::min(best, t.ms);
-        hold = std::min(hold, t.hold);
+        holds.push_back(double(t.hold));
         reset();
         bestBare = std::min(bestBare, timed([&] { bench::replay(bare, sent, true); }).ms);
     }
-    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", name, benchinventory::backendName(), best, bestBare,
-                hold);
-    std::fflush(stdout);
+    bench::printResult(name, best, bestBare, holds);
 }
 
 } // namespace

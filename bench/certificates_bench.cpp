@@ -5,7 +5,7 @@
 // in one transaction. Also the longest time the event loop was held.
 //
 //   bench_certificates [--backend=sqlite|mariadb]
-// Prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms.
+// Prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms.
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -126,14 +126,15 @@ int main(int argc, char** argv) {
     App.pref_kspath = folder;
 
     double ours = 1e18, bare = 1e18;
-    qint64 hold = 0;
+    std::vector<double> holds;
     for (int run = 0; run < kRuns; ++run) {
         bare = std::min(bare, bareScan(folder));
+        qint64 hold = 0;
         ours = std::min(ours, ourScan(&hold));
+        holds.push_back(double(hold));
     }
     std::fprintf(stderr, "bench_certificates: %d rows listed\n", rows());
-    std::printf("RESULT\tcertificate scan\t%s\t%.1f\t%.1f\t%.1f\n", benchinventory::backendName(), ours, bare,
-                double(hold));
+    bench::printResult("certificate scan", ours, bare, holds);
     App.reset();
     return 0;
 }

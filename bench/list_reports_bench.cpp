@@ -7,7 +7,7 @@
 // write) of the same run and with the longest time the event loop was held.
 //
 //   bench_list_reports --backend=sqlite|mariadb
-// Prints per step: RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>hold_ms
+// Prints per step: RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms
 #include "Harness.h"
 #include "Inventory.h"
 
@@ -129,26 +129,26 @@ double bare(const std::function<void()>& fn) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void result(const std::string& step, const Timing& ours, double bareMs) {
-    std::printf("RESULT\t%s\t%s\t%.1f\t%.1f\t%.1f\n", step.c_str(), benchinventory::backendName(), ours.ms,
-                bareMs, ours.holdMs);
-    std::fflush(stdout);
-}
-
 // The best of three runs of each side, ours and the bare one taking turns,
-// so that both meet the same spells of a busy machine.
+// so that both meet the same spells of a busy machine, and each run's hold.
 struct Pair {
     Timing ours{1e18, 0};
     double bare = 1e18;
+    std::vector<double> holds;
 };
 template <class O, class B> Pair interleaved(O ours, B bareSide) {
     Pair p;
     for (int i = 0; i < 3; ++i) {
         const Timing t = ours();
         if (t.ms < p.ours.ms) p.ours = t;
+        p.holds.push_back(t.holdMs);
         p.bare = std::min(p.bare, bareSide());
     }
     return p;
+}
+
+void result(const std::string& step, const Pair& p) {
+    bench::printResult(step, p.ours.ms, p.bare, p.holds);
 }
 
 } // namespace
@@ -200,8 +200,7 @@ int main(int argc, char** argv) {
             });
         });
     std::fprintf(stderr, "due list: %d rows\n", w->ListBox1->listCount());
-    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due.ours,
-           due.bare);
+    result(QStringLiteral("list report 0, %1 gauges").arg(benchinventory::gauges()).toStdString(), due);
 
     // The expenses summary: a sum per cost centre and currency. The bare side
     // asks them all in one grouped statement, the centres without costs
@@ -249,8 +248,7 @@ int main(int argc, char** argv) {
                                             .arg(w->ListBox1->cell(r, c), shown[std::size_t(r)].value(c)));
     }
     std::fprintf(stderr, "cost summary: %d rows\n", w->ListBox1->listCount());
-    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs.ours,
-           costs.bare);
+    result(QStringLiteral("list report 5, 500 centres, %1 costs").arg(costRows()).toStdString(), costs);
 
     // The export of a gauge list of the inventory's size, columns 1 to 4.
     controls::ListBox list;
@@ -294,8 +292,7 @@ int main(int argc, char** argv) {
                             std::rename(part.constData(), target.constData());
                         });
                     });
-    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(),
-           exported.ours, exported.bare);
+    result(QStringLiteral("export, %1-row gauge list").arg(benchinventory::gauges()).toStdString(), exported);
 
     g_bareList.reset();
     delete w;

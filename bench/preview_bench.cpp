@@ -216,13 +216,13 @@ int main(int argc, char** argv) {
         }
     }
     HoldMeter meter;
-    double hold = 0;
+    std::vector<double> holds;
     for (int i = 0; i < 3; ++i) {
-        hold = std::max(hold, meter.measure(openPreview));
+        holds.push_back(meter.measure(openPreview));
         closePreview();
     }
-    std::printf("RESULT\tpreview_list_%d\t%s\t%.1f\t%.1f\t%.1f\n", benchinventory::gauges(), backend.c_str(),
-                collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], hold);
+    bench::printResult("preview_list_" + std::to_string(benchinventory::gauges()),
+                       collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], holds);
     std::printf("NOTE\tpreview_list_%d\t%s\tthe text set into a bare text area: %.1f ms\n",
                 benchinventory::gauges(), backend.c_str(), areaAlone);
     // For scale as well: the window itself, opened on an empty main list.
