@@ -188,7 +188,7 @@ TEST_P(CheckEngine, EachVariantTakesOverTheGaugeDataOfTheOwnRows) {
 // compares the idents (a server folds case and trailing blanks, the file
 // does not).
 TEST_P(CheckEngine, TheLastRowOfAnIdentNamesWhatAllItsRowsKeepInALongList) {
-    constexpr int rows = 901;
+    constexpr int rows = 1801;
     QStringList staged, named;
     for (int d = 1; d <= rows; ++d) {
         staged << QStringLiteral("(%1, 'NEU-%2', 'desk-a')").arg(d).arg(d / 2);
@@ -202,18 +202,34 @@ TEST_P(CheckEngine, TheLastRowOfAnIdentNamesWhatAllItsRowsKeepInALongList) {
         "insert into vendrixdatenpos (datapos_id, data_id, sektion, benennung, wert, stationkey) values " +
         named.join(", "));
     // The first row of the list and its last name one ident.
-    vtest::stage(*db, {1000, QStringLiteral("neu-0 ")});
-    addNames(*db, 1000, QStringLiteral("Lehrring"));
+    vtest::stage(*db, {5000, QStringLiteral("neu-0 ")});
+    addNames(*db, 5000, QStringLiteral("Lehrring"));
     App.importfiletype = 1;
     const vendrix::CheckOutcome out =
         vendrix::runCheckPasses(CheckVariant::StatusPruefen, App.importfiletype);
     ASSERT_TRUE(out.completed) << out.message.toStdString();
+    // Every row as another desk reads it, by data id.
+    QHash<int, QString> all;
+    {
+        auto other = db->direct();
+        for (auto c = other->query(
+                 QStringLiteral("select data_id, pm_id, status_id, extern, kst_id, "
+                                "kostenstelletext, pmtyp_id, intervall, pruefkatalog_id, "
+                                "pruefkatalogtext from vendrixdaten where stationkey = 'desk-a'"));
+             !c.eof(); c.moveNext()) {
+            QStringList f;
+            for (int i = 2; i <= 10; ++i)
+                f << c.text(i);
+            all.insert(c.integer(1), f.join(QLatin1Char('|')));
+        }
+    }
+    ASSERT_EQ(all.size(), rows + 1);
     // The type and catalogue go by ident; the interval each row settles itself.
     const bool server = GetParam() != BackendKind::SqliteFile;
-    EXPECT_EQ(stored(*db, 1), server ? "0|0|1|1|PMA|4|12|0|Lehrring" : "0|0|1|1|PMA|1|12|0|Messschieber");
-    EXPECT_EQ(stored(*db, 1000), "0|0|1|1|PMA|4|6|0|Lehrring");
+    EXPECT_EQ(all.value(1), server ? "0|0|1|1|PMA|4|12|0|Lehrring" : "0|0|1|1|PMA|1|12|0|Messschieber");
+    EXPECT_EQ(all.value(5000), "0|0|1|1|PMA|4|6|0|Lehrring");
     for (int d = 2; d <= rows; ++d)
-        ASSERT_EQ(stored(*db, d),
+        ASSERT_EQ(all.value(d),
                   d % 2 == 0 ? "0|0|1|1|PMA|1|6|0|Messschieber" : "0|0|1|1|PMA|1|12|0|Messschieber")
             << "data_id " << d;
 }

@@ -255,7 +255,9 @@ class Engine {
     // The group of the rows since the last commit.
     std::optional<trvdb::TransactionGuard> group_;
     std::vector<Queued> batch_;
-    static constexpr std::size_t kBatchRows = 1600;
+    // A server's round trip is what a batch saves; the file's rows cost the
+    // same alone or together, and a smaller batch holds the window less.
+    std::size_t batchRows() const { return core().netdb == 0 ? 200 : 1600; }
     int pending_ = 0;
     QElapsedTimer openFor_; // since the first update not yet committed
     static constexpr qint64 kGroupMs = 100;
@@ -460,12 +462,12 @@ void Engine::update(std::initializer_list<Set> sets, const QString& rows, trvdb:
             for (const int id : ids)
                 if (found->contains(id))
                     batch_.push_back(Queued::of(q.sets, QStringLiteral("data_id = ?"), {id}));
-            if (batch_.size() >= kBatchRows) sendBatch();
+            if (batch_.size() >= batchRows()) sendBatch();
             return;
         }
     }
     batch_.push_back(std::move(q));
-    if (batch_.size() >= kBatchRows) sendBatch();
+    if (batch_.size() >= batchRows()) sendBatch();
 }
 
 // The updates of `run`, rows named alike setting the same columns, as one
