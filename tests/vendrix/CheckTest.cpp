@@ -448,6 +448,36 @@ TEST_P(CheckEngineAnyThread, ASaveFromAnotherThreadWaitsForTheChecksGroupAndStan
     EXPECT_EQ(kstOfFirstRow(), "6");
 }
 
+// A server that refuses a batch of the check's rows: the rows since the last
+// commit are rolled back, the outcome gives the server's words and the box
+// ours.
+class CheckEngineServer : public CheckEngine {};
+
+TEST_P(CheckEngineServer, ARefusedBatchIsRolledBackAndSaysWhy) {
+    addStagedRows(*db, true);
+    releaseLocks();
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    ASSERT_TRUE(c);
+    c->query(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    releaseLocks();
+    // Another desk holds the first row: the check's update of it waits, then is refused.
+    std::unique_ptr<trvdb::Connection> desk = db->direct();
+    vtest::GroupElsewhere held(
+        *desk, {QStringLiteral(
+                   "update vendrixdaten set auftrag = 'A-1' where data_id = 1 and stationkey = 'desk-a'")});
+    ASSERT_TRUE(held.stood()) << held.error().message.toStdString();
+    const vendrix::CheckOutcome out = vendrix::runCheckPasses(CheckVariant::StatusPruefen, 1);
+    held.let(false);
+    EXPECT_FALSE(out.completed);
+    EXPECT_TRUE(out.message.contains(QLatin1String("Lock wait timeout"))) << out.message.toStdString();
+    // The box says so in our words: another desk had the rows.
+    EXPECT_TRUE(vtest::texts(responder).join('|').contains(QString::fromUtf8("Andere Arbeitsplätze")))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(kstOfFirstRow(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, CheckEngineServer, ::testing::Values(BackendKind::Mysql));
+
 INSTANTIATE_TEST_SUITE_P(AnyThread, CheckEngineAnyThread,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Mysql));
 

@@ -202,8 +202,9 @@ class Engine {
     // each row is given is what the updates one by one would have given it.
     void update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams);
     void sendBatch();
-    // Rolls back the rows since the last commit and ends the check.
-    [[noreturn]] void refused(const trvdb::DbError& err);
+    // Rolls back the rows since the last commit and ends the check; `err`
+    // is a copy, as the group it may come from goes first.
+    [[noreturn]] void refused(trvdb::DbError err);
     // Also ends the check's open read, so other desks may write.
     void commit(bool always = false);
     void endOfRow();
@@ -390,7 +391,7 @@ std::optional<QString> Engine::stagedValue(const Row& r, const StagedName& which
     return cur.text(1);
 }
 
-void Engine::refused(const trvdb::DbError& err) {
+void Engine::refused(trvdb::DbError err) {
     group_.reset();
     batch_.clear();
     pending_ = 0;
