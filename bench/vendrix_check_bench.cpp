@@ -170,6 +170,26 @@ struct BareCheck {
                  QStringLiteral("coalesce(%1, 0)").arg(staged));
     }
 
+    // The gauge's catalogue; without one the outside catalogue the lab
+    // names: for the rows `rows` picks (" and ..."), the first update
+    // setting `alsoOwn` besides.
+    void catalogues(const QString& anyGauge, const QString& rows, const QStringList& alsoOwn) {
+        const trvdb::Params station{QStringLiteral("bench")};
+        update(anyGauge +
+                   QStringLiteral(" left join pruefkatalog p on p.pruefkatalog_id = a.pruefkatalog_id"),
+               rows + QStringLiteral(" and a.pruefkatalog_id >= 1"),
+               QStringList{QStringLiteral("pruefkatalog_id = a.pruefkatalog_id"),
+                           QStringLiteral("pruefkatalogtext = p.benennung1")} +
+                   alsoOwn,
+               station);
+        update(anyGauge + QStringLiteral(" ") + staged("Benennung", "STAMMDATEN", "n") +
+                   QStringLiteral(" left join pruefkatalog o on o.benennung1 = n.wert and o.intern = 0"),
+               rows + QStringLiteral(" and coalesce(a.pruefkatalog_id, 0) < 1"),
+               {QStringLiteral("pruefkatalog_id = coalesce(o.pruefkatalog_id, 0)"),
+                QStringLiteral("pruefkatalogtext = n.wert"), QStringLiteral("extern = 1")},
+               station);
+    }
+
     void pruefen() {
         const trvdb::Params station{QStringLiteral("bench")};
         const QString gauge = QStringLiteral("join artikel a on ") + match("a", "d");
@@ -192,18 +212,8 @@ struct BareCheck {
                 settled(QStringLiteral("a.intervall"), QStringLiteral("d.intervall"),
                         QStringLiteral("t.intervall"), QStringLiteral("0"), number("s.wert"))},
                station);
-        // The gauge's catalogue; without one the outside catalogue the lab names.
-        update(gauge + QStringLiteral(" left join pruefkatalog p on p.pruefkatalog_id = a.pruefkatalog_id"),
-               QStringLiteral(" and d.extern = 1 and d.status_id > 0 and a.pruefkatalog_id >= 1"),
-               {QStringLiteral("pruefkatalog_id = a.pruefkatalog_id"), QStringLiteral("extern = 1"),
-                QStringLiteral("pruefkatalogtext = p.benennung1")},
-               station);
-        update(anyGauge + QStringLiteral(" ") + staged("Benennung", "STAMMDATEN", "n") +
-                   QStringLiteral(" left join pruefkatalog o on o.benennung1 = n.wert and o.intern = 0"),
-               QStringLiteral(" and d.extern = 1 and d.status_id > 0 and coalesce(a.pruefkatalog_id, 0) < 1"),
-               {QStringLiteral("pruefkatalog_id = coalesce(o.pruefkatalog_id, 0)"),
-                QStringLiteral("pruefkatalogtext = n.wert"), QStringLiteral("extern = 1")},
-               station);
+        catalogues(anyGauge, QStringLiteral(" and d.extern = 1 and d.status_id > 0"),
+                   {QStringLiteral("extern = 1")});
         bare.commit();
         marks.clear();
         for (const QStringList& r :
@@ -261,18 +271,7 @@ struct BareCheck {
                             QStringLiteral("case when %1 then 0 else b.intervall end").arg(typed),
                             number("s.wert"))},
                station);
-        update(anyGauge +
-                   QStringLiteral(" left join pruefkatalog p on p.pruefkatalog_id = a.pruefkatalog_id"),
-               QStringLiteral(" and a.pruefkatalog_id >= 1"),
-               {QStringLiteral("pruefkatalog_id = a.pruefkatalog_id"),
-                QStringLiteral("pruefkatalogtext = p.benennung1")},
-               station);
-        update(anyGauge + QStringLiteral(" ") + staged("Benennung", "STAMMDATEN", "n") +
-                   QStringLiteral(" left join pruefkatalog o on o.benennung1 = n.wert and o.intern = 0"),
-               QStringLiteral(" and coalesce(a.pruefkatalog_id, 0) < 1"),
-               {QStringLiteral("pruefkatalog_id = coalesce(o.pruefkatalog_id, 0)"),
-                QStringLiteral("pruefkatalogtext = n.wert"), QStringLiteral("extern = 1")},
-               station);
+        catalogues(anyGauge, QString(), {});
         bare.commit();
         // Italic: not exactly one gauge of the ident outside; bold: not
         // exactly one of them with a catalogue.

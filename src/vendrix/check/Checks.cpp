@@ -196,10 +196,10 @@ class Engine {
     const PerIdent& readGauges();
     // The row's gauges with their own fields, as hits() gives them.
     const Hits* gaugesOf(const Row& r, const char* number, Then then);
-    // The columns a row's update sets and the rows it is for. On a server
-    // updates wait in a batch, sent before the group's commit or when the
-    // batch is full, each run of rows named alike as one statement; what
-    // each row is given is what the updates one by one would have given it.
+    // The columns a row's update sets and the rows it is for. Updates wait
+    // in a batch, sent before the group's commit or when the batch is full,
+    // each run of rows named alike as one statement; what each row is given
+    // is what the updates one by one would have given it.
     void update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams);
     void sendBatch();
     // Rolls back the rows since the last commit and ends the check; `err`
@@ -536,62 +536,6 @@ std::pair<QString, trvdb::Params> tableSetForm(std::span<const Engine::Queued> r
             params};
 }
 
-// The updates of `run`, all of rows named alike, as one statement: each
-// column a case over the rows, read backwards, so that a row keeps the last
-// value the updates one by one would have given it, the rows compared as the
-// server compares them.
-std::pair<QString, trvdb::Params> setForm(std::span<const Engine::Queued> run) {
-    const QString& rows = run.front().rows;
-    if (run.size() == 1) return {run.front().statement, run.front().params};
-    if (core().netdb == 0 || rows == QLatin1String("data_id = ?")) return tableSetForm(run);
-    // Rows named by one column ("pmidentnr = ?") are found by a list of its
-    // values; else by the list of the first column's values, each row's
-    // whole condition asked of what that finds.
-    const qsizetype firstAnd = rows.indexOf(QLatin1String(" and "));
-    const QString firstCondition = firstAnd < 0 ? rows : rows.left(firstAnd);
-    const QString lead = firstCondition.left(firstCondition.size() - 4); // without " = ?"
-    const bool oneColumn = firstAnd < 0;
-    std::vector<const char*> columns;
-    for (const Engine::Queued& q : run)
-        for (const Engine::Set& set : q.sets)
-            if (std::none_of(columns.begin(), columns.end(),
-                             [&](const char* known) { return qstrcmp(known, set.column) == 0; }))
-                columns.push_back(set.column);
-    QString sql = QStringLiteral("update vendrixdaten set ");
-    trvdb::Params params;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const QString name = QLatin1String(columns[i]);
-        if (i > 0) sql += QStringLiteral(", ");
-        sql += name + QStringLiteral(" = case") + (oneColumn ? QLatin1Char(' ') + lead : QString());
-        for (auto q = run.rbegin(); q != run.rend(); ++q) {
-            const auto set = std::find_if(q->sets.begin(), q->sets.end(), [&](const Engine::Set& s) {
-                return qstrcmp(s.column, columns[i]) == 0;
-            });
-            if (set == q->sets.end()) continue;
-            sql += oneColumn ? QStringLiteral(" when ? then ?")
-                             : QStringLiteral(" when ") + rows + QStringLiteral(" then ?");
-            params << q->rowParams << set->value;
-        }
-        sql += QStringLiteral(" else ") + name + QStringLiteral(" end");
-    }
-    sql += QStringLiteral(" where stationkey = ? and ") + lead + QStringLiteral(" in (");
-    params << core().stationkey;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-        params << run[i].rowParams.front();
-    }
-    sql += QLatin1Char(')');
-    if (!oneColumn) {
-        sql += QStringLiteral(" and (");
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            sql += (i == 0 ? QStringLiteral("(") : QStringLiteral(" or (")) + rows + QLatin1Char(')');
-            params << run[i].rowParams;
-        }
-        sql += QLatin1Char(')');
-    }
-    return {sql, params};
-}
-
 bool sameColumns(const Engine::Queued& a, const Engine::Queued& b) {
     return std::equal(
         a.sets.begin(), a.sets.end(), b.sets.begin(), b.sets.end(),
@@ -609,7 +553,16 @@ void Engine::sendBatch() {
         while (to < batch_.size() && batch_[to].rows == batch_[from].rows &&
                sameColumns(batch_[to], batch_[from]))
             ++to;
-        statements.push_back(setForm(std::span<const Queued>(batch_).subspan(from, to - from)));
+        // Keys compared exactly go together: the file's texts, and ids
+        // everywhere. A server's ident the grouped read could not resolve
+        // to ids goes as the row's own statement, compared as the server
+        // compares it.
+        const std::span<const Queued> run = std::span<const Queued>(batch_).subspan(from, to - from);
+        if (run.size() > 1 && (core().netdb == 0 || run.front().rows == QLatin1String("data_id = ?")))
+            statements.push_back(tableSetForm(run));
+        else
+            for (const Queued& q : run)
+                statements.emplace_back(q.statement, q.params);
         from = to;
     }
     batch_.clear();
