@@ -7,6 +7,7 @@
 
 class QDialog;
 class QEventLoop;
+class QSemaphore;
 
 namespace controls {
 
@@ -21,6 +22,11 @@ void turnTheLoop(Input input = Input::Taken);
 // Turns until done() (asked before every turn); each turn waits for an event
 // when `wait`.
 void turnUntil(const std::function<bool()>& done, Input input, bool wait);
+// Turns without user input until work beside the loop releases `finished`,
+// asking every few milliseconds. The wait between turns sleeps in the kernel:
+// a wait that yields its processor would, on a loaded machine, put the
+// window's thread behind every busy process for tens of milliseconds.
+void turnUntilReleased(QSemaphore& finished);
 // A loop of the caller's own (a wait that the program's end also ends), run
 // as a caller of its own. It decides once whether it takes user input, so
 // it is for waits that hold the input (Input::Held).

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -134,6 +135,12 @@ void turnUntil(const std::function<bool()>& done, Input input, bool wait) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(flags);
     }
+}
+
+void turnUntilReleased(QSemaphore& finished) {
+    // The end is not a posted event: inside a job's own dispatch such an
+    // event may wait for a later turn.
+    turnUntil([&finished] { return finished.tryAcquire(1, 3); }, Input::Held, false);
 }
 
 int turnEventLoop(QEventLoop& loop, Input input) {

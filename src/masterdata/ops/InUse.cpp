@@ -8,14 +8,13 @@
 #include "masterdata/ops/LoaderSupport.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QStringList>
 #include <QThreadPool>
 
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <semaphore>
 #include <stdexcept>
 
 namespace {
@@ -109,7 +108,7 @@ trvdb::Cursor refersBeside(trvdb::Connection& c, const QString& sql, const trvdb
                            trvdb::DbError* error) {
     trvdb::Cursor cur;
     std::exception_ptr thrown;
-    std::binary_semaphore finished(0);
+    QSemaphore finished;
     besidePool().start([&] {
         try {
             cur = refers(c, sql, params, error);
@@ -118,8 +117,7 @@ trvdb::Cursor refersBeside(trvdb::Connection& c, const QString& sql, const trvdb
         }
         finished.release();
     });
-    controls::turnUntil([&finished] { return finished.try_acquire_for(std::chrono::milliseconds(3)); },
-                        controls::Input::Held, false);
+    controls::turnUntilReleased(finished);
     if (thrown) std::rethrow_exception(thrown);
     return cur;
 }

@@ -8,10 +8,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
 
-#include <chrono>
 #include <exception>
-#include <semaphore>
 #include <thread>
 
 namespace {
@@ -67,8 +66,8 @@ std::shared_ptr<trvdb::Connection> searchops::servingAnyThread(int kind) {
 
 void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work) {
     std::exception_ptr failure;
-    std::binary_semaphore held(0);
-    std::binary_semaphore finished(0);
+    QSemaphore held;
+    QSemaphore finished;
     trvdb::CallChain* caller = trvdb::currentChain();
     std::thread worker([&] {
         bool released = false;
@@ -86,10 +85,7 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
         finished.release();
     });
     held.acquire();
-    // The loop turns every few milliseconds; the end is not a posted event,
-    // since inside a job's own dispatch such an event may wait for a later turn.
-    controls::turnUntil([&finished] { return finished.try_acquire_for(std::chrono::milliseconds(3)); },
-                        controls::Input::Held, false);
+    controls::turnUntilReleased(finished);
     worker.join();
     if (failure) std::rethrow_exception(failure);
 }

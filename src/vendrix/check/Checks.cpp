@@ -209,6 +209,8 @@ class Engine {
     void commit(bool always = false);
     void endOfRow();
     void keepReadOpen();
+    // Frees what the passes read, once they have ended.
+    void dropReads();
 
     // The passes
     void costCentreOfListedGauges(); // "Prüfen": rows meant for outside, unchanged without a gauge
@@ -714,8 +716,24 @@ CheckOutcome Engine::run() {
         }
         logLine(QStringLiteral("%1: ended before its last pass").arg(prefixOf(v_)));
     }
+    dropReads();
     if (stopped) throw JobStopped();
     return out_;
+}
+
+void Engine::dropReads() {
+    struct Reads {
+        std::vector<Row> rows;
+        QHash<QString, QList<int>> byIdent;
+        std::optional<QHash<QString, QList<int>>> sameIdent;
+        QHash<QString, std::optional<QHash<int, QString>>> staged;
+        Hits ownHits;
+        std::optional<PerIdent> gauges;
+    } reads{std::move(rows_),   std::move(byIdent_), std::move(sameIdent_),
+            std::move(staged_), std::move(ownHits_), std::move(gauges_)};
+    // Ten thousand rows' reads are many small allocations, tens of
+    // milliseconds to free: beside the window when it may turn.
+    if (giveWay_) controls::runBeside([&reads] { reads = {}; });
 }
 
 // The cost centre of each row's gauge, as both cost-centre passes ask.
