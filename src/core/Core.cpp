@@ -167,6 +167,12 @@ trvdb::Connection* Core::connectionFor(int kind) const {
     }
 }
 
+std::shared_ptr<trvdb::Connection> Core::servingAnyThread(int kind) const {
+    std::shared_ptr<trvdb::Connection> c = kind == 1 ? db1 : kind == 2 ? db2 : db;
+    if (!c || c.get() != connectionFor(kind) || !c->servesAnyThread()) return nullptr;
+    return c;
+}
+
 trvdb::Cursor Core::SQLSELEKT(const QString& statement, int /*kind*/, const trvdb::Params& params) {
     trvdb::Connection* c = connectionFor(netdb);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("SQLSELEKT: no connection"));
@@ -185,9 +191,8 @@ trvdb::Cursor Core::SQLSELEKT(const QString& statement, int /*kind*/, const trvd
 
 trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params& params,
                                   const AwayHooks& hooks) {
-    std::shared_ptr<trvdb::Connection> c = netdb == 1 ? db1 : netdb == 2 ? db2 : db;
-    if (connectionFor(netdb) != c.get()) c = nullptr;
-    if (!c || !c->servesAnyThread()) {
+    const std::shared_ptr<trvdb::Connection> c = servingAnyThread(netdb);
+    if (!c) {
         if (hooks.meanwhile) hooks.meanwhile();
         return SQLSELEKT(statement, netdb, params);
     }

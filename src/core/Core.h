@@ -148,6 +148,9 @@ class Core {
 
     // The connection of a back-end kind, or nullptr.
     trvdb::Connection* connectionFor(int kind) const;
+    // The same, kept alive across the turns of a wait beside the loop, when
+    // it takes calls from any thread; else nullptr.
+    std::shared_ptr<trvdb::Connection> servingAnyThread(int kind) const;
 
     // Ends the program with exit status 0 once the event loop runs. Also
     // works while a modal window's loop runs before the main loop has started:

@@ -58,9 +58,8 @@ void addInserts(StatementGroup& group, const std::vector<ClassLoadKSFiles::Row>&
 // while a large list goes in and no other statement lands inside the group.
 // A refusal is told as SQLEXE tells it.
 bool runBesideTheLoop(int kind, StatementGroup& group) {
-    Core& c = core();
-    std::shared_ptr<trvdb::Connection> conn = kind == 1 ? c.db1 : kind == 2 ? c.db2 : c.db;
-    if (!conn || conn.get() != c.connectionFor(kind) || !conn->servesAnyThread()) return group.run();
+    const std::shared_ptr<trvdb::Connection> conn = core().servingAnyThread(kind);
+    if (!conn) return group.run();
     trvdb::DbError error;
     bool stood = false;
     controls::runBeside([&] { conn->holdWhile([&] { stood = group.tryRun(&error); }); });

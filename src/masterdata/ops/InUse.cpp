@@ -83,10 +83,7 @@ bool readsToTheEnd(const InUseReference& r) {
 
 // The connection of the open database when it takes calls from any thread.
 std::shared_ptr<trvdb::Connection> servingAnyThread() {
-    Core& c = core();
-    std::shared_ptr<trvdb::Connection> conn = c.netdb == 1 ? c.db1 : c.netdb == 2 ? c.db2 : c.db;
-    if (!conn || conn.get() != c.connectionFor(c.netdb) || !conn->servesAnyThread()) return nullptr;
-    return conn;
+    return core().servingAnyThread(core().netdb);
 }
 
 // One thread kept for the asks beside the loop, so that a quick answer

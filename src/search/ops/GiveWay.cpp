@@ -58,10 +58,7 @@ void searchops::giveWay() {
 }
 
 std::shared_ptr<trvdb::Connection> searchops::servingAnyThread(int kind) {
-    Core& c = core();
-    std::shared_ptr<trvdb::Connection> conn = kind == 1 ? c.db1 : kind == 2 ? c.db2 : c.db;
-    if (!conn || conn.get() != c.connectionFor(kind) || !conn->servesAnyThread()) return nullptr;
-    return conn;
+    return core().servingAnyThread(kind);
 }
 
 void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work) {

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace vendrix {
@@ -304,14 +306,34 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         }
         if (giveWay) (*giveWay)();
     }
-    for (const auto& [sql, params] : statements) {
-        if (!group.execute(sql, params)) {
-            showDatabaseError(group.error());
-            return out;
+    bool stood = true;
+    bool committed = false;
+    const auto write = [&](const std::function<void()>& between) {
+        for (const auto& [sql, params] : statements) {
+            if (!(stood = group.execute(sql, params))) return;
+            between();
         }
-        if (giveWay) (*giveWay)();
+        committed = group.commit();
+    };
+    // Where the connection takes calls from any thread the rows and their
+    // commit go beside the loop, the connection held throughout: the window
+    // turns while a loaded server answers. The program's end is still taken
+    // between two statements.
+    if (const std::shared_ptr<trvdb::Connection> kept = giveWay ? core().servingAnyThread(kind) : nullptr) {
+        const bool stops = giveWay->stops;
+        controls::runBeside([&] {
+            kept->holdWhile([&] {
+                write([stops] {
+                    if (stops) stopIfAsked();
+                });
+            });
+        });
+    } else {
+        write([giveWay] {
+            if (giveWay) (*giveWay)();
+        });
     }
-    if (!group.commit()) {
+    if (!stood || !committed) {
         showDatabaseError(group.error());
         return out;
     }
