@@ -81,11 +81,6 @@ bool readsToTheEnd(const InUseReference& r) {
     return true;
 }
 
-// The connection of the open database when it takes calls from any thread.
-std::shared_ptr<trvdb::Connection> servingAnyThread() {
-    return core().servingAnyThread(core().netdb);
-}
-
 // One thread kept for the asks beside the loop, so that a quick answer
 // costs no thread's start.
 QThreadPool& besidePool() {
@@ -140,7 +135,7 @@ bool inUse(Test test, int id) {
     const Member& m = memberOf(test);
     bool any = false;
     try {
-        const std::shared_ptr<trvdb::Connection> beside = servingAnyThread();
+        const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
         trvdb::Connection* c = beside ? beside.get() : core().connectionFor(core().netdb);
         if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
         const QString sql = statementOf(m.references);

@@ -57,10 +57,6 @@ void searchops::giveWay() {
     controls::giveWayAfter(5);
 }
 
-std::shared_ptr<trvdb::Connection> searchops::servingAnyThread(int kind) {
-    return core().servingAnyThread(kind);
-}
-
 void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<void()>& work) {
     std::exception_ptr failure;
     QSemaphore held;
@@ -96,7 +92,7 @@ bool searchops::textsFit(const QStringList& texts, bool server) {
 }
 
 bool searchops::runBesideTheLoop(StatementGroup& group, int kind, bool textsFit) {
-    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(kind);
+    const std::shared_ptr<trvdb::Connection> conn = core().servingAnyThread(kind);
     if (group.empty() || !conn || !textsFit) return group.run();
     bool stood = false;
     trvdb::DbError error;
@@ -105,7 +101,7 @@ bool searchops::runBesideTheLoop(StatementGroup& group, int kind, bool textsFit)
 }
 
 void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads) {
-    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(core().netdb);
+    const std::shared_ptr<trvdb::Connection> conn = core().servingAnyThread(core().netdb);
     if (!conn) {
         reads([](const QString& sql, const trvdb::Params& params) {
             return core().SQLSELEKT(sql, core().netdb, params);
@@ -122,7 +118,7 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
     StatementGroup group(kind);
     // The single-user file answers at once: handing each step to a thread
     // of its own would cost more than the window gains.
-    std::shared_ptr<trvdb::Connection> conn = beside ? servingAnyThread(kind) : nullptr;
+    std::shared_ptr<trvdb::Connection> conn = beside ? core().servingAnyThread(kind) : nullptr;
     if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) conn = nullptr;
     if (!conn) {
         const int n =
@@ -150,7 +146,7 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
 }
 
 trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {
-    const std::shared_ptr<trvdb::Connection> conn = servingAnyThread(core().netdb);
+    const std::shared_ptr<trvdb::Connection> conn = core().servingAnyThread(core().netdb);
     if (!conn) return core().SQLSELEKT(sql, core().netdb, params);
     trvdb::Cursor cursor;
     trvdb::DbError error;

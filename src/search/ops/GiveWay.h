@@ -14,10 +14,6 @@ namespace searchops {
 // milliseconds; user input waits, so a click cannot start the same work twice.
 void giveWay();
 
-// The connection of a back-end kind when it takes calls from any thread
-// (and work can go beside the loop), else nullptr.
-std::shared_ptr<trvdb::Connection> servingAnyThread(int kind);
-
 // Runs work on a thread of its own that holds the connection throughout,
 // while the event loop turns here as giveWay() turns it (user input waits).
 // The loop first turns once the connection is held, so nothing else of the

@@ -216,7 +216,7 @@ void CreateMetasearchData() {
         }
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
-        const std::shared_ptr<trvdb::Connection> beside = searchops::servingAnyThread(core().netdb);
+        const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
         for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),

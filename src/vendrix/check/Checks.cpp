@@ -9,7 +9,6 @@
 #include "core/Schema.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
-#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
@@ -579,7 +578,7 @@ void Engine::sendBatch() {
                 if (!(stood = group_->execute(sql, params))) return;
         });
     };
-    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(core().netdb);
+    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(core().netdb);
     if (giveWay_ && kept && statements.size() * statements.front().second.size() > 64)
         controls::runBeside(send);
     else
@@ -601,7 +600,7 @@ void Engine::commit(bool always) {
     const auto commitHeld = [&] { c->holdWhile([&] { stood = group_->commit(); }); };
     // A server may take long to end a transaction: the window keeps turning
     // meanwhile, the connection kept alive and held by the commit.
-    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(core().netdb);
+    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(core().netdb);
     if (giveWay_ && kept)
         controls::runBeside(commitHeld);
     else

@@ -7,7 +7,6 @@
 #include "core/Log.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
-#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
 
@@ -236,7 +235,7 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
     const QString key = core().stationkey;
-    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(kind);
     // One row per block.
     const int total = static_cast<int>(rows.size());
     if (!kept) {

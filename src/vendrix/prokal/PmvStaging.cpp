@@ -7,7 +7,6 @@
 #include "core/NewIds.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
-#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 
 #include <QCoreApplication>
@@ -189,7 +188,7 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     if (kind < 0 || kind > 2) return false;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
-    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(kind);
     if (kept) {
         // The group and its commit go in beside the event loop with the
         // connection held: the window keeps turning, and nothing it runs meanwhile

@@ -7,7 +7,6 @@
 #include "core/Log.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
-#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/MasterData.h"
 
@@ -375,7 +374,7 @@ class Builder {
     // caller lets the window turn, they go in beside it, the connection held
     // throughout so that nothing else lands inside the group.
     bool send(int kind, StatementGroup& group, trvdb::DbError* error) {
-        const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+        const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(kind);
         if (!giveWay_ || !kept) return group.tryRun(error);
         bool stood = false;
         controls::runBeside([&] { kept->holdWhile([&] { stood = group.tryRun(error); }); });

@@ -6,7 +6,6 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
-#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Recorder.h"
@@ -268,7 +267,7 @@ bool RowBooking::writeGroup(trvdb::TransactionGuard& guard) {
     StatementGroup tail(kind);
     if (core().metasearchtab) addMetasearchRows(tail, gauge_);
     if (!tail.tryRun(&error)) return refused(kind, error);
-    const std::shared_ptr<trvdb::Connection> kept = searchops::servingAnyThread(kind);
+    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(kind);
     bool committed = false;
     auto commit = [&] { committed = guard.commit(); };
     if (beside_)

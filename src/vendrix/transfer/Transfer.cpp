@@ -8,7 +8,6 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "db/NilObject.h"
-#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
@@ -51,7 +50,7 @@ void note(TransferOutcome& out, const QString& ident, const QString& why) {
 // the window. The single-user file answers at once: handing each row over
 // would cost more than the window gains.
 std::shared_ptr<trvdb::Connection> rowConnectionBeside() {
-    std::shared_ptr<trvdb::Connection> conn = searchops::servingAnyThread(core().netdb);
+    std::shared_ptr<trvdb::Connection> conn = core().servingAnyThread(core().netdb);
     if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) return nullptr;
     return conn;
 }
