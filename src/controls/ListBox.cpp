@@ -816,10 +816,17 @@ void ListBox::removeRow(int row) {
 }
 
 void ListBox::deleteAllRows() {
-    deleteAllRows({});
+    takeAllRows();
 }
 
-void ListBox::deleteAllRows(const std::function<void()>& yield) {
+void ListBox::deleteAllRowsBeside() {
+    RowList gone = takeAllRows();
+    // Gone before the caller fills the list again: a fill made while they go
+    // would find its room in pieces.
+    runBesideHoldingInput([&gone] { RowList().swap(gone); });
+}
+
+RowList ListBox::takeAllRows() {
     ++muteSelection_;
     static_cast<ListTree*>(tree_)->pendingEdit = QPersistentModelIndex();
     RowList gone = model_->takeAll();
@@ -828,13 +835,7 @@ void ListBox::deleteAllRows(const std::function<void()>& yield) {
     hasChildRows_ = false;
     rowsChanged();
     onSelectionChanged();
-    if (!yield) return;
-    // Freed on the window's thread all the same, and before a fill takes
-    // room: a list filled while they go would find its room in pieces.
-    for (std::size_t i = 0; i < gone.size(); ++i) {
-        gone[i].reset();
-        if (i % 256 == 255) yield();
-    }
+    return gone;
 }
 
 void ListBox::rowsChanged() {

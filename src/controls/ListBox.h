@@ -114,9 +114,9 @@ class ListBox : public QWidget {
     void removeRow(int row); // a folder row goes with its shown descendants
     void deleteAllRows();
     // Empties the list at once, as deleteAllRows does, and lets its rows go
-    // a slice at a time with the given turn of the event loop in between:
-    // a year's rows take longer to free than the window may be held.
-    void deleteAllRows(const std::function<void()>& yield);
+    // beside the event loop, which turns meanwhile without user input: a
+    // year's rows take longer to free than the window may be held.
+    void deleteAllRowsBeside();
 
     // ---- cells --------------------------------------------------------------
     QString cell(int row, int column) const;
@@ -223,6 +223,8 @@ class ListBox : public QWidget {
     friend class ListModel;
     friend class ListTree;
 
+    // Empties the list and hands its rows over.
+    std::vector<std::unique_ptr<ListRow>> takeAllRows();
     ListRow* rowAt(int row) const;
     int shownRowOf(const ListRow* r) const;
     ListRow* newRow(bool folder, const QStringList& cells) const;

@@ -65,8 +65,8 @@ void run(const Search& search) {
         query.sql = c ? c->limitedInTime(search.statement.sql, searchTimeLimit()) : search.statement.sql;
         query.params = search.statement.params;
         query.current = current;
-        // The old rows go while the back-end works, a slice at a time.
-        query.meanwhile = [list] { list->deleteAllRows(giveWay); };
+        // The old rows go while the back-end works.
+        query.meanwhile = [list] { list->deleteAllRowsBeside(); };
         query.yield = giveWay;
         // The gauge list's nine cells, then the index query's other twenty.
         query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts,

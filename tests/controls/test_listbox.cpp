@@ -792,10 +792,10 @@ TEST_P(AddRows, AppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
 INSTANTIATE_TEST_SUITE_P(ListBox, AddRows, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MadeAhead" : "Given"; });
 
-// A list emptied with turns in between is empty at once, its selection
-// gone; its rows go during the turns, and the texts taken from it before
-// stay as they were.
-TEST(ListBox, EmptyingWithTurnsEmptiesAtOnceAndKeepsTakenTexts) {
+// A list emptied beside the loop is empty at once, its selection gone; the
+// loop turns while its rows go, and the texts taken from it before stay as
+// they were.
+TEST(ListBox, EmptyingBesideEmptiesAtOnceAndKeepsTakenTexts) {
     ListBox lb;
     lb.setColumnCount(2);
     std::vector<ListBox::NewRow> rows;
@@ -805,13 +805,17 @@ TEST(ListBox, EmptyingWithTurnsEmptiesAtOnceAndKeepsTakenTexts) {
     lb.setListIndex(1500);
     const std::vector<QString> taken = lb.shownCells(0, 2);
     QSignalSpy change(&lb, &ListBox::change);
-    int turns = 0;
-    lb.deleteAllRows([&] {
-        ++turns;
-        EXPECT_EQ(lb.listCount(), 0);
-        EXPECT_EQ(lb.listIndex(), -1);
+    // Whatever runs in a turn meanwhile finds the list empty already.
+    int seenCount = -2;
+    int seenIndex = -2;
+    QTimer::singleShot(0, &lb, [&] {
+        seenCount = lb.listCount();
+        seenIndex = lb.listIndex();
     });
-    EXPECT_GT(turns, 1);
+    lb.deleteAllRowsBeside();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seenCount, 0);
+    EXPECT_EQ(seenIndex, -1);
     EXPECT_EQ(change.count(), 1);
     EXPECT_EQ(lb.listCount(), 0);
     EXPECT_EQ(lb.lastIndex(), -1);
