@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -97,10 +98,17 @@ QThreadPool& besideThreads() {
 
 // A window's close asked for by the window system (the title bar's button)
 // while the input is held: ignored then, and asked for again once the work
-// has ended.
+// has ended. Only the windows open when the hold began: a box that a timer
+// opens meanwhile runs a loop of its own, and its own accept reaches its
+// window as the window system's close too.
 class HeldCloses : public QObject {
   public:
-    HeldCloses() { QCoreApplication::instance()->installEventFilter(this); }
+    HeldCloses() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            for (QWindow* w : QGuiApplication::topLevelWindows())
+                held_.append(w);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~HeldCloses() override {
         QCoreApplication::instance()->removeEventFilter(this);
         for (const QPointer<QWindow>& w : asked_)
@@ -112,12 +120,14 @@ class HeldCloses : public QObject {
         if (event->type() != QEvent::Close || !event->spontaneous() || !receiver->isWindowType())
             return false;
         auto* w = static_cast<QWindow*>(receiver);
+        if (!held_.contains(w)) return false;
         if (!asked_.contains(w)) asked_.append(w);
         event->ignore();
         return true;
     }
 
   private:
+    QList<QPointer<QWindow>> held_;
     QList<QPointer<QWindow>> asked_;
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -275,6 +276,32 @@ TEST(RunBesideTest, HoldingInputAWindowPaintsButItsCloseWaitsForTheWorksEnd) {
     for (int i = 0; i < 20 && window.isVisible(); ++i)
         QCoreApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
+}
+
+// A box that a timer opens while the input is held answers itself: its own
+// accept reaches its window as the window system's close, and is not held
+// back until the work ends (the work waits for the box to be gone).
+TEST(RunBesideTest, HoldingInputABoxOpenedMeanwhileClosesAtItsOwnAccept) {
+    QWidget window;
+    window.show();
+    std::atomic<bool> boxGone{false};
+    int result = -1;
+    QObject thisTest;
+    QTimer::singleShot(5, &thisTest, [&] {
+        QDialog box;
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+        result = turnModal(box);
+        boxGone = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    runBesideHoldingInput([&] {
+        while (!boxGone && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_TRUE(boxGone) << "the box's accept was held until the work gave up";
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // A long step on the window's thread turns the loop once it has held it for
