@@ -116,10 +116,9 @@ void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads)
 int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work) {
     const int kind = core().netdb;
     StatementGroup group(kind);
-    // The single-user file answers at once: handing each step to a thread
-    // of its own would cost more than the window gains.
-    std::shared_ptr<trvdb::Connection> conn = beside ? core().servingAnyThread(kind) : nullptr;
-    if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) conn = nullptr;
+    // The single-user file too: a step's commit waits for the disk, which
+    // others may keep busy for a fifth of a second.
+    const std::shared_ptr<trvdb::Connection> conn = beside ? core().servingAnyThread(kind) : nullptr;
     if (!conn) {
         const int n =
             work([kind](const QString& sql,

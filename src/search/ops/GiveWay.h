@@ -36,7 +36,7 @@ bool runBesideTheLoop(StatementGroup& group, int kind, bool textsFit);
 using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
 
 // One step of a long walk: its reads and the group they fill, committed at
-// once. With beside, on a server connection that serves any thread, it runs
+// once. With beside, on a connection that serves any thread, it runs
 // on a thread of its own that holds the connection throughout while the loop
 // turns here as a job's giveWay turns it (user input too), so a slow answer
 // never holds the window and nothing comes between the reads and the commit;
