@@ -98,15 +98,15 @@ QThreadPool& besideThreads() {
 
 // A window's close asked for by the window system (the title bar's button)
 // while the input is held: ignored then, and asked for again once the work
-// has ended. Only the windows open when the hold began: a box that a timer
-// opens meanwhile runs a loop of its own, and its own accept reaches its
+// has ended. Only the windows shown when the hold began: a box that a timer
+// shows meanwhile runs a loop of its own, and its own accept reaches its
 // window as the window system's close too.
 class HeldCloses : public QObject {
   public:
     HeldCloses() {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             for (QWindow* w : QGuiApplication::topLevelWindows())
-                held_.append(w);
+                if (w->isVisible()) held_.append(w);
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~HeldCloses() override {

@@ -280,15 +280,18 @@ TEST(RunBesideTest, HoldingInputAWindowPaintsButItsCloseWaitsForTheWorksEnd) {
 
 // A box that a timer opens while the input is held answers itself: its own
 // accept reaches its window as the window system's close, and is not held
-// back until the work ends (the work waits for the box to be gone).
+// back until the work ends (the work waits for the box to be gone). A box
+// shown once before, and kept, too.
 TEST(RunBesideTest, HoldingInputABoxOpenedMeanwhileClosesAtItsOwnAccept) {
     QWidget window;
     window.show();
+    QDialog box;
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+    ASSERT_EQ(turnModal(box), QDialog::Accepted);
     std::atomic<bool> boxGone{false};
     int result = -1;
     QObject thisTest;
     QTimer::singleShot(5, &thisTest, [&] {
-        QDialog box;
         QTimer::singleShot(0, &box, [&box] { box.accept(); });
         result = turnModal(box);
         boxGone = true;
