@@ -805,7 +805,8 @@ TEST(ListBox, EmptyingBesideEmptiesAtOnceAndKeepsTakenTexts) {
     lb.setListIndex(1500);
     const std::vector<QString> taken = lb.shownCells(0, 2);
     QSignalSpy change(&lb, &ListBox::change);
-    // Whatever runs in a turn meanwhile finds the list empty already.
+    // The loop turns before the call returns, and what runs in that turn
+    // finds the list empty already.
     int seenCount = -2;
     int seenIndex = -2;
     QTimer::singleShot(0, &lb, [&] {
@@ -813,7 +814,6 @@ TEST(ListBox, EmptyingBesideEmptiesAtOnceAndKeepsTakenTexts) {
         seenIndex = lb.listIndex();
     });
     lb.deleteAllRowsBeside();
-    QCoreApplication::processEvents();
     EXPECT_EQ(seenCount, 0);
     EXPECT_EQ(seenIndex, -1);
     EXPECT_EQ(change.count(), 1);
