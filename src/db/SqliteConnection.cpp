@@ -3,10 +3,12 @@
 #include "db/StatementCache.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace trvdb {
 
@@ -73,9 +75,26 @@ class Stmt {
     QByteArray text_;
 };
 
-int bindAll(sqlite3_stmt* s, const Params& params) {
+// The texts bound to a statement in their UTF-8 form, kept until the
+// statement is reset so that the library need not copy each one: one block
+// for the statement's texts, each in place.
+struct BoundTexts {
+    QByteArray block;
+    // Texts made of other values, and texts with a lone half of a pair.
+    std::vector<QByteArray> others;
+};
+
+int bindAll(sqlite3_stmt* s, const Params& params, BoundTexts& texts) {
     const int expected = sqlite3_bind_parameter_count(s);
     if (expected != params.size()) return SQLITE_RANGE;
+    // Stateless: each text stands on its own, as toUtf8() takes it.
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QVariant& v : params)
+        if (v.typeId() == QMetaType::QString)
+            room += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+    texts.block.resize(room);
+    char* free = texts.block.data();
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         const int pos = i + 1;
@@ -91,8 +110,20 @@ int bindAll(sqlite3_stmt* s, const Params& params) {
             rc = sqlite3_bind_double(s, pos, v.toDouble());
             break;
         case ParamKind::Text: {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(s, pos, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            const char* text = free;
+            qsizetype bytes = 0;
+            if (v.typeId() == QMetaType::QString) {
+                free = toUtf8.appendToBuffer(free, *static_cast<const QString*>(v.constData()));
+                bytes = free - text;
+            }
+            // A text with a lone half of a pair is written as toUtf8() writes it.
+            if (v.typeId() != QMetaType::QString || toUtf8.hasError()) {
+                toUtf8.resetState();
+                const QByteArray& utf8 = texts.others.emplace_back(v.toString().toUtf8());
+                text = utf8.constData();
+                bytes = utf8.size();
+            }
+            rc = sqlite3_bind_text(s, pos, text, static_cast<int>(bytes), SQLITE_STATIC);
             break;
         }
         }
@@ -170,9 +201,11 @@ bool SqliteConnection::executeWork(const QString& sql, const Params& params) {
             return false;
         }
     }
+    // Declared before the statement: its texts stay until it is reset.
+    BoundTexts texts;
     Stmt st(d->statements, sql.toUtf8());
     int rc = st.prepare(d->db, [&] { notePrepare(sql); });
-    if (rc == SQLITE_OK && st.s) rc = bindAll(st.s, params);
+    if (rc == SQLITE_OK && st.s) rc = bindAll(st.s, params, texts);
     if (rc == SQLITE_OK && st.s) {
         do {
             rc = sqlite3_step(st.s);
@@ -201,10 +234,11 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
         setError(-1, QStringLiteral("database not open"), sql);
         return {};
     }
+    BoundTexts texts;
     Stmt st(d->statements, sql.toUtf8());
     int rc = st.prepare(d->db, [&] { notePrepare(sql); });
     if (rc == SQLITE_OK && !st.s) rc = SQLITE_MISUSE; // empty statement text
-    if (rc == SQLITE_OK) rc = bindAll(st.s, params);
+    if (rc == SQLITE_OK) rc = bindAll(st.s, params, texts);
     auto rs = std::make_shared<ResultSet>();
     if (rc == SQLITE_OK) {
         rs->columnCount = sqlite3_column_count(st.s);

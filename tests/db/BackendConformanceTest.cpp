@@ -81,6 +81,39 @@ TEST_P(Conformance, BoundTextsRoundTripUnchanged) {
     EXPECT_EQ(count(*c), id); // the injection attempt left the table alone
 }
 
+// The texts of one statement of many rows, a text of other values and a text
+// that cannot be written whole among them, each read back in its own row.
+TEST_P(Conformance, ManyTextsOfOneStatementEachLandInTheirOwnRow) {
+    QString halfAPair = QStringLiteral("ab");
+    halfAPair.insert(1, QChar(0xD800));
+    const QVariant values[] = {
+        QString::fromUtf8("Prüfmittel äöü ß"),
+        QString(),
+        QStringLiteral(""),
+        halfAPair,
+        QString(3000, QChar(0x20AC)),
+        QVariant(QByteArray("bytes")),
+        QStringLiteral("z"),
+    };
+    QString rows;
+    trvdb::Params params;
+    int id = 0;
+    for (const QVariant& v : values) {
+        rows += (id == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)"));
+        params << ++id << v;
+    }
+    ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name) values ") + rows, params));
+    auto cur = c->query(QStringLiteral("select id, name from t order by id"));
+    ASSERT_FALSE(cur.isNil()) << c->lastError().message.toStdString();
+    for (const QVariant& v : values) {
+        ASSERT_FALSE(cur.eof());
+        const QString wanted = QString::fromUtf8(v.toString().toUtf8());
+        EXPECT_EQ(cur.text(2), wanted) << cur.integer(1);
+        EXPECT_EQ(cur.isNull(2), v.isNull()) << cur.integer(1);
+        cur.moveNext();
+    }
+    EXPECT_TRUE(cur.eof());
+}
 TEST_P(Conformance, ValueKindsAndNullsRead) {
     ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, name, n, f) values (?, ?, ?, ?)"),
                       {1, QVariant(), QVariant(), 12.5}));

@@ -88,16 +88,26 @@ QString nilObjectText(CheckVariant v) {
 // a format without them (any staged value of the row then answers).
 struct StagedName {
     QString section, name;
+    QString key; // both in one, for the values read of it
+    static StagedName of(const QString& section, const QString& name) {
+        return {section, name, section + QLatin1Char('\n') + name};
+    }
 };
-StagedName intervalValue(int importType) {
-    if (importType == 1) return {QStringLiteral("STAMMDATEN"), QString::fromUtf8("Prüfintervall")};
-    if (importType == 2) return {QStringLiteral("PMSTAMMM"), QStringLiteral("Einsatzzeit")};
-    return {};
+// Each row asks them: made once.
+const StagedName& intervalValue(int importType) {
+    static const StagedName decabase =
+        StagedName::of(QStringLiteral("STAMMDATEN"), QString::fromUtf8("Prüfintervall"));
+    static const StagedName prokal =
+        StagedName::of(QStringLiteral("PMSTAMMM"), QStringLiteral("Einsatzzeit"));
+    static const StagedName none = StagedName::of({}, {});
+    return importType == 1 ? decabase : importType == 2 ? prokal : none;
 }
-StagedName nameValue(int importType) {
-    if (importType == 1) return {QStringLiteral("STAMMDATEN"), QStringLiteral("Benennung")};
-    if (importType == 2) return {QStringLiteral("PMSTAMM"), QStringLiteral("PM_Name")};
-    return {};
+const StagedName& nameValue(int importType) {
+    static const StagedName decabase =
+        StagedName::of(QStringLiteral("STAMMDATEN"), QStringLiteral("Benennung"));
+    static const StagedName prokal = StagedName::of(QStringLiteral("PMSTAMM"), QStringLiteral("PM_Name"));
+    static const StagedName none = StagedName::of({}, {});
+    return importType == 1 ? decabase : importType == 2 ? prokal : none;
 }
 
 // The rows a per-row query about a staged row's ident gives: each row's
@@ -159,14 +169,13 @@ class Engine {
         const char* column;
         QVariant value;
     };
-    // A row's update waiting in the batch, with its own statement.
+    // A row's update waiting in the batch.
     struct Queued {
         std::vector<Set> sets;
         QString rows; // the rows it is for, "pmidentnr = ?", say
         trvdb::Params rowParams;
-        QString statement;
-        trvdb::Params params;
-        static Queued of(std::vector<Set> sets, const QString& rows, trvdb::Params rowParams);
+        // The values of the row's own statement, in its order.
+        trvdb::Params params() const;
     };
 
     Engine(CheckVariant v, int importType, const std::function<void()>& giveWay)
@@ -200,6 +209,9 @@ class Engine {
     // each run of rows named alike as one statement; what each row is given
     // is what the updates one by one would have given it.
     void update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams);
+    // The row's own statement: one text for each columns and rows it names,
+    // made once (a pass queues thousands of rows alike).
+    const QString& statementOf(const Queued& q);
     void sendBatch();
     // Rolls back the rows since the last commit and ends the check; `err`
     // is a copy, as the group it may come from goes first.
@@ -253,10 +265,12 @@ class Engine {
     QHash<QString, std::optional<QHash<int, QString>>> staged_; // by section and name
     Hits ownHits_;
     std::optional<PerIdent> gauges_;
+    QString ownGauge_; // a row's own read of its gauges, made once
     CheckOutcome out_;
     // The group of the rows since the last commit.
     std::optional<trvdb::TransactionGuard> group_;
     std::vector<Queued> batch_;
+    std::vector<std::pair<Queued, QString>> statements_;
     // A server's round trip is what a batch saves; the file's rows cost the
     // same alone or together, and a smaller batch holds the window less.
     std::size_t batchRows() const { return core().netdb == 0 ? 200 : 1600; }
@@ -344,17 +358,14 @@ const PerIdent& Engine::readGauges() {
 }
 
 const Hits* Engine::gaugesOf(const Row& r, const char* number, Then then) {
-    return hits(readGauges(), r,
-                QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where ") + gauge(),
-                kGaugeFields, number, then);
-}
-
-QString stagedKey(const StagedName& which) {
-    return which.section + QLatin1Char('\n') + which.name;
+    static const QString own =
+        QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where ");
+    if (ownGauge_.isEmpty()) ownGauge_ = own + gauge();
+    return hits(readGauges(), r, ownGauge_, kGaugeFields, number, then);
 }
 
 void Engine::readAllStaged(const StagedName& which) {
-    const QString key = stagedKey(which);
+    const QString key = which.key;
     if (staged_.contains(key)) return;
     QString sql = QStringLiteral("select data_id, wert from vendrixdatenpos where stationkey = ?");
     trvdb::Params params{core().stationkey};
@@ -379,7 +390,7 @@ void Engine::readAllStaged(const StagedName& which) {
 
 std::optional<QString> Engine::stagedValue(const Row& r, const StagedName& which, const char* number,
                                            Then then) {
-    const auto known = staged_.constFind(stagedKey(which));
+    const auto known = staged_.constFind(which.key);
     if (known != staged_.cend() && known.value()) return known.value()->value(r.dataId);
     QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
     trvdb::Params params{r.dataId, core().stationkey};
@@ -433,37 +444,51 @@ const QHash<QString, QList<int>>& Engine::sameIdent() {
     return same;
 }
 
-// The update of one row's columns, as the row's own statement.
-Engine::Queued Engine::Queued::of(std::vector<Set> sets, const QString& rows, trvdb::Params rowParams) {
-    Queued q{std::move(sets), rows, std::move(rowParams), QStringLiteral("update vendrixdaten set "), {}};
-    for (const Set& set : q.sets) {
-        if (!q.params.isEmpty()) q.statement += QStringLiteral(", ");
-        q.statement += QLatin1String(set.column) + QStringLiteral(" = ?");
-        q.params << set.value;
+bool sameColumns(const Engine::Queued& a, const Engine::Queued& b) {
+    return std::equal(
+        a.sets.begin(), a.sets.end(), b.sets.begin(), b.sets.end(),
+        [](const Engine::Set& x, const Engine::Set& y) { return qstrcmp(x.column, y.column) == 0; });
+}
+
+trvdb::Params Engine::Queued::params() const {
+    trvdb::Params p;
+    p.reserve(static_cast<qsizetype>(sets.size()) + rowParams.size() + 1);
+    for (const Set& set : sets)
+        p << set.value;
+    p << rowParams << core().stationkey;
+    return p;
+}
+
+const QString& Engine::statementOf(const Queued& q) {
+    for (const auto& [shape, statement] : statements_)
+        if (shape.rows == q.rows && sameColumns(shape, q)) return statement;
+    QString statement = QStringLiteral("update vendrixdaten set ");
+    for (std::size_t i = 0; i < q.sets.size(); ++i) {
+        if (i > 0) statement += QStringLiteral(", ");
+        statement += QLatin1String(q.sets[i].column) + QStringLiteral(" = ?");
     }
-    q.statement += QStringLiteral(" where ") + rows + QStringLiteral(" and stationkey = ?");
-    q.params << q.rowParams << core().stationkey;
-    return q;
+    statement += QStringLiteral(" where ") + q.rows + QStringLiteral(" and stationkey = ?");
+    return statements_.emplace_back(Queued{q.sets, q.rows, {}}, std::move(statement)).second;
 }
 
 void Engine::update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams) {
-    Queued q = Queued::of(std::vector<Set>(sets), rows, rowParams);
+    Queued q{std::vector<Set>(sets), rows, std::move(rowParams)};
     // Each text is held against its column as the row's own statement would be.
     const bool texts = std::any_of(sets.begin(), sets.end(),
                                    [](const Set& set) { return set.value.typeId() == QMetaType::QString; });
     if (texts)
         if (const std::optional<trvdb::DbError> misfit =
-                textfit::refusal(core().netdb, q.statement, q.params))
+                textfit::refusal(core().netdb, statementOf(q), q.params()))
             refused(*misfit);
     if (pending_++ == 0) openFor_.start();
     const bool byIdent = rows == QLatin1String("pmidentnr = ?");
     if (core().netdb != 0 && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
-        const auto found = sameIdent().constFind(rowParams.front().toString());
+        const auto found = sameIdent().constFind(q.rowParams.front().toString());
         if (found != sameIdent().cend()) {
-            const QList<int> ids = byIdent ? *found : QList<int>{rowParams.back().toInt()};
+            const QList<int> ids = byIdent ? *found : QList<int>{q.rowParams.back().toInt()};
             for (const int id : ids)
                 if (found->contains(id))
-                    batch_.push_back(Queued::of(q.sets, QStringLiteral("data_id = ?"), {id}));
+                    batch_.push_back(Queued{q.sets, QStringLiteral("data_id = ?"), {id}});
             if (batch_.size() >= batchRows()) sendBatch();
             return;
         }
@@ -537,12 +562,6 @@ std::pair<QString, trvdb::Params> tableSetForm(std::span<const Engine::Queued> r
             params};
 }
 
-bool sameColumns(const Engine::Queued& a, const Engine::Queued& b) {
-    return std::equal(
-        a.sets.begin(), a.sets.end(), b.sets.begin(), b.sets.end(),
-        [](const Engine::Set& x, const Engine::Set& y) { return qstrcmp(x.column, y.column) == 0; });
-}
-
 void Engine::sendBatch() {
     if (batch_.empty()) return;
     trvdb::Connection* c = core().connectionFor(core().netdb);
@@ -563,7 +582,7 @@ void Engine::sendBatch() {
             statements.push_back(tableSetForm(run));
         else
             for (const Queued& q : run)
-                statements.emplace_back(q.statement, q.params);
+                statements.emplace_back(statementOf(q), q.params());
         from = to;
     }
     batch_.clear();
@@ -749,9 +768,10 @@ QString centreOfGauge() {
 void Engine::costCentreOfListedGauges() {
     PerIdent centres(kCentreColumns, 2, kCentreJoin);
     centres.read(giveWay_);
+    const QString own = centreOfGauge();
     eachRow([&](Row& r) {
         if (r.externCell != 1 || r.statusCell <= 0) return;
-        const Hits& found = *hits(centres, r, centreOfGauge(), 2, "1", Then::End);
+        const Hits& found = *hits(centres, r, own, 2, "1", Then::End);
         const QString id = found.empty() ? QString() : found.front().text(2);
         if (id.isEmpty()) return;
         update({{"kst_id", textToInt(id)}}, QStringLiteral("pmidentnr = ? and data_id = ?"),
@@ -792,8 +812,9 @@ void Engine::costCentreOrFirst() {
     centres.read(giveWay_);
     // Centre 1's name, once read.
     std::optional<QString> firstName;
+    const QString own = centreOfGauge();
     eachRow([&](Row& r) {
-        const Hits* found = hits(centres, r, centreOfGauge(), 2, "1", Then::SkipRow);
+        const Hits* found = hits(centres, r, own, 2, "1", Then::SkipRow);
         if (!found) return;
         int id = found->empty() ? 0 : found->front().integer(2);
         QString name = found->empty() ? QString() : found->front().text(1);
@@ -841,11 +862,10 @@ void Engine::gaugeType() {
     // What the pass has asked of the types: whether an id is there, and by name.
     QHash<int, bool> typeThere;
     QHash<QString, std::pair<int, int>> typeByName;
+    const QString own = QStringLiteral("select ") + columns + QStringLiteral(" from artikel") + join +
+                        QStringLiteral(" where ") + gauge();
     eachRow([&](Row& r) {
-        const Hits* found = hits(types, r,
-                                 QStringLiteral("select ") + columns + QStringLiteral(" from artikel") +
-                                     join + QStringLiteral(" where ") + gauge(),
-                                 2, "2", then);
+        const Hits* found = hits(types, r, own, 2, "2", then);
         if (!found) return;
         const int stagedType = r.typeCell;
         const int stagedInterval = r.intervalCell;
@@ -1074,11 +1094,10 @@ void Engine::catalogueName() {
         QStringLiteral(" inner join pruefkatalog on artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id");
     PerIdent names(QStringLiteral("pruefkatalog.benennung1"), 1, join);
     names.read(giveWay_);
+    const QString own = QStringLiteral("select pruefkatalog.benennung1 from artikel") + join +
+                        QStringLiteral(" where ") + gauge();
     eachRow([&](Row& r) {
-        const Hits& found = *hits(names, r,
-                                  QStringLiteral("select pruefkatalog.benennung1 from artikel") + join +
-                                      QStringLiteral(" where ") + gauge(),
-                                  1, v_ == CheckVariant::Pruefen ? "15" : "11", Then::End);
+        const Hits& found = *hits(names, r, own, 1, v_ == CheckVariant::Pruefen ? "15" : "11", Then::End);
         if (!found.empty() && found.front().text(1).compare(r.catalogueCell, Qt::CaseInsensitive) != 0)
             ++differing;
     });

@@ -130,10 +130,11 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         if (error) *error = group.error();
         return false;
     };
-    // The last load's values and results go a few rows at a time, by the
-    // index on data_id, so that no one statement holds the window long.
+    // On the window's thread the last load's values and results go a few
+    // rows at a time, by the index on data_id, so that no one statement holds
+    // the window long; beside the loop one delete per table below takes them.
     std::vector<int> oldIds;
-    {
+    if (giveWay) {
         trvdb::Cursor cur =
             c->query(QStringLiteral("select data_id from vendrixdaten where stationkey = ?"), {key});
         if (cur.isNil()) {
@@ -252,8 +253,14 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     bool stood = false;
     trvdb::DbError refused;
     QObject receiver;
+    // A hundredth of the rows at a time: a call queued per block costs more
+    // than the block's own rows.
+    int lastShown = -1;
     const auto written = [&](int done) {
         if (!progress) return;
+        const int shown = total > 0 ? static_cast<int>(qint64(done) * 100 / total) : 100;
+        if (shown == lastShown && done != total) return;
+        lastShown = shown;
         QMetaObject::invokeMethod(
             &receiver, [&progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
     };

@@ -209,6 +209,9 @@ QString notReadyLine(int rows, int steps) {
 constexpr int InsertChunk = 40;
 // Rows sent and committed together: a commit per row costs a disk sync each.
 constexpr std::size_t RowsPerCommit = 50;
+// A row whose catalogue has no positions only loses its old results: that
+// many of them go in one commit.
+constexpr std::size_t BareRowsPerCommit = 1000;
 const QString InsertHead = QStringLiteral(
     "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
     " istwert, ot, ut, mark, mu, ezone, evaluation, hinweistext, stationkey) values ");
@@ -257,13 +260,17 @@ class Builder {
             if (!positions) return stop(nilCursor(spec_, 2));
             if (i >= readUntil) {
                 const std::size_t until = std::min(rows.size(), i + RowsPerCommit);
-                const std::vector<StagedRow> batch(rows.begin() + std::ptrdiff_t(i),
-                                                   rows.begin() + std::ptrdiff_t(until));
-                if (!readRowValues(batch, values))
+                // Only the rows that form results read their values.
+                std::vector<StagedRow> batch;
+                for (std::size_t k = i; k < until; ++k)
+                    if (formsResults(rows[k].catalogueId)) batch.push_back(rows[k]);
+                values.clear();
+                stored.clear();
+                if (!batch.empty() && !readRowValues(batch, values))
                     return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
                                     .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
                                               "You tried to reach a nil object!")));
-                if (spec_.copyGaugeMu && !readStoredMu(batch, stored))
+                if (!batch.empty() && spec_.copyGaugeMu && !readStoredMu(batch, stored))
                     return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
                 readUntil = until;
             }
@@ -276,8 +283,11 @@ class Builder {
             }
             Pending p{row, {}, 0};
             addInserts(p.values, row, *positions, p.flagged, verdict);
+            if (!p.values.empty()) ++pendingWithResults_;
             pending_.push_back(std::move(p));
-            if (pending_.size() >= RowsPerCommit && !flush(kind, out)) return out;
+            if ((pendingWithResults_ >= RowsPerCommit || pending_.size() >= BareRowsPerCommit) &&
+                !flush(kind, out))
+                return out;
             if (giveWay) giveWay();
         }
         if (!flush(kind, out)) return out;
@@ -326,6 +336,7 @@ class Builder {
     // refused one stand and it keeps its old results.
     bool flush(int kind, BuildOutcome& out) {
         if (pending_.empty()) return true;
+        pendingWithResults_ = 0;
         auto count = [&out](const Pending& p) {
             ++out.rows;
             out.flaggedSteps += p.flagged;
@@ -409,23 +420,24 @@ class Builder {
     }
 
     // Results of rows that have no catalogue now, a few hundred rows per
-    // statement.
+    // statement, a few statements per commit.
     bool clearRows(int kind, const QList<int>& ids, BuildOutcome& out, const std::function<void()>& giveWay) {
         constexpr qsizetype Chunk = 200;
-        for (qsizetype from = 0; from < ids.size(); from += Chunk) {
-            const QList<int> part = ids.mid(from, Chunk);
-            trvdb::Params params{core().stationkey};
-            QStringList marks;
-            for (int id : part) {
-                params << id;
-                marks << QStringLiteral("?");
-            }
+        constexpr qsizetype PerCommit = qsizetype(BareRowsPerCommit);
+        for (qsizetype from = 0; from < ids.size(); from += PerCommit) {
             StatementGroup group(kind);
-            group.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
-                          .arg(marks.join(QLatin1Char(','))),
-                      params);
+            for (qsizetype at = from; at < std::min(ids.size(), from + PerCommit); at += Chunk) {
+                const QList<int> part = ids.mid(at, Chunk);
+                trvdb::Params params{core().stationkey};
+                for (int id : part)
+                    params << id;
+                group.add(
+                    QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
+                        .arg(placeholders(part.size())),
+                    params);
+            }
             trvdb::DbError error;
-            if (!group.tryRun(&error)) {
+            if (!send(kind, group, &error)) {
                 logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
                 out.message = deEn("Die Prüfergebnisse konnten nicht erstellt werden: %1",
                                    "The staged results could not be built: %1")
@@ -464,6 +476,15 @@ class Builder {
         v.id = cur.integer(1);
         verdicts_.insert(v.text, v.id);
         return v;
+    }
+
+    // Whether a row of the catalogue forms results from its values: one with
+    // positions, and the generic one (its verdict is one of the values). A
+    // catalogue whose positions could not be read fails at its row.
+    bool formsResults(int catalogueId) {
+        if (isGeneric(catalogueId)) return true;
+        const std::vector<Position>* positions = positionsOf(catalogueId);
+        return !positions || !positions->empty();
     }
 
     bool isGeneric(int catalogueId) {
@@ -568,6 +589,7 @@ class Builder {
     RowValues values_;
     QHash<int, StoredMu> stored_;
     std::vector<Pending> pending_;
+    std::size_t pendingWithResults_ = 0; // of pending_
 };
 
 } // namespace
