@@ -28,3 +28,32 @@ TEST(Cp1252, UndefinedBytesSurviveARoundTrip) {
     const QByteArray raw("\x81\x8d\x8f\x90\x9d", 5);
     EXPECT_EQ(trvdb::toCp1252(trvdb::fromCp1252(raw)), raw);
 }
+
+// Each character as the code page's codec takes it, alone or in a text:
+// one outside the first plane is one '?', a lone half of a pair is one, a
+// character the codec leaves out (a zero-width space) is left out, and a
+// text holding SUB itself keeps the codec's marks.
+TEST(Cp1252, EveryKindOfCharacterAsTheCodecWritesIt) {
+    QString lone = QStringLiteral("x");
+    lone.append(QChar(0xD800));
+    lone.append(QLatin1Char('y'));
+    const struct {
+        QString text;
+        QByteArray cp;
+        char32_t firstNotHeld;
+    } cases[] = {
+        {QString::fromUcs4(U"a\U0001F600b"), "a?b", U'\U0001F600'},
+        {lone, "x?y", 0xFFFD},
+        {QString::fromUcs4(U"a\u200Bb"), "ab", U'\u200B'},
+        {QString::fromUcs4(U"\x1a\u4e2d"), QByteArray("\x1a\x1a", 2), U'\u4e2d'},
+        {QString::fromUtf8("Weiß ‚€‘"), "Wei\xdf \x82\x80\x91", 0},
+        {QString(), QByteArray(), 0},
+    };
+    for (const auto& tc : cases) {
+        // Twice: the second time the characters are known.
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(trvdb::toCp1252(tc.text), tc.cp) << tc.text.toStdString();
+            EXPECT_EQ(trvdb::firstNotInCp1252(tc.text), tc.firstNotHeld) << tc.text.toStdString();
+        }
+    }
+}

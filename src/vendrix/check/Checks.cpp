@@ -1075,13 +1075,13 @@ void Engine::counts() {
         return cur.isNil() ? std::nullopt : std::optional<int>(cur.integer(1));
     };
     readGauges();
+    const QString all = base + inside;
     eachRow([&](Row& r) {
-        if (const std::optional<int> n = countOf(r, false, base + inside, "9"))
-            out_.marks[r.dataId].italic = *n != 1;
+        if (const std::optional<int> n = countOf(r, false, all, "9")) out_.marks[r.dataId].italic = *n != 1;
     });
+    const QString withCatalogue = base + QStringLiteral("pruefkatalog_id > 0 and ") + inside;
     eachRow([&](Row& r) {
-        if (const std::optional<int> n =
-                countOf(r, true, base + QStringLiteral("pruefkatalog_id > 0 and ") + inside, "10"))
+        if (const std::optional<int> n = countOf(r, true, withCatalogue, "10"))
             out_.marks[r.dataId].bold = *n != 1;
     });
 }

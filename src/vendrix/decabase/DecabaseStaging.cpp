@@ -27,6 +27,10 @@ struct TypeAndCatalogue {
 
 // Rows per insert: few round trips, well under every back-end's limit of values.
 constexpr int RowsPerInsert = 100;
+// Beside the loop no window waits for an insert: a server's round trips are
+// what count there. The texts keep a statement well within a server's packet.
+constexpr int RowsPerInsertBeside = 500;
+constexpr qsizetype CharsPerInsert = 1000000;
 
 QString valuesList(int columns, int rows) {
     QString one = QStringLiteral("(?");
@@ -171,6 +175,14 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
                        " values ");
     trvdb::Params params;
     int pending = 0;
+    qsizetype pendingChars = 0;
+    const int perInsert = giveWay ? RowsPerInsert : RowsPerInsertBeside;
+    // Counts the row in and tells whether its insert is full.
+    const auto full = [&](std::initializer_list<const QString*> texts) {
+        for (const QString* t : texts)
+            pendingChars += t->size();
+        return ++pending == perInsert || pendingChars > CharsPerInsert;
+    };
     // A server takes a few milliseconds per insert: the window turns after each.
     auto flush = [&](const QString& head, int columns) {
         if (pending == 0) return true;
@@ -182,13 +194,15 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         const bool ok = run(head + valuesList(columns, pending), params);
         params.clear();
         pending = 0;
+        pendingChars = 0;
         if (ok && giveWay) giveWay();
         return ok;
     };
     for (const DecabaseRow& r : rows) {
         params << r.dataId << r.pmidentnr << r.pmtyp_id << r.pruefkatalog_id << r.pruefkatalogtext
                << r.intervall << r.pruefertext << r.befund_id << r.auftrag << key;
-        if (++pending == RowsPerInsert && !flush(rowInsert, 10)) return false;
+        if (full({&r.pmidentnr, &r.pruefkatalogtext, &r.pruefertext, &r.auftrag}) && !flush(rowInsert, 10))
+            return false;
     }
     if (!flush(rowInsert, 10)) return false;
     if (giveWay) giveWay();
@@ -203,7 +217,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     const bool walked = blocks([&](const DecabaseBlock& b) {
         for (const DecabaseValue& v : b.values) {
             params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
-            if (++pending == RowsPerInsert && !flush(valueInsert, 6)) return !(refused = true);
+            if (full({&v.name, &v.value}) && !flush(valueInsert, 6)) return !(refused = true);
         }
         blockWritten(++written);
         if (giveWay) giveWay();
