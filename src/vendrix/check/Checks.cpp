@@ -111,11 +111,11 @@ const StagedName& nameValue(int importType) {
 }
 
 // The rows a per-row query about a staged row's ident gives: each row's
-// fields (from 1) as texts and numbers.
+// fields (from 1) as numbers, and as texts where the pass reads them so.
 struct Hit {
     std::vector<QString> texts;
     std::vector<int> numbers;
-    QString text(int field) const { return texts[static_cast<std::size_t>(field - 1)]; }
+    QString text(int field) const { return texts.at(static_cast<std::size_t>(field - 1)); }
     int integer(int field) const { return numbers[static_cast<std::size_t>(field - 1)]; }
 };
 using Hits = std::vector<Hit>;
@@ -128,18 +128,21 @@ class PerIdent {
   public:
     // `count` columns (of the row's query, the gauge's table named artikel)
     // and the tables joined to the gauge's, if any.
-    PerIdent(const QString& columns, int count, const QString& joins = {})
-        : columns_(columns), joins_(joins), count_(count) {}
+    // `texts`: whether the pass reads the fields as texts too (ten thousand
+    // rows' texts are as many strings to make).
+    PerIdent(const QString& columns, int count, const QString& joins = {}, bool texts = true)
+        : columns_(columns), joins_(joins), count_(count), texts_(texts) {}
     // Reads them; beside the window when it may turn. Without a cursor each
     // row asks its own query.
     void read(const std::function<void()>& giveWay);
     // The ident's rows; null when the row must ask for itself.
     const Hits* of(const QString& ident) const;
-    static Hit hitOf(const Cursor& c, int from, int count);
+    static Hit hitOf(const Cursor& c, int from, int count, bool texts = true);
 
   private:
     QString columns_, joins_;
     int count_;
+    bool texts_;
     std::optional<QHash<QString, Hits>> rows_;
 };
 
@@ -296,12 +299,12 @@ QString gaugeOfStaged() {
         .replace(QLatin1Char('?'), QLatin1String("d.pmidentnr"));
 }
 
-Hit PerIdent::hitOf(const Cursor& c, int from, int count) {
+Hit PerIdent::hitOf(const Cursor& c, int from, int count, bool texts) {
     Hit h;
-    h.texts.reserve(static_cast<std::size_t>(count));
+    if (texts) h.texts.reserve(static_cast<std::size_t>(count));
     h.numbers.reserve(static_cast<std::size_t>(count));
     for (int f = from; f < from + count; ++f) {
-        h.texts.push_back(c.text(f));
+        if (texts) h.texts.push_back(c.text(f));
         h.numbers.push_back(c.integer(f));
     }
     return h;
@@ -325,7 +328,7 @@ void PerIdent::read(const std::function<void()>& giveWay) {
         const int id = c.integer(2);
         if (!hits.empty() && last == id) continue;
         last = id;
-        hits.push_back(hitOf(c, 3, count_));
+        hits.push_back(hitOf(c, 3, count_, texts_));
     }
     QHash<QString, Hits>& all = rows_.emplace();
     all.reserve(found.size());
@@ -353,7 +356,8 @@ const Hits* Engine::hits(const PerIdent& batch, const Row& r, const QString& sql
 }
 
 const PerIdent& Engine::readGauges() {
-    if (!gauges_) gauges_.emplace(kGaugeColumns, kGaugeFields).read(giveWay_);
+    // Every pass reads the gauges' fields as numbers.
+    if (!gauges_) gauges_.emplace(kGaugeColumns, kGaugeFields, QString(), false).read(giveWay_);
     return *gauges_;
 }
 
@@ -856,7 +860,7 @@ void Engine::gaugeType() {
     const QString columns = QStringLiteral("artikelart.artikelart_id, artikelart.intervall");
     const QString join =
         QStringLiteral(" inner join artikelart on artikel.artikelart_id = artikelart.artikelart_id");
-    PerIdent types(columns, 2, join);
+    PerIdent types(columns, 2, join, false);
     types.read(giveWay_);
     if (importType_ != 3) readAllStaged(nameValue(importType_));
     // What the pass has asked of the types: whether an id is there, and by name.
