@@ -8,6 +8,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/decabase/Decabase.h"
+#include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
@@ -260,6 +261,28 @@ TEST_P(LostConnection, ALoadThatLosesItsConnectionShowsOneBoxInOurWords) {
             }
         }
     }
+}
+
+// The connection goes while a load's last steps read the list again: its
+// status report, whose counts were taken before, is not shown under the
+// one box; once the program is idle again the report shows as before.
+TEST_P(LostConnection, NoStatusReportStandsUnderTheLostConnectionsBox) {
+    waitForIdle();
+    Session session;
+    ASSERT_TRUE(session.known());
+    session.kill(*db);
+    vendrix::LoadListboxMain();
+    vendrix::DialogStatus::showIt();
+    flush();
+    ASSERT_EQ(boxes().size(), 1) << boxes().join('|').toStdString();
+    EXPECT_TRUE(
+        boxes().first().startsWith(QString::fromUtf8("Die Verbindung zur Datenbank ist unterbrochen.")))
+        << boxes().first().toStdString();
+    EXPECT_FALSE(vendrix::DialogStatus::isOpen());
+    waitForIdle();
+    ASSERT_FALSE(lostconn::told());
+    vendrix::DialogStatus::showIt();
+    EXPECT_TRUE(vendrix::DialogStatus::isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostConnection, ::testing::Values(BackendKind::Odbc, BackendKind::Mysql),

@@ -8,6 +8,7 @@
 #include "controls/StaticText.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LostConnection.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -138,6 +139,10 @@ DialogStatus* DialogStatus::get() {
 }
 
 void DialogStatus::showIt(const NotReady& notReady) {
+    // After the connection was lost in this work the list could not be read
+    // again: a report would count rows it does not show, under the one box
+    // that has told the user what stands.
+    if (lostconn::told()) return;
     DialogStatus* d = get();
     // Counted anew each time: an open dialog would otherwise keep an earlier run's counts.
     d->Event_Open(notReady);
