@@ -362,9 +362,9 @@ const PerIdent& Engine::readGauges() {
 }
 
 const Hits* Engine::gaugesOf(const Row& r, const char* number, Then then) {
-    static const QString own =
-        QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where ");
-    if (ownGauge_.isEmpty()) ownGauge_ = own + gauge();
+    if (ownGauge_.isEmpty())
+        ownGauge_ =
+            QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where ") + gauge();
     return hits(readGauges(), r, ownGauge_, kGaugeFields, number, then);
 }
 

@@ -8,6 +8,7 @@
 #include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/StagingInserts.h"
 #include "vendrix/masterdata/Lookups.h"
 
 #include <QCoreApplication>
@@ -25,12 +26,9 @@ struct TypeAndCatalogue {
     int intervall = 0;
 };
 
-// Rows per insert: few round trips, well under every back-end's limit of values.
+// Rows per insert on the window's thread: few round trips, and a window that
+// turns after each.
 constexpr int RowsPerInsert = 100;
-// Beside the loop no window waits for an insert: a server's round trips are
-// what count there. The texts keep a statement well within a server's packet.
-constexpr int RowsPerInsertBeside = 500;
-constexpr qsizetype CharsPerInsert = 1000000;
 
 QString valuesList(int columns, int rows) {
     QString one = QStringLiteral("(?");
@@ -176,12 +174,12 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     trvdb::Params params;
     int pending = 0;
     qsizetype pendingChars = 0;
-    const int perInsert = giveWay ? RowsPerInsert : RowsPerInsertBeside;
+    const int perInsert = giveWay ? RowsPerInsert : StagingRowsPerInsert;
     // Counts the row in and tells whether its insert is full.
     const auto full = [&](std::initializer_list<const QString*> texts) {
         for (const QString* t : texts)
             pendingChars += t->size();
-        return ++pending == perInsert || pendingChars > CharsPerInsert;
+        return ++pending == perInsert || pendingChars > StagingCharsPerInsert;
     };
     // A server takes a few milliseconds per insert: the window turns after each.
     auto flush = [&](const QString& head, int columns) {

@@ -8,6 +8,7 @@
 #include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/StagingInserts.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -49,10 +50,6 @@ bool translatePmvVerdicts(const PmvFile& file, QHash<QString, int>* verdicts) {
 
 namespace {
 
-// Rows per insert: well below every back-end's limit of bound values.
-constexpr int kRowsPerInsert = 500;
-constexpr qsizetype kCharsPerInsert = 1000000;
-
 QString multiRowInsert(const char* head, int columns, int rows) {
     QString values = QStringLiteral("(?");
     for (int c = 1; c < columns; ++c)
@@ -90,7 +87,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
     static const char* pos =
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ";
     // The texts of full inserts are made once.
-    const QString fullPos = multiRowInsert(pos, 6, kRowsPerInsert);
+    const QString fullPos = multiRowInsert(pos, 6, StagingRowsPerInsert);
     QHash<int, QString> datenTexts;
     // A chunk of whole gauges of about one insert's rows: only it is held.
     std::vector<PmvGauge> chunk;
@@ -113,7 +110,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         if (!run(s)) return false;
 
         s.params.clear();
-        s.params.reserve(6 * std::min(rows, kRowsPerInsert));
+        s.params.reserve(6 * std::min(rows, StagingRowsPerInsert));
         int inStatement = 0;
         qsizetype chars = 0;
         for (const PmvGauge& g : chunk) {
@@ -121,8 +118,9 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
                 s.params << r.dataposId << g.dataId << r.benennung << r.wert << r.sektion << key;
                 chars += r.benennung.size() + r.wert.size();
                 // Long texts make a smaller insert, well within a server's packet size.
-                if (++inStatement == kRowsPerInsert || chars > kCharsPerInsert) {
-                    s.sql = inStatement == kRowsPerInsert ? fullPos : multiRowInsert(pos, 6, inStatement);
+                if (++inStatement == StagingRowsPerInsert || chars > StagingCharsPerInsert) {
+                    s.sql =
+                        inStatement == StagingRowsPerInsert ? fullPos : multiRowInsert(pos, 6, inStatement);
                     if (!run(s)) return false;
                     s.params.clear();
                     inStatement = 0;
@@ -142,7 +140,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
     };
     const bool walked = gauges([&](const PmvGauge& g) {
         const int n = static_cast<int>(g.rows.size());
-        if (!chunk.empty() && rows + n > kRowsPerInsert && !flush()) return false;
+        if (!chunk.empty() && rows + n > StagingRowsPerInsert && !flush()) return false;
         chunk.push_back(g);
         rows += n;
         return true;
