@@ -211,7 +211,7 @@ constexpr int InsertChunk = 40;
 constexpr std::size_t RowsPerCommit = 50;
 // A row whose catalogue has no positions only loses its old results: that
 // many of them go in one commit.
-constexpr std::size_t BareRowsPerCommit = 1000;
+constexpr std::size_t NoResultRowsPerCommit = 1000;
 const QString InsertHead = QStringLiteral(
     "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
     " istwert, ot, ut, mark, mu, ezone, evaluation, hinweistext, stationkey) values ");
@@ -285,7 +285,7 @@ class Builder {
             addInserts(p.values, row, *positions, p.flagged, verdict);
             if (!p.values.empty()) ++pendingWithResults_;
             pending_.push_back(std::move(p));
-            if ((pendingWithResults_ >= RowsPerCommit || pending_.size() >= BareRowsPerCommit) &&
+            if ((pendingWithResults_ >= RowsPerCommit || pending_.size() >= NoResultRowsPerCommit) &&
                 !flush(kind, out))
                 return out;
             if (giveWay) giveWay();
@@ -423,7 +423,7 @@ class Builder {
     // statement, a few statements per commit.
     bool clearRows(int kind, const QList<int>& ids, BuildOutcome& out, const std::function<void()>& giveWay) {
         constexpr qsizetype Chunk = 200;
-        constexpr qsizetype PerCommit = qsizetype(BareRowsPerCommit);
+        constexpr qsizetype PerCommit = qsizetype(NoResultRowsPerCommit);
         for (qsizetype from = 0; from < ids.size(); from += PerCommit) {
             StatementGroup group(kind);
             for (qsizetype at = from; at < std::min(ids.size(), from + PerCommit); at += Chunk) {
