@@ -236,4 +236,17 @@ void giveWayAfter(int heldMs) {
     g_sinceTurn.start();
 }
 
+void runHereHoldingInput(const std::function<bool()>& step, int heldMs) {
+    if (!QCoreApplication::instance()) {
+        while (!step()) {
+        }
+        return;
+    }
+    const HeldCloses closes;
+    while (!step())
+        giveWayAfter(heldMs);
+    turnTheLoop(Input::Held);
+    g_sinceTurn.start();
+}
+
 } // namespace controls

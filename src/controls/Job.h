@@ -65,6 +65,11 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
 // but clicks, keys and a window's close wait until the work has ended, as
 // they would wait for a loop the work held.
 void runBesideHoldingInput(const std::function<void()>& work);
+// The same hold for work that stays on the window's thread, in steps: `step`
+// runs until it returns true, the loop turning (no user input, a window's
+// close waiting for the end) whenever the steps have held it for heldMs since
+// it last turned, and once at the end.
+void runHereHoldingInput(const std::function<bool()>& step, int heldMs);
 
 // A background job that runs cooperatively on the UI thread, so it may touch
 // widgets and the application object without locks. Run() queues Event_Run on

@@ -819,11 +819,21 @@ void ListBox::deleteAllRows() {
     takeAllRows();
 }
 
-void ListBox::deleteAllRowsBeside() {
+void ListBox::deleteAllRowsGivingWay() {
     RowList gone = takeAllRows();
     // Gone before the caller fills the list again: a fill made while they go
-    // would find its room in pieces.
-    runBesideHoldingInput([&gone] { RowList().swap(gone); });
+    // would find its room in pieces. Freed here, not beside the loop: the
+    // window made most of what its rows hold, and a thread freeing that in
+    // one stretch made the window's own allocations (its paints meanwhile)
+    // wait for the heap's lock and then sort out the freed pieces, 100 ms
+    // and more on busy cores.
+    runHereHoldingInput(
+        [&gone] {
+            for (int i = 0; i < 512 && !gone.empty(); ++i)
+                gone.pop_back();
+            return gone.empty();
+        },
+        10);
 }
 
 RowList ListBox::takeAllRows() {

@@ -114,9 +114,9 @@ class ListBox : public QWidget {
     void removeRow(int row); // a folder row goes with its shown descendants
     void deleteAllRows();
     // Empties the list at once, as deleteAllRows does, and lets its rows go
-    // beside the event loop, which turns meanwhile without user input: a
-    // year's rows take longer to free than the window may be held.
-    void deleteAllRowsBeside();
+    // a slice at a time, the event loop turning in between without user
+    // input: a year's rows take longer to free than the window may be held.
+    void deleteAllRowsGivingWay();
 
     // ---- cells --------------------------------------------------------------
     QString cell(int row, int column) const;

@@ -66,7 +66,7 @@ void run(const Search& search) {
         query.params = search.statement.params;
         query.current = current;
         // The old rows go while the back-end works.
-        query.meanwhile = [list] { list->deleteAllRowsBeside(); };
+        query.meanwhile = [list] { list->deleteAllRowsGivingWay(); };
         query.yield = giveWay;
         // The gauge list's nine cells, then the index query's other twenty.
         query.takeRow = [&search](const trvdb::Cursor& c, listfill::SharedTexts& texts,

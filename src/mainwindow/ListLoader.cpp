@@ -296,7 +296,7 @@ void ClassLoadListboxMain::load(const View& view) {
         // meanwhile, the old rows go, and the rows that have arrived become
         // list rows while the rest follows.
         Application::AwayHooks hooks;
-        hooks.meanwhile = [list] { list->deleteAllRowsBeside(); };
+        hooks.meanwhile = [list] { list->deleteAllRowsGivingWay(); };
         hooks.take = [&](trvdb::Cursor& cursor) {
             // A slice at a time: the rows may arrive as fast as they are taken.
             QElapsedTimer slice;

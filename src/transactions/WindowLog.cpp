@@ -313,7 +313,7 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
         q.yield = yield;
         // The old rows go while the back-end works.
         q.meanwhile = [&] {
-            if (w) w->Listbox1->deleteAllRowsBeside();
+            if (w) w->Listbox1->deleteAllRowsGivingWay();
         };
         // A gauge's ident is one text over its rows, numbered as it first comes.
         IdentNumbers identIds;

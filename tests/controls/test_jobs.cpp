@@ -22,6 +22,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace controls;
 using ::testing::ElementsAre;
@@ -305,6 +306,51 @@ TEST(RunBesideTest, HoldingInputABoxOpenedMeanwhileClosesAtItsOwnAccept) {
     EXPECT_TRUE(boxGone) << "the box's accept was held until the work gave up";
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(window.isVisible());
+}
+
+// Work that stays on the window's thread, in steps: the loop turns between
+// steps that held it long enough (posted events are delivered, the window
+// paints), and once at the end; a close the window system asks for meanwhile
+// waits for the end and is not lost.
+TEST(RunHereTest, StepsTurnTheLoopBetweenThemAndACloseWaitsForTheirEnd) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    int steps = 0;
+    // The steps done at each turn of the loop, each count once.
+    std::vector<int> turnsAfter;
+    bool asked = false;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (turnsAfter.empty() || turnsAfter.back() != steps) turnsAfter.push_back(steps);
+        if (!asked) {
+            window.windowHandle()->close();
+            asked = true;
+        }
+    });
+    turns.start();
+    bool openAtTheEnd = false;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    bool elsewhere = false;
+    runHereHoldingInput(
+        [&] {
+            if (std::this_thread::get_id() != windowThread) elsewhere = true;
+            // Each step holds the loop past the interval.
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            ++steps;
+            openAtTheEnd = window.isVisible();
+            return steps == 3;
+        },
+        1);
+    turns.stop();
+    EXPECT_FALSE(elsewhere) << "a step ran off the window's thread";
+    EXPECT_THAT(turnsAfter, ElementsAre(1, 2, 3)) << "the loop did not turn after each step";
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(openAtTheEnd) << "the window closed while the steps ran";
+    for (int i = 0; i < 20 && window.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible()) << "the close asked for meanwhile was lost";
 }
 
 // A long step on the window's thread turns the loop once it has held it for

@@ -813,7 +813,7 @@ TEST(ListBox, EmptyingBesideEmptiesAtOnceAndKeepsTakenTexts) {
         seenCount = lb.listCount();
         seenIndex = lb.listIndex();
     });
-    lb.deleteAllRowsBeside();
+    lb.deleteAllRowsGivingWay();
     EXPECT_EQ(seenCount, 0);
     EXPECT_EQ(seenIndex, -1);
     EXPECT_EQ(change.count(), 1);
