@@ -489,6 +489,9 @@ void WindowLog::CreateControls() {
     Listbox1->treeWidget()->setFont(listFont);
     // Rows grow to show a note's every line, and the date over its time.
     Listbox1->setWrapsText(true);
+    // The scroll bar stands from the start: one appearing under a year's
+    // rows narrows the columns, and every wrapped row is laid out again.
+    Listbox1->treeWidget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     masterdata::stripeRows(Listbox1);
 
     PushButton1 = place(this, new controls::PushButton(QStringLiteral("Schliessen")), 696, 430, 100, 20);
