@@ -792,10 +792,10 @@ TEST_P(AddRows, AppendsLikeAddRowWithTheirMarksAndTellsTheViewOnce) {
 INSTANTIATE_TEST_SUITE_P(ListBox, AddRows, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MadeAhead" : "Given"; });
 
-// A list emptied beside the loop is empty at once, its selection gone; the
-// loop turns while its rows go, and the texts taken from it before stay as
-// they were.
-TEST(ListBox, EmptyingBesideEmptiesAtOnceAndKeepsTakenTexts) {
+// A list emptied giving way is empty at once, its selection gone; the loop
+// turns while its rows go, and the texts taken from it before stay as they
+// were.
+TEST(ListBox, EmptyingGivingWayEmptiesAtOnceAndKeepsTakenTexts) {
     ListBox lb;
     lb.setColumnCount(2);
     std::vector<ListBox::NewRow> rows;
