@@ -143,13 +143,14 @@ bool& dbPasswordStoreWasLocked() {
     return locked;
 }
 
-// The passwords the last reading took from the store, by key: a save that
-// finds such a password emptied has it removed, while an empty password for
-// any other key leaves the store alone (a server's password outlives a spell
-// on the single-user file).
+// The password the last reading took from the store, or the last save kept,
+// with its key: a save that finds it unchanged has nothing to keep. An empty
+// password leaves the store alone (a server's password outlives a spell on
+// the single-user file).
 struct StoredPassword {
     CredentialKey key;
     bool found = false;
+    QString text;
 };
 StoredPassword& storedDbPassword() {
     static StoredPassword p;
@@ -247,7 +248,7 @@ void decodeKey(const Setting& s, ReadState& st) {
 void readStoredPasswords(const ReadState& st) {
     const CredentialKey db = dbKeyFor(st.netdbRead);
     if (st.dbPasswdFromStore && !db.isNull()) {
-        storedDbPassword() = {db, false};
+        storedDbPassword() = {db, false, {}};
         // The last save could not keep the password: the store's entry is
         // older than it, and opens nothing it should.
         dbPasswordWasNotKept() = passwordNotKept(db);
@@ -255,7 +256,8 @@ void readStoredPasswords(const ReadState& st) {
             dbPasswordWasNotKept() ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(db);
         if (stored.status == CredentialStatus::Found) {
             App.pref_databasepasswd = stored.text == NA ? QString() : stored.text;
-            storedDbPassword().found = isPassword(stored.text);
+            storedDbPassword().found = isPassword(stored.text) && !stored.older;
+            storedDbPassword().text = App.pref_databasepasswd;
         }
         // A locked collection cannot say whether it holds the password: asked
         // for as when no store answers, never taken for none needed.
@@ -265,36 +267,56 @@ void readStoredPasswords(const ReadState& st) {
     }
     const CredentialKey smtp = smtpKey();
     if (st.smtpPasswdFromStore && !smtp.isNull()) {
-        storedSmtpPassword() = {smtp, false};
+        storedSmtpPassword() = {smtp, false, {}};
         const CredentialRead stored = readPassword(smtp);
+        // No server answers for it at the start: the older entry moves here.
+        if (stored.older) takeOverOlderPassword(smtp, stored.text);
         if (stored.status == CredentialStatus::Found) {
             App.pref_emailpasswd = stored.text == NA ? QString() : stored.text;
             storedSmtpPassword().found = isPassword(stored.text);
+            storedSmtpPassword().text = App.pref_emailpasswd;
         }
     }
 }
 
 // Puts a password into the credential store under its key. An empty one is
-// nothing to keep and is never written: it leaves the store alone, except
-// that a password read for this very key and emptied since is removed.
+// nothing to keep and is never written: it leaves the store alone, as the
+// field shows no stored password and a switch of the back-end empties it.
 // Nothing when no password was given; otherwise whether the store took it.
 std::optional<bool> keepPassword(const CredentialKey& key, const QString& password, StoredPassword& stored) {
-    if (key.isNull()) return std::nullopt;
-    if (isPassword(password)) {
-        const bool kept = storePassword(key, password);
-        if (kept) stored = {key, true};
-        return kept;
-    }
-    if (stored.found && stored.key == key && forgetPassword(key)) stored.found = false;
-    return std::nullopt;
+    if (key.isNull() || !isPassword(password)) return std::nullopt;
+    if (stored.found && stored.key == key && stored.text == password) return std::nullopt;
+    const bool kept = storePassword(key, password);
+    if (kept) stored = {key, true, password};
+    return kept;
 }
 
-void reportPasswordNotKept() {
-    controls::msgBox(german()
-                         ? QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des "
-                                             "Systems abgelegt werden. Es wird bei jedem Start abgefragt.")
-                         : QStringLiteral("The database password could not be kept in the system's "
-                                          "password store. It will be asked for at each start."));
+// Names each password the store refused; one that was not to be kept is not
+// named.
+void reportPasswordNotKept(bool database, bool mail = false) {
+    if (database && mail)
+        controls::msgBox(
+            german() ? QString::fromUtf8("Das Datenbank-Kennwort und das E-Mail-Kennwort konnten nicht im "
+                                         "Kennwortspeicher des Systems abgelegt werden. Das Datenbank-"
+                                         "Kennwort wird bei jedem Start abgefragt, das E-Mail-Kennwort gilt "
+                                         "nur, bis das Programm endet.")
+                     : QStringLiteral("The database password and the e-mail password could not be kept in "
+                                      "the system's password store. The database password will be asked for "
+                                      "at each start; the e-mail password is used only until the program "
+                                      "ends."));
+    else if (database)
+        controls::msgBox(
+            german() ? QString::fromUtf8("Das Datenbank-Kennwort konnte nicht im Kennwortspeicher des "
+                                         "Systems abgelegt werden. Es wird bei jedem Start abgefragt.")
+                     : QStringLiteral("The database password could not be kept in the system's "
+                                      "password store. It will be asked for at each start."));
+    else if (mail)
+        controls::msgBox(german() ? QString::fromUtf8("Das E-Mail-Kennwort konnte nicht im Kennwortspeicher "
+                                                      "des Systems abgelegt werden. Es gilt nur, bis das "
+                                                      "Programm endet.")
+                                  : QStringLiteral("The e-mail password could not be kept in the system's "
+                                                   "password store. It is used only until the program "
+                                                   "ends."));
 }
 
 // A file from before the credential store holds passwords in clear text:
@@ -528,16 +550,30 @@ bool prefs::dbPasswordStoreLocked() {
 bool prefs::keepPasswordThatConnected() {
     const CredentialKey key = dbKeyFor(App.netdb);
     if (key.isNull()) return true;
-    const std::optional<bool> kept = keepPassword(key, App.pref_databasepasswd, storedDbPassword());
-    if (!kept) {
+    if (!isPassword(App.pref_databasepasswd)) {
         // The server took no password: the refused one opens nothing.
         if (forgetPassword(key)) storedDbPassword().found = false;
         notePasswordNotKept(key, false);
         return true;
     }
+    const std::optional<bool> kept = keepPassword(key, App.pref_databasepasswd, storedDbPassword());
+    if (!kept) {
+        // The one the store holds for it already.
+        notePasswordNotKept(key, false);
+        return true;
+    }
     notePasswordNotKept(key, !*kept);
-    if (!*kept) reportPasswordNotKept();
+    if (!*kept) reportPasswordNotKept(true);
+    // The server took it: an older version's entry for every installation
+    // that holds it belongs to this one.
+    if (*kept) takeOverOlderPassword(key, App.pref_databasepasswd);
     return *kept;
+}
+
+void prefs::serverTookPassword() {
+    const CredentialKey key = dbKeyFor(App.netdb);
+    if (takeOverOlderPassword(key, App.pref_databasepasswd))
+        storedDbPassword() = {key, true, App.pref_databasepasswd};
 }
 
 bool SavePreferences() {
@@ -558,11 +594,14 @@ bool SavePreferences() {
         }
         // The single-user file has no key: its save leaves every server's password alone.
         const CredentialKey db = dbKeyFor(App.pref_netdbneu);
+        bool dbRefused = false;
         if (const std::optional<bool> kept = keepPassword(db, App.pref_databasepasswd, storedDbPassword())) {
             notePasswordNotKept(db, !*kept);
-            if (!*kept) reportPasswordNotKept();
+            dbRefused = !*kept;
         }
-        keepPassword(smtpKey(), App.pref_emailpasswd, storedSmtpPassword());
+        const std::optional<bool> mailKept =
+            keepPassword(smtpKey(), App.pref_emailpasswd, storedSmtpPassword());
+        reportPasswordNotKept(dbRefused, mailKept && !*mailKept);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));
         return false;

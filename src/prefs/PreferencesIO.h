@@ -49,6 +49,10 @@ bool dbPasswordStoreLocked();
 // each start, when the store did not take it.
 bool keepPasswordThatConnected();
 
+// After the server took the database password read at the start: an older
+// version's entry for every installation that held it moves to this one.
+void serverTookPassword();
+
 // The document SavePreferences writes for the current App values.
 PreferencesDocument documentFromApp();
 

@@ -8,6 +8,7 @@
 #include "mainwindow/HListbox.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
+#include "prefs/PreferencesIO.h"
 #include "search/ops/CustomFind.h"
 #include "startup/Connect.h"
 
@@ -124,6 +125,7 @@ void Login() {
     if (App.singleuser) open = prepareSingleUserFile();
     if (open) {
         if (DoOpenExistingDBTW() == 0) {
+            prefs::serverTookPassword();
             setWorkingState();
         } else {
             // Connected or not, the failed connection is given up, and the copy

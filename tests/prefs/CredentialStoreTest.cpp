@@ -372,6 +372,11 @@ TEST_F(CredentialStore, AnOlderSingleEntryIsTakenOverOnceByTheServerInstallation
         restart();
         EXPECT_EQ(App.pref_databasepasswd, "old-secret");
         EXPECT_EQ(App.pref_emailpasswd, "old-mail");
+        // The database password moves only once its server took it.
+        if (start == 0) {
+            EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::optional<QString>("old-secret"));
+        }
+        prefs::serverTookPassword();
         EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
         EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
     }
@@ -387,11 +392,9 @@ TEST_F(CredentialStore, AnOlderSingleEntryIsTakenOverOnceByTheServerInstallation
 }
 
 // An empty password and the file's "NA" are no passwords: a save never
-// writes them, and the password kept for that server stays. Only a password
-// the start read and the user then emptied in the window leaves the store.
+// writes them, and the password kept for that server stays, also one the
+// start read and the window's save then found empty.
 TEST_F(CredentialStore, NoPlaceholderIsEverWrittenIntoTheStore) {
-    // A run of its own: what an earlier test's save kept counts as read by
-    // that run, whose emptied password a save removes.
     restart();
     App.pref_hostip = "db1.example";
     App.pref_databasename = "tarvelo";
@@ -414,16 +417,69 @@ TEST_F(CredentialStore, NoPlaceholderIsEverWrittenIntoTheStore) {
     EXPECT_EQ(prefs::readCredential("DBPASSWD"), std::nullopt);
     EXPECT_EQ(prefs::readCredential("EMAILSMTPPASSWD"), std::nullopt);
 
-    // Read at the start, emptied in the window: no password is kept for it.
+    // Read at the start, empty in the window: the stored ones stay.
     restart();
     ASSERT_EQ(App.pref_databasepasswd, "kept");
     ASSERT_EQ(App.pref_emailpasswd, "kept-mail");
     saveInTheWindow({1, "tarvelo", "anna", "", "db1.example", "", "mail.example", "anna", ""});
     restart();
-    EXPECT_EQ(App.pref_databasepasswd, "");
-    EXPECT_EQ(App.pref_emailpasswd, "");
-    EXPECT_EQ(storedFor(dbKey(2)), std::nullopt);
-    EXPECT_EQ(storedFor(mailKey()), std::nullopt);
+    EXPECT_EQ(App.pref_databasepasswd, "kept");
+    EXPECT_EQ(App.pref_emailpasswd, "kept-mail");
+}
+
+// The single-user file and back to the server in one session, the password
+// fields left as the window shows them: both stored passwords stay.
+TEST_F(CredentialStore, ATypeSwitchAndBackInOneSessionKeepsTheStoredPasswords) {
+    OwnInstallations own;
+    const Installation server("switch");
+    server.enter();
+    restart();
+    saveInTheWindow(
+        {1, "tarvelo", "anna", "a-secret", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
+    restart();
+    ASSERT_EQ(App.pref_databasepasswd, "a-secret");
+    saveInTheWindow({2, {}, {}, {}, {}, {}, "mail.a.example", "anna", ""});
+    saveInTheWindow({1, "tarvelo", "anna", "", "db1.example", "3306", "mail.a.example", "anna", ""});
+    restart();
+    EXPECT_EQ(App.netdb, 2);
+    EXPECT_EQ(App.pref_databasepasswd, "a-secret");
+    EXPECT_EQ(App.pref_emailpasswd, "a-mail");
+    EXPECT_FALSE(prefs::dbPasswordUnavailable());
+}
+
+// A store that does not answer at "Speichern": the box names the password
+// that could not be kept, and not the one that did not change.
+TEST_F(CredentialStore, TheBoxNamesOnlyThePasswordsTheStoreCouldNotKeep) {
+    OwnInstallations own;
+    const Installation server("refusing");
+    server.enter();
+    restart();
+    saveInTheWindow(
+        {1, "tarvelo", "anna", "a-secret", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
+    restart();
+    ASSERT_EQ(App.pref_databasepasswd, "a-secret");
+    responder.shown.clear();
+    {
+        StoreUnreachable off;
+        App.pref_netdbneu = 2;
+        App.pref_emailpasswd = "new-mail";
+        SavePreferences();
+    }
+    EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(
+                                "Das E-Mail-Kennwort konnte nicht im Kennwortspeicher des Systems "
+                                "abgelegt werden. Es gilt nur, bis das Programm endet.")});
+    responder.shown.clear();
+    {
+        StoreUnreachable off;
+        App.pref_databasepasswd = "b-secret";
+        App.pref_emailpasswd = "newer-mail";
+        SavePreferences();
+    }
+    EXPECT_EQ(shownTexts(),
+              QStringList{QString::fromUtf8(
+                  "Das Datenbank-Kennwort und das E-Mail-Kennwort konnten nicht im Kennwortspeicher des "
+                  "Systems abgelegt werden. Das Datenbank-Kennwort wird bei jedem Start abgefragt, das "
+                  "E-Mail-Kennwort gilt nur, bis das Programm endet.")});
 }
 
 } // namespace

@@ -107,14 +107,15 @@ class StoredLogin : public ::testing::Test {
 
     // The preferences file of a server installation, logging in at start
     // without the login window.
-    static void writeServerPrefs(trvdb::BackendKind kind, const QString& database) {
+    static void writeServerPrefs(trvdb::BackendKind kind, const QString& database, QString account = {}) {
         const auto s = testenv::server();
+        if (account.isEmpty()) account = s.user;
         prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
         const bool odbc = kind == trvdb::BackendKind::Odbc;
         const QList<prefs::Setting> server = {
             {"NETWORKDB", odbc ? "1" : "2"},
             {"DBNAME", database},
-            {"DBUSERNAME", s.user},
+            {"DBUSERNAME", account},
             {"DBHOST", odbc ? QStringLiteral("NA") : s.host},
             {"DBPORT", odbc ? QStringLiteral("NA") : QString::number(s.port)},
             {"LOGINDLG", "0"},
@@ -191,6 +192,45 @@ TEST_F(StoredLogin, ARefusedStoredPasswordIsAskedForAndTheOneThatLogsInIsKept) {
         EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
         restart(); // the database goes only once no session holds it
     }
+}
+
+// The one entry an older version kept for every installation: one whose
+// server refuses it leaves it where it is, and the installation that wrote it
+// still logs in with it and then keeps it under its own key.
+TEST_F(StoredLogin, AnOlderSingleEntryGoesOnlyToTheInstallationWhoseServerTakesIt) {
+    const auto s = testenv::server();
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+        const bool odbc = kind == trvdb::BackendKind::Odbc;
+        SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+        const auto server = serverDatabase(kind, QStringLiteral("older"));
+        const QString database =
+            odbc ? testenv::odbcDsnFor(server->name(), QStringLiteral("Altbestand")) : server->name();
+        ASSERT_TRUE(prefs::writeCredential(QStringLiteral("DBPASSWD"), s.password));
+
+        // Another installation of the same server, as a user the server does not know.
+        qputenv("XDG_CONFIG_HOME", testenv::freshDir(QStringLiteral("older-other")).toUtf8());
+        QDir().mkpath(prefs::preferencesFolder());
+        writeServerPrefs(kind, database, QStringLiteral("stranger"));
+        user.clear();
+        user.typed.clear();
+        Window1::open();
+        EXPECT_NE(App.connected, 0);
+        EXPECT_EQ(prefs::readCredential(QStringLiteral("DBPASSWD")), std::optional<QString>(s.password));
+        restart();
+
+        qputenv("XDG_CONFIG_HOME", testenv::freshDir(QStringLiteral("older-own")).toUtf8());
+        QDir().mkpath(prefs::preferencesFolder());
+        writeServerPrefs(kind, database);
+        user.clear();
+        Window1::open();
+        EXPECT_FALSE(user.seen);
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_EQ(prefs::readCredential(QStringLiteral("DBPASSWD")), std::nullopt);
+        EXPECT_EQ(storedFor(keyOf(kind, database)), s.password);
+        restart();
+    }
+    qputenv("XDG_CONFIG_HOME", before);
 }
 
 // A refused login through an ODBC data source says why in the words of the

@@ -171,38 +171,61 @@ TEST_P(Everyday, RestoringAGaugeNeverStoredKeepsItsDueDate) {
     EXPECT_EQ(gauge(2, "status_id, vorgangart_id, nextkal"), "1|12|2024-09-09");
 }
 
-TEST_P(Everyday, IntervalExtensionCountsFromToday) {
-    exec(QStringLiteral("update artikel set nextkal = '2011-01-01', status_id = 1 where artikel_id = 3"));
-    setNow(QDateTime(QDate(2010, 5, 10), QTime(14, 0)));
+TEST_P(Everyday, IntervalExtensionCountsFromTheLaterOfDueDateAndToday) {
     wizzard14* w = wizzard14::get();
     for (int m = 1; m <= 12; ++m)
         w->PopupMenuExtendInterval->addRow(QString::number(m));
-    w->PopupMenuExtendInterval->setListIndex(2);
-    w->EditField1Notes->setText(remark);
-    ASSERT_TRUE(AddVorgangExtendInterval(3));
-    EXPECT_EQ(vorgang(6, "vorgangdatum, vorgangart_id, user_id, kostenstelle_id, notes, datum_erstellt"),
-              QString::fromUtf8("2010-05-10|13|0||Prüfzeitraum verlängert. %1|2010-05-10").arg(remark));
-    EXPECT_EQ(gauge(3, "nextkal, status_id, vorgangart_id, vorgang_id, kostenstelle_id"),
-              "2010-08-10|1|13|6|6");
-    EXPECT_EQ(undoRows(3,
-                       "alt_nextkal, alt_status_id, neu_status_id, neu_vorgangart_id, alt_score, neu_score,"
-                       " neu_kostenstelle_id"),
-              QStringList{"2011-01-01|1|1|13|0|0|6"});
-    EXPECT_EQ(shownTexts(), QStringList{u("Prüfzeitraum erfolgreich verlängert")});
-
+    // A gauge due in a year must not come due sooner by an extension.
+    const struct {
+        const char* name;
+        QDate today;
+        const char* due;
+        int months;
+        const char* expected;
+    } cases[] = {
+        {"due in the future", QDate(2010, 5, 10), "2011-01-01", 3, "2011-04-01"},
+        {"due today", QDate(2010, 5, 10), "2010-05-10", 3, "2010-08-10"},
+        {"overdue", QDate(2010, 5, 10), "2010-01-01", 3, "2010-08-10"},
+        {"31 January plus one month", QDate(2010, 1, 5), "2010-01-31", 1, "2010-02-28"},
+        {"overdue, counted from 31 January", QDate(2011, 1, 31), "2010-12-01", 1, "2011-02-28"},
+    };
+    int n = 6;
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        exec(QStringLiteral("update artikel set nextkal = '%1', status_id = 1 where artikel_id = 3")
+                 .arg(QLatin1String(tc.due)));
+        setNow(QDateTime(tc.today, QTime(14, 0)));
+        w->PopupMenuExtendInterval->setListIndex(tc.months - 1);
+        w->EditField1Notes->setText(remark);
+        responder.shown.clear();
+        ASSERT_TRUE(AddVorgangExtendInterval(3));
+        EXPECT_EQ(vorgang(n, "vorgangdatum, vorgangart_id, user_id, kostenstelle_id, notes, datum_erstellt"),
+                  QString::fromUtf8("%1|13|0||Prüfzeitraum verlängert. %2|%1")
+                      .arg(tc.today.toString(Qt::ISODate), remark));
+        EXPECT_EQ(gauge(3, "nextkal, status_id, vorgangart_id, vorgang_id, kostenstelle_id"),
+                  QStringLiteral("%1|1|13|%2|6").arg(QLatin1String(tc.expected)).arg(n));
+        // The undo keeps the date the extension replaced.
+        EXPECT_EQ(
+            undoRows(3, "alt_nextkal, alt_status_id, neu_status_id, neu_vorgangart_id, alt_score, neu_score,"
+                        " neu_kostenstelle_id")
+                .last(),
+            QStringLiteral("%1|1|1|13|0|0|6").arg(QLatin1String(tc.due)));
+        EXPECT_EQ(shownTexts(), QStringList{u("Prüfzeitraum erfolgreich verlängert")});
+        ++n;
+    }
     // English, and no duration chosen: nothing written.
     App.sprachversion = 1;
     responder.shown.clear();
     w->EditField1Notes->setText(QString());
     w->PopupMenuExtendInterval->setListIndex(0);
     ASSERT_TRUE(AddVorgangExtendInterval(2));
-    EXPECT_EQ(vorgang(7, "notes"), "Check interval extended. ");
+    EXPECT_EQ(vorgang(n, "notes"), "Check interval extended. ");
     EXPECT_EQ(shownTexts(), QStringList{"Check interval successfuly extended"});
     w->PopupMenuExtendInterval->setListIndex(-1);
     responder.shown.clear();
     EXPECT_FALSE(AddVorgangExtendInterval(2));
     EXPECT_EQ(shownTexts(), QStringList{"Please choose a duration"});
-    EXPECT_EQ(count("vorgang"), 7);
+    EXPECT_EQ(count("vorgang"), n);
     w->close();
 }
 

@@ -329,12 +329,18 @@ CredentialRead readPassword(const CredentialKey& key) {
     const CredentialRead old = readCredentialEntry(key.entry);
     if (old.status != CredentialStatus::Found) return old.status == CredentialStatus::NoEntry ? own : old;
     if (!isPassword(old.text)) return own;
-    if (writeCredential(key.storeKey(), old.text)) {
-        deleteCredential(key.entry);
-        logLine(QStringLiteral("credential store: the entry %1 is now kept as %2")
-                    .arg(key.entry, key.storeKey()));
-    }
-    return {CredentialStatus::Found, old.text};
+    return {CredentialStatus::Found, old.text, true};
+}
+
+bool takeOverOlderPassword(const CredentialKey& key, const QString& password) {
+    if (key.isNull() || !isPassword(password)) return false;
+    const CredentialRead old = readCredentialEntry(key.entry);
+    if (old.status != CredentialStatus::Found || old.text != password) return false;
+    if (!writeCredential(key.storeKey(), password)) return false;
+    deleteCredential(key.entry);
+    logLine(
+        QStringLiteral("credential store: the entry %1 is now kept as %2").arg(key.entry, key.storeKey()));
+    return true;
 }
 
 bool storePassword(const CredentialKey& key, const QString& password) {

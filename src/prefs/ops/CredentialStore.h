@@ -22,6 +22,9 @@ enum class CredentialStatus { Found, NoEntry, Unreachable, Locked };
 struct CredentialRead {
     CredentialStatus status = CredentialStatus::NoEntry;
     QString text;
+    // Found under an older version's name for every installation, not yet
+    // under the key's own.
+    bool older = false;
 };
 CredentialRead readCredentialEntry(const QString& entry);
 
@@ -58,10 +61,15 @@ CredentialKey databasePasswordKey(int kind, const QString& host, const QString& 
 CredentialKey smtpPasswordKey(const QString& host, const QString& user);
 
 // The password kept for a key. Where the store has none, an entry of an older
-// version (kept under the kind's name alone, for every installation) is taken
-// over: it moves to this key, so the installation that wrote it still
-// connects, and leaves the old name, so no other one takes it.
+// version (kept under the kind's name alone, for every installation) is
+// answered, and left where it is: only what it opens may take it over.
 CredentialRead readPassword(const CredentialKey& key);
+
+// Moves the older version's entry to this key when it holds this password,
+// once the password was taken by what the key opens, so the installation that
+// wrote it still connects and no other one takes it afterwards. True when it
+// moved.
+bool takeOverOlderPassword(const CredentialKey& key, const QString& password);
 
 // Keeps a password under its key. An empty text or the file's "NA" is no
 // password and is never written (true: nothing to keep). False when the store

@@ -220,8 +220,12 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
         r.addJournal(e);
         r.addVorgang(13, deEn("Prüfzeitraum verlängert. ", "Check interval extended. ") + remark, 0, {},
                      true);
-        const QDate today = r.stamp().moment.date();
-        const QString due = CalcNextCal(today.day(), today.month(), today.year(), months.toInt());
+        // Counted from the later of the due date and today: an extension of a
+        // gauge due in a year must not bring its due date forward.
+        QDate from = r.stamp().moment.date();
+        const QDate current = storedDate(g.nextkal);
+        if (current.isValid() && current > from) from = current;
+        const QString due = CalcNextCal(from.day(), from.month(), from.year(), months.toInt());
         if (due.isEmpty()) return false;
         r.addGaugeUpdate(13, {}, {{QStringLiteral("nextkal"), due}});
         if (!r.run()) return false;
