@@ -427,6 +427,42 @@ TEST_F(CredentialStore, NoPlaceholderIsEverWrittenIntoTheStore) {
     EXPECT_EQ(App.pref_emailpasswd, "kept-mail");
 }
 
+// Two installations of one server that differ in one of port, database and
+// user keep a password each: read back at their next starts, neither has the
+// other's.
+TEST_F(CredentialStore, InstallationsDifferingInOnePartOfTheLoginKeepTheirOwnPasswords) {
+    OwnInstallations own;
+    const Typed base{1, "tarvelo", "anna", {}, "db1.example", "3306", {}, {}, {}};
+    struct Pair {
+        const char* name;
+        Typed second;
+    };
+    Pair pairs[] = {{"port", base}, {"database", base}, {"user", base}};
+    pairs[0].second.port = "3307";
+    pairs[1].second.database = "lager";
+    pairs[2].second.user = "bert";
+    for (Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        const Installation first(QStringLiteral("first-%1").arg(p.name)),
+            second(QStringLiteral("second-%1").arg(p.name));
+        Typed one = base;
+        one.password = QStringLiteral("first-%1").arg(p.name);
+        p.second.password = QStringLiteral("second-%1").arg(p.name);
+        first.enter();
+        restart();
+        saveInTheWindow(one);
+        second.enter();
+        restart();
+        saveInTheWindow(p.second);
+        for (const auto& [installation, expected] :
+             {std::pair{&first, one.password}, std::pair{&second, p.second.password}}) {
+            installation->enter();
+            restart();
+            EXPECT_EQ(App.pref_databasepasswd, expected);
+        }
+    }
+}
+
 // The single-user file and back to the server in one session, the password
 // fields left as the window shows them: both stored passwords stay.
 TEST_F(CredentialStore, ATypeSwitchAndBackInOneSessionKeepsTheStoredPasswords) {
