@@ -47,8 +47,8 @@ struct Search {
 void run(const Search& search) {
     const quint64 ticket = listload::claimGaugeList();
     Window1* w = nullptr;
-    const auto failed = [&] {
-        w->StatusText1->setText(QStringLiteral("Keine Daten gefunden:") + QLatin1String(search.name));
+    const auto failed = [&](const QString& status) {
+        w->StatusText1->setText(status);
         w->StatusText1->refresh();
         w->listReset(Window1::ResetKind::GlobalSearch);
         App.statuspm = 0;
@@ -89,7 +89,9 @@ void run(const Search& search) {
         const listfill::Outcome outcome = listfill::collect(query, rows);
         if (outcome == listfill::Outcome::Superseded) return; // a newer fill owns the list now
         if (outcome == listfill::Outcome::NoCursor && c && c->isTimeLimit(failure)) {
-            if (current()) failed();
+            if (current())
+                failed(deEn("Suche nach %1 Sekunden abgebrochen", "Search stopped after %1 seconds")
+                           .arg(searchTimeLimit()));
             controls::msgBox(tooLongText());
             return;
         }
@@ -97,7 +99,7 @@ void run(const Search& search) {
             App.titlestop = QStringLiteral("Error NIL Cursor");
             App.stopmeldung = QStringLiteral("Error DCFLoadListboxMain: Nil cursor");
             ShowMeldungStop();
-            if (current()) failed();
+            if (current()) failed(QStringLiteral("Keine Daten gefunden:") + QLatin1String(search.name));
             return;
         }
         const int count = int(rows.size());
@@ -108,12 +110,12 @@ void run(const Search& search) {
     } catch (const trvdb::NilObjectException&) {
         if (!listload::ownsGaugeList(ticket)) return;
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFMetaSearchGlobalPref"));
-        if (w) failed();
+        if (w) failed(QStringLiteral("Keine Daten gefunden:") + QLatin1String(search.name));
     } catch (const std::exception& e) {
         if (!listload::ownsGaugeList(ticket)) return;
         logLine(QStringLiteral("%1 stopped: %2")
                     .arg(QLatin1String(search.name), QString::fromLocal8Bit(e.what())));
-        if (w) failed();
+        if (w) failed(QStringLiteral("Keine Daten gefunden:") + QLatin1String(search.name));
     }
 }
 

@@ -402,7 +402,7 @@ TEST_P(GlobalSearch, ASearchPastItsBoundIsStoppedInWords) {
               QStringList{u("Die Suche dauert zu lange und wurde nach 1 Sekunden abgebrochen. Bitte "
                             "grenzen Sie den Suchbegriff ein.")});
     EXPECT_EQ(w->ListeListBox1->listCount(), 0);
-    EXPECT_EQ(w->StatusText1->text(), "Keine Daten gefunden:DCFMetaSearchGlobal");
+    EXPECT_EQ(w->StatusText1->text(), "Suche nach 1 Sekunden abgebrochen");
     DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
     EXPECT_EQ(idents(), (QStringList{"A-100", "B-200", "B-202"}));
 }

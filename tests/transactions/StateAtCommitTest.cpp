@@ -253,3 +253,54 @@ TEST_P(StateAtCommit, ChecksRefuseAGaugeIssuedOrLockedMeanwhile) {
         rowIsFree();
     }
 }
+
+// The gauge deleted at another desk while a dialog was open: told as a gauge
+// changed meanwhile, and nothing written.
+TEST_P(StateAtCommit, AGaugeDeletedMeanwhileIsToldSoAndNothingIsWritten) {
+    enum Opener { CheckoutTool, LockTool, CheckWizard };
+    const struct Case {
+        const char* name;
+        Opener opener;
+    } cases[] = {{"issue", CheckoutTool}, {"lock", LockTool}, {"check", CheckWizard}};
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        gaugeIs(1, 10);
+        if (tc.opener == CheckoutTool)
+            w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+        else if (tc.opener == LockTool)
+            w->Toolbar11_Action(w->Toolbar11->TBLock);
+        const QString row = gauge(3, "artikel_id, ident_nr, status_id, vorgangart_id, vorgang_id");
+        otherDesk(QStringLiteral("drop table if exists artikel_kept"));
+        otherDesk(QStringLiteral("create table artikel_kept as select * from artikel where artikel_id = 3"));
+        otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
+        const int transactions = count(QStringLiteral("vorgang"));
+        const int journal = count(QStringLiteral("vorgangundo"));
+        responder.shown.clear();
+        if (WindowAusgabe* d = WindowAusgabe::current()) {
+            ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
+            d->PushAusgabe->click();
+            d->close();
+        } else if (tc.opener == LockTool) {
+            OneStepDialog* one = openOneStep();
+            ASSERT_NE(one, nullptr);
+            one->PushButton1->click();
+            one->close();
+        } else {
+            wizzard12* wz = wizzard12::get();
+            wz->index = 3;
+            EXPECT_FALSE(AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
+                                         QString(), false, 0));
+        }
+        ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(responder.shown[0].title, "Vorgang nicht möglich");
+        EXPECT_EQ(responder.shown[0].text, u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz "
+                                             "gelöscht. Der Vorgang wurde nicht gespeichert."));
+        EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+        EXPECT_EQ(count(QStringLiteral("vorgangundo")), journal);
+        EXPECT_EQ(count(QStringLiteral("artikel"), QStringLiteral("artikel_id = 3")), 0);
+        // The gauge comes back for the next case.
+        otherDesk(QStringLiteral("insert into artikel select * from artikel_kept"));
+        EXPECT_EQ(gauge(3, "artikel_id, ident_nr, status_id, vorgangart_id, vorgang_id"), row);
+    }
+}

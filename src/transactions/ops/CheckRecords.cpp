@@ -58,7 +58,7 @@ Before readBefore(Recorder& r) {
                        " score, intern, ident_nr from artikel where artikel_id = ?") +
             r.lockRow(),
         {r.artikelId()});
-    if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(r.artikelId()));
+    if (c.eof()) throw transactions::GaugeGone(r.artikelId());
     Before b{c.integer(1), c.integer(2), c.integer(3),
              c.integer(5), c.integer(7), c.text(4),
              c.text(6),    c.text(9),    c.text(8).trimmed() == QLatin1String("0")};

@@ -94,7 +94,7 @@ GaugeState Recorder::readGauge(int queryNumber) {
                                                      " from artikel where artikel_id = ?") +
                                           lockRow(),
                                       {artikelId_}, queryNumber);
-    if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId_));
+    if (c.eof()) throw GaugeGone(artikelId_);
     GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6), c.text(7)};
     c.close();
     // The lock may have waited for another desk's transaction, which took the
@@ -196,6 +196,12 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     } catch (const NilCursor& nil) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));
+    } catch (const GaugeGone&) {
+        showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
+                 deEn("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der Vorgang "
+                      "wurde nicht gespeichert.",
+                      "The gage has meanwhile been deleted at another workstation. The transaction was not "
+                      "saved."));
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
     } catch (const std::exception&) {

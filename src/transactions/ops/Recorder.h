@@ -2,6 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/StatementGroup.h"
+#include "db/NilObject.h"
 #include "transactions/ops/Journal.h"
 
 #include <QDate>
@@ -107,6 +108,14 @@ class Recorder {
     int idQuery_ = 0;
     bool locked_ = false;
     bool ran_ = false;
+};
+
+// The gauge a transaction reads was deleted at another desk meanwhile: a
+// gauge changed meanwhile, told so, not a missing object of the program.
+class GaugeGone : public trvdb::NilObjectException {
+  public:
+    explicit GaugeGone(int artikelId)
+        : trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId)) {}
 };
 
 // Runs a transaction under its failure handling: a tested query without a
