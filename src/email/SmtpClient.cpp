@@ -44,6 +44,11 @@ QByteArray angle(const QString& address) {
 struct Transfer {
     const std::function<void()>* progress = nullptr;
     std::atomic<Phase>* phase = nullptr;
+    long stallSeconds = 60, lastAnswerSeconds = 600;
+    curl_off_t moved = -1;
+    QElapsedTimer sinceMoved;    // since a byte last went or came
+    QElapsedTimer sinceHandover; // since the whole message went out
+    bool timedOut = false;
     QByteArray lastReply; // the last line the server sent
     QByteArray replyLines;
     QByteArray errorReply;    // the last reply with a 4xx or 5xx code, all its lines
@@ -81,9 +86,27 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Before the message is out, a send that moves no byte for the stall time is
+// given up; after, a server may take its time to accept the message (RFC
+// 5321 allows ten minutes), so the answer has a bound of its own.
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
-    if (t->phase->load() == Phase::Cancelled) return 1;
+    const Phase phase = t->phase->load();
+    if (phase == Phase::Cancelled) return 1;
+    if (dlnow + ulnow != t->moved || !t->sinceMoved.isValid()) {
+        t->moved = dlnow + ulnow;
+        t->sinceMoved.start();
+    }
+    if (phase == Phase::HandedOver) {
+        if (!t->sinceHandover.isValid()) t->sinceHandover.start();
+        if (t->sinceHandover.elapsed() > t->lastAnswerSeconds * 1000) {
+            t->timedOut = true;
+            return 1;
+        }
+    } else if (t->sinceMoved.elapsed() > t->stallSeconds * 1000) {
+        t->timedOut = true;
+        return 1;
+    }
     if (t->progress && *t->progress) (*t->progress)();
     return 0;
 }
@@ -392,6 +415,13 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
     case Outcome::Sent:
     case Outcome::Cancelled:
         return {};
+    case Outcome::MaybeSent:
+        return t("Die Nachricht ist vollständig an den Mail-Server %1 gegangen, aber seine Antwort kam "
+                 "nicht an. Sie ist vielleicht schon gesendet: Bitte prüfen Sie das, bevor Sie sie noch "
+                 "einmal senden.",
+                 "The whole message went to the mail server %1, but its answer did not arrive. It may have "
+                 "been sent already: please check before you send it again.")
+            .arg(server);
     case Outcome::NotEncrypted:
         return t(
             "Der Server bietet keine verschlüsselte Verbindung an. Mit einem Passwort sendet Tarvelo nur "
@@ -479,6 +509,8 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     Transfer t;
     t.progress = &progress;
     t.phase = &phase;
+    t.stallSeconds = s.stallSeconds;
+    t.lastAnswerSeconds = s.lastAnswerSeconds;
     char errbuf[CURL_ERROR_SIZE] = {};
 
     const QByteArray url = QByteArray(s.implicitTls ? "smtps://" : "smtp://") +
@@ -493,8 +525,6 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, StallSeconds);
     // A password never crosses an unencrypted link; without one, encryption
     // is used whenever the server offers it.
     curl_easy_setopt(curl, CURLOPT_USE_SSL, password.isEmpty() ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
@@ -580,7 +610,9 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
         out = {Outcome::Sent, int(code), {}, {}};
         break;
     case CURLE_ABORTED_BY_CALLBACK:
-        if (fileReader.failed)
+        if (t.timedOut)
+            out = {Outcome::TimedOut, int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("no answer in time"), {}};
+        else if (fileReader.failed)
             out = {Outcome::Failed, int(CURLE_READ_ERROR), attachment.errorString(), {}};
         else
             out = {Outcome::Cancelled, 0, {}, {}};
@@ -621,6 +653,12 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
         else
             out = {Outcome::Failed, int(rc), why, {}};
         break;
+    }
+    // Once the whole message went out, only a reply of the server says it
+    // was not taken: a lost link or a late answer leaves it open.
+    if (out.kind != Outcome::Sent && !replied && phase.load() == Phase::HandedOver) {
+        out.text = QStringLiteral("after the whole message: ") + out.text;
+        out.kind = Outcome::MaybeSent;
     }
     curl_mime_free(mime);
     curl_slist_free_all(headers);

@@ -21,6 +21,8 @@ struct Settings {
     bool implicitTls = false; // TLS from the first byte (port 465); else STARTTLS
     QString caFile;           // certificates to trust; empty: the system's
     long connectTimeoutSeconds = ConnectTimeoutSeconds; // until the server's greeting
+    long stallSeconds = 60;       // no byte moved for this long before the message is out: given up
+    long lastAnswerSeconds = 600; // after the whole message, the wait for the server's answer
 };
 
 // One recipient: the address the server gets, and the name the To header
@@ -52,6 +54,9 @@ struct Outcome {
         TlsFailed,
         LoginRefused,
         RecipientRefused,
+        // The whole message went out and the server's answer did not come:
+        // it may have been delivered.
+        MaybeSent,
     };
     Kind kind = Failed;
     int code = 0;      // the server's reply code, or libcurl's code for Failed
@@ -80,8 +85,6 @@ QByteArray attachmentDisposition(const QString& fileName);
 QByteArray encodeHeader(const QString& value);
 // The SMTP port that speaks TLS from the start.
 inline constexpr int ImplicitTlsPort = 465;
-// A send that moves fewer than one byte a second for this long is given up.
-inline constexpr long StallSeconds = 60;
 
 // Where a send stands, as the sending thread and a cancel agree on it.
 enum class Phase { Talking, HandedOver, Cancelled };

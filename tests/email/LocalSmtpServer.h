@@ -72,6 +72,7 @@ class LocalSmtpServer : public QTcpServer {
     QByteArray authReply; // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
     bool silent = false;  // takes connections but never greets
     int dataReplyDelayMs = 0;
+    bool dropAfterData = false; // the link goes once the whole message is in, without an answer
 
   protected:
     void incomingConnection(qintptr handle) override {
@@ -113,6 +114,10 @@ class LocalSmtpServer : public QTcpServer {
                 st.inData = false;
                 messages << st.current;
                 st.current.rcpt.clear();
+                if (dropAfterData) {
+                    s->abort();
+                    return;
+                }
                 if (dataReplyDelayMs > 0)
                     QTimer::singleShot(dataReplyDelayMs, s, [s] { s->write("250 2.0.0 queued\r\n"); });
                 else

@@ -464,6 +464,49 @@ TEST_F(SendTest, AServerThatNeverGreetsTimesOut) {
             .arg(server.serverPort()));
 }
 
+// Once the whole message went out, a late answer or a lost link never makes
+// it "not sent": a slow server that answers within the bound for the last
+// answer has sent it, and one that does not may have.
+TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
+    const struct {
+        const char* name;
+        int replyDelayMs;
+        long lastAnswerSeconds;
+        smtp::Outcome::Kind expected;
+    } cases[] = {
+        {"answer after the stall time, within the bound", 2500, 20, smtp::Outcome::Sent},
+        {"answer after the bound", 6000, 2, smtp::Outcome::MaybeSent},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        LocalSmtpServer server;
+        server.dataReplyDelayMs = tc.replyDelayMs;
+        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 5, 1,
+                         tc.lastAnswerSeconds};
+        smtp::Message m{u("me@x.de"), {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
+        std::optional<smtp::Outcome> out;
+        SmtpClient* c = SmtpClient::start(s, m);
+        QObject::connect(c, &SmtpClient::MailSent,
+                         [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
+        QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
+        ASSERT_TRUE(waitFor([&] { return out.has_value(); }, 20000));
+        EXPECT_EQ(out->kind, tc.expected) << out->text.toStdString();
+        EXPECT_EQ(server.messages.size(), 1);
+    }
+
+    // The link goes after the final ".": the window says it may have gone.
+    LocalSmtpServer server;
+    server.dropAfterData = true;
+    WindowEmail* w = open(server);
+    w->EditField2->setText(u("a@x.de"));
+    send(w);
+    EXPECT_EQ(server.messages.size(), 1);
+    EXPECT_EQ(texts(), QStringList{u("Die Nachricht ist vollständig an den Mail-Server 127.0.0.1 gegangen, "
+                                     "aber seine Antwort kam nicht an. Sie ist vielleicht schon gesendet: "
+                                     "Bitte prüfen Sie das, bevor Sie sie noch einmal senden.")});
+    EXPECT_TRUE(w->PushButton1->isEnabled());
+}
+
 // What a user reads for each way a send can fail, in both languages; the
 // server's or libcurl's own text never stands in a box but that of a reply
 // no known cause explains.
@@ -488,6 +531,12 @@ TEST(SmtpFailureText, OurWordsForEachCause) {
          "nicht "
          "gesendet.",
          "The mail server mail.firma.test did not answer on port 587 in time. The message was not sent."},
+        {{O::MaybeSent, 56, u("after the whole message: Connection died"), {}},
+         "Die Nachricht ist vollständig an den Mail-Server mail.firma.test gegangen, aber seine Antwort kam "
+         "nicht an. Sie ist vielleicht schon gesendet: Bitte prüfen Sie das, bevor Sie sie noch einmal "
+         "senden.",
+         "The whole message went to the mail server mail.firma.test, but its answer did not arrive. It may "
+         "have been sent already: please check before you send it again."},
         {{O::NotFound, 6, u("Could not resolve host: mail.firma.test"), {}},
          "Der Mail-Server mail.firma.test wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
          "Einstellungen. Die Nachricht wurde nicht gesendet.",
