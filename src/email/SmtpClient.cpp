@@ -54,6 +54,7 @@ struct Transfer {
     QByteArray errorReply;    // the last reply with a 4xx or 5xx code, all its lines
     QByteArray lastVerb;      // of the last command sent; never more, as a login's carries secrets
     QByteArray lastRecipient; // the address of the last RCPT sent
+    bool smtpUtf8 = false;    // the server's EHLO offers SMTPUTF8
 };
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -70,6 +71,8 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
             t->lastVerb = verb;
         } else if (verb == "EHLO" || verb == "HELO" || verb == "STARTTLS" || verb == "AUTH" ||
                    verb == "MAIL" || verb == "DATA") {
+            // Each greeting lists the server's extensions anew (after STARTTLS too).
+            if (verb == "EHLO" || verb == "HELO") t->smtpUtf8 = false;
             // QUIT after a refusal is left out: the refused command stays the last.
             t->lastVerb = verb;
         }
@@ -83,6 +86,9 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     t->replyLines = continued ? t->replyLines + "\n" + line : line;
     t->lastReply = line;
     if (line.startsWith('4') || line.startsWith('5')) t->errorReply = t->replyLines;
+    if (t->lastVerb == "EHLO" && line.size() > 4 && line.startsWith("250") &&
+        line.mid(4).trimmed().toUpper() == "SMTPUTF8")
+        t->smtpUtf8 = true;
     return 0;
 }
 
@@ -223,6 +229,9 @@ bool isDomainLiteral(QStringView s) {
 bool isAddrSpec(const QString& a) {
     const qsizetype at = a.lastIndexOf(QLatin1Char('@'));
     if (at <= 0) return false;
+    // What a server must take at most (RFC 5321 4.5.3.1): longer ones no
+    // server need accept, so they never go out.
+    if (a.left(at).toUtf8().size() > 64 || a.toUtf8().size() > 254) return false;
     const QStringView local = QStringView(a).left(at);
     const QStringView domain = QStringView(a).mid(at + 1);
     return (isDotAtom(local) || isQuotedString(local)) && (isDotAtom(domain) || isDomainLiteral(domain));
@@ -415,6 +424,11 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
     case Outcome::Sent:
     case Outcome::Cancelled:
         return {};
+    case Outcome::AddressNeedsUtf8:
+        why = t("Der Mail-Server %1 nimmt keine Adresse mit Zeichen außerhalb von ASCII vor dem „@“ an: %2.",
+                "The mail server %1 takes no address with characters outside ASCII before the \"@\": %2.")
+                  .arg(server, oneLine(o.recipient));
+        break;
     case Outcome::MaybeSent:
         return t("Die Nachricht ist vollständig an den Mail-Server %1 gegangen, aber seine Antwort kam "
                  "nicht an. Sie ist vielleicht schon gesendet: Bitte prüfen Sie das, bevor Sie sie noch "
@@ -501,9 +515,137 @@ QString senderAddress(const QString& from) {
 
 } // namespace
 
+namespace {
+
+// How a transfer ended, from libcurl's code and what the server said.
+Outcome outcomeOf(CURLcode rc, long code, const Transfer& t, const char* errbuf) {
+    Outcome out;
+    const QString why = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
+    const bool replied = code >= 400 && t.errorReply.startsWith(QByteArray::number(code));
+    switch (rc) {
+    case CURLE_OK:
+        out = {Outcome::Sent, int(code), {}, {}};
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        if (t.timedOut)
+            out = {Outcome::TimedOut, int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("no answer in time"), {}};
+        else
+            out = {Outcome::Cancelled, 0, {}, {}};
+        break;
+    case CURLE_USE_SSL_FAILED:
+        out = {Outcome::NotEncrypted, 0, why, {}};
+        break;
+    case CURLE_COULDNT_CONNECT:
+        out = {Outcome::Refused, int(rc), why, {}};
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        out = {Outcome::TimedOut, int(rc), why, {}};
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        out = {Outcome::NotFound, int(rc), why, {}};
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        out = {Outcome::TlsFailed, int(rc), why, {}};
+        break;
+    case CURLE_LOGIN_DENIED:
+        out = {Outcome::LoginRefused, int(code), replied ? replyText(t.errorReply) : why, {}};
+        break;
+    default:
+        if (replied && t.lastVerb == "RCPT")
+            out = {Outcome::RecipientRefused, int(code), replyText(t.errorReply),
+                   QString::fromUtf8(t.lastRecipient)};
+        else if (replied && t.lastVerb == "AUTH")
+            out = {Outcome::LoginRefused, int(code), replyText(t.errorReply), {}};
+        else if (replied)
+            out = {Outcome::ServerError, int(code), replyText(t.errorReply), {}};
+        else
+            out = {Outcome::Failed, int(rc), why, {}};
+        break;
+    }
+    return out;
+}
+
+// The link to the server as every transfer of a send makes it.
+struct Link {
+    QByteArray url, user, password, caFile;
+};
+
+void setLink(CURL* curl, const Settings& s, Link& l, Transfer& t, char* errbuf) {
+    l.url = QByteArray(s.implicitTls ? "smtps://" : "smtp://") + oneLine(s.server).trimmed().toUtf8() + ":" +
+            QByteArray::number(s.port);
+    l.user = s.user.toUtf8();
+    l.password = s.password.toUtf8();
+    l.caFile = QFile::encodeName(s.caFile);
+    curl_easy_setopt(curl, CURLOPT_URL, l.url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
+    // A password never crosses an unencrypted link; without one, encryption
+    // is used whenever the server offers it.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     l.password.isEmpty() ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
+    if (!l.caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, l.caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+}
+
+// Asks the server, before anything of the message goes, whether it takes
+// addresses outside ASCII (SMTPUTF8): a NOOP after its greeting. Nothing
+// when it answered; else how the question failed.
+std::optional<Outcome> askForUtf8(const Settings& s, std::atomic<Phase>& phase, bool& offered) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return Outcome{Outcome::Failed, 0, QStringLiteral("libcurl"), {}};
+    Transfer t;
+    t.phase = &phase;
+    t.stallSeconds = s.stallSeconds;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    Link l;
+    setLink(curl, s, l, t, errbuf);
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    const CURLcode rc = curl_easy_perform(curl);
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_cleanup(curl);
+    offered = t.smtpUtf8;
+    if (rc == CURLE_OK) return std::nullopt;
+    return outcomeOf(rc, code, t, errbuf);
+}
+
+// The first address whose part before the "@" is not plain ASCII.
+QString firstWideAddress(const QString& sender, const QList<Recipient>& to) {
+    QStringList all{sender};
+    for (const Recipient& r : to)
+        all << r.address;
+    for (const QString& a : all)
+        if (!isAscii(a.left(a.lastIndexOf(QLatin1Char('@'))))) return a;
+    return {};
+}
+
+} // namespace
+
 Outcome send(const Settings& s, const Message& m, const std::function<void()>& progress,
              std::atomic<Phase>& phase) {
     globalInit();
+    // Such an address goes only to a server that says it takes it; the
+    // message is not begun otherwise.
+    if (const QString wide = firstWideAddress(senderAddress(m.from), m.to); !wide.isEmpty()) {
+        bool offered = false;
+        if (const std::optional<Outcome> failed = askForUtf8(s, phase, offered)) return *failed;
+        if (!offered)
+            return {Outcome::AddressNeedsUtf8, 0, QStringLiteral("the server offers no SMTPUTF8"), wide};
+    }
     CURL* curl = curl_easy_init();
     if (!curl) return {Outcome::Failed, 0, QStringLiteral("libcurl"), {}};
     Transfer t;
@@ -512,26 +654,13 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     t.stallSeconds = s.stallSeconds;
     t.lastAnswerSeconds = s.lastAnswerSeconds;
     char errbuf[CURL_ERROR_SIZE] = {};
-
-    const QByteArray url = QByteArray(s.implicitTls ? "smtps://" : "smtp://") +
-                           oneLine(s.server).trimmed().toUtf8() + ":" + QByteArray::number(s.port);
-    const QByteArray user = s.user.toUtf8();
-    const QByteArray password = s.password.toUtf8();
+    Link link;
+    setLink(curl, s, link, t, errbuf);
     const QString fromAddress = senderAddress(m.from);
     const QByteArray from = angle(fromAddress);
-    const QByteArray caFile = QFile::encodeName(s.caFile);
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
-    // A password never crosses an unencrypted link; without one, encryption
-    // is used whenever the server offers it.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, password.isEmpty() ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
-    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    if (!password.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    if (!link.password.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, link.user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, link.password.constData());
     }
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_slist* rcpt = nullptr;
@@ -545,7 +674,8 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     curl_slist* headers = nullptr;
     const QByteArray date = "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
     const QByteArray hFrom = "From: " + oneLine(m.from).trimmed().toUtf8();
-    const QByteArray hTo = "To: " + toHeader.join(", ");
+    // One recipient a line: a header line must stay within 998 characters.
+    const QByteArray hTo = "To: " + toHeader.join(",\r\n ");
     const QByteArray hSubject = "Subject: " + encodeHeader(m.subject);
     const QString domain = fromAddress.section(QLatin1Char('@'), 1).trimmed();
     const QByteArray hId =
@@ -592,68 +722,15 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
 
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-
     const CURLcode rc = curl_easy_perform(curl);
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     Outcome out;
-    const QString why = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(rc));
+    if (rc == CURLE_ABORTED_BY_CALLBACK && !t.timedOut && fileReader.failed)
+        out = {Outcome::Failed, int(CURLE_READ_ERROR), attachment.errorString(), {}};
+    else
+        out = outcomeOf(rc, code, t, errbuf);
     const bool replied = code >= 400 && t.errorReply.startsWith(QByteArray::number(code));
-    switch (rc) {
-    case CURLE_OK:
-        out = {Outcome::Sent, int(code), {}, {}};
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        if (t.timedOut)
-            out = {Outcome::TimedOut, int(CURLE_OPERATION_TIMEDOUT), QStringLiteral("no answer in time"), {}};
-        else if (fileReader.failed)
-            out = {Outcome::Failed, int(CURLE_READ_ERROR), attachment.errorString(), {}};
-        else
-            out = {Outcome::Cancelled, 0, {}, {}};
-        break;
-    case CURLE_USE_SSL_FAILED:
-        out = {Outcome::NotEncrypted, 0, why, {}};
-        break;
-    case CURLE_COULDNT_CONNECT:
-        out = {Outcome::Refused, int(rc), why, {}};
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        out = {Outcome::TimedOut, int(rc), why, {}};
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        out = {Outcome::NotFound, int(rc), why, {}};
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        out = {Outcome::TlsFailed, int(rc), why, {}};
-        break;
-    case CURLE_LOGIN_DENIED:
-        out = {Outcome::LoginRefused, int(code), replied ? replyText(t.errorReply) : why, {}};
-        break;
-    default:
-        if (replied && t.lastVerb == "RCPT")
-            out = {Outcome::RecipientRefused, int(code), replyText(t.errorReply),
-                   QString::fromUtf8(t.lastRecipient)};
-        else if (replied && t.lastVerb == "AUTH")
-            out = {Outcome::LoginRefused, int(code), replyText(t.errorReply), {}};
-        else if (replied)
-            out = {Outcome::ServerError, int(code), replyText(t.errorReply), {}};
-        else
-            out = {Outcome::Failed, int(rc), why, {}};
-        break;
-    }
     // Once the whole message went out, only a reply of the server says it
     // was not taken: a lost link or a late answer leaves it open.
     if (out.kind != Outcome::Sent && !replied && phase.load() == Phase::HandedOver) {

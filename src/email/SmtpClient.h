@@ -57,6 +57,9 @@ struct Outcome {
         // The whole message went out and the server's answer did not come:
         // it may have been delivered.
         MaybeSent,
+        // An address outside ASCII before its "@" (`recipient`), and the
+        // server does not offer SMTPUTF8: nothing was sent.
+        AddressNeedsUtf8,
     };
     Kind kind = Failed;
     int code = 0;      // the server's reply code, or libcurl's code for Failed

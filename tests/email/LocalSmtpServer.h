@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,7 @@ class LocalSmtpServer : public QTcpServer {
     bool silent = false;  // takes connections but never greets
     int dataReplyDelayMs = 0;
     bool dropAfterData = false; // the link goes once the whole message is in, without an answer
+    bool smtpUtf8 = false;      // offers SMTPUTF8
 
   protected:
     void incomingConnection(qintptr handle) override {
@@ -145,6 +147,7 @@ class LocalSmtpServer : public QTcpServer {
         if (verb == "EHLO" || verb == "HELO") {
             QByteArray r = "250-127.0.0.1\r\n";
             if (tls_ == StartTls && !s->isEncrypted()) r += "250-STARTTLS\r\n";
+            if (smtpUtf8) r += "250-SMTPUTF8\r\n";
             r += "250-AUTH PLAIN LOGIN\r\n250 8BITMIME\r\n";
             s->write(r);
         } else if (verb == "STARTTLS" && tls_ == StartTls) {
@@ -198,10 +201,26 @@ struct MimePart {
     QByteArray headers;
     QByteArray content;
 };
+// A header's value, its folded lines joined again (RFC 5322 unfolding).
 inline QByteArray header(const QByteArray& data, const QByteArray& name) {
-    for (const QByteArray& l : data.left(data.indexOf("\r\n\r\n")).split('\n'))
-        if (l.toLower().startsWith(name.toLower() + ":")) return l.mid(name.size() + 1).trimmed();
+    const QList<QByteArray> lines = data.left(data.indexOf("\r\n\r\n")).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].toLower().startsWith(name.toLower() + ":")) continue;
+        QByteArray value = lines[i].mid(name.size() + 1);
+        while (i + 1 < lines.size() && (lines[i + 1].startsWith(' ') || lines[i + 1].startsWith('\t'))) {
+            value.chop(value.endsWith('\r') ? 1 : 0);
+            value += lines[++i];
+        }
+        return value.trimmed();
+    }
     return {};
+}
+// The longest line of a message's header, without its line end.
+inline qsizetype longestHeaderLine(const QByteArray& data) {
+    qsizetype longest = 0;
+    for (const QByteArray& l : data.left(data.indexOf("\r\n\r\n")).split('\n'))
+        longest = std::max(longest, l.endsWith('\r') ? l.size() - 1 : l.size());
+    return longest;
 }
 inline QList<MimePart> mimeParts(const QByteArray& data) {
     QList<MimePart> parts;

@@ -81,6 +81,13 @@ TEST(Recipients, AnAddressListIsReadAsMailProgramsWriteIt) {
         {"<a@x.de> b", {}, "<a@x.de> b"},
         {"A: B: c@x.de;", {}, "B: c@x.de"},
         {"a@x.de\r\nRCPT TO:<c@z.de>", {}, "a@x.de  RCPT TO:<c@z.de>"}, // no second command
+        // What every server must take at most: 64 bytes before the "@", 254 in all.
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa@x.de",
+         {u("|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa@x.de")},
+         ""},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa@x.de",
+         {},
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa@x.de"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -230,6 +237,74 @@ TEST_F(SendTest, AnAddressListAsMailProgramsWriteIt) {
     EXPECT_EQ(m.rcpt, (QList<QByteArray>{"<max@x.de>", "<b@y.de>", "<k@x.de>"}));
     EXPECT_EQ(header(m.data, "To"),
               QByteArray("\"Muster, Max\" <max@x.de>, b@y.de, \"Kurz; Karl\" <k@x.de>"));
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+}
+
+// Addresses a server cannot take: a local part past 64 bytes or an address
+// past 254 is refused before anything goes, as is an address outside ASCII
+// before its "@" to a server that does not offer SMTPUTF8.
+TEST_F(SendTest, AnAddressNoServerCanTakeIsRefusedBeforeAnythingGoes) {
+    const QString local70k = QString(70000, QLatin1Char('a')) + u("@x.de");
+    const QString long255 = u("a@") + QString(242, QLatin1Char('b')) + u(".example.de");
+    for (const QString& address : {local70k, long255}) {
+        SCOPED_TRACE(address.size());
+        LocalSmtpServer server;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(address);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        EXPECT_EQ(texts(),
+                  QStringList{u("Die Empfängeradresse „%1“ kann nicht gelesen werden. Bitte korrigieren "
+                                "Sie sie; die Nachricht wurde nicht gesendet.")
+                                  .arg(w->EditField2->text())});
+        EXPECT_EQ(server.connections, 0);
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered);
+        LocalSmtpServer server;
+        server.smtpUtf8 = offered;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(u("jörg@x.de"));
+        send(w);
+        if (offered) {
+            ASSERT_EQ(server.messages.size(), 1);
+            EXPECT_EQ(server.messages[0].rcpt, QList<QByteArray>{u("<jörg@x.de>").toUtf8()});
+            EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+        } else {
+            EXPECT_TRUE(server.messages.isEmpty());
+            for (const QByteArray& c : server.commands)
+                EXPECT_FALSE(c.startsWith("MAIL") || c.startsWith("RCPT")) << c.constData();
+            EXPECT_EQ(texts(),
+                      QStringList{u("Der Mail-Server 127.0.0.1 nimmt keine Adresse mit Zeichen außerhalb von "
+                                    "ASCII vor dem „@“ an: jörg@x.de. Die Nachricht wurde nicht gesendet.")});
+        }
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        responder.shown.clear();
+    }
+}
+
+// Five hundred named recipients: each goes to the server, and the To header
+// is folded so that no line passes 998 characters.
+TEST_F(SendTest, AManyRecipientsHeaderIsFolded) {
+    LocalSmtpServer server;
+    WindowEmail* w = open(server);
+    QStringList typed;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 500; ++i) {
+        typed << u("Prüfer Nummer %1 <pruefer%1@labor.example.de>").arg(i);
+        expected << QStringLiteral("<pruefer%1@labor.example.de>").arg(i).toUtf8();
+    }
+    w->EditField2->setText(typed.join(u(", ")));
+    send(w);
+    ASSERT_EQ(server.messages.size(), 1);
+    EXPECT_EQ(server.messages[0].rcpt, expected);
+    EXPECT_LE(longestHeaderLine(server.messages[0].data), 998);
+    EXPECT_TRUE(header(server.messages[0].data, "To").endsWith("<pruefer499@labor.example.de>"));
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
 }
 
@@ -481,13 +556,14 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         SCOPED_TRACE(tc.name);
         LocalSmtpServer server;
         server.dataReplyDelayMs = tc.replyDelayMs;
-        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 5, 1,
+        smtp::Settings s{u("127.0.0.1"),      server.serverPort(), u("me"), {}, false, {}, 5, 1,
                          tc.lastAnswerSeconds};
         smtp::Message m{u("me@x.de"), {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
         std::optional<smtp::Outcome> out;
         SmtpClient* c = SmtpClient::start(s, m);
-        QObject::connect(c, &SmtpClient::MailSent,
-                         [&] { out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}}; });
+        QObject::connect(c, &SmtpClient::MailSent, [&] {
+            out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}};
+        });
         QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
         ASSERT_TRUE(waitFor([&] { return out.has_value(); }, 20000));
         EXPECT_EQ(out->kind, tc.expected) << out->text.toStdString();
