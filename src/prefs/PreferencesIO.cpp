@@ -57,6 +57,11 @@ bool writeFile(const PreferencesDocument& doc, QString* why = nullptr) {
     }
     if (!QDir().mkpath(folder)) {
         logLine(QStringLiteral("preferences: cannot create %1").arg(folder));
+        // The log lives in that folder too: the box is all the user learns.
+        if (why)
+            *why = App.sprachversion == 0
+                       ? QString::fromUtf8("der Ordner %1 kann nicht angelegt werden").arg(folder)
+                       : QStringLiteral("the folder %1 cannot be created").arg(folder);
         return false;
     }
     QSaveFile f(preferencesFilePath());

@@ -1,5 +1,7 @@
 #include "prefs/PreferencesWindow.h"
 
+#include <tuple>
+
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "db/Cursor.h"
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -315,6 +318,15 @@ void Preferences::Event_Open() {
 // --- Saving and cancelling ---------------------------------------------------
 
 void Preferences::PushButton1_Action() {
+    // What "Speichern" sets in the running program; a save that was not
+    // written gives the old values back, so nothing uses what the file lacks.
+    auto fields = std::tie(
+        App.pref_num1, App.pref_Archive, App.pref_ArchiveYears, App.pref_cmshow, App.showloginwindow,
+        App.pref_listdblclick, App.pref_optionverschrottet, App.pref_optionduecolored, App.pref_waehrung,
+        App.pref_kspath, App.pref_emailuser, App.pref_emailpasswd, App.pref_emailsmtpserver,
+        App.pref_emailsmtpserverport, App.due, App.pref_pma, App.pref_netdbneu, App.pref_databasename,
+        App.pref_databaseuser, App.pref_databasepasswd, App.pref_hostip, App.pref_portnumber);
+    const auto before = std::apply([](const auto&... f) { return std::make_tuple(f...); }, fields);
     if (PopupMenu6->listIndex() >= 0) App.pref_num1 = PopupMenu6->listIndex();
     App.pref_Archive = CheckBoxHistorie->value();
     App.pref_ArchiveYears =
@@ -382,7 +394,10 @@ void Preferences::PushButton1_Action() {
     }
 
     // A failed save keeps the window and what was typed in it.
-    if (!SavePreferences()) return;
+    if (!SavePreferences()) {
+        fields = before;
+        return;
+    }
     close();
 }
 

@@ -506,6 +506,63 @@ TEST_F(PreferencesWindow, AFailedSaveKeepsTheWindowWithWhatWasTyped) {
     EXPECT_TRUE(readPrefsFile().contains("<EMAILSMTPSERVER>smtp.example.org</EMAILSMTPSERVER>"));
 }
 
+// A save that was not written changes nothing of the running program: after
+// "Abbrechen" the old sender is the one in use. A preferences folder that
+// cannot be made is told in the file-error words.
+TEST_F(PreferencesWindow, AFailedSaveChangesNothingOfTheRunningProgram) {
+    App.pref_emailsmtpserver = "smtp.old.example";
+    App.pref_emailuser = "alt@old.example";
+    const QString path = prefs::preferencesFilePath();
+    const QString folder = prefs::preferencesFolder();
+    struct Case {
+        const char* name;
+        bool folderIsAFile;
+        const char* text;
+    } cases[] = {
+        {"file is a folder", false,
+         "Die Einstellungen konnten nicht gespeichert werden: der Name ist der eines Ordners, nicht einer "
+         "Datei."},
+        {"folder is a file", true,
+         "Die Einstellungen konnten nicht gespeichert werden: der Ordner %1 kann "
+         "nicht angelegt werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder.shown.clear();
+        QPointer<Preferences> w = Preferences::get();
+        if (c.folderIsAFile) {
+            QDir(folder).removeRecursively();
+            QFile f(folder);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file belongs
+        }
+        w->TabPanel1->setValue(3);
+        w->EditField8->setFocus();
+        w->EditField8->selectAll();
+        QTest::keyClicks(w->EditField8, "smtp.new.example");
+        w->EditField11->setFocus();
+        w->EditField11->selectAll();
+        QTest::keyClicks(w->EditField11, "neu@new.example");
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(responder.shown[0].text, QString::fromUtf8(c.text).arg(folder));
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+        EXPECT_EQ(App.pref_emailsmtpserver, "smtp.old.example");
+        EXPECT_EQ(App.pref_emailuser, "alt@old.example");
+        if (c.folderIsAFile)
+            QFile::remove(folder);
+        else
+            QDir(path).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
+
 TEST_F(PreferencesWindow, AnUnknownCurrencyIsKept) {
     App.pref_waehrung = "CHF";
     Preferences* w = Preferences::get();
