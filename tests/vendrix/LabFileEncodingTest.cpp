@@ -360,7 +360,13 @@ TEST_P(LabFileEncoding, TheFileStagesAndBooksWhatTheLabWrote) {
     const QStringList inWindows1252 = vtest::stagedRows(*db);
     ASSERT_FALSE(inWindows1252.isEmpty()) << vtest::texts(responder).join('|').toStdString();
     if (code != 0) {
+        // The next load replaces every staged row of the desk; one it refused would leave this one.
+        db->exec("update vendrixdaten set pruefertext = 'left over' where stationkey = 'desk-a'");
+        responder.shown.clear();
         open(file(code));
+        QStringList boxes = vtest::texts(responder);
+        boxes.removeAll(QString()); // the file chooser
+        EXPECT_EQ(boxes, QStringList());
         EXPECT_EQ(vtest::stagedRows(*db), inWindows1252);
     }
     EXPECT_EQ(w->ListBox1->listCount(), 2);
