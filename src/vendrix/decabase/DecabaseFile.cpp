@@ -4,7 +4,6 @@
 #include "core/Core.h"
 #include "core/FileErrors.h"
 #include "core/Schema.h"
-#include "db/Encoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +99,10 @@ void DecabaseFile::setBytes(const QByteArray& bytes) {
     // The bytes are kept as they are and each line decoded as it is read, so
     // that the file costs its own size once and opening it no more than its header.
     bytes_ = bytes;
-    at_ = 0;
+    // A lab writes its file in one code: the same names and values come of
+    // it whichever it was.
+    text_ = trvdb::FileText::of(bytes_);
+    at_ = text_.start();
     body_ = 0;
     bodyLine_ = 0;
     linesRead_ = 0;
@@ -130,7 +132,7 @@ bool DecabaseFile::readLine(QString& line) {
     qsizetype end = at_;
     while (end < n && c[end] != '\r' && c[end] != '\n')
         ++end;
-    line = trvdb::fromCp1252(c + at_, end - at_);
+    line = text_.decode(c + at_, end - at_);
     if (end < n && c[end] == '\r' && end + 1 < n && c[end + 1] == '\n') ++end;
     at_ = end + 1;
     ++linesRead_;
@@ -212,6 +214,7 @@ void DecabaseFile::rewind() {
 int DecabaseFile::blockMarkers() const {
     DecabaseFile scan;
     scan.bytes_ = bytes_;
+    scan.text_ = text_;
     scan.at_ = at_;
     int n = 0;
     for (QString l; scan.readLine(l);) {

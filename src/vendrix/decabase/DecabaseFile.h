@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/FileText.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -49,7 +51,8 @@ class DecabaseFile {
     static constexpr qint64 DefaultMaxBytes = 50LL * 1024 * 1024;
     qint64 maxBytes = DefaultMaxBytes;
 
-    // Takes the file's bytes, each line decoded as Windows-1252 when it is read.
+    // Takes the file's bytes, each line decoded when it is read, in the code
+    // the whole file was saved in (UTF-8 or Windows-1252).
     void setBytes(const QByteArray& bytes);
     // Reads the file; false (and message()) when it is missing, unreadable,
     // larger than maxBytes or empty.
@@ -90,6 +93,7 @@ class DecabaseFile {
     QString kept(QStringView text);
 
     QByteArray bytes_;
+    trvdb::FileText text_;
     qsizetype at_ = 0;   // where the next line starts
     qsizetype body_ = 0; // where the first line after the header starts
     int bodyLine_ = 0;   // the lines read up to there

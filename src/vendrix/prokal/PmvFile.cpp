@@ -4,7 +4,7 @@
 #include "core/Core.h"
 #include "core/FileErrors.h"
 #include "core/Schema.h"
-#include "db/Encoding.h"
+#include "db/FileText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,35 +24,39 @@ QString PmvGauge::value(const QString& sektion, const QString& benennung) const 
 namespace {
 
 // The lines of a file, each decoded when it is asked for (a large file
-// decoded at once would hold the window). The reader walks forward, so only
-// where the last line asked for ends is kept, not a table of every line.
+// decoded at once would hold the window), in the code the whole file was
+// saved in. The reader walks forward, so only where the last line asked for
+// ends is kept, not a table of every line.
 class Lines {
   public:
-    explicit Lines(const QByteArray& bytes) : bytes_(bytes), count_(countLines(bytes_)) {}
+    explicit Lines(const QByteArray& bytes)
+        : bytes_(bytes), text_(trvdb::FileText::of(bytes_)), count_(countLines(bytes_, text_.start())),
+          next_(text_.start()) {}
     qsizetype size() const { return count_; }
     bool isEmpty() const { return count_ == 0; }
     // Line i (from 0); the empty text past the end.
     QString operator[](qsizetype i) const {
         if (i < 0 || i >= count_) return QString();
         const char* c = bytes_.constData();
-        if (i == index_) return trvdb::fromCp1252(c + start_, end_ - start_);
-        if (i < index_) index_ = -1, next_ = 0; // back to the start: only the header looks back
+        if (i == index_) return text_.decode(c + start_, end_ - start_);
+        // Back to the start: only the header looks back.
+        if (i < index_) index_ = -1, next_ = text_.start();
         const qsizetype n = bytes_.size();
         for (;;) {
             start_ = end_ = next_;
             while (end_ < n && c[end_] != '\r' && c[end_] != '\n')
                 ++end_;
             next_ = end_ < n && c[end_] == '\r' && end_ + 1 < n && c[end_ + 1] == '\n' ? end_ + 2 : end_ + 1;
-            if (++index_ == i) return trvdb::fromCp1252(c + start_, end_ - start_);
+            if (++index_ == i) return text_.decode(c + start_, end_ - start_);
         }
     }
 
   private:
-    static qsizetype countLines(const QByteArray& bytes) {
-        qsizetype lines = 0, start = 0;
+    static qsizetype countLines(const QByteArray& bytes, qsizetype from) {
+        qsizetype lines = 0, start = from;
         const qsizetype n = bytes.size();
         const char* c = bytes.constData();
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = from; i < n; ++i) {
             if (c[i] != '\r' && c[i] != '\n') continue;
             ++lines;
             if (c[i] == '\r' && i + 1 < n && c[i + 1] == '\n') ++i;
@@ -62,6 +66,7 @@ class Lines {
     }
 
     QByteArray bytes_;
+    trvdb::FileText text_;
     qsizetype count_;
     mutable qsizetype index_ = -1; // the last line handed out
     mutable qsizetype start_ = 0;  // where it begins

@@ -47,7 +47,7 @@ struct PmvFile {
 class PmvReader {
   public:
     // The lines of the file: CR, LF and CR LF end a line, in any mix; the
-    // bytes are Windows-1252 text.
+    // bytes are UTF-8 text or Windows-1252 text, as the whole file is.
     static QStringList lines(const QByteArray& bytes);
 
     // The first two lines tested and the header taken; the blocks not read.

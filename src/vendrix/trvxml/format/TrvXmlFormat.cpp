@@ -186,16 +186,25 @@ QString declaredEncoding(const QByteArray& bytes) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-void knownEncoding(const QByteArray& bytes) {
+bool isUtf8Name(const QString& encoding) {
+    return encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+           encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// Refuses a file whose code is not known or whose bytes are not in it. True
+// when the text must be decoded as UTF-8 before the reader sees it: a UTF-8
+// byte-order mark says how the file was saved, also where an editor left the
+// older declaration of another code in it.
+bool knownEncoding(const QByteArray& bytes) {
+    const bool mark = bytes.startsWith("\xEF\xBB\xBF");
     const QString encoding = declaredEncoding(bytes);
-    if (!encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
+    if (!mark && !encoding.isEmpty() && !QStringDecoder(encoding.toLatin1().constData()).isValid())
         throw Failure{tr(QStringLiteral("die Zeichenkodierung „%1“ ist nicht bekannt").arg(encoding),
                          QStringLiteral("the character encoding \"%1\" is not known").arg(encoding))};
     // A UTF-8 file with a byte of another code page: said at its own line, where the reader
     // would name the place it noticed (often the first line).
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16 && (encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
-                   encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)) {
+    if (!utf16 && (mark || encoding.isEmpty() || isUtf8Name(encoding))) {
         const qsizetype at = firstNonUtf8(bytes);
         if (at >= 0) {
             const qsizetype line = bytes.left(at).count('\n') + 1;
@@ -208,6 +217,7 @@ void knownEncoding(const QByteArray& bytes) {
                        .arg(line))};
         }
     }
+    return mark && !encoding.isEmpty() && !isUtf8Name(encoding);
 }
 
 Element parse(QXmlStreamReader& r, const std::function<void()>& giveWay) {
@@ -485,9 +495,14 @@ bool looksUtf16(const QByteArray& bytes) {
 ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void()>& giveWay) {
     ReadResult out;
     try {
-        knownEncoding(bytes);
-        QXmlStreamReader r(bytes);
-        out.doc = interpret(parse(r, giveWay), mode, giveWay);
+        if (knownEncoding(bytes)) {
+            // The reader of a decoded text leaves the declaration's code aside.
+            QXmlStreamReader r(QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3));
+            out.doc = interpret(parse(r, giveWay), mode, giveWay);
+        } else {
+            QXmlStreamReader r(bytes);
+            out.doc = interpret(parse(r, giveWay), mode, giveWay);
+        }
         out.ok = true;
     } catch (const Failure& f) {
         out.error = f.text;
