@@ -13,6 +13,7 @@
 #include "vendrix/mainwindow/SingleStart.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -364,6 +365,23 @@ TEST(VendrixStationKeyFile, AHolderOnAnotherComputerIsNamed) {
     f.close();
     EXPECT_EQ(db.connect(), 1);
     EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QStringLiteral("werkbank-7"))});
+    // Not touched for an hour: its program no longer speaks, and the refusal
+    // says so and which file to delete once it no longer runs there.
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    responder.shown.clear();
+    EXPECT_EQ(db.connect(), 1);
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList{u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
+                      "arbeitet mit ihm auf dem Rechner „werkbank-7“ (zuletzt von dort gehört: vor 60 "
+                      "Minuten). Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet "
+                      "TarveloVendrix hier nicht. Läuft TarveloVendrix dort nicht mehr (etwa weil der "
+                      "Rechner ausging), löschen Sie die Datei „%1“ und starten Sie TarveloVendrix hier "
+                      "erneut.")
+                        .arg(QDir::toNativeSeparators(f.fileName()))});
     QFile::remove(f.fileName());
 }
 
