@@ -12,10 +12,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+
+#include <unistd.h>
 
 using namespace ondisplay;
 using trvdb::BackendKind;
@@ -59,6 +63,45 @@ QString copyOf(const QString& folder) {
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         EXPECT_TRUE(QFile::copy(QDir(folder).filePath(name), QDir(copy).filePath(name)))
             << name.toStdString();
+    return copy;
+}
+
+// A preferences folder set up for the single-user file, with its key and
+// the file (the master data a lab file needs).
+QString fileFolder() {
+    const QString folder =
+        QDir(testenv::freshDir(QStringLiteral("config"))).filePath(QStringLiteral("Tarvelo"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QByteArray prefs =
+        QByteArrayLiteral("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
+                          "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
+                          "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
+                          "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>K-100</CUSTOMERNO>"
+                          "<EXPERTMODE>0</EXPERTMODE></USERPREF></ROOT>\n");
+    for (const char* name : {"TarveloVendrix.preferences", "Tarvelo.preferences", "Tarvelo.station"}) {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QLatin1String(name) == QLatin1String("Tarvelo.station") ? Key.toUtf8() : prefs);
+    }
+    const auto c = testenv::sqliteAt(QDir(folder).filePath(QStringLiteral("tarvelo30.rsd")), true);
+    QString error;
+    EXPECT_TRUE(schema::createEmptyDatabase(*c, schema::Dialect::Sqlite, &error)) << error.toStdString();
+    fixtures::addMasterData(*c);
+    return folder;
+}
+
+// A copy of the folder's preferences and key whose single-user file is a
+// link to the folder's file.
+QString linkedCopyOf(const QString& folder, bool hard) {
+    const QString copy = QDir(testenv::freshDir(QStringLiteral("copy"))).filePath(QStringLiteral("Tarvelo"));
+    EXPECT_TRUE(QDir().mkpath(copy));
+    for (const char* name : {"TarveloVendrix.preferences", "Tarvelo.preferences", "Tarvelo.station"})
+        EXPECT_TRUE(QFile::copy(QDir(folder).filePath(QLatin1String(name)),
+                                QDir(copy).filePath(QLatin1String(name))));
+    const QByteArray file = QFile::encodeName(QDir(folder).filePath(QStringLiteral("tarvelo30.rsd")));
+    const QByteArray link = QFile::encodeName(QDir(copy).filePath(QStringLiteral("tarvelo30.rsd")));
+    EXPECT_EQ(
+        hard ? ::link(file.constData(), link.constData()) : ::symlink(file.constData(), link.constData()), 0);
     return copy;
 }
 
@@ -118,14 +161,22 @@ class StationKey : public ::testing::Test {
     // Clicks "OK" on the box that shows the text, as the user does, until
     // the box is gone; false when it never showed or stays.
     bool answer(ScreenReader& reader, const QString& text, QList<Seen>* seen) {
-        if (!reader.waitFor([&](const QList<Seen>& s) { return shows(s, QStringLiteral("label"), text); },
-                            seen))
+        return answer(
+            reader, [&](const QString& t) { return t == text; }, seen);
+    }
+    bool answer(ScreenReader& reader, const std::function<bool(const QString&)>& matches, QList<Seen>* seen) {
+        const auto showing = [&](const QList<Seen>& s) {
+            for (const Seen& n : s)
+                if (n.role.startsWith(QStringLiteral("label")) && (matches(n.text) || matches(n.content)))
+                    return true;
             return false;
+        };
+        if (!reader.waitFor(showing, seen)) return false;
         QDeadlineTimer nextClick;
         int clicks = 0;
         return reader.waitFor(
             [&](const QList<Seen>& s) {
-                if (!shows(s, QStringLiteral("label"), text)) return true;
+                if (!showing(s)) return true;
                 const std::optional<Seen> ok = node(s, QStringLiteral("push button"), QStringLiteral("OK"));
                 if (ok && nextClick.hasExpired()) {
                     // Without a window manager a window mapped later can
@@ -141,6 +192,10 @@ class StationKey : public ::testing::Test {
                 return false;
             },
             seen);
+    }
+    // Whether any box of `seen` told the text.
+    static bool boxTold(const QList<Seen>& seen, const QString& text) {
+        return shows(seen, QStringLiteral("label"), text);
     }
 
     testenv::Backend backend{BackendKind::Mysql, QStringLiteral("stationkey")};
@@ -160,19 +215,48 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
     ScreenReader reader(second.processId());
     ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
     QList<Seen> seen;
-    const QString refusal =
-        u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet mit "
-          "ihm auf dem Rechner „%1“. Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet "
-          "TarveloVendrix hier nicht. Wurde der Einstellungsordner dieser Installation von dort kopiert, "
-          "löschen Sie hier die Datei „%2“: beim nächsten Start bekommt diese Installation einen eigenen "
-          "Schlüssel.")
-            .arg(QSysInfo::machineHostName(),
-                 QDir::toNativeSeparators(QDir(copied).filePath(QStringLiteral("Tarvelo.station"))));
-    ASSERT_TRUE(answer(reader, refusal, &seen)) << told(seen);
-    ASSERT_TRUE(answer(reader, u("Es kann keine Verbindung zur Datenbank hergestellt werden"), &seen))
+    // The holder runs: it was heard from within the time it speaks in.
+    const QRegularExpression refusal(
+        QStringLiteral("^") +
+        QRegularExpression::escape(
+            u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet "
+              "mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: ")
+                .arg(QSysInfo::machineHostName())) +
+        u("(gerade eben|vor \\d+ Sekunden)") +
+        QRegularExpression::escape(
+            u("). Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix hier "
+              "nicht. Wurde der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier "
+              "die "
+              "Datei „%1“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst "
+              "beenden Sie TarveloVendrix dort und starten es hier erneut.")
+                .arg(QDir::toNativeSeparators(QDir(copied).filePath(QStringLiteral("Tarvelo.station"))))) +
+        QStringLiteral("$"));
+    const auto refused = [&](const QString& t) { return refusal.match(t).hasMatch(); };
+    ASSERT_TRUE(reader.waitFor(
+        [&](const QList<Seen>& s) {
+            for (const Seen& n : s)
+                if (refused(n.text) || refused(n.content)) return true;
+            return false;
+        },
+        &seen))
         << told(seen);
+    // A start of that folder while the box is open is not kept waiting: it
+    // is refused in a box of its own.
+    QProcess meanwhile;
+    start(meanwhile, copied, {});
+    {
+        ScreenReader its(meanwhile.processId());
+        QList<Seen> itsSeen;
+        ASSERT_TRUE(answer(its, refused, &itsSeen)) << told(itsSeen);
+        ASSERT_TRUE(meanwhile.waitForFinished(60000)) << "the start meanwhile did not end";
+        EXPECT_EQ(meanwhile.exitCode(), 1);
+        EXPECT_FALSE(boxTold(itsSeen, u("Es kann keine Verbindung zur Datenbank hergestellt werden")));
+    }
+    ASSERT_TRUE(answer(reader, refused, &seen)) << told(seen);
     // It ends by itself, having changed nothing.
-    ASSERT_TRUE(second.waitForFinished(60000)) << "the refused start did not end";
+    // One box: no word of a connection after it, and no window left.
+    ASSERT_TRUE(second.waitForFinished(60000)) << "the refused start did not end: " << told(seen);
+    EXPECT_FALSE(boxTold(seen, u("Es kann keine Verbindung zur Datenbank hergestellt werden")));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_EQ(staged(), fileA);
@@ -190,6 +274,56 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
     start(third, copied, {labFile(QStringLiteral("b.dat"), "DB-9")});
     const QStringList fileB{"DB-9001", "DB-9002", "DB-9005"};
     EXPECT_TRUE(testenv::waitFor([&] { return staged() == fileB; })) << staged().join(' ').toStdString();
+}
+
+// Two preferences folders with one key whose single-user file is one file,
+// reached through a link: the second start is refused as on a server, and
+// the first one's staged rows stay as they are.
+TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        const QString folder = fileFolder();
+        const QString linked = linkedCopyOf(folder, hard);
+        const QString file = QDir(folder).filePath(QStringLiteral("tarvelo30.rsd"));
+        const auto stagedInFile = [&] {
+            QStringList idents;
+            const auto c = testenv::sqliteAt(file, false);
+            for (trvdb::Cursor cur = c->query(QStringLiteral("select pmidentnr from vendrixdaten where "
+                                                             "stationkey = ? order by pmidentnr"),
+                                              {Key});
+                 !cur.isNil() && !cur.eof(); cur.moveNext())
+                idents << cur.text(1);
+            return idents;
+        };
+        const QStringList fileA{"DB-001", "DB-002", "DB-005"};
+        QProcess holder, refusedStart;
+        start(holder, folder, {labFile(QStringLiteral("a.dat"), "DB-")});
+        ASSERT_TRUE(testenv::waitFor([&] { return stagedInFile() == fileA; }))
+            << stagedInFile().join(' ').toStdString();
+
+        start(refusedStart, linked, {labFile(QStringLiteral("b.dat"), "DB-9")});
+        ScreenReader reader(refusedStart.processId());
+        ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+        QList<Seen> seen;
+        const QString refusal =
+            u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet "
+              "mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: gerade eben). Damit nicht zwei "
+              "Programme "
+              "dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht. Wurde der "
+              "Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier die Datei „%2“: "
+              "beim "
+              "nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst beenden Sie "
+              "TarveloVendrix dort und starten es hier erneut.")
+                .arg(QSysInfo::machineHostName(),
+                     QDir::toNativeSeparators(QDir(linked).filePath(QStringLiteral("Tarvelo.station"))));
+        ASSERT_TRUE(answer(reader, refusal, &seen)) << told(seen);
+        ASSERT_TRUE(refusedStart.waitForFinished(60000)) << "the refused start did not end: " << told(seen);
+        EXPECT_EQ(refusedStart.exitCode(), 1);
+        EXPECT_EQ(stagedInFile(), fileA);
+        EXPECT_EQ(holder.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+        EXPECT_TRUE(holder.waitForFinished(120000));
+    }
 }
 
 } // namespace

@@ -7,13 +7,21 @@
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
+#include "vendrix/app/Preferences.h"
 #include "vendrix/app/StationClaim.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/SingleStart.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
+#include <QThread>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -24,25 +32,26 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// What the refused start tells, German or English, of a holder on a computer.
+// What the refused start tells, German or English, of a holder on a computer
+// that runs there now.
 QString refusal(int flag, const QString& host) {
     const QString key = QDir::toNativeSeparators(
         QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.station")));
     if (flag == 0)
         return u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
-                 "arbeitet "
-                 "mit ihm auf dem Rechner „%1“. Damit nicht zwei Programme dieselben Transferdaten "
-                 "bearbeiten, "
-                 "startet TarveloVendrix hier nicht. Wurde der Einstellungsordner dieser Installation von "
-                 "dort "
-                 "kopiert, löschen Sie hier die Datei „%2“: beim nächsten Start bekommt diese Installation "
-                 "einen eigenen Schlüssel.")
+                 "arbeitet mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: gerade eben). Damit nicht "
+                 "zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht. "
+                 "Wurde "
+                 "der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier die Datei "
+                 "„%2“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst "
+                 "beenden "
+                 "Sie TarveloVendrix dort und starten es hier erneut.")
             .arg(host, key);
     return u("This installation's station key is in use already: TarveloVendrix works with it on the "
-             "computer "
-             "\"%1\". So that no two programs work on the same transfer data, TarveloVendrix does not start "
-             "here. If this installation's preferences folder was copied from there, delete the file \"%2\" "
-             "here: at the next start this installation gets a key of its own.")
+             "computer \"%1\" (last heard from there: just now). So that no two programs work on the same "
+             "transfer data, TarveloVendrix does not start here. If this installation's preferences folder "
+             "was copied from there, delete the file \"%2\" here: at the next start this installation gets "
+             "a key of its own. Otherwise end TarveloVendrix there and start it here again.")
         .arg(host, key);
 }
 
@@ -165,7 +174,183 @@ TEST_P(VendrixStationKey, TheRunHoldsTheKeyUntilItEnds) {
     EXPECT_TRUE(other.take(30));
 }
 
+// One key on two databases (two servers' databases of one server, two
+// single-user files): each is a key of its own, and both connect.
+TEST_P(VendrixStationKey, OneKeyOnTwoDatabasesIsHeldOnEachOfThem) {
+    vtest::Database db(GetParam());
+    // Another program with the key on the other database holds it there.
+    std::unique_ptr<trvdb::Connection> elsewhere;
+    std::vector<std::unique_ptr<QLockFile>> files;
+    std::unique_ptr<testenv::Backend> other;
+    if (db.server()) {
+        other = std::make_unique<testenv::Backend>(BackendKind::Mysql, QStringLiteral("otherdb"));
+        elsewhere = other->connect();
+        ASSERT_EQ(elsewhere
+                      ->query(QStringLiteral("select get_lock(?, 0)"),
+                              {vendrix::stationLockName(other->name(), QStringLiteral("desk-a"))})
+                      .text(1),
+                  QLatin1String("1"));
+    } else {
+        const QString file =
+            QDir(testenv::freshDir(QStringLiteral("other"))).filePath(paths::DatabaseFileName);
+        ASSERT_NE(testenv::sqliteAt(file, true), nullptr);
+        for (const QString& path : {vendrix::stationLockFile(file, QStringLiteral("desk-a")),
+                                    vendrix::stationInodeLockFile(file, QStringLiteral("desk-a"))}) {
+            ASSERT_FALSE(path.isEmpty());
+            files.push_back(std::make_unique<QLockFile>(path));
+            ASSERT_TRUE(files.back()->tryLock(0));
+        }
+    }
+    EXPECT_EQ(db.connect(), 0);
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    // And the run holds it on its own database meanwhile.
+    OtherHolder here(db);
+    EXPECT_FALSE(here.take());
+}
+
+// The start refused for a key held elsewhere tells it in one box, and its
+// window does not go on as a window without a database.
+TEST_P(VendrixStationKey, TheWindowTellsTheRefusalInOneBox) {
+    QFile::remove(vendrix::preferencesFilePath());
+    QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    vtest::Database db(GetParam());
+    ASSERT_TRUE(
+        vtest::writeBothPreferences(static_cast<int>(GetParam()), QStringLiteral("K-100"), QString()));
+    App.stationkey = QStringLiteral("desk-a");
+    OtherHolder other(db);
+    ASSERT_TRUE(other.take(30));
+    vendrix::Fenster1* w = vendrix::Fenster1::get();
+    vtest::flush();
+    EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QSysInfo::machineHostName())});
+    EXPECT_TRUE(vendrix::stationKeyHeldElsewhere());
+    EXPECT_NE(w->connected, 1);
+    w->close();
+    vtest::flush();
+    QFile::remove(vendrix::preferencesFilePath());
+    QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+}
+
+// A run that lost its claim (its server session gone) or was refused it
+// gives up its start: a later start of the installation starts on its own
+// instead of handing its files to a program that cannot open them.
+TEST_P(VendrixStationKey, ARunWithoutTheKeyGivesUpItsStart) {
+    vtest::Database db(GetParam());
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        if (!db.server() && !refused) continue;
+        const QString key = QStringLiteral("give-up-%1").arg(QCoreApplication::applicationPid());
+        vendrix::SingleStart single(
+            key, [](const QStringList&) { return vendrix::SingleStart::Answer::Take; }, {});
+        ASSERT_EQ(single.claimOrHandOver({}), vendrix::SingleStart::Outcome::First);
+        vendrix::setStationKeyGivenUp([&single] { single.giveUp(); });
+        single.setHolds([] { return !vendrix::stationKeyLost(); });
+        OtherHolder other(db);
+        if (refused) {
+            ASSERT_TRUE(other.take(30));
+            EXPECT_EQ(db.connect(), 1);
+        } else {
+            ASSERT_EQ(db.connect(), 0);
+            const QString session = vendrix::App.connectionFor(vendrix::App.netdb)
+                                        ->query(QStringLiteral("select connection_id()"))
+                                        .text(1);
+            vendrix::App.connectionFor(vendrix::App.netdb)->endIdleReads();
+            db.exec(QStringLiteral("kill %1").arg(session.toLongLong()));
+            // The run's next word to the server finds its session gone.
+            EXPECT_TRUE(testenv::waitFor(
+                [] {
+                    QCoreApplication::processEvents();
+                    return vendrix::stationKeyLost();
+                },
+                30));
+        }
+        // A later start does not wait for this run: it is the first.
+        vendrix::SingleStart later(key, [](const QStringList&) { return vendrix::SingleStart::Answer::Take; },
+                                   {});
+        EXPECT_EQ(later.claimOrHandOver({}), vendrix::SingleStart::Outcome::First);
+        vendrix::setStationKeyGivenUp({});
+        vendrix::Event_Close();
+        other.crash();
+    }
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixStationKey);
+
+// The claim's timeout shortened for a test, and put back.
+class ShortClaim {
+  public:
+    explicit ShortClaim(int seconds) : was_(vendrix::stationClaimTimeout()) {
+        vendrix::setStationClaimTimeout(seconds);
+    }
+    ~ShortClaim() { vendrix::setStationClaimTimeout(was_); }
+
+  private:
+    int was_;
+};
+
+class VendrixStationKeyOnAServer : public VendrixStationKey {};
+
+// The run speaks to the server on a timer: while it runs, the claim stands
+// past the short timeout; stopped (no turn of its loop, as a computer gone
+// off), its session ends within it and the key is free.
+TEST_P(VendrixStationKeyOnAServer, AHolderThatFellSilentLetsTheKeyGoWithinTheTimeout) {
+    const ShortClaim shortened(4);
+    vtest::Database db(GetParam());
+    ASSERT_EQ(db.connect(), 0);
+    QDeadlineTimer running(7000);
+    while (!running.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    {
+        OtherHolder other(db);
+        EXPECT_FALSE(other.take()) << "the claim did not stand while the program ran";
+    }
+    // Silent: no turn of the loop.
+    QThread::sleep(7);
+    OtherHolder other(db);
+    EXPECT_TRUE(other.take(20)) << "the silent holder's claim did not end";
+}
+
+// A holder quiet for longer than a running program is: the refusal says
+// when it was last heard from and that the server frees the key, not to
+// delete the key file, which is for a copied folder.
+TEST_P(VendrixStationKeyOnAServer, ARefusalForAQuietHolderSaysWhenItWasHeardAndWhatToDo) {
+    const ShortClaim shortened(6);
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        vtest::Database db(GetParam());
+        OtherHolder other(db);
+        ASSERT_TRUE(other.take(30));
+        // Quiet for more than half the timeout, as the server counts it.
+        QThread::sleep(4);
+        App.sprachversion = flag;
+        responder.shown.clear();
+        EXPECT_EQ(db.connect(), 1);
+        ASSERT_EQ(vtest::texts(responder).size(), 1);
+        const QString text = vtest::texts(responder).front();
+        const QRegularExpression expected(
+            flag == 0
+                ? u("^Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
+                    "arbeitet mit ihm auf dem Rechner „%1“ \\(zuletzt von dort gehört: vor \\d+ "
+                    "Sekunden\\)\\. "
+                    "Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix "
+                    "hier nicht\\. Wurde TarveloVendrix dort beendet, ohne sich abzumelden \\(etwa weil der "
+                    "Rechner ausging\\), gibt der Server den Schlüssel in spätestens \\d+ Sekunden frei: "
+                    "starten Sie TarveloVendrix dann hier erneut\\.$")
+                      .arg(QRegularExpression::escape(QSysInfo::machineHostName()))
+                : u("^This installation's station key is in use already: TarveloVendrix works with it on "
+                    "the computer \"%1\" \\(last heard from there: \\d+ seconds ago\\)\\. So that no two "
+                    "programs work on the same transfer data, TarveloVendrix does not start here\\. If "
+                    "TarveloVendrix ended there without signing off \\(for example because the computer "
+                    "went off\\), the server frees the key within \\d+ seconds: then start TarveloVendrix "
+                    "here again\\.$")
+                      .arg(QRegularExpression::escape(QSysInfo::machineHostName())));
+        EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, VendrixStationKeyOnAServer,
+                         ::testing::Values(BackendKind::Odbc, BackendKind::Mysql), [](const auto& info) {
+                             return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");
+                         });
 
 // A lock file beside the single-user file written on another computer (a
 // folder both reach) names that computer; it is never taken over, as its
@@ -180,6 +365,23 @@ TEST(VendrixStationKeyFile, AHolderOnAnotherComputerIsNamed) {
     f.close();
     EXPECT_EQ(db.connect(), 1);
     EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QStringLiteral("werkbank-7"))});
+    // Not touched for an hour: its program no longer speaks, and the refusal
+    // says so and which file to delete once it no longer runs there.
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    responder.shown.clear();
+    EXPECT_EQ(db.connect(), 1);
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList{u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
+                      "arbeitet mit ihm auf dem Rechner „werkbank-7“ (zuletzt von dort gehört: vor 60 "
+                      "Minuten). Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet "
+                      "TarveloVendrix hier nicht. Läuft TarveloVendrix dort nicht mehr (etwa weil der "
+                      "Rechner ausging), löschen Sie die Datei „%1“ und starten Sie TarveloVendrix hier "
+                      "erneut.")
+                        .arg(QDir::toNativeSeparators(f.fileName()))});
     QFile::remove(f.fileName());
 }
 

@@ -4,21 +4,34 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "core/Paths.h"
 #include "core/StationKey.h"
 #include "db/Connection.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPointer>
 #include <QSysInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <optional>
+
+#include <sys/stat.h>
+#include <utime.h>
 
 namespace vendrix {
 
 namespace {
+
+// A word to the server is bounded: a long one means the session lives.
+constexpr int kPingSteps = 2'000'000;
 
 struct Claim {
     std::weak_ptr<trvdb::Connection> server;
@@ -26,8 +39,13 @@ struct Claim {
     // The server session that held it last: this run's own, which a
     // reconnect may find still ending.
     QString session;
-    std::unique_ptr<QLockFile> file;
+    // Beside the file's real path, and on its device and inode.
+    std::vector<std::unique_ptr<QLockFile>> files;
     bool refused = false;
+    bool lost = false;
+    QPointer<QTimer> keepAlive;
+    std::function<void()> givenUp;
+    int timeout = 120;
 };
 
 Claim& claim() {
@@ -49,44 +67,217 @@ std::optional<QString> single(trvdb::Connection& c, const QString& sql, const tr
     return value;
 }
 
-// A session's client host as the server names it, without the port.
-QString hostOf(trvdb::Connection& c, const QString& idExpression, const trvdb::Params& params) {
-    QString host =
-        single(
-            c,
-            QStringLiteral("select host from information_schema.processlist where id = %1").arg(idExpression),
-            params)
-            .value_or(QString());
-    const int colon = host.lastIndexOf(QLatin1Char(':'));
+// A session as the server lists it: its client host without the port, and
+// how long it has said nothing (0 while it works).
+struct Session {
+    QString host;
+    std::optional<qint64> quiet;
+};
+
+Session sessionOf(trvdb::Connection& c, const QString& idExpression, const trvdb::Params& params) {
+    Session s;
+    trvdb::Cursor cur =
+        c.query(QStringLiteral("select host, command, time from information_schema.processlist where id = %1")
+                    .arg(idExpression),
+                params);
+    if (cur.isNil() || cur.eof()) return s;
+    s.host = cur.isNull(1) ? QString() : cur.text(1);
+    if (!cur.isNull(3))
+        s.quiet = cur.text(2).compare(QLatin1String("Sleep"), Qt::CaseInsensitive) == 0
+                      ? cur.text(3).toLongLong()
+                      : 0;
+    cur.close();
+    const int colon = s.host.lastIndexOf(QLatin1Char(':'));
     if (colon > 0) {
         bool port = false;
-        host.mid(colon + 1).toInt(&port);
-        if (port) host.truncate(colon);
+        s.host.mid(colon + 1).toInt(&port);
+        if (port) s.host.truncate(colon);
     }
-    return host;
+    return s;
 }
 
-void refuse(const QString& holder) {
-    claim().refused = true;
-    const QString keyFile = QDir::toNativeSeparators(
-        QDir(paths::preferencesFolder()).filePath(QLatin1String(station::KeyFileName)));
-    const QString text =
-        deEn("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
-             "arbeitet mit ihm %1. Damit nicht zwei Programme dieselben Transferdaten bearbeiten, "
-             "startet TarveloVendrix hier nicht. Wurde der Einstellungsordner dieser Installation von "
-             "dort kopiert, löschen Sie hier die Datei „%2“: beim nächsten Start bekommt diese "
-             "Installation einen eigenen Schlüssel.",
-             "This installation's station key is in use already: TarveloVendrix works with it %1. So "
-             "that no two programs work on the same transfer data, TarveloVendrix does not start here. "
-             "If this installation's preferences folder was copied from there, delete the file \"%2\" "
-             "here: at the next start this installation gets a key of its own.")
-            .arg(holder, keyFile);
-    logLine(QStringLiteral("TarveloVendrix: the station key is held %1; this start is refused").arg(holder));
-    controls::msgBox(text);
+// A holder that runs speaks every few seconds; one gone quiet is told to the second.
+QString ago(qint64 seconds, bool exactly = false) {
+    if (seconds < 10 && !exactly) return deEn("gerade eben", "just now");
+    if (seconds < 120) return deEn("vor %1 Sekunden", "%1 seconds ago").arg(seconds);
+    if (seconds < 7200) return deEn("vor %1 Minuten", "%1 minutes ago").arg(seconds / 60);
+    return deEn("vor %1 Stunden", "%1 hours ago").arg(seconds / 3600);
+}
+
+QString span(qint64 seconds) {
+    if (seconds < 120) return deEn("%1 Sekunden", "%1 seconds").arg(std::max<qint64>(seconds, 1));
+    return deEn("%1 Minuten", "%1 minutes").arg((seconds + 59) / 60);
 }
 
 QString onComputer(const QString& host) {
     return deEn("auf dem Rechner „%1“", "on the computer \"%1\"").arg(host);
+}
+
+void giveUp() {
+    if (const std::function<void()> told = claim().givenUp) told();
+}
+
+// What to do when the holder runs there: it is a copied folder's or a
+// cloned workstation's, as this installation's own run takes later starts.
+QString adviceForAHolderThatRuns() {
+    const QString keyFile = QDir::toNativeSeparators(
+        QDir(paths::preferencesFolder()).filePath(QLatin1String(station::KeyFileName)));
+    return deEn("Wurde der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier die "
+                "Datei "
+                "„%1“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst beenden "
+                "Sie TarveloVendrix dort und starten es hier erneut.",
+                "If this installation's preferences folder was copied from there, delete the file \"%1\" "
+                "here: at the next start this installation gets a key of its own. Otherwise end "
+                "TarveloVendrix there and start it here again.")
+        .arg(keyFile);
+}
+
+void refuse(const QString& holder, const QString& heard, const QString& advice) {
+    claim().refused = true;
+    const QString text =
+        deEn("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet "
+             "mit "
+             "ihm %1 (zuletzt von dort gehört: %2). Damit nicht zwei Programme dieselben Transferdaten "
+             "bearbeiten, startet TarveloVendrix hier nicht. %3",
+             "This installation's station key is in use already: TarveloVendrix works with it %1 (last "
+             "heard from there: %2). So that no two programs work on the same transfer data, TarveloVendrix "
+             "does not start here. %3")
+            .arg(holder, heard, advice);
+    logLine(QStringLiteral("TarveloVendrix: the station key is held %1; this start is refused").arg(holder));
+    // This run does not go on: a start meanwhile is not kept waiting for it.
+    giveUp();
+    controls::msgBox(text);
+}
+
+// A server holder: one quiet for longer than a running program ever is
+// has gone without a word, and the server ends its session in time.
+void refuseForServer(const QString& holder, std::optional<qint64> quiet) {
+    const int timeout = claim().timeout;
+    if (!quiet) {
+        refuse(holder, deEn("unbekannt", "unknown"), adviceForAHolderThatRuns());
+        return;
+    }
+    if (*quiet * 2 < timeout) {
+        refuse(holder, ago(*quiet), adviceForAHolderThatRuns());
+        return;
+    }
+    const QString when = *quiet < timeout
+                             ? deEn("in spätestens %1", "within %1").arg(span(timeout - *quiet))
+                             : deEn("sobald er seine Verbindung beendet", "once it ends its connection");
+    refuse(
+        holder, ago(*quiet, true),
+        deEn("Wurde TarveloVendrix dort beendet, ohne sich abzumelden (etwa weil der Rechner ausging), gibt "
+             "der Server den Schlüssel %1 frei: starten Sie TarveloVendrix dann hier erneut.",
+             "If TarveloVendrix ended there without signing off (for example because the computer went "
+             "off), the server frees the key %1: then start TarveloVendrix here again.")
+            .arg(when));
+}
+
+// True unless the server said the session is gone. A word that would wait
+// for another thread's work is not said: that work shows the session lives.
+bool answers(trvdb::Connection& c) {
+    if (!c.isOpen()) return false;
+    trvdb::DbError error;
+    trvdb::Cursor cur;
+    if (c.servesAnyThread()) {
+        std::optional<trvdb::Cursor> got = c.queryBounded(QStringLiteral("select 1"), {}, kPingSteps, error);
+        if (!got) return true;
+        cur = std::move(*got);
+    } else {
+        cur = c.query(QStringLiteral("select 1"));
+        error = c.lastError();
+    }
+    if (cur.isNil()) return !lostconn::isLost(static_cast<int>(c.kind()), error);
+    cur.close();
+    c.endIdleReads();
+    return true;
+}
+
+void lose() {
+    Claim& held = claim();
+    held.lost = true;
+    held.server.reset();
+    held.name.clear();
+    if (held.keepAlive) held.keepAlive->stop();
+    logLine(
+        QStringLiteral("TarveloVendrix: the server session that held the station key is gone; this run no "
+                       "longer takes later starts"));
+    giveUp();
+}
+
+void touch(const QString& path) {
+    (void)::utime(QFile::encodeName(path).constData(), nullptr);
+}
+
+void keepAlive() {
+    Claim& held = claim();
+    // A lock file's time says when its holder was last heard from.
+    for (const auto& f : held.files)
+        touch(f->fileName());
+    if (const std::shared_ptr<trvdb::Connection> c = held.server.lock(); c && !answers(*c)) lose();
+}
+
+void keepAliveFromNowOn() {
+    Claim& held = claim();
+    if (!QCoreApplication::instance()) return;
+    if (!held.keepAlive) {
+        held.keepAlive = new QTimer(QCoreApplication::instance());
+        QObject::connect(held.keepAlive, &QTimer::timeout, [] { keepAlive(); });
+    }
+    held.keepAlive->start(std::max(250, held.timeout * 1000 / 4));
+}
+
+// The session that holds the key ends soon after its program went without
+// a word, where the program can speak on it without waiting for another
+// thread's work; elsewhere the server's own timeout stays.
+void shortenTheSession(trvdb::Connection& c) {
+    trvdb::DbError error;
+    if (c.servesAnyThread() && !c.queryBounded(QStringLiteral("select 1"), {}, kPingSteps, error)) {
+        logLine(
+            QStringLiteral("TarveloVendrix: the server bounds no statement; a holder of the station key that "
+                           "went without a word keeps it until the server's wait_timeout"));
+        return;
+    }
+    c.endIdleReads();
+    if (!trvdb::executeAlone(c, QStringLiteral("set session wait_timeout = %1").arg(claim().timeout), {},
+                             &error))
+        logLine(
+            QStringLiteral("TarveloVendrix: the station key's session keeps the server's wait_timeout: %1")
+                .arg(error.message));
+}
+
+QString realPath(const QString& file) {
+    const QFileInfo info(file);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? info.absoluteFilePath() : real;
+}
+
+// A holder of a lock file: named by its computer, heard from when it last
+// touched the file; one on another computer is never taken over, as its
+// process cannot be looked for from here.
+void refuseForFile(QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, program;
+    lock.getLockInfo(&pid, &host, &program);
+    const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
+    const QString holder = onComputer(here ? QSysInfo::machineHostName() : host);
+    // The lock is there for a process that runs on this computer now.
+    if (here) {
+        refuse(holder, ago(0), adviceForAHolderThatRuns());
+        return;
+    }
+    const QDateTime touched = QFileInfo(lock.fileName()).lastModified();
+    const qint64 quiet = std::max<qint64>(0, touched.secsTo(QDateTime::currentDateTime()));
+    if (quiet * 2 < claim().timeout) {
+        refuse(holder, ago(quiet), adviceForAHolderThatRuns());
+        return;
+    }
+    refuse(holder, ago(quiet, true),
+           deEn("Läuft TarveloVendrix dort nicht mehr (etwa weil der Rechner ausging), löschen Sie die Datei "
+                "„%1“ und starten Sie TarveloVendrix hier erneut.",
+                "If TarveloVendrix no longer runs there (for example because the computer went off), delete "
+                "the file \"%1\" and start TarveloVendrix here again.")
+               .arg(QDir::toNativeSeparators(lock.fileName())));
 }
 
 } // namespace
@@ -99,11 +290,26 @@ QString stationLockName(const QString& database, const QString& key) {
 
 QString stationLockFile(const QString& databaseFile, const QString& key) {
     // Not named as the programs' own locks beside the file, which tell
-    // whether another program works on it.
-    return QFileInfo(databaseFile)
+    // whether another program works on it. Beside the file a link leads
+    // to, where every path to it that is a link meets it.
+    return QFileInfo(realPath(databaseFile))
         .dir()
         .filePath(QLatin1String(paths::DatabaseFileName) + QStringLiteral("-station-") +
                   QString::fromLatin1(keyHash(key).left(20)) + QStringLiteral(".lock"));
+}
+
+QString stationInodeLockFile(const QString& databaseFile, const QString& key) {
+    // A second name of the file (a hard link) shares its device and inode
+    // with it, wherever it lies on this computer.
+    struct stat st {};
+    if (::stat(QFile::encodeName(databaseFile).constData(), &st) != 0) return QString();
+    const QString seed = QStringLiteral("%1:%2/")
+                             .arg(static_cast<qulonglong>(st.st_dev))
+                             .arg(static_cast<qulonglong>(st.st_ino)) +
+                         key;
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("TarveloVendrix-station-") + QString::fromLatin1(keyHash(seed).left(20)) +
+                  QStringLiteral(".lock"));
 }
 
 bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
@@ -128,6 +334,8 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
             claim().name = name;
             claim().session = single(conn, QStringLiteral("select connection_id()")).value_or(QString());
             conn.endIdleReads();
+            shortenTheSession(conn);
+            keepAliveFromNowOn();
             return true;
         };
         if (got->toInt() == 1) return hold();
@@ -139,53 +347,64 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
         if (*holder == claim().session &&
             single(conn, QStringLiteral("select get_lock(?, 10)"), {name}).value_or(QString()).toInt() == 1)
             return hold();
-        QString host = hostOf(conn, QStringLiteral("?"), {holder->toLongLong()});
+        const Session other = sessionOf(conn, QStringLiteral("?"), {holder->toLongLong()});
         conn.endIdleReads();
-        if (host.isEmpty()) {
-            refuse(deEn("auf einem Rechner, den der Server nicht nennt (Verbindung %1)",
-                        "on a computer the server does not name (connection %1)")
-                       .arg(*holder));
+        if (other.host.isEmpty()) {
+            refuseForServer(deEn("auf einem Rechner, den der Server nicht nennt (Verbindung %1)",
+                                 "on a computer the server does not name (connection %1)")
+                                .arg(*holder),
+                            other.quiet);
             return false;
         }
+        QString host = other.host;
         // The server sees both sessions come from one place: that is this computer.
-        if (host == hostOf(conn, QStringLiteral("connection_id()"), {})) host = QSysInfo::machineHostName();
+        if (host == sessionOf(conn, QStringLiteral("connection_id()"), {}).host)
+            host = QSysInfo::machineHostName();
         conn.endIdleReads();
-        refuse(onComputer(host));
+        refuseForServer(onComputer(host), other.quiet);
         return false;
     }
     conn.endIdleReads();
     logLine(QStringLiteral("TarveloVendrix: the station key's lock changed hands while it was claimed"));
-    refuse(deEn("auf einem anderen Rechner", "on another computer"));
+    refuseForServer(deEn("auf einem anderen Rechner", "on another computer"), std::nullopt);
     return false;
 }
 
 bool claimStationKeyFile(const QString& databaseFile) {
     releaseStationKey();
-    const QString path = stationLockFile(databaseFile, core().stationkey);
-    auto lock = std::make_unique<QLockFile>(path);
-    // Never taken over from a holder that runs, however long it has.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        paths::forUserAlone(path);
-        claim().file = std::move(lock);
-        return true;
+    std::vector<std::unique_ptr<QLockFile>> taken;
+    for (const QString& path : {stationLockFile(databaseFile, core().stationkey),
+                                stationInodeLockFile(databaseFile, core().stationkey)}) {
+        if (path.isEmpty()) continue;
+        auto lock = std::make_unique<QLockFile>(path);
+        // Never taken over from a holder that runs, however long it has.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            paths::forUserAlone(path);
+            taken.push_back(std::move(lock));
+            continue;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            logLine(QStringLiteral("TarveloVendrix: the station key's lock %1 cannot be made; a second "
+                                   "program with this key on the file by this road is not refused")
+                        .arg(path));
+            continue;
+        }
+        // What was taken goes with this start.
+        taken.clear();
+        refuseForFile(*lock);
+        return false;
     }
-    if (lock->error() != QLockFile::LockFailedError) {
-        logLine(QStringLiteral("TarveloVendrix: the station key's lock %1 cannot be made; a second program "
-                               "with this key is not refused")
-                    .arg(path));
-        return true;
-    }
-    qint64 pid = 0;
-    QString host, program;
-    lock->getLockInfo(&pid, &host, &program);
-    refuse(onComputer(host.isEmpty() ? QSysInfo::machineHostName() : host));
-    return false;
+    claim().files = std::move(taken);
+    keepAliveFromNowOn();
+    return true;
 }
 
 void releaseStationKey() {
     Claim& held = claim();
     held.refused = false;
+    held.lost = false;
+    if (held.keepAlive) held.keepAlive->stop();
     if (const std::shared_ptr<trvdb::Connection> c = held.server.lock(); c && c->isOpen()) {
         c->query(QStringLiteral("select release_lock(?)"), {held.name}).close();
         c->endIdleReads();
@@ -193,12 +412,32 @@ void releaseStationKey() {
     held.server.reset();
     held.name.clear();
     // held.session stays: a reconnect knows its own session by it.
-    if (held.file) held.file->unlock();
-    held.file.reset();
+    for (const auto& f : held.files)
+        f->unlock();
+    held.files.clear();
 }
 
 bool stationKeyHeldElsewhere() {
     return claim().refused;
+}
+
+bool stationKeyLost() {
+    Claim& held = claim();
+    if (held.lost) return true;
+    if (const std::shared_ptr<trvdb::Connection> c = held.server.lock(); c && !answers(*c)) lose();
+    return held.lost;
+}
+
+void setStationKeyGivenUp(std::function<void()> told) {
+    claim().givenUp = std::move(told);
+}
+
+int stationClaimTimeout() {
+    return claim().timeout;
+}
+
+void setStationClaimTimeout(int seconds) {
+    claim().timeout = std::max(1, seconds);
 }
 
 } // namespace vendrix

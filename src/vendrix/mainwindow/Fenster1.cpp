@@ -18,6 +18,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/app/StationClaim.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
@@ -368,6 +369,12 @@ void Fenster1::Event_Open() {
         if (const std::optional<InterruptedTransfer> run = takeInterruptedTransfer())
             controls::msgBox(interruptedTransferText(*run));
     };
+    // Refused for a station key another program holds: its box said all, and
+    // the program does not start (main ends it).
+    if (result > 0 && stationKeyHeldElsewhere()) {
+        connected = 0;
+        return;
+    }
     if (result > 0) {
         controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
         connected = 0;

@@ -173,9 +173,29 @@ void SingleStart::listen() {
         return;
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
+        if (holds_ && !holds_()) {
+            giveUp();
+            return;
+        }
         while (QLocalSocket* socket = server_->nextPendingConnection())
             serve(socket);
     });
+}
+
+void SingleStart::giveUp() {
+    // The later start that calls meanwhile finds no one and the lock free.
+    if (server_) {
+        // Its socket goes with it; one another program listens on stays.
+        server_->close();
+        server_->deleteLater();
+        server_ = nullptr;
+    }
+    if (lock_->isLocked()) {
+        lock_->unlock();
+        logLine(
+            QStringLiteral("TarveloVendrix: this run gave up the station key; later starts start on their "
+                           "own"));
+    }
 }
 
 void SingleStart::serve(QLocalSocket* socket) {

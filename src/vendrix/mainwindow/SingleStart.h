@@ -41,6 +41,11 @@ class SingleStart : public QObject {
     Outcome claimOrHandOver(const QStringList& files);
     // What a later start tells its user of the outcome, in the program's language.
     static QString told(Outcome outcome, bool withFile = true);
+    // Asked as a later start calls: false once this run no longer holds the
+    // station key, which then gives up the start (giveUp).
+    void setHolds(std::function<bool()> holds) { holds_ = std::move(holds); }
+    // This run no longer takes later starts: they start on their own.
+    void giveUp();
 
   private:
     enum class Reply { None, Taken, Refused };
@@ -52,6 +57,7 @@ class SingleStart : public QObject {
     QLocalServer* server_ = nullptr;
     std::function<Answer(const QStringList&)> answer_;
     std::function<void(const QStringList&)> opened_;
+    std::function<bool()> holds_;
 };
 
 } // namespace vendrix

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     for (const QString& a : QCoreApplication::arguments().mid(1))
         given << QFileInfo(a).absoluteFilePath();
     const vendrix::SingleStart::Outcome outcome = single.claimOrHandOver(given);
+    // A run refused the key, or whose claim on the server ended, takes no
+    // later start: it could not open their files.
+    vendrix::setStationKeyGivenUp([&single] { single.giveUp(); });
+    single.setHolds([] { return !vendrix::stationKeyLost(); });
     switch (outcome) {
     case vendrix::SingleStart::Outcome::First:
         break;
