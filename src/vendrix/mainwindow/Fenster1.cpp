@@ -18,6 +18,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/app/ServerLogin.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/help/Help.h"
@@ -25,6 +26,7 @@
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/masterdata/Rating.h"
+#include "vendrix/prefs/PasswordWindow.h"
 #include "vendrix/prefs/Preferences.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
@@ -349,6 +351,8 @@ void Fenster1::Event_Open() {
     a.kestversion = false;
     guielementstatus(0);
     a.setListColour(a.listboxcvalue);
+    // A server password that cannot be read or is refused is asked for in the login window.
+    installPasswordWindow();
     int result = -1;
     switch (a.netdb) {
     case 0:
@@ -369,7 +373,9 @@ void Fenster1::Event_Open() {
             controls::msgBox(interruptedTransferText(*run));
     };
     if (result > 0) {
-        controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
+        // A login given up has said what provides the password, and the program ends.
+        if (!loginGivenUp())
+            controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
         connected = 0;
         Event_EnableMenuItems();
         tellStoppedTransfer();
