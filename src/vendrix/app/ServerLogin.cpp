@@ -12,6 +12,11 @@ namespace vendrix {
 
 namespace {
 
+PasswordAsker& passwordAsker() {
+    static PasswordAsker ask;
+    return ask;
+}
+
 bool& givenUp() {
     static bool up = false;
     return up;
@@ -126,9 +131,13 @@ QString passwordAskNote(PasswordAsk why) {
                 "The system's password store cannot be reached. Please enter the password.");
 }
 
-PasswordAsker& passwordAsker() {
-    static PasswordAsker ask;
-    return ask;
+AskingForPasswords::AskingForPasswords(PasswordAsker ask) : previous_(std::move(passwordAsker())) {
+    passwordAsker() = std::move(ask);
+    givenUp() = false;
+}
+
+AskingForPasswords::~AskingForPasswords() {
+    passwordAsker() = std::move(previous_);
 }
 
 bool loginGivenUp() {

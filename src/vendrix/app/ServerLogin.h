@@ -23,11 +23,23 @@ enum class PasswordAsk { NotKept, StoreLocked, StoreUnreachable, Refused };
 // login window.
 QString passwordAskNote(PasswordAsk why);
 
-// Asks the user for the database password (the password window installs
-// itself here); nothing when the user gave up. Without an asker nothing is
-// asked and the login ends with its words.
+// Asks the user for the database password; nothing when the user gave up.
+// Without an asker nothing is asked and the login ends with its words.
 using PasswordAsker = std::function<std::optional<QString>(PasswordAsk why)>;
-PasswordAsker& passwordAsker();
+
+// The asker of a start's connect, for the life of the object (the main
+// window's start asks in its login window); it also clears what an earlier
+// login gave up.
+class AskingForPasswords {
+  public:
+    explicit AskingForPasswords(PasswordAsker ask);
+    ~AskingForPasswords();
+    AskingForPasswords(const AskingForPasswords&) = delete;
+    AskingForPasswords& operator=(const AskingForPasswords&) = delete;
+
+  private:
+    PasswordAsker previous_;
+};
 
 // One try to connect with the password in App.
 struct ServerAttempt {

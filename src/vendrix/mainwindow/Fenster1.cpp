@@ -351,9 +351,9 @@ void Fenster1::Event_Open() {
     a.kestversion = false;
     guielementstatus(0);
     a.setListColour(a.listboxcvalue);
-    // A server password that cannot be read or is refused is asked for in the login window.
-    installPasswordWindow();
     int result = -1;
+    // A server password that cannot be read or is refused is asked for in the login window.
+    const AskingForPasswords asking(&PasswordWindow::ask);
     switch (a.netdb) {
     case 0:
         result = ConnectToFileDB();

@@ -70,8 +70,4 @@ std::optional<QString> PasswordWindow::ask(PasswordAsk why) {
     return w->EditField2->text();
 }
 
-void installPasswordWindow() {
-    passwordAsker() = [](PasswordAsk why) { return PasswordWindow::ask(why); };
-}
-
 } // namespace vendrix

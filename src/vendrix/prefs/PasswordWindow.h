@@ -46,7 +46,4 @@ class PasswordWindow : public QDialog {
     static QPointer<PasswordWindow> instance_;
 };
 
-// Makes the window the login's way of asking for the password.
-void installPasswordWindow();
-
 } // namespace vendrix
