@@ -27,6 +27,17 @@ QString refusedLoginFailure() {
         .arg(core().pref_databaseuser);
 }
 
+QString odbcConnectFailure(const trvdb::DbError& error) {
+    if (odbcLoginRefused(error)) return refusedLoginFailure();
+    QString text = deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
+    // The driver manager's state for a name that no data source has.
+    if (error.message.contains(QLatin1String("IM002:")))
+        text += QLatin1Char('\n') + deEn("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
+                                         "The ODBC data source \"%1\" is not set up.")
+                                        .arg(core().pref_databasename);
+    return text;
+}
+
 QString mysqlConnectFailure(const trvdb::MysqlConnection& c) {
     const Core& a = core();
     // The server answered and refused the login: its place is not the cause.

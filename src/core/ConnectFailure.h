@@ -25,4 +25,9 @@ bool odbcLoginRefused(const trvdb::DbError& error);
 // The words of such a refusal, the same on every road.
 QString refusedLoginFailure();
 
+// Why an ODBC data source could not be opened: the refusal of the server
+// behind it (in the words above), a name no data source has, or the plain
+// failure.
+QString odbcConnectFailure(const trvdb::DbError& error);
+
 } // namespace connectsteps

@@ -348,19 +348,8 @@ int ConnectToODBC() {
     if (!conn) {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
         // The server behind the data source refused the login.
-        if (connectsteps::odbcLoginRefused(err)) {
-            refusedLogin() = true;
-            report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), connectsteps::refusedLoginFailure());
-            return 1;
-        }
-        QString text =
-            deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Error 1: Can't connect to database");
-        // The driver manager's state for a name that no data source has.
-        if (err.message.contains(QLatin1String("IM002:")))
-            text += QLatin1Char('\n') + deEn("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
-                                             "The ODBC data source \"%1\" is not set up.")
-                                            .arg(App.pref_databasename);
-        report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), text);
+        refusedLogin() = connectsteps::odbcLoginRefused(err);
+        report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), connectsteps::odbcConnectFailure(err));
         return 1;
     }
     warnWhenUmlautsChange(*conn);

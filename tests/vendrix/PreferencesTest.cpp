@@ -205,22 +205,24 @@ TEST_F(VendrixPreferences, SaveWritesTheKeyTable) {
     EXPECT_EQ(App.customerid, "keepcustomer");
 }
 
-TEST_F(VendrixPreferences, PasswordGoesToTheStoreAndAnOldFilesPasswordIsRead) {
+// The password the window shows is Tarvelo's: a save keeps it nowhere, not
+// in the file and not under a name of the companion's own in the store.
+TEST_F(VendrixPreferences, ASaveKeepsNoPasswordAndAnOldFilesPasswordIsRead) {
+    const QString older = QLatin1String(vendrix::OlderDbPasswordEntry);
+    ASSERT_TRUE(prefs::deleteCredential(older));
     writeFile(vendrix::preferencesFilePath(),
               doc(General, "<NETWORKDB>1</NETWORKDB><DBNAME>dsn</DBNAME><DBPASSWD>old</DBPASSWD>"));
     vendrix::LoadPreferences();
     EXPECT_EQ(App.pref_databasepasswd, "old");
     ASSERT_TRUE(vendrix::SavePreferences(1, "dsn", "u", "new", "", "", "", "", "", "0", "", false, false));
-    EXPECT_TRUE(readFile(vendrix::preferencesFilePath()).contains("<DBPASSWD>NA</DBPASSWD>"));
-    App.pref_databasepasswd.clear();
-    vendrix::LoadPreferences();
-    EXPECT_EQ(App.pref_databasepasswd, "new");
-    EXPECT_EQ(prefs::readCredential(QLatin1String(vendrix::DbPasswordEntry)).value_or(QString()), "new");
+    const QByteArray file = readFile(vendrix::preferencesFilePath());
+    EXPECT_TRUE(file.contains("<DBPASSWD>NA</DBPASSWD>"));
+    EXPECT_FALSE(file.contains("new"));
+    EXPECT_EQ(prefs::readCredentialEntry(older).status, prefs::CredentialStatus::NoEntry);
 }
 
 TEST_F(VendrixPreferences, AnUnwritableFileSaysWhyAndChangesNothing) {
     ASSERT_TRUE(vendrix::SavePreferences(1, "dsn", "u", "first", "", "", "", "", "", "0", "5", false, false));
-    const QByteArray before = readFile(vendrix::preferencesFilePath());
     // Its place taken by a folder, as a file that cannot be replaced.
     const QString path = vendrix::preferencesFilePath();
     QFile::remove(path);
@@ -229,9 +231,7 @@ TEST_F(VendrixPreferences, AnUnwritableFileSaysWhyAndChangesNothing) {
     EXPECT_FALSE(
         vendrix::SavePreferences(1, "dsn", "u", "second", "", "", "", "", "", "0", "6", false, false, &why));
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_EQ(prefs::readCredential(QLatin1String(vendrix::DbPasswordEntry)).value_or(QString()), "first");
     QDir(path).removeRecursively();
-    Q_UNUSED(before);
 }
 
 const QString TarveloIncomplete =
@@ -313,12 +313,70 @@ TEST_F(VendrixPreferences, NoTarveloFileMeansTheSingleUserFile) {
     EXPECT_TRUE(shown().isEmpty());
 }
 
-// The companion reads Tarvelo's password from Tarvelo's own entry.
-TEST_F(VendrixPreferences, TarvelosPasswordComesFromItsEntry) {
-    ASSERT_TRUE(prefs::writeCredential(QLatin1String(prefs::DbPasswordEntry), "tarvelos"));
-    writeFile(tarveloFile(), doc(General, "<NETWORKDB>2</NETWORKDB><DBPASSWD>NA</DBPASSWD>"));
+// The companion reads Tarvelo's password for the connection from the entry
+// keyed by what it opens; without one, an entry of old under a single name
+// (Tarvelo's, then the companion's own) is read but neither moved nor
+// removed: that waits until the server has accepted it.
+TEST_F(VendrixPreferences, TarvelosPasswordComesFromItsKeyedEntry) {
+    const QByteArray file = doc(General, "<NETWORKDB>2</NETWORKDB><DBNAME>db</DBNAME><DBUSERNAME>NA"
+                                         "</DBUSERNAME><DBPASSWD>NA</DBPASSWD><DBHOST>Srv</DBHOST>"
+                                         "<DBPORT>NA</DBPORT>");
+    // As Tarvelo reads the file: no user is "admin", no port the default one.
+    const prefs::CredentialKey key = prefs::databasePasswordKey(2, "srv", "3306", "db", "admin");
+    const QString tarvelos = QLatin1String(prefs::DbPasswordEntry);
+    const QString own = QLatin1String(vendrix::OlderDbPasswordEntry);
+    struct Row {
+        const char* name;
+        const char* keyed;    // nullptr: no entry
+        const char* tarvelos; // Tarvelo's older single-name entry
+        const char* own;      // the companion's older single-name entry
+        const char* password;
+        vendrix::PasswordFrom from;
+    } rows[] = {
+        {"keyed", "k", "t", "o", "k", vendrix::PasswordFrom::Store},
+        {"tarvelosOlder", nullptr, "t", "o", "t", vendrix::PasswordFrom::OlderEntry},
+        {"ownOlder", nullptr, nullptr, "o", "o", vendrix::PasswordFrom::OlderEntry},
+        {"olderPlaceholder", nullptr, "NA", nullptr, "", vendrix::PasswordFrom::NoEntry},
+        {"none", nullptr, nullptr, nullptr, "", vendrix::PasswordFrom::NoEntry},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const QString& entry : {key.storeKey(), tarvelos, own})
+            ASSERT_TRUE(prefs::deleteCredential(entry));
+        if (r.keyed) {
+            ASSERT_TRUE(prefs::writeCredential(key.storeKey(), r.keyed));
+        }
+        if (r.tarvelos) {
+            ASSERT_TRUE(prefs::writeCredential(tarvelos, r.tarvelos));
+        }
+        if (r.own) {
+            ASSERT_TRUE(prefs::writeCredential(own, r.own));
+        }
+        writeFile(tarveloFile(), file);
+        vendrix::LoadPrefs();
+        EXPECT_EQ(App.pref_databaseuser, "admin");
+        EXPECT_EQ(App.pref_databasepasswd, r.password);
+        EXPECT_EQ(App.passwordFrom, r.from);
+        EXPECT_EQ(prefs::readCredential(key.storeKey()),
+                  r.keyed ? std::optional<QString>(r.keyed) : std::nullopt);
+        EXPECT_EQ(prefs::readCredential(tarvelos),
+                  r.tarvelos ? std::optional<QString>(r.tarvelos) : std::nullopt);
+        EXPECT_EQ(prefs::readCredential(own), r.own ? std::optional<QString>(r.own) : std::nullopt);
+    }
+    // A password Tarvelo could not keep is not taken from an entry older than it.
+    ASSERT_TRUE(prefs::writeCredential(key.storeKey(), "k"));
+    prefs::notePasswordNotKept(key, true);
     vendrix::LoadPrefs();
-    EXPECT_EQ(App.pref_databasepasswd, "tarvelos");
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(App.passwordFrom, vendrix::PasswordFrom::NotKept);
+    prefs::notePasswordNotKept(key, false);
+    prefs::setCredentialStoreUnreachable(true);
+    vendrix::LoadPrefs();
+    prefs::setCredentialStoreUnreachable(false);
+    EXPECT_EQ(App.pref_databasepasswd, "");
+    EXPECT_EQ(App.passwordFrom, vendrix::PasswordFrom::StoreUnreachable);
+    for (const QString& entry : {key.storeKey(), tarvelos, own})
+        prefs::deleteCredential(entry);
 }
 
 } // namespace

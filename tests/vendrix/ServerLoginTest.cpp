@@ -63,4 +63,47 @@ TEST(VendrixServerLogin, AFailedLoginIsToldInTarvelosWords) {
     App.reset();
 }
 
+// Through an ODBC data source the same refusal is told in the same words,
+// and a name no data source has says so.
+TEST(VendrixServerLogin, AFailedLoginThroughOdbcIsToldInTarvelosWords) {
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope(&responder);
+    const struct {
+        const char* name;
+        const char* dsn; // nullptr: the test database's
+        const char* user;
+        const char* password;
+        const char* german; // %1 the data source, %2 the user
+        const char* english;
+    } rows[] = {
+        {"wrongPassword", nullptr, nullptr, "not-the-password",
+         "Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder Kennwort stimmen nicht "
+         "(Benutzer „%2“).",
+         "The database server refused the login: the user name or the password is wrong (user \"%2\")."},
+        {"unknownUser", nullptr, "nobody-here", "x",
+         "Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder Kennwort stimmen nicht "
+         "(Benutzer „%2“).",
+         "The database server refused the login: the user name or the password is wrong (user \"%2\")."},
+        {"noSuchSource", "nirgends-eingerichtet", nullptr, nullptr,
+         "Fehler 1: Kann die Datenbank nicht öffnen\nDie ODBC-Datenquelle „%1“ ist nicht eingerichtet.",
+         "Error 1: Can't connect to database\nThe ODBC data source \"%1\" is not set up."},
+    };
+    for (const auto& r : rows) {
+        for (int flag : {0, 1}) {
+            SCOPED_TRACE(std::string(r.name) + (flag ? " en" : " de"));
+            vtest::Database db(trvdb::BackendKind::Odbc, false);
+            App.sprachversion = flag;
+            if (r.dsn) App.pref_databasename = QString::fromLatin1(r.dsn);
+            if (r.user) App.pref_databaseuser = QString::fromLatin1(r.user);
+            if (r.password) App.pref_databasepasswd = QString::fromLatin1(r.password);
+            responder.shown.clear();
+            EXPECT_EQ(vendrix::ConnectToODBC(), 1);
+            const QString told = QString::fromUtf8(flag ? r.english : r.german)
+                                     .replace(QLatin1String("%1"), App.pref_databasename)
+                                     .replace(QLatin1String("%2"), App.pref_databaseuser);
+            EXPECT_EQ(vtest::texts(responder), QStringList{told});
+        }
+    }
+}
+
 } // namespace

@@ -10,6 +10,20 @@
 
 namespace vendrix {
 
+// Where the server password the connect takes came from: set by the
+// preferences readers, read by the login when the server refuses it or no
+// password could be read.
+enum class PasswordFrom {
+    Given,            // set by hand (no preferences read)
+    File,             // written in clear text in a preferences file of old
+    Store,            // Tarvelo's entry for the connection
+    OlderEntry,       // an entry of old under one name for every installation
+    NoEntry,          // none kept: no password
+    NotKept,          // Tarvelo could not keep the last one given
+    StoreLocked,      // the credential store is locked
+    StoreUnreachable, // the credential store does not answer
+};
+
 // TarveloVendrix's own program object: the core it shares with Tarvelo and
 // the state its windows, jobs and operations share. The connection settings
 // are the core's (netdb, pref_databasename, ... pref_kspath); the settings
@@ -66,6 +80,10 @@ class Application : public Core {
     // The copy was there at the connect, made by a Tarvelo that was running:
     // leaving last, this run removes it as Tarvelo would have.
     bool copyOfRunningProgram = false;
+
+    // Where pref_databasepasswd came from, and for an older entry its name.
+    PasswordFrom passwordFrom = PasswordFrom::Given;
+    QString passwordOlderEntry;
 
     // A fresh object, as at creation (tests).
     void reset();

@@ -14,6 +14,7 @@
 #include "db/OdbcConnection.h"
 #include "db/SqliteConnection.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/ServerLogin.h"
 #include "vendrix/app/StationClaim.h"
 #include "vendrix/trvxml/ops/ImportData.h"
 
@@ -217,27 +218,44 @@ int openFile() {
     return checkDatabase(*conn, fileTexts);
 }
 
-int openOdbc() {
+// One login to the data source with the password in App.
+ServerAttempt tryOdbc() {
+    ServerAttempt a;
     trvdb::DbError err;
-    std::shared_ptr<trvdb::Connection> conn = connectsteps::openOdbc(&err);
-    App.db1 = conn;
-    if (!conn) {
-        logLine(QStringLiteral("ConnectToODBC: %1").arg(err.message));
-        say(deEn("Fehler 1: Kann die Datenbank nicht öffnen", "Fehler 1: Can't connect to database"));
-        return 1;
+    a.conn = connectsteps::openOdbc(&err);
+    if (a.conn) return a;
+    a.refused = connectsteps::odbcLoginRefused(err);
+    a.words = connectsteps::odbcConnectFailure(err);
+    a.log = err.message;
+    return a;
+}
+
+// One login to the server with the password in App.
+ServerAttempt tryMysql() {
+    ServerAttempt a;
+    auto conn = connectsteps::mysqlFromPreferences();
+    App.db2 = conn;
+    if (conn->connect()) {
+        a.conn = conn;
+        return a;
     }
+    a.refused = connectsteps::mysqlLoginRefused(*conn);
+    a.words = connectsteps::mysqlConnectFailure(*conn);
+    a.log = conn->lastError().message;
+    return a;
+}
+
+int openOdbc() {
+    std::shared_ptr<trvdb::Connection> conn = logInToServer(QLatin1String(odbcTexts.name), tryOdbc);
+    App.db1 = conn;
+    if (!conn) return 1;
     if (!claimStationKey(conn)) return 1;
     return checkDatabase(*conn, odbcTexts);
 }
 
 int openMysql() {
-    auto conn = connectsteps::mysqlFromPreferences();
-    App.db2 = conn;
-    if (!conn->connect()) {
-        logLine(QStringLiteral("ConnectToMySQL: %1").arg(conn->lastError().message));
-        say(connectsteps::mysqlConnectFailure(*conn));
-        return 1;
-    }
+    std::shared_ptr<trvdb::Connection> conn = logInToServer(QLatin1String(mysqlTexts.name), tryMysql);
+    if (!conn) return 1;
     if (!claimStationKey(conn)) return 1;
     return checkDatabase(*conn, mysqlTexts);
 }

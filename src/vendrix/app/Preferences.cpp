@@ -78,19 +78,52 @@ bool writeDocument(const QString& path, const prefs::PreferencesDocument& doc, Q
     return true;
 }
 
-QString passwordFor(const QString& inFile, const char* entry) {
-    if (!inFile.isEmpty() && inFile != QLatin1String("NA")) return inFile;
-    return prefs::readCredential(QLatin1String(entry)).value_or(QString());
+bool isPassword(const QString& v) {
+    return !v.isEmpty() && v != QLatin1String("NA");
 }
 
-// Tarvelo's password for the connection its file names, kept under the key
-// of what it opens, as Tarvelo keeps it. One that Tarvelo could not keep is
-// not taken from an older entry.
-QString tarvelosPassword(const QString& inFile, const prefs::CredentialKey& key) {
-    if (!inFile.isEmpty() && inFile != QLatin1String("NA")) return inFile;
-    if (prefs::passwordNotKept(key)) return {};
-    const prefs::CredentialRead stored = prefs::readPassword(key);
-    return stored.status == prefs::CredentialStatus::Found ? naToEmpty(stored.text) : QString();
+// The password of the server connection in App, the file's when it holds one
+// (a file of old), otherwise Tarvelo's entry for what the connection opens,
+// then an older entry under one name. Nothing is moved or deleted here: an
+// older entry is taken over only once the server has accepted it.
+void takePassword(Application& a, const QString& inFile, int kind) {
+    a.passwordOlderEntry.clear();
+    a.pref_databasepasswd.clear();
+    if (isPassword(inFile)) {
+        a.pref_databasepasswd = inFile;
+        a.passwordFrom = PasswordFrom::File;
+        return;
+    }
+    const prefs::CredentialKey key = prefs::databasePasswordKey(kind, a.pref_hostip, a.pref_portnumber,
+                                                                a.pref_databasename, a.pref_databaseuser);
+    // The store's entry is older than the password last given.
+    if (prefs::passwordNotKept(key)) {
+        a.passwordFrom = PasswordFrom::NotKept;
+        return;
+    }
+    const auto unreadable = [&](prefs::CredentialStatus status) {
+        if (status == prefs::CredentialStatus::Locked) a.passwordFrom = PasswordFrom::StoreLocked;
+        if (status == prefs::CredentialStatus::Unreachable) a.passwordFrom = PasswordFrom::StoreUnreachable;
+        return status == prefs::CredentialStatus::Locked || status == prefs::CredentialStatus::Unreachable;
+    };
+    const prefs::CredentialRead own = prefs::readCredentialEntry(key.storeKey());
+    if (unreadable(own.status)) return;
+    if (own.status == prefs::CredentialStatus::Found) {
+        a.pref_databasepasswd = naToEmpty(own.text);
+        a.passwordFrom = PasswordFrom::Store;
+        return;
+    }
+    for (const char* older : {prefs::DbPasswordEntry, OlderDbPasswordEntry}) {
+        const prefs::CredentialRead r = prefs::readCredentialEntry(QLatin1String(older));
+        if (unreadable(r.status)) return;
+        if (r.status == prefs::CredentialStatus::Found && isPassword(r.text)) {
+            a.pref_databasepasswd = r.text;
+            a.passwordFrom = PasswordFrom::OlderEntry;
+            a.passwordOlderEntry = QLatin1String(older);
+            return;
+        }
+    }
+    a.passwordFrom = PasswordFrom::NoEntry;
 }
 
 } // namespace
@@ -186,11 +219,11 @@ void LoadPreferences() {
         a.netdb = kind;
         a.pref_databasename = name;
         a.pref_databaseuser = user;
-        a.pref_databasepasswd = passwordFor(password, DbPasswordEntry);
         if (kind == 2) {
             a.pref_hostip = host;
             a.pref_portnumber = port;
         }
+        takePassword(a, password, kind);
     }
     a.customerid = customer;
     a.xfername = QStringLiteral("decabase4");
@@ -224,12 +257,9 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
             *why = deEn("es gibt keinen Ordner für die Voreinstellungen", "there is no preferences folder");
         return false;
     }
-    // The password goes to the store only once the file is written in full
-    // but not yet in place: a failed save changes neither.
-    return writeDocument(preferencesFilePath(), doc, why, [&] {
-        if (net && !prefs::writeCredential(QLatin1String(DbPasswordEntry), databasepasswd))
-            logLine(QStringLiteral("the database password could not be kept in the credential store"));
-    });
+    // The password shown is Tarvelo's, kept by Tarvelo under its connection's key.
+    Q_UNUSED(databasepasswd);
+    return writeDocument(preferencesFilePath(), doc, why);
 }
 
 void LoadPrefs() {
@@ -272,7 +302,8 @@ void LoadPrefs() {
         else if (s.key == u"DBNAME")
             name = s.value;
         else if (s.key == u"DBUSERNAME")
-            user = naToEmpty(s.value);
+            // As Tarvelo reads it: the login is Tarvelo's, under the same name.
+            user = s.value == u"NA" ? QStringLiteral("admin") : s.value;
         else if (s.key == u"DBPASSWD")
             password = s.value;
         else if (s.key == u"DBHOST")
@@ -298,8 +329,7 @@ void LoadPrefs() {
             a.pref_hostip = host;
             a.pref_portnumber = port;
         }
-        a.pref_databasepasswd = tarvelosPassword(
-            password, prefs::databasePasswordKey(kind, a.pref_hostip, a.pref_portnumber, name, user));
+        takePassword(a, password, kind);
     }
     a.waehrungsymbol = currency;
     a.pref_kspath = prefs::posixFolderPath(kspath);
@@ -307,6 +337,24 @@ void LoadPrefs() {
         a.listboxcolor = true;
         a.listboxcvalue = trvdb::textToInt(colour);
     }
+}
+
+void takeOverOlderPassword() {
+    Application& a = App;
+    if (a.passwordFrom != PasswordFrom::OlderEntry || a.passwordOlderEntry.isEmpty()) return;
+    const prefs::CredentialKey key = prefs::databasePasswordKey(a.netdb, a.pref_hostip, a.pref_portnumber,
+                                                                a.pref_databasename, a.pref_databaseuser);
+    if (!prefs::storePassword(key, a.pref_databasepasswd)) {
+        logLine(QStringLiteral("the accepted password of the entry %1 could not be kept as %2")
+                    .arg(a.passwordOlderEntry, key.storeKey()));
+        return;
+    }
+    // The older entry served every installation: once kept here, no other one takes it.
+    prefs::deleteCredential(a.passwordOlderEntry);
+    logLine(QStringLiteral("credential store: the entry %1 is now kept as %2")
+                .arg(a.passwordOlderEntry, key.storeKey()));
+    a.passwordFrom = PasswordFrom::Store;
+    a.passwordOlderEntry.clear();
 }
 
 void LoadPreferencesDB() {

@@ -7,9 +7,11 @@
 namespace vendrix {
 
 inline constexpr const char* PreferencesFileName = "TarveloVendrix.preferences";
-// The credential-store entry of the companion's database password (Tarvelo
-// keeps its own under prefs::DbPasswordEntry).
-inline constexpr const char* DbPasswordEntry = "VENDRIXDBPASSWD";
+// The entry under which older versions kept one database password for every
+// installation. The companion now takes Tarvelo's password for the connection
+// (its entry keyed by what it opens); an old entry is taken over once the
+// server has accepted it, and never written.
+inline constexpr const char* OlderDbPasswordEntry = "VENDRIXDBPASSWD";
 
 QString preferencesFilePath();
 
@@ -18,8 +20,9 @@ QString preferencesFilePath();
 void LoadPreferences();
 
 // Rewrites TarveloVendrix.preferences whole. ADDNEWPM, EXPERTMODE and
-// EXPERTOPTION1 come from App.addnewpm, App.expertmode and App.usegeneric; the
-// password goes to the credential store, never the file. False, with the
+// EXPERTOPTION1 come from App.addnewpm, App.expertmode and App.usegeneric. No
+// password is kept: neither in the file nor in the credential store, where
+// Tarvelo keeps the connection's password. False, with the
 // reason in why, when the file could not be written: then nothing is changed.
 bool SavePreferences(int kind, const QString& databasename, const QString& databaseuser,
                      const QString& databasepasswd, const QString& host, const QString& port,
@@ -28,8 +31,14 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
                      QString* why = nullptr);
 
 // Reads Tarvelo.preferences (never writes it): back-end and connection,
-// currency, certificate folder, list colours and the product name.
+// currency, certificate folder, list colours and the product name. The
+// server password comes from Tarvelo's entry for the connection
+// (App.passwordFrom says from where, or why there is none).
 void LoadPrefs();
+
+// After the server accepted the password of an older entry: it is kept under
+// the connection's key, and the older entry goes once that stood.
+void takeOverOlderPassword();
 
 // Reads rows 1 (currency) and 4 (certificate folder) of trv_prefs once connected.
 void LoadPreferencesDB();

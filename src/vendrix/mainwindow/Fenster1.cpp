@@ -18,6 +18,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/app/ServerLogin.h"
 #include "vendrix/app/StationClaim.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Decabase.h"
@@ -26,6 +27,7 @@
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/Toolbar1.h"
 #include "vendrix/masterdata/Rating.h"
+#include "vendrix/prefs/PasswordWindow.h"
 #include "vendrix/prefs/Preferences.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/StatusWindows.h"
@@ -351,6 +353,8 @@ void Fenster1::Event_Open() {
     guielementstatus(0);
     a.setListColour(a.listboxcvalue);
     int result = -1;
+    // A server password that cannot be read or is refused is asked for in the login window.
+    const AskingForPasswords asking(&PasswordWindow::ask);
     switch (a.netdb) {
     case 0:
         result = ConnectToFileDB();
@@ -376,7 +380,9 @@ void Fenster1::Event_Open() {
         return;
     }
     if (result > 0) {
-        controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
+        // A login given up has said what provides the password, and the program ends.
+        if (!loginGivenUp())
+            controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
         connected = 0;
         Event_EnableMenuItems();
         tellStoppedTransfer();

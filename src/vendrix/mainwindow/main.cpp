@@ -5,6 +5,7 @@
 #include "core/StationKey.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
+#include "vendrix/app/ServerLogin.h"
 #include "vendrix/app/StationClaim.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/HandOver.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
         vendrix::Fenster1* window = vendrix::Fenster1::get();
         // Another program holds this installation's station key: the connect
         // has said where, and this one does not start.
-        if (vendrix::stationKeyHeldElsewhere()) {
+        // A login without a password has said what provides it: no window without a database.
+        if (vendrix::stationKeyHeldElsewhere() || vendrix::loginGivenUp()) {
             window->close();
             return 1;
         }
