@@ -3,6 +3,7 @@
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -243,9 +245,11 @@ TEST_P(VendrixCorrection, AnUnknownIdentKeepsTheChoicesAndTouchesNoDefaultValues
     EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|4|1|6|Qualitätssicherung|3|Decabase Kat|6|alt.pdf"))
         << "the type's interval of 6, the certificate left while one file serves all";
     EXPECT_EQ(defaults(1) + defaults(2), before);
-    // A catalogue of another format is stored without its name.
+    // A catalogue of another format is stored without its name; the empty
+    // cost centre and type chose nothing: the row keeps its own, and its
+    // type's interval.
     EXPECT_TRUE(vendrix::testCorrectTRVData(correction("NEU-1", 0, 0, 4, 1, 2)));
-    EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|0|1|0||4||1|alt.pdf"));
+    EXPECT_EQ(staged(2), QString::fromUtf8("0|NEU-1|0|4|1|6|Qualitätssicherung|4||6|alt.pdf"));
 }
 
 TEST_P(VendrixCorrection, AGaugeOnAnInternalCatalogueKeepsItsDefaultValues) {
@@ -842,5 +846,155 @@ TEST_P(VendrixCorrectionWindow, WhileAJobRunsTheWindowLeavesTheStagedRowsAlone) 
     EXPECT_TRUE(responder.shown.empty());
     EXPECT_EQ(stagedNow(), "3|0|M2");
 }
+
+// ---- "Korrigieren" on a loaded file, on every back-end ---------------------
+
+// A TRVXML file as a lab sends it: MS-001, a gauge of the database at the lab
+// without a catalogue of its own, whose catalogue the database does not
+// know; NEU-7, a gauge the database lacks, on a Decabase catalogue by name.
+QByteArray labFile() {
+    return QString::fromUtf8(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT><HEAD><VERSION>1000</VERSION>"
+               "<ORDERNO>A-94</ORDERNO><CUSTOMERNO>K-100</CUSTOMERNO><DATE>2026-11-30</DATE></HEAD><BODY>"
+               "<GAGE><GAGEDATA><GAGEID>1</GAGEID><IDENTNO>MS-001</IDENTNO><GAGETYPE>2</GAGETYPE>"
+               "<INSPCATALOG>Au&#223;enmessschraube</INSPCATALOG><CERTIFICATEID>NA</CERTIFICATEID>"
+               "<INSPECTOR>NA</INSPECTOR><RESULT>2</RESULT><REMARKS>NA</REMARKS></GAGEDATA><INSPDATA>"
+               "</INSPDATA></GAGE>"
+               "<GAGE><GAGEDATA><GAGEID>2</GAGEID><IDENTNO>NEU-7</IDENTNO><GAGETYPE>2</GAGETYPE>"
+               "<INSPCATALOG>B&#252;gel</INSPCATALOG><CERTIFICATEID>NA</CERTIFICATEID>"
+               "<INSPECTOR>NA</INSPECTOR><RESULT>2</RESULT><REMARKS>NA</REMARKS></GAGEDATA><INSPDATA>"
+               "</INSPDATA></GAGE></BODY></ROOT>")
+        .toUtf8();
+}
+
+// The back-end, and whether the preferences set Expert mode (with new gauges).
+class VendrixKorrigieren : public ::testing::TestWithParam<std::tuple<BackendKind, bool>> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        const auto [kind, expert] = GetParam();
+        db = std::make_unique<vtest::Database>(kind);
+        ASSERT_TRUE(vtest::writeBothPreferences(
+            static_cast<int>(kind), QStringLiteral("K-100"),
+            expert ? QStringLiteral("<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM>")
+                   : QStringLiteral("<EXPERTMODE>0</EXPERTMODE><ADDNEWPM>0</ADDNEWPM>")));
+        db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id, "
+                 "intervall, status_id, intern) values (10, 'MS-001', 'Messschraube 25', 2, 6, 12, 5, '0')");
+        w = vendrix::Fenster1::get();
+        flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        ASSERT_EQ(App.expertmode, expert);
+        const QString path = dir.filePath(QStringLiteral("good.trvxml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(labFile());
+        f.close();
+        emit w->menu->UntitledMenu5->aboutToShow();
+        responder.queueAnswer(path);
+        w->menu->OpenTRVXML->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+        if (vendrix::DialogStatus::isOpen())
+            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+        flush();
+        ASSERT_EQ(w->ListBox1->listCount(), 2) << vtest::texts(responder).join('|').toStdString();
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    }
+    int rowOf(const char* ident) const {
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->cell(r, 0) == QLatin1String(ident)) return r;
+        return -1;
+    }
+    // A click on the listed row, as a user selects it.
+    void click(const char* ident) {
+        const int row = rowOf(ident);
+        ASSERT_GE(row, 0) << ident;
+        QTreeView* view = w->ListBox1->treeWidget();
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        flush();
+        ASSERT_EQ(w->ListBox1->listIndex(), row);
+    }
+    // The staged row as another desk reads it.
+    QString staged(const char* ident) {
+        auto c = db->direct();
+        auto cur =
+            c->query("select pm_id, kst_id, kostenstelletext, pmtyp_id, pruefkatalog_id, "
+                     "pruefkatalogtext from vendrixdaten where pmidentnr = ? and stationkey = 'desk-a'",
+                     {QString::fromLatin1(ident)});
+        if (cur.isNil() || cur.eof()) return QStringLiteral("<none>");
+        QStringList out;
+        for (int f = 1; f <= 6; ++f)
+            out << (cur.isNull(f) ? QString() : cur.text(f));
+        return out.join('|');
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    QTemporaryDir dir;
+    vendrix::Fenster1* w = nullptr;
+};
+
+// "Korrigieren" with nothing chosen keeps every value of the row and the
+// lab's catalogue name; a choice the user makes is written.
+TEST_P(VendrixKorrigieren, APopupNotChosenChangesNothingOfTheRow) {
+    const auto [kind, expert] = GetParam();
+    (void)kind;
+    const QString ms = QString::fromUtf8("10|6|Qualitätssicherung|2|0|Außenmessschraube");
+    const QString neu = QString::fromUtf8("0|1|PMA|2|5|Bügel");
+    ASSERT_EQ(staged("MS-001"), ms);
+    ASSERT_EQ(staged("NEU-7"), neu);
+    ASSERT_EQ(w->ListBox1->cell(rowOf("MS-001"), 2), QString::fromUtf8("Außenmessschraube"));
+
+    for (const char* ident : {"MS-001", "NEU-7"}) {
+        click(ident);
+        ASSERT_TRUE(w->PushButton2->isEnabled()) << ident;
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        flush();
+    }
+    EXPECT_EQ(staged("MS-001"), ms);
+    EXPECT_EQ(staged("NEU-7"), neu);
+    EXPECT_EQ(w->ListBox1->cell(rowOf("MS-001"), 2), QString::fromUtf8("Außenmessschraube"));
+    EXPECT_EQ(w->ListBox1->cell(rowOf("NEU-7"), 2), QString::fromUtf8("Bügel"));
+    EXPECT_EQ(w->ListBox1->cell(rowOf("NEU-7"), 1), "PMA");
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+
+    if (!expert) return;
+    // Where the popups are open, what the user picks is written, and only that.
+    click("NEU-7");
+    ASSERT_TRUE(w->popupMenuKST->isEnabled());
+    w->popupMenuKST->setFocus();
+    QTest::keyClick(w->popupMenuKST, Qt::Key_Home);
+    for (int i = 0; i < w->popupMenuKST->listCount() && w->popupMenuKST->text() != u"Dreherei"; ++i)
+        QTest::keyClick(w->popupMenuKST, Qt::Key_Down);
+    ASSERT_EQ(w->popupMenuKST->text(), "Dreherei");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    flush();
+    EXPECT_EQ(staged("NEU-7"), QString::fromUtf8("0|2|Dreherei|2|5|Bügel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, VendrixKorrigieren,
+                         ::testing::Combine(::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc,
+                                                              BackendKind::Mysql),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             const BackendKind kind = std::get<0>(info.param);
+                             return std::string(kind == BackendKind::SqliteFile ? "SQLite"
+                                                : kind == BackendKind::Odbc     ? "ODBC"
+                                                                                : "MySQL") +
+                                    (std::get<1>(info.param) ? "Expert" : "Plain");
+                         });
 
 } // namespace

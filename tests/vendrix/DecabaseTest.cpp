@@ -920,8 +920,10 @@ TEST_F(DecabaseWindow, ARefusedStagingKeepsTheLastLoad) {
     EXPECT_EQ(count("vendrixdatenpos"), 15);
     EXPECT_FALSE(vendrix::Status1::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
-    EXPECT_TRUE(vtest::texts(responder).join('|').contains("refused"))
-        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{u("Die Transferdatei wurde nicht eingelesen; die zuvor eingelesenen Daten bleiben "
+                            "unverändert.\nEine Regel der Datenbank (Trigger oder Prüfbedingung) hat die "
+                            "Änderung abgelehnt.")});
 }
 
 // A TRVXML file of the fixture's gauge PM-001 with one measured step.
@@ -981,7 +983,9 @@ TEST_F(DecabaseWindow, ARefusedStagingKeepsTheFormatOfTheRowsItKept) {
     responder.shown.clear();
     EXPECT_TRUE(w->openDroppedFile(write("decabase-good.dat", datFile(body, "\n", u("Eva"), "3"))));
     ASSERT_TRUE(controls::waitForAllJobs());
-    ASSERT_TRUE(vtest::texts(responder).join('|').contains("refused"))
+    ASSERT_TRUE(
+        vtest::texts(responder).join('|').contains(u("Die Transferdatei wurde nicht eingelesen; die "
+                                                     "zuvor eingelesenen Daten bleiben unverändert.")))
         << vtest::texts(responder).join('|').toStdString();
     EXPECT_EQ(App.importfiletype, 3);
     EXPECT_EQ(header(), shown);

@@ -1,14 +1,23 @@
 #include "vendrix/VendrixTestSupport.h"
 
+#include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
 #include "core/Core.h"
 #include "core/FileErrors.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
 #include "vendrix/masterdata/Lookups.h"
+#include "vendrix/status/StatusWindows.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cerrno>
 #include <csignal>
@@ -180,5 +189,113 @@ TEST_F(VendrixLookupMessages, AFailedLookUpSaysWhatAndWhy) {
         EXPECT_EQ(vtest::texts(responder), c.says);
     }
 }
+
+// A staging the database refuses, for each lab format's load from the menu:
+// one box says the file was not read and the rows read before stand, with
+// the cause in the program's words on the next line; the rows stand.
+class VendrixRefusedStaging : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        db = std::make_unique<vtest::Database>(GetParam());
+        ASSERT_TRUE(vtest::writeBothPreferences(static_cast<int>(GetParam()), QStringLiteral("K-100"),
+                                                QStringLiteral("<EXPERTMODE>0</EXPERTMODE>")));
+        w = vendrix::Fenster1::get();
+        vtest::flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        App.sprachversion = 0;
+        controls::waitForAllJobs();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        vtest::flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    }
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // The menu's road: the format's item, the file chosen, the load to its end.
+    void open(QAction* vendrix::Menu::*item, const QString& path) {
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE((w->menu->*item)->isEnabled());
+        responder.queueAnswer(path);
+        (w->menu->*item)->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+        if (vendrix::DialogStatus::isOpen())
+            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+        vtest::flush();
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    QTemporaryDir dir;
+    vendrix::Fenster1* w = nullptr;
+};
+
+TEST_P(VendrixRefusedStaging, TheBoxSaysTheFileWasNotReadAndTheRowsBeforeStand) {
+    open(&vendrix::Menu::OpenDecabaseDAT, vtest::decabaseFixture("three.dat"));
+    const QStringList before = vtest::stagedRows(*db);
+    ASSERT_FALSE(before.isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    const int listed = w->ListBox1->listCount();
+    ASSERT_EQ(listed, 3);
+    db->exec(db->server()
+                 ? QStringLiteral("create trigger kein_dc before insert on vendrixdaten for each row "
+                                  "signal sqlstate '45000' set message_text = 'kein DC'")
+                 : QStringLiteral("create trigger kein_dc before insert on vendrixdaten "
+                                  "begin select raise(abort, 'kein DC'); end"));
+    const QString trvxml = write(
+        "good.trvxml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT><HEAD><VERSION>1000</VERSION><ORDERNO>A-9</ORDERNO>"
+        "<CUSTOMERNO>K-100</CUSTOMERNO><DATE>2026-11-30</DATE></HEAD><BODY><GAGE><GAGEDATA><GAGEID>1</GAGEID>"
+        "<IDENTNO>MS-001</IDENTNO><GAGETYPE>2</GAGETYPE><INSPCATALOG>Kat</INSPCATALOG>"
+        "<CERTIFICATEID>NA</CERTIFICATEID><INSPECTOR>NA</INSPECTOR><RESULT>2</RESULT><REMARKS>NA</REMARKS>"
+        "</GAGEDATA><INSPDATA></INSPDATA></GAGE></BODY></ROOT>");
+    const QString prokal = write("prokal.pmv", vtest::prokalFile());
+    const QString decabase =
+        write("decabase.dat",
+              vtest::decabaseFile({QStringLiteral("[STAMMDATEN (1)]"), QStringLiteral("Identnr=DC-0001"),
+                                   QStringLiteral("Benennung=Lehre"), QStringLiteral("[MESSDATEN (1)]"),
+                                   QStringLiteral("Datum=2026-11-30"), QStringLiteral("==")},
+                                  1));
+    struct Load {
+        const char* format;
+        QAction* vendrix::Menu::*item;
+        QString path;
+    };
+    const Load loads[] = {{"Decabase", &vendrix::Menu::OpenDecabaseDAT, decabase},
+                          {"Prokal", &vendrix::Menu::OpenProkalPMV, prokal},
+                          {"TRVXML", &vendrix::Menu::OpenTRVXML, trvxml}};
+    const QString says[] = {
+        u("Die Transferdatei wurde nicht eingelesen; die zuvor eingelesenen Daten bleiben unverändert.\n"
+          "Eine Regel der Datenbank (Trigger oder Prüfbedingung) hat die Änderung abgelehnt."),
+        u("The transfer file was not read; the data read before are unchanged.\n"
+          "A rule of the database (a trigger or a check) refused the change.")};
+    for (int language : {0, 1})
+        for (const Load& load : loads) {
+            App.sprachversion = language;
+            responder.shown.clear();
+            open(load.item, load.path);
+            QStringList shown;
+            for (const auto& box : responder.shown)
+                if (box.kind != controls::DialogKind::OpenFile) shown << box.text;
+            EXPECT_EQ(shown, QStringList{says[language]}) << load.format;
+            EXPECT_EQ(vtest::stagedRows(*db), before) << load.format;
+            EXPECT_EQ(w->ListBox1->listCount(), listed) << load.format;
+            EXPECT_EQ(App.jobsRunning, 0) << load.format;
+        }
+}
+
+VENDRIX_ON_ALL_BACKENDS(VendrixRefusedStaging);
 
 } // namespace

@@ -740,9 +740,15 @@ TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {
     gauges[1].ident = QString(schema::TextColumnChars + 1, QLatin1Char('I'));
     EXPECT_FALSE(vendrix::OpenTRVXMLdrop(write("lang.xml", fileText({"NEU", "K", "D"}, gauges))));
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(responder.shown[0].text.startsWith(
+    // What happened to the load, then the field the database cannot hold.
+    const QStringList lines = responder.shown[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << responder.shown[0].text.left(300).toStdString();
+    EXPECT_EQ(
+        lines[0],
+        u("Die Transferdatei wurde nicht eingelesen; die zuvor eingelesenen Daten bleiben unverändert."));
+    EXPECT_TRUE(lines[1].startsWith(
         u("Das Feld „Ident-Nr.“ ist mit %1 Zeichen zu lang").arg(schema::TextColumnChars + 1)))
-        << responder.shown[0].text.left(300).toStdString();
+        << lines[1].left(300).toStdString();
     EXPECT_EQ(staged() + stagedSteps(), before);
     EXPECT_EQ(App.jobsRunning, 0);
 }

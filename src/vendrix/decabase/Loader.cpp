@@ -17,6 +17,7 @@
 #include "vendrix/decabase/DecabaseStaging.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/list/LoadRefused.h"
 #include "vendrix/results/StagedResults.h"
 
 #include <QSignalBlocker>
@@ -206,11 +207,10 @@ void ClassDCBLoadXferdata::run() {
     };
     if (!stageDecabaseRows(
             walkOf(*file_), rows, &error, [this] { way(); }, staged)) {
-        logLine(QStringLiteral("LoadXferdata: staging refused: %1").arg(error.message));
         // The last load's rows stand, and the window still shows them as they are.
         before_.restore();
         status1_.reset();
-        showDatabaseError(error);
+        sayStagingRefused(error);
         return;
     }
     staged_ = true;

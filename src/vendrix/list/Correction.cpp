@@ -56,12 +56,37 @@ bool testCorrectTRVData(const RowCorrection& correction) {
         const int state = found ? gauge->integer(2) : 0;
         const int external = found ? (gauge->integer(3) == 0 ? 1 : 0) : 1;
         const int gaugeInterval = found ? gauge->integer(4) : 0;
+        // What the row holds now: a popup left empty, or showing the row's own
+        // entry, chose nothing, and the row keeps its value and the lab's text.
+        auto row = firstRow(QStringLiteral("select kst_id, kostenstelletext, pmtyp_id, pruefkatalog_id, "
+                                           "pruefkatalogtext from vendrixdaten where data_id = ? and "
+                                           "stationkey = ?"),
+                            {dataId, core().stationkey}, nullptr);
+        if (!row) throw trvdb::NilObjectException(QStringLiteral("staged row"));
+        const bool staged = !row->eof();
+        const int rowKst = staged ? row->integer(1) : 0;
+        const int rowType = staged ? row->integer(3) : 0;
+        const int rowKatalog = staged ? row->integer(4) : 0;
+        const QString rowKstName = staged ? row->text(2) : QString();
+        const QString rowKatalogName = staged ? row->text(5) : QString();
+        row->close();
+        const auto unchosen = [staged](int chosen, int own) {
+            return staged && (chosen == 0 || chosen == own);
+        };
+        bool keepKst = unchosen(kstId, rowKst), keepKatalog = unchosen(katalogId, rowKatalog);
+        if (unchosen(typeId, rowType)) typeId = rowType;
+        if (keepKst) kstId = rowKst;
+        if (keepKatalog) katalogId = rowKatalog;
         if (found) {
             // A known gauge corrects the row with its own master data.
             typeId = gauge->integer(5);
             kstId = gauge->integer(6);
+            keepKst = false;
             // A gauge without a catalogue of its own takes the one chosen for its row.
-            if (gauge->integer(7) > 0) katalogId = gauge->integer(7);
+            if (gauge->integer(7) > 0) {
+                katalogId = gauge->integer(7);
+                keepKatalog = false;
+            }
         }
         auto type = firstRow(QStringLiteral("select intervall from artikelart where artikelart_id = ?"),
                              {typeId}, "CorrectTRVData1");
@@ -77,11 +102,11 @@ bool testCorrectTRVData(const RowCorrection& correction) {
                       "select benennung1 from pruefkatalog where pruefkatalog_id = ? and imptype_id = ?"),
             {katalogId, importType}, "CorrectTRVData2");
         if (!katalog) throw trvdb::NilObjectException(QStringLiteral("catalogue"));
-        const QString katalogName = katalog->text(1);
+        const QString katalogName = keepKatalog ? rowKatalogName : katalog->text(1);
         auto kst = firstRow(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
                             {kstId}, "CorrectTRVData3");
         if (!kst) throw trvdb::NilObjectException(QStringLiteral("cost centre"));
-        const QString kstName = kst->text(1);
+        const QString kstName = keepKst ? rowKstName : kst->text(1);
 
         const int newInterval = correctedInterval(interval, gaugeInterval, typeInterval);
         QString sql =

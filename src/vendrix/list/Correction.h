@@ -9,7 +9,9 @@
 namespace vendrix {
 
 // Applies "Korrigieren": a known gauge's own type, cost centre and catalogue
-// replace the choices; names, state, external flag and interval settled; the
+// replace the choices; a choice of 0 (the empty entry) or of the row's own
+// entry keeps the row's value and text; names, state, external flag and
+// interval settled; the
 // staged row and the gauge's default values written in one group (a refused
 // statement leaves all as before); then the row's staged results rebuilt.
 // False when nothing was written.

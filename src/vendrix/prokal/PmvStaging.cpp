@@ -181,8 +181,14 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
 namespace {
 
 bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdicts,
-           const std::function<void(int done, int total)>& progress) {
+           const std::function<void(int done, int total)>& progress, trvdb::DbError* handBack) {
     const int kind = core().netdb;
+    // A caller that tells of the refusal itself gets it; else it is told here.
+    const auto reportRefused = [kind, handBack](const trvdb::DbError& error) {
+        if (!handBack) return newids::reportRefused(kind, error);
+        *handBack = error;
+        return false;
+    };
     if (kind < 0 || kind > 2) return false;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("stagePmvFile: no connection"));
@@ -232,14 +238,14 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
         // Progress calls still queued belong to a group that has ended.
         QCoreApplication::removePostedEvents(&window);
         if (!stood) stopIfAsked();
-        return stood || newids::reportRefused(kind, refused);
+        return stood || reportRefused(refused);
     }
     trvdb::DbError error;
     // The statements are this caller's group from the first on: what the
     // window runs while the slow ones go beside waits for its end.
     trvdb::TransactionGuard group(*c);
     // Begun inside a turn of one that holds a group: nothing of it is written.
-    if (group.refused()) return newids::reportRefused(kind, group.error());
+    if (group.refused()) return reportRefused(group.error());
     const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
         if (jobsAskedToStop()) return false;
         bool done = false;
@@ -261,20 +267,20 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     if (!sent) {
         group.rollback();
         stopIfAsked();
-        return newids::reportRefused(kind, error);
+        return reportRefused(error);
     }
     // Writing a large group out takes a while: the window goes on meanwhile.
     bool committed = false;
     controls::runBeside([&] { committed = group.commit(); });
-    if (!committed) return newids::reportRefused(kind, group.error());
+    if (!committed) return reportRefused(group.error());
     return true;
 }
 
 } // namespace
 
 bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
-                  const std::function<void(int done, int total)>& progress) {
-    return stage(walkOf(bytes), static_cast<int>(outline.gauges.size()), verdicts, progress);
+                  const std::function<void(int done, int total)>& progress, trvdb::DbError* refused) {
+    return stage(walkOf(bytes), static_cast<int>(outline.gauges.size()), verdicts, progress, refused);
 }
 
 } // namespace vendrix

@@ -44,7 +44,9 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
 // between statements. The file comes as an outline (PmvReader::readOutline)
 // and its bytes: the rows are read again from them as they are staged, so
 // that no more than an insert's gauges are held whole.
+// With refused given, a refusal is handed back there for the caller to tell.
 bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
-                  const std::function<void(int done, int total)>& progress = {});
+                  const std::function<void(int done, int total)>& progress = {},
+                  trvdb::DbError* refused = nullptr);
 
 } // namespace vendrix

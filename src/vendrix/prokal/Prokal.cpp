@@ -16,6 +16,7 @@
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/list/LoadRefused.h"
 #include "vendrix/prokal/PmvStaging.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
@@ -191,14 +192,19 @@ void ClassPMVLoadXferdata::run() {
                               "cannot be read."));
         return;
     }
-    const bool stood = stagePmvFile(file, bytes, verdicts, [this](int done, int total) {
-        if (Fenster1Face* w = fenster1(); w && total > 0)
-            w->ProgressBar1->setValue(std::min(100, done * 100 / total));
-        giveWay();
-    });
+    trvdb::DbError refused;
+    const bool stood = stagePmvFile(
+        file, bytes, verdicts,
+        [this](int done, int total) {
+            if (Fenster1Face* w = fenster1(); w && total > 0)
+                w->ProgressBar1->setValue(std::min(100, done * 100 / total));
+            giveWay();
+        },
+        &refused);
     Fenster1Face* w = fenster1();
     if (!stood) {
         if (w) w->ProgressBar1->setValue(0);
+        if (refused.isError()) sayStagingRefused(refused);
         return;
     }
     staged_ = true;

@@ -16,6 +16,7 @@
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/list/LoadRefused.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
@@ -105,6 +106,7 @@ bool importFileNow(const QString& path) {
     }
     if (!staged.stood) {
         running.reset();
+        if (staged.refused.isError()) sayStagingRefused(staged.refused);
         return false;
     }
     stored = true;

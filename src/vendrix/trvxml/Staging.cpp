@@ -301,7 +301,7 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     for (const auto& [sql, params] : statements) {
         if (auto refused = textfit::refusal(kind, sql, params)) {
             group.rollback();
-            showDatabaseError(*refused);
+            out.refused = *refused;
             return out;
         }
         if (giveWay) (*giveWay)();
@@ -334,7 +334,7 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         });
     }
     if (!stood || !committed) {
-        showDatabaseError(group.error());
+        out.refused = group.error();
         return out;
     }
     out.stood = true;

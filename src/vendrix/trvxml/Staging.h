@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DbError.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QElapsedTimer>
@@ -38,9 +39,11 @@ struct TrvStaging {
     bool stood = false;
     // Every ident was looked up in the gauge database.
     bool matchedAll = false;
+    // What the database refused, for the caller to tell.
+    trvdb::DbError refused;
 };
 // Stages a read file (its path finds the certificates beside it); a refused
-// statement is shown and leaves the last load as it was.
+// statement is handed back and leaves the last load as it was.
 TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay = nullptr);
 
 } // namespace vendrix
