@@ -2,6 +2,7 @@
 
 #include "core/Indexes.h"
 #include "core/Log.h"
+#include "core/RatingColumns.h"
 #include "core/Schema.h"
 #include "db/Connection.h"
 
@@ -88,7 +89,8 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
         ok = false;
     }
     addMissingIndexes(c);
-    return ok;
+    // A gauge never rated is stored without a rating in older databases too.
+    return allowUnratedRows(c) && ok;
 }
 
 } // namespace schema

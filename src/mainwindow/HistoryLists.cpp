@@ -11,37 +11,17 @@
 #include "transactions/ops/HistoryRows.h"
 
 #include <QPointer>
-#include <cmath>
 #include <functional>
 #include <utility>
 
 namespace historylists {
 
-bool hasRating(const QString& ratingCell) {
-    return !ratingCell.trimmed().isEmpty();
-}
-
-QString noRatingText() {
-    return QStringLiteral("–");
-}
-
-RatedChecks ratedChecks(const controls::ListBox& history) {
-    RatedChecks rated;
-    for (int row = 0; row < history.listCount(); ++row) {
-        if (!historyrows::isRatedKind(masterdata::intOf(history.cell(row, 6)))) continue;
-        const QString rating = history.cell(row, 8);
-        if (!hasRating(rating)) continue;
-        rated.sum += masterdata::intOf(rating);
-        ++rated.count;
-    }
+ratedchecks::Ratings ratedChecks(const controls::ListBox& history) {
+    ratedchecks::Ratings rated;
+    for (int row = 0; row < history.listCount(); ++row)
+        rated.add(masterdata::intOf(history.cell(row, 0)), masterdata::intOf(history.cell(row, 6)),
+                  history.cell(row, 8));
     return rated;
-}
-
-QString averageText(const RatedChecks& rated) {
-    if (rated.count == 0) return noRatingText();
-    const double average = double(rated.sum) / rated.count;
-    if (average <= 0) return QStringLiteral("0%");
-    return QString::number(std::llround(average)) + QLatin1Char('%');
 }
 
 } // namespace historylists
@@ -144,7 +124,7 @@ void LoadHistorieListbox(int artikelId) {
                                 const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
                 QString kind = texts.of(c, 7);
                 QString rating = texts.of(c, 9);
-                if (!creation && historyrows::isRatedKind(masterdata::intOf(kind))) {
+                if (!creation && ratedchecks::isCheck(masterdata::intOf(kind))) {
                     ratingSum += masterdata::intOf(rating);
                     ++ratingCount;
                 }
@@ -175,12 +155,11 @@ void LoadHistorieListbox(int artikelId) {
 
         // The average is the rated checks' alone; App.ratingcount stays the
         // number of checks, one point each in the rating diagram.
-        const historylists::RatedChecks rated = historylists::ratedChecks(*list);
-        const double average = rated.count == 0 ? 0.0 : double(rated.sum) / rated.count;
-        const int bar = static_cast<int>(std::llround(average));
+        const ratedchecks::Ratings rated = historylists::ratedChecks(*list);
+        const int bar = rated.flooredAverage().value_or(0);
         masterdata::require(w->ProgressBar1, name)->setValue(bar);
         masterdata::require(w->ProgressBar2, name)->setValue(bar);
-        const QString label = historylists::averageText(rated);
+        const QString label = ratedchecks::percentText(rated.average());
         masterdata::require(w->StaticText31, name)->setText(label);
         masterdata::require(w->StaticText42, name)->setText(label);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/ops/RatedChecks.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -24,24 +26,9 @@ class ListBox;
 
 namespace historylists {
 
-// Whether a history row's rating cell holds a rating: a check booked with a
-// verdict only has none, which is not a rating of 0.
-bool hasRating(const QString& ratingCell);
-
-// What the labels show for a rating that is not there.
-QString noRatingText();
-
-// The checks (kinds 8 and 9) of a history list that have a rating: those
-// the gauge's average is made of.
-struct RatedChecks {
-    qint64 sum = 0;
-    int count = 0;
-};
-RatedChecks ratedChecks(const controls::ListBox& history);
-
-// The labels' text of an average rating: "48%", "0%" for one of 0,
-// noRatingText() when no check is rated.
-QString averageText(const RatedChecks& rated);
+// The rated checks of a history list: those the gauge's rating and average
+// are made of.
+ratedchecks::Ratings ratedChecks(const controls::ListBox& history);
 
 // While one lives, the loads of both lists read the highest transaction id
 // once between them (a failed read counts too): a selection fills the two

@@ -57,12 +57,11 @@ void Window1::showHistoryAverage() {
     PushButton2->setEnabled(false);
     BevelButtonKS->setEnabled(false);
     // The rated checks' average: a check booked with a verdict only is in no mean.
-    const historylists::RatedChecks rated = historylists::ratedChecks(*HistorieListBox1);
-    const int average = rated.count == 0 ? 0 : static_cast<int>(double(rated.sum) / rated.count);
-    ProgressBar1->setValue(average);
-    ProgressBar2->setValue(average);
-    const QString text =
-        rated.count > 0 ? QString::number(average) + QLatin1Char('%') : historylists::noRatingText();
+    const ratedchecks::Ratings rated = historylists::ratedChecks(*HistorieListBox1);
+    const int bar = rated.flooredAverage().value_or(0);
+    ProgressBar1->setValue(bar);
+    ProgressBar2->setValue(bar);
+    const QString text = ratedchecks::percentText(rated.average());
     StaticText31->setText(text);
     StaticText42->setText(text);
     StaticText30->setText(deEn("Wertungsdurchschnitt:", "Rating avarage:"));
@@ -97,13 +96,13 @@ void Window1::showHistoryRow(int row, int kind) {
     StaticText29->setText(deEn(noColon ? "Notizen" : "Notizen:", "Notes:"));
     if (kind == 8 || kind == 9) {
         const QString ratingCell = l->cell(row, 8);
-        const int rating = masterdata::intOf(ratingCell);
         StaticText30->setText(deEn("Wertung:", "Rating:"));
         // A check without a rating shows none rather than the worst, 0%.
-        const bool rated = historylists::hasRating(ratingCell);
-        ProgressBar1->setValue(rated ? rating : 0);
-        StaticText31->setText(rated ? QString::number(rating) + QLatin1Char('%')
-                                    : historylists::noRatingText());
+        const std::optional<int> rating = ratedchecks::counts(kind, ratingCell)
+                                              ? std::optional<int>(masterdata::intOf(ratingCell))
+                                              : std::nullopt;
+        ProgressBar1->setValue(rating.value_or(0));
+        StaticText31->setText(ratedchecks::percentText(rating));
         PushButton2->setEnabled(true);
         BevelButtonKS->setEnabled(!l->cell(row, 10).isEmpty());
     } else {

@@ -230,11 +230,11 @@ void Window1::showSelectedGauge(int row) {
             " and artikel.status_id = status.status_id and artikel.artikel_id = ?"),
         App.netdb, {App.index});
 
-    const int rating = g.integer(6);
-    ProgressBar3->setValue(std::clamp(rating, 0, 100));
     // A gauge never rated has no last rating, which is not one of 0.
-    StaticText43->setText(historylists::hasRating(g.text(6)) ? QString::number(rating) + QLatin1Char('%')
-                                                             : historylists::noRatingText());
+    const std::optional<int> rating =
+        ratedchecks::hasRating(g.text(6)) ? std::optional<int>(g.integer(6)) : std::nullopt;
+    ProgressBar3->setValue(std::clamp(rating.value_or(0), 0, 100));
+    StaticText43->setText(ratedchecks::percentText(rating));
 
     EditierenEditField2->setText(g.text(7));
     EditierenEditField3->setText(g.text(8));

@@ -4,6 +4,7 @@
 #include "controls/DialogFrame.h"
 #include "controls/Layout.h"
 #include "measurement/MeasuredValueLists.h"
+#include "search/ops/RatedChecks.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -130,16 +131,17 @@ void WindowDiagram1::Canvas1_Paint(QPainter& g) {
     controls::ListBox* history = WindowDiagram1::history();
     const int rows = history ? history->listCount() : 0;
     const auto isCheck = [&](int row) {
-        const int kind = measuredvalues::leadingInt(history->cell(row, 6));
-        return kind == 8 || kind == 9;
+        return ratedchecks::isCheck(measuredvalues::leadingInt(history->cell(row, 6)));
     };
     // A check booked with a verdict only has no rating: it is no point of
     // the curve and no part of the average, which is not one of 0.
-    const auto rated = [&](int row) { return !history->cell(row, 8).trimmed().isEmpty(); };
+    const auto rated = [&](int row) {
+        return ratedchecks::counts(measuredvalues::leadingInt(history->cell(row, 6)), history->cell(row, 8));
+    };
     double sum = 0;
     int ratedCount = 0;
     for (int row = 0; row < rows; ++row)
-        if (isCheck(row) && rated(row)) {
+        if (rated(row)) {
             sum += measuredvalues::leadingNumber(history->cell(row, 8));
             ++ratedCount;
         }

@@ -80,12 +80,13 @@ TEST_P(RatingJob, EveryGaugeGetsItsLatestCheckAverageAndIndexRows) {
     EXPECT_EQ(vorgangRating(15), "70");
     EXPECT_EQ(gauge(1), "60|70|12");
     EXPECT_EQ(gauge(2), "70|67|15");
-    EXPECT_EQ(gauge(3), "0|43|0");
+    // Never rated: neither a rating nor an average, whatever was left.
+    EXPECT_EQ(gauge(3), "||0");
     EXPECT_EQ(storedMode(), "2");
     EXPECT_EQ(App.ratingtype, 2);
     const QStringList rows{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15),
                            indexRow(2, 16), indexRow(3, 15), indexRow(3, 16)};
-    EXPECT_EQ(rows, (QStringList{"040", "30", "030", "33", "100", ""}));
+    EXPECT_EQ(rows, (QStringList{"040", "30", "030", "33", "", ""}));
     EXPECT_EQ(windows.events,
               (QStringList{"Status2 shown", "Status2 closed", "Status4 shown", "Status4 closed"}));
     EXPECT_FALSE(Status2::isOpen());

@@ -126,11 +126,11 @@ TEST_P(RatingItem, AHalfInTheAverageRoundsUp) {
     EXPECT_EQ(gauge(3), QStringLiteral("85|83|"));
 }
 
-TEST_P(RatingItem, AGaugeWithoutChecksGetsRatingZeroAndKeepsItsAverage) {
+TEST_P(RatingItem, AGaugeWithoutChecksHasNoRatingAndNoAverage) {
     exec(QStringLiteral("update artikel set rating = 42, ratingavg = 43 where artikel_id = 3"));
     startratingitem(3);
-    EXPECT_EQ(gauge(3), QStringLiteral("0|43|"));
-    EXPECT_EQ(indexRow(3, 15), "100");
+    EXPECT_EQ(gauge(3), QStringLiteral("||"));
+    EXPECT_EQ(indexRow(3, 15), "");
     EXPECT_EQ(indexRow(3, 16), "");
 }
 
@@ -184,7 +184,7 @@ TEST_P(RatingItem, ForegroundRunRatesEveryCheckAndGauge) {
     EXPECT_EQ(vorgangRating(11), "50");
     EXPECT_EQ(gauge(1), "64|64|");
     EXPECT_EQ(gauge(2), "50|50|");
-    EXPECT_EQ(gauge(3), "0||");
+    EXPECT_EQ(gauge(3), "||");
     EXPECT_EQ(storedMode(), "2");
 }
 

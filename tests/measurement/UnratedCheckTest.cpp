@@ -65,11 +65,13 @@ TEST_P(UnratedCheck, ACheckWithoutARatingIsInNoMean) {
         EXPECT_EQ(gauge(1), "90|90|");
         EXPECT_EQ(gauge(2).section('|', 0, 0), "70");
         EXPECT_EQ(average(2), "35");
-        EXPECT_EQ(gauge(3).section('|', 0, 0), "42");
+        // No rated check: no rating, whatever an older run left.
+        EXPECT_EQ(gauge(3).section('|', 0, 0), "");
         EXPECT_EQ(average(3), "none");
         if (road.indexRows) {
             EXPECT_EQ(indexRow(1, 16), "10");
             EXPECT_EQ(indexRow(2, 16), "65");
+            EXPECT_EQ(indexRow(3, 15), "");
             EXPECT_EQ(indexRow(3, 16), "");
         }
     }

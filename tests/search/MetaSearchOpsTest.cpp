@@ -36,7 +36,8 @@ TEST_P(MetaSearchItem, AGaugeWithoutChecksAndOldRows) {
     CreateMetasearchDataItem(2);
     const QStringList t = texts(2);
     EXPECT_EQ(t[0], "PM-002");
-    EXPECT_EQ(t.mid(13), (QStringList{"0", "100", ""}));
+    // Never rated: no rating to search for, which "100" (rated 0) would claim.
+    EXPECT_EQ(t.mid(13), (QStringList{"0", "", ""}));
     EXPECT_EQ(count("metasearch", "artikel_id = 2"), 16);
 }
 

@@ -746,9 +746,12 @@ TEST_P(VendrixTransfer, GenericModeMakesItsCatalogueAndBooksOnePosition) {
     db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, imptype_id, vendor_id)"
              " values (40, 'Externe Kalibrierung (Allgemein)', '0', 1, 94)");
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 0, "15.10.2020"}, false);
+    // An earlier check rated 77.
+    db->exec("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, user_id, pruefer_id,"
+             " befund_id, rating) values (900, 1, 9, '2020-01-10', 0, 0, 1, 77)");
     db->exec("update artikel set rating = 77 where artikel_id = 1");
     EXPECT_TRUE(transfer());
-    // A verdict only rates nothing: the gauge keeps its rating, the check has none.
+    // A verdict only rates nothing: the gauge keeps its rated check's rating, the check has none.
     EXPECT_EQ(field("select rating from artikel where artikel_id = 1"), "77");
     EXPECT_EQ(field("select rating from vorgang where artikel_id = 1 and vorgangart_id = 8"), "");
     const QString pos =

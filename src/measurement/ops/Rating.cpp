@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -173,14 +174,17 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
             const int id = gauges.integer(1);
             const auto it = checks.find(id);
             const metasearch::CheckSummary& s = it == checks.end() ? none : it->second;
-            QStringList sets;
+            // The rating of the latest rated check and the mean of the rated
+            // checks; a gauge without a rated check has neither, which 0, the
+            // worst rating, would not say. A check booked with a verdict only
+            // leaves both to the rated ones.
+            const std::optional<int> latest = s.ratings.latest();
+            const std::optional<int> average = s.ratings.average();
+            QStringList sets{latest ? QStringLiteral("rating = ?") : QStringLiteral("rating = null"),
+                             average ? QStringLiteral("ratingavg = ?") : QStringLiteral("ratingavg = null")};
             trvdb::Params params;
-            // A latest check without a rating of its own (a verdict only)
-            // leaves the gauge's rating as it was, not at 0, the worst.
-            if (s.checks == 0 || s.latestRated) {
-                sets << QStringLiteral("rating = ?");
-                params << s.latestRating;
-            }
+            if (latest) params << *latest;
+            if (average) params << *average;
             if (jobFields) {
                 sets << QStringLiteral("kalib_vorgangid = ?");
                 params << QString::number(s.latestId);
@@ -194,15 +198,6 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
                     params << admin;
                 }
             }
-            // The mean of the rated checks; checks without any rating leave
-            // the gauge no average at all, which 0, the worst, would not say.
-            if (s.count > 0) {
-                sets << QStringLiteral("ratingavg = ?");
-                params << roundHalfUp(static_cast<double>(s.ratingSum) / s.count);
-            } else if (s.checks > 0) {
-                sets << QStringLiteral("ratingavg = null");
-            }
-            if (sets.isEmpty()) continue;
             group.add(QStringLiteral("update artikel set ") + sets.join(QStringLiteral(", ")) +
                           QStringLiteral(" where artikel_id = ?"),
                       params << id);

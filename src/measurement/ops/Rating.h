@@ -23,10 +23,9 @@ void ResetratingExceptions();
 // and average, the mode in trv_version row 5 and its index rows 15 and 16. A
 // failed query ends it with "Keine Daten gefunden:startratingitem".
 void startratingitem(int artikelId);
-// The gauge rating alone: the latest check's rating and the rounded mean of
-// the rated checks' ratings (kept as it is for a gauge without a check, none
-// for one whose checks have no rating). A failed query throws
-// trvdb::NilObjectException.
+// The gauge rating alone: the latest rated check's rating and the rounded
+// mean of the rated checks' ratings, both none for a gauge without a rated
+// check. A failed query throws trvdb::NilObjectException.
 void startratingitem1(int artikelId);
 
 // Rates every check and every gauge in the foreground with the rating's
@@ -96,8 +95,9 @@ void walkRanges(Table table, int target, const std::function<int(int first, int 
 // searchops::stepBesideTheLoop sends them.
 int rateTransactions(int first, int last, int mode, bool everyPosition = false, bool beside = false);
 
-// The gauge pass over the gauges whose ids lie in [first, last]: rating and
-// average (of the rated checks; none when no check has a rating); with
+// The gauge pass over the gauges whose ids lie in [first, last]: rating (of
+// the latest rated check) and average (of the rated checks), both none when
+// no check has a rating; with
 // jobFields also kalib_vorgangid (the latest check) and "admin" for empty
 // creator and changer names. One committed group. Returns the number of
 // gauges. beside as for rateTransactions.

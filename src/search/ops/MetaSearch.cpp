@@ -38,38 +38,16 @@ QString gaugeQuery(bool oneGauge) {
 }
 
 Checks readChecks(int artikelId) {
-    Checks checks;
-    trvdb::Cursor latest = core().SQLSELEKT(
-        QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
-        core().netdb, {artikelId});
-    const int latestId = latest.integer(1);
-    latest.close();
-    trvdb::Cursor check = core().SQLSELEKT(
-        QStringLiteral("select befund_id, rating from vorgang where artikel_id = ? and vorgang_id = ?"),
-        core().netdb, {artikelId, latestId});
-    checks.latestBefund = check.integer(1);
-    checks.latestRating = check.integer(2);
-    check.close();
-    trvdb::Cursor ratings = core().SQLSELEKT(
-        QStringLiteral("select rating from vorgang where artikel_id = ? and vorgangart_id in (8,9)"),
-        core().netdb, {artikelId});
-    for (; !ratings.eof(); ratings.moveNext()) {
-        // A check booked with a verdict only was never rated: it is in no mean.
-        if (ratings.isNull(1) || ratings.text(1).isEmpty()) continue;
-        checks.ratingSum += ratings.integer(1);
-        ++checks.count;
-    }
-    return checks;
+    trvdb::Cursor rows = core().SQLSELEKT(checksQuery(false), core().netdb, {artikelId});
+    if (rows.isNil()) throw trvdb::NilObjectException(QStringLiteral("readChecks"));
+    std::map<int, CheckSummary> checks = summarizeChecks(rows);
+    const auto it = checks.find(artikelId);
+    return it == checks.end() ? Checks() : it->second;
 }
 
 QString kindText(const trvdb::Cursor& gauge, const Checks& checks, int kind) {
     // One text source for every writer of the index (the rating job included).
-    CheckSummary summary;
-    summary.latestBefund = checks.latestBefund;
-    summary.latestRating = checks.latestRating;
-    summary.ratingSum = checks.ratingSum;
-    summary.count = static_cast<int>(checks.count);
-    return rowText(kind, gauge, summary);
+    return rowText(kind, gauge, checks);
 }
 
 QStringList rowTexts(const trvdb::Cursor& gauge, const Checks& checks) {

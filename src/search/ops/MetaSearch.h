@@ -2,6 +2,7 @@
 
 #include "db/Cursor.h"
 #include "db/DbError.h"
+#include "search/ops/MetaSearchRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,14 +39,9 @@ namespace metasearch {
 QString gaugeQuery(bool oneGauge);
 
 // What the index keeps of a gauge's checks (transactions of kind 8 and 9):
-// the finding and rating of the latest one (the highest vorgang_id) and the
-// sum and number of all ratings.
-struct Checks {
-    int latestBefund = 0;
-    int latestRating = 0;
-    qint64 ratingSum = 0;
-    qint64 count = 0;
-};
+// the finding of the latest one (the highest vorgang_id) and the ratings of
+// the rated ones.
+using Checks = CheckSummary;
 
 // The checks of one gauge, read from the database. A failed query throws
 // trvdb::NilObjectException.

@@ -21,34 +21,12 @@ namespace {
 // hold other desks' saves only briefly.
 constexpr std::size_t kGaugesPerGroup = 200;
 
-QString checksSql(const QString& narrower = QString()) {
-    return QStringLiteral("select artikel_id, vorgang_id, befund_id, rating"
-                          " from vorgang where vorgangart_id in (8,9)") +
-           narrower;
-}
-
-// The checks of the gauges a query of checksSql() returns, as readChecks
-// finds them for one.
+// The checks of the gauges a query of metasearch::checksQuery() returns, as
+// readChecks finds them for one.
 QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
     QHash<int, metasearch::Checks> all;
-    QHash<int, int> latestId;
-    for (; !c.eof(); c.moveNext()) {
-        const int id = c.integer(1);
-        const int vorgangId = c.integer(2);
-        const int rating = c.integer(4);
-        metasearch::Checks& k = all[id];
-        // A check booked with a verdict only was never rated: it is in no mean.
-        if (!c.isNull(4) && !c.text(4).isEmpty()) {
-            k.ratingSum += rating;
-            ++k.count;
-        }
-        auto latest = latestId.find(id);
-        if (latest == latestId.end() || vorgangId > *latest) {
-            latestId[id] = vorgangId;
-            k.latestBefund = c.integer(3);
-            k.latestRating = rating;
-        }
-    }
+    for (auto& [id, checks] : metasearch::summarizeChecks(c))
+        all.insert(id, std::move(checks));
     return all;
 }
 
@@ -104,7 +82,7 @@ struct Chunk {
         gauges = newids::lockingRead(metasearch::gaugeQuery(false).replace(
             QStringLiteral("   order by ident_nr"),
             QStringLiteral("   and artikel.artikel_id in (%1)").arg(in)));
-        checks = checksSql(QStringLiteral(" and artikel_id in (%1)").arg(in));
+        checks = metasearch::checksQuery(QStringLiteral(" and artikel_id in (%1)").arg(in));
     }
 };
 
@@ -248,7 +226,7 @@ void UpdateMetasearchdata(int kind) {
         if (gauge.eof() || kind < 1 || kind > 16) return;
         QHash<int, metasearch::Checks> checks;
         if (kind >= 14) {
-            trvdb::Cursor checkRows = searchops::queryBesideTheLoop(checksSql());
+            trvdb::Cursor checkRows = searchops::queryBesideTheLoop(metasearch::checksQuery(QString()));
             checks = readAllChecks(checkRows);
         }
         const bool server = core().netdb == 1 || core().netdb == 2;

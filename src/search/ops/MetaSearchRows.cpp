@@ -6,21 +6,15 @@
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
 
-#include <cmath>
-
 namespace metasearch {
 
-void CheckSummary::add(int vorgangId, int rating, int befund, bool rated) {
+void CheckSummary::add(int vorgangId, int vorgangartId, const QString& rating, int befund) {
     if (checks == 0 || vorgangId > latestId) {
         latestId = vorgangId;
-        latestRating = rating;
-        latestRated = rated;
         latestBefund = befund;
     }
     ++checks;
-    if (!rated) return;
-    ratingSum += rating;
-    ++count;
+    ratings.add(vorgangId, vorgangartId, rating);
 }
 
 QString gaugeRangeQuery(bool byRange) {
@@ -38,18 +32,22 @@ QString gaugeRangeQuery(bool byRange) {
            QStringLiteral(" order by artikel.ident_nr");
 }
 
-QString checksQuery(bool byRange) {
-    return QStringLiteral("select artikel_id, vorgang_id, rating, befund_id from vorgang"
+QString checksQuery(const QString& narrower) {
+    return QStringLiteral("select artikel_id, vorgang_id, rating, befund_id, vorgangart_id from vorgang"
                           " where vorgangart_id in (8,9)") +
-           (byRange ? QStringLiteral(" and artikel_id between ? and ?")
-                    : QStringLiteral(" and artikel_id = ?"));
+           narrower;
+}
+
+QString checksQuery(bool byRange) {
+    return checksQuery(byRange ? QStringLiteral(" and artikel_id between ? and ?")
+                               : QStringLiteral(" and artikel_id = ?"));
 }
 
 std::map<int, CheckSummary> summarizeChecks(trvdb::Cursor& checks) {
     std::map<int, CheckSummary> byGauge;
     for (; !checks.eof(); checks.moveNext())
-        byGauge[checks.integer(1)].add(checks.integer(2), checks.integer(3), checks.integer(4),
-                                       !checks.isNull(3) && !checks.text(3).isEmpty());
+        byGauge[checks.integer(1)].add(checks.integer(2), checks.integer(5),
+                                       checks.isNull(3) ? QString() : checks.text(3), checks.integer(4));
     return byGauge;
 }
 
@@ -60,16 +58,17 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
         return QString::number(gauge.integer(kind + 1));
     case 14:
         return QString::number(checks.latestBefund);
-    case 15:
-        // 100 minus the latest check's rating, at least three digits.
-        return QString::number(100 - checks.latestRating).rightJustified(3, QLatin1Char('0'));
+    case 15: {
+        // 100 minus the latest rated check's rating, at least three digits.
+        const std::optional<int> latest = checks.ratings.latest();
+        return latest ? QString::number(100 - *latest).rightJustified(3, QLatin1Char('0')) : QString();
+    }
     case 16: {
         // 100 minus the floored mean of the rated checks' ratings. A gauge
         // whose checks are all rated 0 is the worst there is, not one without
         // a rating.
-        if (checks.count < 1) return QString();
-        const double mean = std::floor(static_cast<double>(checks.ratingSum) / checks.count);
-        return QString::number(100 - static_cast<qint64>(mean));
+        const std::optional<int> mean = checks.ratings.flooredAverage();
+        return mean ? QString::number(100 - *mean) : QString();
     }
     default:
         return kind >= 1 && kind <= 13 ? gauge.text(kind + 1) : QString();

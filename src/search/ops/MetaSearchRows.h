@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Cursor.h"
+#include "search/ops/RatedChecks.h"
 
 #include <QString>
 #include <map>
@@ -13,15 +14,10 @@ namespace metasearch {
 struct CheckSummary {
     int latestId = 0; // the largest vorgang_id, 0 without a check
     int latestBefund = 0;
-    int latestRating = 0; // an empty rating reads as 0
-    // Whether the latest check has a rating (a verdict-only booking has none).
-    bool latestRated = false;
-    // The mean's sum and count: the rated checks only, as a check without a
-    // rating was never rated, not rated 0.
-    qint64 ratingSum = 0;
-    int count = 0;
     int checks = 0; // every check, rated or not
-    void add(int vorgangId, int rating, int befund, bool rated = true);
+    // The rated checks: the gauge's rating and mean.
+    ratedchecks::Ratings ratings;
+    void add(int vorgangId, int vorgangartId, const QString& rating, int befund);
 };
 
 // The gauges with their type, cost centre and manufacturer rows, in the
@@ -30,15 +26,17 @@ struct CheckSummary {
 // columns are those that rowText() reads.
 QString gaugeRangeQuery(bool byRange);
 
-// The checks of the gauges, as (artikel_id, vorgang_id, rating, befund_id);
-// byRange as above.
+// The checks of the gauges, as (artikel_id, vorgang_id, rating, befund_id,
+// vorgangart_id); byRange as above.
 QString checksQuery(bool byRange);
+// The same for the gauges a condition that follows names (" and ...").
+QString checksQuery(const QString& narrower);
 
 // Reads a cursor of checksQuery() into one summary per gauge.
 std::map<int, CheckSummary> summarizeChecks(trvdb::Cursor& checks);
 
 // The text of row kind 1 to 16 for the gauge row the cursor stands on.
-// Row 16 is empty only for a gauge without a rated check.
+// Rows 15 and 16 are empty for a gauge without a rated check.
 QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks);
 
 // Rewrites row kind k of the gauges whose ids lie in [firstId, lastId] and

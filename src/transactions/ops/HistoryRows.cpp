@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "search/ops/RatedChecks.h"
 
 #include <cmath>
 
@@ -30,10 +31,6 @@ QString historyQuery(bool creation) {
                      : QStringLiteral("vorgang.vorgangart_id <> 10 order by vorgang.vorgangdatum"));
 }
 
-bool isRatedKind(int vorgangartId) {
-    return vorgangartId == 8 || vorgangartId == 9;
-}
-
 History history(int artikelId, bool creation) {
     trvdb::Cursor c = core().SQLSELEKT(historyQuery(creation), core().netdb, {artikelId});
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("history"));
@@ -44,7 +41,7 @@ History history(int artikelId, bool creation) {
             cells << c.text(f);
         h.rows.push_back(cells);
         const int kind = masterdata::intOf(c.text(7));
-        if (!creation && isRatedKind(kind)) {
+        if (!creation && ratedchecks::isCheck(kind)) {
             h.ratingSum += masterdata::intOf(c.text(9));
             ++h.ratingCount;
         }

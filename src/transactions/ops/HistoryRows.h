@@ -18,10 +18,8 @@ std::optional<int> highestVorgangId();
 // is the id again, for the list's sort key).
 QString historyQuery(bool creation);
 
-// Whether the ratings of a transaction kind count towards the average.
-bool isRatedKind(int vorgangartId);
-
-// The rows of historyQuery, with the ratings of the checks among them summed.
+// The rows of historyQuery, with the ratings of the checks among them summed
+// (a check without a rating as 0) and counted.
 struct History {
     std::vector<QStringList> rows;
     int ratingSum = 0;
