@@ -27,8 +27,9 @@ class StatementGroup {
         bool ok = true;
         for (std::size_t i = 0; i < statements_.size(); ++i) {
             const bool last = i + 1 == statements_.size();
-            // Every statement goes through SQLEXE even after a failure, so
-            // that it skips them and ends the group at its commit.
+            // After a failure only the last statement goes through SQLEXE, so
+            // that it skips it and ends the group at its commit.
+            if (!ok && !last) continue;
             ok = core().SQLEXE(kind_, statements_[i].first, last ? 1 : 0, statements_[i].second) && ok;
         }
         statements_.clear();

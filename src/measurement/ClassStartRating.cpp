@@ -4,6 +4,7 @@
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
 #include "search/ops/MetaSearchRows.h"
@@ -59,7 +60,11 @@ void ClassStartRating::Event_Run() {
             rating::Table::Transactions, kPositions,
             [this](int first, int last) { return rating::rateTransactions(first, last, mode_, false, true); },
             [this] { giveWay(); }, kStepMs);
+        // A session the server ended: its one box has told it, nothing more
+        // can be stored.
+        if (lostconn::told()) return;
         ratingartikel();
+        if (lostconn::told()) return;
         Status2::closeIt();
         rating::storeMode(mode_);
         // A history load during the run may have read the old row back.
@@ -71,6 +76,7 @@ void ClassStartRating::Event_Run() {
     } catch (const trvdb::NilObjectException&) {
         Status2::closeIt();
         Status4::closeIt();
+        if (lostconn::told()) return;
         // The mode shown must be the one row 5 holds.
         try {
             App.ratingtype = rating::storedMode();

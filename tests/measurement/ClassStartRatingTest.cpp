@@ -3,12 +3,14 @@
 
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
+#include "core/Log.h"
 #include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -329,3 +331,32 @@ TEST_P(RatingJob, TheRatingMenuItemsAskThenStartTheirMode) {
 }
 
 } // namespace
+
+// The server ends the program's session while "Bewertung starten" runs:
+// the one box tells it, and the run stops at its first failed statement
+// instead of walking every remaining step into the log.
+TEST_P(RatingJob, ALostSessionEndsTheRunAtItsFirstFailure) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "a server's session";
+    // Gauges and checks over a wide range of ids: the walk takes many steps.
+    for (const int id : {400, 900, 2500, 6000, 15000, 40000, 90000})
+        exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, status_id) values (?, ?, 1)"),
+             {id, QStringLiteral("WEIT-%1").arg(id)});
+    for (const int id : {10, 3000, 9000, 30000, 70000, 150000})
+        addCheck(id, 1, -1, examplePositions());
+    trvdb::Cursor c = core().connectionFor(App.netdb)->query(QStringLiteral("select connection_id()"));
+    ASSERT_FALSE(c.isNil());
+    const QString session = c.text(1);
+    c.close();
+    QFile log(logFilePath());
+    const qint64 before = log.exists() ? log.size() : 0;
+    QTimer::singleShot(0, [&] { otherDesk().execute(QStringLiteral("kill ") + session); });
+    runJob(0);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(before);
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    int failures = 0;
+    for (const QByteArray& l : lines)
+        if (l.contains("failed") || l.contains("skipped")) ++failures;
+    EXPECT_LE(failures, 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join(" | ").toStdString();
+}

@@ -1,9 +1,11 @@
 #include "measurement/ops/Rating.h"
+
 #include "db/Connection.h"
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "core/Core.h"
+#include "core/LostConnection.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
 #include "search/ops/GiveWay.h"
@@ -141,6 +143,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
             width = std::min<qint64>(width * 2, qint64(1) << 30);
         else if (rows > 2 * target)
             width = std::max<qint64>(width / 2, 1);
+        // A session the server ended fails every step from here: the one
+        // box has told it, and the rest of the walk would only fill the log.
+        if (lostconn::told()) return;
         if (between) between();
     }
 }
@@ -282,7 +287,7 @@ void StartRating() {
         rating::walkRanges(
             rating::Table::Transactions, 1500,
             [mode](int first, int last) { return rating::rateTransactions(first, last, mode); }, turnOnce);
-        StartRatingArtikel();
+        if (!lostconn::told()) StartRatingArtikel();
     }
-    rating::storeMode(mode);
+    if (!lostconn::told()) rating::storeMode(mode);
 }
