@@ -369,6 +369,8 @@ void Fenster1::Event_Open() {
             controls::msgBox(interruptedTransferText(*run));
     };
     if (result > 0) {
+        // "Beenden" or "Zurücksetzen" at the start's question about the backup copy: the program ends.
+        if (a.quitRequested) return;
         controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));
         connected = 0;
         Event_EnableMenuItems();
