@@ -227,6 +227,7 @@ TEST_F(BackupLock, ACopyOlderThanAnOrderlyEndIsNotOfferedAsTheStartOfTheLastUse)
             QFile::remove(copyFile());
             Login();
             ASSERT_EQ(App.connected, 0);
+            controls::waitForAllJobs();
             ASSERT_TRUE(QFile::exists(copyFile()));
             QLockFile companion(dbFile() + ".TarveloVendrix.lock");
             ASSERT_TRUE(companion.tryLock(0));
@@ -249,7 +250,7 @@ TEST_F(BackupLock, ACopyOlderThanAnOrderlyEndIsNotOfferedAsTheStartOfTheLastUse)
         responder.queueAnswer(0); // "Beenden"
         App.quitRequested = false;
         Login();
-        ASSERT_EQ(responder.shown.size(), 1u);
+        ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
         const QString explanation = responder.shown[0].explanation;
         EXPECT_FALSE(explanation.contains(QString::fromUtf8("wie sie beim Start der letzten Nutzung war")))
             << explanation.toStdString();
@@ -336,9 +337,29 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
             QThread::msleep(50);
             c.damage();
         }
+        responder.shown.clear();
         CloseDB();
-        ASSERT_FALSE(QFile::exists(copyFile()));
         ASSERT_EQ(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))), !c.whileTheSessionRuns);
+        if (c.whileTheSessionRuns) {
+            // The end finds the damage, says so and keeps the copy of the
+            // session's start; the next start asks about it.
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8("ist beim Beenden beschädigt")))
+                << responder.shown[0].text.toStdString();
+            EXPECT_TRUE(QFile::exists(copyFile()));
+            App.connected = -1;
+            responder.shown.clear();
+            responder.queueAnswer(0); // "Beenden"
+            Login();
+            ASSERT_FALSE(responder.shown.empty());
+            EXPECT_TRUE(responder.shown[0].text.startsWith(
+                QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt.")))
+                << responder.shown[0].text.toStdString();
+            EXPECT_EQ(responder.shown[0].buttons,
+                      QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+            continue;
+        }
+        ASSERT_FALSE(QFile::exists(copyFile()));
         if (!c.whileTheSessionRuns) {
             // Another program's write a moment after the end, on a later
             // tick of the file system's clock.

@@ -261,10 +261,13 @@ TEST_F(VendrixBackup, ACopyButNoFileFailsToOpen) {
     vtest::Database db(BackendKind::SqliteFile);
     QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
     QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
+    // Left by a run that did not end in order: asked about as Tarvelo asks,
+    // with nothing to keep; "Beenden" makes no file.
     EXPECT_EQ(db.connect(), 1);
-    EXPECT_EQ(vtest::texts(responder),
-              QStringList{QString::fromUtf8("Fehler 1.1: Kann die Datenbankdatei nicht öffnen")});
+    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
     EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::DatabaseFileName)));
+    QFile::remove(vtest::prefsFile(paths::BackupFileName));
 }
 
 TEST_F(VendrixBackup, OwnCopyIsMadeAndDeletedAtTheEnd) {
