@@ -181,6 +181,8 @@ int claimed(const Texts& t, int (*body)()) {
 // "Zurücksetzen" the program starts again, as the question says, and after
 // "Beenden" it ends.
 bool settleLeftoverCopyAtStart() {
+    // The copy of this run's earlier connect is no run's leftover.
+    if (App.madeBackup && CheckForBackupFile()) return true;
     switch (singleuser::settleLeftoverCopy(0)) {
     case singleuser::LeftoverCopy::None:
     case singleuser::LeftoverCopy::Kept:
