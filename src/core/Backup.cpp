@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <memory>
@@ -51,7 +52,53 @@ bool copyToDisk(const QString& from, const QString& to) {
     return out.commit();
 }
 
+// The copy as it lies now: its size and its last write. Empty when there is none.
+QByteArray copyIdentity(int location) {
+    const QFileInfo info(fileIn(location, paths::BackupFileName));
+    if (!info.exists()) return {};
+    return QByteArray::number(info.size()) + ' ' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+void forgetCopyKept(int location) {
+    const QString kept = fileIn(location, paths::CopyKeptFileName);
+    if (QFile::exists(kept) && !QFile::remove(kept)) logLine(QStringLiteral("cannot delete %1").arg(kept));
+}
+
 } // namespace
+
+void NoteCopyKept(int location, CopyKept why) {
+    const QByteArray copy = copyIdentity(location);
+    if (copy.isEmpty() || why == CopyKept::None) return;
+    // A copy found damaged at an end stays so noted: a later run's end over it says no more.
+    if (CopyKeptWhy(location) == CopyKept::DamagedAtEnd) return;
+    QSaveFile f(fileIn(location, paths::CopyKeptFileName));
+    const QByteArray word = why == CopyKept::DamagedAtEnd ? "damaged" : "outlived";
+    if (f.open(QIODevice::WriteOnly)) {
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write(word + '\n' + copy + '\n');
+        if (f.commit()) return;
+    }
+    logLine(QStringLiteral("cannot write %1").arg(f.fileName()));
+}
+
+CopyKept CopyKeptWhy(int location) {
+    const QByteArray copy = copyIdentity(location);
+    if (copy.isEmpty()) return CopyKept::None;
+    QFile f(fileIn(location, paths::CopyKeptFileName));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        // A note of an earlier copy says nothing of this one.
+        if (lines.size() >= 2 && lines[1] == copy)
+            return lines[0] == "damaged" ? CopyKept::DamagedAtEnd : CopyKept::Outlived;
+    }
+    // Only an orderly end writes the sound record: one younger than the copy
+    // shows a run ended in order after it was made.
+    const QFileInfo record(fileIn(location, paths::SoundRecordFileName));
+    const QFileInfo made(fileIn(location, paths::BackupFileName));
+    if (record.exists() && record.lastModified() > made.lastModified()) return CopyKept::Outlived;
+    return CopyKept::None;
+}
 
 bool CheckForBackupFile(int location) {
     return QFile::exists(fileIn(location, paths::BackupFileName));
@@ -63,6 +110,7 @@ void CreateBackupFile(int location) {
     if (!QFile::exists(db) || QFile::exists(copy)) return;
     // Written under a temporary name so a half-written copy never counts as
     // one. A large file takes a while to copy: the windows paint meanwhile.
+    forgetCopyKept(location);
     bool copied = false;
     controls::runBesideHoldingInput([&] { copied = copyToDisk(db, copy); });
     if (!copied) logLine(QStringLiteral("backup copy of %1 could not be written").arg(db));
@@ -70,7 +118,11 @@ void CreateBackupFile(int location) {
 
 void DeleteBackupFile(int location) {
     const QString copy = fileIn(location, paths::BackupFileName);
-    if (QFile::exists(copy) && !QFile::remove(copy)) logLine(QStringLiteral("cannot delete %1").arg(copy));
+    if (QFile::exists(copy) && !QFile::remove(copy)) {
+        logLine(QStringLiteral("cannot delete %1").arg(copy));
+        return;
+    }
+    forgetCopyKept(location);
 }
 
 void ResetFileDB(int location) {

@@ -17,6 +17,24 @@ void DeleteBackupFile(int location);
 // be rolled into it at the next open.
 void ResetFileDB(int location);
 
+// Why a copy is still there after a run that ended in order: then it is no
+// copy of "the start of the last use", and the next start must not offer it
+// as one.
+enum class CopyKept {
+    None,
+    // A run ended in order after the copy was made, and left it to another
+    // program still working on the file: going back to it loses that run's work too.
+    Outlived,
+    // The run's end found the file damaged and kept the copy of its start.
+    DamagedAtEnd,
+};
+// Notes why the copy that is there now stays; gone with the copy.
+void NoteCopyKept(int location, CopyKept why);
+// What is known of the copy there now: what an end noted of it, or, where
+// nothing was noted, whether a run ended in order after it was made (its
+// sound record is younger than the copy).
+CopyKept CopyKeptWhy(int location);
+
 // Removes SQLite's side files (journal, WAL, shared memory) of a database
 // file; false when one of them is still there.
 bool removeSideFiles(const QString& databaseFile);

@@ -27,5 +27,7 @@ inline constexpr const char* DatabaseFileName = "tarvelo30.rsd";
 inline constexpr const char* BackupFileName = "tarvelo30.rsd.000";
 // The state of the database file as the last orderly end left it, found sound.
 inline constexpr const char* SoundRecordFileName = "tarvelo30.rsd.checked";
+// Why the backup copy outlived a run that ended in order (Backup.h).
+inline constexpr const char* CopyKeptFileName = "tarvelo30.rsd.000.kept";
 
 } // namespace paths

@@ -64,16 +64,25 @@ QByteArray& foundSound(int location) {
     return found[location == 1 ? 1 : 0];
 }
 
-// The quick check on a connection of its own: every page read.
-bool quickCheckOk(const QString& file) {
+// The quick check on a connection of its own: every page read. Empty when
+// the file is sound; SQLite's words when it is not; "?" when it could not be read.
+QString quickCheckWords(const QString& file) {
     trvdb::SqliteConnection c;
     c.setDatabaseFile(file);
-    if (!c.connect()) return false;
+    if (!c.connect()) return QStringLiteral("?");
     trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA quick_check"));
-    const bool ok = !cur.isNil() && !cur.eof() && cur.text(1) == QLatin1String("ok");
+    QString words;
+    if (cur.isNil())
+        // SQLite refuses a file it finds damaged in the pages the check needs first.
+        words = (c.lastError().code & 0xff) == 11 ? c.lastError().message : QStringLiteral("?");
+    else if (cur.eof())
+        words = QStringLiteral("?");
+    else if (cur.text(1) != QLatin1String("ok"))
+        for (; !cur.eof(); cur.moveNext())
+            words += (words.isEmpty() ? QString() : QStringLiteral("; ")) + cur.text(1);
     cur.close();
     c.close();
-    return ok;
+    return words.left(500);
 }
 
 // Whether the file is as a sound state recorded it: found so in this start,
@@ -91,30 +100,74 @@ bool knownSound(int location) {
 
 } // namespace
 
-void noteOrderlyEnd(int location) {
+EndCheck noteOrderlyEnd(int location) {
     const QByteArray sound = foundSound(location);
     foundSound(location).clear();
-    if (!sound.isEmpty()) noteCheckedEnd(location);
+    return sound.isEmpty() ? EndCheck::NotNoted : noteCheckedEnd(location);
 }
 
-void noteCheckedEnd(int location) {
+EndCheck noteCheckedEnd(int location) {
     const QString file = databaseFile(location);
     for (const char* side : {"-journal", "-wal"})
-        if (QFile::exists(file + QLatin1String(side))) return;
+        if (QFile::exists(file + QLatin1String(side))) return EndCheck::NotNoted;
     const QByteArray now = stateOf(file);
-    if (now.isEmpty()) return;
+    if (now.isEmpty()) return EndCheck::NotNoted;
     // Another program may have written the file while this one ran: the
     // record vouches only for a file read whole and found sound now.
     // On this thread, the loop not turned: the program is ending, and work
     // still queued must not run on the closed connection.
-    if (!quickCheckOk(file) || stateOf(file) != now) {
+    const QString words = quickCheckWords(file);
+    if (!words.isEmpty() && words != QLatin1String("?")) {
+        logLine(QStringLiteral("%1 was not found sound at the end [%2]").arg(file, words));
+        return EndCheck::Damaged;
+    }
+    if (!words.isEmpty() || stateOf(file) != now) {
         logLine(
             QStringLiteral("%1 was not found sound at the end; the next start checks it whole").arg(file));
-        return;
+        return EndCheck::NotNoted;
     }
     QFile record(soundRecordFile(location));
-    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(now + '\n') < 0)
+    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(now + '\n') < 0) {
         logLine(QStringLiteral("cannot write %1").arg(record.fileName()));
+        return EndCheck::NotNoted;
+    }
+    return EndCheck::Noted;
+}
+
+bool endInOrder(int location, bool foundSoundAtStart) {
+    if (DatabaseLock::othersActive(location)) {
+        // The copy is older than this run's work, which another program's crash would not undo.
+        foundSound(location).clear();
+        NoteCopyKept(location, CopyKept::Outlived);
+        return false;
+    }
+    const EndCheck found = foundSoundAtStart ? noteOrderlyEnd(location) : noteCheckedEnd(location);
+    if (found != EndCheck::Damaged) return true;
+    // The copy of this run's start is the last sound state of the file: it stays.
+    NoteCopyKept(location, CopyKept::DamagedAtEnd);
+    const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    const QString copy = QDir::toNativeSeparators(
+        QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName)));
+    const QString text =
+        german()
+            ? QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt. Die Sicherung %2 vom "
+                                "Start dieser Nutzung bleibt erhalten: beim nächsten Start stellt "
+                                "„Zurücksetzen“ die Datenbank so wieder her, wie sie beim Start dieser "
+                                "Nutzung war; alles, was seitdem gespeichert wurde, geht dabei verloren.")
+                  .arg(shown, copy)
+            : QStringLiteral("The database file %1 is damaged at the end. The backup %2 of the start of this "
+                             "session is kept: at the next start \"Reset\" restores the database as it was "
+                             "when this session started; everything saved since then is lost.")
+                  .arg(shown, copy);
+    logLine(text);
+    // Ended by the system, no one may be there to answer: the next start asks about the copy.
+    if (!controls::endRequested()) {
+        core().titlestop = german() ? QStringLiteral("Verbindung - Einzelbenutzer")
+                                    : QStringLiteral("Connect - Single user.. ");
+        core().stopmeldung = text;
+        controls::msgBox(text);
+    }
+    return false;
 }
 
 bool fileUsable(int location) {
@@ -250,7 +303,7 @@ bool integrityOk(const QString& file, QString* problem) {
 
 LeftoverChoice askAboutLeftoverCopy(int location) {
     const bool de = german();
-    const QString text =
+    QString text =
         de ? QString::fromUtf8(
                  "Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.Wenn Sie auf "
                  "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
@@ -269,11 +322,29 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     foundSound(location) = sound ? stateOf(databaseFile(location)) : QByteArray();
     if (!sound)
         logLine(QStringLiteral("integrity check of the database file after a crash: %1").arg(problem));
-    const QString discards =
+    const CopyKept kept = CopyKeptWhy(location);
+    QString discards =
         de ? QString::fromUtf8("Zurücksetzen stellt die Datenbank so wieder her, wie sie beim Start der "
                                "letzten Nutzung war: alles, was seitdem gespeichert wurde, geht verloren.")
            : QStringLiteral("Reset restores the database as it was when the last session started: everything "
                             "saved since then is lost.");
+    // A copy an orderly end outlived is older than that end's work: going back loses it too.
+    if (kept == CopyKept::Outlived)
+        discards =
+            de ? QString::fromUtf8("Die Sicherung ist älter als eine spätere Nutzung, die ordnungsgemäß "
+                                   "beendet wurde. Zurücksetzen stellt die Datenbank so wieder her, wie "
+                                   "sie vor jener Nutzung war: auch deren Arbeit und alles, was seitdem "
+                                   "gespeichert wurde, geht verloren.")
+               : QStringLiteral("The backup is older than a later session that ended in order. Reset "
+                                "restores the database as it was before that session: its work too and "
+                                "everything saved since then is lost.");
+    if (kept == CopyKept::DamagedAtEnd) {
+        // That end was in order: it found the file damaged and kept the copy of its start.
+        text = de ? QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt. Wenn Sie auf "
+                                      "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
+                  : QStringLiteral("The database file was damaged at the last end. To reset the database "
+                                   "please click on reset and restart the application.");
+    }
     const QString state =
         sound ? (de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
                                         "behalten“ arbeiten Sie mit allen gespeicherten Daten weiter.")
@@ -290,6 +361,25 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     if (answer == 1) return LeftoverChoice::Reset;
     if (answer == 2 && sound) return LeftoverChoice::Keep;
     return LeftoverChoice::Quit;
+}
+
+LeftoverCopy settleLeftoverCopy(int location) {
+    // The copy of a program that is still running is no sign of a crash.
+    if (!CheckForBackupFile(location) || DatabaseLock::othersActive(location)) return LeftoverCopy::None;
+    logLine(QStringLiteral("%1 was left by a run that did not end in order; the user is asked")
+                .arg(QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName))));
+    switch (askAboutLeftoverCopy(location)) {
+    case LeftoverChoice::Keep:
+        // The file is sound: its last commit is the truth, the old copy goes.
+        DeleteBackupFile(location);
+        return LeftoverCopy::Kept;
+    case LeftoverChoice::Reset:
+        ResetFileDB(location);
+        return LeftoverCopy::Reset;
+    case LeftoverChoice::Quit:
+        break;
+    }
+    return LeftoverCopy::Quit;
 }
 
 bool lockOrReport(int location) {

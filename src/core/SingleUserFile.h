@@ -11,8 +11,18 @@ namespace singleuser {
 enum class LeftoverChoice { Quit, Reset, Keep };
 
 // Asks what to do about the backup copy a run left behind. Keeping the
-// current file is offered only when SQLite finds it sound.
+// current file is offered only when SQLite finds it sound. A copy that a
+// later run's orderly end outlived is not offered as the start of the last use.
 LeftoverChoice askAboutLeftoverCopy(int location);
+
+// Both programs' start, holding its lock, before it makes its copy and opens
+// the file: a backup copy that no running program holds was left by a run
+// that did not end in order, and nothing runs over it until the user has
+// answered askAboutLeftoverCopy. Kept: the old copy is gone, and the caller
+// makes its fresh one. Reset: the file is put back to the copy. None: no
+// such copy was there.
+enum class LeftoverCopy { None, Kept, Reset, Quit };
+LeftoverCopy settleLeftoverCopy(int location);
 
 // Whether SQLite's integrity check passes on the file; problem gets
 // SQLite's words otherwise.
@@ -38,14 +48,24 @@ bool reportLockedFile(int location, const trvdb::DbError& error);
 // file is reported and not worked on.
 bool soundOrReport(trvdb::Connection& c, int location);
 
+// What the end's check of the whole file found.
+enum class EndCheck { Noted, NotNoted, Damaged };
+
 // After the orderly end of a run that found the file sound, once the file is
 // closed: notes the file's state, so that the next start need not read it
 // whole. A file with a journal beside it is not noted.
-void noteOrderlyEnd(int location);
+EndCheck noteOrderlyEnd(int location);
 
-// The same for a run that did not check the file at its start (the
-// companion's): the end's own check of the whole file vouches for it, so
-// that the file's next start after the run's writes need not read it whole.
-void noteCheckedEnd(int location);
+// The same without the start's finding: the end's own check of the whole
+// file vouches for it, so that the file's next start after the run's writes
+// need not read it whole.
+EndCheck noteCheckedEnd(int location);
+
+// Either program's orderly end on the file, once it is closed: true when the
+// run's backup copy may go. While another program works on the file the copy
+// stays, noted as outlived by this run; a file found damaged now keeps the
+// copy of the start and the user is told (the log alone on an end the system
+// asked for, whose next start asks about the copy).
+bool endInOrder(int location, bool foundSoundAtStart);
 
 } // namespace singleuser

@@ -442,11 +442,8 @@ void CloseDB() {
     case 3: {
         const int location = App.netdb == 3 ? 1 : 0;
         if (App.db) App.db->close();
-        // The copy belongs to whoever still works on the file.
-        if (!App.appCrash && !DatabaseLock::othersActive(location)) {
-            DeleteBackupFile(location);
-            singleuser::noteOrderlyEnd(location);
-        }
+        // The copy belongs to whoever still works on the file, and stays when the file is damaged now.
+        if (!App.appCrash && singleuser::endInOrder(location, true)) DeleteBackupFile(location);
         DatabaseLock::release();
         break;
     }

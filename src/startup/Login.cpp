@@ -40,22 +40,26 @@ bool prepareSingleUserFile() {
     if (fileKind) {
         // A second run on the same file would delete the first run's copy.
         if (!singleuser::lockOrReport(location)) return false;
-        // The copy of a program that is still running is no sign of a crash.
-        App.appCrash = CheckForBackupFile(location) && !DatabaseLock::othersActive(location);
+        // The same road as the companion's start: no run goes on over a copy left behind.
+        const singleuser::LeftoverCopy found = singleuser::settleLeftoverCopy(location);
+        App.appCrash = found == singleuser::LeftoverCopy::Reset || found == singleuser::LeftoverCopy::Quit;
+        if (!App.appCrash) {
+            CreateBackupFile(location);
+            return true;
+        }
+        if (found == singleuser::LeftoverCopy::Quit) App.requestQuit();
+        DatabaseLock::release();
+        return false;
     }
-    if (!App.appCrash) {
-        if (fileKind) CreateBackupFile(location);
-        return true;
-    }
+    if (!App.appCrash) return true;
+    // A server database after a file's crash earlier in this run.
     switch (singleuser::askAboutLeftoverCopy(location)) {
     case singleuser::LeftoverChoice::Keep:
-        // The file is sound: its last commit is the truth, the old copy goes.
         DeleteBackupFile(location);
         App.appCrash = false;
         CreateBackupFile(location);
         return true;
     case singleuser::LeftoverChoice::Reset:
-        if (fileKind) ResetFileDB(location);
         break;
     case singleuser::LeftoverChoice::Quit:
         App.requestQuit();

@@ -212,6 +212,58 @@ TEST_F(BackupLock, SoundFileAfterACrashCanBeKept) {
     EXPECT_FALSE(QFile::exists(copyFile()));
 }
 
+// Tarvelo ends in order while the companion still works on the file, then
+// the companion is killed: the copy left is older than Tarvelo's orderly
+// session, and the next start does not offer it as the start of the last
+// use. The same when the companion's orderly end came after a copy it did not
+// make (a start of an older companion over a crash's copy).
+TEST_F(BackupLock, ACopyOlderThanAnOrderlyEndIsNotOfferedAsTheStartOfTheLastUse) {
+    for (const bool tarveloFirst : {true, false}) {
+        SCOPED_TRACE(tarveloFirst ? "Tarvelo ended while the companion ran" : "an orderly end noted later");
+        for (const QString& f : {dbFile(), copyFile()})
+            QFile::remove(f);
+        crashedRun();
+        if (tarveloFirst) {
+            QFile::remove(copyFile());
+            Login();
+            ASSERT_EQ(App.connected, 0);
+            controls::waitForAllJobs();
+            ASSERT_TRUE(QFile::exists(copyFile()));
+            QLockFile companion(dbFile() + ".TarveloVendrix.lock");
+            ASSERT_TRUE(companion.tryLock(0));
+            App.SQLEXE(
+                0,
+                QStringLiteral("update kostenstelle set notes = 'Tarvelo saved' where kostenstelle_id = 1"),
+                1);
+            CloseDB();
+            App.connected = -1;
+            EXPECT_TRUE(QFile::exists(copyFile())) << "the companion's file keeps its copy";
+            companion.unlock(); // gone without its end
+        } else {
+            // An orderly end after the copy was made: its record is younger.
+            QThread::msleep(20);
+            QFile record(inPrefs(QLatin1String(paths::SoundRecordFileName)));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write("noted\n");
+        }
+        responder.shown.clear();
+        responder.queueAnswer(0); // "Beenden"
+        App.quitRequested = false;
+        Login();
+        ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+        const QString explanation = responder.shown[0].explanation;
+        EXPECT_FALSE(explanation.contains(QString::fromUtf8("wie sie beim Start der letzten Nutzung war")))
+            << explanation.toStdString();
+        EXPECT_TRUE(explanation.contains(QString::fromUtf8(
+            "Die Sicherung ist älter als eine spätere Nutzung, die ordnungsgemäß beendet wurde.")))
+            << explanation.toStdString();
+        EXPECT_TRUE(explanation.contains(QString::fromUtf8("auch deren Arbeit")));
+        EXPECT_TRUE(App.quitRequested);
+        EXPECT_TRUE(QFile::exists(copyFile()));
+        DatabaseLock::release();
+    }
+}
+
 TEST_F(BackupLock, DamagedFileAfterACrashOffersOnlyQuitAndReset) {
     crashedRun();
     {
@@ -285,9 +337,29 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
             QThread::msleep(50);
             c.damage();
         }
+        responder.shown.clear();
         CloseDB();
-        ASSERT_FALSE(QFile::exists(copyFile()));
         ASSERT_EQ(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))), !c.whileTheSessionRuns);
+        if (c.whileTheSessionRuns) {
+            // The end finds the damage, says so and keeps the copy of the
+            // session's start; the next start asks about it.
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8("ist beim Beenden beschädigt")))
+                << responder.shown[0].text.toStdString();
+            EXPECT_TRUE(QFile::exists(copyFile()));
+            App.connected = -1;
+            responder.shown.clear();
+            responder.queueAnswer(0); // "Beenden"
+            Login();
+            ASSERT_FALSE(responder.shown.empty());
+            EXPECT_TRUE(responder.shown[0].text.startsWith(
+                QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt.")))
+                << responder.shown[0].text.toStdString();
+            EXPECT_EQ(responder.shown[0].buttons,
+                      QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+            continue;
+        }
+        ASSERT_FALSE(QFile::exists(copyFile()));
         if (!c.whileTheSessionRuns) {
             // Another program's write a moment after the end, on a later
             // tick of the file system's clock.

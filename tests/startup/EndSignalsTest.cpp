@@ -422,3 +422,101 @@ TEST(EndSignalsHandler, WaitsForARunningJob) {
 }
 
 } // namespace
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool logHolds(const QByteArray& words) {
+    return bytesOf(QDir(folder()).filePath(QStringLiteral("Tarvelo.log"))).contains(words);
+}
+
+} // namespace
+
+// One leaf page of the transactions zeroed between sessions: the companion
+// started with a lab file refuses the file in Tarvelo's words and writes
+// nothing to it, neither the staged rows nor anything else.
+TEST_F(EndSignals, TheCompanionRefusesADamagedFileBeforeAnyWrite) {
+    startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
+    signalAndWait(SIGTERM);
+    ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
+    const QString file = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"));
+    int page = 0, size = 0;
+    {
+        trvdb::SqliteConnection c;
+        c.setDatabaseFile(file);
+        ASSERT_TRUE(c.connect());
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(
+            c,
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                           "insert into vorgang (vorgang_id, vorgangdatum, notes) select i, '2024-01-01', "
+                           "'a note long enough to fill the pages of the table' from n"),
+            {}, &error))
+            << error.message.toStdString();
+        page =
+            c.query(QStringLiteral("select pageno from dbstat where name = 'vorgang' and pagetype = 'leaf' "
+                                   "order by pageno limit 1 offset 5"))
+                .integer(1);
+        size = c.query(QStringLiteral("pragma page_size")).integer(1);
+        c.close();
+    }
+    ASSERT_GT(page, 1);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(page - 1) * size));
+        f.write(QByteArray(size, '\0'));
+    }
+    const QByteArray before = bytesOf(file);
+    QFile::remove(QDir(folder()).filePath(QStringLiteral("Tarvelo.log")));
+    p.setArguments({QStringLiteral(TARVELO_SOURCE_DIR "/tests/vendrix/data/decabase/three.dat")});
+    p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_TRUE(waitFor([] {
+        return logHolds("ist besch\xc3\xa4"
+                        "digt; Tarvelo arbeitet nicht mit ihr");
+    })) << "the companion did not refuse the damaged file";
+    EXPECT_EQ(bytesOf(file), before);
+    signalAndWait(SIGTERM);
+    EXPECT_EQ(bytesOf(file), before) << "nothing may be written to a damaged file";
+    EXPECT_FALSE(copyThere());
+    p.setArguments({});
+}
+
+// The companion killed leaves its copy; its next start does not run over it
+// but asks first, writing nothing meanwhile. Ended there (the question
+// cancelled), the copy stays for the next start to ask about again.
+TEST_F(EndSignals, AKilledCompanionsCopyIsAskedAboutAtTheNextStartBeforeAnyWrite) {
+    startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
+    signalAndWait(SIGTERM);
+    ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
+    startUntilOpen("TarveloVendrix", "tarvelo30.rsd.TarveloVendrix.lock");
+    QThread::msleep(500);
+    p.kill();
+    p.waitForFinished();
+    ASSERT_TRUE(copyThere());
+    const QString file = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"));
+    const QString copy = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd.000"));
+    const QByteArray copyBefore = bytesOf(copy);
+    const QByteArray fileBefore = bytesOf(file);
+    QFile::remove(QDir(folder()).filePath(QStringLiteral("Tarvelo.log")));
+    p.setArguments({QStringLiteral(TARVELO_SOURCE_DIR "/tests/vendrix/data/decabase/three.dat")});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_TRUE(waitFor([] {
+        return logHolds("was left by a run that did not end in order; the user is asked");
+    })) << "the companion ran over the copy of a killed run";
+    QThread::msleep(500);
+    EXPECT_EQ(bytesOf(file), fileBefore);
+    signalAndWait(SIGTERM);
+    EXPECT_EQ(bytesOf(file), fileBefore);
+    EXPECT_EQ(bytesOf(copy), copyBefore);
+    EXPECT_TRUE(locks().isEmpty()) << locks().join(' ').toStdString();
+    p.setArguments({});
+}

@@ -261,10 +261,13 @@ TEST_F(VendrixBackup, ACopyButNoFileFailsToOpen) {
     vtest::Database db(BackendKind::SqliteFile);
     QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
     QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
+    // Left by a run that did not end in order: asked about as Tarvelo asks,
+    // with nothing to keep; "Beenden" makes no file.
     EXPECT_EQ(db.connect(), 1);
-    EXPECT_EQ(vtest::texts(responder),
-              QStringList{QString::fromUtf8("Fehler 1.1: Kann die Datenbankdatei nicht öffnen")});
+    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
     EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::DatabaseFileName)));
+    QFile::remove(vtest::prefsFile(paths::BackupFileName));
 }
 
 TEST_F(VendrixBackup, OwnCopyIsMadeAndDeletedAtTheEnd) {
@@ -275,13 +278,95 @@ TEST_F(VendrixBackup, OwnCopyIsMadeAndDeletedAtTheEnd) {
     EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
 }
 
-// A copy that was there before (Tarvelo's, or a crash's) is not this run's: it stays.
-TEST_F(VendrixBackup, ACopyMadeByAnotherRunStays) {
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A copy left by a run that did not end in order (no program holds the file)
+// is asked about as Tarvelo's start asks, before anything is copied or
+// written: no session runs over it, and none leaves it behind.
+TEST_F(VendrixBackup, ACopyLeftByARunThatDidNotEndIsAskedAboutBeforeAnyWrite) {
+    struct Case {
+        int answer;
+        int result;
+        bool copyAfter;  // the copy once the run has ended
+        bool fileIsCopy; // the file afterwards is the old copy
+        bool quits;
+    };
+    const Case cases[] = {
+        {0, 1, true, false, true},   // "Beenden": nothing touched, the question comes again
+        {1, 1, false, true, true},   // "Zurücksetzen": the file is the copy again
+        {2, 0, false, false, false}, // "Aktuelle Datei behalten": a fresh copy, gone at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        vtest::Database db(BackendKind::SqliteFile);
+        QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
+        const QByteArray copy = bytesOf(vtest::prefsFile(paths::BackupFileName));
+        // Work saved after the copy was made, by the run that did not end.
+        db.exec("update kostenstelle set notes = 'after the copy' where kostenstelle_id = 1");
+        const QByteArray file = bytesOf(vtest::prefsFile(paths::DatabaseFileName));
+        responder.shown.clear();
+        responder.queueAnswer(c.answer);
+        EXPECT_EQ(db.connect(), c.result);
+        ASSERT_FALSE(responder.shown.empty());
+        const controls::DialogRequest& box = responder.shown.front();
+        EXPECT_EQ(box.text, QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht "
+                                              "ordnungsgemäß geschlossen.Wenn Sie auf Zurücksetzen klicken, "
+                                              "müssen Sie das Programm neu starten. "));
+        EXPECT_EQ(box.buttons,
+                  QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));
+        EXPECT_EQ(App.quitRequested, c.quits);
+        if (c.answer == 0) {
+            EXPECT_EQ(bytesOf(vtest::prefsFile(paths::DatabaseFileName)), file);
+            EXPECT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
+        }
+        if (c.fileIsCopy) {
+            EXPECT_EQ(bytesOf(vtest::prefsFile(paths::DatabaseFileName)), copy);
+        }
+        if (c.answer == 2) {
+            EXPECT_EQ(db.field("select notes from kostenstelle where kostenstelle_id = 1"), "after the copy");
+        }
+        vendrix::Event_Close();
+        EXPECT_EQ(QFile::exists(vtest::prefsFile(paths::BackupFileName)), c.copyAfter);
+        QFile::remove(vtest::prefsFile(paths::BackupFileName));
+    }
+}
+
+// One page of the gauges' transactions zeroed between sessions: the
+// companion's start reads the file whole, as Tarvelo's does, and refuses it
+// in Tarvelo's words before it writes anything.
+TEST_F(VendrixBackup, ADamagedFileIsRefusedBeforeAnyWrite) {
     vtest::Database db(BackendKind::SqliteFile);
-    QFile::copy(vtest::prefsFile(paths::DatabaseFileName), vtest::prefsFile(paths::BackupFileName));
-    ASSERT_EQ(db.connect(), 0);
+    db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+            "insert into vorgang (vorgang_id, vorgangdatum, notes) "
+            "select i, '2024-01-01', 'a note long enough to fill the pages of the table' from n");
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const int page = db.field("select pageno from dbstat where name = 'vorgang' and pagetype = 'leaf' "
+                              "order by pageno limit 1 offset 3")
+                         .toInt();
+    const int size = db.field("pragma page_size").toInt();
+    ASSERT_GT(page, 1);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(page - 1) * size));
+        f.write(QByteArray(size, '\0'));
+    }
+    QFile::remove(vtest::prefsFile(paths::SoundRecordFileName));
+    const QByteArray before = bytesOf(file);
+    EXPECT_EQ(db.connect(), 1);
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(
+        responder.shown.front().text,
+        QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
+                          "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+            .arg(QDir::toNativeSeparators(file)));
     vendrix::Event_Close();
-    EXPECT_TRUE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    EXPECT_EQ(bytesOf(file), before) << "nothing may be written to a damaged file";
+    // The copy of a damaged file is no backup: it goes with the refused run.
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
 }
 
 // Tarvelo starts while the companion runs: the companion's copy is then
@@ -350,15 +435,46 @@ TEST_F(VendrixBackup, TheOrderlyEndKnowsItsOwnWritesAndVouchesForNoDamage) {
     EXPECT_EQ(header(), first) << "a run that changes nothing leaves the file as it was";
     EXPECT_TRUE(QFile::exists(record));
 
-    // Another program's write while the companion runs.
+    // Another program's write while the companion runs: the end says so and
+    // keeps the copy of its start, the last sound state of the file.
     QFile::remove(record);
     ASSERT_EQ(db.connect(), 0);
+    const QByteArray start = [] {
+        QFile f(vtest::prefsFile(paths::BackupFileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.seek(3 * 4096);
         f.write(QByteArray(4096, '\0'));
     }
+    responder.shown.clear();
     vendrix::Event_Close();
     EXPECT_FALSE(QFile::exists(record));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(responder.shown[0].text.startsWith(
+        QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt.")
+            .arg(QDir::toNativeSeparators(file))))
+        << responder.shown[0].text.toStdString();
+    QFile copy(vtest::prefsFile(paths::BackupFileName));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), start);
+    copy.close();
+    // The next start asks about it, and says why it is there.
+    vendrix::App.reset();
+    vendrix::App.netdb = 0;
+    vendrix::App.stationkey = QStringLiteral("desk-a");
+    responder.shown.clear();
+    responder.queueAnswer(1); // "Zurücksetzen"
+    EXPECT_EQ(db.connect(), 1);
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(responder.shown[0].text,
+              QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt. Wenn Sie auf "
+                                "Zurücksetzen klicken, müssen Sie das Programm neu starten. "));
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    vendrix::Event_Close();
+    EXPECT_EQ(bytesOf(file), start);
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::CopyKeptFileName)));
 }

@@ -1532,6 +1532,56 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
     QFile::remove(vendrix::preferencesFilePath());
 }
 
+// The close box while the gauges are rated after every row was booked: the
+// next start says that all of them were transferred and that the ratings not
+// yet worked out wait for the next transfer, not that any row is missing.
+TEST(VendrixTransferWindow, ACloseDuringTheRatingAfterEveryRowIsToldAsAllBooked) {
+    QFile::remove(vendrix::preferencesFilePath());
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+    vendrix::Fenster1* w = openTransferWindow(*db);
+    ASSERT_EQ(w->connected, 1);
+    for (int i = 1; i <= 30; ++i)
+        stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    w->show();
+    QApplication::processEvents();
+    w->PushButtonTransfer->setEnabled(true);
+    QPointer<vendrix::Fenster1> window(w);
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (closed || !vendrix::Status2::isOpen() || !window) return;
+        closed = true;
+        window->windowHandle()->close();
+    });
+    watch.start(0);
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    for (int i = 0; i < 100 && window && window->isVisible(); ++i)
+        QTest::qWait(50);
+    watch.stop();
+    ASSERT_TRUE(closed) << "the rating after the rows never showed";
+    EXPECT_EQ(db->field("select count(*) from artikel where ident_nr like 'NEU-%'"), "30");
+    const std::optional<vendrix::InterruptedTransfer> kept = vendrix::takeInterruptedTransfer();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->booked, 30);
+    EXPECT_EQ(kept->total, 30);
+    const QString told = vendrix::interruptedTransferText(*kept);
+    EXPECT_TRUE(told.contains(QString::fromUtf8("nachdem alle 30 Prüfmittel übertragen waren")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("bis die nächste Übertragung sie berechnet")));
+    EXPECT_FALSE(told.contains(QString::fromUtf8("die übrigen nicht")));
+    EXPECT_FALSE(told.contains(QString::fromUtf8("Lesen Sie die Datei erneut ein")));
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+    if (window) window->close();
+    QApplication::processEvents();
+    transactions::setClock({});
+    db.reset();
+    QFile::remove(vendrix::preferencesFilePath());
+}
+
 // The user's road on 500 rows: the bar moves row by row while the waiting
 // window is open and is full when it goes; a database refusal holds no box
 // over the run, it is named with its gauge in the list; every row not

@@ -176,6 +176,36 @@ int claimed(const Texts& t, int (*body)()) {
     return result;
 }
 
+// A copy left beside the file by a run that did not end in order is settled
+// as Tarvelo's start settles it, before this run makes its own or writes: no
+// run goes on over a stale copy. False when this run does not go on: after
+// "Zurücksetzen" the program starts again, as the question says, and after
+// "Beenden" it ends.
+bool settleLeftoverCopyAtStart() {
+    // The copy of this run's earlier connect is no run's leftover.
+    if (App.madeBackup && CheckForBackupFile()) return true;
+    switch (singleuser::settleLeftoverCopy(0)) {
+    case singleuser::LeftoverCopy::None:
+    case singleuser::LeftoverCopy::Kept:
+        return true;
+    case singleuser::LeftoverCopy::Reset:
+        logLine(QStringLiteral("ConnectToFileDB: the database file was reset to its backup copy"));
+        break;
+    case singleuser::LeftoverCopy::Quit:
+        break;
+    }
+    core().requestQuit();
+    return false;
+}
+
+// The file is read whole, as Tarvelo's start reads it, before anything is
+// written to it: a damaged file is refused in Tarvelo's words.
+bool soundBeforeAnyWrite(trvdb::SqliteConnection& conn) {
+    if (singleuser::soundOrReport(conn, 0)) return true;
+    conn.close();
+    return false;
+}
+
 int openFile() {
     const auto& make = fileConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
@@ -200,6 +230,7 @@ int openFile() {
     if (!DatabaseLock::holds(0) && !DatabaseLock::acquire(0, &elsewhere))
         logLine(elsewhere ? QStringLiteral("another TarveloVendrix works on the database file")
                           : QStringLiteral("the lock beside the database file cannot be made"));
+    if (!settleLeftoverCopyAtStart()) return 1;
     // A copy beside a file another program works on is that program's, not a
     // crash's: whichever of the two leaves last takes it away.
     App.copyOfRunningProgram = ::CheckForBackupFile(0) && DatabaseLock::othersActive(0);
@@ -215,6 +246,7 @@ int openFile() {
         say(deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen", "Error 1.1: Can't open database file"));
         return 1;
     }
+    if (!soundBeforeAnyWrite(*conn)) return 1;
     return checkDatabase(*conn, fileTexts);
 }
 
@@ -306,11 +338,11 @@ void Event_Close() {
     // The session's end gives its lock up: no statement to a server that may be gone.
     if (c) c->close();
     releaseStationKey();
-    if (App.netdb == 0) DeleteBackupFile();
     // This run's own writes are known to the file's record, as Tarvelo's
     // are: Tarvelo's next start need not read the file whole for them. While
-    // Tarvelo works on the file, its own end notes it.
-    if (onTheFile && !DatabaseLock::othersActive(0)) singleuser::noteCheckedEnd(0);
+    // Tarvelo works on the file, its own end notes it; a file found damaged
+    // now keeps the copy of this run's start.
+    if (App.netdb == 0 && (!onTheFile || singleuser::endInOrder(0, false))) DeleteBackupFile();
     DatabaseLock::release();
 }
 

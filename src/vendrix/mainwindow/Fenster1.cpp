@@ -380,6 +380,8 @@ void Fenster1::Event_Open() {
         return;
     }
     if (result > 0) {
+        // "Beenden" or "Zurücksetzen" at the start's question about the backup copy: the program ends.
+        if (a.quitRequested) return;
         // A login given up has said what provides the password, and the program ends.
         if (!loginGivenUp())
             controls::msgBox(QStringLiteral("Es kann keine Verbindung zur Datenbank hergestellt werden"));

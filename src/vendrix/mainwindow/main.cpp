@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
             window->close();
             return 1;
         }
+        // The start's question about a backup copy was answered "Beenden" or "Zurücksetzen".
+        if (core().quitRequested) {
+            window->close();
+            return 0;
+        }
         window->openGivenFiles(given);
     }
     return vendrix::Fenster1::runEventLoop();

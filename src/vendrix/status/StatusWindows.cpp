@@ -260,9 +260,9 @@ DialogStatusTransfer* DialogStatusTransfer::get() {
     return instance_;
 }
 
-void DialogStatusTransfer::showIt(int menge) {
+void DialogStatusTransfer::showIt(int menge, bool rated) {
     DialogStatusTransfer* d = get();
-    d->Event_Open(menge);
+    d->Event_Open(menge, rated);
     d->show();
     d->raise();
 }
@@ -282,15 +282,31 @@ DialogStatusTransfer::DialogStatusTransfer() {
     connect(PushButton1, &controls::PushButton::action, this, &DialogStatusTransfer::PushButton1_Action);
 }
 
-void DialogStatusTransfer::Event_Open(int menge) {
+void DialogStatusTransfer::Event_Open(int menge, bool rated) {
     const Application& a = App;
     StaticText2->setText(QStringLiteral("Es wurden %1 Prüfmittel eingelesen. Davon wurden:").arg(menge));
-    StaticText3->setText(
-        QString::fromUtf8("Messdaten von %1 bereits vorhandenen Prüfmitteln korrekt übertragen.")
-            .arg(a.countpmx1));
-    StaticText4->setText(
-        QString::fromUtf8("%1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen.")
-            .arg(a.countpmx2));
+    if (rated) {
+        StaticText3->setText(
+            QString::fromUtf8("Messdaten von %1 bereits vorhandenen Prüfmitteln korrekt übertragen.")
+                .arg(a.countpmx1));
+        StaticText4->setText(
+            QString::fromUtf8("%1 Prüfmittel neu angelegt und deren Prüfdaten korrekt übertragen.")
+                .arg(a.countpmx2));
+        colour(StaticText3, palette().color(QPalette::WindowText));
+        colour(StaticText4, palette().color(QPalette::WindowText));
+    } else {
+        // The rows stand, but the rating after them failed: not correct as a whole.
+        StaticText3->setText(
+            QString::fromUtf8(
+                "Messdaten von %1 bereits vorhandenen Prüfmitteln übertragen, aber nicht bewertet.")
+                .arg(a.countpmx1));
+        StaticText4->setText(
+            QString::fromUtf8(
+                "%1 Prüfmittel neu angelegt und deren Prüfdaten übertragen, aber nicht bewertet.")
+                .arg(a.countpmx2));
+        colour(StaticText3, Red);
+        colour(StaticText4, Red);
+    }
     StaticText5->setText(
         QString::fromUtf8("Bei %1 Prüfmitteln konten die Daten nicht übertragen werden.").arg(a.countpmx3));
     colour(StaticText5, Red);

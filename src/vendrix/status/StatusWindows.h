@@ -113,7 +113,9 @@ class DialogStatusTransfer : public QDialog {
   public:
     static DialogStatusTransfer* get();
     static bool isOpen() { return !instance_.isNull(); }
-    static void showIt(int menge);
+    // rated: whether the rating after the rows stood; rows it did not rate
+    // were transferred, but not correctly so.
+    static void showIt(int menge, bool rated = true);
 
     controls::PushButton* PushButton1 = nullptr;
     controls::StaticText* StaticText1 = nullptr;
@@ -122,7 +124,7 @@ class DialogStatusTransfer : public QDialog {
     controls::StaticText* StaticText4 = nullptr;
     controls::StaticText* StaticText5 = nullptr;
 
-    void Event_Open(int menge);
+    void Event_Open(int menge, bool rated = true);
     void PushButton1_Action();
 
   private:

@@ -50,6 +50,7 @@ void classTransferData::Event_Run() {
     App.countpmx3 = 0;
     failures_.clear();
     total_ = 0;
+    rated_ = true;
     // The file of the staged rows, for the next start should the program end meanwhile.
     const QString file = App.fitem;
     // An earlier transfer's list is not this one's.
@@ -84,14 +85,14 @@ void classTransferData::Event_Run() {
     }
     Fenster1Face* w = fenster1();
     if (w && w->ProgressBar2) w->ProgressBar2->setValue(100);
-    DialogStatusTransfer::showIt(w ? w->menge : out.total);
+    DialogStatusTransfer::showIt(w ? w->menge : out.total, rated_);
     if (!out.notes.empty()) {
         DialogNotTransferred::Rows rows;
         for (const RowNote& n : out.notes)
             rows.emplace_back(n.ident, n.why);
         DialogNotTransferred::showIt(rows);
     }
-    end(failures_.isEmpty() && out.booked + out.created > 0);
+    end(failures_.isEmpty() && rated_ && out.booked + out.created > 0);
 }
 
 TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::function<void()>& way) {
@@ -107,7 +108,8 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
     App.countpmx2 = out.created;
     App.countpmx3 = out.refused;
     failures_ = out.failures;
-    StartRatingAfterTransfer(way, [](int phase) {
+    // A rating that failed leaves the rows booked, but not correctly transferred.
+    rated_ = StartRatingAfterTransfer(way, [](int phase) {
         // Status2 while the checks and gauges are rated, Status4 while the index
         // follows.
         if (phase == 1)
@@ -167,6 +169,17 @@ QString interruptedTransferText(const InterruptedTransfer& run) {
                                                        : QStringLiteral("the file read"))
                                              : (german ? QString::fromUtf8("der Datei „%1“").arg(file)
                                                        : QStringLiteral("the file \"%1\"").arg(file));
+    // Every row booked: the stop came during the ratings after them.
+    if (run.booked >= run.total)
+        return (german
+                    ? QString::fromUtf8("Beim letzten Beenden wurde die Übertragung %1 angehalten, nachdem "
+                                        "alle %2 Prüfmittel übertragen waren. Die Bewertungen, die noch "
+                                        "nicht berechnet waren, bleiben, wie sie waren, bis die nächste "
+                                        "Übertragung sie berechnet.")
+                    : QStringLiteral("At the last end the transfer of %1 was stopped after all %2 gages "
+                                     "were transferred. The ratings not yet worked out stay as they were "
+                                     "until the next transfer works them out."))
+            .arg(which, QString::number(run.total));
     return (german ? QString::fromUtf8("Beim letzten Beenden wurde die Übertragung %1 nach dem laufenden "
                                        "Prüfmittel angehalten: %2 von %3 Prüfmitteln sind übertragen, die "
                                        "übrigen nicht. Lesen Sie die Datei erneut ein und übertragen Sie die "

@@ -29,6 +29,8 @@ class classTransferData : public controls::Job {
     bool ended_ = false;
     // The rows the run walks, known from its first row on.
     int total_ = 0;
+    // Whether the rating after the rows stood.
+    bool rated_ = true;
     void end(bool stood);
     // The booking and the ratings after it; JobStopped between rows for the program's end.
     TransferOutcome runAndRate(TransferRun& run, const std::function<void()>& way);
