@@ -29,16 +29,19 @@ int main(int argc, char** argv) {
     QStringList given;
     for (const QString& a : QCoreApplication::arguments().mid(1))
         given << QFileInfo(a).absoluteFilePath();
-    const vendrix::SingleStart::Outcome outcome = single.claimOrHandOver(given);
+    const auto say = [](const QString& words) {
+        std::fputs((words + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    };
+    const vendrix::SingleStart::Outcome outcome = single.claimOrHandOver(given, say);
     switch (outcome) {
     case vendrix::SingleStart::Outcome::First:
         break;
     case vendrix::SingleStart::Outcome::HandedOver:
     case vendrix::SingleStart::Outcome::Refused:
     case vendrix::SingleStart::Outcome::NoAnswer:
-        std::fputs(
-            (vendrix::SingleStart::told(outcome, !given.isEmpty()) + QLatin1Char('\n')).toUtf8().constData(),
-            stderr);
+    case vendrix::SingleStart::Outcome::NotOpened:
+        say(single.told(outcome, !given.isEmpty()));
         return outcome == vendrix::SingleStart::Outcome::HandedOver ? 0 : 1;
     }
     // The program's end: this run's backup copy goes, if the window did not see to it.
