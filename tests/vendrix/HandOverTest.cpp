@@ -371,7 +371,8 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
     // A report the user still sees.
     static bool reportsOpen() {
         return (vendrix::DialogStatus::isOpen() && vendrix::DialogStatus::get()->isVisible()) ||
-               (vendrix::DialogStatusTransfer::isOpen() && vendrix::DialogStatusTransfer::get()->isVisible()) ||
+               (vendrix::DialogStatusTransfer::isOpen() &&
+                vendrix::DialogStatusTransfer::get()->isVisible()) ||
                (vendrix::DialogNotTransferred::isOpen() && vendrix::DialogNotTransferred::get()->isVisible());
     }
     bool asked(const char* text) const {
