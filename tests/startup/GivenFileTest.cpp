@@ -228,11 +228,18 @@ TEST_F(GivenFile, AFileHandedOverWhileABoxAsksWaitsAndAsksBeforeItReplaces) {
     second.setArguments({b});
     second.start();
     ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(second.waitForFinished(90000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(
-        QString::fromUtf8(second.readAllStandardError())
-            .contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon und öffnet die Datei dort.")));
+    // It hears that its file waits there, and waits itself.
+    QString secondSaid;
+    QDeadlineTimer hears(90000);
+    while (!secondSaid.contains(u("die Datei wartet dort")) && !hears.hasExpired() &&
+           second.state() == QProcess::Running) {
+        second.waitForReadyRead(1000);
+        secondSaid += QString::fromUtf8(second.readAllStandardError());
+    }
+    EXPECT_TRUE(secondSaid.contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wartet "
+                                      "dort, bis die offenen Fenster und Arbeiten beendet sind.")))
+        << secondSaid.toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
 
     const QString replace = u("Die eingelesenen Daten ersetzen?");
     ASSERT_TRUE(clickUntil("push button", u("Löschen"), [&](const QList<Seen>& s) {
@@ -241,6 +248,14 @@ TEST_F(GivenFile, AFileHandedOverWhileABoxAsksWaitsAndAsksBeforeItReplaces) {
     ASSERT_TRUE(clickUntil("push button", QStringLiteral("Nein"), [&](const QList<Seen>& s) {
         return !shows(s, QStringLiteral("label"), replace);
     })) << told(seen);
+    // "Nein": the second start says its file was not opened, and why.
+    ASSERT_TRUE(second.waitForFinished(90000));
+    EXPECT_EQ(second.exitCode(), 1);
+    secondSaid += QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(
+        secondSaid.contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wurde dort "
+                              "nicht geöffnet: die eingelesenen Daten wurden behalten.")))
+        << secondSaid.toStdString();
     // A start without a file brings the running program forward and says so,
     // not that it opens a file.
     QProcess plain;

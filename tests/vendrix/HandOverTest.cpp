@@ -1,7 +1,9 @@
 // The program started a second time with a lab file, while this one works:
 // the file is handed over through the real second start, and waits until
 // the window is idle. A box open meanwhile answers for the rows it asked
-// about; rows the user worked on are replaced only after a question.
+// about, a report open is read first; rows the user worked on and that are
+// not booked are replaced only after a question. The later start waits and
+// says what became of its file.
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -22,6 +24,7 @@
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/mainwindow/SingleStart.h"
 #include "vendrix/mainwindow/Toolbar1.h"
+#include "vendrix/prefs/Preferences.h"
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -153,6 +157,60 @@ Told startAgain(const QString& file, const Turn& turn) {
     return t;
 }
 
+// A later start running beside this program, as "Öffnen mit" starts it while
+// this one works: what it has said so far, and how it ended.
+class LaterStart {
+  public:
+    explicit LaterStart(const QString& file) {
+        p_.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
+        p_.setArguments({file});
+        p_.start();
+        EXPECT_TRUE(p_.waitForStarted());
+    }
+    ~LaterStart() {
+        if (p_.state() == QProcess::NotRunning) return;
+        p_.kill();
+        p_.waitForFinished();
+    }
+    LaterStart(const LaterStart&) = delete;
+    LaterStart& operator=(const LaterStart&) = delete;
+    QString words() {
+        words_ += QString::fromUtf8(p_.readAllStandardError());
+        return words_;
+    }
+    bool ended() const { return p_.state() == QProcess::NotRunning; }
+    // It has said that its file waits in the running program.
+    bool waits() { return words().contains(u("die Datei wartet dort")); }
+    // Turns the loop until it has ended (or 90 s have passed), and what it told.
+    Told end(const Turn& turn) {
+        QDeadlineTimer deadline(90000);
+        turn([&] { return ended() || deadline.hasExpired(); });
+        Told t;
+        if (!ended()) return t;
+        t.ended = p_.exitStatus() == QProcess::NormalExit;
+        t.code = p_.exitCode();
+        t.words = words();
+        return t;
+    }
+
+  private:
+    QProcess p_;
+    QString words_;
+};
+
+// Turns the loop at the caller's place until the start has said its file
+// waits there, or has ended (or 60 s have passed).
+bool untilItWaits(LaterStart& later, const Turn& turn) {
+    QDeadlineTimer deadline(60000);
+    turn([&] { return later.waits() || later.ended() || deadline.hasExpired(); });
+    return later.waits();
+}
+
+// What a later start says of its file.
+const char* const Opens = "TarveloVendrix läuft auf diesem Arbeitsplatz schon und öffnet die Datei dort.";
+const char* const Kept = "TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wurde dort nicht "
+                         "geöffnet: die eingelesenen Daten wurden behalten.";
+
 // Turns the program's own loop until done() holds or a minute has passed.
 bool settle(const std::function<bool()>& done) {
     QDeadlineTimer deadline(60000);
@@ -194,6 +252,7 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
     }
     void TearDown() override {
         controls::waitForAllJobs();
+        later.reset();
         single.reset();
         if (Fenster1::isOpen()) Fenster1::get()->close();
         closeReports();
@@ -270,16 +329,51 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
             "where a.ident_nr = ? and v.vorgangart_id = 8",
             {u(ident)});
     }
-    // Hands B over while the box is open; the later start is told and ends.
+    // Hands B over while the box is open; the later start hears that its
+    // file waits, and waits itself.
     BoxResponder::Rule handOverWhile(std::function<bool(const controls::DialogRequest&)> box,
                                      QVariant answer) {
         return {std::move(box),
                 [this] {
-                    told = startAgain(b, &turnInTheBox);
+                    later = std::make_unique<LaterStart>(b);
+                    waitedInTheBox = untilItWaits(*later, &turnInTheBox);
                     // Still inside the box: its rows are A's.
                     inTheBox = staged();
                 },
                 std::move(answer)};
+    }
+    // "Übertragen" pressed, its question (if any) answered as the responder's rules say.
+    void transfer() {
+        ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+        w->PushButtonTransfer->click();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+    }
+    // The reports of the last job closed as the user closes them, by their OK.
+    static void closeReportsByHand() {
+        if (vendrix::DialogNotTransferred::isOpen())
+            QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
+        if (vendrix::DialogStatusTransfer::isOpen())
+            QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
+        if (vendrix::DialogStatus::isOpen())
+            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+        vtest::flush();
+    }
+    // The database refuses to book DC-0003, as a trigger another desk put there does.
+    void refuseBookingOfDC3() const {
+        if (db->server())
+            db->exec("create trigger refuse_dc3 before insert on vorgang for each row if new.artikel_id = 3 "
+                     "then signal sqlstate '45000' set message_text = 'kein DC'; end if");
+        else
+            db->exec("create trigger refuse_dc3 before insert on vorgang when new.artikel_id = 3 "
+                     "begin select raise(abort, 'kein DC'); end");
+    }
+    // A report the user still sees.
+    static bool reportsOpen() {
+        return (vendrix::DialogStatus::isOpen() && vendrix::DialogStatus::get()->isVisible()) ||
+               (vendrix::DialogStatusTransfer::isOpen() &&
+                vendrix::DialogStatusTransfer::get()->isVisible()) ||
+               (vendrix::DialogNotTransferred::isOpen() && vendrix::DialogNotTransferred::get()->isVisible());
     }
     bool asked(const char* text) const {
         for (const controls::DialogRequest& r : responder.shown)
@@ -294,11 +388,13 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
     QTemporaryDir dir;
     QString a, b;
     Fenster1* w = nullptr;
-    Told told;
+    std::unique_ptr<LaterStart> later;
+    bool waitedInTheBox = false;
     QStringList inTheBox;
 };
 
 const QStringList RowsOfB = {"DC-0001 15.12.2026", "DC-0003 15.12.2026", "DC-0002 15.12.2026"};
+const QStringList RowsOfA = {"DC-0001 30.11.2026", "DC-0002 30.11.2026", "DC-0003 30.11.2026"};
 
 // The three boxes the issue names, each answered while B waits: the answer
 // acts on A's rows, and B is offered once the box has gone.
@@ -319,18 +415,21 @@ TEST_P(HandOverWindow, AnOpenBoxAnswersForTheRowsItAskedAbout) {
     w->ListBox1->treeWidget()->setFocus();
     ASSERT_TRUE(w->menu->EditClear->isEnabled());
     w->menu->EditClear->trigger();
-    EXPECT_TRUE(told.ended && told.code == 0) << told.words.toStdString();
-    EXPECT_TRUE(
-        told.words.contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon und öffnet die Datei "
-                              "dort.")))
-        << told.words.toStdString();
-    EXPECT_EQ(inTheBox, QStringList({"DC-0001 30.11.2026", "DC-0002 30.11.2026", "DC-0003 30.11.2026"}));
+    ASSERT_TRUE(later);
+    // Inside the box the start says the file waits, not that it opens.
+    EXPECT_TRUE(waitedInTheBox) << later->words().toStdString();
+    EXPECT_FALSE(later->words().contains(u(Opens)));
+    EXPECT_EQ(inTheBox, RowsOfA);
     ASSERT_TRUE(settle([&] { return asked(Replace) && controls::Job::runningCount() == 0; }));
     const QStringList afterDelete = {"DC-0001 30.11.2026", "DC-0003 30.11.2026"};
     EXPECT_EQ(whenAsked, afterDelete);
     vtest::flush();
     EXPECT_EQ(staged(), afterDelete) << "\"Nein\" keeps the rows read";
     EXPECT_TRUE(w->PushButtonTransfer->isEnabled());
+    // "Nein": the start says its file was not opened, and why.
+    const Told told = later->end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(told.ended && told.code == 1) << told.words.toStdString();
+    EXPECT_TRUE(told.words.contains(u(Kept))) << told.words.toStdString();
 }
 
 TEST_P(HandOverWindow, TheCertificateChosenInTheOpenDialogIsRecordedOnItsGauge) {
@@ -345,13 +444,18 @@ TEST_P(HandOverWindow, TheCertificateChosenInTheOpenDialogIsRecordedOnItsGauge) 
         [](const controls::DialogRequest& r) { return r.kind == controls::DialogKind::OpenFile; }, pdf));
     responder.rules.push_back({[](const controls::DialogRequest& r) { return isText(r, Replace); }, {}, 1});
     w->menu->DateiKalibrierscheinoeffnen->trigger();
-    EXPECT_TRUE(told.ended && told.code == 0) << told.words.toStdString();
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(waitedInTheBox) << later->words().toStdString();
     ASSERT_TRUE(settle([&] { return asked(Replace) && controls::Job::runningCount() == 0; }));
     vtest::flush();
     EXPECT_EQ(staged(),
               QStringList({"DC-0001 30.11.2026", "DC-0002 30.11.2026 KS-2.pdf", "DC-0003 30.11.2026"}));
+    EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Kept)));
 }
 
+// The transfer's reports tell what it did: a file handed over during the
+// transfer waits until the user has closed them, and every row booked, it
+// replaces them unasked.
 TEST_P(HandOverWindow, TheTransferConfirmedInTheOpenQuestionBooksTheRowsItAskedAbout) {
     openA();
     pruefen();
@@ -361,23 +465,200 @@ TEST_P(HandOverWindow, TheTransferConfirmedInTheOpenQuestionBooksTheRowsItAskedA
         },
         0));
     w->PushButtonTransfer->click();
-    EXPECT_TRUE(told.ended && told.code == 0) << told.words.toStdString();
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(waitedInTheBox) << later->words().toStdString();
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(booked("DC-0001"), "2026-11-30");
     EXPECT_EQ(booked("DC-0002"), "2026-11-30");
-    // The booked rows were the user's work no more: B replaces them unasked,
-    // once the transfer's report has gone, and waits for its own check.
     vtest::flush();
-    closeReports();
+    ASSERT_TRUE(vendrix::DialogStatusTransfer::isOpen());
+    // A while later the report still stands, over A's rows.
+    QDeadlineTimer awhile(1500);
+    settle([&] { return awhile.hasExpired(); });
+    EXPECT_TRUE(vendrix::DialogStatusTransfer::isOpen() && vendrix::DialogStatusTransfer::get()->isVisible());
+    EXPECT_EQ(staged(), RowsOfA);
+    EXPECT_FALSE(later->ended()) << later->words().toStdString();
+    closeReportsByHand();
     ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }))
         << staged().join('|').toStdString();
     EXPECT_FALSE(asked(Replace));
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
     EXPECT_EQ(booked("DC-0001"), "2026-11-30");
+    const Told told = later->end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(told.ended && told.code == 0) << told.words.toStdString();
+    EXPECT_TRUE(told.words.contains(u(Opens))) << told.words.toStdString();
+}
+
+// A row the database refused is told in "Nicht übertragen": the file handed
+// over waits for both reports, then asks, since that row would go unbooked.
+TEST_P(HandOverWindow, ARowLeftUnbookedIsToldBeforeTheHandedFileAsksForIt) {
+    openA();
+    pruefen();
+    refuseBookingOfDC3();
+    responder.rules.push_back(handOverWhile(
+        [](const controls::DialogRequest& r) {
+            return isText(r, "Sie haben keine Kalibrierscheindatei ausgewählt?");
+        },
+        0));
+    responder.rules.push_back({[](const controls::DialogRequest& r) { return isText(r, Replace); }, {}, 1});
+    w->PushButtonTransfer->click();
+    ASSERT_TRUE(later);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    vtest::flush();
+    EXPECT_EQ(booked("DC-0001"), "2026-11-30");
+    EXPECT_EQ(booked("DC-0003"), "");
+    ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen());
+    EXPECT_TRUE(vendrix::DialogNotTransferred::get()->text().startsWith(u("DC-0003\t")))
+        << vendrix::DialogNotTransferred::get()->text().toStdString();
+    // One report closed, the other still open: the file waits on.
+    QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
+    QDeadlineTimer awhile(1500);
+    settle([&] { return awhile.hasExpired(); });
+    ASSERT_TRUE(vendrix::DialogStatusTransfer::isOpen());
+    EXPECT_FALSE(asked(Replace));
+    EXPECT_FALSE(later->ended());
+    closeReportsByHand();
+    ASSERT_TRUE(settle([&] { return asked(Replace); }));
+    vtest::flush();
+    EXPECT_EQ(staged(), RowsOfA) << "\"Nein\" keeps the row left unbooked";
+    EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Kept)));
+    db->exec("drop trigger refuse_dc3");
+}
+
+// "Status der Prüfung" tells what the check found: a file handed over while
+// the check runs waits until the user has closed it, then asks.
+TEST_P(HandOverWindow, TheChecksStatusIsReadBeforeTheHandedFileAsks) {
+    openA();
+    responder.rules.push_back({[](const controls::DialogRequest& r) { return isText(r, Replace); }, {}, 0});
+    ASSERT_TRUE(w->PushButtonPruefen->isEnabled());
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    // Handed over while the check runs or while its status shows.
+    later = std::make_unique<LaterStart>(b);
+    ASSERT_TRUE(untilItWaits(*later, &turnAtTheProgramsLoop)) << later->words().toStdString();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    QDeadlineTimer awhile(1500);
+    settle([&] { return awhile.hasExpired(); });
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen() && vendrix::DialogStatus::get()->isVisible());
+    EXPECT_EQ(staged(), RowsOfA);
+    EXPECT_FALSE(asked(Replace));
+    closeReportsByHand();
+    // Checked rows: asked, and "Ja" replaces them.
+    ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }));
+    EXPECT_TRUE(asked(Replace));
+    const Told told = later->end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(told.ended && told.code == 0) << told.words.toStdString();
+    EXPECT_TRUE(told.words.contains(u(Opens)));
+}
+
+// Two files handed over while a box is open: the later one is opened, and
+// the start of the one it replaced hears so.
+TEST_P(HandOverWindow, AFileReplacedByALaterOneIsToldSoToItsStart) {
+    openA();
+    const QString c = write("C.dat", decabaseFile({{1, "DC-0001", "01.12.2026"},
+                                                   {2, "DC-0002", "01.12.2026"},
+                                                   {3, "DC-0003", "01.12.2026"}}));
+    std::unique_ptr<LaterStart> second;
+    select("DC-0002");
+    responder.rules.push_back(
+        {[](const controls::DialogRequest& r) {
+             return isText(r, "Soll das Prüfmittel „DC-0002“ aus den eingelesenen Daten gelöscht werden?");
+         },
+         [&] {
+             later = std::make_unique<LaterStart>(b);
+             waitedInTheBox = untilItWaits(*later, &turnInTheBox);
+             second = std::make_unique<LaterStart>(c);
+             EXPECT_TRUE(untilItWaits(*second, &turnInTheBox)) << second->words().toStdString();
+         },
+         1});
+    emit w->menu->UntitledMenu2->aboutToShow();
+    w->ListBox1->treeWidget()->setFocus();
+    ASSERT_TRUE(w->menu->EditClear->isEnabled());
+    w->menu->EditClear->trigger();
+    ASSERT_TRUE(later && second);
+    EXPECT_TRUE(waitedInTheBox);
+    const Told first = later->end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(first.ended && first.code == 1) << first.words.toStdString();
+    EXPECT_TRUE(first.words.contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wurde "
+                                       "dort nicht geöffnet, weil ihm danach die Datei %1 übergeben wurde.")
+                                         .arg(QDir::toNativeSeparators(c))))
+        << first.words.toStdString();
+    EXPECT_FALSE(first.words.contains(u(Opens)));
+    const Told last = second->end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(last.ended && last.code == 0) << last.words.toStdString();
+    EXPECT_TRUE(last.words.contains(u(Opens)));
+    const QStringList rowsOfC = {"DC-0001 01.12.2026", "DC-0002 01.12.2026", "DC-0003 01.12.2026"};
+    ASSERT_TRUE(settle([&] { return staged() == rowsOfC && controls::Job::runningCount() == 0; }))
+        << staged().join('|').toStdString();
+    // B was never opened over it.
+    QDeadlineTimer awhile(1000);
+    settle([&] { return awhile.hasExpired(); });
+    EXPECT_EQ(staged(), rowsOfC);
+}
+
+// The Voreinstellungen window takes the user's input over the main window:
+// a file handed over meanwhile waits until it is closed.
+TEST_P(HandOverWindow, AFileWaitsWhileVoreinstellungenIsOpen) {
+    openA();
+    w->menu->BearbeitenVoreinstellungen->trigger();
+    ASSERT_TRUE(vendrix::Preferences::get()->isVisible());
+    later = std::make_unique<LaterStart>(b);
+    EXPECT_TRUE(untilItWaits(*later, &turnAtTheProgramsLoop)) << later->words().toStdString();
+    QDeadlineTimer awhile(1000);
+    settle([&] { return awhile.hasExpired(); });
+    EXPECT_EQ(staged(), RowsOfA);
+    EXPECT_FALSE(later->ended());
+    QTest::mouseClick(vendrix::Preferences::get()->PushButton2, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }))
+        << staged().join('|').toStdString();
+    EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Opens)));
+}
+
+// A name the window cannot open as a transfer file: the window says why, and
+// the start says it was not opened, never that it opens there.
+TEST_P(HandOverWindow, AFileThatIsNotThereOrNoFileIsNotSaidToOpen) {
+    const QString missing = dir.filePath(QStringLiteral("fehlt.dat"));
+    const QString folder = dir.filePath(QStringLiteral("Ordner.dat"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notes = write("notizen.txt", "Bitte DC-0002 zuerst.\n");
+    const struct {
+        QString file;
+        QString start;  // what the start says
+        QString window; // the window's box
+    } cases[] = {
+        {missing,
+         u("TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei %1 wurde nicht gefunden.")
+             .arg(QDir::toNativeSeparators(missing)),
+         u("Die Datei %1 wurde nicht gefunden.").arg(QDir::toNativeSeparators(missing))},
+        {folder,
+         u("TarveloVendrix läuft auf diesem Arbeitsplatz schon, kann %1 aber nicht öffnen: der Name ist der "
+           "eines Ordners, nicht einer Datei.")
+             .arg(QDir::toNativeSeparators(folder)),
+         u("TarveloVendrix kann %1 nicht öffnen: der Name ist der eines Ordners, nicht einer Datei.")
+             .arg(QDir::toNativeSeparators(folder))},
+        {notes,
+         u("TarveloVendrix läuft auf diesem Arbeitsplatz schon, hat die Datei aber nicht geöffnet; sein "
+           "Fenster "
+           "sagt, warum."),
+         u("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
+             .arg(QDir::toNativeSeparators(notes))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        responder.shown.clear();
+        const Told t = startAgain(c.file, &turnAtTheProgramsLoop);
+        EXPECT_TRUE(t.ended && t.code == 1) << t.words.toStdString();
+        EXPECT_TRUE(t.words.contains(c.start)) << t.words.toStdString();
+        EXPECT_FALSE(t.words.contains(u(Opens)));
+        EXPECT_TRUE(vtest::texts(responder).contains(c.window))
+            << vtest::texts(responder).join('|').toStdString();
+    }
+    EXPECT_EQ(staged(), QStringList());
 }
 
 // B handed over to the idle window, after the user's work on A: asked only
-// where that work would go, and "Nein" keeps it.
+// where that work would go (rows a transfer booked are in the database), and
+// "Nein" keeps it.
 struct Work {
     const char* name;
     std::function<void(HandOverWindow&)> on; // what the user did with A
@@ -385,41 +666,73 @@ struct Work {
     int answer; // to the question: 0 "Ja", 1 "Nein"
 };
 
+void certificateForAll(HandOverWindow& t) {
+    t.responder.queueAnswer(t.certificate("KS-alle.pdf"));
+    t.w->Toolbar11->TBOpenKS->trigger();
+    vtest::flush();
+}
+
+void correctDC2(HandOverWindow& t) {
+    t.select("DC-0002");
+    ASSERT_TRUE(t.w->PushButton2->isEnabled());
+    t.w->EditField3->setText(QStringLiteral("24"));
+    t.w->PushButton2->click();
+    vtest::flush();
+}
+
+// Checked and transferred, the reports read and closed.
+void checkAndTransfer(HandOverWindow& t) {
+    t.pruefen();
+    t.transfer();
+    t.closeReportsByHand();
+}
+
 TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
     const Work cases[] = {
         {"nur eingelesen", [](HandOverWindow&) {}, false, 0},
         {"geprüft, ersetzt", [](HandOverWindow& t) { t.pruefen(); }, true, 0},
         {"geprüft, behalten", [](HandOverWindow& t) { t.pruefen(); }, true, 1},
-        {"Kalibrierschein",
+        {"Kalibrierschein", certificateForAll, true, 1},
+        {"korrigiert", correctDC2, true, 1},
+        // Every row booked: nothing unbooked would be lost.
+        {"Kalibrierschein, alle übertragen",
          [](HandOverWindow& t) {
-             t.responder.queueAnswer(t.certificate("KS-alle.pdf"));
-             t.w->Toolbar11->TBOpenKS->trigger();
-             vtest::flush();
+             certificateForAll(t);
+             checkAndTransfer(t);
          },
-         true, 1},
-        {"korrigiert",
+         false, 0},
+        {"korrigiert, alle übertragen",
          [](HandOverWindow& t) {
-             t.select("DC-0002");
-             ASSERT_TRUE(t.w->PushButton2->isEnabled());
-             t.w->EditField3->setText(QStringLiteral("24"));
-             t.w->PushButton2->click();
-             vtest::flush();
+             correctDC2(t);
+             checkAndTransfer(t);
+         },
+         false, 0},
+        // DC-0003 refused by the database: left unbooked, the user's still.
+        {"übertragen, einer abgelehnt",
+         [](HandOverWindow& t) {
+             t.refuseBookingOfDC3();
+             checkAndTransfer(t);
+             t.db->exec("drop trigger refuse_dc3");
          },
          true, 1},
     };
     for (const Work& c : cases) {
         SCOPED_TRACE(c.name);
         reopen();
+        // A transfer before put the gauges in use; they are at the lab again.
+        db->exec("update artikel set status_id = 5");
         openA();
         c.on(*this);
+        ASSERT_FALSE(reportsOpen());
         const QStringList before = staged();
         const bool transferBefore = w->PushButtonTransfer->isEnabled();
         responder.shown.clear();
         responder.rules.push_back(
             {[](const controls::DialogRequest& r) { return isText(r, Replace); }, {}, c.answer});
         const Told t = startAgain(b, &turnAtTheProgramsLoop);
-        EXPECT_TRUE(t.ended && t.code == 0) << t.words.toStdString();
         const bool replaced = !c.asks || c.answer == 0;
+        EXPECT_TRUE(t.ended && t.code == (replaced ? 0 : 1)) << t.words.toStdString();
+        EXPECT_TRUE(t.words.contains(u(replaced ? Opens : Kept))) << t.words.toStdString();
         ASSERT_TRUE(settle([&] {
             return controls::Job::runningCount() == 0 && (replaced ? staged() == RowsOfB : asked(Replace));
         })) << staged().join('|').toStdString();
@@ -484,34 +797,60 @@ TEST(VendrixHandOver, AFileWhoseStartGaveUpIsNeverOpened) {
     vtest::flush();
 }
 
-// A program that could not connect cannot open the file: the later start
-// says so to its user and ends with an error.
+// A program that could not connect cannot open the file. A start while its
+// connect still shows a box hears that the file waits there; once the box
+// is answered, the program's window says it cannot open it, and so does the
+// later start, which ends with an error; a start at the idle program too.
 TEST(VendrixHandOver, AProgramWithoutDatabaseRefusesTheFileInWords) {
     QFile::remove(vendrix::preferencesFilePath());
     QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-    controls::RecordingResponder responder;
+    BoxResponder responder;
     controls::ScopedResponder scope(&responder);
     // No database file where the preferences send the program.
     QFile::remove(vtest::prefsFile("tarvelo30.rsd"));
     QFile::remove(vtest::prefsFile("tarvelo30.rsd.000"));
     ASSERT_TRUE(vtest::writeBothPreferences(0, QStringLiteral("K-100"), QString()));
-    Fenster1* w = Fenster1::get();
-    vtest::flush();
-    ASSERT_NE(w->connected, 1);
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
-    ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     QTemporaryDir dir;
     const QString file = writeIn(dir, "B.dat", FileB);
+    const QString refused = u("TarveloVendrix läuft auf diesem Arbeitsplatz schon, ist aber mit keiner "
+                              "Datenbank verbunden; die Datei wurde nicht geöffnet.");
+    const QString inTheWindow = u("Die Datei %1 wurde nicht geöffnet: TarveloVendrix ist mit keiner "
+                                  "Datenbank verbunden.")
+                                    .arg(QDir::toNativeSeparators(file));
+    // As the program starts: it listens before its window connects.
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
+    std::unique_ptr<LaterStart> later;
+    bool waited = false;
+    // The connect's first box, answered once the later start has heard from this program.
+    responder.rules.push_back({[](const controls::DialogRequest&) { return true; },
+                               [&] {
+                                   later = std::make_unique<LaterStart>(file);
+                                   waited = untilItWaits(*later, &turnInTheBox);
+                               },
+                               0});
+    Fenster1* w = nullptr;
+    {
+        const controls::EndHold starting;
+        w = Fenster1::get();
+    }
+    ASSERT_NE(w->connected, 1);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(waited) << later->words().toStdString();
+    Told t = later->end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(t.ended && t.code == 1) << t.words.toStdString();
+    EXPECT_TRUE(t.words.contains(refused)) << t.words.toStdString();
+    EXPECT_FALSE(t.words.contains(u("antwortet aber nicht")));
+    EXPECT_TRUE(vtest::texts(responder).contains(inTheWindow))
+        << vtest::texts(responder).join('|').toStdString();
+
     responder.shown.clear();
-    const Told t = startAgain(file, &turnAtTheProgramsLoop);
+    t = startAgain(file, &turnAtTheProgramsLoop);
     EXPECT_TRUE(t.ended);
     EXPECT_EQ(t.code, 1);
-    EXPECT_TRUE(t.words.contains(u("TarveloVendrix läuft auf diesem Arbeitsplatz schon, ist aber mit keiner "
-                                   "Datenbank verbunden; die Datei wurde nicht geöffnet.")))
-        << t.words.toStdString();
-    QDeadlineTimer awhile(500);
-    settle([&] { return awhile.hasExpired(); });
-    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_TRUE(t.words.contains(refused)) << t.words.toStdString();
+    EXPECT_EQ(vtest::texts(responder), QStringList({inTheWindow}))
+        << vtest::texts(responder).join('|').toStdString();
     w->close();
     vtest::flush();
     vendrix::App.reset();

@@ -69,8 +69,10 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     // ".pmv", ".xml"/".trvxml". False when it is not one of them, when no
     // database is open or while a job runs.
     bool openDroppedFile(const QString& file);
-    // The file the desktop hands over at the start (its first one) opens as a drop would.
-    void openGivenFiles(const QStringList& files);
+    // The file the desktop hands over at the start (its first one) opens as a
+    // drop would; what became of it (where not opened, a box has said why).
+    enum class Given { Opened, NotThere, Folder, NotOpened };
+    Given openGivenFiles(const QStringList& files);
     // The files a later start handed over, waiting for the window to be idle.
     HandOver* const handedOver = new HandOver(this);
 

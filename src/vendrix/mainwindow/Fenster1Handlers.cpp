@@ -513,8 +513,8 @@ void Fenster1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-void Fenster1::openGivenFiles(const QStringList& files) {
-    if (files.isEmpty()) return;
+Fenster1::Given Fenster1::openGivenFiles(const QStringList& files) {
+    if (files.isEmpty()) return Given::NotOpened;
     const QString file = QFileInfo(files.first()).absoluteFilePath();
     // A name of bytes that are no UTF-8 reaches the program changed: the
     // file is there, but not under the name it got.
@@ -524,7 +524,7 @@ void Fenster1::openGivenFiles(const QStringList& files) {
                               "The name of the file %1 is not UTF-8 encoded; TarveloVendrix cannot open it "
                               "under this name. Please rename the file.")
                              .arg(QDir::toNativeSeparators(file)));
-        return;
+        return Given::NotOpened;
     }
     if (QFileInfo(file).isDir()) {
         // A folder is there: "not found" would send the user looking for it.
@@ -532,26 +532,26 @@ void Fenster1::openGivenFiles(const QStringList& files) {
             deEn("TarveloVendrix kann %1 nicht öffnen: %2.", "TarveloVendrix cannot open %1: %2.")
                 .arg(QDir::toNativeSeparators(file),
                      fileerrors::words(fileerrors::Cause::IsFolder, core().sprachversion)));
-        return;
+        return Given::Folder;
     }
     if (!QFileInfo(file).isFile()) {
         controls::msgBox(deEn("Die Datei %1 wurde nicht gefunden.", "The file %1 was not found.")
                              .arg(QDir::toNativeSeparators(file)));
-        return;
+        return Given::NotThere;
     }
     if (FileTypes::accepted(file, {&FileTypes::pDATa, &FileTypes::pRAZ, &FileTypes::pApplicationXXml})) {
-        openDroppedFile(file);
-        return;
+        return openDroppedFile(file) ? Given::Opened : Given::NotOpened;
     }
     // A certificate handed over (the desktop entry claims PDF and list
     // files) goes where a drop on the certificate field puts it.
     if (certificateFile(file) && App.importfiletype > 0) {
         attachCertificate(file);
-        return;
+        return Given::Opened;
     }
     controls::msgBox(deEn("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.",
                           "The file %1 is no transfer file TarveloVendrix can open.")
                          .arg(QDir::toNativeSeparators(file)));
+    return Given::NotOpened;
 }
 
 bool Fenster1::_DateiOeffnen_Action() {

@@ -12,10 +12,15 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
 #include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/status/RowReport.h"
+#include "vendrix/status/StatusWindows.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
+
+#include <utility>
 
 namespace vendrix {
 
@@ -24,12 +29,35 @@ HandOver::HandOver(Fenster1* window) : QObject(window), w_(window) {
     QTimer::singleShot(0, this, [this] { watchCorrections(); });
 }
 
+HandOver::~HandOver() {
+    // The window closes with the file still waiting: its start hears so.
+    if (!files_.isEmpty()) tell(SingleStart::Fate::Ended);
+}
+
 void HandOver::watchCorrections() {
-    if (watching_ || !w_->PushButton2 || !w_->PushButtonKorr) return;
+    if (watching_ || !w_->PushButton2 || !w_->PushButtonKorr || !w_->PushButtonTransfer) return;
     watching_ = true;
     const auto corrected = [this] { corrected_ = loadShown(); };
     connect(w_->PushButton2, &controls::PushButton::action, this, corrected);
     connect(w_->PushButtonKorr, &controls::PushButton::action, this, corrected);
+    connect(w_->PushButtonTransfer, &controls::PushButton::action, this,
+            [this] { transferred_ = loadShown(); });
+}
+
+void HandOver::tell(SingleStart::Fate fate, const QString& detail) {
+    if (!tell_) return;
+    const SingleStart::Tell told = std::exchange(tell_, {});
+    told(fate, detail);
+}
+
+bool reportOpen() {
+    return (DialogStatus::isOpen() && DialogStatus::get()->isVisible()) ||
+           (DialogStatusTransfer::isOpen() && DialogStatusTransfer::get()->isVisible()) ||
+           (DialogNotTransferred::isOpen() && DialogNotTransferred::get()->isVisible());
+}
+
+bool HandOver::canTakeNow() const {
+    return controls::programIsIdle() && App.jobsRunning == 0 && !reportOpen();
 }
 
 QString HandOver::loadShown() const {
@@ -42,14 +70,19 @@ QString HandOver::loadShown() const {
         .join(QLatin1Char('\n'));
 }
 
-void HandOver::receive(const QStringList& files) {
+void HandOver::receive(const QStringList& files, const SingleStart::Tell& told) {
     watchCorrections();
-    // One transfer file at a time: the latest one handed over is the one opened.
+    // One transfer file at a time: the latest one handed over is the one
+    // opened, and the start of the one it replaces hears so.
     if (!files.isEmpty()) {
-        if (!files_.isEmpty())
+        if (!files_.isEmpty()) {
             logLine(QStringLiteral("TarveloVendrix: %1 handed over, in place of %2 that waited")
                         .arg(files.first(), files_.first()));
+            tell(SingleStart::Fate::Dropped, QFileInfo(files.first()).absoluteFilePath());
+        }
         files_ = files;
+        tell_ = told;
+        if (tell_ && !canTakeNow()) tell_(SingleStart::Fate::Waits, QString());
     }
     if (waiting_) return;
     waiting_ = true;
@@ -58,26 +91,44 @@ void HandOver::receive(const QStringList& files) {
 
 bool HandOver::workAtStake() const {
     if (w_->ListBox1->listCount() == 0) return false;
-    // "Prüfen" has checked them: "Übertragen" waits for nothing else.
-    if (w_->PushButtonTransfer->isEnabled()) return true;
-    if (!corrected_.isEmpty() && corrected_ == loadShown()) return true;
-    if (!w_->EditField2->text().isEmpty()) return true;
-    const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select count(*) from vendrixdaten where stationkey = ? and kalib_schein <> ''"),
+    trvdb::Cursor cur = core().SQLSELEKT(
+        QStringLiteral("select data_id, pmidentnr, kalib_schein from vendrixdaten where stationkey = ?"),
         core().netdb, {core().stationkey});
     // Not knowing is no reason to replace them unasked.
-    return cur.isNil() || cur.integer(1) > 0;
+    if (cur.isNil()) return true;
+    // What a transfer booked is in the database: only the rows it did not
+    // book hold work that a new file would lose.
+    int unbooked = 0;
+    bool certificate = false;
+    for (; !cur.eof(); cur.moveNext()) {
+        if (App.bookedRows.contains({cur.integer(1), cur.text(2)})) continue;
+        ++unbooked;
+        if (!cur.text(3).isEmpty()) certificate = true;
+    }
+    if (unbooked == 0) return false;
+    // "Prüfen" has checked them: "Übertragen" waits for nothing else.
+    if (w_->PushButtonTransfer->isEnabled()) return true;
+    // A transfer ran on them: those it left were checked, and are told in its report.
+    if (!transferred_.isEmpty() && transferred_ == loadShown()) return true;
+    if (!corrected_.isEmpty() && corrected_ == loadShown()) return true;
+    return certificate || !w_->EditField2->text().isEmpty();
 }
 
 void HandOver::openWaiting() {
     // The window's own count of the work on the staged rows ends with the
-    // work's last step, after the job itself.
-    if (App.jobsRunning > 0) {
+    // work's last step, after the job itself; a report of that work open
+    // now is read first.
+    if (App.jobsRunning > 0 || reportOpen()) {
         QTimer::singleShot(100, this, [this] { controls::whenIdle(this, [this] { openWaiting(); }); });
         return;
     }
     waiting_ = false;
     const QStringList files = std::exchange(files_, {});
+    // A file handed over while the question below is open waits with a start of its own.
+    const SingleStart::Tell told = std::exchange(tell_, {});
+    const auto say = [&told](SingleStart::Fate fate, const QString& detail = {}) {
+        if (told) told(fate, detail);
+    };
     if (w_->isMinimized()) w_->showNormal();
     w_->raise();
     w_->activateWindow();
@@ -88,6 +139,7 @@ void HandOver::openWaiting() {
                               "verbunden.",
                               "The file %1 was not opened: TarveloVendrix is not connected to a database.")
                              .arg(QDir::toNativeSeparators(file)));
+        say(SingleStart::Fate::NoDatabase);
         return;
     }
     const bool replaces =
@@ -105,26 +157,42 @@ void HandOver::openWaiting() {
                              {deEn("Ja", "Yes"), deEn("Nein", "No")}, 1, 1) != 0) {
         logLine(
             QStringLiteral("TarveloVendrix: %1 handed over, not opened: the data read were kept").arg(file));
+        say(SingleStart::Fate::Kept);
         return;
     }
-    w_->openGivenFiles(files);
+    switch (w_->openGivenFiles(files)) {
+    case Fenster1::Given::Opened:
+        say(SingleStart::Fate::Opened);
+        break;
+    case Fenster1::Given::NotThere:
+        say(SingleStart::Fate::NotThere, file);
+        break;
+    case Fenster1::Given::Folder:
+        say(SingleStart::Fate::Folder, file);
+        break;
+    case Fenster1::Given::NotOpened:
+        say(SingleStart::Fate::NotOpened);
+        break;
+    }
 }
 
-SingleStart::Answer answerHandOver(const QStringList& files) {
+SingleStart::Answer answerHandOver(const QStringList&) {
     // The start holds one until its connection and its own files are done.
-    const bool starting = controls::EndHold::count() > 0;
-    if (!Fenster1::isOpen()) return starting ? SingleStart::Answer::Later : SingleStart::Answer::Refuse;
-    if (files.isEmpty() || Fenster1::get()->connected == 1) return SingleStart::Answer::Take;
-    return starting ? SingleStart::Answer::Later : SingleStart::Answer::Refuse;
+    // Once the window is there it takes them, with or without a database:
+    // they wait until its start-up and its boxes are done, and the window
+    // says then what it can do with them.
+    if (Fenster1::isOpen()) return SingleStart::Answer::Take;
+    return controls::EndHold::count() > 0 ? SingleStart::Answer::Later : SingleStart::Answer::Refuse;
 }
 
-void takeHandedOver(const QStringList& files) {
+void takeHandedOver(const QStringList& files, const SingleStart::Tell& tell) {
     if (!Fenster1::isOpen()) {
         logLine(QStringLiteral("TarveloVendrix: %1 file(s) handed over while the window closes; not opened")
                     .arg(files.size()));
+        if (tell) tell(SingleStart::Fate::Ended, QString());
         return;
     }
-    Fenster1::get()->handedOver->receive(files);
+    Fenster1::get()->handedOver->receive(files, tell);
 }
 
 } // namespace vendrix

@@ -1,6 +1,8 @@
 #include "vendrix/mainwindow/SingleStart.h"
 
 #include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/FileErrors.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 
@@ -37,10 +39,29 @@ constexpr char kTaken = 'k';
 constexpr char kRefused = 'n';
 constexpr char kHeard = 'a';
 
+// Says a later start what became of its files; the last word ends the visit.
+// Gone with its socket when the start has left.
+SingleStart::Tell fateTeller(QLocalSocket* socket, std::function<void()> told) {
+    return [socket = QPointer<QLocalSocket>(socket), told = std::move(told)](SingleStart::Fate fate,
+                                                                             const QString& detail) {
+        if (!socket || socket->state() != QLocalSocket::ConnectedState) return;
+        QByteArray message;
+        {
+            QDataStream out(&message, QIODevice::WriteOnly);
+            out << static_cast<quint8>(fate) << detail;
+        }
+        socket->write(message);
+        socket->flush();
+        if (fate == SingleStart::Fate::Waits) return;
+        told();
+        socket->disconnectFromServer();
+    };
+}
+
 } // namespace
 
 SingleStart::SingleStart(const QString& stationKey, std::function<Answer(const QStringList&)> answer,
-                         std::function<void(const QStringList&)> opened)
+                         std::function<void(const QStringList&, const Tell&)> opened)
     : name_(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey))),
       lock_(std::make_unique<QLockFile>(
           QDir(paths::preferencesFolder())
@@ -55,7 +76,8 @@ SingleStart::~SingleStart() {
     if (lock_->isLocked()) lock_->unlock();
 }
 
-SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files) {
+SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files,
+                                                  const std::function<void(const QString&)>& meanwhile) {
     // The lock decides which start is the first, also when two start at once;
     // a lock left by a program that died is taken over.
     QDeadlineTimer deadline(30000);
@@ -71,9 +93,9 @@ SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files) {
                         .arg(lock_->fileName()));
             return Outcome::First;
         }
-        switch (handOver(files)) {
+        switch (handOver(files, meanwhile)) {
         case Reply::Taken:
-            return Outcome::HandedOver;
+            return files.isEmpty() || fate_ == Fate::Opened ? Outcome::HandedOver : Outcome::NotOpened;
         case Reply::Refused:
             return Outcome::Refused;
         case Reply::None:
@@ -86,7 +108,7 @@ SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files) {
     return Outcome::NoAnswer;
 }
 
-QString SingleStart::told(Outcome outcome, bool withFile) {
+QString SingleStart::told(Outcome outcome, bool withFile) const {
     switch (outcome) {
     case Outcome::First:
         break;
@@ -111,11 +133,59 @@ QString SingleStart::told(Outcome outcome, bool withFile) {
     case Outcome::NoAnswer:
         return deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon, antwortet aber nicht.",
                     "TarveloVendrix is already running on this workstation but does not answer.");
+    case Outcome::NotOpened:
+        return toldOfFate(fate_, fateDetail_);
     }
     return QString();
 }
 
-SingleStart::Reply SingleStart::handOver(const QStringList& files) {
+QString SingleStart::toldOfFate(Fate fate, const QString& detail) const {
+    const QString there = QDir::toNativeSeparators(detail);
+    switch (fate) {
+    case Fate::Opened:
+        return told(Outcome::HandedOver);
+    case Fate::Waits:
+        return deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wartet dort, bis die "
+                    "offenen Fenster und Arbeiten beendet sind.",
+                    "TarveloVendrix is already running on this workstation; the file waits there until its "
+                    "open windows and work have ended.");
+    case Fate::NoDatabase:
+        return told(Outcome::Refused);
+    case Fate::Dropped:
+        return deEn(
+                   "TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wurde dort nicht geöffnet, "
+                   "weil ihm danach die Datei %1 übergeben wurde.",
+                   "TarveloVendrix is already running on this workstation; the file was not opened there, "
+                   "because the file %1 was handed over to it afterwards.")
+            .arg(there);
+    case Fate::Kept:
+        return deEn(
+            "TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei wurde dort nicht geöffnet: "
+            "die eingelesenen Daten wurden behalten.",
+            "TarveloVendrix is already running on this workstation; the file was not opened there: "
+            "the data read were kept.");
+    case Fate::NotThere:
+        return deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon; die Datei %1 wurde nicht gefunden.",
+                    "TarveloVendrix is already running on this workstation; the file %1 was not found.")
+            .arg(there);
+    case Fate::Folder:
+        return deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon, kann %1 aber nicht öffnen: %2.",
+                    "TarveloVendrix is already running on this workstation but cannot open %1: %2.")
+            .arg(there, fileerrors::words(fileerrors::Cause::IsFolder, core().sprachversion));
+    case Fate::NotOpened:
+        return deEn("TarveloVendrix läuft auf diesem Arbeitsplatz schon, hat die Datei aber nicht geöffnet; "
+                    "sein Fenster sagt, warum.",
+                    "TarveloVendrix is already running on this workstation but did not open the file; its "
+                    "window says why.");
+    case Fate::Ended:
+        return deEn("TarveloVendrix auf diesem Arbeitsplatz wurde beendet, bevor es die Datei öffnen konnte.",
+                    "TarveloVendrix on this workstation ended before it could open the file.");
+    }
+    return QString();
+}
+
+SingleStart::Reply SingleStart::handOver(const QStringList& files,
+                                         const std::function<void(const QString&)>& meanwhile) {
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(1000)) return Reply::None;
@@ -143,11 +213,40 @@ SingleStart::Reply SingleStart::handOver(const QStringList& files) {
     // Unheard, the files stay unopened there: this start does not say they open.
     socket.putChar(kHeard);
     if (!socket.waitForBytesWritten(5000)) return Reply::None;
+    // A file waits there for the window; this start says what became of it.
+    if (!files.isEmpty()) awaitFate(socket, meanwhile);
     socket.disconnectFromServer();
     logLine(
         QStringLiteral("TarveloVendrix: a second start handed %1 file(s) to the running program and ended")
             .arg(files.size()));
     return Reply::Taken;
+}
+
+void SingleStart::awaitFate(QLocalSocket& socket, const std::function<void(const QString&)>& meanwhile) {
+    // The wait is the user's in the running program (a box, a report left
+    // open): no time limit, and the program's end ends it.
+    QDataStream in(&socket);
+    for (;;) {
+        in.startTransaction();
+        quint8 fate = 0;
+        QString detail;
+        in >> fate >> detail;
+        if (!in.commitTransaction()) {
+            if (socket.state() != QLocalSocket::ConnectedState) break;
+            socket.waitForReadyRead(1000);
+            continue;
+        }
+        if (fate > static_cast<quint8>(Fate::Ended)) break;
+        if (static_cast<Fate>(fate) == Fate::Waits) {
+            if (meanwhile) meanwhile(toldOfFate(Fate::Waits, detail));
+            continue;
+        }
+        fate_ = static_cast<Fate>(fate);
+        fateDetail_ = detail;
+        return;
+    }
+    fate_ = Fate::Ended;
+    fateDetail_.clear();
 }
 
 void SingleStart::listen() {
@@ -199,7 +298,7 @@ void SingleStart::giveUp() {
 }
 
 void SingleStart::serve(QLocalSocket* socket) {
-    enum class Step { Reading, Asking, Taken, Done };
+    enum class Step { Reading, Asking, Taken, Waiting, Done };
     struct Visit {
         Step step = Step::Reading;
         QStringList files;
@@ -247,9 +346,16 @@ void SingleStart::serve(QLocalSocket* socket) {
         if (visit->step != Step::Taken || socket->bytesAvailable() < 1) return;
         char heard = 0;
         if (!socket->getChar(&heard) || heard != kHeard) return;
-        visit->step = Step::Done;
-        socket->disconnectFromServer();
-        if (self->opened_) self->opened_(visit->files);
+        // A start without files waits to hear nothing more.
+        if (visit->files.isEmpty()) {
+            visit->step = Step::Done;
+            socket->disconnectFromServer();
+            if (self->opened_) self->opened_(visit->files, [](Fate, const QString&) {});
+            return;
+        }
+        visit->step = Step::Waiting;
+        if (self->opened_)
+            self->opened_(visit->files, fateTeller(socket, [visit] { visit->step = Step::Done; }));
     };
     connect(socket, &QLocalSocket::readyRead, socket, progress);
     connect(socket, &QLocalSocket::disconnected, socket, [visit, progress] {
@@ -258,6 +364,10 @@ void SingleStart::serve(QLocalSocket* socket) {
         if (visit->step == Step::Asking || visit->step == Step::Taken)
             logLine(QStringLiteral("TarveloVendrix: a later start gave up before it heard that its %1 "
                                    "file(s) were taken; they are not opened")
+                        .arg(visit->files.size()));
+        if (visit->step == Step::Waiting)
+            logLine(QStringLiteral("TarveloVendrix: a later start ended while its %1 file(s) waited here; "
+                                   "they are still opened")
                         .arg(visit->files.size()));
         visit->step = Step::Done;
     });

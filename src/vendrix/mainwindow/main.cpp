@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
     QStringList given;
     for (const QString& a : QCoreApplication::arguments().mid(1))
         given << QFileInfo(a).absoluteFilePath();
-    const vendrix::SingleStart::Outcome outcome = single.claimOrHandOver(given);
+    const auto say = [](const QString& words) {
+        std::fputs((words + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    };
+    const vendrix::SingleStart::Outcome outcome = single.claimOrHandOver(given, say);
     // A run refused the key, or whose claim on the server ended, takes no
     // later start: it could not open their files.
     vendrix::setStationKeyGivenUp([&single] { single.giveUp(); });
@@ -41,9 +45,8 @@ int main(int argc, char** argv) {
     case vendrix::SingleStart::Outcome::HandedOver:
     case vendrix::SingleStart::Outcome::Refused:
     case vendrix::SingleStart::Outcome::NoAnswer:
-        std::fputs(
-            (vendrix::SingleStart::told(outcome, !given.isEmpty()) + QLatin1Char('\n')).toUtf8().constData(),
-            stderr);
+    case vendrix::SingleStart::Outcome::NotOpened:
+        say(single.told(outcome, !given.isEmpty()));
         return outcome == vendrix::SingleStart::Outcome::HandedOver ? 0 : 1;
     }
     // The program's end: this run's backup copy goes, if the window did not see to it.
