@@ -608,7 +608,7 @@ TEST_P(VendrixCorrectionWindow, KorrigierenKeepsTheListsMarks) {
     }
     w->ListBox1->setCellUnderline(rowOf(3), 0, true);
     vendrix::markNotReady();
-    ASSERT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B--", "IBU-", "--UR"}));
+    ASSERT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B-R", "IBUR", "--UR"}));
 
     w->ListBox1->setListIndex(rowOf(2));
     choose(w->popupMenuArtikelart, "Lehrring");

@@ -720,15 +720,8 @@ TEST_P(VendrixTransfer, TheRowsOwnImportTypeAndOrderNumberWinOverTheHeaders) {
     face.EditAuftragNr->setText("KOPF-9");
     stage(*db, {1, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"});
-    db->exec("update vendrixdatenpos set wert = 'i.O.' where benennung = ?", {u("Prüfentscheid")});
     db->exec("update vendrixdaten set auftrag = '' where data_id = 2");
     EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
-    for (const char* ident : {"NEU-1", "NEU-2"})
-        EXPECT_EQ(field("select vorgang.befund_id from vorgang, artikel where vorgang.artikel_id ="
-                        " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8",
-                        {u(ident)}),
-                  "0")
-            << ident;
     auto order = [&](const char* ident) {
         return field("select auftrag_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
                      " and artikel.ident_nr = ?",

@@ -573,15 +573,12 @@ TEST_F(VendrixWindow, ClearFromTheKeyboardActsOnTheFocusedField) {
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     Fenster1* w = open();
-    // A staged row the transfer will try, for a gauge the database lacks, and
-    // without a certificate: the question comes.
+    // A staged row without results the transfer refuses: no question about
+    // a certificate for it, and the job says nothing was transferred.
     vtest::stage(*db, {1, "PM-X", 99, 5, 1, 1, 1, 1, 0});
-    responder.queueAnswer(1); // "Abbrechen"
     w->PushButtonTransfer_Action();
-    EXPECT_TRUE(w->StaticText18->text().isEmpty());
-    EXPECT_FALSE(vendrix::Status6::isOpen());
-    w->PushButtonTransfer_Action(); // "OK"
     ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(vtest::texts(responder), QStringList());
     EXPECT_FALSE(vendrix::Status6::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(w->StaticText18->text(), "Die Prüfmitteldaten wurden nicht übertragen.");
@@ -641,6 +638,8 @@ TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
           "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
           "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
     };
+    // Counts of the load alone: no check has decided the rows.
+    vendrix::DialogStatus::decided.reset();
     // The dialog stays open between the cases: each show must count anew.
     for (const CountCase& c : cases) {
         App.addnewpm = c.addnewpm, App.expertmode = c.expert;
