@@ -618,7 +618,8 @@ TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
         << shown.join('|').toStdString();
     // The cause in our words; the database's own stands in the log.
     EXPECT_FALSE(shown.join('|').contains(QLatin1String("no such table"))) << shown.join('|').toStdString();
-    EXPECT_TRUE(shown.last().contains(QString::fromUtf8("ihre Meldung steht im Protokoll")))
+    EXPECT_TRUE(shown.last().contains(QString::fromUtf8(
+        "In der Datenbank fehlt eine Tabelle, die diese Arbeit braucht (ihre Meldung steht im Protokoll).")))
         << shown.last().toStdString();
     EXPECT_FALSE(vendrix::DialogStatus::isOpen());
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
