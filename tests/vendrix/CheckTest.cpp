@@ -618,7 +618,8 @@ TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
         << shown.join('|').toStdString();
     // The cause in our words; the database's own stands in the log.
     EXPECT_FALSE(shown.join('|').contains(QLatin1String("no such table"))) << shown.join('|').toStdString();
-    EXPECT_TRUE(shown.last().contains(QString::fromUtf8("ihre Meldung steht im Protokoll")))
+    EXPECT_TRUE(shown.last().contains(QString::fromUtf8(
+        "In der Datenbank fehlt eine Tabelle, die diese Arbeit braucht (ihre Meldung steht im Protokoll).")))
         << shown.last().toStdString();
     EXPECT_FALSE(vendrix::DialogStatus::isOpen());
     EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
@@ -640,8 +641,10 @@ TEST_F(CheckWindow, StatusPruefenFromTheMenuCountsAndReports) {
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
 }
 
-// Rows whose staged results wait for a correction are red in the list and
-// named, each with its steps, in the report; no box comes on top of it.
+// Every row the transfer would refuse is red in the list and named in the
+// report with the transfer's own words (its steps that wait for a
+// correction, an ident the file names twice, its own columns); no box comes
+// on top of it.
 TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
     db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, imptype_id) values (7, 'Maß', 1),"
              " (8, 'Sicht', 1)");
@@ -661,39 +664,52 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
     EXPECT_TRUE(report->ListBox1->isVisibleTo(report));
     EXPECT_EQ(report->StaticText7->text(),
               QString::fromUtf8(
-                  "3 Prüfmittel (rot in der Liste) werden erst übertragen, wenn ihr Grund behoben ist:"));
-    QStringList named;
-    for (int r = 0; r < report->ListBox1->listCount(); ++r)
-        named << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+                  "6 Prüfmittel (rot in der Liste) werden erst übertragen, wenn ihr Grund behoben ist:"));
+    const auto namedRows = [&] {
+        QStringList named;
+        for (int r = 0; r < report->ListBox1->listCount(); ++r)
+            named << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+        return named;
+    };
     // NEU-1 stands twice in the file (rows 5 and 7): both wait until one is deleted.
     const QString twice =
         QString::fromUtf8("Die Identnummer „NEU-1“ steht mehrfach in der Datei; keine ihrer "
                           "Zeilen wird gebucht, bis alle bis auf eine gelöscht sind.");
-    EXPECT_EQ(named,
-              (QStringList{QString::fromUtf8("G-NOCAT: Wert fehlt im Prüfschritt „Maß“ (Kein Zahlenwert "
+    const QString noCatalogue =
+        QString::fromUtf8("Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen "
+                          "„Generischen Prüfkatalog für alle PM benutzen“).");
+    const QString noDate = QString::fromUtf8("Das Prüfdatum fehlt.");
+    const QString notOutside = QString::fromUtf8("G-IN: Nicht im Status Extern (Status „Im Gebrauch“); nicht "
+                                                 "für die externe Kalibrierung vorgesehen.");
+    EXPECT_EQ(namedRows(),
+              (QStringList{"G-OUT: " + noDate,
+                           QString::fromUtf8("G-NOCAT: Wert fehlt im Prüfschritt „Maß“ (Kein Zahlenwert "
                                              "für I); Wert fehlt im Prüfschritt „Sicht“ (Unbekannter "
-                                             "Toleranzcode)"),
-                           QString::fromUtf8("NEU-1: ") + twice +
-                               QString::fromUtf8("; Wert fehlt im Prüfschritt „Maß“"),
-                           QString::fromUtf8("NEU-1: ") + twice}));
+                                             "Toleranzcode); ") +
+                               noDate,
+                           notOutside, QString::fromUtf8("NEU-ÄÖ: Kein Prüfmitteltyp."),
+                           "NEU-1: " + twice + " " + noCatalogue, "NEU-1: " + twice + " " + noCatalogue}));
     QStringList red;
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         if (w->ListBox1->cellTag(r, 0).isValid()) red << w->ListBox1->cell(r, 4);
-    EXPECT_EQ(red, (QStringList{"2", "5", "7"}));
+    EXPECT_EQ(red, (QStringList{"1", "2", "3", "4", "5", "7"}));
     ctltest::saveShot(report->grab(), QStringLiteral("check-not-ready.png"));
     w->TabPanel1->setValue(0);
     flush();
     ctltest::saveShot(w->grab(), QStringLiteral("check-not-ready-list.png"));
 
-    // A check after the correction and the deletion of one NEU-1 row finds none: the report is as before.
+    // After the correction and the deletion of one NEU-1 row, the check names
+    // what is left of each row's causes.
     db->exec("delete from vendrixvorgang where mark is null");
     db->exec("delete from vendrixdaten where data_id = 7");
     w->menu->ExtrasPruefen->trigger();
     ASSERT_TRUE(controls::waitForAllJobs());
     flush();
-    EXPECT_FALSE(vendrix::DialogStatus::get()->ListBox1->isVisibleTo(vendrix::DialogStatus::get()));
-    for (int r = 0; r < w->ListBox1->listCount(); ++r)
-        EXPECT_FALSE(w->ListBox1->cellTag(r, 0).isValid()) << r;
+    EXPECT_EQ(
+        namedRows(),
+        (QStringList{"G-OUT: " + noDate,
+                     QString::fromUtf8("G-NOCAT: Keine Prüfergebnisse für dieses Prüfmittel. ") + noDate,
+                     notOutside, QString::fromUtf8("NEU-ÄÖ: Kein Prüfmitteltyp."), "NEU-1: " + noCatalogue}));
 }
 
 // The selected row of an ident the file names twice says in red why it

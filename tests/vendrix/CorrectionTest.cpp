@@ -612,7 +612,7 @@ TEST_P(VendrixCorrectionWindow, KorrigierenKeepsTheListsMarks) {
     }
     w->ListBox1->setCellUnderline(rowOf(3), 0, true);
     vendrix::markNotReady();
-    ASSERT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B--", "IBU-", "--UR"}));
+    ASSERT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B-R", "IBUR", "--UR"}));
 
     w->ListBox1->setListIndex(rowOf(2));
     choose(w->popupMenuArtikelart, "Lehrring");
@@ -622,8 +622,9 @@ TEST_P(VendrixCorrectionWindow, KorrigierenKeepsTheListsMarks) {
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     ASSERT_EQ(w->ListBox1->cell(rowOf(2), 0), "NEU-2");
     // A gauge to be made with type and catalogue: italic; its results, built
-    // anew on the catalogue, lack the lab's values: red.
-    EXPECT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B--", "I--R", "--UR"}));
+    // anew on the catalogue, lack the lab's values: red. The rows the
+    // correction did not touch stay red for what the transfer refuses them.
+    EXPECT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B-R", "I--R", "--UR"}));
     shot("korrigieren-keeps-marks.png");
 }
 

@@ -223,9 +223,10 @@ TEST_P(GenericCatalogueRoad, AProkalRowIsOfferedTheGenericCatalogue) {
     open(&Menu::OpenProkalPMV, prokalFile(), "lab.pmv");
     ASSERT_EQ(w->ListBox1->listCount(), 1);
     select("MS-0001");
+    // The load's check marked the row as the transfer would refuse it, in its words.
     EXPECT_EQ(w->StaticText13->text(),
-              u("Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Typ und der "
-                "PM-Katalogtyp fehlen. Legen Sie dazu zuerst in Tarvelo einen PM-Typ an."));
+              u("Kein Prüfmitteltyp; kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den "
+                "Einstellungen „Generischen Prüfkatalog für alle PM benutzen“)."));
     EXPECT_EQ(w->popupMenuArtikelart->listCount(), 1);
     EXPECT_EQ(w->popupmenupruefkatalog->listCount(), 2);
     EXPECT_EQ(w->popupmenupruefkatalog->list(1), u("Externe Kalibrierung (Allgemein)"));

@@ -423,6 +423,124 @@ TEST_P(VendrixTransferRoad, AQuitDuringATransferIsToldAsItHappensAndAtTheNextSta
     EXPECT_EQ(vtest::texts(responder), QStringList());
 }
 
+// A Decabase block of a gauge the database does not know, with the test
+// date and verdict the lab wrote.
+QStringList labBlock(int id, const QString& ident, const char* name, const char* date, const char* verdict) {
+    QStringList b = decabaseBlock(id, ident, name);
+    for (QString& line : b) {
+        if (line.startsWith(u("Datum="))) line = u("Datum=") + u(date);
+        if (line.startsWith(u("Prüfentscheid="))) line = u("Prüfentscheid=") + u(verdict);
+    }
+    return b;
+}
+
+// What "Prüfen" shows red, each "ident: cause" as its status line says it
+// when the row is clicked, and what the report lists.
+struct RedRows {
+    QStringList list, report;
+};
+
+// Every row the transfer refuses is red after "Prüfen", with the very words
+// the transfer then lists it with; the rows "Prüfen" passes are booked as it
+// decided them, a verdict found by the one rule for names on every back-end.
+TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfersWords) {
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat",
+               decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "bedingt i.O.") +
+                                labBlock(2, "DC-0002", "Messschieber 150", "31.02.2024", "i.O.") +
+                                labBlock(3, "DC-0003", "Messschieber 150", "30.11.2026", "vielleicht") +
+                                labBlock(4, "DC-0004", "Messschieber 150", "30.11.2026", " N.I.O. ") +
+                                labBlock(5, "DC-0005", "Unbekannt", "30.11.2026", "i.O.") +
+                                labBlock(6, "DC-0006", "Messschieber 150", "30.11.2026", "i.O.") +
+                                labBlock(7, "dc-0006", "Messschieber 150", "30.11.2026", "i.O."),
+                            7)));
+    ASSERT_EQ(w->ListBox1->listCount(), 7) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    RedRows red;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        red.report << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    const QStringList summary{report->StaticText3->text(), report->StaticText4->text(),
+                              report->StaticText5->text()};
+    const QColor catalogueLine = report->StaticText5->palette().color(QPalette::WindowText);
+    closeResults();
+    for (int r = 0; r < w->ListBox1->listCount(); ++r) {
+        const QString ident = w->ListBox1->cell(r, 0);
+        if (!w->ListBox1->cellTag(r, 0).isValid()) continue;
+        click(ident);
+        red.list << ident + ": " + w->StaticText13->text();
+        EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0))
+            << ident.toStdString();
+    }
+    const QString twice = u("steht mehrfach in der Datei; keine ihrer Zeilen wird gebucht, bis alle bis auf "
+                            "eine gelöscht sind.");
+    const QStringList refused{
+        u("DC-0002: Das Prüfdatum „31.02.2024“ ist kein Datum."),
+        u("DC-0003: Der Prüfentscheid „vielleicht“ hat keine Übersetzung."),
+        u("DC-0005: Kein Prüfmitteltyp."),
+        u("DC-0006: Die Identnummer „DC-0006“ ") + twice,
+        u("dc-0006: Die Identnummer „dc-0006“ ") + twice,
+    };
+    EXPECT_EQ(red.report, refused);
+    EXPECT_EQ(red.list, refused);
+    // Two gauges are created; the rest of the new ones are red above.
+    EXPECT_EQ(summary, (QStringList{u("Davon können keine Prüfmittel eingelesen werden"),
+                                    u("7 Prüfmittel, die nicht vorhanden sind; davon werden 2 neu angelegt"),
+                                    u("Davon 7 Prüfmittel ohne Prüfkatalog-Zuordnung; sie werden auf dem "
+                                      "allgemeinen externen Prüfkatalog gebucht")}));
+    EXPECT_NE(catalogueLine, QColor(255, 0, 0));
+
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    responder.shown.clear();
+    press(w->PushButtonTransfer);
+    // Two rows are booked without a certificate: the question came, for them alone.
+    EXPECT_TRUE(
+        vtest::texts(responder).join('|').contains(u("Sie haben keine Kalibrierscheindatei ausgewählt?")))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(vtest::notTransferred(), refused);
+    closeResults();
+    // " N.I.O. " is the table's "n.i.O." on every back-end: failed, in use, due at once.
+    const auto booked = [&](const char* ident) {
+        return field("select vorgang.befund_id from vorgang, artikel where vorgang.artikel_id ="
+                     " artikel.artikel_id and vorgang.vorgangart_id = 8 and artikel.ident_nr = ?",
+                     {u(ident)}) +
+               QLatin1Char(' ') + field("select status_id from artikel where ident_nr = ?", {u(ident)}) +
+               QLatin1Char(' ') + field("select nextkal from artikel where ident_nr = ?", {u(ident)});
+    };
+    EXPECT_EQ(booked("DC-0001"), "2 1 2027-11-30");
+    EXPECT_EQ(booked("DC-0004"), "3 1 2026-11-30");
+    for (const char* ident : {"DC-0002", "DC-0003", "DC-0005", "DC-0006"})
+        EXPECT_EQ(gauges(ident), 0) << ident;
+}
+
+// A Prokal file whose verdict the database cannot translate: "Prüfen" shows
+// the row red and keeps the certificate question for rows it books; the
+// transfer refuses it in the same words and books nothing as "no verdict".
+TEST_P(VendrixTransferRoad, AVerdictWithoutATranslationIsRedAtPruefenAndNeverBookedAsNone) {
+    db->exec("delete from befund_extern where benennung1 = 'i.O.' and imptype_id = 2");
+    db->exec("update artikelart set benennung1 = ? where artikelart_id = 2", {u("Bügelmessschraube")});
+    open(&Menu::OpenProkalPMV, write("lab.pmv", prokalFile()));
+    ASSERT_EQ(w->ListBox1->listCount(), 1) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    ASSERT_EQ(report->ListBox1->listCount(), 1);
+    const QString words = u("Der Prüfentscheid „i.O.“ hat keine Übersetzung.");
+    EXPECT_EQ(report->ListBox1->cell(0, 0) + ": " + report->ListBox1->cell(0, 1), u("MS-0001: ") + words);
+    closeResults();
+    EXPECT_TRUE(w->ListBox1->cellTag(0, 0).isValid());
+    responder.shown.clear();
+    press(w->PushButtonTransfer);
+    // No row would be booked: nothing to ask about a certificate.
+    EXPECT_FALSE(
+        vtest::texts(responder).join('|').contains(u("Sie haben keine Kalibrierscheindatei ausgewählt?")))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(vtest::notTransferred(), QStringList{u("MS-0001: ") + words});
+    EXPECT_EQ(gauges("MS-0001"), 0);
+    EXPECT_EQ(field("select count(*) from vorgang where vorgangart_id = 8"), "0");
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixTransferRoad);
 
 } // namespace

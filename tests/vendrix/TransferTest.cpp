@@ -20,6 +20,7 @@
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/prokal/Prokal.h"
 #include "vendrix/status/RowReport.h"
@@ -629,6 +630,73 @@ TEST_P(VendrixTransfer, TheCertificateQuestionCountsOnlyTheRowsThatWillBeBooked)
     App.bookedRows.clear();
 }
 
+// A name from a lab's file finds its master data by one rule on every
+// back-end: blanks around it and letter case aside, every other letter as
+// written (an umlaut is not its base letter, one blank not two).
+TEST_P(VendrixTransfer, NamesFindTheirMasterDataByOneRuleOnEveryBackEnd) {
+    db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (41, ?, 6)",
+             {u("Lehrdorn Ø 10")});
+    db->exec("insert into hersteller (hersteller_id, benennung1, status_id) values (41, ?, '1')",
+             {u("Müller GmbH")});
+    db->exec("insert into pruefer (pruefer_id, name1, status_id, intern) values (41, ?, '1', '0')",
+             {u("Renée Weiß")});
+    db->exec("delete from befund_extern");
+    db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values"
+             " ('n.i.O.', 1, 94, 3), ('bestanden', 1, 94, 1), (?, 2, 94, 3)",
+             {u("außer Toleranz")});
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> find;
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"verdict", [](const QString& n) { return QString::number(*vendrix::verdictTranslation(n, 1)); },
+         "n.i.O.", "3"},
+        {"verdict", [](const QString& n) { return QString::number(*vendrix::verdictTranslation(n, 1)); },
+         " N.I.O. ", "3"},
+        {"verdict", [](const QString& n) { return QString::number(*vendrix::verdictTranslation(n, 1)); },
+         "n.i.O", "0"},
+        {"verdict of the other format",
+         [](const QString& n) { return QString::number(*vendrix::verdictTranslation(n, 2)); },
+         "AUSSER TOLERANZ", "0"},
+        {"verdict of the other format",
+         [](const QString& n) { return QString::number(*vendrix::verdictTranslation(n, 2)); },
+         "AUẞER TOLERANZ", "3"},
+        {"type", [](const QString& n) { return QString::number(vendrix::ReadBenennung(n)); },
+         "LEHRDORN ø 10 ", "41"},
+        {"type", [](const QString& n) { return QString::number(vendrix::ReadBenennung(n)); }, "Lehrdorn O 10",
+         "0"},
+        {"type", [](const QString& n) { return QString::number(vendrix::ReadBenennung(n)); },
+         "Lehrdorn  Ø 10", "0"},
+        {"manufacturer", [](const QString& n) { return vendrix::findhersteller(n); }, " müller gmbh",
+         "Herstellername vorhanden"},
+        {"manufacturer", [](const QString& n) { return vendrix::findhersteller(n); }, "Muller GmbH",
+         "Herstellername nicht vorhanden. Wird erstellt."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.find(u(c.name)), u(c.found)) << c.what << ": " << c.name;
+
+    // The inspector the lab names: the one the database has, or a new one.
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    stage(*db, {2, "PM-002", 2, 5, 1, 1, 2, 3, "15.10.2020"});
+    db->exec("update artikel set status_id = 5 where artikel_id = 2");
+    db->exec("update vendrixdatenpos set wert = ? where data_id = 1 and benennung = ?",
+             {u("renée WEIß "), u("Prüfer")});
+    db->exec("update vendrixdatenpos set wert = ? where data_id = 2 and benennung = ?",
+             {u("Renee Weiß"), u("Prüfer")});
+    const int inspectors = count("select count(*) from pruefer");
+    EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
+    const auto inspector = [&](int gauge) {
+        return field(
+            "select pruefer.name1 from vorgang, pruefer where vorgang.pruefer_id = pruefer.pruefer_id"
+            " and vorgang.artikel_id = ? and vorgang.vorgangart_id = 8",
+            {gauge});
+    };
+    EXPECT_EQ(inspector(1), u("Renée Weiß"));
+    EXPECT_EQ(inspector(2), u("Renee Weiß"));
+    EXPECT_EQ(count("select count(*) from pruefer"), inspectors + 1);
+}
+
 // A table the booking writes is gone: the row says so, not that the
 // database refused the change.
 TEST_P(VendrixTransfer, AMissingTableIsToldAsMissing) {
@@ -720,15 +788,8 @@ TEST_P(VendrixTransfer, TheRowsOwnImportTypeAndOrderNumberWinOverTheHeaders) {
     face.EditAuftragNr->setText("KOPF-9");
     stage(*db, {1, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"});
-    db->exec("update vendrixdatenpos set wert = 'i.O.' where benennung = ?", {u("Prüfentscheid")});
     db->exec("update vendrixdaten set auftrag = '' where data_id = 2");
     EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
-    for (const char* ident : {"NEU-1", "NEU-2"})
-        EXPECT_EQ(field("select vorgang.befund_id from vorgang, artikel where vorgang.artikel_id ="
-                        " artikel.artikel_id and artikel.ident_nr = ? and vorgang.vorgangart_id = 8",
-                        {u(ident)}),
-                  "0")
-            << ident;
     auto order = [&](const char* ident) {
         return field("select auftrag_id from vendrix, artikel where vendrix.artikel_id = artikel.artikel_id"
                      " and artikel.ident_nr = ?",

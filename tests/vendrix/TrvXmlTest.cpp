@@ -609,8 +609,10 @@ TEST_P(TrvXmlImport, ARowToCreateWithoutAManufacturerToTakeIsMarkedByTheCheck) {
                                                             {"PM-001", "4", "Kat B", "NA", "NA", "2", {}}}));
     ASSERT_TRUE(vendrix::OpenTRVXMLdrop(path)) << vtest::texts(responder).join('\n').toStdString();
     ASSERT_TRUE(controls::waitForAllJobs());
-    EXPECT_EQ(named(), QStringList{"NEU-OK: " + noMaker});
-    EXPECT_EQ(red(), QStringList{"NEU-OK"});
+    // PM-001 is in use: the transfer refuses it too, and says so.
+    const QString inUse = "PM-001: " + QString::fromUtf8("Nicht im Status Extern (Status „Im Gebrauch“).");
+    EXPECT_EQ(named(), (QStringList{"NEU-OK: " + noMaker, inUse}));
+    EXPECT_EQ(red(), (QStringList{"NEU-OK", "PM-001"}));
 
     std::optional<bool> booked;
     vendrix::startClassTransferData([&](bool stood) { booked = stood; });
@@ -625,8 +627,8 @@ TEST_P(TrvXmlImport, ARowToCreateWithoutAManufacturerToTakeIsMarkedByTheCheck) {
     db->exec("insert into hersteller (hersteller_id, benennung1, status_id) values (11, 'Unbekannt', '1')");
     vendrix::startClassCheckForErrors();
     ASSERT_TRUE(controls::waitForAllJobs());
-    EXPECT_EQ(named(), QStringList());
-    EXPECT_EQ(red(), QStringList());
+    EXPECT_EQ(named(), QStringList{inUse});
+    EXPECT_EQ(red(), QStringList{"PM-001"});
     booked.reset();
     vendrix::startClassTransferData([&](bool stood) { booked = stood; });
     ASSERT_TRUE(controls::waitForAllJobs());

@@ -573,15 +573,12 @@ TEST_F(VendrixWindow, ClearFromTheKeyboardActsOnTheFocusedField) {
 
 TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     Fenster1* w = open();
-    // A staged row the transfer will try, for a gauge the database lacks, and
-    // without a certificate: the question comes.
+    // A staged row without results the transfer refuses: no question about
+    // a certificate for it, and the job says nothing was transferred.
     vtest::stage(*db, {1, "PM-X", 99, 5, 1, 1, 1, 1, 0});
-    responder.queueAnswer(1); // "Abbrechen"
     w->PushButtonTransfer_Action();
-    EXPECT_TRUE(w->StaticText18->text().isEmpty());
-    EXPECT_FALSE(vendrix::Status6::isOpen());
-    w->PushButtonTransfer_Action(); // "OK"
     ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(vtest::texts(responder), QStringList());
     EXPECT_FALSE(vendrix::Status6::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(w->StaticText18->text(), "Die Prüfmitteldaten wurden nicht übertragen.");
@@ -593,6 +590,66 @@ struct CountCase {
     // "Nicht vorhandene Prüfmittel neu anlegen." and expert mode: a missing gauge is created only with both.
     bool addnewpm = true, expert = true;
 };
+
+// After "Prüfen" the lines count what the transfer was decided to do: a
+// gauge in state Extern that the file names twice is not called "not
+// Extern", and a new gauge the transfer refuses is not one it creates.
+TEST(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
+    using Decided = vendrix::DialogStatus::Decided;
+    const struct {
+        int c[6];
+        Decided decided;
+        const char* line3;
+        const char* line4;
+        const char* line5;
+        bool line3Red;
+    } cases[] = {
+        {{0, 1, 1, 1, 0, 0},
+         {0, 0, 0, false},
+         "Davon können keine Prüfmittel eingelesen werden",
+         "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
+         "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
+         true},
+        {{0, 2, 2, 1, 0, 0},
+         {0, 0, 1, false},
+         "Davon kann 1 Prüfmittel nicht eingelesen werden, da nicht auf Status <EXTERN> gesetzt",
+         "Keine Prüfmittel, die nicht vorhanden und neu angelegt werden",
+         "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
+         true},
+        {{3, 0, 0, 0, 3, 0},
+         {0, 1, 0, false},
+         "Davon können keine Prüfmittel eingelesen werden",
+         "3 Prüfmittel, die nicht vorhanden sind; davon werden 1 neu angelegt",
+         "Davon 3 Prüfmittel ohne Prüfkatalog-Zuordnung",
+         false},
+        {{3, 0, 0, 0, 3, 0},
+         {0, 3, 0, true},
+         "Davon können keine Prüfmittel eingelesen werden",
+         "3 Prüfmittel, die nicht vorhanden und neu angelegt werden",
+         "Davon 3 Prüfmittel ohne Prüfkatalog-Zuordnung; sie werden auf dem allgemeinen externen Prüfkatalog "
+         "gebucht",
+         false},
+    };
+    App.addnewpm = true, App.expertmode = true;
+    for (const auto& c : cases) {
+        App.countpm0 = c.c[0], App.countpm1 = c.c[1], App.countpm2 = c.c[2];
+        App.countpm3 = c.c[3], App.countpm4 = c.c[4], App.countpm5 = c.c[5];
+        vendrix::DialogStatus::decided = c.decided;
+        vendrix::DialogStatus::showIt();
+        vendrix::DialogStatus* d = vendrix::DialogStatus::get();
+        EXPECT_EQ(d->StaticText3->text(), QString::fromUtf8(c.line3));
+        EXPECT_EQ(d->StaticText3->palette().color(QPalette::WindowText) == QColor(255, 0, 0), c.line3Red)
+            << c.line3;
+        EXPECT_EQ(d->StaticText4->text(), QString::fromUtf8(c.line4));
+        EXPECT_EQ(d->StaticText5->text(), QString::fromUtf8(c.line5));
+        EXPECT_EQ(d->StaticText5->palette().color(QPalette::WindowText) == QColor(255, 0, 0),
+                  c.c[4] > 0 && !c.decided.genericForAll)
+            << c.line5;
+    }
+    vendrix::DialogStatus::decided.reset();
+    vendrix::DialogStatus::get()->close();
+    flush();
+}
 
 TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
     const CountCase cases[] = {
@@ -641,6 +698,8 @@ TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
           "Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung",
           "Davon kein Prüfmittel ohne Prüfmitteltyp-Zuordnung"}},
     };
+    // Counts of the load alone: no check has decided the rows.
+    vendrix::DialogStatus::decided.reset();
     // The dialog stays open between the cases: each show must count anew.
     for (const CountCase& c : cases) {
         App.addnewpm = c.addnewpm, App.expertmode = c.expert;

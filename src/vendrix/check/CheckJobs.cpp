@@ -2,6 +2,7 @@
 
 #include "controls/Buttons.h"
 #include "controls/Dialogs.h"
+#include "controls/EditField.h"
 #include "controls/Job.h"
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
@@ -15,6 +16,7 @@
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
+#include "vendrix/transfer/TransferPlan.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QHash>
@@ -25,6 +27,10 @@
 namespace vendrix {
 
 namespace {
+
+// Whether the last marking knew what the transfer refuses: without it no
+// check passes the rows.
+bool rowsDecided = false;
 
 void enablePruefen(bool on) {
     if (Fenster1Face* f = fenster1(); f && f->PushButtonPruefen) f->PushButtonPruefen->setEnabled(on);
@@ -139,8 +145,14 @@ class CheckJob : public controls::Job {
                 (built.message.isEmpty() ? QString() : QStringLiteral("\n") + built.message));
             return false;
         }
-        // The rows that wait for a correction are marked and named in the report.
-        DialogStatus::showIt(markNotReady());
+        // The rows the transfer would refuse are marked and named in the report.
+        const auto refused = markNotReady();
+        if (!rowsDecided) {
+            enablePruefen(true);
+            sayNotCounted();
+            return false;
+        }
+        DialogStatus::showIt(refused);
         if (Fenster1Face* f = fenster1()) {
             emptyPopup(f->popupMenuArtikelart);
             emptyPopup(f->popupMenuKST);
@@ -222,37 +234,38 @@ void markTransferList(const CheckOutcome& outcome) {
     }
 }
 
+TransferInput transferInputNow() {
+    TransferInput in;
+    in.importType = App.importfiletype;
+    in.generic = App.expertmode && App.usegeneric;
+    in.createMissing = App.addnewpm;
+    in.expertMode = App.expertmode;
+    if (Fenster1Face* w = fenster1()) {
+        if (w->EditDatum) in.testDate = w->EditDatum->text();
+        if (w->EditAuftragNr) in.orderNumber = w->EditAuftragNr->text();
+    }
+    return in;
+}
+
 std::vector<std::pair<QString, QString>> markNotReady() {
     std::vector<std::pair<QString, QString>> named;
     Fenster1Face* f = fenster1();
     if (!f || !f->ListBox1) return named;
-    const auto steps = notReadySteps();
+    // The transfer's own decision, row by row: what it would refuse, in its words.
     QHash<int, QString> causes;
-    if (steps)
-        for (const NotReadyStep& s : *steps) {
-            QString& cause = causes[s.dataId];
-            if (!cause.isEmpty()) cause += QStringLiteral("; ");
-            cause += missingValueText(s.step, s.hint);
-        }
-    controls::ListBox* list = f->ListBox1;
-    // A gauge the file names twice: each of its rows waits until one is deleted.
-    QHash<QString, int> idents;
-    for (int row = 0; row < list->listCount(); ++row)
-        ++idents[identKey(core().netdb, list->cell(row, 0))];
-    for (int row = 0; row < list->listCount(); ++row) {
-        if (idents.value(identKey(core().netdb, list->cell(row, 0))) < 2) continue;
-        QString& cause = causes[trvdb::textToInt(list->cell(row, 4))];
-        cause = doubledIdentText(list->cell(row, 0)) +
-                (cause.isEmpty() ? QString() : QStringLiteral("; ") + cause);
+    const TransferInput input = transferInputNow();
+    const auto decided = decideRows(input);
+    rowsDecided = decided.has_value();
+    DialogStatus::decided.reset();
+    if (decided) {
+        for (const auto& [dataId, why] : decided->refused)
+            causes.insert(dataId, why);
+        DialogStatus::decided =
+            DialogStatus::Decided{decided->booked, decided->created, decided->notExternal, input.generic};
+    } else {
+        logLine(QStringLiteral("check: the rows the transfer refuses could not be read"));
     }
-    // A gauge the transfer would create takes the file's manufacturer, or the
-    // database's "unknown" one: without either it is not created.
-    if (App.addnewpm && App.expertmode)
-        if (const auto makerless = rowsWithoutManufacturer(App.importfiletype))
-            for (int dataId : *makerless) {
-                QString& cause = causes[dataId];
-                cause += (cause.isEmpty() ? QString() : QStringLiteral("; ")) + noManufacturerText();
-            }
+    controls::ListBox* list = f->ListBox1;
     for (int row = 0; row < list->listCount(); ++row) {
         const QString cause = causes.value(trvdb::textToInt(list->cell(row, 4)));
         list->setCellTag(row, 0, cause.isEmpty() ? QVariant() : QVariant(cause));

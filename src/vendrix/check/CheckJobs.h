@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vendrix/check/Checks.h"
+#include "vendrix/transfer/Transfer.h"
 
 #include <QString>
 
@@ -27,10 +28,13 @@ QString lostLoadStands(bool stored);
 // data_id); rows the check did not mark are shown plain.
 void markTransferList(const CheckOutcome& outcome);
 
-// Marks the rows of the transfer list that the transfer would refuse until a
-// correction (flagged steps, an ident the file names twice, a gauge to
-// create with no manufacturer to take: the ident shows red, the cause in its
-// cell's tag) and answers them, ident and cause, for the report.
+// What a transfer takes from the program and the open window now: the
+// check decides each row on it, the transfer books by it.
+TransferInput transferInputNow();
+
+// Marks the rows of the transfer list that the transfer would refuse, as the
+// transfer decides it (the ident shows red, the transfer's own words in its
+// cell's tag), and answers them, ident and cause, for the report.
 std::vector<std::pair<QString, QString>> markNotReady();
 
 // The status line of the selected row `row` when the check marked it: its

@@ -10,6 +10,7 @@
 #include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QElapsedTimer>
@@ -413,7 +414,7 @@ void Engine::refused(trvdb::DbError err) {
     pending_ = 0;
     logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
                 .arg(err.message));
-    showDatabaseError(err);
+    showDatabaseError(refusalOfStagedWork(err));
     throw CheckEnds{QString(), err.message};
 }
 
@@ -902,10 +903,11 @@ void Engine::gaugeType() {
         const QString name = *stagedValue(r, nameValue(importType_), nullptr);
         auto named = typeByName.constFind(name);
         if (named == typeByName.cend()) {
-            const Cursor byName =
-                query(QStringLiteral("select artikelart_id, intervall from artikelart where benennung1 = ?"),
-                      {name}, nullptr, Then::End);
-            named = typeByName.insert(name, {byName.integer(1), byName.integer(2)});
+            const NamedRows byName = rowsByName(
+                QStringLiteral("artikelart"), {QStringLiteral("artikelart_id"), QStringLiteral("intervall")},
+                QStringLiteral("benennung1"), name, QStringLiteral("artikelart_id"));
+            if (byName.failed) throw CheckEnds{nilObjectText(v_), {}};
+            named = typeByName.insert(name, {byName.integer(0), trvdb::textToInt(byName.text(1))});
         }
         r.typeByNameInterval = named->second;
         update({{"pmtyp_id", named->first}, {"intervall", r.typeByNameInterval}}, key(), {keyValue(r)});
@@ -951,12 +953,14 @@ void Engine::catalogue() {
             importType_ == 3 ? stagedText : *stagedValue(r, nameValue(importType_), nullptr);
         r.catalogueCell = staged;
         auto outside = outsideByName.constFind(staged);
-        if (outside == outsideByName.cend())
-            outside = outsideByName.insert(
-                staged, query(QStringLiteral("select pruefkatalog_id, benennung1 from pruefkatalog where "
-                                             "benennung1 = ? and intern = 0"),
-                              {staged}, nullptr, Then::End)
-                            .integer(1));
+        if (outside == outsideByName.cend()) {
+            const NamedRows found =
+                rowsByName(QStringLiteral("pruefkatalog"), {QStringLiteral("pruefkatalog_id")},
+                           QStringLiteral("benennung1"), staged, QStringLiteral("pruefkatalog_id"),
+                           QStringLiteral("intern = 0"));
+            if (found.failed) throw CheckEnds{nilObjectText(v_), {}};
+            outside = outsideByName.insert(staged, found.integer(0));
+        }
         update({{"pruefkatalog_id", *outside}, {"pruefkatalogtext", staged}, {"extern", 1}}, key(),
                {keyValue(r)});
     });

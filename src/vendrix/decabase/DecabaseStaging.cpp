@@ -44,15 +44,13 @@ QString valuesList(int columns, int rows) {
 } // namespace
 
 int translateVerdict(const QString& text) {
-    const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = 1"),
-        core().netdb, {text});
-    if (cur.isNil()) {
+    // One rule for a verdict's name on every back-end.
+    const std::optional<int> id = verdictTranslation(text, 1);
+    if (!id) {
         logLine(QStringLiteral("LoadXferdata: the verdict translation could not be read"));
         return 0;
     }
-    if (cur.eof()) return 0;
-    return DecabaseFile::leadingNumber(cur.text(1));
+    return *id;
 }
 
 DecabaseBlockWalk walkOf(DecabaseFile& file) {

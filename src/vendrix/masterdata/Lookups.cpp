@@ -12,30 +12,90 @@ namespace vendrix {
 
 namespace {
 
-// The first column of the first row as a whole number; 0 for no row, an
-// empty or non-numeric text, or a failed query (which throws the missing
-// object its caller reports).
-int firstNumber(const QString& sql, const trvdb::Params& params, const char* operation) {
-    const trvdb::Cursor cur = core().SQLSELEKT(sql, core().netdb, params);
-    if (cur.isNil()) {
-        logLine(QStringLiteral("%1: query failed").arg(QLatin1String(operation)));
-        throw trvdb::NilObjectException(QLatin1String(operation));
-    }
-    if (cur.eof()) return 0;
-    bool ok = false;
-    const int n = cur.text(1).trimmed().toInt(&ok);
-    return ok ? n : 0;
+// Blanks only, as the statements' trim() takes them.
+QString withoutBlanksAround(const QString& s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
 }
 
-// Count first, then the value: the value query runs only when a row exists.
-int countThenRead(const QString& table, const QString& column, const QString& where,
-                  const trvdb::Params& params, const char* operation) {
-    if (firstNumber(QStringLiteral("select count(*) from %1 where %2").arg(table, where), params,
-                    operation) <= 0)
-        return 0;
-    return firstNumber(QStringLiteral("select %1 from %2 where %3").arg(column, table, where), params,
-                       operation);
+// A like-pattern that takes every text sameName takes, on each back-end: an
+// ASCII letter in either case (like folds them everywhere), any other
+// character as one of any kind, '!' escaping the pattern's own signs.
+QString candidatesPattern(const QString& name) {
+    QString p;
+    const QString core = withoutBlanksAround(name);
+    for (qsizetype i = 0; i < core.size(); ++i) {
+        const QChar c = core.at(i);
+        if (c.isHighSurrogate() && i + 1 < core.size()) {
+            ++i;
+            p += QLatin1Char('_');
+        } else if (c.unicode() >= 128) {
+            p += QLatin1Char('_');
+        } else {
+            if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                p += QLatin1Char('!');
+            p += c;
+        }
+    }
+    return p;
 }
+
+} // namespace
+
+bool sameName(const QString& a, const QString& b) {
+    return withoutBlanksAround(a).toCaseFolded() == withoutBlanksAround(b).toCaseFolded();
+}
+
+QString NamedRows::text(std::size_t column) const {
+    return rows.empty() || column >= rows.front().size() ? QString() : rows.front()[column];
+}
+
+int NamedRows::integer(std::size_t column) const {
+    return trvdb::textToInt(text(column));
+}
+
+NamedRows rowsByName(const QString& table, const QStringList& columns, const QString& nameColumn,
+                     const QString& name, const QString& orderColumn, const QString& where,
+                     const trvdb::Params& params) {
+    NamedRows out;
+    const QString sql =
+        QStringLiteral("select %1, %2 from %3 where %4upper(trim(%1)) like upper(?) escape '!'"
+                       " order by %5")
+            .arg(nameColumn, columns.join(QStringLiteral(", ")), table,
+                 where.isEmpty() ? QString() : where + QStringLiteral(" and "), orderColumn);
+    trvdb::Params all = params;
+    all << candidatesPattern(name);
+    const trvdb::Cursor cur = core().SQLSELEKT(sql, core().netdb, all);
+    if (cur.isNil()) {
+        out.failed = true;
+        return out;
+    }
+    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext()) {
+        if (!sameName(c.text(1), name)) continue;
+        std::vector<QString> row;
+        for (int i = 0; i < columns.size(); ++i)
+            row.push_back(c.text(i + 2));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::optional<int> verdictTranslation(const QString& text, int format) {
+    const NamedRows found = rowsByName(QStringLiteral("befund_extern"), {QStringLiteral("xlation")},
+                                       QStringLiteral("benennung1"), text, QStringLiteral("xlation"),
+                                       QStringLiteral("imptype_id = ? and vendor_id = 94"), {format});
+    if (found.failed) return std::nullopt;
+    // The first translation that names a verdict.
+    for (const auto& row : found.rows)
+        if (const int id = trvdb::textToInt(row.front()); id > 0) return id;
+    return 0;
+}
+
+namespace {
 
 // No failure reaches the loader or the window that asks: a missing object
 // (a refused query, no connection) is shown with the operation's text and
@@ -69,47 +129,57 @@ QString debugNil(const char* operation) {
 
 } // namespace
 
+namespace {
+
+// A row by its name, by the one rule; a failed query throws the missing
+// object the caller reports.
+NamedRows named(const char* table, const char* column, const char* nameColumn, const QString& name,
+                const char* order, const char* operation, const QString& where = {},
+                const trvdb::Params& params = {}) {
+    NamedRows found = rowsByName(QLatin1String(table), {QLatin1String(column)}, QLatin1String(nameColumn),
+                                 name, QLatin1String(order), where, params);
+    if (found.failed) {
+        logLine(QStringLiteral("%1: query failed").arg(QLatin1String(operation)));
+        throw trvdb::NilObjectException(QLatin1String(operation));
+    }
+    return found;
+}
+
+int typeField(const QString& name, const char* column, const char* operation) {
+    return named("artikelart", column, "benennung1", name, "artikelart_id", operation).integer(0);
+}
+
+} // namespace
+
 int ReadBenennung(const QString& name) {
-    return reported(lookupFailed("Der Prüfmitteltyp", "The gauge type", name), 0, [&] {
-        return countThenRead(QStringLiteral("artikelart"), QStringLiteral("artikelart_id"),
-                             QStringLiteral("benennung1 = ?"), {name}, "ReadBenennung");
-    });
+    return reported(lookupFailed("Der Prüfmitteltyp", "The gauge type", name), 0,
+                    [&] { return typeField(name, "artikelart_id", "ReadBenennung"); });
 }
 
 int ReadIntervall(const QString& name) {
     return reported(
         lookupFailed("Das Prüfintervall des Prüfmitteltyps", "The test interval of the gauge type", name), 0,
-        [&] {
-            return countThenRead(QStringLiteral("artikelart"), QStringLiteral("intervall"),
-                                 QStringLiteral("benennung1 = ?"), {name}, "ReadIntervall");
-        });
+        [&] { return typeField(name, "intervall", "ReadIntervall"); });
 }
 
 int ReadKatalogname(const QString& name) {
     return reported(lookupFailed("Der externe Prüfkatalog", "The external test catalogue", name), 0, [&] {
-        return countThenRead(QStringLiteral("pruefkatalog"), QStringLiteral("pruefkatalog_id"),
-                             QStringLiteral("intern = 0 and imptype_id = ? and benennung1 = ?"),
-                             {App.importfiletype, name}, "ReadKatalogname");
+        return named("pruefkatalog", "pruefkatalog_id", "benennung1", name, "pruefkatalog_id",
+                     "ReadKatalogname", QStringLiteral("intern = 0 and imptype_id = ?"), {App.importfiletype})
+            .integer(0);
     });
 }
 
 int FindIntervall(const QString& name) {
-    return reported(debugNil("FindIntervall"), 0, [&] {
-        return firstNumber(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {name},
-                           "FindIntervall");
-    });
+    return reported(debugNil("FindIntervall"), 0,
+                    [&] { return typeField(name, "intervall", "FindIntervall"); });
 }
 
 namespace {
 
 QString manufacturerNote(const QString& name) {
-    const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select count(*) from hersteller where benennung1 = ?"), core().netdb, {name});
-    if (cur.isNil()) {
-        logLine(QStringLiteral("findhersteller: query failed"));
-        throw trvdb::NilObjectException(QStringLiteral("findhersteller"));
-    }
-    const bool found = !cur.eof() && cur.integer(1) > 0;
+    const bool found =
+        !named("hersteller", "hersteller_id", "benennung1", name, "hersteller_id", "findhersteller").empty();
     const bool de = core().sprachversion == 0;
     if (found) return de ? QStringLiteral("Herstellername vorhanden") : QStringLiteral("Manufacturer found");
     return de ? QStringLiteral("Herstellername nicht vorhanden. Wird erstellt.")

@@ -1,5 +1,6 @@
 #include "vendrix/prokal/PmvStaging.h"
 #include "db/Connection.h"
+#include "vendrix/masterdata/Lookups.h"
 
 #include "controls/Job.h"
 #include "core/Core.h"
@@ -32,17 +33,10 @@ bool translatePmvVerdicts(const PmvFile& file, QHash<QString, int>* verdicts) {
     for (const PmvGauge& g : file.gauges) {
         const QString text = pmvVerdict(g);
         if (text.isEmpty() || verdicts->contains(text)) continue;
-        // The connection converts the text for its back-end, so an umlaut is found on every one.
-        const trvdb::Cursor cur = core().SQLSELEKT(
-            QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = 2"),
-            core().netdb, {text});
-        if (cur.isNil()) return false;
-        int id = 0;
-        if (!cur.eof()) {
-            static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
-            const auto m = number.match(cur.text(1));
-            id = m.hasMatch() ? m.captured().trimmed().toInt() : 0;
-        }
+        // One rule for a verdict's name on every back-end.
+        const std::optional<int> found = verdictTranslation(text, 2);
+        if (!found) return false;
+        const int id = *found;
         verdicts->insert(text, id);
     }
     return true;

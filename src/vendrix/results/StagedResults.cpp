@@ -1,4 +1,6 @@
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/masterdata/Lookups.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
@@ -371,7 +373,7 @@ class Builder {
                 out.message = deEn("Die Prüfergebnisse von %1 konnten nicht gespeichert werden: %2",
                                    "The staged results of %1 could not be stored: %2")
                                   .arg(p.row.ident.isEmpty() ? QString::number(p.row.dataId) : p.row.ident,
-                                       refusalCause(error));
+                                       refusalOfStagedWork(error));
                 pending_.clear();
                 return false;
             }
@@ -441,7 +443,7 @@ class Builder {
                 logLine(QStringLiteral("staged results: clearing failed: %1").arg(error.message));
                 out.message = deEn("Die Prüfergebnisse konnten nicht erstellt werden: %1",
                                    "The staged results could not be built: %1")
-                                  .arg(refusalCause(error));
+                                  .arg(refusalOfStagedWork(error));
                 return false;
             }
             if (giveWay) giveWay();
@@ -465,15 +467,12 @@ class Builder {
             v.id = *known;
             return v;
         }
-        const trvdb::Cursor cur = core().SQLSELEKT(
-            QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = ?"
-                           " and vendor_id = 94"),
-            core().netdb, {v.text, spec_.imptype});
-        if (cur.isNil()) {
+        const std::optional<int> id = verdictTranslation(v.text, spec_.imptype);
+        if (!id) {
             v.id = -1;
             return v;
         }
-        v.id = cur.integer(1);
+        v.id = *id;
         verdicts_.insert(v.text, v.id);
         return v;
     }

@@ -197,8 +197,8 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
 
     const Application& a = App;
     const QString n0 = QString::number(a.countpm0), n1 = QString::number(a.countpm1),
-                  n2 = QString::number(a.countpm2), n3 = QString::number(a.countpm3),
-                  n4 = QString::number(a.countpm4), n5 = QString::number(a.countpm5);
+                  n2 = QString::number(a.countpm2), n4 = QString::number(a.countpm4),
+                  n5 = QString::number(a.countpm5);
     for (controls::StaticText* s :
          {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6})
         s->setPalette(palette());
@@ -209,15 +209,22 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
             ? QString::fromUtf8("Davon sind keine Prüfmittel für die externe Kalibrierung vorgesehen")
             : QStringLiteral("Davon sind ") + n2 +
                   QString::fromUtf8(" Prüfmittel für die externe Kalibrierung vorgesehen"));
-    if (a.countpm3 != 0) {
-        StaticText3->setText(QString::fromUtf8("Davon können ") + n3 +
+    // What the last check decided the transfer does, where it decided it:
+    // the rows it refuses (red in the list) are not counted as read in or created.
+    const std::optional<Decided>& d = decided;
+    const int readable = d ? d->booked : a.countpm3;
+    if (readable != 0) {
+        StaticText3->setText(QString::fromUtf8("Davon können ") + QString::number(readable) +
                              QString::fromUtf8(" Prüfmittel eingelesen werden"));
         colour(StaticText3, Green);
-    } else if (a.countpm2 < 1) {
+    } else if (a.countpm2 < 1 || (d && d->notExternal == 0)) {
         StaticText3->setText(QString::fromUtf8("Davon können keine Prüfmittel eingelesen werden"));
+        if (a.countpm2 >= 1) colour(StaticText3, Red);
     } else {
+        const int notExternal = d ? d->notExternal : a.countpm2;
         StaticText3->setText(
-            (a.countpm2 == 1 ? QStringLiteral("Davon kann ") : QString::fromUtf8("Davon können ")) + n2 +
+            (notExternal == 1 ? QStringLiteral("Davon kann ") : QString::fromUtf8("Davon können ")) +
+            QString::number(notExternal) +
             QString::fromUtf8(" Prüfmittel nicht eingelesen werden, da nicht auf Status "
                               "<EXTERN> gesetzt"));
         colour(StaticText3, Red);
@@ -230,6 +237,11 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
         StaticText4->setText(n0 + deEn(" Prüfmittel, die nicht vorhanden sind und nur im „Expert Modus“ neu "
                                        "angelegt werden",
                                        " gages not present, created only in \"Expert Modus\""));
+    else if (a.countpm0 != 0 && d && d->created != a.countpm0)
+        StaticText4->setText(deEn("%1 Prüfmittel, die nicht vorhanden sind; davon werden %2 neu angelegt",
+                                  "%1 gages not present; %2 of them are created")
+                                 .arg(a.countpm0)
+                                 .arg(d->created));
     else
         StaticText4->setText(
             a.countpm0 == 0
@@ -237,6 +249,13 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
                 : n0 + QString::fromUtf8(" Prüfmittel, die nicht vorhanden und neu angelegt werden"));
     if (a.countpm4 == 0) {
         StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
+    } else if (d && d->genericForAll) {
+        // Every row goes on the generic catalogue: a row without its own is no fault.
+        StaticText5->setText(deEn("Davon %1 Prüfmittel ohne Prüfkatalog-Zuordnung; sie werden auf dem "
+                                  "allgemeinen externen Prüfkatalog gebucht",
+                                  "Of them %1 gages without a test catalogue; they are booked on the "
+                                  "generic external test catalogue")
+                                 .arg(a.countpm4));
     } else {
         StaticText5->setText(QStringLiteral("Davon ") + n4 +
                              QString::fromUtf8(" Prüfmittel ohne Prüfkatalog-Zuordnung"));

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,15 @@ class DialogStatus : public QDialog {
     // wait for a correction of their measured values (ident, cause).
     using NotReady = std::vector<std::pair<QString, QString>>;
     static void showIt(const NotReady& notReady = {});
+
+    // What the transfer does with the rows, as the last check decided it
+    // (unset where no check decided them): the lines count by it.
+    struct Decided {
+        int booked = 0, created = 0, notExternal = 0;
+        // Every row goes on the generic external catalogue.
+        bool genericForAll = false;
+    };
+    static inline std::optional<Decided> decided;
 
     controls::StaticText* StaticText0 = nullptr;
     controls::StaticText* StaticText1 = nullptr;

@@ -6,12 +6,15 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
+#include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/transfer/TransferPlan.h"
 #include "vendrix/transfer/TransferShared.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
@@ -99,11 +102,14 @@ std::vector<StagedResult> readResults(int dataId) {
 }
 
 // The verdict id of a lab's verdict text, among the translations of the
-// row's own import type.
+// row's own import type, by the one rule every look-up by name keeps.
 int verdictId(const QString& text, int format) {
-    return askInt(QStringLiteral("select xlation from befund_extern where benennung1 = ? and imptype_id = ?"
-                                 " and vendor_id = 94"),
-                  {text, format});
+    const std::optional<int> id = verdictTranslation(text, format);
+    if (!id) {
+        newids::throwIfQueryClashed();
+        throw trvdb::NilObjectException(QStringLiteral("verdict translation"));
+    }
+    return *id;
 }
 
 ResultHeader readHeader(const StagedRow& row, int format, const QString& headerDate) {
@@ -152,11 +158,13 @@ int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const 
               const QString& name) {
     // The callers never ask with a placeholder: it would become a name.
     // Table and column names are the callers' fixed texts.
-    trvdb::Cursor c = ask(QStringLiteral("select %1 from %2 where %3 = ? order by %1")
-                              .arg(QLatin1String(idColumn), QLatin1String(table), QLatin1String(nameColumn)),
-                          {name});
-    if (!c.eof()) return c.integer(1);
-    c.close();
+    const NamedRows found = rowsByName(QLatin1String(table), {QLatin1String(idColumn)},
+                                       QLatin1String(nameColumn), name, QLatin1String(idColumn));
+    if (found.failed) {
+        newids::throwIfQueryClashed();
+        throw trvdb::NilObjectException(QStringLiteral("findOrAdd"));
+    }
+    if (!found.empty()) return found.integer(0);
     const QString maxSql =
         QStringLiteral("select max(%1) from %2").arg(QLatin1String(idColumn), QLatin1String(table));
     const int id = newids::largestPlusOne(maxSql.toLatin1().constData());
@@ -439,31 +447,38 @@ void RowBooking::book(journal::Entry before) {
 QString readRow(const StagedRow& row, const TransferInput& input, int genericPosition, bool beside,
                 std::optional<RowBooking>& booking) {
     const bool generic = genericPosition > 0;
+    // Every cause is named at once, so that one correction is not followed by the next refusal.
+    QStringList why;
     // A generic booking books the verdict, none of the staged steps.
     std::vector<StagedResult> results;
     if (!generic) results = readResults(row.data_id);
-    if (!generic && results.empty())
-        return deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage.");
+    // A row without a catalogue is refused for that, before it has results.
+    if (!generic && results.empty() && row.pruefkatalog_id > 0)
+        why << deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage.");
     QStringList missing;
     for (const StagedResult& r : results)
         if (r.flagged) missing << missingValueText(stepName(r.pruefpos_id), r.hint);
-    if (!missing.isEmpty()) return missing.join(QStringLiteral("; "));
+    if (!missing.isEmpty()) why << missing.join(QStringLiteral("; "));
+    bool tooLarge = false;
     for (const StagedResult& r : results) {
         // Staged without the builder (a TRVXML file): the same limit as its flag.
         for (double v : {r.sollwert, r.istwert, r.ot, r.ut, r.mu})
-            if (!fitsWholeUnits(v))
-                return deEn("Ein Messwert ist zu groß für die Datenbank.",
-                            "A measured value is too large for the database.");
+            if (!fitsWholeUnits(v)) tooLarge = true;
     }
-    // Every id the booking writes names a row that is there, or the row says which is missing.
+    if (tooLarge)
+        why << deEn("Ein Messwert ist zu groß für die Datenbank.",
+                    "A measured value is too large for the database.");
+    // Every id the booking writes names a row that is there, or the row says
+    // which is missing (an id of none is the row's own cause, named before).
     QStringList gone;
     if (row.pm_id == 0) {
-        if (!exists("artikelart", "artikelart_id", row.pmtyp_id))
+        if (row.pmtyp_id > 0 && !exists("artikelart", "artikelart_id", row.pmtyp_id))
             gone << deEn("den Prüfmitteltyp %1", "the gage type %1").arg(row.pmtyp_id);
-        if (!exists("kostenstelle", "kostenstelle_id", row.kst_id))
+        if (row.kst_id > 0 && !exists("kostenstelle", "kostenstelle_id", row.kst_id))
             gone << deEn("die Kostenstelle %1", "the cost centre %1").arg(row.kst_id);
     }
-    if (!generic && !exists("pruefkatalog", "pruefkatalog_id", row.pruefkatalog_id))
+    if (!generic && row.pruefkatalog_id > 0 &&
+        !exists("pruefkatalog", "pruefkatalog_id", row.pruefkatalog_id))
         gone << deEn("den Prüfkatalog %1", "the test catalogue %1").arg(row.pruefkatalog_id);
     QSet<int> units;
     for (const StagedResult& r : results)
@@ -473,24 +488,32 @@ QString readRow(const StagedRow& row, const TransferInput& input, int genericPos
                 gone << deEn("die Einheit %1", "the unit %1").arg(r.einheiten_id);
         }
     if (!gone.isEmpty())
-        return deEn("Die Datenbank kennt %1 nicht; nichts davon gebucht.",
+        why << deEn("Die Datenbank kennt %1 nicht; nichts davon gebucht.",
                     "The database does not know %1; nothing of it booked.")
-            .arg(gone.join(QStringLiteral(", ")));
+                   .arg(gone.join(QStringLiteral(", ")));
     const ResultHeader header = readHeader(row, input.importType, input.testDate);
     if (!header.pruefdatum.isValid()) {
         const QString text = header.pruefdatumText.trimmed();
-        if (text.isEmpty()) return deEn("Das Prüfdatum fehlt.", "The test date is missing.");
-        return (core().sprachversion == 0 ? QString::fromUtf8("Das Prüfdatum „%1“ ist kein Datum.")
-                                          : QStringLiteral("The test date \"%1\" is not a date."))
-            .arg(text.left(40));
-    }
-    if (header.pruefdatum.year() <= 1960)
-        return deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
+        if (text.isEmpty())
+            why << deEn("Das Prüfdatum fehlt.", "The test date is missing.");
+        else
+            why << (core().sprachversion == 0 ? QString::fromUtf8("Das Prüfdatum „%1“ ist kein Datum.")
+                                              : QStringLiteral("The test date \"%1\" is not a date."))
+                       .arg(text.left(40));
+    } else if (header.pruefdatum.year() <= 1960) {
+        why << deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
                     "Dates before January 1. 1960 are not supported");
-    // The generic position holds nothing but the verdict: without one it would record nothing.
-    if (generic && genericMark(header.befund_id).isEmpty())
-        return deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.", "The verdict \"%1\" has no translation.")
-            .arg(header.pruefentscheid);
+    }
+    // A verdict the lab wrote is booked as what it means, never as "no
+    // verdict"; the generic position holds nothing but the verdict, so
+    // without one it would record nothing.
+    const bool untranslated = generic ? genericMark(header.befund_id).isEmpty()
+                                      : (input.importType == 1 || input.importType == 2) &&
+                                            !placeholder(header.pruefentscheid) && header.befund_id <= 0;
+    if (untranslated)
+        why << deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.", "The verdict \"%1\" has no translation.")
+                   .arg(header.pruefentscheid);
+    if (!why.isEmpty()) return joinedCauses(why);
     booking.emplace(row, input, genericPosition, header, std::move(results), beside);
     return QString();
 }

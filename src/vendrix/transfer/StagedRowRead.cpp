@@ -4,12 +4,18 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/list/StagedRows.h"
+#include "vendrix/masterdata/MasterData.h"
+#include "vendrix/transfer/RowBooking.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace vendrix {
 
@@ -89,31 +95,130 @@ std::vector<StagedRow> readStagedRows() {
     return rows;
 }
 
-int rowsToBookWithoutCertificate(const TransferInput& input) {
+QString joinedCauses(const QStringList& causes) {
+    QString text;
+    for (const QString& cause : causes) {
+        if (!text.isEmpty())
+            text += text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral("; ");
+        text += cause;
+    }
+    return text;
+}
+
+namespace {
+
+// The rows as they stand now, read where the caller is (a question before
+// the transfer, a check's end).
+std::optional<std::vector<StagedRow>> stagedRowsHere() {
     const trvdb::Cursor cur =
         core().SQLSELEKT(QLatin1String(StagedRowsSql), core().netdb, {core().stationkey});
-    if (cur.isNil()) return -1;
+    if (cur.isNil()) return std::nullopt;
     std::vector<StagedRow> rows;
-    QHash<QString, int> idents;
-    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext()) {
+    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext())
         rows.push_back(stagedRowOf(c));
-        ++idents[identKey(core().netdb, rows.back().pmidentnr)];
+    return rows;
+}
+
+} // namespace
+
+RowDecider::RowDecider(TransferInput input) : input_(std::move(input)) {}
+
+bool RowDecider::begin(const std::vector<StagedRow>& rows) {
+    idents_.clear();
+    makerless_.clear();
+    for (const StagedRow& row : rows)
+        ++idents_[identKey(core().netdb, row.pmidentnr)];
+    if (input_.createMissing && input_.expertMode) {
+        const auto found = rowsWithoutManufacturer(input_.importType);
+        if (!found) return false;
+        makerless_ = QSet<int>(found->begin(), found->end());
     }
-    const bool creates = input.createMissing && input.expertMode;
-    QList<int> makerless;
-    if (creates) {
-        const auto found = rowsWithoutManufacturer(input.importType);
-        if (!found) return -1;
-        makerless = *found;
+    try {
+        const GenericCatalogue g = genericCatalogue();
+        genericKatalog_ = g.katalog;
+        genericPosition_ = g.position;
+    } catch (const trvdb::NilObjectException&) {
+        return false;
     }
+    return true;
+}
+
+int RowDecider::genericPosition(const StagedRow& row) const {
+    if (input_.generic || (genericKatalog_ > 0 && row.pruefkatalog_id == genericKatalog_))
+        return genericPosition_;
+    return 0;
+}
+
+QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
+    // Booked by an earlier press: said so, not taken for a gauge that left "Extern".
+    if (App.bookedRows.contains({row.data_id, row.pmidentnr})) return bookedRowText();
+    QStringList why;
+    // A gauge the file names twice is booked by none of its rows.
+    if (idents_.value(identKey(core().netdb, row.pmidentnr)) > 1) why << doubledIdentText(row.pmidentnr);
+    const Road road = roadOf(row, input_.generic);
+    const bool creates = input_.createMissing && input_.expertMode;
+    if (road == Road::Neither)
+        why << whyNotTransferable(row, input_.generic);
+    else if (road == Road::Missing && !input_.createMissing)
+        why << deEn("Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
+                    "vorhandene Prüfmittel neu anlegen“ ist aus).",
+                    "The gage is not in the database and is not created (\"Nicht vorhandene "
+                    "Prüfmittel neu anlegen\" is off).");
+    else if (road == Road::Missing && !creates)
+        // What the row said when it was chosen.
+        why << QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
+    // A gauge to create takes the file's manufacturer, or the database's "unknown" one.
+    if (row.pm_id == 0 && creates && makerless_.contains(row.data_id)) why << noManufacturerText();
+    const bool generic = input_.generic || genericPosition(row) > 0;
+    const bool rowGeneric = !input_.generic && genericKatalog_ > 0 && row.pruefkatalog_id == genericKatalog_;
+    if (rowGeneric && genericPosition_ <= 0)
+        why << deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
+                    "The generic external test catalogue has no test position.");
+    // A row refused by its own columns is told so alone: its staged results
+    // were not built for a booking.
+    if (!why.isEmpty()) return joinedCauses(why);
+    if (!withReads) return QString();
+    // What the staged results and the header hold, as the booking reads
+    // them. In generic mode a catalogue without its position is made at the
+    // transfer's start: the row is read as one it books on it.
+    std::optional<transferdetail::RowBooking> booking;
+    return transferdetail::readRow(row, input_, generic ? std::max(genericPosition(row), 1) : 0, false,
+                                   booking);
+}
+
+std::optional<RowDecisions> decideRows(const TransferInput& input) {
+    const auto rows = stagedRowsHere();
+    if (!rows) return std::nullopt;
+    RowDecider decider(input);
+    if (!decider.begin(*rows)) return std::nullopt;
+    RowDecisions out;
+    try {
+        for (const StagedRow& row : *rows) {
+            if (row.pm_id > 0 && row.extern_ > 0 && row.status_id != 5) ++out.notExternal;
+            if (QString why = decider.refusal(row, true); !why.isEmpty())
+                out.refused.emplace_back(row.data_id, std::move(why));
+            else if (row.pm_id == 0)
+                ++out.created;
+            else
+                ++out.booked;
+        }
+    } catch (const trvdb::NilObjectException&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+int rowsToBookWithoutCertificate(const TransferInput& input) {
+    const auto rows = stagedRowsHere();
+    if (!rows) return -1;
+    RowDecider decider(input);
+    if (!decider.begin(*rows)) return -1;
     int without = 0;
-    for (const StagedRow& row : rows) {
-        if (!row.kalib_schein.isEmpty() || App.bookedRows.contains({row.data_id, row.pmidentnr}) ||
-            idents.value(identKey(core().netdb, row.pmidentnr)) > 1)
-            continue;
-        const Road road = roadOf(row, input.generic);
-        if (road == Road::Known || (road == Road::Missing && creates && !makerless.contains(row.data_id)))
-            ++without;
+    try {
+        for (const StagedRow& row : *rows)
+            if (row.kalib_schein.isEmpty() && decider.refusal(row, true).isEmpty()) ++without;
+    } catch (const trvdb::NilObjectException&) {
+        return -1;
     }
     return without;
 }

@@ -12,6 +12,7 @@
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/transfer/RowBooking.h"
+#include "vendrix/transfer/TransferPlan.h"
 #include "vendrix/transfer/TransferShared.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
@@ -28,8 +29,6 @@ namespace {
 
 using transferdetail::askInt;
 using transferdetail::readRow;
-using transferdetail::Road;
-using transferdetail::roadOf;
 using transferdetail::RowBooking;
 
 // The generic external catalogue and its position are known by these.
@@ -216,57 +215,42 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         return out;
     }
     out.total = static_cast<int>(rows.size());
-    // A gauge the file names twice is booked by none of its rows.
-    QHash<QString, int> idents;
-    for (const StagedRow& row : rows)
-        ++idents[identKey(core().netdb, row.pmidentnr)];
+    // Each row is booked as "Prüfen" decided it, or refused in its words.
+    RowDecider decider(input_);
+    if (!decider.begin(rows)) {
+        controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
+        return out;
+    }
     int done = 0;
     QStringList renamed;
     for (StagedRow row : rows) {
-        // Booked by an earlier press: said so, not taken for a gauge that left "Extern".
-        if (App.bookedRows.contains({row.data_id, row.pmidentnr})) {
+        QString refusal;
+        try {
+            refusal = decider.refusal(row, false);
+        } catch (const trvdb::NilObjectException&) {
+            refusal = deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
+                           "nichts wurde gespeichert.",
+                           "A query of the database failed (its message is in the log); nothing was saved.");
+        }
+        if (!refusal.isEmpty()) {
             ++out.refused;
-            note(out, row.pmidentnr, bookedRowText());
+            note(out, row.pmidentnr, refusal);
             ++done;
             if (progress) progress(done, out.total);
             if (giveWay) giveWay();
             continue;
         }
-        if (idents.value(identKey(core().netdb, row.pmidentnr)) > 1) {
-            ++out.refused;
-            note(out, row.pmidentnr, doubledIdentText(row.pmidentnr));
-            ++done;
-            if (progress) progress(done, out.total);
-            if (giveWay) giveWay();
-            continue;
-        }
-        const Road road = roadOf(row, generic);
-        const bool known = road == Road::Known;
-        const bool missing = road == Road::Missing;
         RowOutcome r;
         // The certificate a row names is its own staged file, whatever the
         // window shows: it is in the folder before the booking names it, and
         // the booking names it as it is there (or not at all).
-        const bool creates = input_.createMissing && input_.expertMode;
-        const bool wantsCertificate =
-            (known || (missing && creates)) && !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
+        const bool wantsCertificate = !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
         PlacedCertificate placed;
         if (wantsCertificate) {
             placed = placeCertificate(row.ksfilepfad);
             row.kalib_schein = placed.placed ? placed.name : QString();
         }
-        if (missing && !input_.createMissing)
-            r.why = deEn("Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
-                         "vorhandene Prüfmittel neu anlegen“ ist aus).",
-                         "The gage is not in the database and is not created (\"Nicht vorhandene "
-                         "Prüfmittel neu anlegen\" is off).");
-        else if (missing && !creates)
-            // What the row said when it was chosen.
-            r.why = QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
-        else if (known || missing)
-            r = transferRow(row);
-        else
-            r.why = whyNotTransferable(row, generic);
+        r = transferRow(row);
         if (wantsCertificate) {
             if (r.kind == RowOutcome::Refused) {
                 // Nothing of a row that fell stays, its copy neither.

@@ -18,19 +18,6 @@
 
 namespace vendrix {
 
-TransferInput transferInputNow() {
-    TransferInput in;
-    in.importType = App.importfiletype;
-    in.generic = App.expertmode && App.usegeneric;
-    in.createMissing = App.addnewpm;
-    in.expertMode = App.expertmode;
-    if (Fenster1Face* w = fenster1()) {
-        if (w->EditDatum) in.testDate = w->EditDatum->text();
-        if (w->EditAuftragNr) in.orderNumber = w->EditAuftragNr->text();
-    }
-    return in;
-}
-
 classTransferData::classTransferData(std::function<void(bool)> done) : done_(std::move(done)) {}
 
 classTransferData::~classTransferData() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "vendrix/check/CheckJobs.h"
 #include "vendrix/transfer/Transfer.h"
 
 #include <functional>
@@ -50,9 +51,6 @@ void keepInterruptedTransfer(const InterruptedTransfer& run);
 std::optional<InterruptedTransfer> takeInterruptedTransfer();
 // What the next start tells of it.
 QString interruptedTransferText(const InterruptedTransfer& run);
-
-// What the transfer takes from the program and the open window now.
-TransferInput transferInputNow();
 
 // Starts the transfer job; done as for classTransferData.
 void startClassTransferData(std::function<void(bool stood)> done = {});

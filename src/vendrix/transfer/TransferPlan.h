@@ -2,15 +2,71 @@
 
 #include "vendrix/transfer/Transfer.h"
 
-// What a transfer of the staged rows will try, known before it starts.
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// What a transfer of the staged rows will do, known before it starts: one
+// decision per row, which "Prüfen" shows and "Übertragen" books by.
 namespace vendrix {
 
-// This installation's staged rows that a transfer of `input` would book (a
-// known gauge, or one it creates) and that carry no certificate of their
-// own: the rows the question before the transfer is about. Rows it refuses
-// by their own data (no type, no catalogue, an ident the file names twice,
-// booked before, a gauge it does not create) are not counted; -1 when a
-// query failed.
+// Decides for each staged row of a transfer of `input` whether it is booked,
+// and why not. The check and the transfer ask the same object the same
+// question, so the check never passes a row the transfer refuses, and both
+// say why in the same words.
+class RowDecider {
+  public:
+    explicit RowDecider(TransferInput input);
+
+    // Reads what spans the rows: how often the file names each ident, the
+    // gauges to create whose file names no manufacturer, the generic
+    // catalogue. False when a query failed.
+    bool begin(const std::vector<StagedRow>& rows);
+
+    // Why the transfer does not book `row`: every cause, in the program's
+    // language; empty for a row it books. A row the transfer takes on (empty
+    // here without `withReads`) may still be refused by its staged results
+    // and header, which the booking reads: `withReads` reads them here too.
+    // Throws the missing object when a query failed.
+    QString refusal(const StagedRow& row, bool withReads) const;
+
+    // The generic catalogue's position the row is booked on; 0 for its own steps.
+    int genericPosition(const StagedRow& row) const;
+
+    const TransferInput& input() const { return input_; }
+
+  private:
+    TransferInput input_;
+    QHash<QString, int> idents_;
+    QSet<int> makerless_;
+    int genericKatalog_ = 0;
+    int genericPosition_ = 0;
+};
+
+// Causes one after the other: a sentence, then the next; a cause without its
+// full stop, then "; ".
+QString joinedCauses(const QStringList& causes);
+
+// What a transfer of `input` does with this installation's staged rows.
+struct RowDecisions {
+    // The rows it refuses, each data_id with its cause, in the order staged.
+    std::vector<std::pair<int, QString>> refused;
+    int booked = 0;  // rows of gauges the database has, booked
+    int created = 0; // rows of gauges it creates and books
+    // Rows of gauges meant for outside calibration that are not in state Extern.
+    int notExternal = 0;
+};
+// Nothing when a query failed.
+std::optional<RowDecisions> decideRows(const TransferInput& input);
+
+// This installation's staged rows that a transfer of `input` would book and
+// that carry no certificate of their own: the rows the question before the
+// transfer is about. A row it refuses (the ones "Prüfen" shows red) is not
+// counted; -1 when a query failed.
 int rowsToBookWithoutCertificate(const TransferInput& input);
 
 } // namespace vendrix

@@ -18,6 +18,18 @@ QString identKey(int kind, const QString& ident) {
     return s;
 }
 
+QString refusalOfStagedWork(const trvdb::DbError& error) {
+    const int kind = core().netdb;
+    const bool missing =
+        kind == 0 ? (error.code & 0xff) == 1 && error.message.contains(QLatin1String("no such table"))
+                  : error.code == 1146;
+    if (missing)
+        return deEn("In der Datenbank fehlt eine Tabelle, die diese Arbeit braucht (ihre Meldung steht im "
+                    "Protokoll).",
+                    "A table this work needs is missing from the database (its message is in the log).");
+    return refusalCause(error);
+}
+
 bool placeholderValue(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;

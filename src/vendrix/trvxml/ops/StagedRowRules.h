@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Connection.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,6 +16,11 @@ namespace vendrix {
 // database compares them (trailing blanks aside; a server folds case, the
 // single-user file ASCII letters only).
 QString identKey(int kind, const QString& ident);
+
+// The cause of a refused statement as the check, the build of the staged
+// results and the transfer tell it: a table that is not there is named so
+// (the back-end's own words go to the log), any other as the core tells it.
+QString refusalOfStagedWork(const trvdb::DbError& error);
 
 // A lab file's "not available" ("NA") or an empty leaf: no value at all.
 bool placeholderValue(const QString& text);
