@@ -20,6 +20,20 @@ class StaticText : public QLabel {
     void setTextFont(const QString& family);
     // Redraws at once, so text written inside a long loop shows before it goes on.
     void refresh() { repaint(); }
+
+    // A wrapped text in a box of fixed size: drawn in a smaller size (down to
+    // 7 points) where the box cannot hold it, and its last line ended with
+    // "…" where even that is not enough, never cut at the box's edge.
+    void setFitToBox(bool on);
+    // The font the text is drawn in, and whether all of it shows.
+    QFont shownFont() const;
+    bool showsAll() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool fit_ = false;
 };
 
 } // namespace controls

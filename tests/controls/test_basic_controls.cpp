@@ -8,6 +8,7 @@
 #include "controls/TabPanel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -223,4 +224,37 @@ TEST(ProgressWindow, FixedTitleBarOrWheel) {
     bar.show();
     QTest::mouseClick(&bar, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// A wrapped text in a box of fixed size shrinks to fit it, and one too long
+// even then ends in "…" instead of being cut at the box's edge.
+TEST(StaticTextFit, ALongTextShrinksIntoItsBoxAndNeverRunsPastIt) {
+    StaticText label;
+    label.setWordWrap(true);
+    label.setTextSize(10);
+    label.setFixedSize(314, 50);
+    label.setFitToBox(true);
+    // How tall a text wraps at a size, measured apart from the label.
+    const auto height = [&](const QString& text, int points) {
+        QFont f = label.font();
+        f.setPointSize(points);
+        return QFontMetrics(f).boundingRect(QRect(0, 0, 314, 10000), Qt::TextWordWrap, text).height();
+    };
+    const QString cause = QString::fromUtf8("Der Prüfentscheid „bestanden“ hat keine Ubersetzung. ");
+    QString longer = cause;
+    while (height(longer, 10) <= 50)
+        longer += cause;
+
+    label.setText(QStringLiteral("Kein Hersteller."));
+    EXPECT_EQ(label.shownFont().pointSize(), 10);
+    EXPECT_TRUE(label.showsAll());
+
+    label.setText(longer);
+    EXPECT_LT(label.shownFont().pointSize(), 10) << "cut at the box's edge";
+    EXPECT_FALSE(label.grab().isNull());
+
+    label.setText(cause.repeated(40));
+    EXPECT_EQ(label.shownFont().pointSize(), 7);
+    EXPECT_FALSE(label.showsAll());
+    EXPECT_FALSE(label.grab().isNull());
 }

@@ -256,6 +256,8 @@ void Fenster1::CreateControls() {
     StaticText13 = label("StaticText13", 0, 388, 395, 314, 50, "", 10);
     StaticText13->setWordWrap(true);
     StaticText13->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A row's causes can run long: they shrink to fit rather than be cut.
+    StaticText13->setFitToBox(true);
     ListBox3 = make<ListBox>("ListBox3", 2, 382, 88, 320, 320);
     for (ListBox* l : {ListBox2, ListBox3}) {
         l->setColumnCount(3);

@@ -11,6 +11,7 @@
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/masterdata/Lookups.h"
 
 #include <QHash>
 #include <QSet>
@@ -374,9 +375,11 @@ int GetPMTyp(const QString& ident) {
     return guarded("GetPMTyp", 0, [&] {
         const QString name = perGaugeValue(ident, "Benennung");
         int interval = trvdb::textToInt(perGaugeValue(ident, "trvintervall"));
-        if (const int id =
-                firstId(QStringLiteral("select artikelart_id from artikelart where benennung1 = ?"), {name}))
-            return id;
+        if (const NamedRows found =
+                rowsByName(QStringLiteral("artikelart"), {QStringLiteral("artikelart_id")},
+                           QStringLiteral("benennung1"), name, QStringLiteral("artikelart_id"));
+            !found.empty())
+            return found.integer(0);
         if (name.isEmpty()) {
             refuse("Prüfmittel %1 hat keinen PM-Typ; es wird keiner angelegt.",
                    "Gauge %1 has no gauge type; none is created.", ident);
@@ -412,9 +415,11 @@ int GetIntervall(const QString& ident, int typeId) {
 int GetHersteller(const QString& ident) {
     return guarded("GetHersteller", 0, [&] {
         const QString name = perGaugeValue(ident, "Hersteller");
-        if (const int id =
-                firstId(QStringLiteral("select hersteller_id from hersteller where benennung1 = ?"), {name}))
-            return id;
+        if (const NamedRows found =
+                rowsByName(QStringLiteral("hersteller"), {QStringLiteral("hersteller_id")},
+                           QStringLiteral("benennung1"), name, QStringLiteral("hersteller_id"));
+            !found.empty())
+            return found.integer(0);
         if (name.isEmpty()) {
             refuse("Prüfmittel %1 nennt keinen Hersteller; es wird keiner angelegt.",
                    "Gauge %1 names no manufacturer; none is created.", ident);
