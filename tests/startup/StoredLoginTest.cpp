@@ -2,6 +2,7 @@
 // refused password, a password a locked store did not keep, and a store that
 // never answers.
 #include "../controls/Screenshots.h"
+#include "ScreenUser.h"
 
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
@@ -192,6 +193,50 @@ TEST_F(StoredLogin, ARefusedStoredPasswordIsAskedForAndTheOneThatLogsInIsKept) {
         EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
         restart(); // the database goes only once no session holds it
     }
+}
+
+// Wrong passwords typed in the login window, clicked through the windows the
+// program really shows: each refusal is one box and brings the window back
+// with what was typed, until a password logs in or the user gives up.
+TEST_F(StoredLogin, EachRefusalInTheLoginWindowBringsItBackWithWhatWasTyped) {
+    const auto s = testenv::server();
+    for (const bool giveUp : {false, true})
+        for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+            const bool odbc = kind == trvdb::BackendKind::Odbc;
+            SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+            SCOPED_TRACE(giveUp ? "given up" : "typed right at last");
+            const auto server = serverDatabase(kind, QStringLiteral("again"));
+            const QString database =
+                odbc ? testenv::odbcDsnFor(server->name(), QStringLiteral("Pruefraum")) : server->name();
+            writeServerPrefs(kind, database);
+            const prefs::CredentialKey key = keyOf(kind, database);
+            ASSERT_TRUE(prefs::storePassword(key, QStringLiteral("outdated")));
+
+            const controls::ScopedResponder nobody(nullptr);
+            onscreen::ScreenUser screen;
+            // The user and password the window showed each time it came to the front.
+            QList<QStringList> seen;
+            screen.atWindow = [&](QWidget* window) {
+                auto* w = qobject_cast<Window3*>(window);
+                if (!w) return;
+                seen << QStringList{w->EditField1->text(), w->EditField2->text()};
+                if (seen.size() == 1) onscreen::retype(w->EditField2, QStringLiteral("falsch"));
+                if (seen.size() == 2) onscreen::retype(w->EditField2, QStringLiteral("auch falsch"));
+                if (seen.size() == 3 && giveUp) {
+                    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+                    return;
+                }
+                if (seen.size() == 3) onscreen::retype(w->EditField2, s.password);
+                QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            };
+            Window1::open();
+            EXPECT_EQ(seen, (QList<QStringList>{{s.user, ""}, {s.user, "falsch"}, {s.user, "auch falsch"}}));
+            // The start's refusal of the stored password, then one per password typed wrong.
+            EXPECT_EQ(screen.boxes, QStringList(3, RefusedWords.arg(s.user)));
+            EXPECT_EQ(App.connected, giveUp ? 1 : 0);
+            EXPECT_EQ(storedFor(key), giveUp ? QStringLiteral("outdated") : s.password);
+            restart();
+        }
 }
 
 // The one entry an older version kept for every installation: one whose
