@@ -239,6 +239,33 @@ TEST_F(StoredLogin, EachRefusalInTheLoginWindowBringsItBackWithWhatWasTyped) {
         }
 }
 
+// A preferences file that holds blanks around the server's host (a hand edit,
+// an older program): the start reaches the server and finds the password
+// kept under the host itself, as the window keeps a host typed so.
+TEST_F(StoredLogin, BlanksAroundTheHostInThePreferencesFileAreNoPartOfIt) {
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("blanks"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    QFile f(prefs::preferencesFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray file = f.readAll();
+    f.close();
+    const QByteArray host = "<DBHOST>" + s.host.toUtf8() + "</DBHOST>";
+    ASSERT_TRUE(file.contains(host));
+    file.replace(host, "<DBHOST> " + s.host.toUtf8() + "  </DBHOST>");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+    f.close();
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), s.password));
+
+    Window1::open();
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    EXPECT_FALSE(user.seen);
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_EQ(App.pref_hostip, s.host);
+    restart();
+}
+
 // The one entry an older version kept for every installation: one whose
 // server refuses it leaves it where it is, and the installation that wrote it
 // still logs in with it and then keeps it under its own key.
