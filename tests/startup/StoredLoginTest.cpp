@@ -471,6 +471,35 @@ TEST_F(StoredLogin, APasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
     restart();
 }
 
+// The note shown while the store is asked holds its whole text, in both languages.
+TEST_F(StoredLogin, TheStoreWaitNoteShowsItsWholeText) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        App.sprachversion = language;
+        StoreWaitNote::showIt();
+        StoreWaitNote* note = StoreWaitNote::get();
+        QTest::qWait(50);
+        ctltest::saveShot(note->grab(), QStringLiteral("store-wait-note-%1.png").arg(language));
+        const QString text =
+            language == 0
+                ? QString::fromUtf8("Der Kennwortspeicher des Systems wird abgefragt. Bitte warten...")
+                : QStringLiteral("Asking the system's password store. Please wait...");
+        QLabel* shown = nullptr;
+        for (QLabel* l : note->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == text) shown = l;
+        ASSERT_NE(shown, nullptr) << note->message().toStdString();
+        // Every line of it in the label, and the label inside the window.
+        const QRect needed = shown->fontMetrics().boundingRect(
+            shown->contentsRect(), int(shown->alignment()) | (shown->wordWrap() ? int(Qt::TextWordWrap) : 0),
+            text);
+        EXPECT_LE(needed.width(), shown->contentsRect().width());
+        EXPECT_LE(needed.height(), shown->contentsRect().height());
+        EXPECT_TRUE(note->rect().contains(shown->geometry()))
+            << shown->geometry().width() << " in " << note->width();
+        StoreWaitNote::closeIt();
+    }
+}
+
 // The keyring's process, stopped: it holds its name on the bus and answers
 // nothing, until it goes on.
 struct StoppedStore {
