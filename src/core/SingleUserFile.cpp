@@ -127,7 +127,10 @@ EndCheck noteCheckedEnd(int location) {
         return EndCheck::NotNoted;
     }
     QFile record(soundRecordFile(location));
-    if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(now + '\n') < 0) {
+    const bool opened = record.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Beside the user's database, it is the user's alone as the database is.
+    if (opened) paths::forUserAlone(record.fileName());
+    if (!opened || record.write(now + '\n') < 0) {
         logLine(QStringLiteral("cannot write %1").arg(record.fileName()));
         return EndCheck::NotNoted;
     }

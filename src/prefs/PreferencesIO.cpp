@@ -204,7 +204,9 @@ void decodeKey(const Setting& s, ReadState& st) {
         App.pref_databasepasswd = v == NA ? QString() : v;
         st.dbPasswdFromStore = v == NA;
     } else if (k == u"DBHOST") {
-        App.pref_hostip = v == NA ? QString() : v;
+        // Blanks around it, from an older program or a hand edit, are no part of a host name.
+        const QString host = v.trimmed();
+        App.pref_hostip = host == NA ? QString() : host;
     } else if (k == u"DBPORT") {
         App.pref_portnumber = v == NA ? QString() : v;
     } else if (k == u"CURRENCY") {

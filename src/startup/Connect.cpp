@@ -399,7 +399,12 @@ int DoOpenExistingDBTW() {
         }
         App.connected = connect();
         if (App.connected != 0) {
-            report(deEn("Verbinden...", "Connect..."), deEn(de, en));
+            // A refused login was told in full; a second box would only hide
+            // the way back to the login behind it.
+            if (refusedLogin())
+                logLine(QStringLiteral("Verbinden...: ") + deEn(de, en));
+            else
+                report(deEn("Verbinden...", "Connect..."), deEn(de, en));
             return 1;
         }
 

@@ -216,6 +216,8 @@ void WindowFirstStart::openLoginDialog(int row) {
     // After a refused connection the user corrects what was typed instead of
     // typing it all again.
     if (refusedKind_ == row) d->showTypedValues();
+    // Over the wizard, where the window system keeps it in front of it.
+    if (d->parentWidget() != this) d->setParent(this, d->windowFlags());
     d->runModal();
 }
 

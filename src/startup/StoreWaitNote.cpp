@@ -13,7 +13,10 @@ QString noteText() {
 
 } // namespace
 
-StoreWaitNote::StoreWaitNote() : StatusWindow("StoreWaitNote", noteText()) {}
+StoreWaitNote::StoreWaitNote() : StatusWindow("StoreWaitNote", noteText()) {
+    // As wide as its text needs in either language: cut, the note would not say to wait.
+    setFixedSize(sizeHint().expandedTo(size()));
+}
 
 void installStoreWaitNote() {
     prefs::setCredentialWaitNote([](bool waiting) {

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "prefs/PreferencesIO.h"
+#include "startup/Connect.h"
 #include "startup/Login.h"
 
 #include <QKeyEvent>
@@ -190,6 +191,9 @@ void Window3::PushButton1_Action() {
     App.pref_databaseuser = EditField1->text();
     App.pref_databasepasswd = EditField2->text();
     Login();
+    // The server refused what was typed: the window stays with it, to be
+    // corrected or given up with "Abbrechen".
+    if (App.connected != 0 && loginRefused()) return;
     if (storedPasswordRefused() && App.connected == 0) {
         storedPasswordRefused() = false;
         prefs::keepPasswordThatConnected();

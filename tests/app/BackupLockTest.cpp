@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -149,6 +150,31 @@ TEST_F(BackupLock, ResetRemovesTheHotJournalOfTheCrashedRun) {
     EXPECT_EQ(one(dbFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
     EXPECT_EQ(one(dbFile(), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(bytes(dbFile()), copy);
+}
+
+// Every file a session makes beside the database, while it runs and after its
+// orderly end, is for the user alone, as the database itself, also where new
+// files are made readable for everyone.
+TEST_F(BackupLock, EveryFileOfASessionIsTheUsersAlone) {
+    const mode_t before = ::umask(022);
+    const auto readableByOthers = [] {
+        QStringList open;
+        const QDir prefs(paths::preferencesFolder());
+        for (const QString& f : prefs.entryList(QDir::Files | QDir::Hidden))
+            if (QFile::permissions(prefs.filePath(f)) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                         QFileDevice::ReadOther | QFileDevice::WriteOther))
+                open << f;
+        return open;
+    };
+    Login();
+    ASSERT_EQ(App.connected, 0);
+    controls::waitForAllJobs();
+    EXPECT_TRUE(QFile::exists(copyFile()));
+    EXPECT_TRUE(readableByOthers().isEmpty()) << readableByOthers().join(' ').toStdString();
+    CloseDB();
+    ASSERT_TRUE(QFile::exists(inPrefs(QLatin1String(paths::SoundRecordFileName))));
+    EXPECT_TRUE(readableByOthers().isEmpty()) << readableByOthers().join(' ').toStdString();
+    ::umask(before);
 }
 
 TEST_F(BackupLock, SecondRunOnTheSameFileOpensNothing) {

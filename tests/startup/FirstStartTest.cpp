@@ -1,5 +1,6 @@
 #include "startup/FirstStart.h"
 #include "../controls/Screenshots.h"
+#include "ScreenUser.h"
 #include "app/Application.h"
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
@@ -324,6 +325,76 @@ TEST_F(FirstStartOnServer, ARefusedPasswordIsAskedForAgainAtTheNextOk) {
         EXPECT_EQ(user.dialogs, 2);
         EXPECT_EQ(App.connected, 0);
         EXPECT_TRUE(user.shown.empty()) << user.shown.front().text.toStdString();
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The first start on a server, clicked through the windows the program
+// really shows: each OK after a refused password opens the login dialog
+// again with what was typed, each refusal is one box, and the password
+// typed right at last opens the database.
+TEST_F(FirstStartOnServer, EachOkAfterARefusalOpensTheLoginDialogWithWhatWasTyped) {
+    const auto s = testenv::server();
+    for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+        const bool odbc = kind == trvdb::BackendKind::Odbc;
+        SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+        makeDatabase(kind);
+        const QString database =
+            odbc ? testenv::odbcDsnFor(backend->name(), QStringLiteral("Erster Start")) : backend->name();
+        const controls::ScopedResponder nobody(nullptr);
+        onscreen::ScreenUser screen;
+        // What each login dialog showed when it came: database, user,
+        // password and, for MySQL, host and port.
+        std::vector<QStringList> seen;
+        screen.atWindow = [&](QWidget* window) {
+            auto* d = qobject_cast<DlgFirstStartLogin*>(window);
+            if (!d) return;
+            QStringList fields{d->EditField4->text(), d->EditField5->text(), d->EditField1->text()};
+            if (!odbc) fields << d->EditField2->text() << d->EditField3->text();
+            seen.push_back(fields);
+            if (seen.size() == 1) {
+                onscreen::retype(d->EditField4, database);
+                onscreen::retype(d->EditField5, s.user);
+                onscreen::retype(d->EditField1, QStringLiteral("falsch"));
+                if (!odbc) {
+                    onscreen::retype(d->EditField2, s.host);
+                    onscreen::retype(d->EditField3, QString::number(s.port));
+                }
+            } else if (seen.size() == 3) {
+                onscreen::retype(d->EditField1, s.password);
+            }
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        };
+        WindowFirstStart* w = WindowFirstStart::get();
+        w->showWindow();
+        w->PopupMenu1->setListIndex(odbc ? 1 : 2);
+        const QString refused =
+            QString::fromUtf8("Der Datenbank-Server hat die Anmeldung abgelehnt: Benutzername oder "
+                              "Kennwort stimmen nicht (Benutzer „%1“).")
+                .arg(s.user);
+        for (int ok = 1; ok <= 2; ++ok) {
+            SCOPED_TRACE(ok);
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            ASSERT_EQ(seen.size(), size_t(ok)) << "no login dialog at this OK";
+            EXPECT_EQ(screen.boxes, QStringList(ok, refused));
+            EXPECT_NE(App.connected, 0);
+            ASSERT_TRUE(WindowFirstStart::isOpen());
+        }
+        QStringList typed{database, s.user, QStringLiteral("falsch")};
+        if (!odbc) typed << s.host << QString::number(s.port);
+        EXPECT_EQ(seen[1], typed);
+
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[2], typed);
+        EXPECT_EQ(screen.boxes, QStringList(2, refused));
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_EQ(App.pref_netdbneu, odbc ? 1 : 2);
         TearDown();
         SetUp();
     }

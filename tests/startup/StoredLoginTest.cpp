@@ -2,6 +2,7 @@
 // refused password, a password a locked store did not keep, and a store that
 // never answers.
 #include "../controls/Screenshots.h"
+#include "ScreenUser.h"
 
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
@@ -192,6 +193,77 @@ TEST_F(StoredLogin, ARefusedStoredPasswordIsAskedForAndTheOneThatLogsInIsKept) {
         EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
         restart(); // the database goes only once no session holds it
     }
+}
+
+// Wrong passwords typed in the login window, clicked through the windows the
+// program really shows: each refusal is one box and brings the window back
+// with what was typed, until a password logs in or the user gives up.
+TEST_F(StoredLogin, EachRefusalInTheLoginWindowBringsItBackWithWhatWasTyped) {
+    const auto s = testenv::server();
+    for (const bool giveUp : {false, true})
+        for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+            const bool odbc = kind == trvdb::BackendKind::Odbc;
+            SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+            SCOPED_TRACE(giveUp ? "given up" : "typed right at last");
+            const auto server = serverDatabase(kind, QStringLiteral("again"));
+            const QString database =
+                odbc ? testenv::odbcDsnFor(server->name(), QStringLiteral("Pruefraum")) : server->name();
+            writeServerPrefs(kind, database);
+            const prefs::CredentialKey key = keyOf(kind, database);
+            ASSERT_TRUE(prefs::storePassword(key, QStringLiteral("outdated")));
+
+            const controls::ScopedResponder nobody(nullptr);
+            onscreen::ScreenUser screen;
+            // The user and password the window showed each time it came to the front.
+            QList<QStringList> seen;
+            screen.atWindow = [&](QWidget* window) {
+                auto* w = qobject_cast<Window3*>(window);
+                if (!w) return;
+                seen << QStringList{w->EditField1->text(), w->EditField2->text()};
+                if (seen.size() == 1) onscreen::retype(w->EditField2, QStringLiteral("falsch"));
+                if (seen.size() == 2) onscreen::retype(w->EditField2, QStringLiteral("auch falsch"));
+                if (seen.size() == 3 && giveUp) {
+                    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+                    return;
+                }
+                if (seen.size() == 3) onscreen::retype(w->EditField2, s.password);
+                QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            };
+            Window1::open();
+            EXPECT_EQ(seen, (QList<QStringList>{{s.user, ""}, {s.user, "falsch"}, {s.user, "auch falsch"}}));
+            // The start's refusal of the stored password, then one per password typed wrong.
+            EXPECT_EQ(screen.boxes, QStringList(3, RefusedWords.arg(s.user)));
+            EXPECT_EQ(App.connected, giveUp ? 1 : 0);
+            EXPECT_EQ(storedFor(key), giveUp ? QStringLiteral("outdated") : s.password);
+            restart();
+        }
+}
+
+// A preferences file that holds blanks around the server's host (a hand edit,
+// an older program): the start reaches the server and finds the password
+// kept under the host itself, as the window keeps a host typed so.
+TEST_F(StoredLogin, BlanksAroundTheHostInThePreferencesFileAreNoPartOfIt) {
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("blanks"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    QFile f(prefs::preferencesFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray file = f.readAll();
+    f.close();
+    const QByteArray host = "<DBHOST>" + s.host.toUtf8() + "</DBHOST>";
+    ASSERT_TRUE(file.contains(host));
+    file.replace(host, "<DBHOST> " + s.host.toUtf8() + "  </DBHOST>");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+    f.close();
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), s.password));
+
+    Window1::open();
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    EXPECT_FALSE(user.seen);
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_EQ(App.pref_hostip, s.host);
+    restart();
 }
 
 // The one entry an older version kept for every installation: one whose
@@ -397,6 +469,35 @@ TEST_F(StoredLogin, APasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
     EXPECT_EQ(App.connected, 0);
     EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
     restart();
+}
+
+// The note shown while the store is asked holds its whole text, in both languages.
+TEST_F(StoredLogin, TheStoreWaitNoteShowsItsWholeText) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        App.sprachversion = language;
+        StoreWaitNote::showIt();
+        StoreWaitNote* note = StoreWaitNote::get();
+        QTest::qWait(50);
+        ctltest::saveShot(note->grab(), QStringLiteral("store-wait-note-%1.png").arg(language));
+        const QString text =
+            language == 0
+                ? QString::fromUtf8("Der Kennwortspeicher des Systems wird abgefragt. Bitte warten...")
+                : QStringLiteral("Asking the system's password store. Please wait...");
+        QLabel* shown = nullptr;
+        for (QLabel* l : note->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == text) shown = l;
+        ASSERT_NE(shown, nullptr) << note->message().toStdString();
+        // Every line of it in the label, and the label inside the window.
+        const QRect needed = shown->fontMetrics().boundingRect(
+            shown->contentsRect(), int(shown->alignment()) | (shown->wordWrap() ? int(Qt::TextWordWrap) : 0),
+            text);
+        EXPECT_LE(needed.width(), shown->contentsRect().width());
+        EXPECT_LE(needed.height(), shown->contentsRect().height());
+        EXPECT_TRUE(note->rect().contains(shown->geometry()))
+            << shown->geometry().width() << " in " << note->width();
+        StoreWaitNote::closeIt();
+    }
 }
 
 // The keyring's process, stopped: it holds its name on the bus and answers

@@ -15,6 +15,7 @@
 #include "controls/PopupMenu.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/Paths.h"
 #include "core/StationKey.h"
 #include "db/Encoding.h"
 #include "vendrix/app/Application.h"
@@ -39,6 +40,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -752,6 +755,23 @@ TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
 }
 
 VENDRIX_ON_ALL_BACKENDS(HandOverWindow);
+
+// The start lock names this program's process, like the files beside it
+// that are the user's alone, also where new files are made readable for everyone.
+TEST(VendrixHandOver, TheStartLockIsTheUsersAlone) {
+    const mode_t mask = ::umask(022);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
+    ::umask(mask);
+    const QDir prefs(paths::preferencesFolder());
+    const QStringList locks =
+        prefs.entryList({QStringLiteral("TarveloVendrix-*.start.lock")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(locks.size(), 1) << locks.join(' ').toStdString();
+    EXPECT_EQ(QFile::permissions(prefs.filePath(locks.first())) &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                   QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
 
 // The running program stopped (a debugger, a machine under load) while a
 // later start waits: that start gives up and says so, and its file is never

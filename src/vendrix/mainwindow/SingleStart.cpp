@@ -83,6 +83,7 @@ SingleStart::Outcome SingleStart::claimOrHandOver(const QStringList& files,
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (lock_->tryLock(0)) {
+            paths::forUserAlone(lock_->fileName());
             listen();
             return Outcome::First;
         }
