@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "core/StatementGroup.h"
+#include "db/FileText.h"
 #include "db/Encoding.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
@@ -108,8 +109,10 @@ void DCBLoadXferPrefs(const QString& folder) {
         logLine(QStringLiteral("DCBLoadXferPrefs: %1 cannot be read").arg(path));
         return;
     }
-    // Windows-1252 throughout; CR, LF and CR LF end a line.
-    QStringList lines = trvdb::fromCp1252(f.readAll())
+    // In the code it was saved in, as a lab file; CR, LF and CR LF end a line.
+    const QByteArray bytes = f.readAll();
+    const trvdb::FileText code = trvdb::FileText::of(bytes);
+    QStringList lines = code.decode(bytes.constData() + code.start(), bytes.size() - code.start())
                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                             .split(QLatin1Char('\n'));
