@@ -139,8 +139,32 @@ TEST_F(GivenFile, TheCompanionNamesALabFileThatIsNotThere) {
 // replaces the rows the user has checked, and "Nein" keeps them.
 TEST_F(GivenFile, AFileHandedOverWhileABoxAsksWaitsAndAsksBeforeItReplaces) {
     writePreferences();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
-                            QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
+    ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100", "<EXPERTMODE>1</EXPERTMODE>"));
+    const QString file = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"), file));
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        // Three gauges at the lab, on the catalogue the companion's start
+        // makes for lab files: the next free id of the catalogues.
+        auto c = testenv::sqliteAt(file, false);
+        const trvdb::Cursor next =
+            c->query(QStringLiteral("select coalesce(max(pruefkatalog_id), 0) + 1 from pruefkatalog"));
+        ASSERT_FALSE(next.isNil() || next.eof());
+        const int catalogue = next.integer(1);
+        trvdb::TransactionGuard g(*c);
+        ASSERT_TRUE(g.execute(QStringLiteral(
+            "insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)")));
+        int id = 1;
+        for (const char* ident : {"DC-0001", "DC-0002", "DC-0003"})
+            ASSERT_TRUE(
+                g.execute(QStringLiteral(
+                              "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, "
+                              "kostenstelle_id, intervall, status_id, intern, pruefkatalog_id) values (?, ?, "
+                              "'Messschieber 150', 1, 1, 12, 5, 0, ?)"),
+                          {id++, QString::fromLatin1(ident), catalogue}));
+        ASSERT_TRUE(g.commit());
+        c->close();
+    }
     const QString lab = QDir(folder()).filePath(QStringLiteral("../lab"));
     ASSERT_TRUE(QDir().mkpath(lab));
     // B is A sent again, DC-0002 and DC-0003 swapped.
@@ -151,7 +175,8 @@ TEST_F(GivenFile, AFileHandedOverWhileABoxAsksWaitsAndAsksBeforeItReplaces) {
         for (const char* ident : idents) {
             const QByteArray n = QByteArray::number(++id);
             text += "[STAMMDATEN (" + n + ")]\r\nIdentnr=" + ident +
-                    "\r\nBenennung=Messschieber\r\n[MESSDATEN (" + n + ")]\r\nDatum=2026-11-30\r\n==\r\n";
+                    "\r\nBenennung=Messschieber 150\r\n[MESSDATEN (" + n +
+                    ")]\r\nPrüfer=Jürgen Weiß\r\nPrüfentscheid=bedingt i.O.\r\nDatum=30.11.2026\r\n==\r\n";
         }
         const QString path = QDir(lab).filePath(QLatin1String(name));
         QFile f(path);

@@ -268,14 +268,14 @@ bool waitFor(const std::function<bool()>& holds, int seconds) {
     return true;
 }
 
-bool writeCompanionPreferences(const QString& folder, const QByteArray& customer) {
+bool writeCompanionPreferences(const QString& folder, const QByteArray& customer, const QByteArray& more) {
     QFile v(QDir(folder).filePath(QStringLiteral("TarveloVendrix.preferences")));
     if (!v.open(QIODevice::WriteOnly)) return false;
     return v.write("<?xml version=\"1.0\"?><ROOT><GENERAL><PRODUCTNAME>Tarvelo</PRODUCTNAME>"
                    "<VERSION>2.5.0</VERSION></GENERAL><USERPREF><NETWORKDB>0</NETWORKDB>"
                    "<DBNAME>trvdb30</DBNAME><DBUSERNAME>NA</DBUSERNAME><DBPASSWD>NA</DBPASSWD>"
                    "<DBHOST>NA</DBHOST><DBPORT>NA</DBPORT><CUSTOMERNO>" +
-                   customer + "</CUSTOMERNO></USERPREF></ROOT>\n") > 0;
+                   customer + "</CUSTOMERNO>" + more + "</USERPREF></ROOT>\n") > 0;
 }
 
 unsigned driverSeed() {

@@ -124,7 +124,8 @@ bool waitFor(const std::function<bool()>& holds, int seconds = 120);
 
 // The companion's preferences for the single-user file in `folder`, with the
 // lab's customer number, as a user who set it up leaves them.
-bool writeCompanionPreferences(const QString& folder, const QByteArray& customer);
+bool writeCompanionPreferences(const QString& folder, const QByteArray& customer,
+                               const QByteArray& more = {});
 
 // A random driver's seed, printed; TARVELO_DRIVER_SEED repeats a run.
 unsigned driverSeed();

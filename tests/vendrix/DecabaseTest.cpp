@@ -687,11 +687,13 @@ TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
     EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a| b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
         << rows().join('\n').toStdString();
     // The same file saved as UTF-8, with and without a byte-order mark.
-    for (const QByteArray mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+    for (const QByteArray& mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
         SCOPED_TRACE(mark.size());
-        write("decabase4.xlate", mark + u("#INFO\r\nDECABASE4\r\nfrei\r\n[Bügel]\r\na= b\r\n=leer\r\nx=y=z\r\n"
-                                          "ohne\r\n\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")
-                                            .toUtf8());
+        ASSERT_TRUE(trvdb::executeAlone(*db->direct(), QStringLiteral("delete from vendrix_xlations")));
+        write("decabase4.xlate",
+              mark + u("#INFO\r\nDECABASE4\r\nfrei\r\n[Bügel]\r\na= b\r\n=leer\r\nx=y=z\r\n"
+                       "ohne\r\n\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")
+                         .toUtf8());
         vendrix::DCBLoadXferPrefs(dir.path());
         EXPECT_TRUE(responder.shown.empty());
         EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a| b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))

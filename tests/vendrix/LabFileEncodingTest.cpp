@@ -22,6 +22,7 @@
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -46,8 +47,8 @@ QByteArray cp1252(const char* s) {
 
 // A file of tests/vendrix/data/<folder>/.
 QString dataFile(const char* folder, const char* name) {
-    const QString here = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath();
-    return here + QStringLiteral("/data/") + QLatin1String(folder) + QLatin1Char('/') + QLatin1String(name);
+    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR))
+        .filePath(QStringLiteral("data/") + QLatin1String(folder) + QLatin1Char('/') + QLatin1String(name));
 }
 
 QByteArray bytesOf(const QString& path) {
