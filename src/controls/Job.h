@@ -38,6 +38,9 @@ int turnModal(QDialog& dialog);
 // own (its handlers are no nested turn).
 int runTheProgramLoop();
 void runTheProgramLoopUntil(const std::function<bool()>& done);
+// For a test standing for the program's own loop: deletes now what waits for
+// that loop to be deleted (deleteLater).
+void runDeferredDeletes();
 // Ends the reads a server keeps open, once no nested turn runs: every action
 // of the program has then ended.
 void endReadsIfIdle();
