@@ -2,11 +2,15 @@
 #   -DSOURCE_DIR=<a folder holding src/>
 # Every loop below the program's own goes through the turn functions of
 # src/controls/Turn.cpp, which run each turn as a caller of its own and hold
-# the user's input while a group is open. The check fails on a call of exec()
-# or processEvents() in any other file of src/: a box's, dialog's, menu's or
-# event loop's exec, QCoreApplication::processEvents, or one named as a member
-# pointer (&QDialog::exec). Comments and string literals do not count; names
-# that only contain the word (sqlite3_exec, execute, executeWork) neither.
+# the user's input while a group is open. The check fails on anything in any
+# other file of src/ that turns one: a call of exec(), processEvents() or
+# sendPostedEvents() (a box's, dialog's, menu's or event loop's exec, also
+# named as a member pointer, &QDialog::exec, or by name to
+# QMetaObject::invokeMethod), the static boxes and getters of Qt's dialogs
+# (QMessageBox::question, QFileDialog::getOpenFileName, ...), each running a
+# modal loop of its own, and a QProgressDialog, whose modal setValue turns
+# the loop. Comments and string literals do not count; names that only
+# contain the word (sqlite3_exec, execute, executeWork) neither.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
@@ -28,15 +32,33 @@ string(ASCII 1 semi)
 string(ASCII 2 open)
 string(ASCII 3 close)
 string(ASCII 4 bs)
+# Marks a method named to invokeMethod, in the code left of a file.
+string(ASCII 5 named)
 
-set(word "(exec|processEvents)")
+set(word "(exec|processEvents|sendPostedEvents)")
+set(statics "(QMessageBox[ \t]*::[ \t]*(question|information|warning|critical|about|aboutQt)")
+string(APPEND statics "|(QInputDialog|QFileDialog)[ \t]*::[ \t]*get[A-Za-z]*")
+string(APPEND statics "|QColorDialog[ \t]*::[ \t]*getColor|QFontDialog[ \t]*::[ \t]*getFont)")
+set(statics_re "(^|[^A-Za-z0-9_])${statics}([^A-Za-z0-9_]|$)")
+set(progress_re "(^|[^A-Za-z0-9_])QProgressDialog([^A-Za-z0-9_]|$)")
+# A file that names none of these is passed over at once.
+set(any_re "(^|[^A-Za-z0-9_])(${word}|invokeMethod|QMessageBox|QInputDialog|QFileDialog|QColorDialog|QFontDialog|QProgressDialog)([^A-Za-z0-9_]|$)")
+# A method named by its name, as QMetaObject::invokeMethod takes it.
+set(by_name_re "^\"${word}(\\(\\))?\"$")
+set(invoke_re "invokeMethod[ \t\r\n]*\\([^${semi}{}]*$")
+
 set(tokens_re "//[^\n]*")
 string(APPEND tokens_re "|/\\*([^*]|\\*+[^*/])*\\*+/")
 # A raw string without a delimiter of its own: the only kind the tree has.
 string(APPEND tokens_re "|R\"\\(([^)]|\\)+[^)\"])*\\)+\"")
 string(APPEND tokens_re "|\"([^\"${bs}\n]|${bs}.)*\"")
 string(APPEND tokens_re "|'([^'${bs}\n]|${bs}.)*'")
-string(APPEND tokens_re "|[^/\"'R]+|R|/")
+# A number, digit separators and all (10'000): no character literal. It
+# starts where no name goes on, so u8'a' stays a prefix and its literal.
+string(APPEND tokens_re "|[0-9]([0-9A-Za-z_.]|'[0-9A-Za-z_])*")
+# Names and everything else, up to a literal, a number or an R that may open
+# a raw string.
+string(APPEND tokens_re "|([A-Za-z_][A-Za-z0-9_]*[A-QS-Za-z0-9_]|[A-QS-Za-z_]|[^/\"'A-Za-z0-9_])+|R|/")
 # A call, also with its parenthesis on the next line, or a member named.
 set(call_re "(^|[^A-Za-z0-9_])${word}[ \t\r]*(\\(|$)")
 set(member_re "(::|\\.|->)[ \t]*${word}([^A-Za-z0-9_]|$)")
@@ -46,8 +68,8 @@ foreach(f IN LISTS files)
     continue()
   endif()
   file(READ "${SOURCE_DIR}/${f}" text)
-  # Most files never name either: the word anywhere picks out the rest.
-  if(NOT text MATCHES "(^|[^A-Za-z0-9_])${word}([^A-Za-z0-9_]|$)")
+  # Most files name none: the words anywhere pick out the rest.
+  if(NOT text MATCHES "${any_re}")
     continue()
   endif()
   string(REPLACE "\\" "${bs}" text "${text}")
@@ -62,6 +84,14 @@ foreach(f IN LISTS files)
   foreach(t IN LISTS tokens)
     if(t MATCHES "^(//|/\\*|R\"|\"|')")
       string(REGEX REPLACE "[^\n]" "" breaks "${t}")
+      if(t MATCHES "${by_name_re}")
+        # A loop's name given to invokeMethod: marked, so that its line
+        # tells of the call.
+        set(name "${CMAKE_MATCH_1}")
+        if(code MATCHES "${invoke_re}")
+          set(breaks "${named}${name}${named} ")
+        endif()
+      endif()
       string(APPEND code " ${breaks}")
     else()
       string(APPEND code "${t}")
@@ -72,10 +102,21 @@ foreach(f IN LISTS files)
   set(n 0)
   foreach(line IN LISTS lines)
     math(EXPR n "${n} + 1")
+    set(call "")
     if(line MATCHES "${call_re}" OR line MATCHES "${member_re}")
       string(REGEX MATCH "([A-Za-z0-9_]+(::|\\.|->))*${word}" call "${line}")
-      string(REPLACE "${bs}" "\\" call "${call}")
-      list(APPEND faults "${f}:${n}: ${call}() turns a loop of its own, outside ${turn_file}")
+      set(call "${call}()")
+    elseif(line MATCHES "${statics_re}")
+      string(REGEX MATCH "${statics}" call "${line}")
+      string(REGEX REPLACE "[ \t]" "" call "${call}")
+      set(call "${call}()")
+    elseif(line MATCHES "${named}${word}${named}")
+      set(call "QMetaObject::invokeMethod(\"${CMAKE_MATCH_1}\")")
+    elseif(line MATCHES "${progress_re}" AND NOT line MATCHES "^[ \t]*#")
+      set(call "QProgressDialog (a modal one's setValue)")
+    endif()
+    if(call)
+      list(APPEND faults "${f}:${n}: ${call} turns a loop of its own, outside ${turn_file}")
     endif()
   endforeach()
 endforeach()

@@ -28,9 +28,9 @@ void turnUntil(const std::function<bool()>& done, Input input, bool wait);
 // window's thread behind every busy process for tens of milliseconds.
 void turnUntilReleased(QSemaphore& finished);
 // A loop of the caller's own (a wait that the program's end also ends), run
-// as a caller of its own. It decides once whether it takes user input, so
-// it is for waits that hold the input (Input::Held).
-int turnEventLoop(QEventLoop& loop, Input input);
+// as a caller of its own. Its turns cannot ask before each whether they may
+// take user input, so none takes any.
+int turnEventLoop(QEventLoop& loop);
 // A box's or a dialog's own modal loop: it takes the user's input, as a
 // caller of its own, so that nothing done in it joins a group open around it.
 int turnModal(QDialog& dialog);
@@ -38,6 +38,9 @@ int turnModal(QDialog& dialog);
 // own (its handlers are no nested turn).
 int runTheProgramLoop();
 void runTheProgramLoopUntil(const std::function<bool()>& done);
+// For a test standing for the program's own loop: deletes now what waits for
+// that loop to be deleted (deleteLater).
+void runDeferredDeletes();
 // Ends the reads a server keeps open, once no nested turn runs: every action
 // of the program has then ended.
 void endReadsIfIdle();

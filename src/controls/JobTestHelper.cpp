@@ -2,9 +2,7 @@
 
 #include "controls/Job.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTimer>
 
 namespace controls {
@@ -22,7 +20,7 @@ bool waitForAllJobs(int timeoutMs) {
         return late || Job::runningCount() == 0;
     });
     if (late && Job::runningCount() > 0) return false;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runDeferredDeletes();
     return true;
 }
 

@@ -69,11 +69,46 @@ void postIdleCalls() {
     QTimer::singleShot(0, QCoreApplication::instance(), &runIdleCalls);
 }
 
-QEventLoop::ProcessEventsFlags flagsFor(Input input, bool wait) {
-    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
-    if (input == Input::Held || trvdb::groupOpenAround()) flags |= QEventLoop::ExcludeUserInputEvents;
-    if (wait) flags |= QEventLoop::WaitForMoreEvents;
-    return flags;
+// Asked right before the events are delivered, inside the turn: a group open
+// around it, in its own chain (a handler's pending statements included) or in
+// work handed to a thread for it, holds the input.
+QEventLoop::ProcessEventsFlags flagsFor(Input input) {
+    if (input == Input::Held || trvdb::groupOpenAround()) return QEventLoop::ExcludeUserInputEvents;
+    return QEventLoop::AllEvents;
+}
+
+// The events of one turn: posted events first (the glib dispatcher does not
+// deliver events that were already pending when the current one was
+// dispatched, so a job queued before the one turning would wait for it only
+// sometimes), then the rest, its input as asked after them.
+// Input that a turn without it set aside is read again only once the loop
+// has been woken since: else a key would wait for a cursor's blink.
+void readSetAsideInput() {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+// Around the turns of a wait that may set input aside: the loop that turns
+// next, the program's own included, reads it.
+struct SetAsideInputRead {
+    SetAsideInputRead() = default;
+    ~SetAsideInputRead() { readSetAsideInput(); }
+    SetAsideInputRead(const SetAsideInputRead&) = delete;
+    SetAsideInputRead& operator=(const SetAsideInputRead&) = delete;
+};
+
+void deliverTurn(Input input) {
+    QCoreApplication::sendPostedEvents();
+    const QEventLoop::ProcessEventsFlags flags = flagsFor(input);
+    if (!(flags & QEventLoop::ExcludeUserInputEvents)) readSetAsideInput();
+    QCoreApplication::processEvents(flags);
+}
+
+// Sleeps until the next event, taking no input: flags given to a sleep would
+// be decided before it, and a key arriving as work beside the loop takes its
+// group would be delivered inside the group. What arrives waits for the next
+// turn's answer.
+void sleepForEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -114,26 +149,22 @@ void endReadsIfIdle() {
 
 void turnTheLoop(Input input) {
     watchTheLoop();
-    const QEventLoop::ProcessEventsFlags flags = flagsFor(input, false);
+    const SetAsideInputRead read;
     const Nested nested;
     const trvdb::LoopTurn turn;
-    // The glib dispatcher does not deliver events that were already pending
-    // when the current one was dispatched: a job queued before the one
-    // turning would wait for it only sometimes. Deliver them first.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(flags);
+    deliverTurn(input);
 }
 
 void turnUntil(const std::function<bool()>& done, Input input, bool wait) {
     watchTheLoop();
+    const SetAsideInputRead read;
     const Nested nested;
     while (!done()) {
-        // Asked again at every turn: a group that work beside the loop takes
-        // meanwhile holds the input too.
-        const QEventLoop::ProcessEventsFlags flags = flagsFor(input, wait);
+        // Asked again at every turn, the first included: a group that work
+        // beside the loop takes meanwhile holds the input too.
         const trvdb::LoopTurn turn;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(flags);
+        deliverTurn(input);
+        if (wait && !done()) sleepForEvents();
     }
 }
 
@@ -143,12 +174,13 @@ void turnUntilReleased(QSemaphore& finished) {
     turnUntil([&finished] { return finished.tryAcquire(1, 3); }, Input::Held, false);
 }
 
-int turnEventLoop(QEventLoop& loop, Input input) {
+int turnEventLoop(QEventLoop& loop) {
     watchTheLoop();
-    const QEventLoop::ProcessEventsFlags flags = flagsFor(input, false);
+    const SetAsideInputRead read;
     const Nested nested;
     const trvdb::LoopTurn turn;
-    return loop.exec(flags);
+    // Its turns are the loop's own, past asking: none takes input.
+    return loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int turnModal(QDialog& dialog) {
@@ -170,6 +202,10 @@ void runTheProgramLoopUntil(const std::function<bool()>& done) {
     watchTheLoop();
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void runDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace controls

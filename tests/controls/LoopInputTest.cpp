@@ -1,7 +1,9 @@
-// A real key press on a display of the test's own, made while work beside the
-// loop holds a group: the window must take it only once the group has ended.
+// Real key presses on a display of the test's own, made while work beside the
+// loop or a job giving way holds a group: the window must take each only once
+// the group has ended, and take it at once where no group is open.
 // Its own main: the application runs on that display, not offscreen.
 #include "controls/Job.h"
+#include "controls/JobTestHelper.h"
 #include "db/Connection.h"
 #include "db/SqliteConnection.h"
 
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/prctl.h>
@@ -94,12 +97,12 @@ bool pressKey(const std::string& display, const char* keysym) {
 
 std::string g_display;
 
-// Notes, for each key press the field takes, whether the group was open then.
+// Notes, for each key press the field takes, whether a group was open then.
 class KeyWatch : public QObject {
   public:
     explicit KeyWatch(const std::atomic<bool>& open) : open_(open) {}
-    int presses = 0;
-    int insideTheGroup = 0;
+    std::atomic<int> presses{0};
+    std::atomic<int> insideTheGroup{0};
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -114,43 +117,147 @@ class KeyWatch : public QObject {
     const std::atomic<bool>& open_;
 };
 
-TEST(LoopInput, AKeyPressedWhileWorkBesideTheLoopHoldsAGroupArrivesAfterIt) {
-    ASSERT_FALSE(g_display.empty()) << "Xvfb did not start";
+// A job that gives way on the window's thread, its body given.
+class GivingWayJob : public controls::Job {
+  public:
+    explicit GivingWayJob(std::function<void(GivingWayJob&)> body) : body_(std::move(body)) {}
+    void Event_Run() override { body_(*this); }
+    void way() { giveWay(); }
+
+  private:
+    std::function<void(GivingWayJob&)> body_;
+};
+
+// A focused field on the display, a database to hold groups in, and what the
+// field took. Its cursor does not blink: nothing but the key and the work
+// wakes the loop, so a key set aside must be read again without help.
+class LoopInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(g_display.empty()) << "Xvfb did not start";
+        QApplication::setCursorFlashTime(0);
+        c.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
+        ASSERT_TRUE(c.connect(true));
+        ASSERT_TRUE(trvdb::executeAlone(c, QStringLiteral("create table t (n integer)")));
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 10000));
+        field.installEventFilter(&watch);
+    }
+
+    void TearDown() override { QApplication::setCursorFlashTime(flashTime); }
+
+    // A group of its own, the key pressed once it is open and held long
+    // enough for the press to reach the program's queue.
+    bool groupWithAKeyPressed(int heldMs) {
+        trvdb::TransactionGuard group(c);
+        if (!group.execute(QStringLiteral("insert into t (n) values (1)"))) return false;
+        open = true;
+        sent = pressKey(g_display, "a") && sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+        const bool stood = group.commit();
+        open = false;
+        return stood;
+    }
+
+    void waitForPresses(int n) {
+        const QDeadlineTimer deadline(10000);
+        while (watch.presses < n && !deadline.hasExpired())
+            QTest::qWait(20);
+    }
+
+    const int flashTime = QApplication::cursorFlashTime();
     QTemporaryDir dir;
     trvdb::SqliteConnection c;
-    c.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
-    ASSERT_TRUE(c.connect(true));
-    ASSERT_TRUE(trvdb::executeAlone(c, QStringLiteral("create table t (n integer)")));
-
     QLineEdit field;
-    field.show();
-    field.activateWindow();
-    field.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 10000));
     std::atomic<bool> open{false};
-    KeyWatch watch(open);
-    field.installEventFilter(&watch);
+    KeyWatch watch{open};
+    bool sent = true;
+};
 
-    bool sent = false, stood = false;
+TEST_F(LoopInput, AKeyPressedWhileWorkBesideTheLoopHoldsAGroupArrivesAfterIt) {
+    bool stood = false;
     // The key is pressed once the work holds its group, so the loop decided
     // to take input before the group began.
-    controls::runBeside([&] {
+    controls::runBeside([&] { stood = groupWithAKeyPressed(400); });
+    ASSERT_TRUE(sent) << "the display's input-testing extension is missing";
+    EXPECT_TRUE(stood);
+    waitForPresses(1);
+    EXPECT_EQ(watch.presses.load(), 1) << "the key press never arrived";
+    EXPECT_EQ(watch.insideTheGroup.load(), 0) << "the window took a key press inside the group";
+    EXPECT_EQ(field.text(), QStringLiteral("a"));
+}
+
+TEST_F(LoopInput, AKeyPressedWhileAJobGivesWayInsideItsGroupArrivesAfterIt) {
+    bool stood = false;
+    // The job's group is on the window's thread: every give-way inside it is
+    // a turn that must hold the key.
+    GivingWayJob job([&](GivingWayJob& self) {
         trvdb::TransactionGuard group(c);
         if (!group.execute(QStringLiteral("insert into t (n) values (1)"))) return;
         open = true;
         sent = pressKey(g_display, "a");
-        // Long enough for the press to reach the program's queue.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const QDeadlineTimer until(400);
+        while (!until.hasExpired()) {
+            self.way();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         stood = group.commit();
         open = false;
     });
+    job.setAutoDelete(false);
+    job.Run();
+    ASSERT_TRUE(controls::waitForAllJobs(10000));
     ASSERT_TRUE(sent) << "the display's input-testing extension is missing";
     EXPECT_TRUE(stood);
-    const QDeadlineTimer deadline(10000);
-    while (watch.presses == 0 && !deadline.hasExpired())
-        QTest::qWait(20);
-    EXPECT_EQ(watch.presses, 1) << "the key press never arrived";
-    EXPECT_EQ(watch.insideTheGroup, 0) << "the window took a key press inside the group";
+    waitForPresses(1);
+    EXPECT_EQ(watch.presses.load(), 1) << "the key press never arrived";
+    EXPECT_EQ(watch.insideTheGroup.load(), 0) << "the window took a key press inside the job's group";
+    EXPECT_EQ(field.text(), QStringLiteral("a"));
+}
+
+TEST_F(LoopInput, AKeyPressedAsTheNextWorkTakesItsGroupArrivesAfterIt) {
+    constexpr int rounds = 6;
+    int stood = 0;
+    for (int round = 0; round < rounds; ++round) {
+        controls::runBeside([&] {
+            trvdb::TransactionGuard group(c);
+            if (group.execute(QStringLiteral("insert into t (n) values (0)")) && group.commit()) ++stood;
+        });
+        // Every other round the window's thread is busy a moment as the next
+        // work begins (a job that starts in the wait's first turn): the work
+        // takes its group and the key comes meanwhile.
+        if (round % 2 == 0)
+            QMetaObject::invokeMethod(
+                &field, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+                Qt::QueuedConnection);
+        controls::runBeside([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 2 == 0 ? 50 : 0));
+            if (groupWithAKeyPressed(round % 2 == 0 ? 600 : 200)) ++stood;
+        });
+        ASSERT_TRUE(sent) << "the display's input-testing extension is missing";
+        waitForPresses(round + 1);
+    }
+    EXPECT_EQ(stood, 2 * rounds);
+    EXPECT_EQ(watch.presses.load(), rounds) << "a key press never arrived";
+    EXPECT_EQ(watch.insideTheGroup.load(), 0) << "the window took a key press inside a group";
+    EXPECT_EQ(field.text(), QString(rounds, QLatin1Char('a')));
+}
+
+TEST_F(LoopInput, AKeyPressedWhileWorkBesideTheLoopHoldsNoGroupArrivesDuringTheWork) {
+    // The wait sleeps taking no input: a key must still wake it, and the next
+    // turn takes the key while the work goes on.
+    int seenDuringTheWork = -1;
+    controls::runBeside([&] {
+        sent = pressKey(g_display, "a");
+        const QDeadlineTimer deadline(5000);
+        while (watch.presses == 0 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seenDuringTheWork = watch.presses;
+    });
+    ASSERT_TRUE(sent) << "the display's input-testing extension is missing";
+    EXPECT_EQ(seenDuringTheWork, 1) << "the window took no key while the work ran";
     EXPECT_EQ(field.text(), QStringLiteral("a"));
 }
 

@@ -121,7 +121,7 @@ bool storeAnswers() {
         if (controls::endRequested()) loop.quit();
     });
     ending.start(50);
-    controls::turnEventLoop(loop, controls::Input::Held);
+    controls::turnEventLoop(loop);
     if (*answered) return true;
     // A wait the program's end cut short says nothing about the store.
     if (!silent) return false;
@@ -175,7 +175,7 @@ Answer runToEnd(QKeychain::Job* job) {
     });
     ending.start(50);
     job->start();
-    if (!answer->done) controls::turnEventLoop(loop, controls::Input::Held);
+    if (!answer->done) controls::turnEventLoop(loop);
     if (!answer->done) answer->errorString = QStringLiteral("no answer from the store");
     return *answer;
 }

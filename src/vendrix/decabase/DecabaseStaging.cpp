@@ -277,8 +277,9 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     controls::runBeside([&] {
         kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}, written); });
     });
-    // Each step is shown, also those the work outran.
-    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+    // Each step is shown, also those the work outran: one turn more, taking
+    // no input.
+    controls::turnTheLoop(controls::Input::Held);
     if (!stood) stopIfAsked();
     if (!stood && error) *error = refused;
     return stood;
