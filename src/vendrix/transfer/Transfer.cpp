@@ -27,7 +27,7 @@ namespace vendrix {
 
 namespace {
 
-using transferdetail::askInt;
+using transferdetail::queryInt;
 using transferdetail::readRow;
 using transferdetail::RowBooking;
 
@@ -108,9 +108,9 @@ TransferRun::TransferRun(TransferInput input) : input_(std::move(input)) {}
 bool TransferRun::CheckforGeneric() {
     const QString where = QString::fromLatin1(GenericWhere);
     auto lookUp = [&] {
-        CTDpposid = askInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
-        CTDpkatid = askInt(QStringLiteral("select pruefkatalog_id from pruefkatalog") + where);
-        CTDppkatid = askInt(
+        CTDpposid = queryInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
+        CTDpkatid = queryInt(QStringLiteral("select pruefkatalog_id from pruefkatalog") + where);
+        CTDppkatid = queryInt(
             QStringLiteral("select pruefkatalog_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
                            " and pruefpos_id = ? and intern = '0' and imptype_id = 1"
                            " and vendor_id = 94"),
