@@ -172,6 +172,10 @@ void runOnThread(const std::function<void()>& work, const std::function<void()>&
 
 } // namespace
 
+void startBeside(std::function<void()> work) {
+    besideThreads().start(std::move(work));
+}
+
 void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile) {
     runOnThread(work, meanwhile, Input::Taken);
 }

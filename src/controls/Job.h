@@ -63,6 +63,10 @@ void whenIdle(QObject* context, std::function<void()> then);
 // has ended (meanwhile's first).
 void runBeside(const std::function<void()>& work, const std::function<void()>& meanwhile = {});
 
+// Starts work on one of the threads runBeside runs on and returns at once;
+// the caller waits for the work's end itself (work releases what it waits on).
+void startBeside(std::function<void()> work);
+
 // runBeside for work during which the windows are not ready for the user
 // (the start's copy and check of the database file): they paint meanwhile,
 // but clicks, keys and a window's close wait until the work has ended, as

@@ -157,6 +157,7 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
         if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
         controls::waitForAllJobs();
         db.reset();
+        App.bookedRows.clear();
     }
     QString field(const QString& sql, const trvdb::Params& p = {}) { return db->field(sql, p); }
     int count(const QString& sql, const trvdb::Params& p = {}) { return field(sql, p).toInt(); }
@@ -627,7 +628,6 @@ TEST_P(VendrixTransfer, TheCertificateQuestionCountsOnlyTheRowsThatWillBeBooked)
         c.change(in);
         EXPECT_EQ(vendrix::rowsToBookWithoutCertificate(in), c.asked);
     }
-    App.bookedRows.clear();
 }
 
 // A name from a lab's file finds its master data by one rule on every
@@ -1313,15 +1313,38 @@ void clickRow(vendrix::Fenster1* w, int row) {
     QApplication::processEvents();
 }
 
-// The user's road: "Übertragen" with the question, Status6 while the job
-// runs, the result at its end; then Tarvelo's history and undo on the gauge.
-TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
-    QFile::remove(vendrix::preferencesFilePath());
+// The companion's window on the transfer's master data (openTransferWindow)
+// on the single-user file. Whatever a test leaves open is closed here, so a
+// test that stops at a failed assertion leaves the next one as it found it.
+class VendrixTransferWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
+        w = openTransferWindow(*db);
+        ASSERT_EQ(w->connected, 1);
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        QApplication::processEvents();
+        transactions::setClock({});
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+    }
+
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
-    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    vendrix::Fenster1* w = openTransferWindow(*db);
-    ASSERT_EQ(w->connected, 1);
+    std::unique_ptr<vtest::Database> db;
+    vendrix::Fenster1* w = nullptr;
+};
+
+// The user's road: "Übertragen" with the question, Status6 while the job
+// runs, the result at its end; then Tarvelo's history and undo on the gauge.
+TEST_F(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     w->PushButtonTransfer->setEnabled(true); // as after a check
@@ -1364,26 +1387,13 @@ TEST(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
                 {n}),
             "0")
             << table;
-
-    vendrix::DialogStatusTransfer::get()->close();
-    w->close();
-    QApplication::processEvents();
-    transactions::setClock({});
-    db.reset();
-    QFile::remove(vendrix::preferencesFilePath());
 }
 
 // After a transfer the user checks again and presses "Übertragen" once
 // more: the booked rows say they were booked, in the list of the rows not
 // transferred and in the selected row's status; a new load clears the last
 // run's status line and what was booked.
-TEST(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
-    QFile::remove(vendrix::preferencesFilePath());
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    vendrix::Fenster1* w = openTransferWindow(*db);
-    ASSERT_EQ(w->connected, 1);
+TEST_F(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
     stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
     stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     vendrix::LoadListboxMain();
@@ -1430,26 +1440,13 @@ TEST(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
     clickRow(w, 0);
     EXPECT_EQ(w->ListBox1->listIndex(), 0);
     EXPECT_NE(w->StaticText13->text(), booked);
-
-    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
-    w->close();
-    QApplication::processEvents();
-    transactions::setClock({});
-    db.reset();
-    QFile::remove(vendrix::preferencesFilePath());
 }
 
 // The user's road with certificates: "A.pdf" for all rows, then unticked
 // "B.pdf" for the second row, then ticked again: field, list and rows agree
 // on B.pdf for every row, and that is what is booked and copied. Rows that
 // each name their own certificate are transferred without the question.
-TEST(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
-    QFile::remove(vendrix::preferencesFilePath());
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    vendrix::Fenster1* w = openTransferWindow(*db);
-    ASSERT_EQ(w->connected, 1);
+TEST_F(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
     App.pref_kspath = testenv::freshDir(QStringLiteral("ks-window"));
     const QString lab = testenv::freshDir(QStringLiteral("lab-window"));
     for (const char* name : {"A.pdf", "B.pdf", "C.pdf", "D.pdf"}) {
@@ -1521,27 +1518,13 @@ TEST(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
         EXPECT_NE(d.text, u("Sie haben keine Kalibrierscheindatei ausgewählt?"));
     EXPECT_EQ(db->field("select kalib_schein from artikel where ident_nr = 'NEU-4'"), "C.pdf");
     EXPECT_EQ(db->field("select kalib_schein from artikel where ident_nr = 'NEU-5'"), "D.pdf");
-
-    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
-    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-    w->close();
-    QApplication::processEvents();
-    transactions::setClock({});
-    db.reset();
-    QFile::remove(vendrix::preferencesFilePath());
 }
 
 // The title bar's close box during a transfer: nothing modal holds the
 // main window, so the close reaches it while the waiting window shows; the
 // program says it ends, stops the transfer between two rows and ends, with
 // every booked row whole.
-TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds) {
-    QFile::remove(vendrix::preferencesFilePath());
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    vendrix::Fenster1* w = openTransferWindow(*db);
-    ASSERT_EQ(w->connected, 1);
+TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds) {
     for (int i = 1; i <= 30; ++i)
         stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
     w->show();
@@ -1584,25 +1567,12 @@ TEST(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds)
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->booked, made);
     EXPECT_EQ(kept->total, 30);
-    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
-    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-    if (window) window->close();
-    QApplication::processEvents();
-    transactions::setClock({});
-    db.reset();
-    QFile::remove(vendrix::preferencesFilePath());
 }
 
 // The close box while the gauges are rated after every row was booked: the
 // next start says that all of them were transferred and that the ratings not
 // yet worked out wait for the next transfer, not that any row is missing.
-TEST(VendrixTransferWindow, ACloseDuringTheRatingAfterEveryRowIsToldAsAllBooked) {
-    QFile::remove(vendrix::preferencesFilePath());
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    vendrix::Fenster1* w = openTransferWindow(*db);
-    ASSERT_EQ(w->connected, 1);
+TEST_F(VendrixTransferWindow, ACloseDuringTheRatingAfterEveryRowIsToldAsAllBooked) {
     for (int i = 1; i <= 30; ++i)
         stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
     w->show();
@@ -1634,26 +1604,13 @@ TEST(VendrixTransferWindow, ACloseDuringTheRatingAfterEveryRowIsToldAsAllBooked)
     EXPECT_TRUE(told.contains(QString::fromUtf8("bis die nächste Übertragung sie berechnet")));
     EXPECT_FALSE(told.contains(QString::fromUtf8("die übrigen nicht")));
     EXPECT_FALSE(told.contains(QString::fromUtf8("Lesen Sie die Datei erneut ein")));
-    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
-    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-    if (window) window->close();
-    QApplication::processEvents();
-    transactions::setClock({});
-    db.reset();
-    QFile::remove(vendrix::preferencesFilePath());
 }
 
 // The user's road on 500 rows: the bar moves row by row while the waiting
 // window is open and is full when it goes; a database refusal holds no box
 // over the run, it is named with its gauge in the list; every row not
 // transferred is listed whole, copied and printed.
-TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRefusedOne) {
-    QFile::remove(vendrix::preferencesFilePath());
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    auto db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
-    vendrix::Fenster1* w = openTransferWindow(*db);
-    ASSERT_EQ(w->connected, 1);
+TEST_F(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRefusedOne) {
     for (int i = 1; i <= 20; ++i)
         stage(*db, {i, i == 7 ? "NEU-BLOCK" : qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3,
                     "15.10.2020"});
@@ -1724,14 +1681,6 @@ TEST(VendrixTransferWindow, TheBarMovesOverFiveHundredRowsAndTheListNamesEveryRe
     for (const char* ident : {"NEU-BLOCK", "PM-R-021", "PM-R-250", "PM-R-500"})
         EXPECT_TRUE(printed.contains(QLatin1String(ident))) << ident;
     EXPECT_GE(printed.count(u("Nicht im Status Extern")), 480);
-
-    report->close();
-    vendrix::DialogStatusTransfer::get()->close();
-    w->close();
-    QApplication::processEvents();
-    transactions::setClock({});
-    db.reset();
-    QFile::remove(vendrix::preferencesFilePath());
 }
 
 // The main window's line says how many of how many stood; "erfolgreich" only for all.

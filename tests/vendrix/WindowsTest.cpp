@@ -54,6 +54,7 @@ class VendrixWindow : public ::testing::Test {
         flush();
         db.reset();
         QFile::remove(vendrix::preferencesFilePath());
+        App.usegeneric = false;
     }
     Fenster1* open() {
         Fenster1* w = Fenster1::get();
@@ -363,7 +364,6 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         EXPECT_EQ(App.pmid, c.pmId);
         EXPECT_TRUE(w->selected);
     }
-    App.usegeneric = false;
 }
 
 // An id no popup entry carries shows the blank entry, not the previous row's.
@@ -591,10 +591,26 @@ struct CountCase {
     bool addnewpm = true, expert = true;
 };
 
+// The check's and the transfer's status windows on their own: whatever a
+// test leaves open is closed, and the counts it set are reset.
+class VendrixStatus : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        vendrix::DialogStatus::decided.reset();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+        vendrix::Status1::closeIt();
+        vendrix::Status2::closeIt();
+        vendrix::Status6::closeIt();
+        flush();
+        App.reset();
+    }
+};
+
 // After "Prüfen" the lines count what the transfer was decided to do: a
 // gauge in state Extern that the file names twice is not called "not
 // Extern", and a new gauge the transfer refuses is not one it creates.
-TEST(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
+TEST_F(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
     using Decided = vendrix::DialogStatus::Decided;
     const struct {
         int c[6];
@@ -646,12 +662,9 @@ TEST(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
                   c.c[4] > 0 && !c.decided.genericForAll)
             << c.line5;
     }
-    vendrix::DialogStatus::decided.reset();
-    vendrix::DialogStatus::get()->close();
-    flush();
 }
 
-TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
+TEST_F(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
     const CountCase cases[] = {
         {{0, 0, 0, 0, 0, 0},
          {"Keine Prüfmittel bereits vorhanden",
@@ -731,12 +744,10 @@ TEST(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {
               QString::fromUtf8("Bei 0 Prüfmitteln konten die Daten nicht übertragen werden."));
     EXPECT_EQ(t->StaticText5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     ctltest::saveShot(t->grab(), "dialogstatustransfer.png");
-    t->close();
-    App.reset();
 }
 
 // A job that fails still takes its waiting window down.
-TEST(VendrixStatus, AFailingJobClosesItsWindow) {
+TEST_F(VendrixStatus, AFailingJobClosesItsWindow) {
     try {
         vendrix::JobWindow<vendrix::Status4> job;
         EXPECT_TRUE(vendrix::Status4::isOpen());
@@ -755,9 +766,6 @@ TEST(VendrixStatus, AFailingJobClosesItsWindow) {
     ctltest::saveShot(vendrix::Status2::get()->grab(), "status2.png");
     ctltest::saveShot(vendrix::Status6::get()->grab(), "status6.png");
     EXPECT_EQ(vendrix::Status6::get()->windowTitle(), QString::fromUtf8("Prüfmittel werden übertragen..."));
-    vendrix::Status1::closeIt();
-    vendrix::Status2::closeIt();
-    vendrix::Status6::closeIt();
 }
 
 } // namespace

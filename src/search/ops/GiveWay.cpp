@@ -11,7 +11,6 @@
 #include <QSemaphore>
 
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -62,7 +61,7 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
     QSemaphore held;
     QSemaphore finished;
     trvdb::CallChain* caller = trvdb::currentChain();
-    std::thread worker([&] {
+    controls::startBeside([&] {
         bool released = false;
         try {
             const trvdb::WorkFor forCaller(caller);
@@ -78,8 +77,8 @@ void searchops::holdBesideTheLoop(trvdb::Connection& conn, const std::function<v
         finished.release();
     });
     held.acquire();
+    // Released last: the thread has then left everything of this call.
     controls::turnUntilReleased(finished);
-    worker.join();
     if (failure) std::rethrow_exception(failure);
 }
 

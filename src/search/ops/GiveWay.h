@@ -14,7 +14,7 @@ namespace searchops {
 // milliseconds; user input waits, so a click cannot start the same work twice.
 void giveWay();
 
-// Runs work on a thread of its own that holds the connection throughout,
+// Runs work on one of runBeside's threads, holding the connection throughout,
 // while the event loop turns here as giveWay() turns it (user input waits).
 // The loop first turns once the connection is held, so nothing else of the
 // program's comes between two statements of the work. What work throws is

@@ -1,26 +1,22 @@
 #include "vendrix/check/Checks.h"
 #include "db/Connection.h"
+#include "vendrix/check/StagedRowWriter.h"
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
-#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
-#include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace vendrix {
@@ -168,22 +164,13 @@ constexpr int kGaugeFields = 9;
 
 class Engine {
   public:
-    // One column a row's update sets.
-    struct Set {
-        const char* column;
-        QVariant value;
-    };
-    // A row's update waiting in the batch.
-    struct Queued {
-        std::vector<Set> sets;
-        QString rows; // the rows it is for, "pmidentnr = ?", say
-        trvdb::Params rowParams;
-        // The values of the row's own statement, in its order.
-        trvdb::Params params() const;
-    };
-
     Engine(CheckVariant v, int importType, const std::function<void()>& giveWay)
-        : v_(v), importType_(importType), giveWay_(giveWay) {}
+        : v_(v), importType_(importType), giveWay_(giveWay),
+          writer_(bool(giveWay), [this](const QString& ident) {
+              const QHash<QString, QList<int>>& same = sameIdent();
+              const auto found = same.constFind(ident);
+              return found == same.cend() ? nullptr : &found.value();
+          }) {}
 
     CheckOutcome run();
 
@@ -208,20 +195,13 @@ class Engine {
     const PerIdent& readGauges();
     // The row's gauges with their own fields, as hits() gives them.
     const Hits* gaugesOf(const Row& r, const char* number, Then then);
-    // The columns a row's update sets and the rows it is for. Updates wait
-    // in a batch, sent before the group's commit or when the batch is full,
-    // each run of rows named alike as one statement; what each row is given
-    // is what the updates one by one would have given it.
-    void update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams);
-    // The row's own statement: one text for each columns and rows it names,
-    // made once (a pass queues thousands of rows alike).
-    const QString& statementOf(const Queued& q);
-    void sendBatch();
-    // Rolls back the rows since the last commit and ends the check; `err`
-    // is a copy, as the group it may come from goes first.
-    [[noreturn]] void refused(trvdb::DbError err);
+    // A row's update, as the writer batches it.
+    void update(std::initializer_list<StagedRowWriter::Set> sets, const QString& rows,
+                trvdb::Params rowParams) {
+        writer_.update(sets, rows, std::move(rowParams));
+    }
     // Also ends the check's open read, so other desks may write.
-    void commit(bool always = false);
+    void commit(bool always = false) { writer_.commit(always); }
     void endOfRow();
     void keepReadOpen();
     // Frees what the passes read, once they have ended.
@@ -271,16 +251,7 @@ class Engine {
     std::optional<PerIdent> gauges_;
     QString ownGauge_; // a row's own read of its gauges, made once
     CheckOutcome out_;
-    // The group of the rows since the last commit.
-    std::optional<trvdb::TransactionGuard> group_;
-    std::vector<Queued> batch_;
-    std::vector<std::pair<Queued, QString>> statements_;
-    // A server's round trip is what a batch saves; the file's rows cost the
-    // same alone or together, and a smaller batch holds the window less.
-    std::size_t batchRows() const { return core().netdb == 0 ? 200 : 1600; }
-    int pending_ = 0;
-    QElapsedTimer openFor_; // since the first update not yet committed
-    static constexpr qint64 kGroupMs = 100;
+    StagedRowWriter writer_;
 };
 
 Cursor Engine::query(const QString& sql, const trvdb::Params& params, const char* number, Then then) {
@@ -408,16 +379,6 @@ std::optional<QString> Engine::stagedValue(const Row& r, const StagedName& which
     return cur.text(1);
 }
 
-void Engine::refused(trvdb::DbError err) {
-    group_.reset();
-    batch_.clear();
-    pending_ = 0;
-    logLine(QStringLiteral("check: statement refused, rows since the last commit rolled back: %1")
-                .arg(err.message));
-    showDatabaseError(refusalOfStagedWork(err));
-    throw CheckEnds{QString(), err.message};
-}
-
 const QHash<QString, QList<int>>& Engine::sameIdent() {
     if (sameIdent_) return *sameIdent_;
     QHash<QString, QList<int>>& same = sameIdent_.emplace();
@@ -449,196 +410,6 @@ const QHash<QString, QList<int>>& Engine::sameIdent() {
     return same;
 }
 
-bool sameColumns(const Engine::Queued& a, const Engine::Queued& b) {
-    return std::equal(
-        a.sets.begin(), a.sets.end(), b.sets.begin(), b.sets.end(),
-        [](const Engine::Set& x, const Engine::Set& y) { return qstrcmp(x.column, y.column) == 0; });
-}
-
-trvdb::Params Engine::Queued::params() const {
-    trvdb::Params p;
-    p.reserve(static_cast<qsizetype>(sets.size()) + rowParams.size() + 1);
-    for (const Set& set : sets)
-        p << set.value;
-    p << rowParams << core().stationkey;
-    return p;
-}
-
-const QString& Engine::statementOf(const Queued& q) {
-    for (const auto& [shape, statement] : statements_)
-        if (shape.rows == q.rows && sameColumns(shape, q)) return statement;
-    QString statement = QStringLiteral("update vendrixdaten set ");
-    for (std::size_t i = 0; i < q.sets.size(); ++i) {
-        if (i > 0) statement += QStringLiteral(", ");
-        statement += QLatin1String(q.sets[i].column) + QStringLiteral(" = ?");
-    }
-    statement += QStringLiteral(" where ") + q.rows + QStringLiteral(" and stationkey = ?");
-    return statements_.emplace_back(Queued{q.sets, q.rows, {}}, std::move(statement)).second;
-}
-
-void Engine::update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams) {
-    Queued q{std::vector<Set>(sets), rows, std::move(rowParams)};
-    // Each text is held against its column as the row's own statement would be.
-    const bool texts = std::any_of(sets.begin(), sets.end(),
-                                   [](const Set& set) { return set.value.typeId() == QMetaType::QString; });
-    if (texts)
-        if (const std::optional<trvdb::DbError> misfit =
-                textfit::refusal(core().netdb, statementOf(q), q.params()))
-            refused(*misfit);
-    if (pending_++ == 0) openFor_.start();
-    const bool byIdent = rows == QLatin1String("pmidentnr = ?");
-    if (core().netdb != 0 && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
-        const auto found = sameIdent().constFind(q.rowParams.front().toString());
-        if (found != sameIdent().cend()) {
-            const QList<int> ids = byIdent ? *found : QList<int>{q.rowParams.back().toInt()};
-            for (const int id : ids)
-                if (found->contains(id))
-                    batch_.push_back(Queued{q.sets, QStringLiteral("data_id = ?"), {id}});
-            if (batch_.size() >= batchRows()) sendBatch();
-            return;
-        }
-    }
-    batch_.push_back(std::move(q));
-    if (batch_.size() >= batchRows()) sendBatch();
-}
-
-// The updates of `run`, rows named alike setting the same columns, as one
-// update from a table of values, the last update of each key the one it
-// keeps: for keys compared exactly (the file's texts byte for byte, the ids
-// everywhere).
-std::pair<QString, trvdb::Params> tableSetForm(std::span<const Engine::Queued> run) {
-    const Engine::Queued& first = run.front();
-    QHash<QString, std::size_t> lastOf;
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        QStringList key;
-        for (const QVariant& v : run[i].rowParams)
-            key << v.toString();
-        const QString joinedKey = key.join(QChar(0x1f));
-        if (const auto known = lastOf.constFind(joinedKey); known != lastOf.cend()) {
-            kept[*known] = i;
-        } else {
-            lastOf.insert(joinedKey, kept.size());
-            kept.push_back(i);
-        }
-    }
-    const bool file = core().netdb == 0;
-    const qsizetype keys = first.rowParams.size();
-    const qsizetype width = keys + static_cast<qsizetype>(first.sets.size());
-    // The file names a table of values' columns column1, column2, ...; a
-    // server takes the names of its first row.
-    QStringList names, sets;
-    for (qsizetype k = 0; k < width; ++k) {
-        const QString name = k < keys ? QStringLiteral("k%1").arg(k) : QStringLiteral("v%1").arg(k - keys);
-        names << (file ? QStringLiteral("column%1 as ").arg(k + 1) : QStringLiteral("? as ")) + name;
-    }
-    for (std::size_t c = 0; c < first.sets.size(); ++c)
-        sets << (file ? QString() : QStringLiteral("vendrixdaten.")) + QLatin1String(first.sets[c].column) +
-                    QStringLiteral(" = x.v%1").arg(c);
-    // "pmidentnr = ? and data_id = ?" as "vendrixdaten.pmidentnr = x.k0 and ...".
-    QStringList joined;
-    for (const QString& part : first.rows.split(QStringLiteral(" and ")))
-        joined << QStringLiteral("vendrixdaten.") + part.left(part.size() - 1) +
-                      QStringLiteral("x.k%1").arg(joined.size());
-    const QString tuple =
-        file ? QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) +
-                   QLatin1Char(')')
-             : QStringLiteral("select ") + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", "));
-    QString table;
-    trvdb::Params params;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        table += i == 0 ? (file ? tuple : QStringLiteral("select ") + names.join(QStringLiteral(", ")))
-                        : (file ? QStringLiteral(", ") : QStringLiteral(" union all ")) + tuple;
-        params << run[kept[i]].rowParams;
-        for (const Engine::Set& set : run[kept[i]].sets)
-            params << set.value;
-    }
-    params << core().stationkey;
-    const QString on = joined.join(QStringLiteral(" and "));
-    if (file)
-        return {QStringLiteral("update vendrixdaten set ") + sets.join(QStringLiteral(", ")) +
-                    QStringLiteral(" from (select ") + names.join(QStringLiteral(", ")) +
-                    QStringLiteral(" from (values ") + table +
-                    QStringLiteral(")) as x where vendrixdaten.stationkey = ? and ") + on,
-                params};
-    return {QStringLiteral("update vendrixdaten inner join (") + table + QStringLiteral(") x on ") + on +
-                QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
-                QStringLiteral(" where vendrixdaten.stationkey = ?"),
-            params};
-}
-
-void Engine::sendBatch() {
-    if (batch_.empty()) return;
-    trvdb::Connection* c = core().connectionFor(core().netdb);
-    if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
-    // A statement for each run of rows named alike, in the order they came.
-    std::vector<std::pair<QString, trvdb::Params>> statements;
-    for (std::size_t from = 0; from < batch_.size();) {
-        std::size_t to = from + 1;
-        while (to < batch_.size() && batch_[to].rows == batch_[from].rows &&
-               sameColumns(batch_[to], batch_[from]))
-            ++to;
-        // Keys compared exactly go together: the file's texts, and ids
-        // everywhere. A server's ident the grouped read could not resolve
-        // to ids goes as the row's own statement, compared as the server
-        // compares it.
-        const std::span<const Queued> run = std::span<const Queued>(batch_).subspan(from, to - from);
-        if (run.size() > 1 && (core().netdb == 0 || run.front().rows == QLatin1String("data_id = ?")))
-            statements.push_back(tableSetForm(run));
-        else
-            for (const Queued& q : run)
-                statements.emplace_back(statementOf(q), q.params());
-        from = to;
-    }
-    batch_.clear();
-    // The rows up to the next commit are this check's group, one guard's
-    // from its first statement to its commit, kept across the turns of the
-    // loop between them (which take no user input meanwhile).
-    if (!group_) group_.emplace(*c);
-    bool stood = true;
-    const auto send = [&] {
-        c->holdWhile([&] {
-            for (const auto& [sql, params] : statements)
-                if (!(stood = group_->execute(sql, params))) return;
-        });
-    };
-    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(core().netdb);
-    if (giveWay_ && kept && statements.size() * statements.front().second.size() > 64)
-        controls::runBeside(send);
-    else
-        send();
-    if (!stood) refused(group_->error());
-}
-
-void Engine::commit(bool always) {
-    if (pending_ == 0 && !always) return;
-    sendBatch();
-    pending_ = 0;
-    trvdb::Connection* c = core().connectionFor(core().netdb);
-    if (!c) throw trvdb::NilObjectException(QStringLiteral("check: no connection"));
-    // Without rows of its own pending the check's open read ends through a
-    // guard of its own, which waits for another thread's group instead of
-    // ending it.
-    if (!group_) group_.emplace(*c);
-    bool stood = false;
-    const auto commitHeld = [&] { c->holdWhile([&] { stood = group_->commit(); }); };
-    // A server may take long to end a transaction: the window keeps turning
-    // meanwhile, the connection kept alive and held by the commit.
-    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(core().netdb);
-    if (giveWay_ && kept)
-        controls::runBeside(commitHeld);
-    else
-        commitHeld();
-    // A failed commit has rolled the group back before it let go of it.
-    const trvdb::DbError err = group_->error();
-    group_.reset();
-    if (!stood) {
-        logLine(QStringLiteral("check: commit failed: %1").arg(err.message));
-        showDatabaseError(err);
-        throw CheckEnds{QString(), err.message};
-    }
-}
-
 // On the single-user file a query outside a transaction locks and unlocks the
 // file on its own; one read kept open over the pass saves that per query.
 void Engine::keepReadOpen() {
@@ -650,7 +421,7 @@ void Engine::endOfRow() {
     // A row's updates stand together. The rows share a commit for as long as
     // a desk may be kept waiting on them (the time the window itself may be
     // held), so that a long list does not wait on the disk every few rows.
-    if (pending_ > 0 && openFor_.hasExpired(kGroupMs)) {
+    if (writer_.due()) {
         commit();
         keepReadOpen();
     }
@@ -725,6 +496,8 @@ CheckOutcome Engine::run() {
     } catch (const CheckEnds& e) {
         if (!e.why.isEmpty()) controls::msgBox(e.why);
         out_.message = e.why.isEmpty() ? e.reason : e.why;
+    } catch (const StagedRowWriter::Refused& e) {
+        out_.message = e.reason;
     } catch (const trvdb::NilObjectException& e) {
         controls::msgBox(nilObjectText(v_));
         out_.message = e.what();

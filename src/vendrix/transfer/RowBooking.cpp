@@ -34,9 +34,9 @@ bool placeholder(const QString& text) {
 
 // Whether a master-data row of that id is there (table and column are the callers' fixed texts).
 bool exists(const char* table, const char* idColumn, int id) {
-    return id > 0 && askInt(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                .arg(QLatin1String(table), QLatin1String(idColumn)),
-                            {id}) > 0;
+    return id > 0 && queryInt(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                  .arg(QLatin1String(table), QLatin1String(idColumn)),
+                              {id}) > 0;
 }
 
 // On a server the row stays locked until the row's group ends, so a second
@@ -69,18 +69,18 @@ double number(const QString& text) {
 // A value of this installation's staged row, by name and section.
 QString stagedValue(int dataId, const char* name, const char* section) {
     trvdb::Cursor c =
-        ask(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
-                           " and sektion = ? and stationkey = ? order by datapos_id"),
-            {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
+        queryRows(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
+                                 " and sektion = ? and stationkey = ? order by datapos_id"),
+                  {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
     return c.text(1);
 }
 
 std::vector<StagedResult> readResults(int dataId) {
     trvdb::Cursor c =
-        ask(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
-                           " ot, ut, mark, mu, notes, hinweistext from vendrixvorgang"
-                           " where data_id = ? and stationkey = ?"),
-            {dataId, core().stationkey});
+        queryRows(QStringLiteral("select pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
+                                 " ot, ut, mark, mu, notes, hinweistext from vendrixvorgang"
+                                 " where data_id = ? and stationkey = ?"),
+                  {dataId, core().stationkey});
     std::vector<StagedResult> out;
     for (; !c.eof(); c.moveNext()) {
         StagedResult r;
@@ -131,9 +131,9 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     // itself (certificate, inspector, verdict id).
     h.pruefdatumText = headerDate;
     h.pruefdatum = readTestDate(headerDate);
-    trvdb::Cursor c = ask(QStringLiteral("select kalib_schein, pruefertext, befund_id from vendrixdaten"
-                                         " where data_id = ? and stationkey = ?"),
-                          {id, core().stationkey});
+    trvdb::Cursor c = queryRows(QStringLiteral("select kalib_schein, pruefertext, befund_id from vendrixdaten"
+                                               " where data_id = ? and stationkey = ?"),
+                                {id, core().stationkey});
     h.kalnummer = c.text(1);
     h.pruefer = c.text(2);
     h.befund_id = c.integer(3);
@@ -189,9 +189,9 @@ bool missingTable(int kind, const trvdb::DbError& error) {
 // The name of an external test step, for a reason that names it.
 QString stepName(int pruefposId) {
     const QString name =
-        ask(QStringLiteral(
-                "select benennung1 from pruefpos_extern where pruefpos_id = ? order by imptype_id"),
-            {pruefposId})
+        queryRows(QStringLiteral(
+                      "select benennung1 from pruefpos_extern where pruefpos_id = ? order by imptype_id"),
+                  {pruefposId})
             .text(1);
     return name.isEmpty() ? QString::number(pruefposId) : name;
 }
@@ -214,8 +214,8 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
     int gauge = row_.pm_id;
     if (row_.pm_id == 0) {
         // The ident may have been taken by another desk since the check.
-        if (askInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
-                   {row_.pmidentnr}) > 0) {
+        if (queryInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
+                     {row_.pmidentnr}) > 0) {
             why_ = deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
             return false;
         }
@@ -224,7 +224,7 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
         const QString makerName = managerName(row_, format);
         if (placeholder(makerName)) {
             // The check marks such a row by the same query and words.
-            maker_ = askInt(QLatin1String(UnknownManufacturerSql));
+            maker_ = queryInt(QLatin1String(UnknownManufacturerSql));
             if (maker_ <= 0) {
                 why_ = noManufacturerText();
                 return false;
@@ -242,10 +242,10 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
         before.altKalibvorgangid = 0;
     } else {
         trvdb::Cursor c =
-            ask(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
-                               " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
-                    lockRow(),
-                {gauge});
+            queryRows(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
+                                     " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
+                          lockRow(),
+                      {gauge});
         if (c.eof()) {
             why_ = deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
             return false;
@@ -337,22 +337,22 @@ int RowBooking::addGauge(int format) {
                        " values (?,0,?,?,?,0)"),
         {App.waehrungsymbol, row_.kst_id, created, cost});
     trvdb::Cursor traits =
-        ask(QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
-                           " where merkmale.merkmal_id = artikelartmm.merkmal_id"
-                           " and artikelartmm.artikelart_id = ?"),
-            {row_.pmtyp_id});
+        queryRows(QStringLiteral("select merkmale.art, merkmale.merkmal_id from merkmale, artikelartmm"
+                                 " where merkmale.merkmal_id = artikelartmm.merkmal_id"
+                                 " and artikelartmm.artikelart_id = ?"),
+                  {row_.pmtyp_id});
     for (; !traits.eof(); traits.moveNext())
         g_.add(QStringLiteral(
                    "insert into artikelmerkmale (merkmal_id, artikel_id, typ, status) values (?,?,?,0)"),
                {traits.integer(2), id, traits.integer(1)});
     trvdb::Cursor steps =
-        ask(QStringLiteral("select pruefkatalogpos_extern.pruefpos_id,"
-                           " pruefkatalogpos_extern.hinweistext, pruefpos_extern.evaluation"
-                           " from pruefkatalogpos_extern, pruefpos_extern"
-                           " where pruefkatalogpos_extern.pruefpos_id = pruefpos_extern.pruefpos_id"
-                           " and pruefkatalogpos_extern.pruefkatalog_id = ?"
-                           " and pruefkatalogpos_extern.imptype_id = ?"),
-            {row_.pruefkatalog_id, format});
+        queryRows(QStringLiteral("select pruefkatalogpos_extern.pruefpos_id,"
+                                 " pruefkatalogpos_extern.hinweistext, pruefpos_extern.evaluation"
+                                 " from pruefkatalogpos_extern, pruefpos_extern"
+                                 " where pruefkatalogpos_extern.pruefpos_id = pruefpos_extern.pruefpos_id"
+                                 " and pruefkatalogpos_extern.pruefkatalog_id = ?"
+                                 " and pruefkatalogpos_extern.imptype_id = ?"),
+                  {row_.pruefkatalog_id, format});
     for (; !steps.eof(); steps.moveNext())
         g_.add(
             QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
@@ -404,10 +404,10 @@ void RowBooking::book(journal::Entry before) {
             if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row_.pruefkatalog_id;
             // The gauge's own uncertainty where it keeps one; the lab's otherwise.
             qint64 mu = whole(r.mu);
-            trvdb::Cursor kept = ask(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
-                                                    " where artikel_id = ? and pruefkatalog_id = ?"
-                                                    " and pruefpos_id = ?"),
-                                     {gauge_, r.pruefkatalog_id, r.pruefpos_id});
+            trvdb::Cursor kept = queryRows(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
+                                                          " where artikel_id = ? and pruefkatalog_id = ?"
+                                                          " and pruefpos_id = ?"),
+                                           {gauge_, r.pruefkatalog_id, r.pruefpos_id});
             if (!kept.eof() && kept.integer(1) > 0) {
                 mu = kept.integer(1);
                 g_.add(QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"

@@ -27,7 +27,7 @@ namespace vendrix {
 
 namespace {
 
-using transferdetail::askInt;
+using transferdetail::queryInt;
 using transferdetail::readRow;
 using transferdetail::RowBooking;
 
@@ -42,6 +42,13 @@ QString refusedText(const QString& ident, const QString& why) {
 void note(TransferOutcome& out, const QString& ident, const QString& why) {
     out.failures << refusedText(ident, why);
     out.notes.push_back({ident, why});
+}
+
+// The query failure a row is refused with, in the program's language.
+QString failedQueryText() {
+    return deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
+                "nichts wurde gespeichert.",
+                "A query of the database failed (its message is in the log); nothing was saved.");
 }
 
 // A server's connection that takes calls from any thread: a row's reads, its
@@ -108,9 +115,9 @@ TransferRun::TransferRun(TransferInput input) : input_(std::move(input)) {}
 bool TransferRun::CheckforGeneric() {
     const QString where = QString::fromLatin1(GenericWhere);
     auto lookUp = [&] {
-        CTDpposid = askInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
-        CTDpkatid = askInt(QStringLiteral("select pruefkatalog_id from pruefkatalog") + where);
-        CTDppkatid = askInt(
+        CTDpposid = queryInt(QStringLiteral("select pruefpos_id from pruefpos_extern") + where);
+        CTDpkatid = queryInt(QStringLiteral("select pruefkatalog_id from pruefkatalog") + where);
+        CTDppkatid = queryInt(
             QStringLiteral("select pruefkatalog_id from pruefkatalogpos_extern where pruefkatalog_id = ?"
                            " and pruefpos_id = ? and intern = '0' and imptype_id = 1"
                            " and vendor_id = 94"),
@@ -191,112 +198,144 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
             reads.rollback();
         }
         out.boxTitle = deEn("Datenbankfehler", "Database error");
-        return refuse(deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
-                           "nichts wurde gespeichert.",
-                           "A query of the database failed (its message is in the log); nothing was saved."));
+        return refuse(failedQueryText());
     }
 }
+
+namespace {
+
+// Generic mode books every row on the generic catalogue: without it nothing
+// is tried, and the user is told.
+bool genericCatalogueReady(TransferRun& run) {
+    if (!run.input().generic || run.CheckforGeneric()) return true;
+    showStop(deEn("Übertragung nicht möglich", "Transfer not possible"),
+             deEn("Der allgemeine externe Prüfkatalog ist nicht verfügbar; es wurde nichts übertragen.",
+                  "The generic external test catalogue is not available; nothing was transferred."));
+    return false;
+}
+
+// The staged rows, or none (and the box) when they could not be read.
+std::optional<std::vector<StagedRow>> stagedRowsOrTell() {
+    try {
+        return readStagedRows();
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
+        return std::nullopt;
+    }
+}
+
+// Why "Prüfen" decided the row is not booked; empty for a row to book.
+QString decidedRefusal(const RowDecider& decider, const StagedRow& row) {
+    try {
+        return decider.refusal(row, false);
+    } catch (const trvdb::NilObjectException&) {
+        return failedQueryText();
+    }
+}
+
+// The certificate a row names is its own staged file, whatever the window
+// shows: it is in the folder before the booking names it, and the booking
+// names it as it is there (or not at all).
+std::optional<PlacedCertificate> placeOwnCertificate(StagedRow& row) {
+    if (row.kalib_schein.isEmpty() || core().pref_kspath.isEmpty()) return std::nullopt;
+    PlacedCertificate placed = placeCertificate(row.ksfilepfad);
+    row.kalib_schein = placed.placed ? placed.name : QString();
+    return placed;
+}
+
+// What became of the row's certificate once the row stood or fell: the copy
+// of a row that fell removed, a row booked without one named, one booked
+// under another name kept for the end.
+void settleCertificate(const StagedRow& row, const RowOutcome& r, const PlacedCertificate& placed,
+                       TransferOutcome& out, QStringList& renamed) {
+    if (r.kind == RowOutcome::Refused) {
+        // Nothing of a row that fell stays, its copy neither.
+        if (placed.copied) QFile::remove(QDir(core().pref_kspath).filePath(placed.name));
+    } else if (!placed.placed) {
+        note(out, row.pmidentnr,
+             deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein gebucht: ",
+                  "Certificate not copied, booked without one: ") +
+                 placed.why);
+    } else if (placed.name != QFileInfo(row.ksfilepfad).fileName()) {
+        // Booked whole, under another name: said at the end, not listed
+        // among the rows of which not everything was transferred.
+        renamed << refusedText(
+            row.pmidentnr,
+            (core().sprachversion == 0
+                 ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
+                                     "liegt schon eine andere Datei „%2“.")
+                 : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
+                                  "holds another file \"%2\"."))
+                .arg(placed.name, QFileInfo(row.ksfilepfad).fileName()));
+    }
+}
+
+// The row's outcome in the counts and the list of what went wrong.
+void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& out) {
+    if (r.kind != RowOutcome::Refused) App.bookedRows.insert({row.data_id, row.pmidentnr});
+    if (r.kind == RowOutcome::Booked)
+        ++out.booked;
+    else if (r.kind == RowOutcome::Created)
+        ++out.created;
+    else {
+        ++out.refused;
+        note(out, row.pmidentnr, r.why);
+        // A refusal of the database goes on with the next row: the list at
+        // the end names the gauge and the cause, the log the row by its id
+        // (its values never), beside the back-end's words logged with the rollback.
+        if (!r.boxTitle.isEmpty())
+            logLine(QStringLiteral("Transfer: staged row %1 not transferred (%2); the transfer goes on")
+                        .arg(row.data_id)
+                        .arg(r.boxTitle));
+    }
+}
+
+// A row "Prüfen" lets through: its certificate placed, the row booked, the
+// certificate settled and the outcome counted.
+void bookRow(TransferRun& run, StagedRow row, TransferOutcome& out, QStringList& renamed) {
+    const std::optional<PlacedCertificate> placed = placeOwnCertificate(row);
+    const RowOutcome r = run.transferRow(row);
+    if (placed) settleCertificate(row, r, *placed, out, renamed);
+    countOutcome(row, r, out);
+}
+
+// The certificates booked under another name, told once at the end.
+void tellRenamed(const QStringList& renamed) {
+    if (renamed.isEmpty()) return;
+    controls::msgBox(deEn("Übertragen, der Kalibrierschein unter einem anderen Namen:",
+                          "Transferred, the certificate under another name:") +
+                     QLatin1Char('\n') + renamed.join(QLatin1Char('\n')));
+}
+
+} // namespace
 
 TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                                  const std::function<void()>& giveWay) {
     TransferOutcome out;
-    const bool generic = input_.generic;
-    if (generic && !CheckforGeneric()) {
-        showStop(deEn("Übertragung nicht möglich", "Transfer not possible"),
-                 deEn("Der allgemeine externe Prüfkatalog ist nicht verfügbar; es wurde nichts übertragen.",
-                      "The generic external test catalogue is not available; nothing was transferred."));
-        return out;
-    }
-    std::vector<StagedRow> rows;
-    try {
-        rows = readStagedRows();
-    } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
-        return out;
-    }
-    out.total = static_cast<int>(rows.size());
+    if (!genericCatalogueReady(*this)) return out;
+    const std::optional<std::vector<StagedRow>> rows = stagedRowsOrTell();
+    if (!rows) return out;
+    out.total = static_cast<int>(rows->size());
     // Each row is booked as "Prüfen" decided it, or refused in its words.
     RowDecider decider(input_);
-    if (!decider.begin(rows)) {
+    if (!decider.begin(*rows)) {
         controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
         return out;
     }
-    int done = 0;
     QStringList renamed;
-    for (StagedRow row : rows) {
-        QString refusal;
-        try {
-            refusal = decider.refusal(row, false);
-        } catch (const trvdb::NilObjectException&) {
-            refusal = deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
-                           "nichts wurde gespeichert.",
-                           "A query of the database failed (its message is in the log); nothing was saved.");
-        }
-        if (!refusal.isEmpty()) {
+    int done = 0;
+    for (const StagedRow& row : *rows) {
+        if (const QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
             ++out.refused;
             note(out, row.pmidentnr, refusal);
-            ++done;
-            if (progress) progress(done, out.total);
-            if (giveWay) giveWay();
-            continue;
-        }
-        RowOutcome r;
-        // The certificate a row names is its own staged file, whatever the
-        // window shows: it is in the folder before the booking names it, and
-        // the booking names it as it is there (or not at all).
-        const bool wantsCertificate = !row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty();
-        PlacedCertificate placed;
-        if (wantsCertificate) {
-            placed = placeCertificate(row.ksfilepfad);
-            row.kalib_schein = placed.placed ? placed.name : QString();
-        }
-        r = transferRow(row);
-        if (wantsCertificate) {
-            if (r.kind == RowOutcome::Refused) {
-                // Nothing of a row that fell stays, its copy neither.
-                if (placed.copied) QFile::remove(QDir(core().pref_kspath).filePath(placed.name));
-            } else if (!placed.placed) {
-                note(out, row.pmidentnr,
-                     deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein gebucht: ",
-                          "Certificate not copied, booked without one: ") +
-                         placed.why);
-            } else if (placed.name != QFileInfo(row.ksfilepfad).fileName()) {
-                // Booked whole, under another name: said at the end, not listed
-                // among the rows of which not everything was transferred.
-                renamed << refusedText(
-                    row.pmidentnr,
-                    (core().sprachversion == 0
-                         ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
-                                             "liegt schon eine andere Datei „%2“.")
-                         : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
-                                          "holds another file \"%2\"."))
-                        .arg(placed.name, QFileInfo(row.ksfilepfad).fileName()));
-            }
-        }
-        if (r.kind != RowOutcome::Refused) App.bookedRows.insert({row.data_id, row.pmidentnr});
-        if (r.kind == RowOutcome::Booked)
-            ++out.booked;
-        else if (r.kind == RowOutcome::Created)
-            ++out.created;
-        else {
-            ++out.refused;
-            note(out, row.pmidentnr, r.why);
-            // A refusal of the database goes on with the next row: the list at
-            // the end names the gauge and the cause, the log the row by its id
-            // (its values never), beside the back-end's words logged with the rollback.
-            if (!r.boxTitle.isEmpty())
-                logLine(QStringLiteral("Transfer: staged row %1 not transferred (%2); the transfer goes on")
-                            .arg(row.data_id)
-                            .arg(r.boxTitle));
+        } else {
+            bookRow(*this, row, out, renamed);
         }
         ++done;
         if (progress) progress(done, out.total);
         if (giveWay) giveWay();
     }
-    if (!renamed.isEmpty())
-        controls::msgBox(deEn("Übertragen, der Kalibrierschein unter einem anderen Namen:",
-                              "Transferred, the certificate under another name:") +
-                         QLatin1Char('\n') + renamed.join(QLatin1Char('\n')));
+    tellRenamed(renamed);
     out.completed = true;
     return out;
 }

@@ -5,14 +5,14 @@
 
 namespace vendrix::transferdetail {
 
-trvdb::Cursor ask(const QString& sql, const trvdb::Params& params) {
+trvdb::Cursor queryRows(const QString& sql, const trvdb::Params& params) {
     trvdb::Cursor c = core().SQLSELEKT(sql, core().netdb, params);
     if (c.isNil()) newids::throwIfQueryClashed();
     return c;
 }
 
-int askInt(const QString& sql, const trvdb::Params& params) {
-    return ask(sql, params).integer(1);
+int queryInt(const QString& sql, const trvdb::Params& params) {
+    return queryRows(sql, params).integer(1);
 }
 
 Road roadOf(const StagedRow& row, bool generic) {
