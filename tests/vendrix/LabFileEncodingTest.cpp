@@ -304,15 +304,7 @@ class LabFileEncoding : public ::testing::TestWithParam<Param> {
         flush();
         closeResults();
     }
-    void closeResults() {
-        if (vendrix::DialogStatus::isOpen())
-            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
-        if (vendrix::DialogNotTransferred::isOpen())
-            QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
-        if (vendrix::DialogStatusTransfer::isOpen())
-            QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
-        flush();
-    }
+    void closeResults() { vtest::closeResultWindows(); }
     void press(controls::PushButton* button) {
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);

@@ -154,15 +154,7 @@ class VendrixTransferRoad : public ::testing::TestWithParam<BackendKind> {
         closeResults();
     }
     // The result windows a job left, closed by their "OK".
-    void closeResults() {
-        if (vendrix::DialogStatus::isOpen())
-            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
-        if (vendrix::DialogNotTransferred::isOpen())
-            QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
-        if (vendrix::DialogStatusTransfer::isOpen())
-            QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
-        flush();
-    }
+    void closeResults() { vtest::closeResultWindows(); }
     // A click on the button, and the job it starts to its end.
     void press(controls::PushButton* button) {
         QTest::mouseClick(button, Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
@@ -22,6 +23,7 @@
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/status/RowReport.h"
+#include "vendrix/status/StatusWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -352,6 +354,16 @@ void dropOn(QWidget* target, const QStringList& files) {
 void flush() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+void closeResultWindows() {
+    if (vendrix::DialogStatus::isOpen())
+        QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+    if (vendrix::DialogNotTransferred::isOpen())
+        QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
+    if (vendrix::DialogStatusTransfer::isOpen())
+        QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
+    flush();
 }
 
 } // namespace vtest

@@ -131,6 +131,9 @@ class GroupElsewhere {
 // A few turns of the loop, so that what a step posted has run.
 void flush();
 
+// The result windows a job left open, closed by their "OK" as a user closes them.
+void closeResultWindows();
+
 } // namespace vtest
 
 #define VENDRIX_ON_ALL_BACKENDS(Suite)                                                                       \
