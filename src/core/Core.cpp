@@ -129,6 +129,28 @@ QString knownCause(const trvdb::Connection& c, const trvdb::DbError& err) {
     }
 }
 
+// A commit the connection made for a caller that has ended (a turn's
+// statements left pending, SQLEXE's at the idle end) was refused: told as
+// SQLEXE's refused commit is. The box waits for the loop: the connection may
+// commit while the loop is about to sleep.
+void tellRefusedCommit(trvdb::Connection& c, const trvdb::DbError& err) {
+    logLine(QStringLiteral("commit failed, group rolled back: %1").arg(err.message));
+    const int kind = static_cast<int>(c.kind());
+    const QString text = refusalText(kind, c, err);
+    const auto tell = [kind, err, text] {
+        if (!lostconn::noteFailure(kind, err)) showDatabaseError(text);
+    };
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, tell, Qt::QueuedConnection);
+    else
+        tell();
+}
+
+[[maybe_unused]] const bool g_commitRefusedHook = [] {
+    trvdb::setCommitRefusedHook(&tellRefusedCommit);
+    return true;
+}();
+
 } // namespace
 
 QString refusalCause(const trvdb::DbError& error) {

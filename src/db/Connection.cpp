@@ -90,11 +90,20 @@ void runAll(Afterwards& after) {
 }
 
 std::atomic<void (*)()> groupTakenHook{nullptr};
+std::atomic<void (*)(Connection&, const DbError&)> commitRefusedHook{nullptr};
+
+void tellCommitRefused(Connection& c, const DbError& error) {
+    if (auto* hook = commitRefusedHook.load()) hook(c, error);
+}
 
 } // namespace
 
 void setGroupTakenHook(void (*hook)()) {
     groupTakenHook = hook;
+}
+
+void setCommitRefusedHook(void (*hook)(Connection&, const DbError&)) {
+    commitRefusedHook = hook;
 }
 
 void endIdleReadsEverywhere() {
@@ -148,11 +157,16 @@ LoopTurn::~LoopTurn() {
                 left.push_back(c);
         }
     }
+    std::vector<std::pair<Connection*, DbError>> refused;
     for (Connection* c : left) {
-        c->commitWork();
+        DbError error;
+        if (!c->commitLeft(error)) refused.emplace_back(c, error);
         c->groupEnded();
     }
     thisThread().top = chain_->outer;
+    // Told to the caller that turned the loop, once the turn's group is gone.
+    for (auto& [c, error] : refused)
+        tellCommitRefused(*c, error);
 }
 
 WorkFor::WorkFor(CallChain* caller) : chain_(new CallChain{caller->caller, caller}), before_(currentChain()) {
@@ -255,6 +269,37 @@ void Connection::groupEnded() {
     release(Hold::Loose);
 }
 
+bool Connection::commitLeft(DbError& error) {
+    bool committed = false;
+    // The failure's words are taken before another thread's call can replace them.
+    holdLocked([&] {
+        committed = commitWork();
+        if (committed) return;
+        error = lastError();
+        rollbackWork();
+    });
+    return committed;
+}
+
+bool Connection::endedTheGroup(const DbError& error) {
+    switch (error.code) {
+    case 1213: // a deadlock: the server rolled the transaction back
+    case 1053: // the server shuts down
+    case 1927: // the session was killed
+    case 2006: // the server has gone away
+    case 2013: // lost during a query
+    case 2055: // lost at reading or writing
+    case 4031: // ended by the server for being idle
+        return true;
+    default:
+        break;
+    }
+    // A driver that gives no server number names the state.
+    for (const char* state : {"40001:", "08S01:", "08003:", "08007:"})
+        if (error.message.contains(QLatin1String(state))) return true;
+    return false;
+}
+
 bool Connection::beginRead() {
     if (!executeWork(QStringLiteral("select 1"), {})) return false;
     noteRead();
@@ -277,12 +322,12 @@ bool Connection::endIdleReads() {
         }
     }
     bool ended = false;
+    DbError refused;
     // A thread using the connection now is left alone: the next idle turn
     // ends what it read.
     if (!tryHoldLocked([&] {
             if (leftOpen) {
-                ended = commitWork();
-                if (!ended) rollbackWork();
+                ended = commitLeft(refused);
                 return;
             }
             const std::lock_guard<std::mutex> lock(groupLock_);
@@ -290,7 +335,10 @@ bool Connection::endIdleReads() {
             ended = rollbackWork();
         }))
         return false;
-    if (leftOpen) groupEnded();
+    if (leftOpen) {
+        groupEnded();
+        if (!ended) tellCommitRefused(*this, refused);
+    }
     return ended;
 }
 

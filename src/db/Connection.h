@@ -2,6 +2,7 @@
 
 #include "db/Cursor.h"
 #include "db/DbError.h"
+#include "db/StatementKind.h"
 
 #include <QString>
 #include <QVariant>
@@ -79,6 +80,14 @@ void setGroupTakenHook(void (*hook)());
 // endIdleReads() of every open connection.
 void endIdleReadsEverywhere();
 
+// Told when a commit the connection makes for a caller that has ended (a
+// turn's statements left pending, SQLEXE's ended once the program is idle)
+// is refused: nothing of the group stays, and the program tells the user as
+// of any refused commit. Called on the thread that committed, with none of
+// the connection's locks held.
+class Connection;
+void setCommitRefusedHook(void (*hook)(Connection& c, const DbError& error));
+
 // What belongs to the caller alone: the clash retries running now, and the
 // back-ends whose SQLEXE group failed and skips up to its commit.
 struct CallerState {
@@ -103,7 +112,10 @@ class Connection {
     virtual BackendKind kind() const = 0;
     virtual bool isOpen() const = 0;
 
-    // Runs a query; a nil cursor when the back-end rejected it.
+    // Runs a query; a nil cursor when the back-end rejected it. It only
+    // reads: a statement that may write is refused (kNotARead) and not run,
+    // so that no write lands outside a guard's group (queryReporting and
+    // queryBounded alike).
     virtual Cursor query(const QString& sql, const Params& params = {}) = 0;
 
     // One row per table, the table's name in field 1; nil on failure.
@@ -193,6 +205,9 @@ class Connection {
     }
     static bool commitOn(Connection& c) { return c.commitWork(); }
     static bool rollbackOn(Connection& c) { return c.rollbackWork(); }
+    // Whether the failure of a statement ended the whole transaction on the
+    // back-end (a deadlock, a lost session): nothing of the group is left.
+    virtual bool endedTheGroup(const DbError& error);
     virtual void holdLocked(const std::function<void()>& work) { work(); }
     // holdLocked when no other thread has the connection now; false when one has.
     virtual bool tryHoldLocked(const std::function<void()>& work) {
@@ -204,6 +219,17 @@ class Connection {
     void noteEnded() { readsOpen_ = false; }
     void notePrepare(const QString& sql) const {
         if (prepareHook_) prepareHook_(sql);
+    }
+    // Refuses a query whose statement may write (the servers' reads are
+    // known from their first word); true when it was refused.
+    bool refusedAsWrite(const QString& sql) {
+        if (readsOnly(sql)) return false;
+        refuseAsWrite(sql);
+        return true;
+    }
+    void refuseAsWrite(const QString& sql) {
+        setError(kNotARead,
+                 QStringLiteral("a query may only read; a statement that writes goes through a guard"), sql);
     }
     void setError(int code, const QString& message, const QString& statement) {
         error_ = DbError{code == 0 ? -1 : code, message, statement};
@@ -223,6 +249,9 @@ class Connection {
     void release(Hold how);
     // The pending statements ended (a commit or a rollback).
     void groupEnded();
+    // Commits what a caller that has ended left pending; false, and `error`
+    // says why, when the commit was refused and the group rolled back.
+    bool commitLeft(DbError& error);
 
     DbError error_;
     // The group's owner and where it was taken; its guards, holds, and
@@ -280,11 +309,14 @@ class TransactionGuard {
 
     // Runs one statement of the group whose refusal the caller expects and
     // accepts (a table that is there already): false when it was refused,
-    // error() then says why; the group and its other statements stand.
+    // error() then says why; the group and its other statements stand. A
+    // refusal that ended the back-end's transaction (a deadlock, a lost
+    // session) left nothing of the group: it refuses the group.
     bool executeTolerated(const QString& sql, const Params& params = {}) {
         if (done_ || c_.groupFailed_) return false;
         if (c_.executeWork(sql, params)) return true;
         error_ = c_.lastError();
+        if (c_.endedTheGroup(error_)) rollback();
         return false;
     }
 

@@ -292,6 +292,7 @@ bool MysqlConnection::executeWork(const QString& sql, const Params& params) {
 
 Cursor MysqlConnection::query(const QString& sql, const Params& params) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (refusedAsWrite(sql)) return {};
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
     return Cursor(std::move(rs));
@@ -304,7 +305,7 @@ Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params,
     std::function<void()> shown;
     if (filling) shown = [&] { filling(rs); };
     Cursor c;
-    if (run(sql, params, rs.get(), shown)) c = Cursor(std::move(rs));
+    if (!refusedAsWrite(sql) && run(sql, params, rs.get(), shown)) c = Cursor(std::move(rs));
     error = lastError();
     return c;
 }
@@ -328,6 +329,10 @@ std::optional<Cursor> MysqlConnection::queryBounded(const QString& sql, const Pa
                                                     DbError& error) {
     const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
     if (!hold.owns_lock() || !d->m || !d->boundsTime) return std::nullopt;
+    if (refusedAsWrite(sql)) {
+        error = lastError();
+        return Cursor();
+    }
     const QString bounded = QStringLiteral("SET STATEMENT max_statement_time=%1 FOR ")
                                 .arg(std::max(1, steps / 2) / 1e6, 0, 'f', 6) +
                             sql;

@@ -243,6 +243,7 @@ bool OdbcConnection::executeWork(const QString& sql, const Params& params) {
 }
 
 Cursor OdbcConnection::query(const QString& sql, const Params& params) {
+    if (refusedAsWrite(sql)) return {};
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
     return Cursor(std::move(rs));

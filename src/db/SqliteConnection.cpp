@@ -238,6 +238,12 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
     Stmt st(d->statements, sql.toUtf8());
     int rc = st.prepare(d->db, [&] { notePrepare(sql); });
     if (rc == SQLITE_OK && !st.s) rc = SQLITE_MISUSE; // empty statement text
+    // The file knows what a statement does; one that begins or ends a
+    // transaction it calls read-only.
+    if (rc == SQLITE_OK && (!sqlite3_stmt_readonly(st.s) || controlsTransaction(sql))) {
+        refuseAsWrite(sql);
+        return {};
+    }
     if (rc == SQLITE_OK) rc = bindAll(st.s, params, texts);
     auto rs = std::make_shared<ResultSet>();
     if (rc == SQLITE_OK) {
@@ -326,6 +332,14 @@ bool SqliteConnection::endTransaction(const char* verb) {
     }
     noteEnded();
     return true;
+}
+
+// The file rolls a transaction back on its own after some failures (a full
+// disk, a lock it could not take): the statement's group is then gone.
+bool SqliteConnection::endedTheGroup(const DbError& error) {
+    (void)error;
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    return !d->db || sqlite3_get_autocommit(d->db);
 }
 
 bool SqliteConnection::commitWork() {

@@ -40,6 +40,7 @@ class SqliteConnection : public Connection {
     bool executeWork(const QString& sql, const Params& params) override;
     bool commitWork() override;
     bool rollbackWork() override;
+    bool endedTheGroup(const DbError& error) override;
     void holdLocked(const std::function<void()>& work) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
         work();

@@ -2,11 +2,13 @@
 #include "app/Application.h"
 #include "controls/TestResponder.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/Connection.h"
 #include "db/NilObject.h"
 #include "support/AppDatabase.h"
+#include "support/IdleSession.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -206,6 +208,104 @@ TEST_P(SqlOperations, FailedQueryGivesNilCursorAndNoBox) {
     QFile log(logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("select nothing from nowhere"));
+}
+
+// A query only reads: SQLSELEKT and SQLSELEKTAway refuse a write, say so in
+// the log, and nothing of it is there for another desk or in the group that
+// is open.
+TEST_P(SqlOperations, AQueryThatWouldWriteIsRefusedAndWritesNothing) {
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 0, {1}));
+    QFile log(logFilePath());
+    const qint64 from = log.exists() ? log.size() : 0;
+    EXPECT_TRUE(App.SQLSELEKT(QStringLiteral("insert into t (id) values (2)"), App.netdb).isNil());
+    EXPECT_TRUE(App.SQLSELEKTAway(QStringLiteral("delete from t where id = ?"), {1}).isNil());
+    EXPECT_TRUE(App.SQLSELEKT(QStringLiteral("update t set name = 'x'"), App.netdb).isNil());
+    EXPECT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {3}));
+    EXPECT_EQ(committedRows(), 2);
+    EXPECT_EQ(
+        App.SQLSELEKT(QStringLiteral("select count(*) from t where name is null"), App.netdb).integer(1), 2);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.seek(from));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("query failed: a query may only read")), 3) << text.toStdString();
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// Statements SQLEXE left without their commit, by an action of the program's
+// own level, stand once the loop is idle: another desk reads them.
+TEST_P(SqlOperations, StatementsLeftPendingStandOnceTheLoopIsIdle) {
+    ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id, name) values (?, ?)"), 0,
+                           {1, QStringLiteral("pending")}));
+    EXPECT_EQ(committedRows(), 0);
+    idlesession::goIdle();
+    EXPECT_EQ(committedRows(), 1);
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+namespace {
+
+// Where the connection commits statements SQLEXE left pending for a caller
+// that has ended.
+enum class LeftCommit { AtATurnsEnd, AtTheIdleEnd };
+
+} // namespace
+
+// That commit refused is told as SQLEXE's own refused commit is: a line in
+// the log and a box (the lost connection's on a server whose session ended,
+// another desk's work in the way where it holds the file), and nothing of
+// it stays.
+TEST_P(SqlOperations, ACommitRefusedForACallerThatEndedIsTold) {
+    for (const LeftCommit where : {LeftCommit::AtATurnsEnd, LeftCommit::AtTheIdleEnd}) {
+        SCOPED_TRACE(where == LeftCommit::AtATurnsEnd ? "at a turn's end" : "at the idle end");
+        const std::shared_ptr<trvdb::Connection> program = backend->connect();
+        testenv::installAsAppConnection(program, GetParam());
+        std::unique_ptr<trvdb::Connection> desk = backend->connect();
+        const int session = GetParam() == BackendKind::SqliteFile ? 0 : idlesession::sessionOf(*program);
+        responder.shown.clear();
+        QFile log(logFilePath());
+        const qint64 from = log.exists() ? log.size() : 0;
+        // The commit cannot go through: the server ended the session, or
+        // another desk reads the file (the file waits five seconds for it).
+        const auto refuseTheCommit = [&] {
+            if (session != 0) {
+                ASSERT_TRUE(trvdb::executeAlone(*desk, QStringLiteral("kill %1").arg(session)));
+            } else {
+                ASSERT_TRUE(desk->beginRead());
+                ASSERT_FALSE(desk->query(QStringLiteral("select count(*) from t")).isNil());
+            }
+        };
+        const QString insert = QStringLiteral("insert into t (id) values (?)");
+        if (where == LeftCommit::AtATurnsEnd) {
+            const trvdb::LoopTurn turn;
+            ASSERT_TRUE(App.SQLEXE(kind, insert, 0, {1}));
+            refuseTheCommit();
+        } else {
+            ASSERT_TRUE(App.SQLEXE(kind, insert, 0, {1}));
+            refuseTheCommit();
+        }
+        // The box waits for the loop's next turn.
+        for (int i = 0; i < 40 && responder.shown.empty(); ++i)
+            idlesession::goIdle();
+        desk->endIdleReads();
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+        if (session != 0) {
+            EXPECT_TRUE(responder.shown[0].text.startsWith(
+                QString::fromUtf8("Die Verbindung zur Datenbank ist unterbrochen.")))
+                << responder.shown[0].text.toStdString();
+        } else {
+            // The words for another desk's work in the way.
+            EXPECT_TRUE(responder.shown[0].text.startsWith(QString::fromUtf8("Es wurde nichts gespeichert")))
+                << responder.shown[0].text.toStdString();
+        }
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(log.seek(from));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QLatin1String("commit failed")));
+        EXPECT_EQ(committedRows(), 0);
+        // The lost connection is told once until the program is idle again.
+        for (int i = 0; i < 40 && lostconn::told(); ++i)
+            idlesession::goIdle();
+    }
 }
 
 TEST_P(SqlOperations, UmlautReachesTheBackEndInItsOwnBytes) {

@@ -825,3 +825,27 @@ TEST(ListBox, EmptyingGivingWayEmptiesAtOnceAndKeepsTakenTexts) {
     lb.addRow(QStringList{"next"});
     EXPECT_EQ(shownRows(lb), (QStringList{"next"}));
 }
+
+// The rows of a large list go in pieces, the loop turning between them: a
+// list freed in one stretch holds the window as long as its rows take.
+TEST(ListBox, EmptyingALargeListGivingWayTurnsTheLoopWhileItsRowsGo) {
+    ListBox lb;
+    lb.setColumnCount(3);
+    std::vector<ListBox::NewRow> rows;
+    constexpr int kRows = 300000;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({{QString::number(i), QStringLiteral("row %1 of a long list").arg(i),
+                         QStringLiteral("a cell that holds a longer text %1").arg(i)}});
+    lb.addRows(std::move(rows));
+    ASSERT_EQ(lb.listCount(), kRows);
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    lb.deleteAllRowsGivingWay();
+    tick.stop();
+    EXPECT_EQ(lb.listCount(), 0);
+    EXPECT_GT(ticks, 1);
+}

@@ -584,6 +584,61 @@ TEST_P(Conformance, AGroupHandedBackWakesAndRefusesTheTurnWaitingForIt) {
     EXPECT_EQ(seen(100), 0);
 }
 
+// A tolerated statement refused for a deadlock or a lost session: the
+// server rolled the whole transaction back, so nothing of the group is left
+// and its commit must not say it stood. Here the group is the deadlock's
+// victim: another desk's transaction holds more rows.
+TEST_P(Conformance, AToleratedStatementThatEndedTheTransactionRefusesItsGroup) {
+    if (!backend->isServer()) GTEST_SKIP() << "the file has no row locks and no session";
+    const std::atomic<int> progress{0};
+    testenv::HangWatch watch(progress, 0);
+    for (const bool deadlock : {true, false}) {
+        SCOPED_TRACE(deadlock ? "deadlock" : "lost session");
+        ASSERT_TRUE(alone(*c, QStringLiteral("delete from t")));
+        ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, n) values (1001, 0), (1002, 0)")));
+        auto mine = backend->connect();
+        auto desk = backend->connect();
+        const int session = mine->query(QStringLiteral("select connection_id()")).integer(1);
+        ASSERT_TRUE(mine->endIdleReads());
+        std::thread other;
+        bool deskStood = false;
+        {
+            trvdb::TransactionGuard g(*mine);
+            ASSERT_TRUE(ran(g, QStringLiteral("insert into t (id) values (1)")));
+            if (deadlock) {
+                ASSERT_TRUE(ran(g, QStringLiteral("update t set n = 1 where id = 1001")));
+                std::binary_semaphore holds(0);
+                other = std::thread([&] {
+                    QStringList marks;
+                    for (int i = 0; i < 50; ++i)
+                        marks << QStringLiteral("(%1)").arg(2000 + i);
+                    trvdb::TransactionGuard d(*desk);
+                    bool ok = d.execute(QStringLiteral("insert into t (id) values ") + marks.join(',')) &&
+                              d.execute(QStringLiteral("update t set n = 2 where id = 1002"));
+                    holds.release();
+                    // Waits for the group's row: one of the two is refused.
+                    ok = ok && d.execute(QStringLiteral("update t set n = 2 where id = 1001"));
+                    deskStood = ok && d.commit();
+                });
+                holds.acquire();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            } else {
+                ASSERT_TRUE(alone(*c, QStringLiteral("kill %1").arg(session)));
+            }
+            const QString statement = deadlock ? QStringLiteral("update t set n = 1 where id = 1002")
+                                               : QStringLiteral("insert into t (id) values (2)");
+            EXPECT_FALSE(g.executeTolerated(statement));
+            EXPECT_TRUE(g.error().isError());
+            EXPECT_FALSE(g.commit()) << "told stood after the server ended its transaction";
+            EXPECT_TRUE(g.error().isError());
+        }
+        if (other.joinable()) other.join();
+        EXPECT_EQ(deskStood, deadlock);
+        EXPECT_EQ(count(*c, QStringLiteral("where id in (1, 2)")), 0);
+        c->endIdleReads();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBackends, Conformance,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
@@ -706,7 +761,7 @@ INSTANTIATE_TEST_SUITE_P(CachingBackends, KeptStatements,
 // and then writes on its own; one in a turn of the job cannot wait for it,
 // and is refused.
 enum class WindowRuns { OnAnotherThread, InATurnOfTheJob };
-enum class WindowWrites { GuardAndCommit, LooseStatement, RefusedThenRollback };
+enum class WindowWrites { GuardAndCommit, LooseStatement, RefusedThenRollback, InsertThroughAQuery };
 
 struct BesideCase {
     const char* name;
@@ -735,6 +790,12 @@ const BesideCase kBesideCases[] = {
      false},
     {"ALooseStatementFromATurnWhileTheJobStands", WindowRuns::InATurnOfTheJob, WindowWrites::LooseStatement,
      false, false},
+    // A query only reads: an insert sent through it is refused, on its own
+    // thread without waiting, and lands in no group.
+    {"AThreadsInsertThroughAQueryWhileTheJobStands", WindowRuns::OnAnotherThread,
+     WindowWrites::InsertThroughAQuery, false, false},
+    {"ATurnsInsertThroughAQueryWhileTheJobStands", WindowRuns::InATurnOfTheJob,
+     WindowWrites::InsertThroughAQuery, false, false},
 };
 
 class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, BesideCase>> {
@@ -769,12 +830,19 @@ class GroupOwner : public ::testing::TestWithParam<std::tuple<BackendKind, Besid
             g.rollback();
             return false;
         }
+        case WindowWrites::InsertThroughAQuery: {
+            trvdb::DbError error;
+            const trvdb::Cursor cur = c->queryReporting(insert, {}, error);
+            queryRefusal = error.code;
+            return !cur.isNil();
+        }
         }
         return false;
     }
 
     std::unique_ptr<testenv::Backend> backend;
     std::unique_ptr<Connection> c, other;
+    int queryRefusal = 0;
 };
 
 TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
@@ -813,8 +881,11 @@ TEST_P(GroupOwner, WhatEachSideWasToldIsWhatAnotherDeskReads) {
     EXPECT_EQ(jobSaid, !row.jobRefused);
     EXPECT_EQ(windowSaid, row.windowStands);
     // A window on another thread waited for the job's group instead of
-    // writing inside it.
-    EXPECT_FALSE(windowBackInsideTheJob);
+    // writing inside it; a query it was refused had nothing to wait for.
+    if (row.what == WindowWrites::InsertThroughAQuery)
+        EXPECT_EQ(queryRefusal, trvdb::kNotARead);
+    else
+        EXPECT_FALSE(windowBackInsideTheJob);
     EXPECT_EQ(seen(100), windowSaid ? 1 : 0) << "window told " << windowSaid;
     EXPECT_EQ(seen(1), jobSaid ? 1 : 0) << "job told " << jobSaid;
     EXPECT_EQ(seen(2), jobSaid && !row.jobRefused ? 1 : 0);

@@ -458,7 +458,7 @@ TEST_P(CheckEngineServer, ARefusedBatchIsRolledBackAndSaysWhy) {
     releaseLocks();
     trvdb::Connection* c = core().connectionFor(core().netdb);
     ASSERT_TRUE(c);
-    c->query(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    ASSERT_TRUE(trvdb::executeAlone(*c, QStringLiteral("set session innodb_lock_wait_timeout = 1")));
     releaseLocks();
     // Another desk holds the first row: the check's update of it waits, then is refused.
     std::unique_ptr<trvdb::Connection> desk = db->direct();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace trvdb {
+
+// A query was refused: its statement may write, which only a guard's group
+// may do (Connection::query() reads).
+constexpr int kNotARead = -7002;
+
+// Whether a statement for a server only reads, known from its first word
+// after blanks and comments: a select (a locking one included), show,
+// describe, explain, a `with` whose statement is a select, a select in
+// parentheses, or such a read under `set statement … for`. Anything else,
+// a select into variables or a file, and a second statement after a `;`
+// count as writing. The server's executable comments (`/*! … */`) run, and
+// are not skipped as comments.
+bool readsOnly(const QString& sql);
+
+// Whether a statement begins, ends or marks a transaction, or attaches a
+// database: a file database calls those read-only though they touch a group.
+bool controlsTransaction(const QString& sql);
+
+} // namespace trvdb
