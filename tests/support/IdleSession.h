@@ -101,6 +101,11 @@ inline std::string describedTransactions(trvdb::Connection& observer, int sessio
 // The box's text; empty when none was shown.
 inline QString whileTheBoxWaits(controls::DialogResponder* responder, const std::function<void()>& open,
                                 const std::function<void()>& meanwhile, const QString& button) {
+    // A test that closed a program's window left its quit pending, and the
+    // box would end at once: one turn of the application's own loop takes it
+    // away, as a new start would.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     QString text;
     bool seen = false;
     QTimer poll;
