@@ -75,8 +75,15 @@ int boxLoop(QDialog& box) {
     return turnModal(box);
 }
 
+// The responder stands in for the person and the box's loop: it answers
+// as the loop would run, once the reads are ended.
+QVariant answerOf(const DialogRequest& request) {
+    endReadsBeforeAsking();
+    return g_responder->respond(request);
+}
+
 QString askPath(const DialogRequest& request) {
-    return g_responder->respond(request).toString();
+    return answerOf(request).toString();
 }
 
 // The file choosers' loop is ours, as every box's is.
@@ -132,7 +139,7 @@ bool gateHolds(const QString& title, const QString& text) {
 void msgBox(const QString& text) {
     if (gateHolds(boxTitle(), text)) return;
     if (g_responder) {
-        g_responder->respond(DialogRequest{DialogKind::Message, boxTitle(), text, {QStringLiteral("OK")}});
+        answerOf(DialogRequest{DialogKind::Message, boxTitle(), text, {QStringLiteral("OK")}});
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, boxTitle(), text, QMessageBox::Ok);
@@ -150,7 +157,7 @@ int ask(const QString& shownTitle, const QString& text, const QString& explanati
         DialogRequest request{DialogKind::Question, title, text, buttons, defaultButton, cancelButton};
         request.explanation = explanation;
         request.caution = caution;
-        return answerIndex(g_responder->respond(request), buttons.size(), cancelButton);
+        return answerIndex(answerOf(request), buttons.size(), cancelButton);
     }
 
     QuestionBox box(caution ? QMessageBox::Warning : QMessageBox::NoIcon, title, text);
@@ -235,7 +242,7 @@ bool openDocument(const QString& path) {
 
 int runModal(QDialog* dlg, const DialogRequest& request) {
     if (!g_responder) return boxLoop(*dlg);
-    const QVariant answer = g_responder->respond(request);
+    const QVariant answer = answerOf(request);
     bool ok = false;
     int result = answer.toInt(&ok);
     if (!ok) result = QDialog::Accepted;

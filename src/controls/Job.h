@@ -44,6 +44,9 @@ void runDeferredDeletes();
 // Ends the reads a server keeps open, once no nested turn runs: every action
 // of the program has then ended.
 void endReadsIfIdle();
+// Ends the reads a server keeps open before a box or a dialog waits for a
+// person (its loop does it first), unless a group is open around the caller.
+void endReadsBeforeAsking();
 // Installs what the loop does when it goes idle (ends the reads a server
 // keeps open) and wakes it when a group is taken; each turn does it too.
 void watchTheLoop();

@@ -147,6 +147,13 @@ void endReadsIfIdle() {
     if (g_depth == 0) trvdb::endIdleReadsEverywhere();
 }
 
+void endReadsBeforeAsking() {
+    // A person may take minutes to answer: no snapshot or table lock of a
+    // server's waits with them. What the action read it reads again when it
+    // writes; a group open around the box is its caller's to end.
+    if (!trvdb::groupOpenAround()) trvdb::endIdleReadsEverywhere();
+}
+
 void turnTheLoop(Input input) {
     watchTheLoop();
     const SetAsideInputRead read;
@@ -188,6 +195,7 @@ int turnModal(QDialog& dialog) {
     // The box takes the user's input (it is there to be answered), as a
     // caller of its own: a save made meanwhile never joins a group that is
     // open around the box.
+    endReadsBeforeAsking();
     const Nested nested;
     const trvdb::LoopTurn turn;
     return dialog.exec();

@@ -5,6 +5,7 @@
 #include "GaugeListWindowTest.h"
 
 #include "certificates/Status0.h"
+#include "controls/Buttons.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/HListbox.h"
 #include "mainwindow/Menu.h"
@@ -61,6 +62,13 @@ class IdleSession : public mwtest::GaugeListWindowTest {
         EXPECT_TRUE(trvdb::executeAlone(*observer, QStringLiteral("rename table artikel_idle to artikel"), {},
                                         &error))
             << error.message.toStdString();
+    }
+    QString stored(const QString& sql) {
+        trvdb::Cursor c = observer->query(sql);
+        const QString text = c.isNil() || c.eof() ? QStringLiteral("(none)") : c.text(1);
+        c.close();
+        observer->endIdleReads();
+        return text;
     }
     int seen(const QString& sql) {
         trvdb::Cursor c = observer->query(sql);
@@ -140,6 +148,40 @@ TEST_P(IdleSession, TheMainWindowsPassesLeaveNoTransactionOpen) {
         EXPECT_TRUE(p.done()) << idents().join(',').toStdString() << ' ' << boxes().join('|').toStdString();
         EXPECT_EQ(openTransactions(), 0) << described();
         renameAndBack();
+    }
+}
+
+// The save question waits for the person as long as they like: meanwhile
+// another desk's rename of the gauge table goes through at once, and the
+// save then does what they chose.
+TEST_P(IdleSession, AnotherClientsRenameGoesThroughWhileTheSaveQuestionWaits) {
+    chooseTreeRow(QStringLiteral("Gesperrt"));
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    goIdle();
+    ASSERT_EQ(idents(), QStringList{"A-101"});
+    w->ListeListBox1->setListIndex(0);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    goIdle();
+    ASSERT_EQ(w->EditierenEditField1->text(), QStringLiteral("A-101"));
+    const QString before = stored(QStringLiteral("select benennung1 from artikel where artikel_id = 11"));
+    w->EditierenEditField2->setText(QStringLiteral("Bügelmessschraube"));
+    const struct {
+        const char* button;
+        QString stands;
+    } answers[] = {{"Abbrechen", before}, {"OK", QStringLiteral("Bügelmessschraube")}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.button);
+        responder.shown.clear();
+        ASSERT_TRUE(w->PushButtonAdd->isEnabled());
+        const QString asked = idlesession::whileTheBoxWaits(
+            &responder, [&] { w->PushButtonAdd->click(); }, [&] { renameAndBack(); },
+            QString::fromUtf8(a.button));
+        EXPECT_EQ(asked, QStringLiteral("Möchten Sie die Änderungen wirklich sichern?"));
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        goIdle();
+        EXPECT_EQ(stored(QStringLiteral("select benennung1 from artikel where artikel_id = 11")), a.stands)
+            << boxes().join('|').toStdString();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
     }
 }
 

@@ -3,15 +3,20 @@
 // What a server holds open for the program's session while the program
 // waits for the user, as another client reads it.
 
+#include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
 #include "db/Connection.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace idlesession {
@@ -88,6 +93,43 @@ inline std::string describedTransactions(trvdb::Connection& observer, int sessio
                           "in use | query | command | info): %1")
         .arg(rows.isEmpty() ? QStringLiteral("none") : rows.join(QStringLiteral("; ")))
         .toStdString();
+}
+
+// Runs `open` with a real box for the first question it asks: once the box
+// waits for the person, `meanwhile` runs (another desk's work), and then the
+// button of that caption is clicked. Later boxes go to `responder` again.
+// The box's text; empty when none was shown.
+inline QString whileTheBoxWaits(controls::DialogResponder* responder, const std::function<void()>& open,
+                                const std::function<void()>& meanwhile, const QString& button) {
+    // A test that closed a program's window left its quit pending, and the
+    // box would end at once: one turn of the application's own loop takes it
+    // away, as a new start would.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QString text;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (seen || !box || !box->isVisible()) return;
+        seen = true;
+        poll.stop();
+        text = box->text();
+        controls::setDialogResponder(responder);
+        meanwhile();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString() << " on " << text.toStdString();
+        box->reject();
+    });
+    poll.start(20);
+    controls::setDialogResponder(nullptr);
+    open();
+    controls::setDialogResponder(responder);
+    return text;
 }
 
 } // namespace idlesession

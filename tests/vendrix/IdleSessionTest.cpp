@@ -166,6 +166,18 @@ TEST_P(IdleSession, EachFormatsLoadLeavesNoTransactionOpen) {
 }
 
 TEST_P(IdleSession, PruefenAndUebertragenLeaveNoTransactionOpen) {
+    // The lab's gauges are this installation's, on the catalogue every
+    // database has for lab files: each row is booked without a certificate.
+    const QString generic = db->field(QStringLiteral(
+        "select pruefkatalog_id from pruefkatalog where benennung1 = 'Externe Kalibrierung (Allgemein)'"));
+    ASSERT_FALSE(generic.isEmpty());
+    int id = 100;
+    for (const char* ident : {"DB-001", "DB-002", "DB-005"})
+        db->exec(QStringLiteral(
+                     "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
+                     " intervall, status_id, intern, pruefkatalog_id) values (?, ?, 'Messschieber 150', 1, 1,"
+                     " 12, 5, 0, ?)"),
+                 {id++, QString::fromLatin1(ident), generic.toInt()});
     load(Format::Decabase);
     ASSERT_EQ(staged(), 3);
     press(w->PushButtonPruefen);
@@ -192,6 +204,59 @@ TEST_P(IdleSession, AnotherClientsRenameGoesThroughWhileTheWindowWaits) {
         *observer, QStringLiteral("rename table vendrixdaten_old to vendrixdaten"), {}, &error))
         << error.message.toStdString();
     EXPECT_EQ(staged(), 3);
+}
+
+// The question before a transfer without a certificate waits for the person
+// as long as they like: meanwhile another desk's rename of the staged rows'
+// table goes through at once, and the transfer then does what they chose.
+TEST_P(IdleSession, AnotherClientsRenameGoesThroughWhileTheCertificateQuestionWaits) {
+    const auto booked = [&] {
+        return db->field(QStringLiteral("select count(*) from vorgang where vorgangart_id = 8")).toInt();
+    };
+    const auto renameAndBack = [&] {
+        trvdb::DbError error;
+        if (!trvdb::executeAlone(*observer, QStringLiteral("rename table vendrixdaten to vendrixdaten_old"),
+                                 {}, &error)) {
+            ADD_FAILURE() << "another client's rename: " << error.message.toStdString();
+            return;
+        }
+        EXPECT_TRUE(trvdb::executeAlone(
+            *observer, QStringLiteral("rename table vendrixdaten_old to vendrixdaten"), {}, &error))
+            << error.message.toStdString();
+    };
+    // The lab's gauges are this installation's, on the catalogue every
+    // database has for lab files: each row is booked without a certificate.
+    const QString generic = db->field(QStringLiteral(
+        "select pruefkatalog_id from pruefkatalog where benennung1 = 'Externe Kalibrierung (Allgemein)'"));
+    ASSERT_FALSE(generic.isEmpty());
+    int id = 100;
+    for (const char* ident : {"DB-001", "DB-002", "DB-005"})
+        db->exec(QStringLiteral(
+                     "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
+                     " intervall, status_id, intern, pruefkatalog_id) values (?, ?, 'Messschieber 150', 1, 1,"
+                     " 12, 5, 0, ?)"),
+                 {id++, QString::fromLatin1(ident), generic.toInt()});
+    load(Format::Decabase);
+    ASSERT_EQ(staged(), 3);
+    ASSERT_TRUE(trvdb::executeAlone(*observer, QStringLiteral("set session lock_wait_timeout = 5")));
+    const int before = booked();
+    for (const auto& [button, more] : {std::pair{"Abbrechen", false}, std::pair{"OK", true}}) {
+        SCOPED_TRACE(button);
+        press(w->PushButtonPruefen);
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        responder.shown.clear();
+        ASSERT_TRUE(w->PushButtonTransfer->isEnabled()) << vtest::texts(responder).join('|').toStdString();
+        const QString asked = idlesession::whileTheBoxWaits(
+            &responder, [&] { QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton); }, renameAndBack,
+            QString::fromLatin1(button));
+        EXPECT_EQ(asked, QStringLiteral("Sie haben keine Kalibrierscheindatei ausgewählt?"));
+        ASSERT_TRUE(controls::waitForAllJobs());
+        goIdle();
+        if (more)
+            EXPECT_GT(booked(), before) << vtest::texts(responder).join('|').toStdString();
+        else
+            EXPECT_EQ(booked(), before) << vtest::texts(responder).join('|').toStdString();
+    }
 }
 
 } // namespace
