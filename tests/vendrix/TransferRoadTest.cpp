@@ -13,6 +13,7 @@
 #include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
 #include "controls/Progress.h"
+#include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "core/Log.h"
 #include "db/Encoding.h"
@@ -464,6 +465,9 @@ TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfers
         red.list << ident + ": " + w->StaticText13->text();
         EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0))
             << ident.toStdString();
+        // The cause stands whole in its box, not cut at the window's edge.
+        EXPECT_TRUE(w->StaticText13->showsAll()) << ident.toStdString();
+        ctltest::saveShot(w->grab(), QStringLiteral("pruefen-red-%1.png").arg(r));
     }
     const QString twice = u("steht mehrfach in der Datei; keine ihrer Zeilen wird gebucht, bis alle bis auf "
                             "eine gelöscht sind.");
