@@ -4,6 +4,7 @@
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
 #include "core/Log.h"
+#include "core/LostConnection.h"
 #include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -337,6 +339,7 @@ TEST_P(RatingJob, TheRatingMenuItemsAskThenStartTheirMode) {
 // instead of walking every remaining step into the log.
 TEST_P(RatingJob, ALostSessionEndsTheRunAtItsFirstFailure) {
     if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "a server's session";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !lostconn::told(); }, 5000));
     // Gauges and checks over a wide range of ids: the walk takes many steps.
     for (const int id : {400, 900, 2500, 6000, 15000, 40000, 90000})
         exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, status_id) values (?, ?, 1)"),
@@ -359,4 +362,7 @@ TEST_P(RatingJob, ALostSessionEndsTheRunAtItsFirstFailure) {
         if (l.contains("failed") || l.contains("skipped")) ++failures;
     EXPECT_LE(failures, 3) << lines.join('\n').toStdString();
     EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join(" | ").toStdString();
+    // The program idle again, as after the user closed the box: the next
+    // action meets a connection told anew.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !lostconn::told(); }, 5000));
 }

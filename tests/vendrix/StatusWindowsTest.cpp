@@ -182,17 +182,25 @@ TEST(VendrixStatusWindows, EveryLineIsShownWhole) {
     // Counts that choose the longer text of each line: lines 3, 5 and 6 in red.
     vendrix::App.countpm0 = vendrix::App.countpm1 = vendrix::App.countpm2 = many;
     vendrix::App.countpm3 = 0, vendrix::App.countpm4 = vendrix::App.countpm5 = many;
-    // Line 4's longest text: creation on, outside expert mode.
+    // Line 4's longest text: creation on, outside expert mode; line 5's both
+    // ways, with no check's decision and with every row on the generic catalogue.
     vendrix::App.addnewpm = true, vendrix::App.expertmode = false;
-    vendrix::DialogStatus::showIt(
-        {{QStringLiteral("PM-000000000000000000001"),
-          QString::fromUtf8("Messwert fehlt an Prüfposition „Außendurchmesser links oben "
-                            "am Gewindeende, zweite Messung“")}});
-    vendrix::DialogStatus* d = vendrix::DialogStatus::get();
-    QApplication::processEvents();
-    EXPECT_EQ(cutLabels(d), QStringList());
-    ctltest::saveShot(d->grab(), QStringLiteral("dialogstatus-long.png"));
-    d->close();
+    for (const bool generic : {false, true}) {
+        SCOPED_TRACE(generic);
+        vendrix::DialogStatus::decided.reset();
+        if (generic) vendrix::DialogStatus::decided = vendrix::DialogStatus::Decided{many, many, many, true};
+        vendrix::DialogStatus::showIt(
+            {{QStringLiteral("PM-000000000000000000001"),
+              QString::fromUtf8("Messwert fehlt an Prüfposition „Außendurchmesser links oben "
+                                "am Gewindeende, zweite Messung“")}});
+        vendrix::DialogStatus* d = vendrix::DialogStatus::get();
+        QApplication::processEvents();
+        EXPECT_EQ(cutLabels(d), QStringList());
+        ctltest::saveShot(d->grab(),
+                          QStringLiteral("dialogstatus-long%1.png").arg(generic ? "-generic" : ""));
+        d->close();
+    }
+    vendrix::DialogStatus::decided.reset();
     vendrix::App.countpmx1 = vendrix::App.countpmx2 = vendrix::App.countpmx3 = many;
     vendrix::DialogStatusTransfer::showIt(many);
     vendrix::DialogStatusTransfer* t = vendrix::DialogStatusTransfer::get();

@@ -642,8 +642,7 @@ TEST_F(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
          {0, 3, 0, true},
          "Davon können keine Prüfmittel eingelesen werden",
          "3 Prüfmittel, die nicht vorhanden und neu angelegt werden",
-         "Davon 3 Prüfmittel ohne Prüfkatalog-Zuordnung; sie werden auf dem allgemeinen externen Prüfkatalog "
-         "gebucht",
+         "Davon 3 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
          false},
     };
     App.addnewpm = true, App.expertmode = true;

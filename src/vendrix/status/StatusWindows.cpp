@@ -251,10 +251,8 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
         StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
     } else if (d && d->genericForAll) {
         // Every row goes on the generic catalogue: a row without its own is no fault.
-        StaticText5->setText(deEn("Davon %1 Prüfmittel ohne Prüfkatalog-Zuordnung; sie werden auf dem "
-                                  "allgemeinen externen Prüfkatalog gebucht",
-                                  "Of them %1 gages without a test catalogue; they are booked on the "
-                                  "generic external test catalogue")
+        StaticText5->setText(deEn("Davon %1 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+                                  "Of them %1 gages booked on the generic external test catalogue")
                                  .arg(a.countpm4));
     } else {
         StaticText5->setText(QStringLiteral("Davon ") + n4 +
