@@ -199,6 +199,8 @@ TEST(VendrixStatusWindows, EveryLineIsShownWhole) {
         ctltest::saveShot(d->grab(),
                           QStringLiteral("dialogstatus-long%1.png").arg(generic ? "-generic" : ""));
         d->close();
+        // Closed for good before the next one opens, as a user's "OK" leaves it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     vendrix::DialogStatus::decided.reset();
     vendrix::App.countpmx1 = vendrix::App.countpmx2 = vendrix::App.countpmx3 = many;
