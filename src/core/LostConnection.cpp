@@ -21,20 +21,6 @@ std::atomic<bool> g_told{false};
 bool g_showing = false;
 Stands* g_stands = nullptr;
 
-bool serverCode(int code) {
-    switch (code) {
-    case 1053: // the server shuts down
-    case 1927: // the session was killed
-    case 2006: // the server has gone away
-    case 2013: // lost during a query
-    case 2055: // lost at reading or writing
-    case 4031: // ended by the server for being idle
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Until the program is idle again: no job queued or running, and the loop
 // back at its top (not inside a box's own loop).
 void watchForIdle() {
@@ -61,13 +47,9 @@ void watchForIdle() {
 } // namespace
 
 bool isLost(int kind, const trvdb::DbError& error) {
-    if (kind == 2) return serverCode(error.code);
-    if (kind == 1) {
-        // The driver's own number where it is the server client's, else the state.
-        if (serverCode(error.code)) return true;
-        for (const char* state : {"08S01:", "08003:", "08007:"})
-            if (error.message.contains(QLatin1String(state))) return true;
-    }
+    if (kind == 2) return trvdb::sessionGoneCode(error.code);
+    // The driver's own number where it is the server client's, else the state.
+    if (kind == 1) return trvdb::sessionGoneCode(error.code) || trvdb::sessionGoneState(error.message);
     return false;
 }
 

@@ -282,22 +282,10 @@ bool Connection::commitLeft(DbError& error) {
 }
 
 bool Connection::endedTheGroup(const DbError& error) {
-    switch (error.code) {
-    case 1213: // a deadlock: the server rolled the transaction back
-    case 1053: // the server shuts down
-    case 1927: // the session was killed
-    case 2006: // the server has gone away
-    case 2013: // lost during a query
-    case 2055: // lost at reading or writing
-    case 4031: // ended by the server for being idle
-        return true;
-    default:
-        break;
-    }
+    // A deadlock: the server rolled the transaction back; so does a session that is gone.
+    if (error.code == 1213 || error.message.contains(QLatin1String("40001:"))) return true;
     // A driver that gives no server number names the state.
-    for (const char* state : {"40001:", "08S01:", "08003:", "08007:"})
-        if (error.message.contains(QLatin1String(state))) return true;
-    return false;
+    return sessionGoneCode(error.code) || sessionGoneState(error.message);
 }
 
 bool Connection::beginRead() {

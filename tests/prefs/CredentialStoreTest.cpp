@@ -463,17 +463,23 @@ TEST_F(CredentialStore, InstallationsDifferingInOnePartOfTheLoginKeepTheirOwnPas
     }
 }
 
+// A start of a server installation whose passwords an earlier run saved in
+// the window: "a-secret" and "a-mail".
+void startWithAServersPasswords() {
+    restart();
+    saveInTheWindow(
+        {1, "tarvelo", "anna", "a-secret", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
+    restart();
+    ASSERT_EQ(App.pref_databasepasswd, "a-secret");
+}
+
 // The single-user file and back to the server in one session, the password
 // fields left as the window shows them: both stored passwords stay.
 TEST_F(CredentialStore, ATypeSwitchAndBackInOneSessionKeepsTheStoredPasswords) {
     OwnInstallations own;
     const Installation server("switch");
     server.enter();
-    restart();
-    saveInTheWindow(
-        {1, "tarvelo", "anna", "a-secret", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
-    restart();
-    ASSERT_EQ(App.pref_databasepasswd, "a-secret");
+    startWithAServersPasswords();
     saveInTheWindow({2, {}, {}, {}, {}, {}, "mail.a.example", "anna", ""});
     saveInTheWindow({1, "tarvelo", "anna", "", "db1.example", "3306", "mail.a.example", "anna", ""});
     restart();
@@ -489,11 +495,7 @@ TEST_F(CredentialStore, TheBoxNamesOnlyThePasswordsTheStoreCouldNotKeep) {
     OwnInstallations own;
     const Installation server("refusing");
     server.enter();
-    restart();
-    saveInTheWindow(
-        {1, "tarvelo", "anna", "a-secret", "db1.example", "3306", "mail.a.example", "anna", "a-mail"});
-    restart();
-    ASSERT_EQ(App.pref_databasepasswd, "a-secret");
+    startWithAServersPasswords();
     responder.shown.clear();
     {
         StoreUnreachable off;

@@ -234,17 +234,10 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
         ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
         core().pref_kspath = testenv::freshDir(QStringLiteral("ks-handover"));
         // Three gauges at the lab, on the catalogue every database has for lab files.
-        const QString generic = db->field(
-            "select pruefkatalog_id from pruefkatalog where benennung1 = 'Externe Kalibrierung (Allgemein)'");
-        ASSERT_FALSE(generic.isEmpty());
         db->exec(
             "insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)");
-        int id = 1;
-        for (const char* ident : {"DC-0001", "DC-0002", "DC-0003"})
-            db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id, "
-                     "intervall, status_id, intern, pruefkatalog_id) values (?, ?, 'Messschieber 150', 1, 1, "
-                     "12, 5, 0, ?)",
-                     {id++, u(ident), generic.toInt()});
+        ASSERT_NO_FATAL_FAILURE(
+            vtest::addLabGaugesOnTheGenericCatalogue(*db, {"DC-0001", "DC-0002", "DC-0003"}, 1));
         // This program is the running one: later starts hand their files to it.
         single = std::make_unique<SingleStart>(station::loadOrCreateKey(), &vendrix::answerHandOver,
                                                &vendrix::takeHandedOver);

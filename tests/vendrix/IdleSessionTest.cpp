@@ -168,16 +168,8 @@ TEST_P(IdleSession, EachFormatsLoadLeavesNoTransactionOpen) {
 TEST_P(IdleSession, PruefenAndUebertragenLeaveNoTransactionOpen) {
     // The lab's gauges are this installation's, on the catalogue every
     // database has for lab files: each row is booked without a certificate.
-    const QString generic = db->field(QStringLiteral(
-        "select pruefkatalog_id from pruefkatalog where benennung1 = 'Externe Kalibrierung (Allgemein)'"));
-    ASSERT_FALSE(generic.isEmpty());
-    int id = 100;
-    for (const char* ident : {"DB-001", "DB-002", "DB-005"})
-        db->exec(QStringLiteral(
-                     "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
-                     " intervall, status_id, intern, pruefkatalog_id) values (?, ?, 'Messschieber 150', 1, 1,"
-                     " 12, 5, 0, ?)"),
-                 {id++, QString::fromLatin1(ident), generic.toInt()});
+    ASSERT_NO_FATAL_FAILURE(
+        vtest::addLabGaugesOnTheGenericCatalogue(*db, {"DB-001", "DB-002", "DB-005"}, 100));
     load(Format::Decabase);
     ASSERT_EQ(staged(), 3);
     press(w->PushButtonPruefen);
@@ -226,16 +218,8 @@ TEST_P(IdleSession, AnotherClientsRenameGoesThroughWhileTheCertificateQuestionWa
     };
     // The lab's gauges are this installation's, on the catalogue every
     // database has for lab files: each row is booked without a certificate.
-    const QString generic = db->field(QStringLiteral(
-        "select pruefkatalog_id from pruefkatalog where benennung1 = 'Externe Kalibrierung (Allgemein)'"));
-    ASSERT_FALSE(generic.isEmpty());
-    int id = 100;
-    for (const char* ident : {"DB-001", "DB-002", "DB-005"})
-        db->exec(QStringLiteral(
-                     "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
-                     " intervall, status_id, intern, pruefkatalog_id) values (?, ?, 'Messschieber 150', 1, 1,"
-                     " 12, 5, 0, ?)"),
-                 {id++, QString::fromLatin1(ident), generic.toInt()});
+    ASSERT_NO_FATAL_FAILURE(
+        vtest::addLabGaugesOnTheGenericCatalogue(*db, {"DB-001", "DB-002", "DB-005"}, 100));
     load(Format::Decabase);
     ASSERT_EQ(staged(), 3);
     ASSERT_TRUE(trvdb::executeAlone(*observer, QStringLiteral("set session lock_wait_timeout = 5")));

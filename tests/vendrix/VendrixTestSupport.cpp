@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "controls/Buttons.h"
 #include "controls/CheckBox.h"
@@ -354,6 +355,20 @@ void dropOn(QWidget* target, const QStringList& files) {
 void flush() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+void addLabGaugesOnTheGenericCatalogue(const Database& db, std::initializer_list<const char*> idents,
+                                       int firstId) {
+    const QString generic = db.field(QStringLiteral(
+        "select pruefkatalog_id from pruefkatalog where benennung1 = 'Externe Kalibrierung (Allgemein)'"));
+    ASSERT_FALSE(generic.isEmpty());
+    int id = firstId;
+    for (const char* ident : idents)
+        db.exec(QStringLiteral(
+                    "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
+                    " intervall, status_id, intern, pruefkatalog_id) values (?, ?, 'Messschieber 150', 1, 1,"
+                    " 12, 5, 0, ?)"),
+                {id++, QString::fromLatin1(ident), generic.toInt()});
 }
 
 void closeResultWindows() {

@@ -134,6 +134,12 @@ void flush();
 // The result windows a job left open, closed by their "OK" as a user closes them.
 void closeResultWindows();
 
+// Gauges of the installation at the lab (state Extern, type 1 "Messschieber
+// 150", cost centre 1, 12 months) on the catalogue every database has for
+// lab files, with ids from `firstId`: each is booked without a certificate.
+void addLabGaugesOnTheGenericCatalogue(const Database& db, std::initializer_list<const char*> idents,
+                                       int firstId);
+
 } // namespace vtest
 
 #define VENDRIX_ON_ALL_BACKENDS(Suite)                                                                       \
