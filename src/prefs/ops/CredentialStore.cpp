@@ -332,14 +332,18 @@ CredentialRead readPassword(const CredentialKey& key) {
     return {CredentialStatus::Found, old.text, true};
 }
 
-bool takeOverOlderPassword(const CredentialKey& key, const QString& password) {
+bool takeOverOlderPassword(const CredentialKey& key, const QString& password, const QString& olderEntry) {
     if (key.isNull() || !isPassword(password)) return false;
-    const CredentialRead old = readCredentialEntry(key.entry);
+    const QString entry = olderEntry.isEmpty() ? key.entry : olderEntry;
+    const CredentialRead old = readCredentialEntry(entry);
     if (old.status != CredentialStatus::Found || old.text != password) return false;
-    if (!writeCredential(key.storeKey(), password)) return false;
-    deleteCredential(key.entry);
-    logLine(
-        QStringLiteral("credential store: the entry %1 is now kept as %2").arg(key.entry, key.storeKey()));
+    if (!writeCredential(key.storeKey(), password)) {
+        logLine(QStringLiteral("the accepted password of the entry %1 could not be kept as %2")
+                    .arg(entry, key.storeKey()));
+        return false;
+    }
+    deleteCredential(entry);
+    logLine(QStringLiteral("credential store: the entry %1 is now kept as %2").arg(entry, key.storeKey()));
     return true;
 }
 

@@ -69,7 +69,8 @@ CredentialRead readPassword(const CredentialKey& key);
 // once the password was taken by what the key opens, so the installation that
 // wrote it still connects and no other one takes it afterwards. True when it
 // moved.
-bool takeOverOlderPassword(const CredentialKey& key, const QString& password);
+// `olderEntry` names that entry where it is not the key's bare name.
+bool takeOverOlderPassword(const CredentialKey& key, const QString& password, const QString& olderEntry = {});
 
 // Keeps a password under its key. An empty text or the file's "NA" is no
 // password and is never written (true: nothing to keep). False when the store

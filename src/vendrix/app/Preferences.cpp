@@ -344,15 +344,8 @@ void takeOverOlderPassword() {
     if (a.passwordFrom != PasswordFrom::OlderEntry || a.passwordOlderEntry.isEmpty()) return;
     const prefs::CredentialKey key = prefs::databasePasswordKey(a.netdb, a.pref_hostip, a.pref_portnumber,
                                                                 a.pref_databasename, a.pref_databaseuser);
-    if (!prefs::storePassword(key, a.pref_databasepasswd)) {
-        logLine(QStringLiteral("the accepted password of the entry %1 could not be kept as %2")
-                    .arg(a.passwordOlderEntry, key.storeKey()));
-        return;
-    }
     // The older entry served every installation: once kept here, no other one takes it.
-    prefs::deleteCredential(a.passwordOlderEntry);
-    logLine(QStringLiteral("credential store: the entry %1 is now kept as %2")
-                .arg(a.passwordOlderEntry, key.storeKey()));
+    if (!prefs::takeOverOlderPassword(key, a.pref_databasepasswd, a.passwordOlderEntry)) return;
     a.passwordFrom = PasswordFrom::Store;
     a.passwordOlderEntry.clear();
 }
