@@ -268,6 +268,9 @@ TEST_P(LostConnection, ALoadThatLosesItsConnectionShowsOneBoxInOurWords) {
 // one box; once the program is idle again the report shows as before.
 TEST_P(LostConnection, NoStatusReportStandsUnderTheLostConnectionsBox) {
     waitForIdle();
+    // No report of an earlier step stands open before the load.
+    vtest::closeResultWindows();
+    ASSERT_FALSE(vendrix::DialogStatus::isOpen());
     Session session;
     ASSERT_TRUE(session.known());
     session.kill(*db);
