@@ -121,36 +121,72 @@ TEST_P(StagedWriter, AFullBatchIsSentInOrderAndStandsWithItsCommit) {
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
 }
 
-// A text longer than the database keeps is refused by itself, before any of
-// it is sent: the user is told which field, in our words; the rows committed
-// before stand, and the rows since the last commit go with it.
-TEST_P(StagedWriter, ATextThatDoesNotFitIsRefusedAloneTheCommittedRowsStand) {
-    StagedRowWriter w(false, resolved());
-    w.update({{"kst_id", 5}, {"kostenstelletext", QStringLiteral("Werk 5")}}, QStringLiteral("pmidentnr = ?"),
-             {QStringLiteral("A")});
-    w.update({{"pm_id", 20}}, QStringLiteral("data_id = ?"), {4});
-    w.commit();
-    w.update({{"intervall", 12}}, QStringLiteral("data_id = ?"), {2});
+// A text longer than the database keeps refuses that row's update alone,
+// before any of it is sent: the user is told which field, in our words, once;
+// the other rows of the same set statement, before and after it, are written
+// with their commit, and so are those of other statements.
+TEST_P(StagedWriter, ATextThatDoesNotFitRefusesItsRowNotTheBatch) {
     const QString tooLong(schema::TextColumnChars + 1, QLatin1Char('x'));
-    bool refused = false;
-    try {
-        w.update({{"pruefkatalog_id", 3}, {"pruefkatalogtext", tooLong}}, QStringLiteral("data_id = ?"), {3});
-    } catch (const StagedRowWriter::Refused& e) {
-        refused = true;
-        EXPECT_TRUE(e.reason.contains(QString::fromUtf8("Prüfkatalog"))) << e.reason.toStdString();
+    struct Case {
+        const char* name;
+        QString rows; // the key the updates name their rows by
+        bool withIds;
+    } cases[] = {{"by id", QStringLiteral("data_id = ?"), false},
+                 {"by ident, ids unknown", QStringLiteral("pmidentnr = ?"), false},
+                 {"by ident, ids known", QStringLiteral("pmidentnr = ?"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec(QStringLiteral("update vendrixdaten set kst_id = 0, kostenstelletext = null, pm_id = 0, "
+                                "pmtyp_id = 0, intervall = 0, pruefkatalogtext = null"));
+        responder.shown.clear();
+        StagedRowWriter w(false, c.withIds ? resolved() : StagedRowWriter::IdsOfIdent());
+        const auto key = [&c](int dataId, const char* ident) {
+            return c.rows.startsWith(QLatin1String("data_id")) ? trvdb::Params{dataId}
+                                                               : trvdb::Params{QString::fromLatin1(ident)};
+        };
+        w.update({{"intervall", 12}}, QStringLiteral("data_id = ?"), {4});
+        // One value for every row, the second too long: rows 1 and 4 go as one statement.
+        w.update({{"kst_id", 5}, {"pruefkatalogtext", QStringLiteral("K 5")}}, c.rows, key(1, "A"));
+        w.update({{"kst_id", 6}, {"pruefkatalogtext", tooLong}}, c.rows, key(2, "B"));
+        w.update({{"kst_id", 5}, {"pruefkatalogtext", QStringLiteral("K 5")}}, c.rows, key(4, "C"));
+        EXPECT_FALSE(w.refusedRow().isEmpty());
+        EXPECT_TRUE(w.refusedRow().contains(QString::fromUtf8("Prüfkatalog")))
+            << w.refusedRow().toStdString();
+        // A second misfit is logged, not shown again.
+        w.update({{"kostenstelletext", tooLong}}, QStringLiteral("data_id = ?"), {3});
+        EXPECT_EQ(w.pending(), 3);
+        w.commit();
+        const QStringList boxes = vtest::texts(responder);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+        EXPECT_TRUE(boxes.front().contains(QString::fromUtf8("„Prüfkatalog“")))
+            << boxes.front().toStdString();
+        EXPECT_EQ(stored(1), "5||0|0|0|K 5");
+        EXPECT_EQ(stored(2), "0||0|0|0|");
+        EXPECT_EQ(stored(3), "0||0|0|0|");
+        EXPECT_EQ(stored(4), "5||0|0|12|K 5");
+        EXPECT_EQ(stored(5, QStringLiteral("desk-b")), "0||0|0|0|");
     }
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(w.pending(), 0);
-    const QStringList boxes = vtest::texts(responder);
-    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
-    EXPECT_TRUE(boxes.front().contains(QString::fromUtf8("„Prüfkatalog“"))) << boxes.front().toStdString();
-    // The writer goes on for what follows (the check's end commits what it has).
-    w.update({{"pm_id", 30}}, QStringLiteral("data_id = ?"), {1});
-    w.commit(true);
-    EXPECT_EQ(stored(1), "5|Werk 5|30|0|0|");
-    EXPECT_EQ(stored(2), "0||0|0|0|");
-    EXPECT_EQ(stored(3), "0||0|0|0|");
-    EXPECT_EQ(stored(4), "0||20|0|0|");
+}
+
+// Many rows given the same values go as set statements over their keys,
+// the rows given values of their own beside them: each ends as one by one.
+TEST_P(StagedWriter, RowsOfTheSameValuesEndAsOneByOne) {
+    for (int i = 0; i < 40; ++i)
+        vtest::stage(*db, {100 + i, QStringLiteral("G%1").arg(i)});
+    StagedRowWriter w(false, StagedRowWriter::IdsOfIdent());
+    for (int i = 0; i < 40; ++i)
+        w.update({{"kst_id", i % 3 == 0 ? 7 : 100 + i}, {"kostenstelletext", QStringLiteral("Werk")}},
+                 QStringLiteral("data_id = ?"), {100 + i});
+    // A later update of a row of a group wins.
+    w.update({{"kst_id", 9}, {"kostenstelletext", QStringLiteral("Neu")}}, QStringLiteral("data_id = ?"),
+             {100});
+    w.commit();
+    for (int i = 0; i < 40; ++i) {
+        const QString expected = i == 0 ? QStringLiteral("9|Neu|0|0|0|")
+                                        : QStringLiteral("%1|Werk|0|0|0|").arg(i % 3 == 0 ? 7 : 100 + i);
+        EXPECT_EQ(stored(100 + i), expected) << i;
+    }
+    EXPECT_EQ(stored(1), "0||0|0|0|");
 }
 
 VENDRIX_ON_ALL_BACKENDS(StagedWriter);

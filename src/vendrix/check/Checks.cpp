@@ -130,8 +130,9 @@ class PerIdent {
     PerIdent(const QString& columns, int count, const QString& joins = {}, bool texts = true)
         : columns_(columns), joins_(joins), count_(count), texts_(texts) {}
     // Reads them; beside the window when it may turn. Without a cursor each
-    // row asks its own query.
-    void read(const std::function<void()>& giveWay);
+    // row asks its own query. Given the idents of rows not staged yet, the
+    // gauges of those.
+    void read(const std::function<void()>& giveWay, const QStringList* planned = nullptr);
     // The ident's rows; null when the row must ask for itself.
     const Hits* of(const QString& ident) const;
     static Hit hitOf(const Cursor& c, int from, int count, bool texts = true);
@@ -164,13 +165,18 @@ constexpr int kGaugeFields = 9;
 
 class Engine {
   public:
-    Engine(CheckVariant v, int importType, const std::function<void()>& giveWay)
-        : v_(v), importType_(importType), giveWay_(giveWay),
-          writer_(bool(giveWay), [this](const QString& ident) {
-              const QHash<QString, QList<int>>& same = sameIdent();
-              const auto found = same.constFind(ident);
-              return found == same.cend() ? nullptr : &found.value();
-          }) {}
+    Engine(CheckVariant v, int importType, const std::function<void()>& giveWay,
+           std::vector<PlannedRow>* plan = nullptr, const StagedValuesOf* values = nullptr)
+        : v_(v), importType_(importType), giveWay_(giveWay), plan_(plan), values_(values),
+          writer_(
+              bool(giveWay),
+              [this](const QString& ident) {
+                  const QHash<QString, QList<int>>& same = sameIdent();
+                  const auto found = same.constFind(ident);
+                  return found == same.cend() ? nullptr : &found.value();
+              },
+              plan ? StagedRowWriter::Apply([this](const StagedRowWriter::Queued& q) { applyPlanned(q); })
+                   : StagedRowWriter::Apply()) {}
 
     CheckOutcome run();
 
@@ -204,6 +210,8 @@ class Engine {
     void commit(bool always = false) { writer_.commit(always); }
     void endOfRow();
     void keepReadOpen();
+    // The rows of the list from the planned rows, in the order of their ids.
+    void takePlannedRows();
     // Frees what the passes read, once they have ended.
     void dropReads();
 
@@ -235,9 +243,20 @@ class Engine {
     }
     QVariant keyValue(const Row& r) const { return keyedByDataId() ? QVariant(r.dataId) : QVariant(r.ident); }
 
+    // A load's rows not staged yet: an update is made to them in place.
+    void applyPlanned(const StagedRowWriter::Queued& q);
+    // The distinct idents of the planned rows; null for staged rows.
+    const QStringList* plannedIdents() const { return plan_ ? &plannedIdents_ : nullptr; }
+
     CheckVariant v_;
     int importType_;
     const std::function<void()>& giveWay_;
+    std::vector<PlannedRow>* plan_;
+    const StagedValuesOf* values_;
+    QStringList plannedIdents_;
+    // The planned rows by id and by ident as the back-end compares a staged row's.
+    QHash<int, std::vector<std::size_t>> plannedById_;
+    QHash<QString, std::vector<std::size_t>> plannedByIdent_;
     std::vector<Row> rows_;
     QHash<QString, QList<int>> byIdent_;
     // On a server, the data ids of the rows the server takes for each ident
@@ -282,25 +301,61 @@ Hit PerIdent::hitOf(const Cursor& c, int from, int count, bool texts) {
     return h;
 }
 
-void PerIdent::read(const std::function<void()>& giveWay) {
-    const QString sql = QStringLiteral("select d.pmidentnr, artikel.artikel_id, ") + columns_ +
-                        QStringLiteral(" from vendrixdaten d inner join artikel on ") + gaugeOfStaged() +
-                        joins_ + QStringLiteral(" where d.stationkey = ?") +
-                        QStringLiteral(" order by artikel.artikel_id");
-    const Cursor cur = giveWay ? core().SQLSELEKTAway(sql, {core().stationkey})
-                               : core().SQLSELEKT(sql, core().netdb, {core().stationkey});
-    if (cur.isNil()) return;
+void PerIdent::read(const std::function<void()>& giveWay, const QStringList* planned) {
+    std::vector<std::pair<QString, trvdb::Params>> reads;
+    if (!planned) {
+        reads.emplace_back(QStringLiteral("select d.pmidentnr, artikel.artikel_id, ") + columns_ +
+                               QStringLiteral(" from vendrixdaten d inner join artikel on ") +
+                               gaugeOfStaged() + joins_ + QStringLiteral(" where d.stationkey = ?") +
+                               QStringLiteral(" order by artikel.artikel_id"),
+                           trvdb::Params{core().stationkey});
+    } else {
+        // The idents as a table of their own, compared with the gauges' as
+        // the staged rows' would be; a few hundred to a statement.
+        const bool file = core().netdb == 0;
+        const QString staged = file ? QStringLiteral("x.column1") : QStringLiteral("x.k");
+        const QString on = gauge()
+                               .replace(QLatin1String("ident_nr"), QLatin1String("artikel.ident_nr"))
+                               .replace(QLatin1Char('?'), staged);
+        constexpr qsizetype kIdents = 500;
+        for (qsizetype from = 0; from < planned->size(); from += kIdents) {
+            const qsizetype n = std::min(kIdents, planned->size() - from);
+            trvdb::Params params;
+            params.reserve(n);
+            for (qsizetype i = from; i < from + n; ++i)
+                params << (*planned)[i];
+            const QString table =
+                file ? QStringLiteral("(values ") +
+                           QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(',')) + QLatin1Char(')')
+                     : QLatin1Char('(') +
+                           QStringList(n, QStringLiteral("select ?")).join(QStringLiteral(" union all ")) +
+                           QLatin1Char(')');
+            // A server names the table's column after its first row.
+            QString first = table;
+            if (!file) first.replace(0, 9, QStringLiteral("(select ? as k"));
+            reads.emplace_back(QStringLiteral("select ") + staged + QStringLiteral(", artikel.artikel_id, ") +
+                                   columns_ + QStringLiteral(" from ") + first +
+                                   QStringLiteral(" as x inner join artikel on ") + on + joins_ +
+                                   QStringLiteral(" order by artikel.artikel_id"),
+                               std::move(params));
+        }
+    }
     // A gauge comes once per staged row of its ident.
     QHash<QString, std::pair<int, Hits>> found;
     int taken = 0;
-    for (Cursor c = cur; !c.eof(); c.moveNext()) {
-        // Ten thousand rows take a while to take in: the window turns between batches.
-        if (giveWay && ++taken % 256 == 0) giveWay();
-        auto& [last, hits] = found[c.text(1)];
-        const int id = c.integer(2);
-        if (!hits.empty() && last == id) continue;
-        last = id;
-        hits.push_back(hitOf(c, 3, count_, texts_));
+    for (const auto& [sql, params] : reads) {
+        const Cursor cur =
+            giveWay ? core().SQLSELEKTAway(sql, params) : core().SQLSELEKT(sql, core().netdb, params);
+        if (cur.isNil()) return;
+        for (Cursor c = cur; !c.eof(); c.moveNext()) {
+            // Ten thousand rows take a while to take in: the window turns between batches.
+            if (giveWay && ++taken % 256 == 0) giveWay();
+            auto& [last, hits] = found[c.text(1)];
+            const int id = c.integer(2);
+            if (!hits.empty() && last == id) continue;
+            last = id;
+            hits.push_back(hitOf(c, 3, count_, texts_));
+        }
     }
     QHash<QString, Hits>& all = rows_.emplace();
     all.reserve(found.size());
@@ -329,7 +384,8 @@ const Hits* Engine::hits(const PerIdent& batch, const Row& r, const QString& sql
 
 const PerIdent& Engine::readGauges() {
     // Every pass reads the gauges' fields as numbers.
-    if (!gauges_) gauges_.emplace(kGaugeColumns, kGaugeFields, QString(), false).read(giveWay_);
+    if (!gauges_)
+        gauges_.emplace(kGaugeColumns, kGaugeFields, QString(), false).read(giveWay_, plannedIdents());
     return *gauges_;
 }
 
@@ -343,6 +399,10 @@ const Hits* Engine::gaugesOf(const Row& r, const char* number, Then then) {
 void Engine::readAllStaged(const StagedName& which) {
     const QString key = which.key;
     if (staged_.contains(key)) return;
+    if (values_) {
+        staged_.insert(key, (*values_)(which.section, which.name));
+        return;
+    }
     QString sql = QStringLiteral("select data_id, wert from vendrixdatenpos where stationkey = ?");
     trvdb::Params params{core().stationkey};
     if (!which.section.isEmpty()) {
@@ -413,7 +473,7 @@ const QHash<QString, QList<int>>& Engine::sameIdent() {
 // On the single-user file a query outside a transaction locks and unlocks the
 // file on its own; one read kept open over the pass saves that per query.
 void Engine::keepReadOpen() {
-    if (core().netdb != 0) return;
+    if (core().netdb != 0 || plan_) return;
     if (trvdb::Connection* c = core().connectionFor(0)) c->beginRead();
 }
 
@@ -431,7 +491,9 @@ void Engine::endOfRow() {
 CheckOutcome Engine::run() {
     bool stopped = false;
     try {
-        {
+        if (plan_) {
+            takePlannedRows();
+        } else {
             // The whole list is read at once: beside the window when the
             // caller lets it turn.
             const QString all =
@@ -490,7 +552,10 @@ CheckOutcome Engine::run() {
             break;
         }
         commit(true);
-        out_.completed = true;
+        // A row refused for a text that does not fit keeps what it had: the
+        // check did not complete it.
+        out_.completed = writer_.refusedRow().isEmpty();
+        if (!out_.completed) out_.message = writer_.refusedRow();
     } catch (const JobStopped&) {
         stopped = true;
     } catch (const CheckEnds& e) {
@@ -545,7 +610,7 @@ QString centreOfGauge() {
 // centre of their gauge; a gauge without one leaves the row as it is.
 void Engine::costCentreOfListedGauges() {
     PerIdent centres(kCentreColumns, 2, kCentreJoin);
-    centres.read(giveWay_);
+    centres.read(giveWay_, plannedIdents());
     const QString own = centreOfGauge();
     eachRow([&](Row& r) {
         if (r.externCell != 1 || r.statusCell <= 0) return;
@@ -587,7 +652,7 @@ void Engine::gaugeAndTypeWhenUnique() {
 void Engine::costCentreOrFirst() {
     const bool loader = v_ == CheckVariant::Decabase || v_ == CheckVariant::Prokal;
     PerIdent centres(kCentreColumns, 2, kCentreJoin);
-    centres.read(giveWay_);
+    centres.read(giveWay_, plannedIdents());
     // Centre 1's name, once read.
     std::optional<QString> firstName;
     const QString own = centreOfGauge();
@@ -635,7 +700,7 @@ void Engine::gaugeType() {
     const QString join =
         QStringLiteral(" inner join artikelart on artikel.artikelart_id = artikelart.artikelart_id");
     PerIdent types(columns, 2, join, false);
-    types.read(giveWay_);
+    types.read(giveWay_, plannedIdents());
     if (importType_ != 3) readAllStaged(nameValue(importType_));
     // What the pass has asked of the types: whether an id is there, and by name.
     QHash<int, bool> typeThere;
@@ -874,7 +939,7 @@ void Engine::catalogueName() {
     const QString join =
         QStringLiteral(" inner join pruefkatalog on artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id");
     PerIdent names(QStringLiteral("pruefkatalog.benennung1"), 1, join);
-    names.read(giveWay_);
+    names.read(giveWay_, plannedIdents());
     const QString own = QStringLiteral("select pruefkatalog.benennung1 from artikel") + join +
                         QStringLiteral(" where ") + gauge();
     eachRow([&](Row& r) {
@@ -890,8 +955,76 @@ void Engine::catalogueName() {
 
 } // namespace
 
+namespace {
+
+void Engine::takePlannedRows() {
+    const int kind = core().netdb;
+    std::vector<std::size_t> order(plan_->size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return (*plan_)[a].dataId < (*plan_)[b].dataId;
+    });
+    QSet<QString> seen;
+    rows_.reserve(order.size());
+    for (const std::size_t i : order) {
+        const PlannedRow& p = (*plan_)[i];
+        byIdent_[p.pmidentnr].append(static_cast<int>(rows_.size()));
+        rows_.push_back(Row{p.dataId, p.pmidentnr, p.pmtyp_id.toInt(), p.intervall.toInt(), p.extern_.toInt(),
+                            p.status_id.toInt(), 0, p.pruefkatalogtext.toString()});
+        plannedById_[p.dataId].push_back(i);
+        // The file compares a staged ident exactly, a server as it folds it.
+        plannedByIdent_[kind == 0 ? p.pmidentnr : identKey(kind, p.pmidentnr)].push_back(i);
+        if (!p.pmidentnr.isEmpty() && !seen.contains(p.pmidentnr)) {
+            seen.insert(p.pmidentnr);
+            plannedIdents_ << p.pmidentnr;
+        }
+    }
+}
+
+void Engine::applyPlanned(const StagedRowWriter::Queued& q) {
+    static const std::pair<const char*, QVariant PlannedRow::*> columns[] = {
+        {"pm_id", &PlannedRow::pm_id},
+        {"kst_id", &PlannedRow::kst_id},
+        {"kostenstelletext", &PlannedRow::kostenstelletext},
+        {"pmtyp_id", &PlannedRow::pmtyp_id},
+        {"intervall", &PlannedRow::intervall},
+        {"status_id", &PlannedRow::status_id},
+        {"extern", &PlannedRow::extern_},
+        {"pruefkatalog_id", &PlannedRow::pruefkatalog_id},
+        {"pruefkatalogtext", &PlannedRow::pruefkatalogtext}};
+    static const std::vector<std::size_t> none;
+    const int kind = core().netdb;
+    const bool byIdent = q.rows.startsWith(QLatin1String("pmidentnr"));
+    const bool byId = q.rows.endsWith(QLatin1String("data_id = ?"));
+    const QString ident = byIdent ? q.rowParams.front().toString() : QString();
+    const int id = byId ? q.rowParams.back().toInt() : 0;
+    const std::vector<std::size_t>* rowsFound = &none;
+    if (byIdent) {
+        const auto found = plannedByIdent_.constFind(kind == 0 ? ident : identKey(kind, ident));
+        if (found != plannedByIdent_.cend()) rowsFound = &found.value();
+    } else if (const auto found = plannedById_.constFind(id); found != plannedById_.cend()) {
+        rowsFound = &found.value();
+    }
+    const std::vector<std::size_t>& rows = *rowsFound;
+    for (const std::size_t i : rows) {
+        PlannedRow& row = (*plan_)[i];
+        if (byIdent && byId && row.dataId != id) continue;
+        for (const StagedRowWriter::Set& set : q.sets)
+            for (const auto& [name, member] : columns)
+                if (qstrcmp(name, set.column) == 0) row.*member = set.value;
+    }
+}
+
+} // namespace
+
 CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::function<void()>& giveWay) {
     return Engine(variant, importType, giveWay).run();
+}
+
+CheckOutcome planCheckPasses(CheckVariant variant, int importType, std::vector<PlannedRow>& rows,
+                             const StagedValuesOf& values, const std::function<void()>& giveWay) {
+    return Engine(variant, importType, giveWay, &rows, &values).run();
 }
 
 bool GenerateStatus(CheckVariant variant, const std::function<void()>& giveWay) {

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QString>
 
+#include "vendrix/app/StagingInserts.h"
+
 #include <functional>
+#include <vector>
 
 // The staged-row checks: one engine, one row of differences per variant.
 namespace vendrix {
@@ -36,6 +39,16 @@ struct CheckOutcome {
 // passes included; the list's marks come back in the outcome. Called inside a
 // job's Event_Run: giveWay runs once per row.
 CheckOutcome runCheckPasses(CheckVariant variant, int importType, const std::function<void()>& giveWay = {});
+
+// The first staged value of each row (by data_id) of that section and name,
+// as the back-end compares them: what a read of the staged values would give.
+using StagedValuesOf = std::function<QHash<int, QString>(const QString& section, const QString& name)>;
+// The passes of a load's check (Decabase, Prokal) over its rows before they
+// are staged, the gauges and master data read as the check reads them: each
+// row comes back as it will stand after the check, so that the load writes
+// it once. The outcome is the check's.
+CheckOutcome planCheckPasses(CheckVariant variant, int importType, std::vector<PlannedRow>& rows,
+                             const StagedValuesOf& values, const std::function<void()>& giveWay = {});
 
 // The six outcome counts of this installation's staged rows into
 // App.countpm0..5 (the readable ones, countpm3, without the rows of an ident

@@ -92,9 +92,68 @@ std::pair<QString, trvdb::Params> tableSetForm(std::span<const Queued> run) {
             params};
 }
 
+// The updates of `run` (keys compared exactly, the last update of each key
+// the one it keeps) as set statements: on a server the rows of one key
+// column that get the same values as one update over their keys, the others as one update
+// from a table of values. Each key is in one statement only, so their order
+// does not matter.
+void setForms(std::span<const Queued> run, std::vector<std::pair<QString, trvdb::Params>>& out) {
+    const Queued& first = run.front();
+    // The file finds a staged row by its ident only by a scan: one statement
+    // of many rows' values is its quickest.
+    if (first.rowParams.size() != 1 || core().netdb == 0) {
+        out.push_back(tableSetForm(run));
+        return;
+    }
+    QHash<QString, std::size_t> lastOf;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        lastOf.insert(run[i].rowParams.front().toString(), i);
+    // The kept updates by their values, in the order they came.
+    QHash<QString, std::vector<std::size_t>> byValues;
+    std::vector<QString> order;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (lastOf.value(run[i].rowParams.front().toString()) != i) continue;
+        QString values;
+        for (const Set& set : run[i].sets)
+            values += QString::number(set.value.typeId()) + QLatin1Char(set.value.isNull() ? 'n' : 'v') +
+                      set.value.toString() + QChar(0x1f);
+        auto& rows = byValues[values];
+        if (rows.empty()) order.push_back(values);
+        rows.push_back(i);
+    }
+    // A group this small costs more as a statement of its own than in the table.
+    constexpr std::size_t kOwnStatement = 8;
+    std::vector<Queued> rest;
+    const QString column = first.rows.left(first.rows.indexOf(QLatin1Char(' ')));
+    for (const QString& values : order) {
+        const std::vector<std::size_t>& rows = byValues[values];
+        if (rows.size() < kOwnStatement) {
+            for (const std::size_t i : rows)
+                rest.push_back(run[i]);
+            continue;
+        }
+        QString sql = QStringLiteral("update vendrixdaten set ");
+        trvdb::Params params;
+        for (std::size_t c = 0; c < first.sets.size(); ++c) {
+            if (c > 0) sql += QStringLiteral(", ");
+            sql += QLatin1String(first.sets[c].column) + QStringLiteral(" = ?");
+            params << run[rows.front()].sets[c].value;
+        }
+        params << core().stationkey;
+        for (const std::size_t i : rows)
+            params << run[i].rowParams.front();
+        sql += QStringLiteral(" where stationkey = ? and ") + column + QStringLiteral(" in (") +
+               QStringList(static_cast<qsizetype>(rows.size()), QStringLiteral("?")).join(QLatin1Char(',')) +
+               QLatin1Char(')');
+        out.emplace_back(std::move(sql), std::move(params));
+    }
+    if (!rest.empty()) out.push_back(tableSetForm(rest));
+}
+
 } // namespace
 
-StagedRowWriter::StagedRowWriter(bool beside, IdsOfIdent idsOf) : beside_(beside), idsOf_(std::move(idsOf)) {}
+StagedRowWriter::StagedRowWriter(bool beside, IdsOfIdent idsOf, Apply apply)
+    : beside_(beside), idsOf_(std::move(idsOf)), apply_(std::move(apply)) {}
 
 std::size_t StagedRowWriter::batchRows() const {
     return core().netdb == 0 ? 200 : 1600;
@@ -138,8 +197,20 @@ void StagedRowWriter::update(std::initializer_list<Set> sets, const QString& row
                                    [](const Set& set) { return set.value.typeId() == QMetaType::QString; });
     if (texts)
         if (const std::optional<trvdb::DbError> misfit =
-                textfit::refusal(core().netdb, statementOf(q), q.params()))
-            refused(*misfit);
+                textfit::refusal(core().netdb, statementOf(q), q.params())) {
+            // The row keeps what it had; the others are written.
+            logLine(QStringLiteral("check: a row's update refused, nothing of it written: %1")
+                        .arg(textfit::logText(*misfit)));
+            if (refusedRow_.isEmpty()) {
+                refusedRow_ = misfit->message;
+                showDatabaseError(refusalOfStagedWork(*misfit));
+            }
+            return;
+        }
+    if (apply_) {
+        apply_(q);
+        return;
+    }
     if (pending_++ == 0) openFor_.start();
     const bool byIdent = rows == QLatin1String("pmidentnr = ?");
     if (core().netdb != 0 && idsOf_ && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
@@ -173,7 +244,7 @@ void StagedRowWriter::send() {
         // compares it.
         const std::span<const Queued> run = std::span<const Queued>(batch_).subspan(from, to - from);
         if (run.size() > 1 && (core().netdb == 0 || run.front().rows == QLatin1String("data_id = ?")))
-            statements.push_back(tableSetForm(run));
+            setForms(run, statements);
         else
             for (const Queued& q : run)
                 statements.emplace_back(statementOf(q), q.params());
@@ -200,7 +271,7 @@ void StagedRowWriter::send() {
 }
 
 void StagedRowWriter::commit(bool always) {
-    if (pending_ == 0 && !always) return;
+    if (apply_ || (pending_ == 0 && !always)) return;
     send();
     pending_ = 0;
     trvdb::Connection* c = core().connectionFor(core().netdb);

@@ -45,17 +45,25 @@ class StagedRowWriter {
     // the ident's update then goes as its own statement.
     using IdsOfIdent = std::function<const QList<int>*(const QString& ident)>;
 
+    // A load's rows not written yet: each update that fits is handed here
+    // instead of being sent, for the load to write the rows once.
+    using Apply = std::function<void(const Queued&)>;
+
     // beside (inside a job's Event_Run, where the window may turn): a long
     // batch and every commit go beside the window.
-    explicit StagedRowWriter(bool beside, IdsOfIdent idsOf = {});
+    explicit StagedRowWriter(bool beside, IdsOfIdent idsOf = {}, Apply apply = {});
 
     // The columns a row's update sets and the rows it is for. Updates wait
     // in a batch, sent before the group's commit or when the batch is full,
-    // each run of rows named alike as one statement; what each row is given
-    // is what the updates one by one would have given it. A text that does
-    // not fit its column is refused before anything of the row is queued:
-    // the rows since the last commit are rolled back (Refused).
+    // the rows of a run named alike that get the same values as one set
+    // statement; what each row is given is what the updates one by one would
+    // have given it. A text that does not fit its column refuses that row's
+    // update alone, before anything of it is queued: it is logged, the first
+    // of a check shown, and the other rows go on (refusedRow()).
     void update(std::initializer_list<Set> sets, const QString& rows, trvdb::Params rowParams);
+    // Why the first update refused for a text that does not fit was refused;
+    // empty when none was.
+    const QString& refusedRow() const { return refusedRow_; }
     // Sends the batch into the group, not committed yet; a statement the
     // back-end refuses rolls back the rows since the last commit (Refused).
     void send();
@@ -81,6 +89,8 @@ class StagedRowWriter {
 
     bool beside_;
     IdsOfIdent idsOf_;
+    Apply apply_;
+    QString refusedRow_;
     // The group of the rows since the last commit.
     std::optional<trvdb::TransactionGuard> group_;
     std::vector<Queued> batch_;

@@ -111,8 +111,9 @@ void completeDecabaseLookups(std::vector<DecabaseRow>& rows, const std::vector<Q
 namespace {
 
 bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlockWalk& blocks,
-                     const std::vector<DecabaseRow>& rows, trvdb::DbError* error,
-                     const std::function<void()>& giveWay, const std::function<void(int)>& blockWritten) {
+                     const std::vector<DecabaseRow>& rows, const std::vector<PlannedRow>* checked,
+                     trvdb::DbError* error, const std::function<void()>& giveWay,
+                     const std::function<void(int)>& blockWritten) {
     trvdb::TransactionGuard group(*c);
     // Inside a turn of another caller's group nothing is written: the last
     // load's rows stay as they were.
@@ -166,9 +167,14 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
 
     // Gauge rows, then their values, each in inserts of many rows.
     const QString rowInsert =
-        QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"
-                       " pruefkatalogtext, intervall, pruefertext, befund_id, auftrag, stationkey)"
-                       " values ");
+        checked
+            ? QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"
+                             " pruefkatalogtext, intervall, pruefertext, befund_id, auftrag, pm_id, kst_id,"
+                             " kostenstelletext, status_id, extern, stationkey) values ")
+            : QStringLiteral("insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, pruefkatalog_id,"
+                             " pruefkatalogtext, intervall, pruefertext, befund_id, auftrag, stationkey)"
+                             " values ");
+    const int rowColumns = checked ? 15 : 10;
     trvdb::Params params;
     int pending = 0;
     qsizetype pendingChars = 0;
@@ -194,13 +200,26 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         if (ok && giveWay) giveWay();
         return ok;
     };
-    for (const DecabaseRow& r : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DecabaseRow& r = rows[i];
+        if (checked) {
+            const PlannedRow& p = (*checked)[i];
+            params << r.dataId << r.pmidentnr << p.pmtyp_id << p.pruefkatalog_id << p.pruefkatalogtext
+                   << p.intervall << r.pruefertext << r.befund_id << r.auftrag << p.pm_id << p.kst_id
+                   << p.kostenstelletext << p.status_id << p.extern_ << key;
+            const QString centre = p.kostenstelletext.toString(), catalogue = p.pruefkatalogtext.toString();
+            if (full({&r.pmidentnr, &catalogue, &r.pruefertext, &r.auftrag, &centre}) &&
+                !flush(rowInsert, rowColumns))
+                return false;
+            continue;
+        }
         params << r.dataId << r.pmidentnr << r.pmtyp_id << r.pruefkatalog_id << r.pruefkatalogtext
                << r.intervall << r.pruefertext << r.befund_id << r.auftrag << key;
-        if (full({&r.pmidentnr, &r.pruefkatalogtext, &r.pruefertext, &r.auftrag}) && !flush(rowInsert, 10))
+        if (full({&r.pmidentnr, &r.pruefkatalogtext, &r.pruefertext, &r.auftrag}) &&
+            !flush(rowInsert, rowColumns))
             return false;
     }
-    if (!flush(rowInsert, 10)) return false;
+    if (!flush(rowInsert, rowColumns)) return false;
     if (giveWay) giveWay();
 
     const QString valueInsert = QStringLiteral(
@@ -241,7 +260,8 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
 
 bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
                        trvdb::DbError* error, const std::function<void()>& giveWay,
-                       const std::function<void(int done, int total)>& progress) {
+                       const std::function<void(int done, int total)>& progress,
+                       const std::vector<PlannedRow>* checked) {
     const int kind = core().netdb;
     trvdb::Connection* c = core().connectionFor(kind);
     if (!c) throw trvdb::NilObjectException(QStringLiteral("LoadXferdata: no connection"));
@@ -250,7 +270,7 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
     // One row per block.
     const int total = static_cast<int>(rows.size());
     if (!kept) {
-        const bool stood = writeStagedRows(c, key, blocks, rows, error, giveWay, [&](int done) {
+        const bool stood = writeStagedRows(c, key, blocks, rows, checked, error, giveWay, [&](int done) {
             if (progress) progress(done, total);
         });
         if (!stood) stopIfAsked();
@@ -275,7 +295,8 @@ bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<Decaba
             &receiver, [&progress, done, total] { progress(done, total); }, Qt::QueuedConnection);
     };
     controls::runBeside([&] {
-        kept->holdWhile([&] { stood = writeStagedRows(c, key, blocks, rows, &refused, {}, written); });
+        kept->holdWhile(
+            [&] { stood = writeStagedRows(c, key, blocks, rows, checked, &refused, {}, written); });
     });
     // Each step is shown, also those the work outran: one turn more, taking
     // no input.

@@ -3,6 +3,7 @@
 #include "vendrix/decabase/DecabaseFile.h"
 
 #include "db/DbError.h"
+#include "vendrix/app/StagingInserts.h"
 
 #include <QString>
 
@@ -52,9 +53,12 @@ int translateVerdict(const QString& text);
 // load need not hold them all: the walk hands each block to its argument and
 // stops when that answers false; it answers whether every block was handed.
 using DecabaseBlockWalk = std::function<bool(const std::function<bool(const DecabaseBlock&)>&)>;
+// Given `checked` (one for each row, in their order), each row goes in with
+// the columns the check left it, written once.
 bool stageDecabaseRows(const DecabaseBlockWalk& blocks, const std::vector<DecabaseRow>& rows,
                        trvdb::DbError* error, const std::function<void()>& giveWay = {},
-                       const std::function<void(int done, int total)>& progress = {});
+                       const std::function<void(int done, int total)>& progress = {},
+                       const std::vector<PlannedRow>* checked = nullptr);
 
 // The walk that reads the file's blocks again from its first one.
 DecabaseBlockWalk walkOf(DecabaseFile& file);

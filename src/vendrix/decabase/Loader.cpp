@@ -9,6 +9,7 @@
 #include "controls/StaticText.h"
 #include "controls/Toolbar1.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "db/NilObject.h"
@@ -19,6 +20,7 @@
 #include "vendrix/list/Lists.h"
 #include "vendrix/list/LoadRefused.h"
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QSignalBlocker>
 
@@ -152,6 +154,7 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
             // The values are read again from the file when they are staged.
             verdicts.emplace_back();
             rows.push_back(rowTextsOf(block, &verdicts.back()));
+            keepStagedValues(block);
             if (w)
                 setBar(w->ProgressBar1,
                        of > 0 ? static_cast<int>(std::min<qint64>(50, qint64(rows.size()) * 50 / of)) : 50);
@@ -163,6 +166,28 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
             return true;
         case DecabaseFile::Next::Error:
             return false;
+        }
+    }
+}
+
+void ClassDCBLoadXferdata::keepStagedValues(const DecabaseBlock& block) {
+    static const QString benennung = QStringLiteral("Benennung");
+    static const QString interval = QString::fromUtf8("Prüfintervall");
+    const int kind = core().netdb;
+    // As the staged values' names would compare: the file exactly, a server folding them.
+    const auto same = [kind](const QString& a, const QString& b) {
+        return kind == 0 ? a == b : identKey(kind, a) == identKey(kind, b);
+    };
+    bool name = stagedNames_.contains(block.id), months = stagedIntervals_.contains(block.id);
+    for (const DecabaseValue& v : block.values) {
+        if (name && months) break;
+        if (!v.stammdaten) continue;
+        if (!name && same(v.name, benennung)) {
+            stagedNames_.insert(block.id, v.value);
+            name = true;
+        } else if (!months && same(v.name, interval)) {
+            stagedIntervals_.insert(block.id, v.value);
+            months = true;
         }
     }
 }
@@ -200,13 +225,36 @@ void ClassDCBLoadXferdata::run() {
     }
     verdicts = {};
 
+    // Each row is worked out as the check leaves it, then written once.
+    std::vector<PlannedRow> checked;
+    checked.reserve(rows.size());
+    for (const DecabaseRow& r : rows) {
+        PlannedRow p;
+        p.dataId = r.dataId;
+        p.pmidentnr = r.pmidentnr;
+        p.pmtyp_id = r.pmtyp_id;
+        p.pruefkatalog_id = r.pruefkatalog_id;
+        p.pruefkatalogtext = r.pruefkatalogtext;
+        p.intervall = r.intervall;
+        checked.push_back(std::move(p));
+    }
+    {
+        const ImportTypeWhile decabase(1);
+        const StagedValuesOf values = [this](const QString&, const QString& name) {
+            return name == QLatin1String("Benennung") ? stagedNames_ : stagedIntervals_;
+        };
+        check_ = planCheckPasses(CheckVariant::Decabase, 1, checked, values, [this] { way(); });
+    }
+    stagedNames_ = {};
+    stagedIntervals_ = {};
+
     trvdb::DbError error;
     const auto staged = [](int done, int total) {
         if (Fenster1Face* f = fenster1(); f && total > 0)
             setBar(f->ProgressBar1, 50 + static_cast<int>(qint64(done) * 50 / total));
     };
     if (!stageDecabaseRows(
-            walkOf(*file_), rows, &error, [this] { way(); }, staged)) {
+            walkOf(*file_), rows, &error, [this] { way(); }, staged, &checked)) {
         // The last load's rows stand, and the window still shows them as they are.
         before_.restore();
         status1_.reset();
@@ -246,7 +294,8 @@ void ClassDCBLoadXferdata::finish(int blocksRead) {
     {
         JobWindow<Status4> status4;
         auto turn = [this] { way(); };
-        check = runCheckPasses(CheckVariant::Decabase, 1, turn);
+        // The rows went in as the check leaves them.
+        check = check_;
         built = CreatePreVorgang({1, 0, SectionLookup::NameOnly}, turn);
     }
     // "Prüfen" is what the user is sent to when this check did not finish.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "vendrix/check/Checks.h"
 #include "vendrix/decabase/DecabaseFile.h"
 #include "vendrix/decabase/DecabaseStaging.h"
 #include "vendrix/status/StatusWindows.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -48,7 +50,13 @@ class ClassDCBLoadXferdata : public controls::Job {
     void ended();
     // A turn of the window, and the stop asked for the program's end.
     void way();
+    // The block's staged values the check asks for, kept as it is read.
+    void keepStagedValues(const DecabaseBlock& block);
 
+    // The check's work on the rows before they are staged.
+    CheckOutcome check_;
+    // Each block's first staged value of a name the check asks, by data_id.
+    QHash<int, QString> stagedNames_, stagedIntervals_;
     std::unique_ptr<DecabaseFile> file_;
     ShownHeader before_;
     std::unique_ptr<JobWindow<Status1>> status1_;

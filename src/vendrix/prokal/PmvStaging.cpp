@@ -66,7 +66,8 @@ namespace {
 using GaugeWalk = std::function<bool(const std::function<bool(const PmvGauge&)>&)>;
 
 bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdicts,
-                      const std::function<bool(const StagingStatement&)>& run) {
+                      const std::function<bool(const StagingStatement&)>& run,
+                      const std::vector<PlannedRow>* checked = nullptr) {
     const QString key = core().stationkey;
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
         if (!run({QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
@@ -75,9 +76,16 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
                   true}))
             return false;
 
-    static const char* daten = "insert into vendrixdaten (data_id, pmidentnr, auftrag, befund_id, pm_id, "
-                               "kst_id, pmtyp_id, pruefkatalog_id, intervall, status_id, extern, stationkey) "
-                               "values ";
+    static const char* datenBefore =
+        "insert into vendrixdaten (data_id, pmidentnr, auftrag, befund_id, pm_id, "
+        "kst_id, pmtyp_id, pruefkatalog_id, intervall, status_id, extern, stationkey) "
+        "values ";
+    static const char* datenChecked =
+        "insert into vendrixdaten (data_id, pmidentnr, auftrag, befund_id, pm_id, "
+        "kst_id, pmtyp_id, pruefkatalog_id, intervall, status_id, extern, stationkey, kostenstelletext, "
+        "pruefkatalogtext) values ";
+    const char* daten = checked ? datenChecked : datenBefore;
+    const int datenColumns = checked ? 14 : 12;
     static const char* pos =
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ";
     // The texts of full inserts are made once.
@@ -92,13 +100,21 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         const int end = next + gauges;
         StagingStatement s;
         s.params.reserve(12 * gauges);
-        for (const PmvGauge& g : chunk) {
+        for (int i = 0; i < gauges; ++i) {
+            const PmvGauge& g = chunk[static_cast<std::size_t>(i)];
             s.params << g.dataId << pmvIdent(g) << pmvAuftrag(g) << verdicts.value(pmvVerdict(g), 0);
+            if (checked) {
+                const PlannedRow& p = (*checked)[static_cast<std::size_t>(next + i)];
+                s.params << p.pm_id << p.kst_id << p.pmtyp_id << p.pruefkatalog_id << p.intervall
+                         << p.status_id << p.extern_ << key << p.kostenstelletext << p.pruefkatalogtext;
+                continue;
+            }
             // Nothing is known of the gauge until the check has looked it up.
             s.params << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
         }
         auto text = datenTexts.find(gauges);
-        if (text == datenTexts.end()) text = datenTexts.insert(gauges, multiRowInsert(daten, 12, gauges));
+        if (text == datenTexts.end())
+            text = datenTexts.insert(gauges, multiRowInsert(daten, datenColumns, gauges));
         s.sql = *text;
         s.gaugesDone = next;
         if (!run(s)) return false;
@@ -175,7 +191,8 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
 namespace {
 
 bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdicts,
-           const std::function<void(int done, int total)>& progress, trvdb::DbError* handBack) {
+           const std::function<void(int done, int total)>& progress, trvdb::DbError* handBack,
+           const std::vector<PlannedRow>* checked) {
     const int kind = core().netdb;
     // A caller that tells of the refusal itself gets it; else it is told here.
     const auto reportRefused = [kind, handBack](const trvdb::DbError& error) {
@@ -204,26 +221,29 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
                     refused = group.error();
                     return;
                 }
-                const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
-                    // The program's end: the group goes back, the last load stands.
-                    if (jobsAskedToStop()) return false;
-                    // A text the database would change refuses the whole load.
-                    if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
-                        refused = *misfit;
-                        return false;
-                    }
-                    if (!group.execute(s.sql, s.params)) {
-                        refused = group.error();
-                        return false;
-                    }
-                    if (progress) {
-                        const int done = s.gaugesDone;
-                        QMetaObject::invokeMethod(
-                            &window, [&progress, done, total] { progress(done, total); },
-                            Qt::QueuedConnection);
-                    }
-                    return true;
-                });
+                const bool sent = forEachStatement(
+                    gauges, verdicts,
+                    [&](const StagingStatement& s) {
+                        // The program's end: the group goes back, the last load stands.
+                        if (jobsAskedToStop()) return false;
+                        // A text the database would change refuses the whole load.
+                        if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
+                            refused = *misfit;
+                            return false;
+                        }
+                        if (!group.execute(s.sql, s.params)) {
+                            refused = group.error();
+                            return false;
+                        }
+                        if (progress) {
+                            const int done = s.gaugesDone;
+                            QMetaObject::invokeMethod(
+                                &window, [&progress, done, total] { progress(done, total); },
+                                Qt::QueuedConnection);
+                        }
+                        return true;
+                    },
+                    checked);
                 if (!sent) return; // the guard rolls the group back
                 stood = group.commit();
                 if (!stood) refused = group.error();
@@ -240,24 +260,27 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
     trvdb::TransactionGuard group(*c);
     // Begun inside a turn of one that holds a group: nothing of it is written.
     if (group.refused()) return reportRefused(group.error());
-    const bool sent = forEachStatement(gauges, verdicts, [&](const StagingStatement& s) {
-        if (jobsAskedToStop()) return false;
-        bool done = false;
-        if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
-            error = *misfit;
-            return false;
-        }
-        if (s.slow)
-            controls::runBeside([&] { done = group.execute(s.sql, s.params); });
-        else
-            done = group.execute(s.sql, s.params);
-        if (!done) {
-            error = group.error();
-            return false;
-        }
-        if (progress) progress(s.gaugesDone, total);
-        return true;
-    });
+    const bool sent = forEachStatement(
+        gauges, verdicts,
+        [&](const StagingStatement& s) {
+            if (jobsAskedToStop()) return false;
+            bool done = false;
+            if (auto misfit = textfit::refusal(kind, s.sql, s.params)) {
+                error = *misfit;
+                return false;
+            }
+            if (s.slow)
+                controls::runBeside([&] { done = group.execute(s.sql, s.params); });
+            else
+                done = group.execute(s.sql, s.params);
+            if (!done) {
+                error = group.error();
+                return false;
+            }
+            if (progress) progress(s.gaugesDone, total);
+            return true;
+        },
+        checked);
     if (!sent) {
         group.rollback();
         stopIfAsked();
@@ -273,8 +296,10 @@ bool stage(const GaugeWalk& gauges, int total, const QHash<QString, int>& verdic
 } // namespace
 
 bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
-                  const std::function<void(int done, int total)>& progress, trvdb::DbError* refused) {
-    return stage(walkOf(bytes), static_cast<int>(outline.gauges.size()), verdicts, progress, refused);
+                  const std::function<void(int done, int total)>& progress, trvdb::DbError* refused,
+                  const std::vector<PlannedRow>* checked) {
+    return stage(walkOf(bytes), static_cast<int>(outline.gauges.size()), verdicts, progress, refused,
+                 checked);
 }
 
 } // namespace vendrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "vendrix/app/StagingInserts.h"
 #include "vendrix/prokal/PmvFile.h"
 
 #include <QHash>
@@ -45,8 +46,10 @@ std::vector<StagingStatement> pmvStagingStatements(const PmvFile& file, const QH
 // and its bytes: the rows are read again from them as they are staged, so
 // that no more than an insert's gauges are held whole.
 // With refused given, a refusal is handed back there for the caller to tell.
+// Given `checked` (one for each of the file's gauges, in file order), each
+// row goes in with the columns the check left it, written once.
 bool stagePmvFile(const PmvFile& outline, const QByteArray& bytes, const QHash<QString, int>& verdicts,
                   const std::function<void(int done, int total)>& progress = {},
-                  trvdb::DbError* refused = nullptr);
+                  trvdb::DbError* refused = nullptr, const std::vector<PlannedRow>* checked = nullptr);
 
 } // namespace vendrix

@@ -8,6 +8,7 @@
 #include "controls/StaticText.h"
 #include "controls/Toolbar1.h"
 #include "core/Boxes.h"
+#include "core/Core.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "db/NilObject.h"
@@ -20,6 +21,7 @@
 #include "vendrix/prokal/PmvStaging.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QtMath>
 
@@ -192,6 +194,61 @@ void ClassPMVLoadXferdata::run() {
                               "cannot be read."));
         return;
     }
+    // Each row is worked out as the check leaves it, then written once.
+    std::vector<PlannedRow> checked;
+    QHash<int, QString> names, intervals;
+    {
+        const int kind = core().netdb;
+        // As the staged values' names would compare: the file exactly, a server folding them.
+        const auto same = [kind](const QString& a, const QString& b) {
+            return kind == 0 ? a == b : identKey(kind, a) == identKey(kind, b);
+        };
+        static const QString nameSection = QStringLiteral("PMSTAMM"), name = QStringLiteral("PM_Name");
+        static const QString intervalSection = QStringLiteral("PMSTAMMM"),
+                             interval = QStringLiteral("Einsatzzeit");
+        checked.reserve(file.gauges.size());
+        int walked = 0;
+        PmvReader::forEachGauge(bytes, [&](const PmvGauge& g) {
+            PlannedRow p;
+            p.dataId = g.dataId;
+            p.pmidentnr = pmvIdent(g);
+            // Nothing is known of the gauge until the check has looked it up.
+            p.pm_id = p.kst_id = p.pmtyp_id = p.pruefkatalog_id = p.intervall = p.status_id = p.extern_ = 0;
+            checked.push_back(std::move(p));
+            bool hasName = names.contains(g.dataId), hasInterval = intervals.contains(g.dataId);
+            for (const PmvRow& r : g.rows) {
+                if (!hasName && same(r.sektion, nameSection) && same(r.benennung, name)) {
+                    names.insert(g.dataId, r.wert);
+                    hasName = true;
+                } else if (!hasInterval && same(r.sektion, intervalSection) && same(r.benennung, interval)) {
+                    intervals.insert(g.dataId, r.wert);
+                    hasInterval = true;
+                }
+            }
+            if (++walked % 256 == 0) {
+                giveWay();
+                stopIfAsked();
+            }
+            return true;
+        });
+        const int typeBefore = App.importfiletype;
+        App.importfiletype = 2;
+        const StagedValuesOf values = [&](const QString&, const QString& which) {
+            return which == name ? names : intervals;
+        };
+        try {
+            checked_ = planCheckPasses(CheckVariant::Prokal, 2, checked, values, [this] {
+                giveWay();
+                stopIfAsked();
+            });
+        } catch (...) {
+            App.importfiletype = typeBefore;
+            throw;
+        }
+        App.importfiletype = typeBefore;
+        names = {};
+        intervals = {};
+    }
     trvdb::DbError refused;
     const bool stood = stagePmvFile(
         file, bytes, verdicts,
@@ -200,7 +257,7 @@ void ClassPMVLoadXferdata::run() {
                 w->ProgressBar1->setValue(std::min(100, done * 100 / total));
             giveWay();
         },
-        &refused);
+        &refused, checked.size() == file.gauges.size() ? &checked : nullptr);
     Fenster1Face* w = fenster1();
     if (!stood) {
         if (w) w->ProgressBar1->setValue(0);
@@ -230,7 +287,8 @@ void ClassPMVLoadXferdata::complete() {
     BuildOutcome built;
     {
         JobWindow<Status4> checking;
-        checked = runCheckPasses(CheckVariant::Prokal, 2, yield);
+        // The rows went in as the check leaves them.
+        checked = checked_;
         if (!checked.message.isEmpty()) logLine(QStringLiteral("Prokal check: %1").arg(checked.message));
         // "Prüfen" is what the user is sent to when this check did not finish.
         if (Fenster1Face* w = fenster1(); w && w->PushButtonPruefen) w->PushButtonPruefen->setEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "vendrix/check/Checks.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ class ClassPMVLoadXferdata : public controls::Job {
     // before this one starts is refused.
     bool counted_ = true;
     bool staged_ = false; // the file's rows have replaced the last load's
+    // The check's work on the rows before they were staged.
+    CheckOutcome checked_;
 };
 
 } // namespace vendrix
