@@ -303,8 +303,9 @@ void checkSameOrders(bench::Bare& bare) {
 
 void addSteps(bench::Runner& runner, bench::Bare& bare) {
     // A load ends with its rows painted and its first gauge shown: the bare
-    // side sends what a noted load sent, the view's statement and that
-    // gauge's, each text prepared once as the program's connection keeps it
+    // side sends the best statement for the view's rows (checked against
+    // ours' rows) and the first gauge's statements a noted load sent, each
+    // text prepared once as the program's connection keeps it
     // prepared, and shows the view's rows in a plain table, the first
     // selected, painted as ours is.
     static std::vector<bench::Sent> loads[2];
