@@ -69,14 +69,62 @@ void ensureLoaded() {
 listload::Statement statementOf(int view) {
     App.selecttypeoption = 0;
     App.due = 1;
-    return listload::viewStatement(view, 0, QString(), kToday);
+    return listload::viewStatement(view, 0, QString(), kToday, benchinventory::onServer());
+}
+
+// The statement a database engineer writes for a view's rows (view 1, or
+// the due view up to the month's end) in the list's order: the gauges read
+// once, each name found by its key, the gauges sorted alone. A server is
+// held to that order, whatever indexes of the gauges it may take to read
+// the names' tables first.
+listload::Statement bestStatement(int view) {
+    listload::Statement s{
+        QString::fromLatin1(benchinventory::onServer() ? "select straight_join" : "select") +
+            QStringLiteral(" a.artikel_id, a.ident_nr, t.benennung1, k.benennung1, h.benennung1,"
+                           " a.rating, a.status_id, a.nextkal, a.intervall from artikel a"
+                           " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
+                           " join hersteller h on h.hersteller_id = a.hersteller_id"
+                           " join artikelart t on t.artikelart_id = a.artikelart_id"
+                           " join status s on s.status_id = a.status_id"),
+        {}};
+    if (view == 1) {
+        s.sql += QStringLiteral(" where a.status_id in (1,2,4)");
+    } else {
+        s.sql += App.pref_viewinuseoption ? QStringLiteral(" where a.status_id in (1,2,4)")
+                                          : QStringLiteral(" where a.status_id in (1,4)");
+        s.sql += QStringLiteral(" and a.nextkal <= ? and a.intervall > 0 and t.intervall > 0");
+        s.params << kToday.toString(QStringLiteral("yyyy-MM-31"));
+    }
+    s.sql += QStringLiteral(" order by a.ident_nr");
+    return s;
+}
+
+// The best statement's rows are ours, cell by cell, in the same order; its
+// plan is printed.
+void checkBestStatement(bench::Bare& bare, int view) {
+    const listload::Statement ours = statementOf(view), best = bestStatement(view);
+    const std::vector<QStringList> a = bare.rows(ours.sql, ours.params), b = bare.rows(best.sql, best.params);
+    if (a != b)
+        benchinventory::die(
+            QStringLiteral("view %1: the best statement's rows differ from ours (%2 against %3)")
+                .arg(view)
+                .arg(b.size())
+                .arg(a.size()));
+    const QString explain =
+        benchinventory::onServer() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ");
+    for (const auto& [side, st] : {std::pair{"ours", ours}, std::pair{"best", best}}) {
+        std::fprintf(stderr, "%s: view %d, plan of %s:\n", benchinventory::backendName(), view, side);
+        for (const QStringList& row : bare.rows(explain + st.sql, st.params))
+            std::fprintf(stderr, "  %s\n", row.join(QStringLiteral(" | ")).toUtf8().constData());
+    }
+    bare.commit();
 }
 
 // The list's rows as a plain program would keep them: the texts of view 1's
 // columns in the list's order of cells.
 std::vector<QStringList>& bareRows(bench::Bare& bare) {
     static std::vector<QStringList> rows = [&] {
-        const listload::Statement s = statementOf(1);
+        const listload::Statement s = bestStatement(1);
         return bare.rows(s.sql, s.params);
     }();
     return rows;
@@ -147,10 +195,11 @@ QWidget* bareListView() {
 // A plain program's load of a view: the rows of the view's statement shown
 // in its table at once, the first selected, then that gauge's statements.
 // The table keeps the rows of its last load until the next replaces them.
-void bareLoad(bench::Bare& bare, bench::BareTable& table, const std::vector<bench::Sent>& sent) {
-    const bench::Sent& view = sent.front();
+void bareLoad(bench::Bare& bare, bench::BareTable& table, int view, const std::vector<bench::Sent>& sent) {
+    static const listload::Statement best[2] = {bestStatement(1), bestStatement(10)};
+    const listload::Statement& statement = best[view == 1 ? 0 : 1];
     std::vector<QStringList> rows;
-    bare.each(view.sql, view.params, true, gaugelist::Ident, 4,
+    bare.each(statement.sql, statement.params, true, gaugelist::Ident, 4,
               [&](const QStringList& row) { rows.push_back(row); });
     table.setRows(std::move(rows), table.headings());
     table.jumpTo(0);
@@ -254,8 +303,9 @@ void checkSameOrders(bench::Bare& bare) {
 
 void addSteps(bench::Runner& runner, bench::Bare& bare) {
     // A load ends with its rows painted and its first gauge shown: the bare
-    // side sends what a noted load sent, the view's statement and that
-    // gauge's, each text prepared once as the program's connection keeps it
+    // side sends the best statement for the view's rows (checked against
+    // ours' rows) and the first gauge's statements a noted load sent, each
+    // text prepared once as the program's connection keeps it
     // prepared, and shows the view's rows in a plain table, the first
     // selected, painted as ours is.
     static std::vector<bench::Sent> loads[2];
@@ -263,10 +313,11 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
         const int k = view == 1 ? 0 : 1;
         std::vector<bench::Sent>& sent = loads[k];
         runner.add({view == 1 ? "main list view 1" : "main list due view", [view] { runLoad(view); },
-                    [&bare, &sent, k] { bareLoad(bare, *g_bareLoads[k], sent); }, 3,
-                    [view, &sent, k] {
+                    [&bare, &sent, k, view] { bareLoad(bare, *g_bareLoads[k], view, sent); }, 3,
+                    [view, &sent, k, &bare] {
                         openAsApplication();
                         if (sent.empty()) {
+                            checkBestStatement(bare, view);
                             sent = bench::note("a list load", [view] { runLoad(view); });
                             if (sent.empty() || sent.front().kind != bench::Sent::Query ||
                                 sent.front().sql != statementOf(view).sql)
@@ -293,10 +344,15 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
                     bench::sink = sum;
                 },
                 [&bare] {
-                    const listload::Statement s = statementOf(1);
+                    const listload::Statement s = bestStatement(1);
                     bare.run(s.sql, s.params);
                 },
-                3, openAsApplication});
+                3,
+                [&bare] {
+                    openAsApplication();
+                    static const bool checked = (checkBestStatement(bare, 1), true);
+                    (void)checked;
+                }});
 
     // The bare side of a re-sort sorts the same rows in its plain table,
     // which is painted as ours is. The list turns the direction round at

@@ -33,6 +33,8 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_vorgang_kostenstelle", "vorgang", "kostenstelle_id"},
         // The same test on the gauges, which would read them all without it.
         {"idx_artikel_kostenstelle", "artikel", "kostenstelle_id"},
+        // The in-use test of an inspector, which would read every transaction.
+        {"idx_vorgang_pruefer", "vorgang", "pruefer_id"},
     };
     return all;
 }

@@ -26,8 +26,9 @@
 
 namespace {
 
-const char* const kFrame = "select "
-                           "    artikel.artikel_id"
+// The list's columns and its joins, after "select" (or "select
+// straight_join").
+const char* const kFrame = "    artikel.artikel_id"
                            "   ,artikel.ident_nr "
                            "   ,artikelart.benennung1 "
                            "   ,kostenstelle.benennung1 "
@@ -139,10 +140,16 @@ QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLo
     return sql;
 }
 
-Statement viewStatement(int view, int pmtypid, const QString& finditem, const QDate& today) {
+Statement viewStatement(int view, int pmtypid, const QString& finditem, const QDate& today, bool server) {
     // Sorting never narrows a view: the order the user chose is applied to
-    // the filled list, so App.sortby adds no condition here.
-    Statement s{QString::fromLatin1(kFrame), {}};
+    // the filled list, so App.sortby adds no condition here. A server given
+    // an index of the gauges' cost centre reads the cost centres first and
+    // finds their gauges by it, then sorts every row in a temporary table: a
+    // view whose conditions are the gauges' reads the gauges first, each name
+    // then found by its key. The cost-centre view narrows by the centres'
+    // names, where that index is the quick road.
+    const bool gaugesFirst = server && view != 5;
+    Statement s{QLatin1String(gaugesFirst ? "select straight_join " : "select ") + QLatin1String(kFrame), {}};
     switch (view) {
     case 1:
         s.sql += QLatin1String(kActiveStates);
@@ -233,6 +240,10 @@ void sortGaugeList(controls::ListBox* list, int sortby) {
     list->setSortedColumn(column);
     // The list leaves rows that are in its order already as they are.
     list->sort();
+}
+
+bool onServer() {
+    return App.netdb == 1 || App.netdb == 2;
 }
 
 } // namespace listload
@@ -351,53 +362,60 @@ void ClassLoadListboxMain::load(const View& view) {
 }
 
 void ClassLoadListboxMain::LoadListboxMain1(int pmtypid, const QString&, int, const QString& finditem) {
-    load({1, listload::viewStatement(1, pmtypid, finditem, {}), Window1::ResetKind::MainAllActive, false,
-          true});
+    load({1, listload::viewStatement(1, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainAllActive, false, true});
 }
 
 void ClassLoadListboxMain::LoadListboxMain3(int pmtypid, const QString&, int, const QString& finditem) {
-    load({3, listload::viewStatement(3, pmtypid, finditem, {}), Window1::ResetKind::MainByType, false, true});
+    load({3, listload::viewStatement(3, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainByType, false, true});
 }
 
 void ClassLoadListboxMain::LoadListboxMain4(int pmtypid, const QString&, int, const QString& finditem) {
-    load({4, listload::viewStatement(4, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, true});
+    load({4, listload::viewStatement(4, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, true});
 }
 
 void ClassLoadListboxMain::LoadListboxMain5(int pmtypid, const QString&, int, const QString& finditem) {
-    load({5, listload::viewStatement(5, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, true});
+    load({5, listload::viewStatement(5, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, true});
 }
 
 void ClassLoadListboxMain::LoadListboxMain6(int pmtypid, const QString&, int, const QString& finditem) {
-    load({6, listload::viewStatement(6, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, true});
+    load({6, listload::viewStatement(6, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, true});
 }
 
 void ClassLoadListboxMain::LoadListboxMain7(int pmtypid, const QString&, int, const QString& finditem) {
-    load({7, listload::viewStatement(7, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, false});
+    load({7, listload::viewStatement(7, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, false});
 }
 
 void ClassLoadListboxMain::LoadListboxMain8(int pmtypid, const QString&, int, const QString& finditem) {
-    load({8, listload::viewStatement(8, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, false});
+    load({8, listload::viewStatement(8, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, false});
 }
 
 void ClassLoadListboxMain::LoadListboxMain9(int pmtypid, const QString&, int, const QString& finditem) {
-    load({9, listload::viewStatement(9, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false, false});
+    load({9, listload::viewStatement(9, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, false});
 }
 
 void ClassLoadListboxMain::LoadListboxMain10(int pmtypid, const QString&, int, const QString& finditem) {
     // The date is taken once, before the list is emptied.
     const QDate today = today_();
-    load({10, listload::viewStatement(10, pmtypid, finditem, today), Window1::ResetKind::MainOther, false,
-          false});
+    load({10, listload::viewStatement(10, pmtypid, finditem, today, listload::onServer()),
+          Window1::ResetKind::MainOther, false, false});
 }
 
 void ClassLoadListboxMain::LoadListboxMain11(int pmtypid, const QString&, int, const QString& finditem) {
-    load({11, listload::viewStatement(11, pmtypid, finditem, {}), Window1::ResetKind::MainOther, false,
-          false});
+    load({11, listload::viewStatement(11, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, false, false});
 }
 
 void ClassLoadListboxMain::LoadListboxMain12(int pmtypid, const QString&, int, const QString& finditem) {
-    load(
-        {12, listload::viewStatement(12, pmtypid, finditem, {}), Window1::ResetKind::MainOther, true, false});
+    load({12, listload::viewStatement(12, pmtypid, finditem, {}, listload::onServer()),
+          Window1::ResetKind::MainOther, true, false});
 }
 
 // ---- the run ---------------------------------------------------------------------

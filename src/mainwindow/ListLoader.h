@@ -83,7 +83,11 @@ struct Statement {
 
 // The statement of a view (1, 3 to 12) for the given search values; the due
 // view (10) reads App.selecttypeoption, App.due and App.pref_viewinuseoption.
-Statement viewStatement(int view, int pmtypid, const QString& finditem, const QDate& today);
+// server: the statement for a MariaDB/MySQL server (or an ODBC source on one).
+Statement viewStatement(int view, int pmtypid, const QString& finditem, const QDate& today, bool server);
+
+// Whether the program's database is on a server.
+bool onServer();
 
 // The due view's date and state clauses for today's date.
 QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLocked);

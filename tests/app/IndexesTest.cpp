@@ -98,6 +98,36 @@ TEST_P(SecondaryIndexes, AnIndexAddedBesideAnotherThreadsGroupStandsOnItsOwn) {
         0);
 }
 
+// An older database without the index of the transactions' inspector gets
+// it, and the inspector's in-use test then looks its rows up by it.
+TEST_P(SecondaryIndexes, TheInspectorsTransactionsAreFoundByTheirIndex) {
+    const auto inspector = [] {
+        for (const schema::Index& i : schema::secondaryIndexes())
+            if (QLatin1String(i.table) == QLatin1String("vorgang") &&
+                QLatin1String(i.column) == QLatin1String("pruefer_id"))
+                return i;
+        ADD_FAILURE() << "no index of vorgang.pruefer_id";
+        return schema::Index{"idx_vorgang_pruefer", "vorgang", "pruefer_id"};
+    }();
+    QStringList rows;
+    for (int id = 1; id <= 300; ++id)
+        rows << QStringLiteral("(%1, %2)").arg(id).arg(id % 30);
+    exec(QStringLiteral("insert into vorgang (vorgang_id, pruefer_id) values ") +
+         rows.join(QLatin1Char(',')));
+    dropIndex(inspector);
+    EXPECT_EQ(schema::addMissingIndexes(*conn), 1);
+    const QString ask = QStringLiteral("select 1 from vorgang where pruefer_id = ?");
+    trvdb::Cursor plan = conn->query(
+        (server() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + ask, {8});
+    ASSERT_FALSE(plan.isNil()) << conn->lastError().message.toStdString();
+    QStringList steps;
+    for (; !plan.eof(); plan.moveNext())
+        steps << (server() ? plan.text(6) : plan.text(4));
+    plan.close();
+    conn->endIdleReads();
+    EXPECT_TRUE(steps.join(',').contains(QLatin1String(inspector.name))) << steps.join(',').toStdString();
+}
+
 TARVELO_ON_ALL_BACKENDS(SecondaryIndexes);
 
 } // namespace

@@ -114,7 +114,7 @@ TEST(DueDates, RatingCellHasThreeCharactersOrNone) {
 
 TEST(DueDates, SortingAddsNoConditionToAnyView) {
     for (int view : {1, 3, 4, 5, 6, 7, 8, 9, 11, 12}) {
-        const auto s = listload::viewStatement(view, 2, "x", QDate(2024, 3, 5));
+        const auto s = listload::viewStatement(view, 2, "x", QDate(2024, 3, 5), false);
         EXPECT_FALSE(s.sql.contains("kalib_vorgangid")) << view;
         EXPECT_TRUE(s.sql.endsWith("ident_nr")) << view;
     }

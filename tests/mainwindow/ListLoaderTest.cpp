@@ -440,6 +440,69 @@ TEST_P(ListLoaderTest, OtherFailureIsReportedAndTheProgressWindowCloses) {
     EXPECT_FALSE(Status0::isOpen());
 }
 
+// On a server a view of the gauges' own conditions reads the gauges first
+// and finds each name by its key (or a small table once), even where the
+// statistics of a large inventory over many cost centres make the server
+// read the centres first and find their gauges by the centre's index. The
+// rows stay those of every back-end (EveryViewListsItsGauges).
+TEST_P(ListLoaderTest, OnAServerTheGaugesAreReadBeforeTheirNames) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "a server's plan";
+    {
+        trvdb::TransactionGuard g(*conn);
+        trvdb::Params centres;
+        QString marks;
+        for (int k = 0; k < 40; ++k) {
+            centres << 100 + k << QStringLiteral("Halle %1").arg(k) << 1;
+            marks += k == 0 ? QStringLiteral("(?,?,?)") : QStringLiteral(",(?,?,?)");
+        }
+        ASSERT_TRUE(g.execute(
+            QStringLiteral("insert into kostenstelle (kostenstelle_id, benennung1, status_id) values ") +
+                marks,
+            centres));
+        for (int first = 0; first < 6000; first += 500) {
+            trvdb::Params rows;
+            QString gauges;
+            for (int i = first; i < first + 500; ++i) {
+                rows << 1000 + i << QStringLiteral("Z-%1").arg((i * 7919) % 6007, 5, 10, QLatin1Char('0'))
+                     << 100 + i % 40 << (i % 3 == 0 ? 4 : 1);
+                gauges += i == first ? QStringLiteral("(?,?,1,3,?,12,?,'2024-03-05')")
+                                     : QStringLiteral(",(?,?,1,3,?,12,?,'2024-03-05')");
+            }
+            ASSERT_TRUE(g.execute(QStringLiteral("insert into artikel (artikel_id, ident_nr, artikelart_id, "
+                                                 "hersteller_id, kostenstelle_id, intervall, status_id, "
+                                                 "nextkal) values ") +
+                                      gauges,
+                                  rows));
+        }
+        ASSERT_TRUE(g.commit());
+    }
+    for (const char* table : {"artikel", "kostenstelle", "hersteller", "artikelart", "status"})
+        ASSERT_TRUE(trvdb::executeAlone(*conn, QStringLiteral("analyze table ") + QLatin1String(table)));
+    App.selecttypeoption = 0;
+    App.due = 1;
+    App.pmapref = 105;
+    for (int view : {1, 3, 4, 6, 7, 8, 9, 10, 11, 12}) {
+        SCOPED_TRACE(view);
+        const listload::Statement s = listload::viewStatement(view, 1, QStringLiteral("Z-1"), kToday, true);
+        trvdb::Cursor plan = conn->query(QStringLiteral("explain ") + s.sql, s.params);
+        ASSERT_FALSE(plan.isNil()) << conn->lastError().message.toStdString();
+        QStringList read;
+        for (; !plan.eof(); plan.moveNext())
+            // A table of one row (found by a constant key) is read before any.
+            if (plan.text(4) != QLatin1String("const") && plan.text(4) != QLatin1String("system"))
+                read << QStringList{plan.text(3), plan.text(4), plan.text(8)}.join(' ');
+        plan.close();
+        conn->endIdleReads();
+        ASSERT_FALSE(read.isEmpty());
+        // Read by their own conditions (or a centre's gauges by its constant
+        // key), not centre after centre.
+        EXPECT_TRUE(read.first().startsWith(QLatin1String("artikel "))) << read.join(',').toStdString();
+        EXPECT_TRUE(!read.first().startsWith(QLatin1String("artikel ref ")) ||
+                    read.first().endsWith(" const"))
+            << read.join(',').toStdString();
+    }
+}
+
 std::string backendName(const ::testing::TestParamInfo<trvdb::BackendKind>& info) {
     return testenv::kindName(info.param);
 }
