@@ -147,15 +147,10 @@ class Collect : public benchmark::BenchmarkReporter {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string backend = "sqlite";
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        const std::string a(argv[i]);
-        if (a.rfind("--backend=", 0) == 0)
-            backend = a.substr(10);
-        else
-            args.push_back(argv[i]);
-    }
+    // The preview reads no database; its lines name the back-end asked for, as the others' do.
+    benchinventory::chooseBackend(argc, argv);
+    const std::string backend = benchinventory::backendName();
+    std::vector<char*> args(argv, argv + argc);
     int count = int(args.size());
     QApplication app(count, args.data());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
