@@ -1,4 +1,5 @@
 #include "Harness.h"
+#include "HoldSampler.h"
 
 #include "app/Application.h"
 #include "controls/ListBox.h"
@@ -606,6 +607,7 @@ void HoldMeter::tick() {
     worst_ = std::max(worst_, now - last_);
     last_ = now;
     ++ticks_;
+    sampler::turned();
 }
 
 void HoldMeter::waitForTick() {
@@ -707,12 +709,14 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 QWidget* painted = s->painted ? s->painted() : nullptr;
                 settle(painted);
                 const PaintCount paints(painted);
+                sampler::watch(s->name + " (ours, turn " + std::to_string(f.holds.size() + 1) + ")");
                 meter.begin();
                 t.start();
                 s->ours();
                 settle(painted, &paints);
                 total += double(t.nsecsElapsed()) / 1e6;
                 const double here = meter.end();
+                sampler::stop();
                 hold = std::max(hold, s->ownHold ? s->ownHold() : here);
                 if (s->after) s->after();
             }
@@ -745,6 +749,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
         const Figures& f = figures[s];
         printResult(s->name, f.ours, f.bare, f.holds);
     }
+    sampler::report();
 }
 
 void printResult(const std::string& name, double ours, double bare, std::vector<double> holds) {

@@ -574,6 +574,18 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+    if (plainRows_) {
+        // Every row a plain one of the top level: its flags are its column's.
+        // A view laying out a year's rows asks twice for each.
+        if (index.model() != this || index.internalPointer() != &root || index.row() < 0 ||
+            std::size_t(index.row()) >= root.children().size())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        const ListBox::CellType type = owner_->columnType(index.column());
+        if (type == ListBox::CellType::CheckBox) f |= Qt::ItemIsUserCheckable;
+        if (type == ListBox::CellType::Editable) f |= Qt::ItemIsEditable;
+        return f;
+    }
     const ListRow* r = rowAt(index);
     if (!r) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;

@@ -165,12 +165,18 @@ bool DatabaseLock::acquire(int location, bool* heldElsewhere) {
     release();
     auto lock = std::make_unique<QLockFile>(ownLockName(location));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    // Taking the lock writes its file through to the disk, which on a busy
+    // disk takes a good part of a second: the windows paint meanwhile.
+    bool locked = false;
+    controls::runBesideHoldingInput([&] {
+        locked = lock->tryLock(0);
+        // It names this process and host, like the files beside it that are the user's alone.
+        if (locked) paths::forUserAlone(lock->fileName());
+    });
+    if (!locked) {
         if (heldElsewhere) *heldElsewhere = lock->error() == QLockFile::LockFailedError;
         return false;
     }
-    // It names this process and host, like the files beside it that are the user's alone.
-    paths::forUserAlone(lock->fileName());
     heldLock() = std::move(lock);
     return true;
 }

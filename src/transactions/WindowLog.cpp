@@ -20,6 +20,8 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <algorithm>
@@ -380,7 +382,18 @@ void fillLog(const char* jobName, const std::function<bool(WindowLog*, QString&,
             controls::runBeside([&] { made = {}; });
             return;
         }
+        // The view lays out every row at once, a year's in a good part of a
+        // turn: the rows' paint and the selection wait for the loop to have
+        // turned once (taking no input before the row is selected).
+        const QPointer<QTreeView> view = list->treeWidget();
+        view->setUpdatesEnabled(false);
+        const auto paintAgain = qScopeGuard([&view] {
+            if (view) view->setUpdatesEnabled(true);
+        });
         list->addRows(std::move(made));
+        view->doItemsLayout();
+        controls::turnTheLoop(controls::Input::Held);
+        if (superseded()) return;
         // The first row the query gave is the one selected, wherever the
         // order put it.
         if (list->listCount() > 0) list->setListIndex(int(firstGiven));

@@ -269,6 +269,28 @@ TEST_P(LogBook, ANewerLoadSupersedesAndAClosedWindowStaysClosed) {
     EXPECT_FALSE(Status0::isOpen());
 }
 
+// The rows go in, the loop turns, then the first row is selected: a load
+// asked for in that turn owns the list, its own first row selected, and the
+// list paints again.
+TEST_P(LogBook, ALoadAskedForAsTheRowsGoInOwnsThePaintedList) {
+    WindowLog* log = openLog();
+    QTreeView* view = log->Listbox1->treeWidget();
+    QObject::connect(
+        view->model(), &QAbstractItemModel::rowsInserted, log,
+        [log] {
+            onlyFlags(log, {&WindowLog::checkcheck});
+            (new ClassLoadHistorieLog)->Run();
+        },
+        Qt::SingleShotConnection);
+    (new ClassLoadHistorieLog)->Run();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(ids(log), QStringList{u("101")});
+    EXPECT_EQ(log->Listbox1->selCount(), 1);
+    EXPECT_EQ(log->Listbox1->listIndex(), 0);
+    EXPECT_TRUE(view->updatesEnabled());
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u("; ")).toStdString();
+}
+
 TEST_P(LogBook, ExportWritesTheGoldenFile) {
     WindowLog* log = openLog();
     QTemporaryDir dir;
