@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <optional>
@@ -392,10 +393,14 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
         responder.shown.clear();
         // These tests look at what the file stages; the check after it is
         // tested with the window.
-        vendrix::importCheck() = [](const std::function<void(bool)>& done) { done(true); };
+        vendrix::importWritesCheckedRows() = false;
+        vendrix::importCheck() = [](const std::optional<vendrix::CheckOutcome>&,
+                                    const std::function<void(bool)>& done) { done(true); };
     }
     void TearDown() override {
-        vendrix::importCheck() = vendrix::startClassCheckForErrors;
+        vendrix::importWritesCheckedRows() = true;
+        vendrix::importCheck() = vendrix::startImportCheck;
+        vendrix::importWritesCheckedRows() = true;
         face.reset();
         if (vendrix::WindowOutput::isOpen()) delete vendrix::WindowOutput::get();
         db.reset();
@@ -473,7 +478,8 @@ TEST_P(TrvXmlImport, AFixtureFileIsStagedAndMatchedWithTheGauges) {
 // The check that follows an import keeps what the file staged (the file
 // names type and catalogue itself) and finds the outside catalogue by it.
 TEST_P(TrvXmlImport, TheCheckAfterTheImportKeepsWhatTheFileStaged) {
-    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    vendrix::importCheck() = vendrix::startImportCheck;
+    vendrix::importWritesCheckedRows() = true;
     db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern) values (40, 'Kat B', 0)");
     importFixture();
     EXPECT_EQ(rows("select pmidentnr, pruefkatalogtext from vendrixdaten where stationkey = 'desk-a' "
@@ -488,10 +494,47 @@ TEST_P(TrvXmlImport, TheCheckAfterTheImportKeepsWhatTheFileStaged) {
               QStringList{"Kat D"});
 }
 
+// The rows go in once as the check after the import leaves them: what stands,
+// the counts and the list's marks are what staging them and then checking
+// them left.
+TEST_P(TrvXmlImport, TheRowsWrittenOnceAreTheRowsTheCheckLeft) {
+    vendrix::importCheck() = vendrix::startImportCheck;
+    db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern) values (40, 'Kat B', 0)");
+    struct Left {
+        QStringList rows, steps, marks;
+        std::array<int, 6> counts;
+    };
+    const auto road = [&](bool once) {
+        vendrix::importWritesCheckedRows() = once;
+        importFixture();
+        Left left{staged(),
+                  stagedSteps(),
+                  {},
+                  {App.countpm0, App.countpm1, App.countpm2, App.countpm3, App.countpm4, App.countpm5}};
+        const controls::ListBox* list = face->ListBox1;
+        for (int row = 0; row < list->listCount(); ++row)
+            left.marks << QStringLiteral("%1 %2%3%4")
+                              .arg(list->cell(row, 0))
+                              .arg(list->cellItalic(row, 0))
+                              .arg(list->cellBold(row, 0))
+                              .arg(list->cellUnderline(row, 0));
+        return left;
+    };
+    const Left before = road(false);
+    ASSERT_EQ(before.rows.size(), 5);
+    const Left once = road(true);
+    EXPECT_EQ(once.rows, before.rows);
+    EXPECT_EQ(once.steps, before.steps);
+    EXPECT_EQ(once.marks, before.marks);
+    EXPECT_EQ(once.counts, before.counts);
+    EXPECT_EQ(vtest::texts(responder), QStringList());
+}
+
 // A TRVXML load goes the whole road: "Prüfen" checks it, "Übertragen" is
 // then open, the booking stands in Tarvelo's history with the file's steps.
 TEST_P(TrvXmlImport, ATrvXmlLoadIsCheckedAndBooked) {
-    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    vendrix::importCheck() = vendrix::startImportCheck;
+    vendrix::importWritesCheckedRows() = true;
     db->exec("update artikel set status_id = 5, pruefkatalog_id = 3, intern = 0 where artikel_id = 1");
     db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id) values (3, "
              "7, 1, 1)");
@@ -531,7 +574,8 @@ TEST_P(TrvXmlImport, ATrvXmlLoadIsCheckedAndBooked) {
 // database's "unknown" manufacturer, and no inspector, manufacturer or
 // number comes from the format's "NA": Tarvelo's list shows it.
 TEST_P(TrvXmlImport, ANewGaugeIsMadeOnlyOfMasterDataThatExists) {
-    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    vendrix::importCheck() = vendrix::startImportCheck;
+    vendrix::importWritesCheckedRows() = true;
     App.expertmode = App.usegeneric = App.addnewpm = true;
     App.waehrungsymbol = "EUR";
     App.pref_kspath = testenv::freshDir(QStringLiteral("ks-types"));
@@ -583,7 +627,8 @@ TEST_P(TrvXmlImport, ANewGaugeIsMadeOnlyOfMasterDataThatExists) {
 // row and names it in the report, and the transfer refuses it writing no
 // gauge; once "unbekannt" is there the check finds nothing and the gauge takes it.
 TEST_P(TrvXmlImport, ARowToCreateWithoutAManufacturerToTakeIsMarkedByTheCheck) {
-    vendrix::importCheck() = vendrix::startClassCheckForErrors;
+    vendrix::importCheck() = vendrix::startImportCheck;
+    vendrix::importWritesCheckedRows() = true;
     App.expertmode = App.usegeneric = App.addnewpm = true;
     App.waehrungsymbol = "EUR";
     App.pref_kspath.clear();

@@ -23,6 +23,8 @@
 #include <QTreeView>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace vendrix {
 
@@ -72,8 +74,8 @@ void sayNotCounted() {
 
 class CheckJob : public controls::Job {
   public:
-    CheckJob(CheckVariant variant, std::function<void(bool)> done)
-        : variant_(variant), done_(std::move(done)) {}
+    CheckJob(CheckVariant variant, std::function<void(bool)> done, std::optional<CheckOutcome> checked = {})
+        : variant_(variant), done_(std::move(done)), checked_(std::move(checked)) {}
 
     void Event_Run() override {
         // The staged rows stand unchecked; a new start clears them.
@@ -171,7 +173,10 @@ class CheckJob : public controls::Job {
         const bool transferWasOn = transferOn();
         enablePruefen(false);
         enableTransfer(false);
-        const CheckOutcome out = runCheckPasses(CheckVariant::StatusPruefen, App.importfiletype, way());
+        // The rows of an import may have gone in as the passes leave them.
+        const CheckOutcome out = checked_
+                                     ? *std::exchange(checked_, std::nullopt)
+                                     : runCheckPasses(CheckVariant::StatusPruefen, App.importfiletype, way());
         if (!out.completed) {
             window.reset();
             enablePruefen(wasOn);
@@ -195,6 +200,7 @@ class CheckJob : public controls::Job {
 
     CheckVariant variant_;
     std::function<void(bool)> done_;
+    std::optional<CheckOutcome> checked_;
 };
 
 } // namespace
@@ -317,6 +323,10 @@ void startClassCheckForErrors1(std::function<void(bool)> done) {
 
 void startClassCheckForErrors(std::function<void(bool)> done) {
     (new CheckJob(CheckVariant::StatusPruefen, std::move(done)))->Run();
+}
+
+void startStatusOfCheckedRows(CheckOutcome checked, std::function<void(bool)> done) {
+    (new CheckJob(CheckVariant::StatusPruefen, std::move(done), std::move(checked)))->Run();
 }
 
 } // namespace vendrix

@@ -17,6 +17,9 @@ namespace vendrix {
 void startClassCheckForErrors1(std::function<void(bool stood)> done = {});
 // The check of "Status Prüfen" and of the end of a TRVXML import.
 void startClassCheckForErrors(std::function<void(bool stood)> done = {});
+// The same after an import that wrote its rows as the check's passes leave
+// them (`checked`, their outcome): the counts, the list and the report.
+void startStatusOfCheckedRows(CheckOutcome checked, std::function<void(bool stood)> done = {});
 
 // After a load whose check or build did not finish: "Übertragen" off,
 // "Prüfen" on, and the notice of what failed (why: the failure, if known).

@@ -349,7 +349,8 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
     return f;
 }
 
-PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void()>& giveWay) {
+PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void()>& giveWay,
+                               const std::function<void(const PmvGauge&)>& whole) {
     // The rows that name a gauge: its ident, order number and verdict.
     static const std::pair<QString, QString> naming[] = {
         {QStringLiteral("KALDATEN1"), QStringLiteral("PM_Ident")},
@@ -357,6 +358,7 @@ PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void
         {QStringLiteral("PMSTAMMM"), QStringLiteral("Pruefstatus")}};
     std::vector<PmvGauge> gauges;
     PmvFile f = walk(bytes, giveWay, [&](PmvGauge&& g) {
+        if (whole) whole(g);
         PmvGauge outline{g.dataId, g.line, {}};
         bool found[std::size(naming)] = {};
         for (const PmvRow& r : g.rows)

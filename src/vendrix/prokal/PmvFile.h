@@ -57,8 +57,11 @@ class PmvReader {
     // The same reading and tests, but each gauge keeps only the rows that
     // name it (the first "PM_Ident" and "Komm_Nr" of "KALDATEN1" and
     // "Pruefstatus" of "PMSTAMMM"): a load holds these and reads the rows
-    // again when it stages them. rowCount counts every row.
-    static PmvFile readOutline(const QByteArray& bytes, const std::function<void()>& giveWay = {});
+    // again when it stages them. rowCount counts every row. `whole`, when
+    // given, sees each gauge whole as it is read (a file refused later has
+    // shown it some).
+    static PmvFile readOutline(const QByteArray& bytes, const std::function<void()>& giveWay = {},
+                               const std::function<void(const PmvGauge&)>& whole = {});
     // Each gauge of a file that read() accepts, whole and in file order, one
     // at a time; take answers false to stop. True when every gauge was handed.
     static bool forEachGauge(const QByteArray& bytes, const std::function<bool(const PmvGauge&)>& take);

@@ -170,10 +170,42 @@ void ClassPMVLoadXferdata::run() {
         controls::msgBox(why);
         return;
     }
-    const PmvFile file = PmvReader::readOutline(bytes, [this] {
-        giveWay();
-        stopIfAsked();
-    });
+    // One reading of the file gives its outline and what the check asks of
+    // each row; the rows themselves are read again as they are staged.
+    std::vector<PlannedRow> checked;
+    QHash<int, QString> names, intervals;
+    const int kind = core().netdb;
+    // As the staged values' names would compare: the file exactly, a server folding them.
+    const auto same = [kind](const QString& a, const QString& b) {
+        return kind == 0 ? a == b : identKey(kind, a) == identKey(kind, b);
+    };
+    static const QString nameSection = QStringLiteral("PMSTAMM"), name = QStringLiteral("PM_Name");
+    static const QString intervalSection = QStringLiteral("PMSTAMMM"),
+                         interval = QStringLiteral("Einsatzzeit");
+    const PmvFile file = PmvReader::readOutline(
+        bytes,
+        [this] {
+            giveWay();
+            stopIfAsked();
+        },
+        [&](const PmvGauge& g) {
+            PlannedRow p;
+            p.dataId = g.dataId;
+            p.pmidentnr = pmvIdent(g);
+            // Nothing is known of the gauge until the check has looked it up.
+            p.pm_id = p.kst_id = p.pmtyp_id = p.pruefkatalog_id = p.intervall = p.status_id = p.extern_ = 0;
+            checked.push_back(std::move(p));
+            bool hasName = names.contains(g.dataId), hasInterval = intervals.contains(g.dataId);
+            for (const PmvRow& r : g.rows) {
+                if (!hasName && same(r.sektion, nameSection) && same(r.benennung, name)) {
+                    names.insert(g.dataId, r.wert);
+                    hasName = true;
+                } else if (!hasInterval && same(r.sektion, intervalSection) && same(r.benennung, interval)) {
+                    intervals.insert(g.dataId, r.wert);
+                    hasInterval = true;
+                }
+            }
+        });
     if (!file.ok) {
         barBack();
         controls::msgBox(file.message);
@@ -195,42 +227,7 @@ void ClassPMVLoadXferdata::run() {
         return;
     }
     // Each row is worked out as the check leaves it, then written once.
-    std::vector<PlannedRow> checked;
-    QHash<int, QString> names, intervals;
     {
-        const int kind = core().netdb;
-        // As the staged values' names would compare: the file exactly, a server folding them.
-        const auto same = [kind](const QString& a, const QString& b) {
-            return kind == 0 ? a == b : identKey(kind, a) == identKey(kind, b);
-        };
-        static const QString nameSection = QStringLiteral("PMSTAMM"), name = QStringLiteral("PM_Name");
-        static const QString intervalSection = QStringLiteral("PMSTAMMM"),
-                             interval = QStringLiteral("Einsatzzeit");
-        checked.reserve(file.gauges.size());
-        int walked = 0;
-        PmvReader::forEachGauge(bytes, [&](const PmvGauge& g) {
-            PlannedRow p;
-            p.dataId = g.dataId;
-            p.pmidentnr = pmvIdent(g);
-            // Nothing is known of the gauge until the check has looked it up.
-            p.pm_id = p.kst_id = p.pmtyp_id = p.pruefkatalog_id = p.intervall = p.status_id = p.extern_ = 0;
-            checked.push_back(std::move(p));
-            bool hasName = names.contains(g.dataId), hasInterval = intervals.contains(g.dataId);
-            for (const PmvRow& r : g.rows) {
-                if (!hasName && same(r.sektion, nameSection) && same(r.benennung, name)) {
-                    names.insert(g.dataId, r.wert);
-                    hasName = true;
-                } else if (!hasInterval && same(r.sektion, intervalSection) && same(r.benennung, interval)) {
-                    intervals.insert(g.dataId, r.wert);
-                    hasInterval = true;
-                }
-            }
-            if (++walked % 256 == 0) {
-                giveWay();
-                stopIfAsked();
-            }
-            return true;
-        });
         const int typeBefore = App.importfiletype;
         App.importfiletype = 2;
         const StagedValuesOf values = [&](const QString&, const QString& which) {

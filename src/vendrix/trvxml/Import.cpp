@@ -98,7 +98,8 @@ bool importFileNow(const QString& path) {
     const trvxml::Document& doc = read.doc;
     const QString key = core().stationkey;
 
-    const TrvStaging staged = stageTrvXml(doc, path, &giveWay);
+    // The rows go in as the check after the import leaves them.
+    const TrvStaging staged = stageTrvXml(doc, path, &giveWay, importWritesCheckedRows());
     // A large document is let go a gauge at a time, the window turning between.
     while (!read.doc.gauges.empty()) {
         read.doc.gauges.pop_back();
@@ -156,14 +157,26 @@ bool importFileNow(const QString& path) {
         LoadPMTypPopup();
     }
     ++App.jobsRunning;
-    importCheck()([](bool) { --App.jobsRunning; });
+    importCheck()(staged.checked, [](bool) { --App.jobsRunning; });
     return true;
 }
 
 } // namespace
 
-std::function<void(std::function<void(bool)>)>& importCheck() {
-    static std::function<void(std::function<void(bool)>)> check = startClassCheckForErrors;
+void startImportCheck(const std::optional<CheckOutcome>& checked, std::function<void(bool)> done) {
+    if (checked)
+        startStatusOfCheckedRows(*checked, std::move(done));
+    else
+        startClassCheckForErrors(std::move(done));
+}
+
+bool& importWritesCheckedRows() {
+    static bool checked = true;
+    return checked;
+}
+
+ImportCheck& importCheck() {
+    static ImportCheck check = startImportCheck;
     return check;
 }
 

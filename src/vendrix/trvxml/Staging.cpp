@@ -238,7 +238,7 @@ bool OpenTRVXMLHelper(TrvGiveWay* giveWay) {
     return true;
 }
 
-TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay) {
+TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay, bool check) {
     TrvStaging out;
     const int kind = core().netdb;
     trvdb::Connection* c = core().connectionFor(kind);
@@ -277,19 +277,55 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     Inserts steps(QStringLiteral("vendrixvorgang"),
                   {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut",
                    "mark", "befund_id", "hinweistext", "stationkey"});
+    // Each row as the matching leaves it; the steps keep the gauge it found.
+    std::vector<PlannedRow> rows;
+    std::vector<int> stepGauge;
+    rows.reserve(doc.gauges.size());
+    stepGauge.reserve(doc.gauges.size());
     int dataId = 0;
     for (const trvxml::Gauge& g : doc.gauges) {
-        ++dataId;
         const StagedGauge m = matchedAll ? matched(matches, typeIntervals, kind, g.identNo, g.gageType)
                                          : StagedGauge{0, 1, g.gageType, 1, 5, QStringLiteral("PMA"), false};
-        gauges.add({dataId, m.pmId, g.identNo, doc.header.orderNo, 0, m.kstName, g.catalog, m.kst, m.type,
-                    m.intervall, m.status, 1, g.certificateId, certificatePath(path, g.certificateId),
-                    g.inspector, g.result, key},
+        PlannedRow& r = rows.emplace_back();
+        r.dataId = ++dataId;
+        r.pmidentnr = g.identNo;
+        r.pm_id = m.pmId;
+        r.kst_id = m.kst;
+        r.kostenstelletext = m.kstName;
+        r.pmtyp_id = m.type;
+        r.intervall = m.intervall;
+        r.status_id = m.status;
+        r.extern_ = 1;
+        r.pruefkatalog_id = 0;
+        r.pruefkatalogtext = g.catalog;
+        stepGauge.push_back(m.pmId);
+    }
+    if (check && matchedAll) {
+        // The check reads the master data of this format; a TRVXML file stages no values.
+        const int typeBefore = App.importfiletype;
+        App.importfiletype = 3;
+        try {
+            const StagedValuesOf none = [](const QString&, const QString&) { return QHash<int, QString>(); };
+            out.checked = planCheckPasses(CheckVariant::StatusPruefen, 3, rows, none,
+                                          giveWay ? std::function<void()>([giveWay] { (*giveWay)(); })
+                                                  : std::function<void()>());
+        } catch (...) {
+            App.importfiletype = typeBefore;
+            throw;
+        }
+        App.importfiletype = typeBefore;
+    }
+    for (std::size_t i = 0; i < doc.gauges.size(); ++i) {
+        const trvxml::Gauge& g = doc.gauges[i];
+        const PlannedRow& r = rows[i];
+        gauges.add({r.dataId, r.pm_id, g.identNo, doc.header.orderNo, r.pruefkatalog_id, r.kostenstelletext,
+                    r.pruefkatalogtext, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
+                    g.certificateId, certificatePath(path, g.certificateId), g.inspector, g.result, key},
                    statements);
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
-                steps.add({dataId, m.pmId, positions.value(s.inspstep), s.unit, s.target, s.value, s.ht, s.lt,
-                           s.mark, g.result, s.remark, key},
+                steps.add({r.dataId, stepGauge[i], positions.value(s.inspstep), s.unit, s.target, s.value,
+                           s.ht, s.lt, s.mark, g.result, s.remark, key},
                           statements);
         if (giveWay) (*giveWay)();
     }

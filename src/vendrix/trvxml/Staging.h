@@ -1,10 +1,13 @@
 #pragma once
 
 #include "db/DbError.h"
+#include "vendrix/check/Checks.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QElapsedTimer>
 #include <QString>
+
+#include <optional>
 
 namespace vendrix::trvxml {
 struct Document;
@@ -41,9 +44,14 @@ struct TrvStaging {
     bool matchedAll = false;
     // What the database refused, for the caller to tell.
     trvdb::DbError refused;
+    // The check's outcome when the rows went in as it leaves them.
+    std::optional<CheckOutcome> checked;
 };
 // Stages a read file (its path finds the certificates beside it); a refused
-// statement is handed back and leaves the last load as it was.
-TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay = nullptr);
+// statement is handed back and leaves the last load as it was. With `check`,
+// each matched row is worked out as "Status Prüfen" leaves it and written
+// once.
+TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGiveWay* giveWay = nullptr,
+                       bool check = false);
 
 } // namespace vendrix

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // TRVXML transfer files: the import into the staging tables, the export of
 // the staged rows, and the structure check.
@@ -25,8 +26,17 @@ bool ConvertToTRVXMLData(const QString& text);
 void SaveAsTRVXML();
 // Whether a staged row of this installation can be exported.
 bool trvxmlExportReady();
-// What follows an import: the status check of the staged rows. Tests of the
-// file format alone put a stand-in here.
-std::function<void(std::function<void(bool)>)>& importCheck();
+// What follows an import: the status check of the staged rows, given the
+// check's outcome when the rows went in as it leaves them. Tests of the file
+// format alone put a stand-in here.
+using ImportCheck =
+    std::function<void(const std::optional<CheckOutcome>& checked, std::function<void(bool)>)>;
+ImportCheck& importCheck();
+// Whether the import writes its rows as the check's passes leave them (else
+// as the matching leaves them, the passes left to the check); tests of what
+// the file stages alone turn it off beside their stand-in.
+bool& importWritesCheckedRows();
+// The check the import starts by default.
+void startImportCheck(const std::optional<CheckOutcome>& checked, std::function<void(bool)> done);
 
 } // namespace vendrix
