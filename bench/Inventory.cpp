@@ -228,10 +228,14 @@ QStringList tablesIn(trvdb::Connection& c, const QString& database) {
 // A server that has been in use keeps statistics of its tables; freshly
 // filled ones get theirs some time later, and until then the optimizer may
 // take an index it believes to be selective (a gauge's expenses once took
-// 11 s where they take 30 ms). Each table's statistics are taken now.
+// 11 s where they take 30 ms). Each table's statistics are taken now; the
+// statement writes them, so it is no read.
 void settleStatistics(trvdb::Connection& c, const QStringList& tables) {
-    for (const QString& t : tables)
-        if (c.query(QStringLiteral("analyze table %1").arg(t)).isNil()) die(c.lastError().message);
+    for (const QString& t : tables) {
+        trvdb::DbError error;
+        if (!trvdb::executeAlone(c, QStringLiteral("analyze table %1").arg(t), {}, &error))
+            die(error.message);
+    }
     c.endIdleReads();
 }
 
