@@ -98,15 +98,20 @@ double bareScan(const QString& folder, const QDate& day) {
         if (++inInsert == PerInsert) flush();
     };
     // Ids as the scan gives them: the folder's listed entries one after
-    // another, the archive's after them by their place in its listing. The
-    // entry of the archive itself is never listed.
+    // another, the archive's after them by their place in its listing. An
+    // entry named as the archive is never listed.
+    const auto listed = [](const QString& name) {
+        return name.compare(QLatin1String("ARCHIVE"), Qt::CaseInsensitive) != 0;
+    };
     int id = 0;
-    for (const QString& name : names)
-        if (!name.startsWith(QLatin1Char('.')) && ++id &&
-            name.compare(QLatin1String("ARCHIVE"), Qt::CaseInsensitive) != 0)
-            add(id, name, named.contains(key(name)) ? 1 : 0);
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1Char('.'))) continue;
+        ++id;
+        if (listed(name)) add(id, name, named.contains(key(name)) ? 1 : 0);
+    }
     for (int j = 1; j <= archived.size(); ++j)
-        if (!archived[j - 1].startsWith(QLatin1Char('.'))) add(id + j, archived[j - 1], 2);
+        if (!archived[j - 1].startsWith(QLatin1Char('.')) && listed(archived[j - 1]))
+            add(id + j, archived[j - 1], 2);
     flush();
     db.run(QStringLiteral("update temp_kslist set status = 3 where status = 2 and exists "
                           "(select 1 from vorgang v where v.kalib_schein = temp_kslist.ksfilename)"));
