@@ -109,6 +109,34 @@ TEST_P(CertificateOps, TheScanListsBothFoldersWithTheirIdsAndStatuses) {
     EXPECT_EQ(ClassLoadKSFiles::running(), nullptr);
 }
 
+// A folder of more entries than one statement lists: every row keeps its id
+// and status across the statements, and a name two gauges share is one row.
+TEST_P(CertificateOps, ALargeFolderIsListedWholeAcrossItsStatements) {
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/ARCHIVE")));
+    constexpr int Files = 1201;
+    for (int k = 1; k <= Files; ++k)
+        write(folder + QStringLiteral("/F%1.pdf").arg(k, 4, 10, QLatin1Char('0')), "");
+    for (int j = 1; j <= 3; ++j)
+        write(folder + QStringLiteral("/ARCHIVE/G%1.pdf").arg(j), "");
+    exec(QStringLiteral("update artikel set kalib_schein='F0500.pdf' where artikel_id in (1, 2)"));
+    exec(QStringLiteral("update artikel set kalib_schein='F0501.pdf' where artikel_id=3"));
+    exec(QStringLiteral("update vorgang set kalib_schein='G2.pdf' where vorgang_id=2"));
+
+    scan();
+    // "ARCHIVE" comes first (id 1, dropped), F0001 is id 2; the archive's after F1201.
+    QStringList expected;
+    for (int k = 1; k <= Files; ++k)
+        expected << QStringLiteral("%1|F%2.pdf|%3")
+                        .arg(k + 1)
+                        .arg(k, 4, 10, QLatin1Char('0'))
+                        .arg(k == 500 || k == 501 ? 1 : 0);
+    expected << QStringLiteral("%1|G1.pdf|2").arg(Files + 2) << QStringLiteral("%1|G2.pdf|3").arg(Files + 3)
+             << QStringLiteral("%1|G3.pdf|2").arg(Files + 4);
+    EXPECT_EQ(listRows(), expected);
+    EXPECT_EQ(row5(), "2008-11-09|last KS sync");
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
 TEST_P(CertificateOps, NoFolderSetEmptiesTheListQuietlyAndAMissingFolderIsMade) {
     exec(QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values (1, 'old.pdf', 1)"));
     core().pref_kspath.clear();

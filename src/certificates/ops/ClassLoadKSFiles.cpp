@@ -25,8 +25,8 @@ ClassLoadKSFiles* g_running = nullptr;
 std::function<QDate()> g_clock;
 
 // Rows per insert: well below every back-end's limit of bound values, and
-// few statements for a large folder.
-constexpr int RowsPerInsert = 200;
+// few statements for a large folder (a server's round trip each).
+constexpr int RowsPerInsert = 500;
 
 // One listing level of the folder, every entry but "." and "..", by name so
 // that ids follow the same order on every run. Read beside the event loop:

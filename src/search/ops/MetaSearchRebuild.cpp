@@ -21,6 +21,14 @@ namespace {
 // hold other desks' saves only briefly.
 constexpr std::size_t kGaugesPerGroup = 200;
 
+// The same for the whole rebuild: on the single-user file each commit waits
+// for the disk (a rebuild of 50,000 gauges spent two thirds of its time in
+// them), while a group of ten thousand there holds the file about a second
+// on a busy machine, well within the wait of the companion's connection.
+std::size_t rebuildGaugesPerGroup(int kind) {
+    return kind == 1 || kind == 2 ? kGaugesPerGroup : 10000;
+}
+
 // The checks of the gauges a query of metasearch::checksQuery() returns, as
 // readChecks finds them for one.
 QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
@@ -195,10 +203,11 @@ void CreateMetasearchData() {
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
-        for (std::size_t first = 0; first < order.size(); first += kGaugesPerGroup) {
+        const std::size_t perGroup = rebuildGaugesPerGroup(core().netdb);
+        for (std::size_t first = 0; first < order.size(); first += perGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
-                order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + kGaugesPerGroup)));
+                order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + perGroup)));
             const Chunk chunk(ids);
             if (!newids::retryClashes(title, [&] {
                     return beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);

@@ -107,8 +107,10 @@ std::optional<QList<bool>> namedByGauges(const QStringList& names) {
     const trvdb::Connection* conn = core().connectionFor(core().netdb);
     const bool folded = conn && conn->kind() != trvdb::BackendKind::SqliteFile;
     try {
-        trvdb::Cursor c = core().SQLSELEKTAway(
-            QStringLiteral("select distinct kalib_schein from artikel where kalib_schein <> ''"));
+        // The set below keeps a repeated name once: a server's distinct over
+        // a text column goes through a temporary table, four times slower.
+        trvdb::Cursor c =
+            core().SQLSELEKTAway(QStringLiteral("select kalib_schein from artikel where kalib_schein <> ''"));
         if (c.isNil()) return std::nullopt;
         QList<bool> named(names.size(), false);
         // A set of every gauge's name takes long to fill and to free: both
