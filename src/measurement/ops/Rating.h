@@ -75,6 +75,9 @@ std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int 
 // the gauge whose calibration transaction it is (with ownGaugeOnly, only when
 // that is the transaction's own gauge).
 void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly);
+// The same for many checks at once, each rating going to the check's own
+// gauge only, in a few statements of many rows.
+void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>& ratings);
 
 // Walks the ids of a table (transactions or gauges) from the smallest to the
 // largest in ranges [first, last]; step handles one range and says how many
