@@ -230,8 +230,12 @@ QStringList tablesIn(trvdb::Connection& c, const QString& database) {
 // take an index it believes to be selective (a gauge's expenses once took
 // 11 s where they take 30 ms). Each table's statistics are taken now.
 void settleStatistics(trvdb::Connection& c, const QStringList& tables) {
-    for (const QString& t : tables)
-        if (c.query(QStringLiteral("analyze table %1").arg(t)).isNil()) die(c.lastError().message);
+    // It writes the statistics, so it goes as a statement of its own, not as a read.
+    for (const QString& t : tables) {
+        trvdb::DbError error;
+        if (!trvdb::executeAlone(c, QStringLiteral("analyze table %1").arg(t), {}, &error))
+            die(error.message);
+    }
     c.endIdleReads();
 }
 
