@@ -147,7 +147,7 @@ void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>
 }
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
-                const std::function<void()>& between, qint64 stepMs) {
+                const std::function<void()>& between, qint64 stepMs, qint64 narrowest) {
     // Each bound a query of its own: the single-user file answers one from
     // the key at once, but both in one query by reading the whole table.
     trvdb::Cursor bounds = core().SQLSELEKT(
@@ -169,7 +169,7 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         first = end + 1;
         // A step that held the window too long makes the next one narrower.
         if (stepMs > 0 && ms > stepMs)
-            width = std::max<qint64>(width / 2, 1);
+            width = std::max<qint64>(width / 2, std::max<qint64>(narrowest, 1));
         else if (rows < target / 2 && (stepMs == 0 || ms < stepMs / 2))
             width = std::min<qint64>(width * 2, qint64(1) << 30);
         else if (rows > 2 * target)
