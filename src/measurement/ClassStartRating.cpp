@@ -12,17 +12,16 @@
 namespace {
 
 // Rows per committed group. Each group goes beside the window's loop with
-// the connection held; on a slow back-end the ranges narrow until a group
-// takes at most kStepMs, so the window's own queries never wait long. A
-// range's rows go in a few updates of many rows, so most of a group's time
-// is its commit, which on the file waits for the disk: the ranges are as
-// wide as kStepMs allows.
-constexpr int kPositions = 4000;
-constexpr int kGauges = 800;
+// the connection held; while a group takes longer than kStepMs the ranges
+// narrow, down to the narrowest below, so the window's own queries never
+// wait long. A range's rows go in a few updates of many rows.
+constexpr int kPositions = 8000;
+constexpr int kGauges = 1600;
 constexpr qint64 kStepMs = 25;
-// The narrowest ranges: about one update's rows.
-constexpr qint64 kNarrowestPositions = 400;
-constexpr qint64 kNarrowestGauges = 100;
+// The narrowest ranges: a commit of the file takes as long for a few rows
+// as for many, and on a busy disk longer than a step should.
+constexpr qint64 kNarrowestPositions = 2000;
+constexpr qint64 kNarrowestGauges = 400;
 
 ClassStartRating* g_current = nullptr;
 

@@ -15,13 +15,14 @@ namespace {
 
 // Rows per committed group, each range's rows written in a few updates of
 // many rows: a range that takes longer than kStepMs makes the next one
-// narrower, down to about one update's rows, so a group holds the window
-// (or, beside it, the connection) only briefly.
-constexpr int kPositions = 4000;
-constexpr int kGauges = 800;
+// narrower, down to the narrowest (a commit of the file takes as long for a
+// few rows as for many), so a group holds the window (or, beside it, the
+// connection) only briefly.
+constexpr int kPositions = 8000;
+constexpr int kGauges = 1600;
 constexpr qint64 kStepMs = 25;
-constexpr qint64 kNarrowestPositions = 400;
-constexpr qint64 kNarrowestGauges = 100;
+constexpr qint64 kNarrowestPositions = 2000;
+constexpr qint64 kNarrowestGauges = 400;
 
 // Rates the checks in [first, last], in halves while a range holds far more
 // positions than a group should: after a long stretch of ids without
