@@ -34,6 +34,7 @@ class Updates {
     void add(const QVariant& key, const std::vector<std::optional<QVariant>>& values) {
         keys_ << key;
         values_.push_back(values);
+        values_.back().resize(std::size_t(columns_.size()));
         if (keys_.size() == kRowsPerUpdate) flush();
     }
     void flush() {
