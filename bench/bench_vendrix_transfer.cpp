@@ -1,12 +1,15 @@
 // The companion's transfer on the large inventory: 10,000 staged gauges of
-// ten steps each booked as external calibrations, and the rating after a
-// transfer over its 500,000 transactions, each next to a bare client sending
-// every statement of a noted run again (each distinct statement prepared once).
+// ten steps each booked as external calibrations, next to a bare client
+// sending every statement of a noted run again (each distinct statement
+// prepared once); and the rating after a transfer over its 500,000
+// transactions, next to a plain program rating the same rows (RatingBare.h),
+// both from the same ratings and compared before the runs.
 //
 //   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only] [--staged=<gauges>]
 // --staged books fewer gauges (10,000 by default) for a quick look.
 #include "Harness.h"
 #include "Inventory.h"
+#include "RatingBare.h"
 
 #include "core/CompanionTables.h"
 #include "vendrix/app/Application.h"
@@ -123,16 +126,18 @@ Timing timed(const std::function<void()>& body) {
     return {ms, meter.end()};
 }
 
-// Runs ours (recorded once) and the replay of what it sent, each the given
-// number of times from the same state, and prints the quickest of each.
-void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset,
-          int times) {
+// Runs ours (recorded once) and the bare side (without one, the replay of
+// what ours sent), each the given number of times from the same state, and
+// prints the quickest of each.
+void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times,
+          std::function<void(bench::Bare&)> plain = {}) {
     std::vector<bench::Sent> sent;
     reset();
     bench::recordInto = &sent;
     ours();
     bench::recordInto = nullptr;
     bench::Bare bare;
+    if (!plain) plain = [&sent](bench::Bare& b) { bench::replay(b, sent, true); };
     double best = 1e300, bestBare = 1e300;
     std::vector<double> holds;
     for (int i = 0; i < times; ++i) {
@@ -141,9 +146,47 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
         best = std::min(best, t.ms);
         holds.push_back(double(t.hold));
         reset();
-        bestBare = std::min(bestBare, timed([&] { bench::replay(bare, sent, true); }).ms);
+        bestBare = std::min(bestBare, timed([&] { plain(bare); }).ms);
     }
     bench::printResult(name, best, bestBare, holds);
+}
+
+// The columns the rating writes, as each run finds them: the inventory's
+// ratings, none on the booked checks, index rows of another text.
+void resetRatings() {
+    const int n = benchinventory::transactions();
+    benchinventory::run({
+        QStringLiteral("update vorgang set rating = case when vorgang_id > %1 then null"
+                       " else vorgang_id % 101 end")
+            .arg(n),
+        QStringLiteral("update artikel set rating = artikel_id % 89, ratingavg = case when artikel_id % 4 = 0"
+                       " then null else artikel_id % 97 end"),
+        QStringLiteral("update metasearch set metadata = 'x' where metadata_id in ('15', '16')"),
+    });
+}
+
+// The rating a plain program sends for the same rows: the checks from their
+// rated positions in the stored mode, the gauges, index rows 15 and 16.
+ratingbare::Run plainRating() {
+    ratingbare::Run run;
+    run.jobFields = false;
+    run.storeMode = false;
+    return run;
+}
+
+// Both sides of the rating after a transfer leave the same columns.
+void compareRatings() {
+    bench::Bare bare;
+    resetRatings();
+    rateAfterTransfer();
+    const std::vector<QStringList> ours = ratingbare::written(bare);
+    resetRatings();
+    long statements = 0;
+    ratingbare::rate(bare, plainRating(), &statements);
+    loadbare::sameRowsOrDie(ours, ratingbare::written(bare), "rating after transfer");
+    std::printf("STATEMENTS\trating after transfer\t%s\tbare %ld\n", benchinventory::backendName(),
+                statements);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -185,8 +228,9 @@ int main(int argc, char** argv) {
     // The rating rates what one transfer booked.
     undoTransfer();
     transferRows();
-    step(
-        "rating after transfer", rateAfterTransfer, [] {}, 2);
+    compareRatings();
+    step("rating after transfer", rateAfterTransfer, resetRatings, 2,
+         [](bench::Bare& bare) { ratingbare::rate(bare, plainRating()); });
     vendrix::App.reset();
     return 0;
 }

@@ -1,11 +1,13 @@
 // One whole run of the background rating job on the large inventory with
 // test positions for its checks and sixteen index rows per gauge, next to a
-// bare client sending every statement of a noted run again, each distinct
-// statement prepared once, with the same commits.
+// plain program rating the same rows (RatingBare.h): both start from the
+// same ratings and names, and leave the same columns, compared before the
+// runs.
 //
 //   bench_rating [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
 #include "Inventory.h"
+#include "RatingBare.h"
 
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
@@ -55,6 +57,23 @@ void addTestPositions() {
 
 std::vector<bench::Sent> g_run;
 
+// The columns a run writes, as each run finds them: ratings no run gives, a
+// few empty creator and changer names, index rows of another text.
+void resetWritten() {
+    benchinventory::run({
+        QStringLiteral("update vorgang set rating = case when vorgang_id % 13 = 0 then null"
+                       " else vorgang_id % 101 end"),
+        QStringLiteral("update artikel set rating = artikel_id % 89, ratingavg = case when artikel_id % 4 = 0"
+                       " then null else artikel_id % 97 end, kalib_vorgangid = artikel_id * 10,"
+                       " user_erstellt = case when artikel_id % 7 = 0 then '' when artikel_id % 7 = 1"
+                       " then 'ich' end, user_geaendert = case when artikel_id % 5 < 2 then '' end,"
+                       " datum_geaendert = case when artikel_id % 3 = 0 then '2024-01-01'"
+                       " when artikel_id % 3 = 1 then '' end"),
+        QStringLiteral("update metasearch set metadata = 'x' where metadata_id in ('15', '16')"),
+        QStringLiteral("update trv_version set benennung1 = '0' where id = 5"),
+    });
+}
+
 void runJob() {
     App.ratingtype = 1;
     ClassStartRating::start();
@@ -77,6 +96,7 @@ int main(int argc, char** argv) {
 
     benchinventory::useAsDatabase(bench::recordingConnection());
     App.connected = 0;
+    resetWritten();
     bench::recordInto = &g_run;
     runJob();
     bench::recordInto = nullptr;
@@ -89,8 +109,23 @@ int main(int argc, char** argv) {
                  benchinventory::backendName(), g_run.size(), queries, commits);
 
     bench::Bare bare;
+    ratingbare::Run plain;
+    plain.mode = 1;
+    {
+        const std::vector<QStringList> ours = ratingbare::written(bare);
+        resetWritten();
+        long statements = 0;
+        ratingbare::rate(bare, plain, &statements);
+        loadbare::sameRowsOrDie(ours, ratingbare::written(bare), "rating run");
+        std::printf("STATEMENTS\trating run\t%s\tours %zu (%d queries, %d commits)\tbare %ld\n",
+                    benchinventory::backendName(), g_run.size(), queries, commits, statements);
+        std::fflush(stdout);
+    }
     bench::Runner runner;
-    runner.add({"rating run, whole", runJob, [&bare] { bench::replay(bare, g_run, true); }, 1, {}, {}, 2});
+    bench::Step step{"rating run, whole", runJob, [&] { ratingbare::rate(bare, plain); }, 1, resetWritten};
+    step.repetitions = 2;
+    step.barePrepare = resetWritten;
+    runner.add(step);
     runner.run(argc, argv);
 
     App.reset();

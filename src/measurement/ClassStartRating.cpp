@@ -11,13 +11,17 @@
 
 namespace {
 
-// Rows per committed group. On a server each group goes beside the
-// window's loop with the connection held; on a slow one the ranges narrow
-// until a group takes at most kStepMs, so the window's own queries never
-// wait long.
-constexpr int kPositions = 1000;
-constexpr int kGauges = 200;
+// Rows per committed group. Each group goes beside the window's loop with
+// the connection held; while a group takes longer than kStepMs the ranges
+// narrow, down to the narrowest below, so the window's own queries never
+// wait long. A range's rows go in a few updates of many rows.
+constexpr int kPositions = 8000;
+constexpr int kGauges = 1600;
 constexpr qint64 kStepMs = 25;
+// The narrowest ranges: a commit of the file takes as long for a few rows
+// as for many, and on a busy disk longer than a step should.
+constexpr qint64 kNarrowestPositions = 2000;
+constexpr qint64 kNarrowestGauges = 400;
 
 ClassStartRating* g_current = nullptr;
 
@@ -59,7 +63,7 @@ void ClassStartRating::Event_Run() {
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
             [this](int first, int last) { return rating::rateTransactions(first, last, mode_, false, true); },
-            [this] { giveWay(); }, kStepMs);
+            [this] { giveWay(); }, kStepMs, kNarrowestPositions);
         // A session the server ended: its one box has told it, nothing more
         // can be stored.
         if (lostconn::told()) return;
@@ -90,7 +94,7 @@ void ClassStartRating::ratingartikel() {
     rating::walkRanges(
         rating::Table::Gauges, kGauges,
         [](int first, int last) { return rating::rateGauges(first, last, true, true); },
-        [this] { giveWay(); }, kStepMs);
+        [this] { giveWay(); }, kStepMs, kNarrowestGauges);
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {
@@ -98,7 +102,7 @@ void ClassStartRating::UpdateMetaSearchData(int kind) {
         rating::walkRanges(
             rating::Table::Gauges, kGauges,
             [kind](int first, int last) { return metasearch::rewriteRows(kind, first, last, true); },
-            [this] { giveWay(); }, kStepMs);
+            [this] { giveWay(); }, kStepMs, kNarrowestGauges);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Thread:UpdateMetaSearchData"));
     }

@@ -132,6 +132,45 @@ TEST_P(RatingJob, EmptyNamesBecomeAdminMissingOnesStay) {
     EXPECT_EQ(storedMode(), "0");
 }
 
+// More gauges and checks than one update takes: each keeps its own values,
+// a gauge never rated among rated ones included.
+TEST_P(RatingJob, ManyGaugesInOneRangeKeepTheirOwnValues) {
+    for (int g = 101; g <= 350; ++g) {
+        exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id,"
+                            " kostenstelle_id, rating, ratingavg, kalib_vorgangid, user_erstellt,"
+                            " user_geaendert, datum_geaendert) values (?,?,1,3,2,5,6,'7','','',?)"),
+             {g, QStringLiteral("PM-%1").arg(g), g % 2 ? QStringLiteral("2024-01-01") : QString()});
+        CreateMetasearchDataItem(g);
+        if (g % 7 == 0) continue; // no check at all
+        // Every eleventh check has no counted step: never rated.
+        const char* yn = g % 11 == 0 ? "0" : "1";
+        const int lost = g % 3;
+        addCheck(1000 + g, g, -1,
+                 {{0, "", lost > 0 ? "-" : "X", 0, 0, yn}, {0, "", lost > 1 ? "-" : "X", 0, 0, yn}});
+    }
+    runJob(0);
+    for (int g = 101; g <= 350; ++g) {
+        SCOPED_TRACE(g);
+        const QString rating = QString::number(100 - 50 * (g % 3));
+        const QString check = QString::number(1000 + g);
+        if (g % 7 == 0) {
+            EXPECT_EQ(gauge(g), "||0");
+            EXPECT_EQ(indexRow(g, 15), "");
+        } else if (g % 11 == 0) {
+            EXPECT_EQ(vorgangRating(1000 + g), "");
+            EXPECT_EQ(gauge(g), "||" + check);
+            EXPECT_EQ(indexRow(g, 16), "");
+        } else {
+            EXPECT_EQ(vorgangRating(1000 + g), rating);
+            EXPECT_EQ(gauge(g), rating + "|" + rating + "|" + check);
+            EXPECT_EQ(indexRow(g, 15), QString::number(50 * (g % 3)).rightJustified(3, u'0'));
+            EXPECT_EQ(indexRow(g, 16), QString::number(50 * (g % 3)));
+        }
+        EXPECT_EQ(names(g), g % 2 ? "admin|admin" : "admin|");
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 // A gauge row another desk holds makes the job's group wait for the server:
 // the window goes on meanwhile, and once the desk lets go the ratings stand.
 TEST_P(RatingJob, AGaugeHeldAtAnotherDeskKeepsTheWindowTurning) {

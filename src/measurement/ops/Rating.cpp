@@ -9,10 +9,12 @@
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
 #include "search/ops/GiveWay.h"
+#include "search/ops/KeyedUpdate.h"
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -115,8 +117,37 @@ void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool own
                   {t.rating, QString::number(t.vorgangId)});
 }
 
+void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>& ratings) {
+    keyedupdate::KeyedUpdate checks(QStringLiteral("vorgang"), QStringLiteral("vorgang_id"),
+                                    {QStringLiteral("rating")});
+    for (const TransactionRating& t : ratings)
+        checks.add(t.vorgangId, {QVariant(t.rating)});
+    checks.addTo(group);
+    // The gauge whose calibration transaction a check is, found by its id
+    // (kalib_vorgangid has no index) and paired with that check.
+    for (std::size_t first = 0; first < ratings.size(); first += keyedupdate::kRowsPerStatement) {
+        const std::size_t last = std::min(ratings.size(), first + keyedupdate::kRowsPerStatement);
+        QString toRating, toGauge, in;
+        trvdb::Params ratingParams, gaugeParams, ids;
+        for (std::size_t i = first; i < last; ++i) {
+            const TransactionRating& t = ratings[i];
+            const QString check = QString::number(t.vorgangId);
+            toRating += QStringLiteral(" when ? then ?");
+            ratingParams << check << t.rating;
+            toGauge += QStringLiteral(" when ? then ?");
+            gaugeParams << check << t.artikelId;
+            in += i == first ? QStringLiteral("?") : QStringLiteral(",?");
+            ids << t.artikelId;
+        }
+        group.add(QStringLiteral("update artikel set rating = case kalib_vorgangid%1 else rating end"
+                                 " where artikel_id in (%2) and case kalib_vorgangid%3 end = artikel_id")
+                      .arg(toRating, in, toGauge),
+                  ratingParams + ids + gaugeParams);
+    }
+}
+
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,
-                const std::function<void()>& between, qint64 stepMs) {
+                const std::function<void()>& between, qint64 stepMs, qint64 narrowest) {
     // Each bound a query of its own: the single-user file answers one from
     // the key at once, but both in one query by reading the whole table.
     trvdb::Cursor bounds = core().SQLSELEKT(
@@ -138,7 +169,7 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         first = end + 1;
         // A step that held the window too long makes the next one narrower.
         if (stepMs > 0 && ms > stepMs)
-            width = std::max<qint64>(width / 2, 1);
+            width = std::max<qint64>(width / 2, std::max<qint64>(narrowest, 1));
         else if (rows < target / 2 && (stepMs == 0 || ms < stepMs / 2))
             width = std::min<qint64>(width * 2, qint64(1) << 30);
         else if (rows > 2 * target)
@@ -155,10 +186,7 @@ int rateTransactions(int first, int last, int mode, bool everyPosition, bool bes
         trvdb::Cursor positions =
             read(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), {first, last});
         int rows = 0;
-        // The gauge pass that follows rewrites every gauge's rating, so the
-        // gauge is looked up by its id rather than by kalib_vorgangid.
-        for (const TransactionRating& t : transactionRatings(positions, mode, &rows, everyPosition))
-            addRatingWrites(group, t, true);
+        addRatingWrites(group, transactionRatings(positions, mode, &rows, everyPosition));
         return rows;
     });
 }
@@ -173,7 +201,12 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
         trvdb::Cursor checkRows = read(metasearch::checksQuery(true), range);
         const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
         const metasearch::CheckSummary none;
-        const QString admin = QStringLiteral("admin");
+        const QVariant admin(QStringLiteral("admin"));
+        const QVariant null;
+        keyedupdate::KeyedUpdate update(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+                                        {QStringLiteral("rating"), QStringLiteral("ratingavg"),
+                                         QStringLiteral("kalib_vorgangid"), QStringLiteral("user_erstellt"),
+                                         QStringLiteral("user_geaendert")});
         int count = 0;
         for (; !gauges.eof(); gauges.moveNext(), ++count) {
             const int id = gauges.integer(1);
@@ -185,28 +218,20 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
             // leaves both to the rated ones.
             const std::optional<int> latest = s.ratings.latest();
             const std::optional<int> average = s.ratings.average();
-            QStringList sets{latest ? QStringLiteral("rating = ?") : QStringLiteral("rating = null"),
-                             average ? QStringLiteral("ratingavg = ?") : QStringLiteral("ratingavg = null")};
-            trvdb::Params params;
-            if (latest) params << *latest;
-            if (average) params << *average;
+            std::vector<keyedupdate::Value> values{latest ? QVariant(*latest) : null,
+                                                   average ? QVariant(*average) : null};
             if (jobFields) {
-                sets << QStringLiteral("kalib_vorgangid = ?");
-                params << QString::number(s.latestId);
+                values.emplace_back(QString::number(s.latestId));
                 // An empty name, not a missing one, becomes "admin".
-                if (!gauges.isNull(2) && gauges.text(2).isEmpty()) {
-                    sets << QStringLiteral("user_erstellt = ?");
-                    params << admin;
-                }
-                if (!gauges.isNull(3) && gauges.text(3).isEmpty() && !gauges.text(4).isEmpty()) {
-                    sets << QStringLiteral("user_geaendert = ?");
-                    params << admin;
-                }
+                values.push_back(!gauges.isNull(2) && gauges.text(2).isEmpty() ? keyedupdate::Value(admin)
+                                                                               : std::nullopt);
+                values.push_back(!gauges.isNull(3) && gauges.text(3).isEmpty() && !gauges.text(4).isEmpty()
+                                     ? keyedupdate::Value(admin)
+                                     : std::nullopt);
             }
-            group.add(QStringLiteral("update artikel set ") + sets.join(QStringLiteral(", ")) +
-                          QStringLiteral(" where artikel_id = ?"),
-                      params << id);
+            update.add(id, std::move(values));
         }
+        update.addTo(group);
         return count;
     });
 }

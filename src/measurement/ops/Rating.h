@@ -75,17 +75,22 @@ std::vector<TransactionRating> transactionRatings(trvdb::Cursor& positions, int 
 // the gauge whose calibration transaction it is (with ownGaugeOnly, only when
 // that is the transaction's own gauge).
 void addRatingWrites(StatementGroup& group, const TransactionRating& t, bool ownGaugeOnly);
+// The same for many checks at once, each rating going to the check's own
+// gauge only, in a few statements of many rows.
+void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>& ratings);
 
 // Walks the ids of a table (transactions or gauges) from the smallest to the
 // largest in ranges [first, last]; step handles one range and says how many
 // rows it met, so that each range holds about target rows however sparse the
 // ids are. between runs after each range. With stepMs, a range that took
 // longer than that makes the next one narrower (and none grows wider while
-// they take more than half of it), so a step holds the window only briefly.
+// they take more than half of it), so a step holds the window only briefly;
+// no narrower than narrowest ids, as a step's commit, which on the file
+// waits for the disk, takes as long for a few rows as for many.
 // A failed query throws trvdb::NilObjectException.
 enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
-                const std::function<void()>& between, qint64 stepMs = 0);
+                const std::function<void()>& between, qint64 stepMs = 0, qint64 narrowest = 1);
 
 // Rates the checks whose ids lie in [first, last]; one committed group. The
 // rating goes to the check's own gauge when the check is its calibration

@@ -5,6 +5,7 @@
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
+#include "search/ops/KeyedUpdate.h"
 
 namespace metasearch {
 
@@ -92,13 +93,15 @@ int rewriteRows(int kind, int firstId, int lastId, bool beside) {
             return count;
         }
         const CheckSummary none;
+        keyedupdate::KeyedUpdate rows(QStringLiteral("metasearch"), QStringLiteral("artikel_id"),
+                                      {QStringLiteral("metadata")}, QStringLiteral(" and metadata_id = ?"),
+                                      {QString::number(kind)});
         for (; !gauges.eof(); gauges.moveNext(), ++count) {
             const int id = gauges.integer(1);
             const auto it = checks.find(id);
-            group.add(
-                QStringLiteral("update metasearch set metadata = ? where artikel_id = ? and metadata_id = ?"),
-                {rowText(kind, gauges, it == checks.end() ? none : it->second), id, QString::number(kind)});
+            rows.add(id, {QVariant(rowText(kind, gauges, it == checks.end() ? none : it->second))});
         }
+        rows.addTo(group);
         return count;
     });
 }

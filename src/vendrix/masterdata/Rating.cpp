@@ -13,11 +13,16 @@ namespace vendrix {
 
 namespace {
 
-// Rows per committed group: a group holds the window for a few milliseconds
-// only, also on a busy server that answers each update in a millisecond or
-// more (a check of ten positions writes two updates).
-constexpr int kPositions = 300;
-constexpr int kGauges = 50;
+// Rows per committed group, each range's rows written in a few updates of
+// many rows: a range that takes longer than kStepMs makes the next one
+// narrower, down to the narrowest (a commit of the file takes as long for a
+// few rows as for many), so a group holds the window (or, beside it, the
+// connection) only briefly.
+constexpr int kPositions = 8000;
+constexpr int kGauges = 1600;
+constexpr qint64 kStepMs = 25;
+constexpr qint64 kNarrowestPositions = 2000;
+constexpr qint64 kNarrowestGauges = 400;
 
 // Rates the checks in [first, last], in halves while a range holds far more
 // positions than a group should: after a long stretch of ids without
@@ -60,12 +65,12 @@ bool rate(const RatingRun& run) {
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
             [&](int first, int last) { return rateRange(first, last, mode, run.everyPosition, run.giveWay); },
-            run.giveWay);
+            run.giveWay, kStepMs, kNarrowestPositions);
         if (run.gauges)
             rating::walkRanges(
                 rating::Table::Gauges, kGauges,
                 [beside](int first, int last) { return rating::rateGauges(first, last, false, beside); },
-                run.giveWay);
+                run.giveWay, kStepMs, kNarrowestGauges);
         if (run.indexRows) {
             if (run.phases) run.phases(2);
             for (int kind : {15, 16})
@@ -74,7 +79,7 @@ bool rate(const RatingRun& run) {
                     [kind, beside](int first, int last) {
                         return metasearch::rewriteRows(kind, first, last, beside);
                     },
-                    run.giveWay);
+                    run.giveWay, kStepMs, kNarrowestGauges);
         }
         return true;
     } catch (const trvdb::NilObjectException&) {
