@@ -96,6 +96,14 @@ QThreadPool& besideThreads() {
     return pool;
 }
 
+} // namespace
+
+void endBesideThreads() {
+    besideThreads().waitForDone();
+}
+
+namespace {
+
 // A window's close asked for by the window system (the title bar's button)
 // while the input is held: ignored then, and asked for again once the work
 // has ended. Only the windows shown when the hold began: a box that a timer

@@ -69,6 +69,10 @@ void runBeside(const std::function<void()>& work, const std::function<void()>& m
 // Starts work on one of the threads runBeside runs on and returns at once;
 // the caller waits for the work's end itself (work releases what it waits on).
 void startBeside(std::function<void()> work);
+// Waits for the work on those threads and ends the threads kept; later work
+// gets new ones, made by its caller's thread with what that thread may do
+// (its capabilities: a thread is made with its maker's).
+void endBesideThreads();
 
 // runBeside for work during which the windows are not ready for the user
 // (the start's copy and check of the database file): they paint meanwhile,

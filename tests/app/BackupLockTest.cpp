@@ -2,6 +2,7 @@
 // journal behind, a second run refused, and the choice after a crash.
 #include "../controls/Screenshots.h"
 #include "app/Application.h"
+#include "controls/Job.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
 #include "core/Backup.h"
@@ -67,9 +68,14 @@ class AsOwner {
         for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
             less[cap / 32].effective &= ~(1u << (cap % 32));
         active_ = syscall(SYS_capset, &header_, less) == 0;
+        // Work the start hands to a thread runs as the user too: on threads
+        // made from here, as a kept thread still has the capabilities.
+        if (active_) controls::endBesideThreads();
     }
     ~AsOwner() {
-        if (active_) syscall(SYS_capset, &header_, saved_);
+        if (!active_) return;
+        syscall(SYS_capset, &header_, saved_);
+        controls::endBesideThreads();
     }
     AsOwner(const AsOwner&) = delete;
     AsOwner& operator=(const AsOwner&) = delete;
