@@ -234,10 +234,13 @@ TEST_P(LostConnection, ALoadThatLosesItsConnectionShowsOneBoxInOurWords) {
             flush();
             const QStringList seen = boxes();
             const QString log = logText();
-            if (!session.killed()) {
+            // A quick load can send its last statement before the kill: it meets no loss.
+            const bool metTheLoss = !seen.isEmpty() || log.contains(QStringLiteral("connection lost"));
+            if (!session.killed() || !metTheLoss) {
                 // The load ended before the moment came (a check too quick to catch).
                 EXPECT_TRUE(seen.isEmpty() || vendrix::DialogStatus::isOpen())
                     << seen.join('|').toStdString();
+                if (session.killed()) EXPECT_EQ(own("vendrixdaten"), Big);
                 if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
                 continue;
             }
