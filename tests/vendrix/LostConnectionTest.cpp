@@ -240,7 +240,9 @@ TEST_P(LostConnection, ALoadThatLosesItsConnectionShowsOneBoxInOurWords) {
                 // The load ended before the moment came (a check too quick to catch).
                 EXPECT_TRUE(seen.isEmpty() || vendrix::DialogStatus::isOpen())
                     << seen.join('|').toStdString();
-                if (session.killed()) EXPECT_EQ(own("vendrixdaten"), Big);
+                if (session.killed()) {
+                    EXPECT_EQ(own("vendrixdaten"), Big);
+                }
                 if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
                 continue;
             }
