@@ -718,6 +718,8 @@ TEST(ProkalLoadLarge, TenThousandGauges) {
     EXPECT_EQ(db.field("select count(*) from vendrixdatenpos"), "150000");
     EXPECT_EQ(db.field("select pmidentnr from vendrixdaten where data_id = 10000"), "G-10000");
     EXPECT_EQ(App.importfiletype, 2);
+    // The check's report is the user's to close; a later test finds none open.
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
 }
 
 } // namespace
