@@ -479,7 +479,7 @@ TEST_F(CredentialStore, ATypeSwitchAndBackInOneSessionKeepsTheStoredPasswords) {
     OwnInstallations own;
     const Installation server("switch");
     server.enter();
-    startWithAServersPasswords();
+    ASSERT_NO_FATAL_FAILURE(startWithAServersPasswords());
     saveInTheWindow({2, {}, {}, {}, {}, {}, "mail.a.example", "anna", ""});
     saveInTheWindow({1, "tarvelo", "anna", "", "db1.example", "3306", "mail.a.example", "anna", ""});
     restart();
@@ -495,7 +495,7 @@ TEST_F(CredentialStore, TheBoxNamesOnlyThePasswordsTheStoreCouldNotKeep) {
     OwnInstallations own;
     const Installation server("refusing");
     server.enter();
-    startWithAServersPasswords();
+    ASSERT_NO_FATAL_FAILURE(startWithAServersPasswords());
     responder.shown.clear();
     {
         StoreUnreachable off;
