@@ -1,7 +1,7 @@
 // The companion's transfer on the large inventory: 10,000 staged gauges of
-// ten steps each booked as external calibrations, next to a bare client
-// sending every statement of a noted run again (each distinct statement
-// prepared once); and the rating after a transfer over its 500,000
+// ten steps each booked as external calibrations, next to a plain program
+// booking the same rows in set statements (TransferBare.h), both sides' rows
+// compared first; and the rating after a transfer over its 500,000
 // transactions, next to a plain program rating the same rows (RatingBare.h),
 // both from the same ratings and compared before the runs.
 //
@@ -10,6 +10,7 @@
 #include "Harness.h"
 #include "Inventory.h"
 #include "RatingBare.h"
+#include "TransferBare.h"
 
 #include "core/CompanionTables.h"
 #include "vendrix/app/Application.h"
@@ -68,6 +69,11 @@ void addStagedRows() {
             .arg(ten.join(QStringLiteral(" union all ")))
             .arg(g_staged),
     });
+    // What a booking changes of the gauges, kept for the undo.
+    benchinventory::run({QStringLiteral("create table bench_gauges_before as select artikel_id, vorgang_id,"
+                                        " vorgangart_id, nextkal, kalib_vorgangid, kalib_schein from artikel"
+                                        " where artikel_id <= %1")
+                             .arg(g_staged)});
     // The indexes the companion's connection check gives a database.
     auto c = benchinventory::connect();
     schema::addMissingCompanionTables(*c);
@@ -75,6 +81,11 @@ void addStagedRows() {
 
 // What a transfer wrote goes again, so that each run books the same rows.
 void undoTransfer() {
+    QStringList before;
+    for (const char* column : {"vorgang_id", "vorgangart_id", "nextkal", "kalib_vorgangid", "kalib_schein"})
+        before << QStringLiteral(
+                      "%1 = (select b.%1 from bench_gauges_before b where b.artikel_id = artikel.artikel_id)")
+                      .arg(QLatin1String(column));
     benchinventory::run({
         QStringLiteral("delete from vorgangpos where vorgang_id > %1").arg(benchinventory::transactions()),
         QStringLiteral("delete from vorgang where vorgang_id > %1").arg(benchinventory::transactions()),
@@ -83,7 +94,9 @@ void undoTransfer() {
         QStringLiteral("delete from vorgangundo"),
         QStringLiteral("delete from pruefer where name1 = 'Labor Weiß'"),
         QStringLiteral("delete from metasearch where artikel_id <= %1").arg(g_staged),
-        QStringLiteral("update artikel set status_id = 5 where artikel_id <= %1").arg(g_staged),
+        QStringLiteral("update artikel set status_id = 5, %1 where artikel_id <= %2")
+            .arg(before.join(QStringLiteral(", ")))
+            .arg(g_staged),
     });
 }
 
@@ -126,18 +139,14 @@ Timing timed(const std::function<void()>& body) {
     return {ms, meter.end()};
 }
 
-// Runs ours (recorded once) and the bare side (without one, the replay of
-// what ours sent), each the given number of times from the same state, and
+// Runs ours (recorded once) and the bare side, each the given number of times from the same state, and
 // prints the quickest of each.
 void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times,
-          std::function<void(bench::Bare&)> plain = {}) {
-    std::vector<bench::Sent> sent;
+          const std::function<void(bench::Bare&)>& plain) {
+    // Once before the runs, so that both sides find the database warm.
     reset();
-    bench::recordInto = &sent;
     ours();
-    bench::recordInto = nullptr;
     bench::Bare bare;
-    if (!plain) plain = [&sent](bench::Bare& b) { bench::replay(b, sent, true); };
     double best = 1e300, bestBare = 1e300;
     std::vector<double> holds;
     for (int i = 0; i < times; ++i) {
@@ -149,6 +158,36 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
         bestBare = std::min(bestBare, timed([&] { plain(bare); }).ms);
     }
     bench::printResult(name, best, bestBare, holds);
+}
+
+transferbare::Desk desk() {
+    transferbare::Desk d;
+    d.stationkey = vendrix::App.stationkey;
+    d.currency = vendrix::App.waehrungsymbol;
+    d.databaseUser = vendrix::App.pref_databaseuser;
+    d.orderNumber = vendrix::TransferInput().orderNumber;
+    d.certificateFolder = !vendrix::App.pref_kspath.isEmpty();
+    d.german = vendrix::App.sprachversion == 0;
+    return d;
+}
+
+std::vector<QStringList> transferWritten(bench::Bare& bare) {
+    return transferbare::written(bare, benchinventory::transactions(), benchinventory::transactions() / 10,
+                                 g_staged, vendrix::App.stationkey);
+}
+
+// Both sides of the transfer leave the same rows.
+void compareTransfers() {
+    bench::Bare bare;
+    undoTransfer();
+    transferRows();
+    const std::vector<QStringList> ours = transferWritten(bare);
+    undoTransfer();
+    long statements = 0;
+    transferbare::book(bare, desk(), &statements);
+    loadbare::sameRowsOrDie(ours, transferWritten(bare), "transfer");
+    std::printf("STATEMENTS\ttransfer\t%s\tbare %ld\n", benchinventory::backendName(), statements);
+    std::fflush(stdout);
 }
 
 // The columns the rating writes, as each run finds them: the inventory's
@@ -224,7 +263,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         ratingOnly = ratingOnly || QByteArray(argv[i]) == "--rating-only";
     const QByteArray name = QStringLiteral("transfer, %1 gauges x 10 steps").arg(g_staged).toUtf8();
-    if (!ratingOnly) step(name.constData(), transferRows, undoTransfer, 2);
+    if (!ratingOnly) {
+        compareTransfers();
+        step(name.constData(), transferRows, undoTransfer, 2,
+             [](bench::Bare& bare) { transferbare::book(bare, desk()); });
+    }
     // The rating rates what one transfer booked.
     undoTransfer();
     transferRows();

@@ -1,0 +1,377 @@
+#pragma once
+
+// What a plain program sends to book a lab file's staged results (a
+// Decabase file, every row on a gauge of the database in the external
+// state) as one group: the staged rows with their gauges in one read, their
+// header values in one more, the new transactions, costs and order rows in
+// inserts of many rows, the positions and costs each in one insert from a
+// select, the gauges in updates of many rows, the search index of the booked
+// gauges in one delete and one insert from a select; and every row of the
+// tables a booking writes, read for the comparison before the runs.
+#include "Harness.h"
+#include "IndexBare.h"
+#include "Inventory.h"
+#include "LoadBare.h"
+#include "RatingBare.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace transferbare {
+
+// What the run needs to know of the desk: its settings, not its logic.
+struct Desk {
+    QString stationkey, currency, databaseUser, orderNumber;
+    bool certificateFolder = false;
+    bool german = true;
+};
+
+inline bool placeholder(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
+}
+
+inline QString isoDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The due date: the interval's months on, the day kept within the month
+// (February always 28).
+inline QString nextDue(const QDate& tested, int months) {
+    int y = tested.year() + months / 12, m = tested.month() + months % 12;
+    if (m > 12) {
+        m -= 12;
+        ++y;
+    }
+    int d = tested.day();
+    if (m == 2) d = std::min(d, 28);
+    if (m == 4 || m == 6 || m == 9 || m == 11) d = std::min(d, 30);
+    return QStringLiteral("%1-%2-%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+}
+
+inline QDate testDate(const QString& text) {
+    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd.MM.yy", "d.M.yy"}) {
+        const QDate d = QDate::fromString(text.trimmed(), QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+inline QVariant textOrNull(const QStringList& r, int at) {
+    return r[at] == u'1' ? QVariant() : QVariant(r[at + 1]);
+}
+
+// The journal keeps its newest 51 rows (the bench's journal starts empty).
+constexpr int kJournalRows = 51;
+
+inline void book(bench::Bare& bare, const Desk& desk, long* statements = nullptr) {
+    loadbare::Client c{bare};
+    const bool server = benchinventory::onServer();
+    const QString today = isoDate(QDate::currentDate());
+    bare.commit(); // a read before now would see the rows as they were then
+    c.begin();
+    struct Row {
+        int data = 0, gauge = 0, centre = 0, interval = 0;
+        QString order, certificate;
+        QVariant oldCheck, oldKind, oldState, oldDue, oldCertificate, oldCertificateCheck;
+        QHash<QString, QString> header;
+    };
+    std::vector<Row> rows;
+    QHash<int, std::size_t> byData;
+    for (const QStringList& r :
+         c.rows(QStringLiteral("select d.data_id, d.pm_id, d.kst_id, d.intervall, d.auftrag, d.kalib_schein,"
+                               " a.vorgang_id, a.vorgangart_id, a.status_id, a.nextkal is null, a.nextkal,"
+                               " a.kalib_vorgangid, a.kalib_schein is null, a.kalib_schein"
+                               " from vendrixdaten d join artikel a on a.artikel_id = d.pm_id"
+                               " where d.stationkey = ? and a.status_id = 5 order by d.data_id") +
+                    (server ? QStringLiteral(" for update") : QString()),
+                {desk.stationkey})) {
+        Row row;
+        row.data = r[0].toInt();
+        row.gauge = r[1].toInt();
+        row.centre = r[2].toInt();
+        row.interval = r[3].toInt();
+        row.order = r[4].isEmpty() ? desk.orderNumber : r[4];
+        row.certificate = desk.certificateFolder ? r[5] : QString();
+        row.oldCheck = r[6].toInt();
+        row.oldKind = r[7].toInt();
+        row.oldState = r[8].toInt();
+        row.oldDue = textOrNull(r, 9);
+        row.oldCertificateCheck = r[11].toInt();
+        row.oldCertificate = textOrNull(r, 12);
+        byData.insert(row.data, rows.size());
+        rows.push_back(std::move(row));
+    }
+    // The header values: the first of each name.
+    for (const QStringList& r :
+         c.rows(QStringLiteral("select data_id, benennung, wert from vendrixdatenpos where stationkey = ?"
+                               " and sektion = 'MESSDATEN' order by datapos_id"),
+                {desk.stationkey})) {
+        const auto it = byData.constFind(r[0].toInt());
+        if (it != byData.cend() && !rows[*it].header.contains(r[1])) rows[*it].header.insert(r[1], r[2]);
+    }
+    QList<std::pair<QString, int>> verdicts;
+    for (const QStringList& r :
+         c.rows(QStringLiteral("select benennung1, xlation from befund_extern"
+                               " where imptype_id = 1 and vendor_id = 94 order by xlation")))
+        verdicts.append({r[0].trimmed(), r[1].toInt()});
+    auto verdictOf = [&](const QString& text) {
+        for (const auto& [name, id] : verdicts)
+            if (id > 0 && name.compare(text.trimmed(), Qt::CaseInsensitive) == 0) return id;
+        return 0;
+    };
+    QList<std::pair<QString, int>> inspectors;
+    int largestInspector = 0;
+    for (const QStringList& r :
+         c.rows(QStringLiteral("select name1, pruefer_id from pruefer order by pruefer_id"))) {
+        inspectors.append({r[0].trimmed(), r[1].toInt()});
+        largestInspector = std::max(largestInspector, r[1].toInt());
+    }
+    loadbare::Inserts newInspectors(c, QStringLiteral("pruefer"),
+                                    {QStringLiteral("name1"), QStringLiteral("notes"),
+                                     QStringLiteral("status_id"), QStringLiteral("pruefer_id"),
+                                     QStringLiteral("intern")},
+                                    100);
+    auto inspectorOf = [&](const QString& text) {
+        if (placeholder(text)) return 0;
+        for (const auto& [name, id] : inspectors)
+            if (name.compare(text.trimmed(), Qt::CaseInsensitive) == 0) return id;
+        inspectors.append({text.trimmed(), ++largestInspector});
+        newInspectors.add({text.trimmed(), QStringLiteral("Von TarveloVendrix hinzugefügt"),
+                           QStringLiteral("1"), largestInspector, QStringLiteral("0")});
+        return largestInspector;
+    };
+    const QStringList largest =
+        c.rows(QStringLiteral(
+                   "select (select max(vorgang_id) from vorgang), (select max(kosten_id) from kosten),"
+                   " (select max(vendrix_id) from vendrix), (select max(undo_id) from vorgangundo)"))
+            .front();
+    const int firstCheck = largest[0].toInt() + 1, firstCost = largest[1].toInt() + 1,
+              firstOrder = largest[2].toInt() + 1, firstUndo = largest[3].toInt() + 1;
+    const QVariant user = server ? QVariant(desk.databaseUser) : QVariant(QString());
+    {
+        loadbare::Inserts checks(
+            c, QStringLiteral("vorgang"),
+            {QStringLiteral("notes"), QStringLiteral("vorgangdatum"), QStringLiteral("vorgangart_id"),
+             QStringLiteral("pruefer_id"), QStringLiteral("user_id"), QStringLiteral("artikel_id"),
+             QStringLiteral("vorgang_id"), QStringLiteral("kostenstelle_id"), QStringLiteral("intern"),
+             QStringLiteral("befund_id"), QStringLiteral("datum_erstellt"), QStringLiteral("user_erstellt"),
+             QStringLiteral("kalib_schein")},
+            500);
+        loadbare::Inserts orders(c, QStringLiteral("vendrix"),
+                                 {QStringLiteral("vendrix_id"), QStringLiteral("auftrag_id"),
+                                  QStringLiteral("vorgang_id"), QStringLiteral("artikel_id"),
+                                  QStringLiteral("datum"), QStringLiteral("notes")},
+                                 500);
+        loadbare::Inserts journal(c, QStringLiteral("vorgangundo"),
+                                  {QStringLiteral("artikel_id"), QStringLiteral("alt_vorgang_id"),
+                                   QStringLiteral("alt_vorgangart_id"), QStringLiteral("alt_status_id"),
+                                   QStringLiteral("alt_nextkal"), QStringLiteral("alt_kalibschein"),
+                                   QStringLiteral("alt_kalibvorgangid"), QStringLiteral("neu_vorgang_id"),
+                                   QStringLiteral("neu_vorgangart_id"), QStringLiteral("neu_status_id"),
+                                   QStringLiteral("stationkey"), QStringLiteral("undo_id")},
+                                  500);
+        ratingbare::Updates gauges(c, QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+                                   {QStringLiteral("vorgang_id"), QStringLiteral("vorgangart_id"),
+                                    QStringLiteral("kalib_vorgangid"), QStringLiteral("kalib_schein"),
+                                    QStringLiteral("nextkal"), QStringLiteral("status_id")});
+        int n = firstCheck;
+        for (std::size_t i = 0; i < rows.size(); ++i, ++n) {
+            const Row& row = rows[i];
+            const QString verdictText = row.header.value(QStringLiteral("Prüfentscheid"));
+            const int verdict = verdictOf(verdictText);
+            const QDate tested = testDate(row.header.value(QStringLiteral("Datum")));
+            const int inspector = inspectorOf(row.header.value(QStringLiteral("Prüfer")));
+            QString notes = placeholder(verdictText) ? QString() : verdictText + QStringLiteral(". ");
+            notes += desk.german ? QStringLiteral("Externe Kalibrierung.")
+                                 : QStringLiteral("External calibration.");
+            const QString number = row.header.value(QStringLiteral("Kalnummer"));
+            const QString page = row.header.value(QStringLiteral("Seite"));
+            if (desk.certificateFolder && !placeholder(number)) {
+                notes += (desk.german ? QStringLiteral(" Kalibrierschein-Nr.:")
+                                      : QStringLiteral(" Certificate-No.:")) +
+                         number;
+                if (!placeholder(page)) notes += QLatin1Char('.') + page;
+            }
+            checks.add({notes, isoDate(tested), 8, inspector, 0, row.gauge, n, row.centre,
+                        QStringLiteral("0"), verdict, today, user, row.certificate});
+            orders.add({firstOrder + int(i), row.order, n, row.gauge, today,
+                        QStringLiteral("Vorgang war erfolgreich")});
+            if (int(rows.size() - i) <= kJournalRows)
+                journal.add({row.gauge, row.oldCheck, row.oldKind, row.oldState, row.oldDue,
+                             row.oldCertificate, row.oldCertificateCheck, n, 8, 1, desk.stationkey,
+                             firstUndo + int(i)});
+            gauges.add(row.gauge,
+                       {QVariant(n), QVariant(8), QVariant(QString::number(n)), QVariant(row.certificate),
+                        QVariant(verdict == 3 ? isoDate(tested) : nextDue(tested, row.interval)),
+                        QVariant(1)});
+        }
+        newInspectors.flush();
+        checks.flush();
+        orders.flush();
+        journal.flush();
+        gauges.flush();
+    }
+    // Each staged result a position of its gauge's new transaction, the
+    // gauge's own uncertainty where its step keeps one.
+    const QString step = QStringLiteral("(case when s.pruefkatalog_id > 0 then s.pruefkatalog_id"
+                                        " else d.pruefkatalog_id end)");
+    const QString kept = QStringLiteral("(select max(w.%1) from vorgabewerte w where w.artikel_id = d.pm_id"
+                                        " and w.pruefkatalog_id = %2 and w.pruefpos_id = s.pruefpos_id"
+                                        " and w.mu > 0)");
+    c.run(QStringLiteral(
+              "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
+              " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
+              " select round(s.sollwert), round(s.ot), round(s.ut), round(s.istwert), s.einheiten_id,"
+              " coalesce(s.notes, ''), s.pruefpos_id, v.vorgang_id, 1, coalesce(%1, round(s.mu)), 0, 0,"
+              " v.befund_id, coalesce(s.mark, '') from vendrixvorgang s"
+              " join vendrixdaten d on d.data_id = s.data_id and d.stationkey = s.stationkey"
+              " join vorgang v on v.artikel_id = d.pm_id and v.vorgang_id >= ?"
+              " where s.stationkey = ?")
+              .arg(kept.arg(QStringLiteral("mu"), step)),
+          {firstCheck, desk.stationkey});
+    // The staged step keeps the uncertainty, zone and evaluation it was booked with.
+    const QString ofStaged =
+        QStringLiteral("(select max(w.%1) from vorgabewerte w, vendrixdaten d"
+                       " where d.data_id = vendrixvorgang.data_id"
+                       " and d.stationkey = vendrixvorgang.stationkey"
+                       " and w.artikel_id = d.pm_id and w.pruefpos_id = vendrixvorgang.pruefpos_id"
+                       " and w.pruefkatalog_id = case when vendrixvorgang.pruefkatalog_id > 0"
+                       " then vendrixvorgang.pruefkatalog_id else d.pruefkatalog_id end"
+                       " and w.mu > 0)");
+    c.run(QStringLiteral("update vendrixvorgang set mu = %1, ezone = %2, evaluation = %3"
+                         " where stationkey = ? and %4 is not null")
+              .arg(ofStaged.arg(QStringLiteral("mu")), ofStaged.arg(QStringLiteral("ezone")),
+                   ofStaged.arg(QStringLiteral("evaluation")), ofStaged.arg(QStringLiteral("mu"))),
+          {desk.stationkey});
+    // The external steps of the gauges take the lab's values.
+    const QString lab = QStringLiteral("(select max(%1) from vendrixvorgang s, vendrixdaten d, vorgang v"
+                                       " where d.data_id = s.data_id and d.stationkey = s.stationkey"
+                                       " and s.stationkey = ? and d.pm_id = vorgabewerte.artikel_id"
+                                       " and s.pruefpos_id = vorgabewerte.pruefpos_id"
+                                       " and %2 = vorgabewerte.pruefkatalog_id"
+                                       " and v.artikel_id = d.pm_id and v.vorgang_id >= ?)");
+    QStringList sets;
+    trvdb::Params params;
+    for (const auto& [column, value] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("sollwert"), QStringLiteral("round(s.sollwert)")},
+             {QStringLiteral("ot"), QStringLiteral("round(s.ot)")},
+             {QStringLiteral("ut"), QStringLiteral("round(s.ut)")},
+             {QStringLiteral("istwert"), QStringLiteral("round(s.istwert)")},
+             {QStringLiteral("einheiten_id"), QStringLiteral("s.einheiten_id")},
+             {QStringLiteral("notes"), QStringLiteral("coalesce(s.notes, '')")},
+             {QStringLiteral("befund_id"), QStringLiteral("v.befund_id")},
+             {QStringLiteral("mark"), QStringLiteral("coalesce(s.mark, '')")}}) {
+        sets << column + QStringLiteral(" = ") + lab.arg(value, step);
+        params << desk.stationkey << firstCheck;
+    }
+    params << desk.stationkey << firstCheck;
+    c.run(QStringLiteral("update vorgabewerte set %1 where exists %2")
+              .arg(sets.join(QStringLiteral(", ")), lab.arg(QStringLiteral("1"), step)),
+          params);
+    c.run(QStringLiteral(
+              "insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
+              " select ?, 0, kostenstelle_id, vorgang_id, vorgang_id - ? from vorgang where vorgang_id >= ?"),
+          {desk.currency, firstCheck - firstCost, firstCheck});
+    if (firstUndo + int(rows.size()) > kJournalRows + 1)
+        c.run(QStringLiteral("delete from vorgangundo where undo_id < ?"),
+              {firstUndo + int(rows.size()) - kJournalRows});
+    const QString booked = QStringLiteral("%1 in (select pm_id from vendrixdaten where stationkey = ?)");
+    const indexbare::Rewrite index = indexbare::rewrite(booked);
+    c.run(index.remove, {desk.stationkey});
+    c.run(index.insert, {desk.stationkey, desk.stationkey});
+    c.commit();
+    if (statements) *statements = c.statements;
+}
+
+// Every row of the tables a booking writes, each cell with whether it is null.
+inline std::vector<QStringList> written(bench::Bare& bare, int transactions, int costs, int gauges,
+                                        const QString& stationkey) {
+    bare.commit();
+    struct Read {
+        const char* table;
+        QStringList columns;
+        QString where, order;
+        trvdb::Params params;
+    };
+    auto cols = [](const char* list) { return QString::fromLatin1(list).split(u','); };
+    const std::vector<Read> reads = {
+        {"vorgang",
+         cols("vorgang_id,vorgangdatum,vorgangart_id,artikel_id,pruefer_id,user_id,kostenstelle_id,befund_id,"
+              "notes,rating,kalib_schein,auftrag_id,intern,fingerprint,datum_erstellt,user_erstellt"),
+         QStringLiteral("vorgang_id > ?"),
+         QStringLiteral("vorgang_id"),
+         {transactions}},
+        {"vorgangpos",
+         cols("vorgang_id,pruefpos_id,istwert,sollwert,ut,ot,mark,befund_id,einheiten_id,notes,mastergage_id,"
+              "fingerprint,rating_yn,mu,ezone,evaluation"),
+         QStringLiteral("vorgang_id > ?"),
+         QStringLiteral("vorgang_id, pruefpos_id"),
+         {transactions}},
+        {"kosten",
+         cols("kosten_id,kostenstelle_id,vorgang_id,betrag,waehrung,status"),
+         QStringLiteral("kosten_id > ?"),
+         QStringLiteral("kosten_id"),
+         {costs}},
+        {"vendrix",
+         cols("vendrix_id,auftrag_id,artikel_id,vorgang_id,notes,datum"),
+         QStringLiteral("1 = 1"),
+         QStringLiteral("vendrix_id"),
+         {}},
+        {"vorgangundo",
+         cols("undo_id,artikel_id,alt_vorgang_id,alt_vorgangart_id,alt_status_id,alt_nextkal,alt_"
+              "kalibvorgangid,"
+              "alt_kalibschein,alt_kostenstelle_id,neu_vorgang_id,neu_vorgangart_id,neu_status_id,"
+              "neu_kostenstelle_id,stationkey,alt_score,neu_score"),
+         QStringLiteral("1 = 1"),
+         QStringLiteral("undo_id"),
+         {}},
+        {"pruefer",
+         cols("pruefer_id,status_id,name1,notes,intern"),
+         QStringLiteral("1 = 1"),
+         QStringLiteral("pruefer_id"),
+         {}},
+        {"artikel",
+         cols("artikel_id,vorgang_id,vorgangart_id,status_id,nextkal,kalib_vorgangid,kalib_schein"),
+         QStringLiteral("artikel_id <= ?"),
+         QStringLiteral("artikel_id"),
+         {gauges}},
+        {"vorgabewerte",
+         cols("artikel_id,pruefkatalog_id,pruefpos_id,einheiten_id,sollwert,ot,ut,istwert,mark,befund_id,"
+              "notes,"
+              "hinweistext,evaluation,mu,ezone"),
+         QStringLiteral("artikel_id <= ?"),
+         QStringLiteral("artikel_id, pruefkatalog_id, pruefpos_id"),
+         {gauges}},
+        {"vendrixvorgang",
+         cols("data_id,pruefpos_id,mu,ezone,evaluation"),
+         QStringLiteral("stationkey = ?"),
+         QStringLiteral("data_id, pruefpos_id"),
+         {stationkey}},
+        {"metasearch",
+         cols("artikel_id,metadata_id,metadata"),
+         QStringLiteral("artikel_id <= ?"),
+         QStringLiteral("artikel_id, metadata_id"),
+         {gauges}},
+    };
+    std::vector<QStringList> all;
+    for (const Read& r : reads) {
+        QStringList cells;
+        for (const QString& col : r.columns)
+            cells << col + QStringLiteral(" is null") << col;
+        for (QStringList row : bare.rows(QStringLiteral("select %1 from %2 where %3 order by %4")
+                                             .arg(cells.join(u','), QLatin1String(r.table), r.where, r.order),
+                                         r.params)) {
+            row.prepend(QLatin1String(r.table));
+            all.push_back(std::move(row));
+        }
+    }
+    bare.commit();
+    return all;
+}
+
+} // namespace transferbare
