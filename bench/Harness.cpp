@@ -676,7 +676,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
             chosen.push_back(&s);
 
     struct Figures {
-        double ours = -1, bare = -1;
+        std::vector<double> ours, bare;
         // Each repetition's longest hold: a user meets the worst of them.
         std::vector<double> holds;
     };
@@ -720,8 +720,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 hold = std::max(hold, s->ownHold ? s->ownHold() : here);
                 if (s->after) s->after();
             }
-            const double each = total / n;
-            f.ours = f.ours < 0 ? each : std::min(f.ours, each);
+            f.ours.push_back(total / n);
             f.holds.push_back(hold);
         } else {
             // Each call starts as ours does, after the loop has idled to a
@@ -741,8 +740,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 meter.end();
                 if (s->after) s->after();
             }
-            const double each = total / n;
-            f.bare = f.bare < 0 ? each : std::min(f.bare, each);
+            f.bare.push_back(total / n);
         }
     }
     for (Step* s : chosen) {
@@ -752,12 +750,30 @@ void Runner::run(int argc, char** argv, int repetitions) {
     sampler::report();
 }
 
-void printResult(const std::string& name, double ours, double bare, std::vector<double> holds) {
+namespace {
+
+// The middle one; of an even number, the mean of the two in the middle.
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+double quickest(const std::vector<double>& v) {
+    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+}
+
+} // namespace
+
+void printResult(const std::string& name, std::vector<double> ours, std::vector<double> bare,
+                 std::vector<double> holds) {
     std::sort(holds.begin(), holds.end());
-    const double median = holds.empty() ? -1 : holds[(holds.size() - 1) / 2];
+    const double medianHold = holds.empty() ? -1 : holds[(holds.size() - 1) / 2];
     const double worst = holds.empty() ? -1 : holds.back();
-    std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), benchinventory::backendName(),
-                qPrintable(ms(ours)), qPrintable(ms(bare)), qPrintable(ms(median)), qPrintable(ms(worst)));
+    std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), benchinventory::backendName(),
+                qPrintable(ms(quickest(ours))), qPrintable(ms(quickest(bare))), qPrintable(ms(medianHold)),
+                qPrintable(ms(worst)), qPrintable(ms(median(ours))), qPrintable(ms(median(bare))));
     std::fflush(stdout);
 }
 

@@ -26,6 +26,8 @@ class ListBox;
 // what the program sends, the meter of the event loop's longest hold, and
 // the runner that prints one result line per step:
 //   RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms
+//     <TAB>ours_median_ms<TAB>bare_median_ms
+// (the times the quickest run of each side, then the median runs).
 namespace bench {
 
 // The inventory through the back-end's C API on a connection of its own,
@@ -257,9 +259,10 @@ class Runner {
     std::vector<Step> steps_;
 };
 
-// One step's result line: ours and the bare side in ms, and the median and
-// the worst of the repetitions' longest holds of the event loop.
-void printResult(const std::string& name, double ours, double bare, std::vector<double> holds);
+// One step's result line: every run's time of ours and of the bare side in
+// ms, and each of ours' runs' longest hold of the event loop.
+void printResult(const std::string& name, std::vector<double> ours, std::vector<double> bare,
+                 std::vector<double> holds);
 
 // The program's resident memory in MB, and one result line of it.
 double residentMB();

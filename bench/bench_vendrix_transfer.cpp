@@ -140,24 +140,23 @@ Timing timed(const std::function<void()>& body) {
 }
 
 // Runs ours (recorded once) and the bare side, each the given number of times from the same state, and
-// prints the quickest of each.
+// prints every run of each.
 void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times,
           const std::function<void(bench::Bare&)>& plain) {
     // Once before the runs, so that both sides find the database warm.
     reset();
     ours();
     bench::Bare bare;
-    double best = 1e300, bestBare = 1e300;
-    std::vector<double> holds;
+    std::vector<double> ms, bareMs, holds;
     for (int i = 0; i < times; ++i) {
         reset();
         const Timing t = timed(ours);
-        best = std::min(best, t.ms);
+        ms.push_back(t.ms);
         holds.push_back(double(t.hold));
         reset();
-        bestBare = std::min(bestBare, timed([&] { plain(bare); }).ms);
+        bareMs.push_back(timed([&] { plain(bare); }).ms);
     }
-    bench::printResult(name, best, bestBare, holds);
+    bench::printResult(name, ms, bareMs, holds);
 }
 
 transferbare::Desk desk() {
@@ -265,14 +264,14 @@ int main(int argc, char** argv) {
     const QByteArray name = QStringLiteral("transfer, %1 gauges x 10 steps").arg(g_staged).toUtf8();
     if (!ratingOnly) {
         compareTransfers();
-        step(name.constData(), transferRows, undoTransfer, 2,
+        step(name.constData(), transferRows, undoTransfer, 3,
              [](bench::Bare& bare) { transferbare::book(bare, desk()); });
     }
     // The rating rates what one transfer booked.
     undoTransfer();
     transferRows();
     compareRatings();
-    step("rating after transfer", rateAfterTransfer, resetRatings, 2,
+    step("rating after transfer", rateAfterTransfer, resetRatings, 3,
          [](bench::Bare& bare) { ratingbare::rate(bare, plainRating()); });
     vendrix::App.reset();
     return 0;

@@ -192,8 +192,7 @@ int main(int argc, char** argv) {
     benchinventory::useAsDatabase();
     App.pref_kspath = folder;
 
-    double ours = 1e18, bare = 1e18;
-    std::vector<double> holds;
+    std::vector<double> ours, bare, holds;
     {
         // Both sides leave the same rows before either is timed.
         const QDate day = ClassLoadKSFiles::today();
@@ -208,9 +207,9 @@ int main(int argc, char** argv) {
         sameOrDie(left, leftBehind());
     }
     for (int run = 0; run < kRuns; ++run) {
-        bare = std::min(bare, bareScan(folder, ClassLoadKSFiles::today()));
+        bare.push_back(bareScan(folder, ClassLoadKSFiles::today()));
         qint64 hold = 0;
-        ours = std::min(ours, ourScan(&hold));
+        ours.push_back(ourScan(&hold));
         holds.push_back(double(hold));
     }
     std::fprintf(stderr, "bench_certificates: %d rows listed\n", rows());

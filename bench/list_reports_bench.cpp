@@ -129,26 +129,24 @@ double bare(const std::function<void()>& fn) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The best of three runs of each side, ours and the bare one taking turns,
-// so that both meet the same spells of a busy machine, and each run's hold.
+// Three runs of each side, ours and the bare one taking turns, so that both
+// meet the same spells of a busy machine, and each run's hold.
 struct Pair {
-    Timing ours{1e18, 0};
-    double bare = 1e18;
-    std::vector<double> holds;
+    std::vector<double> ours, bare, holds;
 };
 template <class O, class B> Pair interleaved(O ours, B bareSide) {
     Pair p;
     for (int i = 0; i < 3; ++i) {
         const Timing t = ours();
-        if (t.ms < p.ours.ms) p.ours = t;
+        p.ours.push_back(t.ms);
         p.holds.push_back(t.holdMs);
-        p.bare = std::min(p.bare, bareSide());
+        p.bare.push_back(bareSide());
     }
     return p;
 }
 
 void result(const std::string& step, const Pair& p) {
-    bench::printResult(step, p.ours.ms, p.bare, p.holds);
+    bench::printResult(step, p.ours, p.bare, p.holds);
 }
 
 } // namespace

@@ -216,8 +216,10 @@ int main(int argc, char** argv) {
         holds.push_back(meter.measure(openPreview));
         closePreview();
     }
+    // Each side's time is the mean of the library's iterations, for the
+    // quickest and the median alike.
     bench::printResult("preview_list_" + std::to_string(benchinventory::gauges()),
-                       collect.ms["preview_list/ours"], collect.ms["preview_list/bare"], holds);
+                       {collect.ms["preview_list/ours"]}, {collect.ms["preview_list/bare"]}, holds);
     std::printf("NOTE\tpreview_list_%d\t%s\tthe text set into a bare text area: %.1f ms\n",
                 benchinventory::gauges(), backend.c_str(), areaAlone);
     // For scale as well: the window itself, opened on an empty main list.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds, starts the private MariaDB of the tests and runs every benchmark on
 # SQLite and on MariaDB, then prints one table over all of them: step,
-# back-end, ours, bare SQL of the same work, ratio, the median and the worst
-# of the repetitions' longest holds of the event loop; its last line names the
+# back-end, ours, bare SQL of the same work (each its quickest run), their
+# ratio, the ratio of the median runs, the median and the worst of the
+# repetitions' longest holds of the event loop; its last line names the
 # worst ratio and the worst hold. The server
 # listens on TARVELO_TEST_MYSQL_PORT (33306 unless set). Each benchmark
 # prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms
-# lines (and MEMORY<TAB>what<TAB>backend<TAB>MB lines); arguments after the
+# <TAB>ours_median_ms<TAB>bare_median_ms lines (and MEMORY<TAB>what<TAB>backend<TAB>MB lines); arguments after the
 # script's name go to every benchmark (e.g. --filter=<text>). The inventory
 # holds TARVELO_BENCH_GAUGES gauges (50,000 unless set), ten transactions each.
 # TARVELO_BENCH_BUSY=cores (or a number) runs that many busy processes beside
@@ -112,8 +113,8 @@ stop_busy
 awk -F'\t' '
   function cell(v) { return v == "-" ? "-" : sprintf(v < 10 ? "%.2f ms" : "%.1f ms", v) }
   BEGIN {
-    print "| step | back-end | ours | bare SQL | ratio | median hold | worst hold |"
-    print "|---|---|---|---|---|---|---|"
+    print "| step | back-end | ours | bare SQL | ratio | median ratio | median hold | worst hold |"
+    print "|---|---|---|---|---|---|---|---|"
     worst = -1; hold = -1
   }
   $1 == "RESULT" {
@@ -122,8 +123,13 @@ awk -F'\t' '
       r = $4 / $5; ratio = sprintf("%.2fx", r)
       if (r > worst) { worst = r; worstStep = $2 " (" $3 ")" }
     }
+    middle = "-"
+    if ($9 != "-" && $9 > 0 && $8 != "-") {
+      r = $8 / $9; middle = sprintf("%.2fx", r)
+      if (r > worst) { worst = r; worstStep = $2 " (" $3 ", median)" }
+    }
     if ($7 != "-" && $7 > hold) { hold = $7; holdStep = $2 " (" $3 ")" }
-    printf "| %s | %s | %s | %s | %s | %s | %s |\n", $2, $3, cell($4), cell($5), ratio,
+    printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $2, $3, cell($4), cell($5), ratio, middle,
       $6 == "-" ? "-" : sprintf("%.0f ms", $6), $7 == "-" ? "-" : sprintf("%.0f ms", $7)
   }
   $1 == "MEMORY" { memory[++m] = sprintf("memory, %s (%s): %.1f MB", $2, $3, $4) }
