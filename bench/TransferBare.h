@@ -68,8 +68,8 @@ inline QVariant textOrNull(const QStringList& r, int at) {
 // The journal keeps its newest 51 rows (the bench's journal starts empty).
 constexpr int kJournalRows = 51;
 
-inline void book(bench::Bare& bare, const Desk& desk, long* statements = nullptr) {
-    loadbare::Client c{bare};
+inline void book(loadbare::Client& c, const Desk& desk) {
+    bench::Bare& bare = c.bare;
     const bool server = benchinventory::onServer();
     const QString today = isoDate(QDate::currentDate());
     bare.commit(); // a read before now would see the rows as they were then
@@ -285,7 +285,6 @@ inline void book(bench::Bare& bare, const Desk& desk, long* statements = nullptr
     c.run(index.remove, {desk.stationkey});
     c.run(index.insert, {desk.stationkey, desk.stationkey});
     c.commit();
-    if (statements) *statements = c.statements;
 }
 
 // Every row of the tables a booking writes, each cell with whether it is null.

@@ -179,14 +179,16 @@ std::vector<QStringList> transferWritten(bench::Bare& bare) {
 void compareTransfers() {
     bench::Bare bare;
     undoTransfer();
+    std::vector<bench::Sent> sent;
+    bench::recordInto = &sent;
     transferRows();
+    bench::recordInto = nullptr;
     const std::vector<QStringList> ours = transferWritten(bare);
     undoTransfer();
-    long statements = 0;
-    transferbare::book(bare, desk(), &statements);
+    loadbare::Client plain{bare};
+    transferbare::book(plain, desk());
     loadbare::sameRowsOrDie(ours, transferWritten(bare), "transfer");
-    std::printf("STATEMENTS\ttransfer\t%s\tbare %ld\n", benchinventory::backendName(), statements);
-    std::fflush(stdout);
+    loadbare::printStatements("transfer", "gauge", g_staged, sent, plain);
 }
 
 // The columns the rating writes, as each run finds them: the inventory's
@@ -264,8 +266,10 @@ int main(int argc, char** argv) {
     const QByteArray name = QStringLiteral("transfer, %1 gauges x 10 steps").arg(g_staged).toUtf8();
     if (!ratingOnly) {
         compareTransfers();
-        step(name.constData(), transferRows, undoTransfer, 3,
-             [](bench::Bare& bare) { transferbare::book(bare, desk()); });
+        step(name.constData(), transferRows, undoTransfer, 3, [](bench::Bare& bare) {
+            loadbare::Client c{bare};
+            transferbare::book(c, desk());
+        });
     }
     // The rating rates what one transfer booked.
     undoTransfer();
