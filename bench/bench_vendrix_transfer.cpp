@@ -70,10 +70,12 @@ void addStagedRows() {
             .arg(g_staged),
     });
     // What a booking changes of the gauges, kept for the undo.
-    benchinventory::run({QStringLiteral("create table bench_gauges_before as select artikel_id, vorgang_id,"
-                                        " vorgangart_id, nextkal, kalib_vorgangid, kalib_schein from artikel"
-                                        " where artikel_id <= %1")
-                             .arg(g_staged)});
+    benchinventory::run(
+        {QStringLiteral("create table bench_gauges_before as select artikel_id, vorgang_id,"
+                        " vorgangart_id, nextkal, kalib_vorgangid, kalib_schein from artikel"
+                        " where artikel_id <= %1")
+             .arg(g_staged),
+         QStringLiteral("create index bench_gauges_before_id on bench_gauges_before (artikel_id)")});
     // The indexes the companion's connection check gives a database.
     auto c = benchinventory::connect();
     schema::addMissingCompanionTables(*c);
