@@ -7,6 +7,8 @@
 #include "search/ops/GiveWay.h"
 #include "search/ops/KeyedUpdate.h"
 
+#include <algorithm>
+
 namespace metasearch {
 
 void CheckSummary::add(int vorgangId, int vorgangartId, const QString& rating, int befund) {
@@ -77,31 +79,38 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 }
 
 int rewriteRows(int kind, int firstId, int lastId, bool beside) {
+    return rewriteRows(std::vector<int>{kind}, firstId, lastId, beside);
+}
+
+int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool beside) {
     return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
         const trvdb::Params range{firstId, lastId};
         trvdb::Cursor gauges = read(gaugeRangeQuery(true), range);
         if (gauges.eof()) return 0;
+        std::vector<int> written;
+        for (int kind : kinds)
+            if (kind >= 1 && kind <= 16) written.push_back(kind);
         std::map<int, CheckSummary> checks;
-        if (kind >= 14 && kind <= 16) {
+        if (std::any_of(written.begin(), written.end(), [](int k) { return k >= 14; })) {
             trvdb::Cursor c = read(checksQuery(true), range);
             checks = summarizeChecks(c);
         }
-        int count = 0;
-        if (kind < 1 || kind > 16) {
-            for (; !gauges.eof(); gauges.moveNext())
-                ++count;
-            return count;
-        }
+        std::vector<keyedupdate::KeyedUpdate> rows;
+        for (int kind : written)
+            rows.emplace_back(QStringLiteral("metasearch"), QStringLiteral("artikel_id"),
+                              QStringList{QStringLiteral("metadata")}, QStringLiteral(" and metadata_id = ?"),
+                              trvdb::Params{QString::number(kind)});
         const CheckSummary none;
-        keyedupdate::KeyedUpdate rows(QStringLiteral("metasearch"), QStringLiteral("artikel_id"),
-                                      {QStringLiteral("metadata")}, QStringLiteral(" and metadata_id = ?"),
-                                      {QString::number(kind)});
+        int count = 0;
         for (; !gauges.eof(); gauges.moveNext(), ++count) {
             const int id = gauges.integer(1);
             const auto it = checks.find(id);
-            rows.add(id, {QVariant(rowText(kind, gauges, it == checks.end() ? none : it->second))});
+            const CheckSummary& summary = it == checks.end() ? none : it->second;
+            for (std::size_t k = 0; k < written.size(); ++k)
+                rows[k].add(id, {QVariant(rowText(written[k], gauges, summary))});
         }
-        rows.addTo(group);
+        for (const keyedupdate::KeyedUpdate& kind : rows)
+            kind.addTo(group);
         return count;
     });
 }
