@@ -20,18 +20,28 @@ void CheckSummary::add(int vorgangId, int vorgangartId, const QString& rating, i
     ratings.add(vorgangId, vorgangartId, rating);
 }
 
-QString gaugeRangeQuery(bool byRange) {
-    return QStringLiteral(
-               "select artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
-               " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
-               " artikel.benennung2, artikel.datum_erstellt, artikel.notes, artikel.datum_geaendert,"
-               " artikel.status_id, artikel.intervall, artikel.nextkal, artikel.kalib_schein"
-               " from artikel, kostenstelle, hersteller, artikelart"
-               " where artikel.artikelart_id = artikelart.artikelart_id"
-               " and artikel.hersteller_id = hersteller.hersteller_id"
-               " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
+namespace {
+
+// The gauges that have their type, cost centre and manufacturer rows.
+QString joinedGauges(const QString& columns, bool byRange) {
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from artikel, kostenstelle, hersteller, artikelart"
+                          " where artikel.artikelart_id = artikelart.artikelart_id"
+                          " and artikel.hersteller_id = hersteller.hersteller_id"
+                          " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
            (byRange ? QStringLiteral(" and artikel.artikel_id between ? and ?")
-                    : QStringLiteral(" and artikel.artikel_id = ?")) +
+                    : QStringLiteral(" and artikel.artikel_id = ?"));
+}
+
+} // namespace
+
+QString gaugeRangeQuery(bool byRange) {
+    return joinedGauges(QStringLiteral("artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
+                                       " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
+                                       " artikel.benennung2, artikel.datum_erstellt, artikel.notes,"
+                                       " artikel.datum_geaendert, artikel.status_id, artikel.intervall,"
+                                       " artikel.nextkal, artikel.kalib_schein"),
+                        byRange) +
            QStringLiteral(" order by artikel.ident_nr");
 }
 
@@ -85,11 +95,16 @@ int rewriteRows(int kind, int firstId, int lastId, bool beside) {
 int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool beside) {
     return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
         const trvdb::Params range{firstId, lastId};
-        trvdb::Cursor gauges = read(gaugeRangeQuery(true), range);
-        if (gauges.eof()) return 0;
         std::vector<int> written;
         for (int kind : kinds)
             if (kind >= 1 && kind <= 16) written.push_back(kind);
+        // Rows 14 to 16 come from the checks alone: of the gauges only their ids.
+        const bool checksAlone =
+            !written.empty() && std::all_of(written.begin(), written.end(), [](int k) { return k >= 14; });
+        trvdb::Cursor gauges = read(checksAlone ? joinedGauges(QStringLiteral("artikel.artikel_id"), true)
+                                                : gaugeRangeQuery(true),
+                                    range);
+        if (gauges.eof()) return 0;
         std::map<int, CheckSummary> checks;
         if (std::any_of(written.begin(), written.end(), [](int k) { return k >= 14; })) {
             trvdb::Cursor c = read(checksQuery(true), range);
