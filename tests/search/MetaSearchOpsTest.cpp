@@ -5,6 +5,7 @@
 
 #include "core/Indexes.h"
 #include "search/ops/MetaSearch.h"
+#include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -78,6 +79,22 @@ TEST_P(MetaSearchItem, AFailedLookUpWritesNothing) {
     CreateMetasearchDataItem(1);
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:CreateMetaSearchDataItem"});
     EXPECT_EQ(texts(1), before);
+}
+
+// The rating's rows of a range of gauges, both kinds in one group: each
+// gauge's own texts, the other kinds, the gauges past the range and a kind
+// the index does not have left alone.
+TEST_P(MetaSearchItem, RatingRowsOfARangeInOneGroup) {
+    for (int g : {1, 2, 3})
+        CreateMetasearchDataItem(g);
+    exec(QStringLiteral("update metasearch set metadata = 'x'"));
+    EXPECT_EQ(metasearch::rewriteRows({15, 16, 99}, 1, 2), 2);
+    EXPECT_EQ(texts(1).mid(13), (QStringList{"x", "075", "83"}));
+    EXPECT_EQ(texts(2).mid(13), (QStringList{"x", "", ""}));
+    EXPECT_EQ(texts(1).first(), "x");
+    EXPECT_EQ(texts(3).mid(13), (QStringList{"x", "x", "x"}));
+    EXPECT_EQ(count("metasearch", "metadata_id = '99'"), 0);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
 }
 
 // Another desk renames a gauge and writes its index rows while the pass

@@ -7,6 +7,8 @@
 #include "search/ops/GiveWay.h"
 #include "search/ops/KeyedUpdate.h"
 
+#include <algorithm>
+
 namespace metasearch {
 
 void CheckSummary::add(int vorgangId, int vorgangartId, const QString& rating, int befund) {
@@ -18,18 +20,28 @@ void CheckSummary::add(int vorgangId, int vorgangartId, const QString& rating, i
     ratings.add(vorgangId, vorgangartId, rating);
 }
 
-QString gaugeRangeQuery(bool byRange) {
-    return QStringLiteral(
-               "select artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
-               " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
-               " artikel.benennung2, artikel.datum_erstellt, artikel.notes, artikel.datum_geaendert,"
-               " artikel.status_id, artikel.intervall, artikel.nextkal, artikel.kalib_schein"
-               " from artikel, kostenstelle, hersteller, artikelart"
-               " where artikel.artikelart_id = artikelart.artikelart_id"
-               " and artikel.hersteller_id = hersteller.hersteller_id"
-               " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
+namespace {
+
+// The gauges that have their type, cost centre and manufacturer rows.
+QString joinedGauges(const QString& columns, bool byRange) {
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from artikel, kostenstelle, hersteller, artikelart"
+                          " where artikel.artikelart_id = artikelart.artikelart_id"
+                          " and artikel.hersteller_id = hersteller.hersteller_id"
+                          " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id") +
            (byRange ? QStringLiteral(" and artikel.artikel_id between ? and ?")
-                    : QStringLiteral(" and artikel.artikel_id = ?")) +
+                    : QStringLiteral(" and artikel.artikel_id = ?"));
+}
+
+} // namespace
+
+QString gaugeRangeQuery(bool byRange) {
+    return joinedGauges(QStringLiteral("artikel.artikel_id, artikel.ident_nr, artikelart.benennung1,"
+                                       " kostenstelle.benennung1, hersteller.benennung1, artikel.benennung1,"
+                                       " artikel.benennung2, artikel.datum_erstellt, artikel.notes,"
+                                       " artikel.datum_geaendert, artikel.status_id, artikel.intervall,"
+                                       " artikel.nextkal, artikel.kalib_schein"),
+                        byRange) +
            QStringLiteral(" order by artikel.ident_nr");
 }
 
@@ -77,31 +89,43 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 }
 
 int rewriteRows(int kind, int firstId, int lastId, bool beside) {
+    return rewriteRows(std::vector<int>{kind}, firstId, lastId, beside);
+}
+
+int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool beside) {
     return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
         const trvdb::Params range{firstId, lastId};
-        trvdb::Cursor gauges = read(gaugeRangeQuery(true), range);
+        std::vector<int> written;
+        for (int kind : kinds)
+            if (kind >= 1 && kind <= 16) written.push_back(kind);
+        // Rows 14 to 16 come from the checks alone: of the gauges only their ids.
+        const bool checksAlone =
+            !written.empty() && std::all_of(written.begin(), written.end(), [](int k) { return k >= 14; });
+        trvdb::Cursor gauges = read(checksAlone ? joinedGauges(QStringLiteral("artikel.artikel_id"), true)
+                                                : gaugeRangeQuery(true),
+                                    range);
         if (gauges.eof()) return 0;
         std::map<int, CheckSummary> checks;
-        if (kind >= 14 && kind <= 16) {
+        if (std::any_of(written.begin(), written.end(), [](int k) { return k >= 14; })) {
             trvdb::Cursor c = read(checksQuery(true), range);
             checks = summarizeChecks(c);
         }
-        int count = 0;
-        if (kind < 1 || kind > 16) {
-            for (; !gauges.eof(); gauges.moveNext())
-                ++count;
-            return count;
-        }
+        std::vector<keyedupdate::KeyedUpdate> rows;
+        for (int kind : written)
+            rows.emplace_back(QStringLiteral("metasearch"), QStringLiteral("artikel_id"),
+                              QStringList{QStringLiteral("metadata")}, QStringLiteral(" and metadata_id = ?"),
+                              trvdb::Params{QString::number(kind)});
         const CheckSummary none;
-        keyedupdate::KeyedUpdate rows(QStringLiteral("metasearch"), QStringLiteral("artikel_id"),
-                                      {QStringLiteral("metadata")}, QStringLiteral(" and metadata_id = ?"),
-                                      {QString::number(kind)});
+        int count = 0;
         for (; !gauges.eof(); gauges.moveNext(), ++count) {
             const int id = gauges.integer(1);
             const auto it = checks.find(id);
-            rows.add(id, {QVariant(rowText(kind, gauges, it == checks.end() ? none : it->second))});
+            const CheckSummary& summary = it == checks.end() ? none : it->second;
+            for (std::size_t k = 0; k < written.size(); ++k)
+                rows[k].add(id, {QVariant(rowText(written[k], gauges, summary))});
         }
-        rows.addTo(group);
+        for (const keyedupdate::KeyedUpdate& kind : rows)
+            kind.addTo(group);
         return count;
     });
 }

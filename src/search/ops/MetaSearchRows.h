@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <map>
+#include <vector>
 
 // The row texts of the search index, shared by every writer of it: the
 // rewrite of one gauge, the one-row refresh and the rating job's pass.
@@ -46,6 +47,9 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 // of gauges met. With beside, the reads and the group go beside the window's
 // loop as searchops::stepBesideTheLoop sends them.
 int rewriteRows(int kind, int firstId, int lastId, bool beside = false);
+// The same for several kinds at once: the gauges and their checks read once,
+// every kind's rows in the one group.
+int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool beside = false);
 
 } // namespace metasearch
 

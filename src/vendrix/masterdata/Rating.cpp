@@ -73,13 +73,13 @@ bool rate(const RatingRun& run) {
                 run.giveWay, kStepMs, kNarrowestGauges);
         if (run.indexRows) {
             if (run.phases) run.phases(2);
-            for (int kind : {15, 16})
-                rating::walkRanges(
-                    rating::Table::Gauges, kGauges,
-                    [kind, beside](int first, int last) {
-                        return metasearch::rewriteRows(kind, first, last, beside);
-                    },
-                    run.giveWay, kStepMs, kNarrowestGauges);
+            // Both kinds in one walk: a range's gauges and checks read once.
+            rating::walkRanges(
+                rating::Table::Gauges, kGauges,
+                [beside](int first, int last) {
+                    return metasearch::rewriteRows({15, 16}, first, last, beside);
+                },
+                run.giveWay, kStepMs, kNarrowestGauges);
         }
         return true;
     } catch (const trvdb::NilObjectException&) {
