@@ -153,9 +153,11 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
     }
     void TearDown() override {
         transactions::setClock({});
+        // A load's check leaves its report open, which would hold a later test's handed-over file.
+        controls::waitForAllJobs();
+        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
         if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
         if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
-        controls::waitForAllJobs();
         db.reset();
         App.bookedRows.clear();
     }
