@@ -268,6 +268,27 @@ inline void counts(Client& c, const QString& key) {
             .size();
 }
 
+// A table's rows, each prefixed by the table's name, every column named
+// with whether it is null; `order` empty orders by every cell.
+inline void appendRows(bench::Bare& bare, const char* table, const QStringList& columns, const QString& where,
+                       QString order, const trvdb::Params& params, std::vector<QStringList>& all) {
+    QStringList cells;
+    for (const QString& col : columns)
+        cells << col + QStringLiteral(" is null") << col;
+    if (order.isEmpty()) {
+        QStringList each;
+        for (int i = 1; i <= cells.size(); ++i)
+            each << QString::number(i);
+        order = each.join(u',');
+    }
+    for (QStringList r : bare.rows(QStringLiteral("select %1 from %2 where %3 order by %4")
+                                       .arg(cells.join(u','), QLatin1String(table), where, order),
+                                   params)) {
+        r.prepend(QLatin1String(table));
+        all.push_back(std::move(r));
+    }
+}
+
 // The rows of the desk's three staging tables, every column (and whether it
 // is null), in one order.
 inline std::vector<QStringList> stagedContents(bench::Bare& bare, const QString& key) {
@@ -288,20 +309,8 @@ inline std::vector<QStringList> stagedContents(bench::Bare& bare, const QString&
     // A read of the client's before now would see the rows as they were then.
     bare.commit();
     std::vector<QStringList> all;
-    for (const Table& t : tables) {
-        QStringList cells;
-        for (const QString& col : t.columns)
-            cells << col + QStringLiteral(" is null") << col;
-        QStringList order;
-        for (int i = 1; i <= cells.size(); ++i)
-            order << QString::number(i);
-        for (QStringList r : bare.rows(QStringLiteral("select %1 from %2 where stationkey = ? order by %3")
-                                           .arg(cells.join(u','), QLatin1String(t.name), order.join(u',')),
-                                       {key})) {
-            r.prepend(QLatin1String(t.name));
-            all.push_back(std::move(r));
-        }
-    }
+    for (const Table& t : tables)
+        appendRows(bare, t.name, t.columns, QStringLiteral("stationkey = ?"), {}, {key}, all);
     return all;
 }
 

@@ -358,17 +358,8 @@ inline std::vector<QStringList> written(bench::Bare& bare, int transactions, int
          {gauges}},
     };
     std::vector<QStringList> all;
-    for (const Read& r : reads) {
-        QStringList cells;
-        for (const QString& col : r.columns)
-            cells << col + QStringLiteral(" is null") << col;
-        for (QStringList row : bare.rows(QStringLiteral("select %1 from %2 where %3 order by %4")
-                                             .arg(cells.join(u','), QLatin1String(r.table), r.where, r.order),
-                                         r.params)) {
-            row.prepend(QLatin1String(r.table));
-            all.push_back(std::move(row));
-        }
-    }
+    for (const Read& r : reads)
+        loadbare::appendRows(bare, r.table, r.columns, r.where, r.order, r.params, all);
     bare.commit();
     return all;
 }
