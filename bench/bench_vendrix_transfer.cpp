@@ -111,16 +111,19 @@ void giveWay() {
     g_turn.restart();
 }
 
+// The transfer as "Übertragen" runs it: the rows decided, then booked.
 void transferRows() {
     vendrix::TransferInput input;
     input.importType = vendrix::App.importfiletype;
     vendrix::TransferRun run(input);
-    for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
-        const vendrix::RowOutcome out = run.transferRow(row);
-        if (out.kind == vendrix::RowOutcome::Refused)
-            benchinventory::die(QStringLiteral("row %1 refused: %2").arg(row.pmidentnr, out.why));
-        giveWay();
-    }
+    // Each run books every staged row again.
+    vendrix::App.bookedRows.clear();
+    const vendrix::TransferOutcome out = run.run({}, giveWay);
+    if (!out.completed || out.booked != g_staged)
+        benchinventory::die(QStringLiteral("%1 of %2 rows booked: %3")
+                                .arg(out.booked)
+                                .arg(g_staged)
+                                .arg(out.failures.join(QStringLiteral("; "))));
 }
 
 void rateAfterTransfer() {

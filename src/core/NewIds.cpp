@@ -84,7 +84,7 @@ void releaseReads() {
 
 } // namespace
 
-bool retryClashes(const QString& title, const std::function<bool()>& attempt) {
+bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp) {
     trvdb::DbError last;
     for (int n = 1; n <= kAttempts; ++n) {
         try {
@@ -110,7 +110,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt) {
                 .arg(title)
                 .arg(kAttempts)
                 .arg(last.message, last.statement));
-    showStop(title, clashText());
+    if (tellGivingUp) showStop(title, clashText());
     return false;
 }
 

@@ -46,8 +46,9 @@ int largestPlusOne(const char* statement);
 // Runs attempt (reads and group together) until it stands or fails for a
 // reason of its own; after a clash the attempt runs again, after a short
 // random wait, a bounded number of times. When it keeps clashing, the stop
-// box says so with our text under the title and the answer is false.
-bool retryClashes(const QString& title, const std::function<bool()>& attempt);
+// box says so with our text under the title and the answer is false
+// (without the box when tellGivingUp is false: the caller tries another way).
+bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp = true);
 
 // Tells of a group that a statement of it sank (already rolled back) as
 // SQLEXE tells of it; inside an attempt a clash is thrown for it to run

@@ -371,6 +371,113 @@ TEST_P(VendrixTransfer, ARefusedStatementLeavesNothingOfItsRow) {
     EXPECT_EQ(stopBoxes(responder), QStringList());
 }
 
+// External gauges 101 to 100 + n on catalogue 3, each staged for desk-a.
+void stageKnownGauges(const vtest::Database& db, int n) {
+    for (int i = 1; i <= n; ++i) {
+        db.exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
+                " hersteller_id, intervall, status_id, intern, pruefkatalog_id, nextkal)"
+                " values (?, ?, 'Messschieber 150', 1, 2, 1, 12, 5, 0, 3, '2020-01-01')",
+                {100 + i, QStringLiteral("PM-%1").arg(100 + i)});
+        const QByteArray ident = QStringLiteral("PM-%1").arg(100 + i).toLatin1();
+        stage(db, {100 + i, ident.constData(), 100 + i, 5, 1, 1, 2, 3, "15.10.2020"});
+    }
+}
+
+// Rows of known gauges go to the database together, yet a statement it
+// refuses for one of them refuses that row alone: the rows before and after
+// it are booked, and nothing of the refused one stays.
+TEST_P(VendrixTransfer, ARefusalAmongKnownGaugesRefusesItsRowAlone) {
+    if (db->server())
+        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+                 " end if; end");
+    else
+        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
+                 " begin select raise(abort, 'refused'); end");
+    stageKnownGauges(*db, 5);
+    db->exec("update vendrixdaten set kst_id = 6 where data_id = 103");
+    const int journal = count("select count(*) from vorgangundo");
+    const int checks = count("select count(*) from vorgang");
+
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx1, 4);
+    EXPECT_EQ(App.countpmx3, 1);
+    for (int gauge : {101, 102, 104, 105}) {
+        SCOPED_TRACE(gauge);
+        EXPECT_EQ(count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}),
+                  1);
+        EXPECT_EQ(count("select count(*) from vorgangpos p, vorgang v where p.vorgang_id = v.vorgang_id"
+                        " and v.artikel_id = ? and v.vorgangart_id = 8",
+                        {gauge}),
+                  2);
+        EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {gauge}), "1");
+        EXPECT_EQ(field("select nextkal from artikel where artikel_id = ?", {gauge}), "2021-10-15");
+        EXPECT_EQ(count("select count(*) from vendrix where artikel_id = ?", {gauge}), 1);
+        EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id = ?", {gauge}), 1);
+    }
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 103"), 0);
+    EXPECT_EQ(field("select status_id from artikel where artikel_id = 103"), "5");
+    EXPECT_EQ(field("select nextkal from artikel where artikel_id = 103"), "2020-01-01");
+    EXPECT_EQ(count("select count(*) from vendrix where artikel_id = 103"), 0);
+    EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id = 103"), 0);
+    EXPECT_EQ(count("select count(*) from vorgangundo"), journal + 4);
+    EXPECT_EQ(count("select count(*) from vorgang"), checks + 4);
+    EXPECT_EQ(count("select count(*) from kosten where kostenstelle_id = 6"), 0);
+    EXPECT_TRUE(notTransferred().join('|').contains("PM-103")) << notTransferred().join('|').toStdString();
+    EXPECT_FALSE(notTransferred().join('|').contains("PM-104")) << notTransferred().join('|').toStdString();
+    EXPECT_EQ(stopBoxes(responder), QStringList());
+}
+
+// The undo journal keeps its newest 51 rows over all desks and one row a
+// gauge, also when many rows are booked at once: each booked row puts out
+// the oldest row of a full journal and the gauge's own earlier row.
+TEST_P(VendrixTransfer, ManyBookedRowsLeaveTheJournalAsEachRowAloneWould) {
+    db->exec("delete from vorgangundo");
+    for (int undo = 1; undo <= 51; ++undo)
+        db->exec("insert into vorgangundo (undo_id, artikel_id, alt_vorgang_id, neu_vorgang_id, stationkey)"
+                 " values (?, ?, 1, 2, 'desk-z')",
+                 {undo, undo == 30 ? 102 : 900 + undo});
+    stageKnownGauges(*db, 3);
+
+    EXPECT_TRUE(transfer());
+    EXPECT_EQ(App.countpmx1, 3);
+    EXPECT_EQ(count("select count(*) from vorgangundo"), 51);
+    // Row 101 put out undo 1, row 102 undo 2 and its own undo 30, row 103 nothing.
+    EXPECT_EQ(count("select count(*) from vorgangundo where undo_id in (1, 2, 30)"), 0);
+    EXPECT_EQ(count("select count(*) from vorgangundo where undo_id between 3 and 51"), 48);
+    EXPECT_EQ(field("select artikel_id from vorgangundo where undo_id = 52"), "101");
+    EXPECT_EQ(field("select artikel_id from vorgangundo where undo_id = 53"), "102");
+    EXPECT_EQ(field("select artikel_id from vorgangundo where undo_id = 54"), "103");
+    EXPECT_EQ(field("select stationkey from vorgangundo where undo_id = 53"), "desk-a");
+    EXPECT_EQ(field("select alt_status_id from vorgangundo where undo_id = 53"), "5");
+    EXPECT_EQ(field("select alt_nextkal from vorgangundo where undo_id = 53"), "2020-01-01");
+    EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id = 102"), 1);
+}
+
+// An inspector the database lacks is added once, however many rows name it
+// and in whatever letter case; each name its own inspector.
+TEST_P(VendrixTransfer, NewInspectorsOfManyRowsAreAddedOnceEach) {
+    stageKnownGauges(*db, 4);
+    const char* names[] = {"Anna Roth", "Ben Kurz", "anna roth", "Ben Kurz"};
+    for (int i = 0; i < 4; ++i)
+        db->exec("update vendrixdatenpos set wert = ? where data_id = ? and benennung = ?",
+                 {u(names[i]), 101 + i, u("Prüfer")});
+
+    EXPECT_TRUE(transfer());
+    EXPECT_EQ(App.countpmx1, 4);
+    EXPECT_EQ(count("select count(*) from pruefer where upper(name1) = 'ANNA ROTH'"), 1);
+    EXPECT_EQ(count("select count(*) from pruefer where name1 = 'Ben Kurz'"), 1);
+    auto inspectorOf = [&](int gauge) {
+        return field("select p.name1 from vorgang v, pruefer p where v.pruefer_id = p.pruefer_id"
+                     " and v.artikel_id = ? and v.vorgangart_id = 8",
+                     {gauge});
+    };
+    EXPECT_EQ(inspectorOf(101), "Anna Roth");
+    EXPECT_EQ(inspectorOf(102), "Ben Kurz");
+    EXPECT_EQ(inspectorOf(103), "Anna Roth");
+    EXPECT_EQ(inspectorOf(104), "Ben Kurz");
+}
+
 // A record names the certificate as the copy placed it in the folder, or
 // none: a name taken by another file, a file gone, names that would leave
 // the folder or do not read back. The folder and copies are the user's alone.

@@ -12,29 +12,36 @@
 
 namespace metasearch {
 
+namespace {
+
+// The gauge query's columns and joins, without a condition of its own.
+QString gaugeColumns() {
+    return QStringLiteral("select "
+                          "    artikel.artikel_id"
+                          "   ,artikel.ident_nr "
+                          "   ,artikelart.benennung1 "
+                          "   ,kostenstelle.benennung1 "
+                          "   ,hersteller.benennung1 "
+                          "   ,artikel.benennung1 "
+                          "   ,artikel.benennung2 "
+                          "   ,artikel.datum_erstellt "
+                          "   ,artikel.notes "
+                          "   ,artikel.datum_geaendert "
+                          "   ,artikel.status_id "
+                          "   ,artikel.intervall "
+                          "   ,artikel.nextkal "
+                          "   ,artikel.kalib_schein "
+                          "   from artikel, kostenstelle, hersteller, artikelart"
+                          "   where  artikel.artikelart_id = artikelart.artikelart_id"
+                          "   and  artikel.hersteller_id = hersteller.hersteller_id"
+                          "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id");
+}
+
+} // namespace
+
 QString gaugeQuery(bool oneGauge) {
-    QString sql = QStringLiteral("select "
-                                 "    artikel.artikel_id"
-                                 "   ,artikel.ident_nr "
-                                 "   ,artikelart.benennung1 "
-                                 "   ,kostenstelle.benennung1 "
-                                 "   ,hersteller.benennung1 "
-                                 "   ,artikel.benennung1 "
-                                 "   ,artikel.benennung2 "
-                                 "   ,artikel.datum_erstellt "
-                                 "   ,artikel.notes "
-                                 "   ,artikel.datum_geaendert "
-                                 "   ,artikel.status_id "
-                                 "   ,artikel.intervall "
-                                 "   ,artikel.nextkal "
-                                 "   ,artikel.kalib_schein "
-                                 "   from artikel, kostenstelle, hersteller, artikelart"
-                                 "   where  artikel.artikelart_id = artikelart.artikelart_id"
-                                 "   and  artikel.hersteller_id = hersteller.hersteller_id"
-                                 "   and  artikel.kostenstelle_id = kostenstelle.kostenstelle_id");
-    sql +=
-        oneGauge ? QStringLiteral("   and artikel.artikel_id = ?") : QStringLiteral("   order by ident_nr");
-    return sql;
+    return gaugeColumns() + (oneGauge ? QStringLiteral("   and artikel.artikel_id = ?")
+                                      : QStringLiteral("   order by ident_nr"));
 }
 
 Checks readChecks(int artikelId) {
@@ -97,6 +104,37 @@ bool addMetasearchRows(StatementGroup& group, int artikelId) {
     // Every value is read before the first row goes.
     metasearch::addRewrite(group, artikelId, metasearch::rowTexts(gauge, metasearch::readChecks(artikelId)));
     return true;
+}
+
+void addMetasearchRowsOf(StatementGroup& group, const std::vector<int>& artikelIds) {
+    // Gauges per read: the ids go as bound values, well under every back-end's limit.
+    constexpr std::size_t kGaugesPerRead = 500;
+    for (std::size_t first = 0; first < artikelIds.size(); first += kGaugesPerRead) {
+        const std::size_t last = std::min(artikelIds.size(), first + kGaugesPerRead);
+        QString in;
+        trvdb::Params ids;
+        for (std::size_t i = first; i < last; ++i) {
+            in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            ids << artikelIds[i];
+        }
+        const QString narrower = QStringLiteral(" and artikel_id in (%1)").arg(in);
+        trvdb::Cursor gauges = core().SQLSELEKT(
+            metasearch::gaugeColumns() + QStringLiteral("   and artikel.artikel_id in (%1)").arg(in),
+            core().netdb, ids);
+        if (gauges.isNil()) throw trvdb::NilObjectException(QStringLiteral("addMetasearchRowsOf"));
+        trvdb::Cursor checkRows = core().SQLSELEKT(metasearch::checksQuery(narrower), core().netdb, ids);
+        if (checkRows.isNil()) throw trvdb::NilObjectException(QStringLiteral("addMetasearchRowsOf"));
+        const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
+        // Every value is read before the first row goes.
+        std::vector<std::pair<int, QStringList>> rows;
+        const metasearch::Checks none;
+        for (; !gauges.eof(); gauges.moveNext()) {
+            const int id = gauges.integer(1);
+            const auto it = checks.find(id);
+            rows.emplace_back(id, metasearch::rowTexts(gauges, it == checks.end() ? none : it->second));
+        }
+        metasearch::addRewrites(group, rows);
+    }
 }
 
 bool runWithIndexRows(StatementGroup& group, int artikelId, trvdb::DbError* error) {

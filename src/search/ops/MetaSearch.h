@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The search index (table metasearch): sixteen rows of searchable text per
 // gauge, kinds 1 to 16.
@@ -63,6 +64,10 @@ class StatementGroup;
 // are seen). False when the gauge or one of its master-data rows is not
 // found. A failed query throws trvdb::NilObjectException.
 bool addMetasearchRows(StatementGroup& group, int artikelId);
+
+// The same for many gauges, read in two queries for every few hundred of
+// them; a gauge that is not found keeps its rows.
+void addMetasearchRowsOf(StatementGroup& group, const std::vector<int>& artikelIds);
 
 // Runs a group that changes a gauge together with the rewrite of the gauge's
 // index rows (when the database keeps them), read from the group's rows still

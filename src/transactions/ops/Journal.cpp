@@ -1,10 +1,13 @@
 #include "transactions/ops/Journal.h"
 
 #include "core/Core.h"
+#include "core/ManyRows.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 
 #include <QVariant>
+
+#include <map>
 
 namespace transactions {
 
@@ -35,6 +38,34 @@ QVariant orNull(const std::optional<QString>& v) {
 }
 } // namespace
 
+namespace {
+
+const char* const EntryColumns = "artikel_id, alt_vorgang_id, alt_vorgangart_id, alt_status_id, alt_nextkal,"
+                                 " alt_kalibschein, alt_kalibvorgangid, alt_kostenstelle_id, alt_score,"
+                                 " neu_vorgang_id, neu_vorgangart_id, neu_status_id, neu_score,"
+                                 " neu_kostenstelle_id, stationkey, undo_id";
+
+trvdb::Params entryValues(const Entry& e, int undoId) {
+    return {e.artikelId,
+            e.altVorgangId,
+            e.altVorgangartId,
+            e.altStatusId,
+            orNull(e.altNextkal),
+            orNull(e.altKalibschein),
+            orNull(e.altKalibvorgangid),
+            orNull(e.altKostenstelleId),
+            orNull(e.altScore),
+            e.neuVorgangId,
+            e.neuVorgangartId,
+            e.neuStatusId,
+            orNull(e.neuScore),
+            orNull(e.neuKostenstelleId),
+            core().stationkey,
+            undoId};
+}
+
+} // namespace
+
 void addEntry(StatementGroup& group, const Entry& e, const transactions::Queries& q, const QueryNumbers& n) {
     const int rows = q.selectInt(QStringLiteral("select count(*) from vorgangundo"), {}, n.count);
     if (rows > 50) {
@@ -46,16 +77,57 @@ void addEntry(StatementGroup& group, const Entry& e, const transactions::Queries
         addDropGauge(group, e.artikelId);
     const int undoId =
         q.selectInt(newids::lockingRead("select max(undo_id) from vorgangundo"), {}, n.largest) + 1;
-    group.add(
-        QStringLiteral("insert into vorgangundo (artikel_id, alt_vorgang_id, alt_vorgangart_id,"
-                       " alt_status_id, alt_nextkal, alt_kalibschein, alt_kalibvorgangid,"
-                       " alt_kostenstelle_id, alt_score, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
-                       " neu_score, neu_kostenstelle_id, stationkey, undo_id)"
-                       " values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {e.artikelId, e.altVorgangId, e.altVorgangartId, e.altStatusId, orNull(e.altNextkal),
-         orNull(e.altKalibschein), orNull(e.altKalibvorgangid), orNull(e.altKostenstelleId),
-         orNull(e.altScore), e.neuVorgangId, e.neuVorgangartId, e.neuStatusId, orNull(e.neuScore),
-         orNull(e.neuKostenstelleId), core().stationkey, undoId});
+    group.add(QStringLiteral("insert into vorgangundo (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                  .arg(QLatin1String(EntryColumns)),
+              entryValues(e, undoId));
+}
+
+void addEntries(StatementGroup& group, const std::vector<Entry>& entries) {
+    if (entries.empty()) return;
+    // The journal as it stands (a few dozen rows), then each entry added to it
+    // in turn by addEntry's rule: its reads see the journal before its own
+    // deletes, so its undo_id is the largest before them plus one.
+    std::map<int, int> rows; // undo_id -> artikel_id
+    trvdb::Cursor c =
+        core().SQLSELEKT(newids::lockingRead("select undo_id, artikel_id from vorgangundo"), core().netdb);
+    if (c.isNil()) newids::throwIfQueryClashed();
+    for (; !c.eof(); c.moveNext())
+        rows[c.integer(1)] = c.integer(2);
+    c.close();
+    const std::map<int, int> before = rows;
+    std::map<int, const Entry*> added; // the entries' rows still there, by undo_id
+    for (const Entry& e : entries) {
+        const int undoId = (rows.empty() ? 0 : rows.rbegin()->first) + 1;
+        if (rows.size() > 50) {
+            added.erase(rows.begin()->first);
+            rows.erase(rows.begin());
+        }
+        for (auto it = rows.begin(); it != rows.end();) {
+            if (it->second != e.artikelId) {
+                ++it;
+                continue;
+            }
+            added.erase(it->first);
+            it = rows.erase(it);
+        }
+        rows[undoId] = e.artikelId;
+        added[undoId] = &e;
+    }
+    QString gone;
+    trvdb::Params goneIds;
+    for (const auto& [undoId, artikelId] : before) {
+        const auto now = rows.find(undoId);
+        if (now != rows.end() && !added.count(undoId)) continue;
+        gone += gone.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        goneIds << undoId;
+    }
+    if (!goneIds.isEmpty())
+        group.add(QStringLiteral("delete from vorgangundo where undo_id in (%1)").arg(gone), goneIds);
+    ManyRows inserts(QStringLiteral("vorgangundo"),
+                     QString::fromLatin1(EntryColumns).split(QStringLiteral(", ")), 50);
+    for (const auto& [undoId, e] : added)
+        inserts.add(entryValues(*e, undoId));
+    inserts.addTo(group);
 }
 
 void addDropGauge(StatementGroup& group, int artikelId) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class StatementGroup;
 
@@ -69,6 +70,10 @@ struct QueryNumbers {
 // this installation's key. Nothing is written before the group runs.
 void addEntry(StatementGroup& group, const Entry& entry, const transactions::Queries& queries,
               const QueryNumbers& numbers = {});
+
+// The same as addEntry for each entry in turn, in a few statements: the
+// journal then holds what it would after each entry went in alone.
+void addEntries(StatementGroup& group, const std::vector<Entry>& entries);
 
 // Adds the delete of every journal row of the gauge: after a change that is
 // not journalled, its earlier transaction can no longer be undone.

@@ -24,19 +24,10 @@
 
 namespace vendrix::transferdetail {
 
-namespace {
-
 // A lab file's "not available" ("NA") or an empty leaf: no value at all.
 bool placeholder(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
-}
-
-// Whether a master-data row of that id is there (table and column are the callers' fixed texts).
-bool exists(const char* table, const char* idColumn, int id) {
-    return id > 0 && queryInt(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                  .arg(QLatin1String(table), QLatin1String(idColumn)),
-                              {id}) > 0;
 }
 
 // On a server the row stays locked until the row's group ends, so a second
@@ -59,11 +50,93 @@ qint64 whole(double v) {
     return std::llround(v);
 }
 
+namespace {
+
 // A stored staged number (a server may write a large one with an exponent).
 double number(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? v : trvdb::textToNumber(text);
+}
+
+} // namespace
+
+StagedResult resultAt(const trvdb::Cursor& c, int first) {
+    StagedResult r;
+    r.pruefkatalog_id = c.integer(first);
+    r.pruefpos_id = c.integer(first + 1);
+    r.einheiten_id = c.integer(first + 2);
+    r.sollwert = number(c.text(first + 3));
+    r.istwert = number(c.text(first + 4));
+    r.ot = number(c.text(first + 5));
+    r.ut = number(c.text(first + 6));
+    r.mark = c.text(first + 7);
+    r.mu = number(c.text(first + 8));
+    r.notes = c.text(first + 9);
+    r.hint = c.text(first + 10);
+    r.flagged = c.isNull(first + 7) && c.isNull(first + 3);
+    return r;
+}
+
+HeaderFields headerFields(int format) {
+    const bool deca = format == 1;
+    return {{{deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1"},
+             {deca ? "Kalnummer" : "Kal_Num", deca ? "MESSDATEN" : "KALDATEN1"},
+             {"Seite", "MESSDATEN"},
+             {deca ? "Prüfentscheid" : "Pruefentscheid", deca ? "MESSDATEN" : "KALDATEN1"},
+             {deca ? "Prüfer" : "Pruefer", deca ? "MESSDATEN" : "KALDATEN1"}}};
+}
+
+ResultHeader labHeader(const std::function<QString(HeaderField)>& value,
+                       const std::function<int(const QString&)>& verdictOf) {
+    ResultHeader h;
+    h.pruefdatumText = value(HeaderField::Date);
+    h.pruefdatum = readTestDate(h.pruefdatumText);
+    h.kalnummer = value(HeaderField::Number);
+    h.seite = value(HeaderField::Page);
+    h.pruefentscheid = value(HeaderField::Verdict);
+    h.pruefer = value(HeaderField::Inspector);
+    h.befund_id = verdictOf(h.pruefentscheid);
+    return h;
+}
+
+QString checkNotes(const ResultHeader& h, bool folder) {
+    // Only the parts the lab gave: no label without its value.
+    QString notes = placeholder(h.pruefentscheid) ? QString() : h.pruefentscheid + QStringLiteral(". ");
+    notes += deEn("Externe Kalibrierung.", "External calibration.");
+    if (folder && !placeholder(h.kalnummer)) {
+        notes += deEn(" Kalibrierschein-Nr.:", " Certificate-No.:") + h.kalnummer;
+        if (!placeholder(h.seite)) notes += QLatin1Char('.') + h.seite;
+    }
+    return notes;
+}
+
+QString nextCalibration(const ResultHeader& h, int interval) {
+    return h.befund_id == 3 ? transactions::dateText(h.pruefdatum)
+                            : CalcNextCal(h.pruefdatum.day(), h.pruefdatum.month(), h.pruefdatum.year(),
+                                          interval, 1961, false);
+}
+
+bool commitGroup(trvdb::TransactionGuard& guard, bool beside) {
+    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(core().netdb);
+    bool committed = false;
+    auto commit = [&] { committed = guard.commit(); };
+    if (beside)
+        commit();
+    else if (kept)
+        controls::runBeside([&] { kept->holdWhile(commit); });
+    else
+        commit();
+    return committed;
+}
+
+namespace {
+
+// Whether a master-data row of that id is there (table and column are the callers' fixed texts).
+bool exists(const char* table, const char* idColumn, int id) {
+    return id > 0 && queryInt(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                  .arg(QLatin1String(table), QLatin1String(idColumn)),
+                              {id}) > 0;
 }
 
 // A value of this installation's staged row, by name and section.
@@ -82,22 +155,8 @@ std::vector<StagedResult> readResults(int dataId) {
                                  " where data_id = ? and stationkey = ?"),
                   {dataId, core().stationkey});
     std::vector<StagedResult> out;
-    for (; !c.eof(); c.moveNext()) {
-        StagedResult r;
-        r.pruefkatalog_id = c.integer(1);
-        r.pruefpos_id = c.integer(2);
-        r.einheiten_id = c.integer(3);
-        r.sollwert = number(c.text(4));
-        r.istwert = number(c.text(5));
-        r.ot = number(c.text(6));
-        r.ut = number(c.text(7));
-        r.mark = c.text(8);
-        r.mu = number(c.text(9));
-        r.notes = c.text(10);
-        r.hint = c.text(11);
-        r.flagged = c.isNull(8) && c.isNull(4);
-        out.push_back(r);
-    }
+    for (; !c.eof(); c.moveNext())
+        out.push_back(resultAt(c, 1));
     return out;
 }
 
@@ -116,16 +175,12 @@ ResultHeader readHeader(const StagedRow& row, int format, const QString& headerD
     ResultHeader h;
     const int id = row.data_id;
     if (format == 1 || format == 2) {
-        const bool deca = format == 1;
-        h.pruefdatumText = stagedValue(id, deca ? "Datum" : "Pruefdatum", deca ? "MESSDATEN" : "KALDATEN1");
-        h.pruefdatum = readTestDate(h.pruefdatumText);
-        h.kalnummer = stagedValue(id, deca ? "Kalnummer" : "Kal_Num", deca ? "MESSDATEN" : "KALDATEN1");
-        h.seite = stagedValue(id, "Seite", "MESSDATEN");
-        h.pruefentscheid =
-            stagedValue(id, deca ? "Prüfentscheid" : "Pruefentscheid", deca ? "MESSDATEN" : "KALDATEN1");
-        h.pruefer = stagedValue(id, deca ? "Prüfer" : "Pruefer", deca ? "MESSDATEN" : "KALDATEN1");
-        h.befund_id = verdictId(h.pruefentscheid, format);
-        return h;
+        const HeaderFields fields = headerFields(format);
+        return labHeader(
+            [&](HeaderField f) {
+                return stagedValue(id, fields[std::size_t(f)].first, fields[std::size_t(f)].second);
+            },
+            [&](const QString& verdict) { return verdictId(verdict, format); });
     }
     // A TRVXML row: the header's date, and what the import staged in the row
     // itself (certificate, inspector, verdict id).
@@ -275,16 +330,7 @@ bool RowBooking::writeGroup(trvdb::TransactionGuard& guard) {
     StatementGroup tail(kind);
     if (core().metasearchtab) addMetasearchRows(tail, gauge_);
     if (!tail.tryRun(&error)) return refused(kind, error);
-    const std::shared_ptr<trvdb::Connection> kept = core().servingAnyThread(kind);
-    bool committed = false;
-    auto commit = [&] { committed = guard.commit(); };
-    if (beside_)
-        commit();
-    else if (kept)
-        controls::runBeside([&] { kept->holdWhile(commit); });
-    else
-        commit();
-    if (committed) return true;
+    if (commitGroup(guard, beside_)) return true;
     return refused(kind, guard.error());
 }
 
@@ -372,23 +418,14 @@ void RowBooking::book(journal::Entry before) {
         placeholder(h_.pruefer) ? 0 : findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer.trimmed());
     const bool folder = !core().pref_kspath.isEmpty();
     const QString certificate = folder ? row_.kalib_schein : QString();
-    const QString nextkal = h_.befund_id == 3
-                                ? transactions::dateText(h_.pruefdatum)
-                                : CalcNextCal(h_.pruefdatum.day(), h_.pruefdatum.month(),
-                                              h_.pruefdatum.year(), row_.intervall, 1961, false);
+    const QString nextkal = nextCalibration(h_, row_.intervall);
     before.artikelId = gauge_;
     before.neuVorgangId = n_;
     before.neuVorgangartId = 8;
     before.neuStatusId = 1;
     journal::addEntry(g_, before, transactions::Queries(false));
 
-    // Only the parts the lab gave: no label without its value.
-    QString notes = placeholder(h_.pruefentscheid) ? QString() : h_.pruefentscheid + QStringLiteral(". ");
-    notes += deEn("Externe Kalibrierung.", "External calibration.");
-    if (folder && !placeholder(h_.kalnummer)) {
-        notes += deEn(" Kalibrierschein-Nr.:", " Certificate-No.:") + h_.kalnummer;
-        if (!placeholder(h_.seite)) notes += QLatin1Char('.') + h_.seite;
-    }
+    const QString notes = checkNotes(h_, folder);
     g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
                           " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
                           " user_erstellt, kalib_schein) values (?,?,8,?,0,?,?,?,'0',?,?,?,?)"),
@@ -444,20 +481,17 @@ void RowBooking::book(journal::Entry before) {
            {vendrixId, order, n_, gauge_, today, QStringLiteral("Vorgang war erfolgreich")});
 }
 
-QString readRow(const StagedRow& row, const TransferInput& input, int genericPosition, bool beside,
-                std::optional<RowBooking>& booking) {
-    const bool generic = genericPosition > 0;
+QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic,
+                  const std::vector<StagedResult>& results, const ResultHeader& header, const Known& known,
+                  const std::function<QString(int pruefposId)>& stepOf) {
     // Every cause is named at once, so that one correction is not followed by the next refusal.
     QStringList why;
-    // A generic booking books the verdict, none of the staged steps.
-    std::vector<StagedResult> results;
-    if (!generic) results = readResults(row.data_id);
     // A row without a catalogue is refused for that, before it has results.
     if (!generic && results.empty() && row.pruefkatalog_id > 0)
         why << deEn("Keine Prüfergebnisse für dieses Prüfmittel.", "No test results for this gage.");
     QStringList missing;
     for (const StagedResult& r : results)
-        if (r.flagged) missing << missingValueText(stepName(r.pruefpos_id), r.hint);
+        if (r.flagged) missing << missingValueText(stepOf(r.pruefpos_id), r.hint);
     if (!missing.isEmpty()) why << missing.join(QStringLiteral("; "));
     bool tooLarge = false;
     for (const StagedResult& r : results) {
@@ -472,26 +506,24 @@ QString readRow(const StagedRow& row, const TransferInput& input, int genericPos
     // which is missing (an id of none is the row's own cause, named before).
     QStringList gone;
     if (row.pm_id == 0) {
-        if (row.pmtyp_id > 0 && !exists("artikelart", "artikelart_id", row.pmtyp_id))
+        if (row.pmtyp_id > 0 && !known("artikelart", "artikelart_id", row.pmtyp_id))
             gone << deEn("den Prüfmitteltyp %1", "the gage type %1").arg(row.pmtyp_id);
-        if (row.kst_id > 0 && !exists("kostenstelle", "kostenstelle_id", row.kst_id))
+        if (row.kst_id > 0 && !known("kostenstelle", "kostenstelle_id", row.kst_id))
             gone << deEn("die Kostenstelle %1", "the cost centre %1").arg(row.kst_id);
     }
-    if (!generic && row.pruefkatalog_id > 0 &&
-        !exists("pruefkatalog", "pruefkatalog_id", row.pruefkatalog_id))
+    if (!generic && row.pruefkatalog_id > 0 && !known("pruefkatalog", "pruefkatalog_id", row.pruefkatalog_id))
         gone << deEn("den Prüfkatalog %1", "the test catalogue %1").arg(row.pruefkatalog_id);
     QSet<int> units;
     for (const StagedResult& r : results)
         if (r.einheiten_id != 0 && !units.contains(r.einheiten_id)) {
             units.insert(r.einheiten_id);
-            if (!exists("einheiten", "einheiten_id", r.einheiten_id))
+            if (!known("einheiten", "einheiten_id", r.einheiten_id))
                 gone << deEn("die Einheit %1", "the unit %1").arg(r.einheiten_id);
         }
     if (!gone.isEmpty())
         why << deEn("Die Datenbank kennt %1 nicht; nichts davon gebucht.",
                     "The database does not know %1; nothing of it booked.")
                    .arg(gone.join(QStringLiteral(", ")));
-    const ResultHeader header = readHeader(row, input.importType, input.testDate);
     if (!header.pruefdatum.isValid()) {
         const QString text = header.pruefdatumText.trimmed();
         if (text.isEmpty())
@@ -513,7 +545,18 @@ QString readRow(const StagedRow& row, const TransferInput& input, int genericPos
     if (untranslated)
         why << deEn("Der Prüfentscheid „%1“ hat keine Übersetzung.", "The verdict \"%1\" has no translation.")
                    .arg(header.pruefentscheid);
-    if (!why.isEmpty()) return joinedCauses(why);
+    return why.isEmpty() ? QString() : joinedCauses(why);
+}
+
+QString readRow(const StagedRow& row, const TransferInput& input, int genericPosition, bool beside,
+                std::optional<RowBooking>& booking) {
+    const bool generic = genericPosition > 0;
+    // A generic booking books the verdict, none of the staged steps.
+    std::vector<StagedResult> results;
+    if (!generic) results = readResults(row.data_id);
+    const ResultHeader header = readHeader(row, input.importType, input.testDate);
+    const QString why = rowCauses(row, input, generic, results, header, exists, stepName);
+    if (!why.isEmpty()) return why;
     booking.emplace(row, input, genericPosition, header, std::move(results), beside);
     return QString();
 }

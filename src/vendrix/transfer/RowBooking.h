@@ -6,7 +6,10 @@
 #include "vendrix/transfer/Transfer.h"
 
 #include <QString>
+#include <array>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The booking of one staged row: its reads, then its statement group.
@@ -74,6 +77,49 @@ class RowBooking {
     QString why_;
     QString boxTitle_;
 };
+
+// A lab file's "not available" ("NA") or an empty leaf: no value at all.
+bool placeholder(const QString& text);
+// On a server the gauge rows a booking reads stay locked until its group
+// ends, so a second desk books a gauge only after this one, and then finds it booked.
+QString lockRow();
+QString todayText();
+// The database user of a server connection; none on the file.
+QString databaseUser();
+// Stored measured values are whole units; halves go away from zero on every back-end.
+qint64 whole(double v);
+
+// A staged result from its columns (pruefkatalog_id, pruefpos_id,
+// einheiten_id, sollwert, istwert, ot, ut, mark, mu, notes, hinweistext),
+// the first of them at `first`.
+StagedResult resultAt(const trvdb::Cursor& c, int first);
+
+// The header values of a Decabase (1) or Prokal (2) row: each a name and the section it stands in.
+enum class HeaderField { Date, Number, Page, Verdict, Inspector };
+using HeaderFields = std::array<std::pair<const char*, const char*>, 5>;
+HeaderFields headerFields(int format);
+// The header from its values, the verdict's id by verdictOf.
+ResultHeader labHeader(const std::function<QString(HeaderField)>& value,
+                       const std::function<int(const QString&)>& verdictOf);
+
+// The calibration's note: the verdict, the kind, the certificate's number where there is a folder.
+QString checkNotes(const ResultHeader& h, bool folder);
+// The gauge's next due date after the calibration.
+QString nextCalibration(const ResultHeader& h, int interval);
+
+// Commits a booking's group. The commit waits for the disk (the file's or
+// the server's), at times for long: it runs beside the event loop, the
+// connection held by it meanwhile, unless the whole booking runs beside it
+// already (`beside`).
+bool commitGroup(trvdb::TransactionGuard& guard, bool beside);
+
+// Whether the database holds a master-data row of that id (table and column fixed texts).
+using Known = std::function<bool(const char* table, const char* idColumn, int id)>;
+// Why the row cannot be booked from these results and header (every cause,
+// joined); empty for a row to book. stepOf names a step for a cause.
+QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic,
+                  const std::vector<StagedResult>& results, const ResultHeader& header, const Known& known,
+                  const std::function<QString(int pruefposId)>& stepOf);
 
 // The row's staged results and header, read before its booking: the
 // booking made ready, or why the row is refused. genericPosition > 0: the

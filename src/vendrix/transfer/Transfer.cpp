@@ -11,6 +11,7 @@
 #include "vendrix/app/Application.h"
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
+#include "vendrix/transfer/RangeBooking.h"
 #include "vendrix/transfer/RowBooking.h"
 #include "vendrix/transfer/TransferPlan.h"
 #include "vendrix/transfer/TransferShared.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -30,6 +32,8 @@ namespace {
 using transferdetail::queryInt;
 using transferdetail::readRow;
 using transferdetail::RowBooking;
+using transferdetail::rowConnectionBeside;
+using transferdetail::wholeRow;
 
 // The generic external catalogue and its position are known by these.
 const char* const GenericWhere =
@@ -49,40 +53,6 @@ QString failedQueryText() {
     return deEn("Eine Abfrage der Datenbank ist fehlgeschlagen (ihre Meldung steht im Protokoll); "
                 "nichts wurde gespeichert.",
                 "A query of the database failed (its message is in the log); nothing was saved.");
-}
-
-// A server's connection that takes calls from any thread: a row's reads, its
-// group and its commit go beside the loop on it, so a slow answer never holds
-// the window. The single-user file answers at once: handing each row over
-// would cost more than the window gains.
-std::shared_ptr<trvdb::Connection> rowConnectionBeside() {
-    std::shared_ptr<trvdb::Connection> conn = core().servingAnyThread(core().netdb);
-    if (conn && conn->kind() == trvdb::BackendKind::SqliteFile) return nullptr;
-    return conn;
-}
-
-// One attempt at a row: here, or with conn on a thread of its own that holds
-// the connection throughout, so nothing else of the program's lands between
-// the row's reads and its commit, while the loop turns here. The row is one
-// guard's group from its first read to its commit: a row that did not stand
-// (refused, or what the attempt throws, which is thrown here) is rolled back
-// by it before the connection is let go.
-bool wholeRow(const std::shared_ptr<trvdb::Connection>& conn,
-              const std::function<bool(trvdb::TransactionGuard&)>& attempt) {
-    if (!conn) {
-        trvdb::Connection* c = core().connectionFor(core().netdb);
-        if (!c) throw trvdb::NilObjectException(QStringLiteral("transfer: no connection"));
-        trvdb::TransactionGuard row(*c);
-        return attempt(row);
-    }
-    bool stood = false;
-    controls::runBeside([&] {
-        conn->holdWhile([&] {
-            trvdb::TransactionGuard row(*conn);
-            stood = attempt(row);
-        });
-    });
-    return stood;
 }
 
 } // namespace
@@ -111,6 +81,13 @@ QDate readTestDate(const QString& text) {
 }
 
 TransferRun::TransferRun(TransferInput input) : input_(std::move(input)) {}
+
+void TransferRun::lookUpGeneric() {
+    if (genericKatalog_ >= 0) return;
+    const GenericCatalogue found = genericCatalogue();
+    genericKatalog_ = found.katalog;
+    genericPosition_ = found.position;
+}
 
 bool TransferRun::CheckforGeneric() {
     const QString where = QString::fromLatin1(GenericWhere);
@@ -147,11 +124,7 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         return out;
     };
     try {
-        if (genericKatalog_ < 0) {
-            const GenericCatalogue found = genericCatalogue();
-            genericKatalog_ = found.katalog;
-            genericPosition_ = found.position;
-        }
+        lookUpGeneric();
         // A row corrected to the generic catalogue is booked as generic mode books every row.
         int genericPosition = 0;
         if (input_.generic)
@@ -299,6 +272,39 @@ void bookRow(TransferRun& run, StagedRow row, TransferOutcome& out, QStringList&
     countOutcome(row, r, out);
 }
 
+// Rows of known gauges booked together, range by range, in the order staged;
+// the rows a range cannot take booked one at a time between them.
+// booked(row) after each row.
+void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, TransferOutcome& out,
+                  QStringList& renamed, const std::function<void()>& rowDone,
+                  const std::function<void()>& giveWay) {
+    std::size_t at = 0;
+    while (at < rows.size()) {
+        std::vector<StagedRow> part(rows.begin() + std::ptrdiff_t(at), rows.end());
+        std::vector<std::optional<PlacedCertificate>> placed;
+        for (StagedRow& row : part)
+            placed.push_back(placeOwnCertificate(row));
+        const transferdetail::RangeOutcome range = transferdetail::bookRange(part, run.input());
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            RowOutcome r;
+            if (int(i) < range.booked) r.kind = RowOutcome::Booked;
+            // A row not booked here takes its copy back: its own booking places it again.
+            if (placed[i]) settleCertificate(part[i], r, *placed[i], out, renamed);
+            if (r.kind == RowOutcome::Booked) {
+                countOutcome(part[i], r, out);
+                rowDone();
+            }
+        }
+        at += std::size_t(range.booked);
+        if (range.booked > 0 && giveWay) giveWay();
+        for (int n = 0; n < range.alone && at < rows.size(); ++n, ++at) {
+            bookRow(run, rows[at], out, renamed);
+            rowDone();
+            if (giveWay) giveWay();
+        }
+    }
+}
+
 // The certificates booked under another name, told once at the end.
 void tellRenamed(const QStringList& renamed) {
     if (renamed.isEmpty()) return;
@@ -322,19 +328,46 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
         return out;
     }
+    // Without the generic catalogue's id no row is known to be off it: each row alone.
+    bool ranges = true;
+    try {
+        lookUpGeneric();
+    } catch (const trvdb::NilObjectException&) {
+        ranges = false;
+    }
     QStringList renamed;
     int done = 0;
-    for (const StagedRow& row : *rows) {
-        if (const QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
-            ++out.refused;
-            note(out, row.pmidentnr, refusal);
-        } else {
-            bookRow(*this, row, out, renamed);
-        }
+    auto rowDone = [&] {
         ++done;
         if (progress) progress(done, out.total);
+    };
+    // Known gauges wait to be booked together; a range holds each gauge once.
+    std::vector<StagedRow> range;
+    QSet<int> inRange;
+    auto bookRange = [&] {
+        bookTogether(*this, range, out, renamed, rowDone, giveWay);
+        range.clear();
+        inRange.clear();
+    };
+    for (const StagedRow& row : *rows) {
+        if (const QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
+            bookRange();
+            ++out.refused;
+            note(out, row.pmidentnr, refusal);
+        } else if (ranges && transferdetail::rangeable(row, input_, genericKatalog_) &&
+                   !inRange.contains(row.pm_id)) {
+            range.push_back(row);
+            inRange.insert(row.pm_id);
+            if (int(range.size()) >= transferdetail::kRangeRows) bookRange();
+            continue;
+        } else {
+            bookRange();
+            bookRow(*this, row, out, renamed);
+        }
+        rowDone();
         if (giveWay) giveWay();
     }
+    bookRange();
     tellRenamed(renamed);
     out.completed = true;
     return out;

@@ -112,6 +112,9 @@ class TransferRun {
     const TransferInput& input() const { return input_; }
 
   private:
+    // Looks the generic catalogue up once; a failed query throws the missing object.
+    void lookUpGeneric();
+
     TransferInput input_;
     // The generic catalogue and its position, looked up at the first row.
     int genericKatalog_ = -1;

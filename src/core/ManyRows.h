@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/StatementGroup.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// Rows of one table inserted in statements of many rows each
+// ("insert into t (a, b) values (?,?),(?,?),..."): one statement for a
+// hundred rows, where a statement a row would cost a round trip each on a
+// server. The rows go in the order they were added.
+class ManyRows {
+  public:
+    ManyRows(QString table, QStringList columns, int rowsPerStatement = 100)
+        : table_(std::move(table)), columns_(std::move(columns)),
+          perStatement_(std::max(1, rowsPerStatement)) {}
+
+    // One row: a value for each column, in the columns' order.
+    void add(trvdb::Params values) { rows_.push_back(std::move(values)); }
+    bool empty() const { return rows_.empty(); }
+
+    void addTo(StatementGroup& group) const {
+        QString one = QStringLiteral("(?");
+        for (qsizetype c = 1; c < columns_.size(); ++c)
+            one += QStringLiteral(",?");
+        one += QLatin1Char(')');
+        const QString head =
+            QStringLiteral("insert into %1 (%2) values ").arg(table_, columns_.join(QStringLiteral(", ")));
+        for (std::size_t first = 0; first < rows_.size(); first += std::size_t(perStatement_)) {
+            const std::size_t last = std::min(rows_.size(), first + std::size_t(perStatement_));
+            QString sql = head;
+            trvdb::Params params;
+            for (std::size_t r = first; r < last; ++r) {
+                if (r > first) sql += QLatin1Char(',');
+                sql += one;
+                params += rows_[r];
+            }
+            group.add(sql, params);
+        }
+    }
+
+  private:
+    QString table_;
+    QStringList columns_;
+    int perStatement_;
+    std::vector<trvdb::Params> rows_;
+};

@@ -1,0 +1,398 @@
+#include "vendrix/transfer/RangeBooking.h"
+
+#include "core/Boxes.h"
+#include "core/Core.h"
+#include "core/Log.h"
+#include "core/ManyRows.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
+#include "db/NilObject.h"
+#include "search/ops/KeyedUpdate.h"
+#include "search/ops/MetaSearch.h"
+#include "transactions/ops/Journal.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/masterdata/Lookups.h"
+#include "vendrix/transfer/RowBooking.h"
+#include "vendrix/transfer/TransferShared.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <tuple>
+
+namespace vendrix::transferdetail {
+
+namespace {
+
+// "?,?,?" for n values.
+QString marks(int n) {
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return out;
+}
+
+template <typename T> trvdb::Params paramsOf(const T& values) {
+    trvdb::Params out;
+    for (const auto& v : values)
+        out << v;
+    return out;
+}
+
+// What the booking of a gauge keeps of it for the undo.
+struct GaugeBefore {
+    int check = 0, kind = 0, state = 0, certificateCheck = 0;
+    QString due, certificate;
+};
+
+using StepKey = std::tuple<int, int, int>; // artikel_id, pruefkatalog_id, pruefpos_id
+
+struct Kept {
+    int mu = 0, ezone = 0, evaluation = 0;
+};
+
+// What the range reads of its rows before it decides which of them it takes.
+struct RangeReads {
+    QHash<int, GaugeBefore> gauges;
+    QHash<int, std::vector<StagedResult>> results;
+    // Each header value of each row, by field.
+    std::array<QHash<int, QString>, 5> header;
+    QSet<int> catalogues, units;
+    std::map<StepKey, Kept> kept;
+};
+
+RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
+    RangeReads r;
+    const QString station = core().stationkey;
+    QList<int> gaugeIds, dataIds;
+    QSet<int> catalogueIds;
+    for (const StagedRow& row : rows) {
+        gaugeIds << row.pm_id;
+        dataIds << row.data_id;
+        if (row.pruefkatalog_id > 0) catalogueIds.insert(row.pruefkatalog_id);
+    }
+    const QString gaugesIn = marks(int(gaugeIds.size())), dataIn = marks(int(dataIds.size()));
+    trvdb::Cursor g =
+        queryRows(QStringLiteral("select artikel_id, vorgang_id, vorgangart_id, status_id, nextkal,"
+                                 " kalib_vorgangid, kalib_schein from artikel"
+                                 " where artikel_id in (%1)")
+                          .arg(gaugesIn) +
+                      lockRow(),
+                  paramsOf(gaugeIds));
+    for (; !g.eof(); g.moveNext())
+        r.gauges.insert(g.integer(1),
+                        {g.integer(2), g.integer(3), g.integer(4), g.integer(6), g.text(5), g.text(7)});
+    trvdb::Params dataParams = paramsOf(dataIds);
+    trvdb::Cursor res = queryRows(
+        QStringLiteral("select data_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
+                       " ot, ut, mark, mu, notes, hinweistext from vendrixvorgang"
+                       " where data_id in (%1) and stationkey = ?")
+            .arg(dataIn),
+        dataParams + trvdb::Params{station});
+    QSet<int> unitIds;
+    for (; !res.eof(); res.moveNext()) {
+        const StagedResult one = resultAt(res, 2);
+        if (one.einheiten_id != 0) unitIds.insert(one.einheiten_id);
+        r.results[res.integer(1)].push_back(one);
+    }
+    // Each value as the row's own read finds it: the first of its name and
+    // section, the database comparing the names as it always does.
+    const HeaderFields fields = headerFields(format);
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        trvdb::Cursor v = queryRows(
+            QStringLiteral("select data_id, wert from vendrixdatenpos where data_id in (%1)"
+                           " and benennung = ? and sektion = ? and stationkey = ? order by datapos_id")
+                .arg(dataIn),
+            dataParams + trvdb::Params{QString::fromUtf8(fields[f].first),
+                                       QString::fromUtf8(fields[f].second), station});
+        for (; !v.eof(); v.moveNext())
+            if (!r.header[f].contains(v.integer(1))) r.header[f].insert(v.integer(1), v.text(2));
+    }
+    if (!catalogueIds.isEmpty()) {
+        trvdb::Cursor k = queryRows(QStringLiteral("select pruefkatalog_id from pruefkatalog"
+                                                   " where pruefkatalog_id in (%1)")
+                                        .arg(marks(int(catalogueIds.size()))),
+                                    paramsOf(catalogueIds));
+        for (; !k.eof(); k.moveNext())
+            r.catalogues.insert(k.integer(1));
+    }
+    if (!unitIds.isEmpty()) {
+        trvdb::Cursor u =
+            queryRows(QStringLiteral("select einheiten_id from einheiten where einheiten_id in (%1)")
+                          .arg(marks(int(unitIds.size()))),
+                      paramsOf(unitIds));
+        for (; !u.eof(); u.moveNext())
+            r.units.insert(u.integer(1));
+    }
+    trvdb::Cursor w = queryRows(QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone,"
+                                               " evaluation from vorgabewerte where artikel_id in (%1)")
+                                    .arg(gaugesIn),
+                                paramsOf(gaugeIds));
+    for (; !w.eof(); w.moveNext())
+        r.kept.try_emplace({w.integer(1), w.integer(2), w.integer(3)},
+                           Kept{w.integer(4), w.integer(5), w.integer(6)});
+    return r;
+}
+
+// The name of an external test step, for a cause that names it.
+QString stepName(int pruefposId) {
+    const QString name =
+        queryRows(QStringLiteral(
+                      "select benennung1 from pruefpos_extern where pruefpos_id = ? order by imptype_id"),
+                  {pruefposId})
+            .text(1);
+    return name.isEmpty() ? QString::number(pruefposId) : name;
+}
+
+// The statements of the rows a range takes, collected row by row.
+class RangeWrites {
+  public:
+    RangeWrites()
+        : checks_(QStringLiteral("vorgang"),
+                  {QStringLiteral("notes"), QStringLiteral("vorgangdatum"), QStringLiteral("vorgangart_id"),
+                   QStringLiteral("pruefer_id"), QStringLiteral("user_id"), QStringLiteral("artikel_id"),
+                   QStringLiteral("vorgang_id"), QStringLiteral("kostenstelle_id"), QStringLiteral("intern"),
+                   QStringLiteral("befund_id"), QStringLiteral("datum_erstellt"),
+                   QStringLiteral("user_erstellt"), QStringLiteral("kalib_schein")}),
+          positions_(QStringLiteral("vorgangpos"),
+                     {QStringLiteral("sollwert"), QStringLiteral("ot"), QStringLiteral("ut"),
+                      QStringLiteral("istwert"), QStringLiteral("einheiten_id"), QStringLiteral("notes"),
+                      QStringLiteral("pruefpos_id"), QStringLiteral("vorgang_id"),
+                      QStringLiteral("rating_yn"), QStringLiteral("mu"), QStringLiteral("ezone"),
+                      QStringLiteral("evaluation"), QStringLiteral("befund_id"), QStringLiteral("mark")}),
+          costs_(QStringLiteral("kosten"),
+                 {QStringLiteral("waehrung"), QStringLiteral("betrag"), QStringLiteral("kostenstelle_id"),
+                  QStringLiteral("vorgang_id"), QStringLiteral("kosten_id")}),
+          orders_(QStringLiteral("vendrix"),
+                  {QStringLiteral("vendrix_id"), QStringLiteral("auftrag_id"), QStringLiteral("vorgang_id"),
+                   QStringLiteral("artikel_id"), QStringLiteral("datum"), QStringLiteral("notes")}),
+          gauges_(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+                  {QStringLiteral("vorgang_id"), QStringLiteral("vorgangart_id"),
+                   QStringLiteral("kalib_vorgangid"), QStringLiteral("kalib_schein"),
+                   QStringLiteral("nextkal"), QStringLiteral("status_id")}) {}
+
+    ManyRows checks_, positions_, costs_, orders_;
+    keyedupdate::KeyedUpdate gauges_;
+    std::vector<journal::Entry> journal_;
+    // The staged steps that keep the gauge's own uncertainty, one statement each (rare).
+    std::vector<std::pair<QString, trvdb::Params>> keptSteps_;
+    // The gauges' external steps, by step: each gauge's last values win, as
+    // the row's own updates one after the other would leave them.
+    std::map<std::pair<int, int>, std::map<int, std::vector<keyedupdate::Value>>> steps_;
+    QList<int> booked_;
+    std::optional<std::pair<QString, int>> newInspector_;
+
+    void addTo(StatementGroup& g) const {
+        if (newInspector_)
+            g.add(QStringLiteral("insert into pruefer (name1, notes, status_id, pruefer_id, intern)"
+                                 " values (?,?,?,?,?)"),
+                  {newInspector_->first, QStringLiteral("Von TarveloVendrix hinzugefügt"),
+                   QStringLiteral("1"), newInspector_->second, QStringLiteral("0")});
+        journal::addEntries(g, journal_);
+        checks_.addTo(g);
+        for (const auto& [sql, params] : keptSteps_)
+            g.add(sql, params);
+        positions_.addTo(g);
+        for (const auto& [step, byGauge] : steps_) {
+            keyedupdate::KeyedUpdate u(
+                QStringLiteral("vorgabewerte"), QStringLiteral("artikel_id"),
+                {QStringLiteral("sollwert"), QStringLiteral("ot"), QStringLiteral("ut"),
+                 QStringLiteral("istwert"), QStringLiteral("einheiten_id"), QStringLiteral("notes"),
+                 QStringLiteral("befund_id"), QStringLiteral("mark")},
+                QStringLiteral(" and pruefpos_id = ? and pruefkatalog_id = ?"), {step.first, step.second});
+            for (const auto& [gauge, values] : byGauge)
+                u.add(gauge, values);
+            u.addTo(g);
+        }
+        costs_.addTo(g);
+        gauges_.addTo(g);
+        orders_.addTo(g);
+    }
+};
+
+} // namespace
+
+bool rangeable(const StagedRow& row, const TransferInput& input, int genericKatalog) {
+    if (input.generic || (input.importType != 1 && input.importType != 2)) return false;
+    if (genericKatalog > 0 && row.pruefkatalog_id == genericKatalog) return false;
+    return row.pm_id > 0 && roadOf(row, false) == Road::Known;
+}
+
+namespace {
+
+// The try itself, inside the range's group: the reads, which rows it takes, their statements, the commit.
+RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<StagedRow>& rows,
+                          const TransferInput& input, bool beside) {
+    const int all = int(rows.size());
+    if (guard.refused()) return {0, all};
+    const int format = input.importType;
+    const RangeReads reads = readRange(rows, format);
+    const Known known = [&](const char* table, const char*, int id) {
+        if (qstrcmp(table, "pruefkatalog") == 0) return reads.catalogues.contains(id);
+        if (qstrcmp(table, "einheiten") == 0) return reads.units.contains(id);
+        return false; // a known gauge's row names no other
+    };
+    QHash<QString, int> verdicts, inspectors;
+    const bool folder = !core().pref_kspath.isEmpty();
+    const QString today = todayText();
+    const QString user = databaseUser();
+    int check = 0, cost = 0, order = 0;
+    RangeWrites w;
+    QSet<int> gauges;
+    int taken = 0;
+    for (; taken < all; ++taken) {
+        const StagedRow& row = rows[std::size_t(taken)];
+        // A gauge gone, not external, or booked by a row before: the row's own booking says so.
+        const auto gauge = reads.gauges.constFind(row.pm_id);
+        if (gauge == reads.gauges.cend() || gauge->state != 5 || gauges.contains(row.pm_id)) break;
+        const std::vector<StagedResult> results = reads.results.value(row.data_id);
+        bool verdictFailed = false;
+        const ResultHeader h =
+            labHeader([&](HeaderField f) { return reads.header[std::size_t(f)].value(row.data_id); },
+                      [&](const QString& text) {
+                          if (const auto it = verdicts.constFind(text); it != verdicts.cend()) return *it;
+                          const std::optional<int> id = verdictTranslation(text, format);
+                          if (!id) {
+                              newids::throwIfQueryClashed();
+                              verdictFailed = true;
+                              return 0;
+                          }
+                          verdicts.insert(text, *id);
+                          return *id;
+                      });
+        if (verdictFailed) break;
+        if (!rowCauses(row, input, false, results, h, known, stepName).isEmpty()) break;
+        // No inspector named: the database's own empty inspector (0). One the
+        // database lacks is added once: a second new name waits for the next
+        // range, which finds the first by the database's own comparison.
+        int inspector = 0;
+        if (!placeholder(h.pruefer)) {
+            const QString name = h.pruefer.trimmed();
+            auto it = inspectors.constFind(name);
+            if (it == inspectors.cend()) {
+                const NamedRows found =
+                    rowsByName(QStringLiteral("pruefer"), {QStringLiteral("pruefer_id")},
+                               QStringLiteral("name1"), name, QStringLiteral("pruefer_id"));
+                if (found.failed) {
+                    newids::throwIfQueryClashed();
+                    break;
+                }
+                int id = 0;
+                if (!found.empty()) {
+                    id = found.integer(0);
+                } else {
+                    if (w.newInspector_) break;
+                    id = newids::largestPlusOne("select max(pruefer_id) from pruefer");
+                    w.newInspector_ = std::make_pair(name, id);
+                }
+                it = inspectors.insert(name, id);
+            }
+            inspector = *it;
+        }
+        if (check == 0) {
+            check = newids::largestPlusOne("select max(vorgang_id) from vorgang");
+            cost = newids::largestPlusOne("select max(kosten_id) from kosten");
+            order = newids::largestPlusOne("select max(vendrix_id) from vendrix");
+        }
+        const int n = check + taken, k = cost + taken;
+        gauges.insert(row.pm_id);
+        w.booked_ << row.pm_id;
+        journal::Entry e;
+        e.artikelId = row.pm_id;
+        e.altVorgangId = gauge->check;
+        e.altVorgangartId = gauge->kind;
+        e.altStatusId = gauge->state;
+        e.altNextkal = gauge->due;
+        e.altKalibvorgangid = gauge->certificateCheck;
+        e.altKalibschein = gauge->certificate;
+        e.neuVorgangId = n;
+        e.neuVorgangartId = 8;
+        e.neuStatusId = 1;
+        w.journal_.push_back(e);
+        const QString certificate = folder ? row.kalib_schein : QString();
+        w.checks_.add({checkNotes(h, folder), transactions::dateText(h.pruefdatum), 8, inspector, 0,
+                       row.pm_id, n, row.kst_id, QStringLiteral("0"), h.befund_id, today, user, certificate});
+        for (StagedResult r : results) {
+            // A TRVXML file's steps belong to the row's catalogue.
+            if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row.pruefkatalog_id;
+            // The gauge's own uncertainty where it keeps one; the lab's otherwise.
+            qint64 mu = whole(r.mu);
+            const auto keptStep = reads.kept.find({row.pm_id, r.pruefkatalog_id, r.pruefpos_id});
+            if (keptStep != reads.kept.end() && keptStep->second.mu > 0) {
+                mu = keptStep->second.mu;
+                w.keptSteps_.emplace_back(
+                    QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
+                                   " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
+                    trvdb::Params{keptStep->second.mu, keptStep->second.ezone, keptStep->second.evaluation,
+                                  row.data_id, r.pruefpos_id, core().stationkey});
+            }
+            w.positions_.add({whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id,
+                              r.notes, r.pruefpos_id, n, 1, mu, 0, 0, h.befund_id, r.mark});
+            // Only this catalogue's step: internal steps may share the id.
+            w.steps_[{r.pruefpos_id, r.pruefkatalog_id}][row.pm_id] = {
+                QVariant(whole(r.sollwert)), QVariant(whole(r.ot)),    QVariant(whole(r.ut)),
+                QVariant(whole(r.istwert)),  QVariant(r.einheiten_id), QVariant(r.notes),
+                QVariant(h.befund_id),       QVariant(r.mark)};
+        }
+        w.costs_.add({App.waehrungsymbol, 0, row.kst_id, n, k});
+        w.gauges_.add(row.pm_id,
+                      {QVariant(n), QVariant(8), QVariant(QString::number(n)), QVariant(certificate),
+                       QVariant(nextCalibration(h, row.intervall)), QVariant(1)});
+        w.orders_.add({order + taken, row.auftrag.isEmpty() ? input.orderNumber : row.auftrag, n, row.pm_id,
+                       today, QStringLiteral("Vorgang war erfolgreich")});
+    }
+    if (taken == 0) return {0, 1};
+    const int kind = core().netdb;
+    StatementGroup g(kind);
+    w.addTo(g);
+    trvdb::DbError error;
+    bool stood = g.tryRun(&error);
+    if (stood && core().metasearchtab) {
+        // The gauges' index rows, read with the range's rows pending.
+        StatementGroup index(kind);
+        addMetasearchRowsOf(index, std::vector<int>(w.booked_.begin(), w.booked_.end()));
+        stood = index.tryRun(&error);
+    }
+    if (stood && !commitGroup(guard, beside)) {
+        stood = false;
+        error = guard.error();
+    }
+    if (stood) return {taken, 0};
+    // Another desk's work at the same moment: the range runs again.
+    newids::throwIfRetrying(kind, error);
+    // Each row alone then stands or falls in its own words.
+    logLine(QStringLiteral("transfer of staged rows %1 to %2 rolled back together, each booked alone: %3")
+                .arg(rows.front().data_id)
+                .arg(rows[std::size_t(taken - 1)].data_id)
+                .arg(error.message));
+    return {0, taken};
+}
+
+} // namespace
+
+RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input) {
+    if (rows.empty()) return {};
+    const std::shared_ptr<trvdb::Connection> beside = rowConnectionBeside();
+    RangeOutcome out{0, int(rows.size())};
+    try {
+        // Clashing again and again, the rows go alone, each of which then says so.
+        newids::retryClashes(
+            deEn("Übertragung nicht gespeichert", "Transfer not saved"),
+            [&] {
+                return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {
+                    out = attemptRange(guard, rows, input, beside != nullptr);
+                    return out.booked > 0;
+                });
+            },
+            false);
+    } catch (const trvdb::NilObjectException&) {
+        // A read that failed (a clash with another desk among them): each row
+        // alone, which tries again and tells.
+        out = {0, int(rows.size())};
+    }
+    return out;
+}
+
+} // namespace vendrix::transferdetail

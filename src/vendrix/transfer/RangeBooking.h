@@ -1,0 +1,36 @@
+#pragma once
+
+#include "vendrix/transfer/Transfer.h"
+
+#include <vector>
+
+// Many staged rows of known gauges booked as one group, read and written in
+// statements of many rows each: a lab file of thousands of gauges no longer
+// waits for a commit and some sixty statements a row.
+namespace vendrix::transferdetail {
+
+// Rows booked together at most: one group's reads, statements and commit
+// stay short beside the window's loop, and a second desk waits for no more.
+constexpr int kRangeRows = 100;
+
+// Whether the row can go in a range: a known gauge on its own catalogue
+// of a Decabase or Prokal file. genericKatalog: the generic catalogue's id.
+bool rangeable(const StagedRow& row, const TransferInput& input, int genericKatalog);
+
+// What one try at a range did.
+struct RangeOutcome {
+    int booked = 0; // the leading rows that stood, together
+    // With none booked: how many leading rows to book one at a time, each in
+    // its own group and words (a row the range could not take, or every row
+    // of a range whose group fell).
+    int alone = 0;
+};
+
+// Books the leading rows of `rows` (each rangeable) as one group and commits
+// it. The range ends before the first row the row-by-row booking would
+// refuse or book apart (it is then booked alone, in that booking's words), so
+// each row stands exactly as it would alone, in the same order. Nothing of
+// a range whose group fell stays.
+RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input);
+
+} // namespace vendrix::transferdetail
