@@ -100,7 +100,27 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     // Each value as the row's own read finds it: the first of its name and
     // section, the database comparing the names as it always does.
     const HeaderFields fields = headerFields(format);
-    for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (core().netdb == 0) {
+        // The file compares names byte for byte: all five fields in one read.
+        trvdb::Params names = dataParams;
+        names << station;
+        for (const auto& [name, section] : fields)
+            names << QString::fromUtf8(name);
+        trvdb::Cursor v =
+            queryRows(QStringLiteral("select data_id, benennung, sektion, wert from vendrixdatenpos"
+                                     " where data_id in (%1) and stationkey = ?"
+                                     " and benennung in (?,?,?,?,?) order by datapos_id")
+                          .arg(dataIn),
+                      names);
+        for (; !v.eof(); v.moveNext()) {
+            const QString name = v.text(2), section = v.text(3);
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                if (name == QString::fromUtf8(fields[f].first) &&
+                    section == QLatin1String(fields[f].second) && !r.header[f].contains(v.integer(1)))
+                    r.header[f].insert(v.integer(1), v.text(4));
+        }
+    }
+    for (std::size_t f = 0; f < fields.size() && core().netdb != 0; ++f) {
         trvdb::Cursor v = queryRows(
             QStringLiteral("select data_id, wert from vendrixdatenpos where data_id in (%1)"
                            " and benennung = ? and sektion = ? and stationkey = ? order by datapos_id")
@@ -213,6 +233,10 @@ class RangeWrites {
 };
 
 } // namespace
+
+int rangeRows() {
+    return core().netdb == 0 ? 500 : 100;
+}
 
 bool rangeable(const StagedRow& row, const TransferInput& input, int genericKatalog) {
     if (input.generic || (input.importType != 1 && input.importType != 2)) return false;
@@ -330,11 +354,13 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
             }
             w.positions_.add({whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id,
                               r.notes, r.pruefpos_id, n, 1, mu, 0, 0, h.befund_id, r.mark});
-            // Only this catalogue's step: internal steps may share the id.
-            w.steps_[{r.pruefpos_id, r.pruefkatalog_id}][row.pm_id] = {
-                QVariant(whole(r.sollwert)), QVariant(whole(r.ot)),    QVariant(whole(r.ut)),
-                QVariant(whole(r.istwert)),  QVariant(r.einheiten_id), QVariant(r.notes),
-                QVariant(h.befund_id),       QVariant(r.mark)};
+            // Only this catalogue's step: internal steps may share the id. A
+            // step the gauge has no row of has nothing to update.
+            if (keptStep != reads.kept.end())
+                w.steps_[{r.pruefpos_id, r.pruefkatalog_id}][row.pm_id] = {
+                    QVariant(whole(r.sollwert)), QVariant(whole(r.ot)),    QVariant(whole(r.ut)),
+                    QVariant(whole(r.istwert)),  QVariant(r.einheiten_id), QVariant(r.notes),
+                    QVariant(h.befund_id),       QVariant(r.mark)};
         }
         w.costs_.add({App.waehrungsymbol, 0, row.kst_id, n, k});
         w.gauges_.add(row.pm_id,
@@ -374,7 +400,9 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
 
 RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input) {
     if (rows.empty()) return {};
-    const std::shared_ptr<trvdb::Connection> beside = rowConnectionBeside();
+    // A range is worth the hand-over on the file too: its reads and
+    // statements go beside the loop, which they would hold for tens of ms.
+    const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
     RangeOutcome out{0, int(rows.size())};
     try {
         // Clashing again and again, the rows go alone, each of which then says so.

@@ -9,9 +9,9 @@
 // waits for a commit and some sixty statements a row.
 namespace vendrix::transferdetail {
 
-// Rows booked together at most: one group's reads, statements and commit
-// stay short beside the window's loop, and a second desk waits for no more.
-constexpr int kRangeRows = 100;
+// Rows booked together at most: on a server a second desk waits for no
+// more; the single-user file has none, and each of its commits waits for the disk.
+int rangeRows();
 
 // Whether the row can go in a range: a known gauge on its own catalogue
 // of a Decabase or Prokal file. genericKatalog: the generic catalogue's id.

@@ -59,6 +59,26 @@ double number(const QString& text) {
     return ok ? v : trvdb::textToNumber(text);
 }
 
+// A plain decimal ("-12.5") straight from the field's bytes, without a
+// text in between; any other form as number() reads it.
+double numberAt(const trvdb::Cursor& c, int field) {
+    const QByteArrayView b = c.bytes(field).trimmed();
+    qsizetype i = 0;
+    if (i < b.size() && (b[i] == '-' || b[i] == '+')) ++i;
+    const qsizetype digits = i;
+    while (i < b.size() && b[i] >= '0' && b[i] <= '9')
+        ++i;
+    if (i < b.size() && b[i] == '.') ++i;
+    while (i < b.size() && b[i] >= '0' && b[i] <= '9')
+        ++i;
+    if (i == b.size() && i > digits && b[i - 1] != '.') {
+        bool ok = false;
+        const double v = b.toDouble(&ok);
+        if (ok) return v;
+    }
+    return number(c.text(field));
+}
+
 } // namespace
 
 StagedResult resultAt(const trvdb::Cursor& c, int first) {
@@ -66,12 +86,12 @@ StagedResult resultAt(const trvdb::Cursor& c, int first) {
     r.pruefkatalog_id = c.integer(first);
     r.pruefpos_id = c.integer(first + 1);
     r.einheiten_id = c.integer(first + 2);
-    r.sollwert = number(c.text(first + 3));
-    r.istwert = number(c.text(first + 4));
-    r.ot = number(c.text(first + 5));
-    r.ut = number(c.text(first + 6));
+    r.sollwert = numberAt(c, first + 3);
+    r.istwert = numberAt(c, first + 4);
+    r.ot = numberAt(c, first + 5);
+    r.ut = numberAt(c, first + 6);
     r.mark = c.text(first + 7);
-    r.mu = number(c.text(first + 8));
+    r.mu = numberAt(c, first + 8);
     r.notes = c.text(first + 9);
     r.hint = c.text(first + 10);
     r.flagged = c.isNull(first + 7) && c.isNull(first + 3);

@@ -358,7 +358,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                    !inRange.contains(row.pm_id)) {
             range.push_back(row);
             inRange.insert(row.pm_id);
-            if (int(range.size()) >= transferdetail::kRangeRows) bookRange();
+            if (int(range.size()) >= transferdetail::rangeRows()) bookRange();
             continue;
         } else {
             bookRange();
