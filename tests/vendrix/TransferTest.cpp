@@ -428,6 +428,50 @@ TEST_P(VendrixTransfer, ARefusalAmongKnownGaugesRefusesItsRowAlone) {
     EXPECT_EQ(stopBoxes(responder), QStringList());
 }
 
+// Rows booked together each name their own certificate; the copy of the
+// row the database refused (placed under a name of its own beside another
+// file of the same name) goes again, and the rows around it keep theirs.
+TEST_P(VendrixTransfer, ACertificateOfARowRefusedAmongKnownGaugesGoesAgain) {
+    if (db->server())
+        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+                 " end if; end");
+    else
+        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
+                 " begin select raise(abort, 'refused'); end");
+    const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
+    App.pref_kspath = folder;
+    QDir().mkpath(lab + "/b");
+    const struct {
+        const char* path;
+        const char* bytes;
+    } files[] = {{"/KS.pdf", "A"}, {"/b/KS.pdf", "B"}, {"/KS-C.pdf", "C"}};
+    for (const auto& f : files) {
+        QFile out(lab + f.path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.bytes);
+    }
+    stageKnownGauges(*db, 3);
+    for (int i = 0; i < 3; ++i)
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?",
+                 {QFileInfo(lab + files[i].path).fileName(), lab + files[i].path, 101 + i});
+    db->exec("update vendrixdaten set kst_id = 6 where data_id = 102");
+
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx1, 2);
+    EXPECT_EQ(field("select kalib_schein from vorgang where artikel_id = 101 and vorgangart_id = 8"),
+              "KS.pdf");
+    EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = 103"), "KS-C.pdf");
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 102"), 0);
+    QStringList inFolder = QDir(folder).entryList(QDir::Files);
+    inFolder.sort();
+    EXPECT_EQ(inFolder, (QStringList{"KS-C.pdf", "KS.pdf"}));
+    QFile kept(folder + "/KS.pdf");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "A");
+}
+
 // The undo journal keeps its newest 51 rows over all desks and one row a
 // gauge, also when many rows are booked at once: each booked row puts out
 // the oldest row of a full journal and the gauge's own earlier row.

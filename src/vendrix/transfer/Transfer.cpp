@@ -278,26 +278,27 @@ void bookRow(TransferRun& run, StagedRow row, TransferOutcome& out, QStringList&
 void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, TransferOutcome& out,
                   QStringList& renamed, const std::function<void()>& rowDone,
                   const std::function<void()>& giveWay) {
+    // Each row's certificate is placed once, in the order staged, and stays
+    // placed from one try at a range to the next; a row booked alone takes
+    // its copy back first, as its own booking places it again.
+    std::vector<StagedRow> placedRows = rows;
+    std::vector<std::optional<PlacedCertificate>> placed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        placed[i] = placeOwnCertificate(placedRows[i]);
     std::size_t at = 0;
     while (at < rows.size()) {
-        std::vector<StagedRow> part(rows.begin() + std::ptrdiff_t(at), rows.end());
-        std::vector<std::optional<PlacedCertificate>> placed;
-        for (StagedRow& row : part)
-            placed.push_back(placeOwnCertificate(row));
+        const std::vector<StagedRow> part(placedRows.begin() + std::ptrdiff_t(at), placedRows.end());
         const transferdetail::RangeOutcome range = transferdetail::bookRange(part, run.input());
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            RowOutcome r;
-            if (int(i) < range.booked) r.kind = RowOutcome::Booked;
-            // A row not booked here takes its copy back: its own booking places it again.
-            if (placed[i]) settleCertificate(part[i], r, *placed[i], out, renamed);
-            if (r.kind == RowOutcome::Booked) {
-                countOutcome(part[i], r, out);
-                rowDone();
-            }
+        RowOutcome booked;
+        booked.kind = RowOutcome::Booked;
+        for (int i = 0; i < range.booked; ++i, ++at) {
+            if (placed[at]) settleCertificate(placedRows[at], booked, *placed[at], out, renamed);
+            countOutcome(placedRows[at], booked, out);
+            rowDone();
         }
-        at += std::size_t(range.booked);
         if (range.booked > 0 && giveWay) giveWay();
         for (int n = 0; n < range.alone && at < rows.size(); ++n, ++at) {
+            if (placed[at]) settleCertificate(placedRows[at], RowOutcome(), *placed[at], out, renamed);
             bookRow(run, rows[at], out, renamed);
             rowDone();
             if (giveWay) giveWay();
