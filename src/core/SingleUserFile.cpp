@@ -241,8 +241,11 @@ bool reportLockedFile(int location, const trvdb::DbError& error) {
 bool soundOrReport(trvdb::Connection& c, int location) {
     // The quick form: it reads every page, but leaves out the index-content
     // cross-check that makes the full check slow on a large file.
-    // It reads the whole file: the windows paint meanwhile.
-    if (knownSound(location)) {
+    // It reads the whole file: the windows paint meanwhile. So does the
+    // record's removal, which on a busy disk waits for it.
+    bool known = false;
+    controls::runBesideHoldingInput([&] { known = knownSound(location); });
+    if (known) {
         foundSound(location) = "sound";
         return true;
     }

@@ -1,6 +1,7 @@
 #include "vendrix/app/StationClaim.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -379,8 +380,14 @@ bool claimStationKeyFile(const QString& databaseFile) {
         auto lock = std::make_unique<QLockFile>(path);
         // Never taken over from a holder that runs, however long it has.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            paths::forUserAlone(path);
+        // Taking it writes the file through to the disk, which on a busy disk
+        // takes a good part of a second: the windows paint meanwhile.
+        bool locked = false;
+        controls::runBesideHoldingInput([&] {
+            locked = lock->tryLock(0);
+            if (locked) paths::forUserAlone(path);
+        });
+        if (locked) {
             taken.push_back(std::move(lock));
             continue;
         }
