@@ -905,7 +905,7 @@ class VendrixKorrigieren : public ::testing::TestWithParam<std::tuple<BackendKin
     void TearDown() override {
         controls::waitForAllJobs();
         if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        vtest::closeReportWindows();
         flush();
         db.reset();
         QFile::remove(vendrix::preferencesFilePath());

@@ -79,8 +79,7 @@ class GenericCatalogueRoad : public ::testing::TestWithParam<BackendKind> {
         controls::waitForAllJobs();
         transactions::setClock({});
         if (Fenster1::isOpen()) Fenster1::get()->close();
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
-        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+        vtest::closeReportWindows();
         flush();
         db.reset();
         QFile::remove(vendrix::preferencesFilePath());

@@ -269,11 +269,7 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
         ASSERT_EQ(w->connected, 1);
         core().pref_kspath = testenv::freshDir(QStringLiteral("ks-handover"));
     }
-    static void closeReports() {
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
-        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
-    }
+    static void closeReports() { vtest::closeReportWindows(); }
     // The menu's road to A: the item, the file chosen, the load to its end.
     void openA() {
         emit w->menu->UntitledMenu5->aboutToShow();

@@ -78,9 +78,7 @@ class IdleSession : public ::testing::TestWithParam<BackendKind> {
     }
     void TearDown() override {
         controls::waitForAllJobs();
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
-        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+        vtest::closeReportWindows();
         if (Fenster1::isOpen()) Fenster1::get()->close();
         flush();
         observer.reset();

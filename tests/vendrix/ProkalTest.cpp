@@ -355,7 +355,7 @@ class ProkalLoad : public ::testing::TestWithParam<BackendKind> {
     void TearDown() override {
         controls::waitForAllJobs();
         if (Fenster1::isOpen()) Fenster1::get()->close();
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        vtest::closeReportWindows();
         flush();
         db.reset();
         QFile::remove(vendrix::preferencesFilePath());

@@ -401,6 +401,7 @@ class TrvXmlImport : public ::testing::TestWithParam<BackendKind> {
         vendrix::importWritesCheckedRows() = true;
         vendrix::importCheck() = vendrix::startImportCheck;
         vendrix::importWritesCheckedRows() = true;
+        vtest::closeReportWindows();
         face.reset();
         if (vendrix::WindowOutput::isOpen()) delete vendrix::WindowOutput::get();
         db.reset();
@@ -1304,6 +1305,7 @@ class TrvXmlWindow : public ::testing::Test {
     void TearDown() override {
         if (vendrix::WindowOutput::isOpen()) vendrix::WindowOutput::get()->close();
         if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        vtest::closeReportWindows();
         flush();
         db.reset();
         QFile::remove(vendrix::preferencesFilePath());

@@ -371,6 +371,12 @@ void addLabGaugesOnTheGenericCatalogue(const Database& db, std::initializer_list
                 {id++, QString::fromLatin1(ident), generic.toInt()});
 }
 
+void closeReportWindows() {
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
+    if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+}
+
 void closeResultWindows() {
     if (vendrix::DialogStatus::isOpen())
         QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);

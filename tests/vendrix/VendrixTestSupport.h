@@ -134,6 +134,10 @@ void flush();
 // The result windows a job left open, closed by their "OK" as a user closes them.
 void closeResultWindows();
 
+// The check's and transfer's reports closed at a test's end, the main window
+// perhaps gone: one left open keeps a later test's handed-over file waiting.
+void closeReportWindows();
+
 // Gauges of the installation at the lab (state Extern, type 1 "Messschieber
 // 150", cost centre 1, 12 months) on the catalogue every database has for
 // lab files, with ids from `firstId`: each is booked without a certificate.
