@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StatementGroup.h"
+#include "db/Marks.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,7 @@ class ManyRows {
     bool empty() const { return rows_.empty(); }
 
     void addTo(StatementGroup& group) const {
-        QString one = QStringLiteral("(?");
-        for (qsizetype c = 1; c < columns_.size(); ++c)
-            one += QStringLiteral(",?");
-        one += QLatin1Char(')');
+        const QString one = QLatin1Char('(') + trvdb::valueMarks(columns_.size()) + QLatin1Char(')');
         const QString head =
             QStringLiteral("insert into %1 (%2) values ").arg(table_, columns_.join(QStringLiteral(", ")));
         for (std::size_t first = 0; first < rows_.size(); first += std::size_t(perStatement_)) {

@@ -135,6 +135,17 @@ void stage(const vtest::Database& db, const Staged& s, bool results = true, cons
             {s.dataId, s.pmId, u(s.key)});
 }
 
+// A rule of the database that refuses every cost row of cost centre 6.
+void refuseCostsOfCentre6(const vtest::Database& db) {
+    if (db.server())
+        db.exec("create trigger refuse_kst6 before insert on kosten for each row begin"
+                " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
+                " end if; end");
+    else
+        db.exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
+                " begin select raise(abort, 'refused'); end");
+}
+
 class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
   protected:
     void SetUp() override {
@@ -155,9 +166,7 @@ class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
         transactions::setClock({});
         // A load's check leaves its report open, which would hold a later test's handed-over file.
         controls::waitForAllJobs();
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
-        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
+        vtest::closeReportWindows();
         db.reset();
         App.bookedRows.clear();
     }
@@ -347,13 +356,7 @@ TEST_P(VendrixTransfer, ASecondPressOrASecondDeskBooksNothingTwice) {
 // A statement the database refuses takes the whole row back, the creation
 // of its gauge included; the next row is booked.
 TEST_P(VendrixTransfer, ARefusedStatementLeavesNothingOfItsRow) {
-    if (db->server())
-        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
-                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
-                 " end if; end");
-    else
-        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
-                 " begin select raise(abort, 'refused'); end");
+    refuseCostsOfCentre6(*db);
     stage(*db, {1, "NEU-A", 0, 0, 0, 1, 6, 3, "15.10.2020"});
     stage(*db, {2, "NEU-B", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     const QString journal = field("select count(*) from vorgangundo");
@@ -387,13 +390,7 @@ void stageKnownGauges(const vtest::Database& db, int n) {
 // refuses for one of them refuses that row alone: the rows before and after
 // it are booked, and nothing of the refused one stays.
 TEST_P(VendrixTransfer, ARefusalAmongKnownGaugesRefusesItsRowAlone) {
-    if (db->server())
-        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
-                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
-                 " end if; end");
-    else
-        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
-                 " begin select raise(abort, 'refused'); end");
+    refuseCostsOfCentre6(*db);
     stageKnownGauges(*db, 5);
     db->exec("update vendrixdaten set kst_id = 6 where data_id = 103");
     const int journal = count("select count(*) from vorgangundo");
@@ -432,13 +429,7 @@ TEST_P(VendrixTransfer, ARefusalAmongKnownGaugesRefusesItsRowAlone) {
 // row the database refused (placed under a name of its own beside another
 // file of the same name) goes again, and the rows around it keep theirs.
 TEST_P(VendrixTransfer, ACertificateOfARowRefusedAmongKnownGaugesGoesAgain) {
-    if (db->server())
-        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
-                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
-                 " end if; end");
-    else
-        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
-                 " begin select raise(abort, 'refused'); end");
+    refuseCostsOfCentre6(*db);
     const QString lab = testenv::freshDir(QStringLiteral("lab"));
     const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
     App.pref_kspath = folder;
@@ -615,13 +606,7 @@ TEST_P(VendrixTransfer, EachRowBooksAndCopiesTheCertificateItsStagedRowNames) {
     face.ksfilenameandpath = lab + "/B.pdf";
     face.EditField2->setText("B.pdf");
     App.ksfiletoone = false; // "KS-Datei für alle PM nutzen" ticked, as at start
-    if (db->server())
-        db->exec("create trigger refuse_kst6 before insert on kosten for each row begin"
-                 " if new.kostenstelle_id = 6 then signal sqlstate '45000' set message_text = 'refused';"
-                 " end if; end");
-    else
-        db->exec("create trigger refuse_kst6 before insert on kosten when new.kostenstelle_id = 6"
-                 " begin select raise(abort, 'refused'); end");
+    refuseCostsOfCentre6(*db);
     const struct {
         const char* ident;
         int kst;
@@ -1479,9 +1464,7 @@ class VendrixTransferWindow : public ::testing::Test {
     }
     void TearDown() override {
         controls::waitForAllJobs();
-        if (vendrix::DialogNotTransferred::isOpen()) vendrix::DialogNotTransferred::get()->close();
-        if (vendrix::DialogStatusTransfer::isOpen()) vendrix::DialogStatusTransfer::get()->close();
-        if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+        vtest::closeReportWindows();
         if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
         QApplication::processEvents();
         transactions::setClock({});

@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/StatementGroup.h"
+#include "db/Marks.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearchRows.h"
 #include "search/ops/MetaSearchWrite.h"
@@ -111,12 +112,10 @@ void addMetasearchRowsOf(StatementGroup& group, const std::vector<int>& artikelI
     constexpr std::size_t kGaugesPerRead = 500;
     for (std::size_t first = 0; first < artikelIds.size(); first += kGaugesPerRead) {
         const std::size_t last = std::min(artikelIds.size(), first + kGaugesPerRead);
-        QString in;
         trvdb::Params ids;
-        for (std::size_t i = first; i < last; ++i) {
-            in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        for (std::size_t i = first; i < last; ++i)
             ids << artikelIds[i];
-        }
+        const QString in = trvdb::valueMarks(ids.size());
         const QString narrower = QStringLiteral(" and artikel_id in (%1)").arg(in);
         trvdb::Cursor gauges = core().SQLSELEKT(
             metasearch::gaugeColumns() + QStringLiteral("   and artikel.artikel_id in (%1)").arg(in),

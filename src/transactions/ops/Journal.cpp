@@ -4,6 +4,7 @@
 #include "core/ManyRows.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Marks.h"
 
 #include <QVariant>
 
@@ -113,16 +114,16 @@ void addEntries(StatementGroup& group, const std::vector<Entry>& entries) {
         rows[undoId] = e.artikelId;
         added[undoId] = &e;
     }
-    QString gone;
     trvdb::Params goneIds;
     for (const auto& [undoId, artikelId] : before) {
         const auto now = rows.find(undoId);
         if (now != rows.end() && !added.count(undoId)) continue;
-        gone += gone.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
         goneIds << undoId;
     }
     if (!goneIds.isEmpty())
-        group.add(QStringLiteral("delete from vorgangundo where undo_id in (%1)").arg(gone), goneIds);
+        group.add(QStringLiteral("delete from vorgangundo where undo_id in (%1)")
+                      .arg(trvdb::valueMarks(goneIds.size())),
+                  goneIds);
     ManyRows inserts(QStringLiteral("vorgangundo"),
                      QString::fromLatin1(EntryColumns).split(QStringLiteral(", ")), 50);
     for (const auto& [undoId, e] : added)

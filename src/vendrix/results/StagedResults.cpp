@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
+#include "db/Marks.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/MasterData.h"
@@ -126,10 +127,6 @@ struct StagedRow {
     QString ident;
 };
 
-QString placeholders(qsizetype n) {
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
-
 // The staged values of several rows in one read, each row's in the order it
 // staged them; false when the query failed (logged).
 bool readRowValues(const std::vector<StagedRow>& rows, QHash<int, RowValues>& out) {
@@ -140,7 +137,7 @@ bool readRowValues(const std::vector<StagedRow>& rows, QHash<int, RowValues>& ou
     trvdb::Cursor cur = core().SQLSELEKT(
         QStringLiteral("select data_id, benennung, wert, sektion from vendrixdatenpos where stationkey = ?"
                        " and data_id in (%1) order by data_id, datapos_id")
-            .arg(placeholders(qsizetype(rows.size()))),
+            .arg(trvdb::valueMarks(qsizetype(rows.size()))),
         core().netdb, params);
     if (cur.isNil()) {
         logLine(QStringLiteral("staged values of %1 rows from %2: query failed")
@@ -171,7 +168,7 @@ bool readStoredMu(const std::vector<StagedRow>& rows, QHash<std::pair<int, int>,
     trvdb::Cursor cur = core().SQLSELEKT(
         QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone, evaluation"
                        " from vorgabewerte where artikel_id in (%1)")
-            .arg(placeholders(gauges.size())),
+            .arg(trvdb::valueMarks(gauges.size())),
         core().netdb, params);
     if (cur.isNil()) return false;
     for (; !cur.eof(); cur.moveNext()) {
@@ -314,7 +311,7 @@ class Builder {
         for (const Pending* p = from; p != to; ++p)
             ids << p->row.dataId;
         g.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
-                  .arg(placeholders(ids.size() - 1)),
+                  .arg(trvdb::valueMarks(ids.size() - 1)),
               ids);
         trvdb::Params params;
         int inChunk = 0;
@@ -435,7 +432,7 @@ class Builder {
                     params << id;
                 group.add(
                     QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
-                        .arg(placeholders(part.size())),
+                        .arg(trvdb::valueMarks(part.size())),
                     params);
             }
             trvdb::DbError error;

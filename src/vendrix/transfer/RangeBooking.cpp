@@ -6,6 +6,7 @@
 #include "core/ManyRows.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/Marks.h"
 #include "db/NilObject.h"
 #include "search/ops/KeyedUpdate.h"
 #include "search/ops/MetaSearch.h"
@@ -25,14 +26,6 @@
 namespace vendrix::transferdetail {
 
 namespace {
-
-// "?,?,?" for n values.
-QString marks(int n) {
-    QString out;
-    for (int i = 0; i < n; ++i)
-        out += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    return out;
-}
 
 template <typename T> trvdb::Params paramsOf(const T& values) {
     trvdb::Params out;
@@ -73,7 +66,7 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
         dataIds << row.data_id;
         if (row.pruefkatalog_id > 0) catalogueIds.insert(row.pruefkatalog_id);
     }
-    const QString gaugesIn = marks(int(gaugeIds.size())), dataIn = marks(int(dataIds.size()));
+    const QString gaugesIn = trvdb::valueMarks(gaugeIds.size()), dataIn = trvdb::valueMarks(dataIds.size());
     trvdb::Cursor g =
         queryRows(QStringLiteral("select artikel_id, vorgang_id, vorgangart_id, status_id, nextkal,"
                                  " kalib_vorgangid, kalib_schein from artikel"
@@ -133,7 +126,7 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     if (!catalogueIds.isEmpty()) {
         trvdb::Cursor k = queryRows(QStringLiteral("select pruefkatalog_id from pruefkatalog"
                                                    " where pruefkatalog_id in (%1)")
-                                        .arg(marks(int(catalogueIds.size()))),
+                                        .arg(trvdb::valueMarks(catalogueIds.size())),
                                     paramsOf(catalogueIds));
         for (; !k.eof(); k.moveNext())
             r.catalogues.insert(k.integer(1));
@@ -141,7 +134,7 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     if (!unitIds.isEmpty()) {
         trvdb::Cursor u =
             queryRows(QStringLiteral("select einheiten_id from einheiten where einheiten_id in (%1)")
-                          .arg(marks(int(unitIds.size()))),
+                          .arg(trvdb::valueMarks(unitIds.size())),
                       paramsOf(unitIds));
         for (; !u.eof(); u.moveNext())
             r.units.insert(u.integer(1));
@@ -154,16 +147,6 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
         r.kept.try_emplace({w.integer(1), w.integer(2), w.integer(3)},
                            Kept{w.integer(4), w.integer(5), w.integer(6)});
     return r;
-}
-
-// The name of an external test step, for a cause that names it.
-QString stepName(int pruefposId) {
-    const QString name =
-        queryRows(QStringLiteral(
-                      "select benennung1 from pruefpos_extern where pruefpos_id = ? order by imptype_id"),
-                  {pruefposId})
-            .text(1);
-    return name.isEmpty() ? QString::number(pruefposId) : name;
 }
 
 // The statements of the rows a range takes, collected row by row.

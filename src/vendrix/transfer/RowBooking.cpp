@@ -261,7 +261,8 @@ bool missingTable(int kind, const trvdb::DbError& error) {
     return error.code == 1146;
 }
 
-// The name of an external test step, for a reason that names it.
+} // namespace
+
 QString stepName(int pruefposId) {
     const QString name =
         queryRows(QStringLiteral(
@@ -270,8 +271,6 @@ QString stepName(int pruefposId) {
             .text(1);
     return name.isEmpty() ? QString::number(pruefposId) : name;
 }
-
-} // namespace
 
 RowBooking::RowBooking(const StagedRow& row, const TransferInput& input, int genericPosition,
                        const ResultHeader& header, std::vector<StagedResult> results, bool beside)

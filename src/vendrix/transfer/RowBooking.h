@@ -113,6 +113,9 @@ QString nextCalibration(const ResultHeader& h, int interval);
 // already (`beside`).
 bool commitGroup(trvdb::TransactionGuard& guard, bool beside);
 
+// The name of an external test step, for a cause that names it (its id where it has none).
+QString stepName(int pruefposId);
+
 // Whether the database holds a master-data row of that id (table and column fixed texts).
 using Known = std::function<bool(const char* table, const char* idColumn, int id)>;
 // Why the row cannot be booked from these results and header (every cause,
