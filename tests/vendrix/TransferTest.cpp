@@ -1578,6 +1578,71 @@ TEST_F(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
     EXPECT_NE(w->StaticText13->text(), booked);
 }
 
+// Rows of known gauges are booked together, yet a row "Prüfen" shows red
+// among them is refused by "Übertragen" in the very words it was red with,
+// and the rows around it are booked.
+TEST_F(VendrixTransferWindow, ARowRedAtPruefenAmongKnownGaugesIsRefusedInTheSameWords) {
+    // The catalogue's steps are attributes: a row needs no measured value.
+    db->exec("update pruefkatalogpos_extern set mark = 'X' where pruefkatalog_id = 3");
+    QStringList body;
+    for (int i = 1; i <= 5; ++i) {
+        const QString ident = QStringLiteral("PM-%1").arg(100 + i);
+        db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
+                 " hersteller_id, intervall, status_id, intern, pruefkatalog_id, nextkal)"
+                 " values (?, ?, 'Messschieber 150', 1, 2, 1, 12, 5, 0, 3, '2020-01-01')",
+                 {100 + i, ident});
+        body << QStringLiteral("[STAMMDATEN (%1)]").arg(i) << QStringLiteral("Identnr=") + ident
+             << u("Benennung=Messschieber 150") << QStringLiteral("[MESSDATEN (%1)]").arg(i)
+             << u("Prüfer=Jürgen Weiß") << u("Prüfentscheid=") + (i == 2 ? u("vielleicht") : u("bestanden"))
+             << QStringLiteral("Datum=") + (i == 4 ? u("31.02.2020") : u("15.10.2020")) << u("==");
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("lab.dat");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(vtest::decabaseFile(body, 5));
+    }
+    App.customerid = QStringLiteral("K-100");
+    ASSERT_TRUE(w->openDroppedFile(file));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    if (vendrix::DialogStatus::isOpen())
+        QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1->listCount(), 5) << vtest::texts(responder).join('|').toStdString();
+    QTest::mouseClick(w->PushButtonPruefen, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    QStringList report;
+    const controls::ListBox* listed = vendrix::DialogStatus::get()->ListBox1;
+    for (int r = 0; r < listed->listCount(); ++r)
+        report << listed->cell(r, 0) + ": " + listed->cell(r, 1);
+    QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+    QStringList red;
+    for (int r = 0; r < w->ListBox1->listCount(); ++r) {
+        clickRow(w, r);
+        if (w->StaticText13->palette().color(QPalette::WindowText) == QColor(255, 0, 0))
+            red << w->ListBox1->cell(r, 0) + ": " + w->StaticText13->text();
+    }
+    const QStringList refused{u("PM-102: Der Prüfentscheid „vielleicht“ hat keine Übersetzung."),
+                              u("PM-104: Das Prüfdatum „31.02.2020“ ist kein Datum.")};
+    EXPECT_EQ(report, refused);
+    EXPECT_EQ(red, refused);
+
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled()) << vtest::texts(responder).join('|').toStdString();
+    QTest::mouseClick(w->PushButtonTransfer, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(vtest::notTransferred(), refused);
+    for (int gauge : {101, 102, 103, 104, 105}) {
+        const bool booked = gauge != 102 && gauge != 104;
+        SCOPED_TRACE(gauge);
+        EXPECT_EQ(
+            db->field("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}),
+            booked ? "1" : "0");
+        EXPECT_EQ(db->field("select status_id from artikel where artikel_id = ?", {gauge}),
+                  booked ? "1" : "5");
+    }
+}
+
 // The user's road with certificates: "A.pdf" for all rows, then unticked
 // "B.pdf" for the second row, then ticked again: field, list and rows agree
 // on B.pdf for every row, and that is what is booked and copied. Rows that
