@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// A form's save lands on the record as it stands now: it writes only the
+// fields this desk changed, after reading the record again with a locking
+// read in the save's own group, and refuses when another desk changed what
+// it writes (or what it watches) or deleted the record since the form read it.
+namespace otherdesk {
+
+// One field of a form: its column, the value the form read, and the value it
+// holds at the save. A watched field refuses the save whenever another desk
+// changed it, whether or not this desk did; a field the form shows greyed
+// (not editable) is never written.
+struct Field {
+    QString column;
+    QVariant read;
+    QVariant typed;
+    bool editable = true;
+    bool watched = false;
+};
+
+// What a save writes, once the row as it stands is known.
+struct Plan {
+    // The columns this desk changed, with their new values.
+    std::vector<std::pair<QString, QVariant>> writes;
+    // Another desk changed a field this save writes or watches.
+    bool changedElsewhere = false;
+};
+
+// The values compare as the texts a cursor gives, so that a number the form
+// keeps as an int equals the same number read back from any back-end.
+bool sameValue(const QVariant& a, const QVariant& b);
+
+// stored gives the row's value of a column as the locking read sees it.
+Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(const QString&)>& stored);
+
+// The clause that makes a read lock its rows until the group ends: on a
+// server; the file is held by one program at a time and its writes wait.
+QString lockClause();
+
+// Ends the reads of a save that does not go ahead, so that no lock stays.
+void releaseLocks();
+
+// The stop box of a save refused because another desk changed or deleted
+// the record since the window read it; subject names it ("Das Prüfmittel
+// DC-0003" / "The gage DC-0003"). The locks are released first.
+QString changedText(const QString& subjectDe, const QString& subjectEn);
+QString deletedText(const QString& subjectDe, const QString& subjectEn);
+void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn);
+void refuseDeleted(const QString& title, const QString& subjectDe, const QString& subjectEn);
+
+} // namespace otherdesk
