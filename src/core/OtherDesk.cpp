@@ -30,7 +30,7 @@ Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(con
     Plan plan;
     for (const Field& f : fields) {
         const bool elsewhere = !sameValue(stored(f.column), f.read);
-        const bool mine = f.editable && !sameValue(f.typed, f.read);
+        const bool mine = f.editable && (f.changed ? *f.changed : !sameValue(f.typed, f.read));
         if (elsewhere && (mine || f.watched)) plan.changedElsewhere = true;
         if (mine) plan.writes.emplace_back(f.column, f.typed);
     }
