@@ -222,7 +222,9 @@ void Window1::showSelectedGauge(int row) {
             " artikel.datum_geaendert, artikel.status_id, status.benennung1, artikel.intervall,"
             " artikel.nextkal, artikel.betrag, artikel.waehrung, artikel.kalib_schein, artikel.intern,"
             " artikel.kalib_vorgangid, artikel.mastergage, artikel.user_erstellt,"
-            " artikel.user_geaendert, artikel.score, artikel.nextkal_score, artikelart.intervall"
+            " artikel.user_geaendert, artikel.score, artikel.nextkal_score, artikelart.intervall, ") +
+            gaugeAsReadColumns(QStringLiteral("artikel")) +
+        QStringLiteral(
             " from artikel, kostenstelle, hersteller, artikelart, status"
             " where artikel.artikelart_id = artikelart.artikelart_id"
             " and artikel.hersteller_id = hersteller.hersteller_id"
@@ -280,6 +282,9 @@ void Window1::showSelectedGauge(int row) {
     App.mastergage = g.text(26) == QStringLiteral("1");
     CheckBoxMasterGage->setValue(App.mastergage);
     const QString intervall = g.text(19);
+    // Read with the rest of the row: the save compares with this reading.
+    editAsRead = GaugeAsRead{};
+    if (!g.eof()) takeGaugeAsRead(editAsRead, g, 32);
     g.close();
     enableToolbarForState();
 
@@ -313,6 +318,7 @@ void Window1::showSelectedGauge(int row) {
     knownPropertiesComplete = propertiesComplete;
     enableEditForState();
     App.katalogchanged = false;
+    editAsRead.shown = editTabFields(this);
 }
 
 void Window1::enableToolbarForState() {
