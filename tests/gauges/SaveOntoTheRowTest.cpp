@@ -8,6 +8,8 @@
 #include "GaugeTestSupport.h"
 
 #include "mainwindow/GaugeList.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/OneStepDialogs.h"
 
 #include <QProcess>
 #include <functional>
@@ -152,4 +154,21 @@ TEST_P(SaveOntoTheRow, AGaugeDeletedMeanwhileLeavesNoRowsUnderItsId) {
         EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("artikel_id = 3")), 0) << table;
     // The tab no longer offers the gauge.
     EXPECT_TRUE(w->EditierenEditField1->text().isEmpty());
+}
+
+TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
+    selectGauge(1);
+    showDialogKSTWechsel();
+    DialogKSTWechsel* d = DialogKSTWechsel::get();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->Statickst->text(), u("Dreherei"));
+    ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
+    // Moved to Qualitätssicherung at another desk while the dialog is open.
+    otherDesk("move", 1);
+    d->ButtonOK->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(rows("select notes from vorgang where artikel_id = 1 and vorgangart_id = 6 order by vorgang_id"),
+              (QStringList{u("Von Dreherei nach Qualitätssicherung - "),
+                           u("Von Qualitätssicherung nach Lager Süd - ")}));
+    EXPECT_EQ(rows("select kostenstelle_id from artikel where artikel_id = 1"), QStringList{"3"});
 }
