@@ -10,6 +10,7 @@
 #include "mainwindow/GaugeList.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogs.h"
+#include "transactions/wizzard14.h"
 
 #include <QProcess>
 #include <functional>
@@ -171,4 +172,18 @@ TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
               (QStringList{u("Von Dreherei nach Qualitätssicherung - "),
                            u("Von Qualitätssicherung nach Lager Süd - ")}));
     EXPECT_EQ(rows("select kostenstelle_id from artikel where artikel_id = 1"), QStringList{"3"});
+}
+
+TEST_P(SaveOntoTheRow, TheExtensionOfAGaugeDeletedMeanwhileSaysSo) {
+    selectGauge(3);
+    otherDesk("delete", 3);
+    wizzard14* x = wizzard14::openFor(3, u("PM-ÄÖ"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->PopupMenuExtendInterval->listCount(), 0);
+    responder.shown.clear();
+    x->ButtonOK->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz "
+                                          "gelöscht. Der Vorgang wurde nicht gespeichert.")});
+    EXPECT_EQ(count("vorgang", "artikel_id = 3"), 0);
+    x->close();
 }

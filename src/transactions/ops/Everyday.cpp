@@ -214,7 +214,7 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
         if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
         // The extension leaves the score alone; its undo must too.
         journal::Entry e = entryFrom(g, 13, 1, g.score, g.score);
-        e.altNextkal = g.nextkal;
+        if (!g.nextkalNull) e.altNextkal = g.nextkal;
         // The extension keeps the gauge's cost centre.
         e.neuKostenstelleId = g.kostenstelleId;
         r.addJournal(e);
