@@ -224,12 +224,11 @@ void Window1::showSelectedGauge(int row) {
             " artikel.kalib_vorgangid, artikel.mastergage, artikel.user_erstellt,"
             " artikel.user_geaendert, artikel.score, artikel.nextkal_score, artikelart.intervall, ") +
             gaugeAsReadColumns(QStringLiteral("artikel")) +
-        QStringLiteral(
-            " from artikel, kostenstelle, hersteller, artikelart, status"
-            " where artikel.artikelart_id = artikelart.artikelart_id"
-            " and artikel.hersteller_id = hersteller.hersteller_id"
-            " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
-            " and artikel.status_id = status.status_id and artikel.artikel_id = ?"),
+            QStringLiteral(" from artikel, kostenstelle, hersteller, artikelart, status"
+                           " where artikel.artikelart_id = artikelart.artikelart_id"
+                           " and artikel.hersteller_id = hersteller.hersteller_id"
+                           " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
+                           " and artikel.status_id = status.status_id and artikel.artikel_id = ?"),
         App.netdb, {App.index});
 
     // A gauge never rated has no last rating, which is not one of 0.

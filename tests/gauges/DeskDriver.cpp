@@ -16,12 +16,16 @@
 // there, books "KS-Wechsel" to "Qualitätssicherung" or deletes it ("Löschen");
 // prints "stood 0|1" and every box.
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "mainwindow/GaugeEditTab.h"
+#include "mainwindow/GaugeList.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
+#include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"
 #include "transactions/TransactionHandlers.h"
@@ -29,10 +33,6 @@
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
 #include "transactions/wizzard12.h"
-#include "controls/JobTestHelper.h"
-#include "gauges/ops/GaugeRecords.h"
-#include "mainwindow/GaugeList.h"
-#include "transactions/DialogKSTWechsel.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

@@ -168,9 +168,10 @@ TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
     otherDesk("move", 1);
     d->ButtonOK->click();
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(rows("select notes from vorgang where artikel_id = 1 and vorgangart_id = 6 order by vorgang_id"),
-              (QStringList{u("Von Dreherei nach Qualitätssicherung - "),
-                           u("Von Qualitätssicherung nach Lager Süd - ")}));
+    EXPECT_EQ(
+        rows("select notes from vorgang where artikel_id = 1 and vorgangart_id = 6 order by vorgang_id"),
+        (QStringList{u("Von Dreherei nach Qualitätssicherung - "),
+                     u("Von Qualitätssicherung nach Lager Süd - ")}));
     EXPECT_EQ(rows("select kostenstelle_id from artikel where artikel_id = 1"), QStringList{"3"});
 }
 

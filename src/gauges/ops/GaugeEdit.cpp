@@ -78,12 +78,14 @@ std::vector<otherdesk::Field> fieldsOf(const GaugeFields& f, const GaugeAsRead& 
         field("ident_nr", f.ident, f.ident != shown.ident),
         field("benennung1", f.benennung1, f.benennung1 != shown.benennung1),
         field("benennung2", f.benennung2, f.benennung2 != shown.benennung2),
-        field("hersteller_id", gauges::chosenHersteller(f.hersteller), !sameChoice(f.hersteller, shown.hersteller)),
+        field("hersteller_id", gauges::chosenHersteller(f.hersteller),
+              !sameChoice(f.hersteller, shown.hersteller)),
         // The cost centre moves only by its transaction; another desk's move
         // refuses the save, whatever it writes.
         field("kostenstelle_id", gauges::chosenKST(f.kostenstelle),
               !sameChoice(f.kostenstelle, shown.kostenstelle), true),
-        field("artikelart_id", gauges::chosenPMTyp(f.artikelart), !sameChoice(f.artikelart, shown.artikelart)),
+        field("artikelart_id", gauges::chosenPMTyp(f.artikelart),
+              !sameChoice(f.artikelart, shown.artikelart)),
         // The default values belong to the catalogue: another desk's choice
         // refuses the save too.
         field("pruefkatalog_id", katalogId,
@@ -126,10 +128,10 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     // The row as it stands, locked until the group ends: what another desk
     // committed since the tab read it is seen here, and its later saves wait.
     const QStringList columns = gaugeColumnNames();
-    trvdb::Cursor now = core().SQLSELEKT(QStringLiteral("select ") + kGaugeColumns +
-                                             QStringLiteral(" from artikel where artikel_id = ?") +
-                                             otherdesk::lockClause(),
-                                         core().netdb, {g});
+    trvdb::Cursor now =
+        core().SQLSELEKT(QStringLiteral("select ") + kGaugeColumns +
+                             QStringLiteral(" from artikel where artikel_id = ?") + otherdesk::lockClause(),
+                         core().netdb, {g});
     if (now.isNil()) newids::throwIfQueryClashed();
     if (now.eof()) {
         now.close();
@@ -160,10 +162,10 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     for (const auto& [column, value] : plan.writes)
         writesIdent = writesIdent || column == QLatin1String("ident_nr");
     if (writesIdent) {
-        trvdb::Cursor count = core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
-                                                   schema::identEquals(core().netdb) +
-                                                   QStringLiteral(" and artikel_id <> ?"),
-                                               core().netdb, {ident, g});
+        trvdb::Cursor count =
+            core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
+                                 schema::identEquals(core().netdb) + QStringLiteral(" and artikel_id <> ?"),
+                             core().netdb, {ident, g});
         const int others = count.integer(1);
         count.close();
         if (others != 0) {
@@ -174,7 +176,8 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     }
 
     // Decided on the rows as they stand now, not as the question counted them.
-    const bool rebuild = katalogChanged == 1 || stored[QStringLiteral("pruefkatalog_id")].toInt() != katalogId;
+    const bool rebuild =
+        katalogChanged == 1 || stored[QStringLiteral("pruefkatalog_id")].toInt() != katalogId;
     std::vector<gauges::Position> positions;
     if (rebuild && withKatalog) {
         try {
@@ -191,9 +194,10 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
         }
     }
     if (rebuild && asked) {
-        trvdb::Cursor values = core().SQLSELEKT(
-            QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?") + otherdesk::lockClause(),
-            core().netdb, {g});
+        trvdb::Cursor values =
+            core().SQLSELEKT(QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?") +
+                                 otherdesk::lockClause(),
+                             core().netdb, {g});
         if (values.isNil()) newids::throwIfQueryClashed();
         const ValuesAtSave at{values.integer(1), withKatalog};
         values.close();
@@ -266,8 +270,9 @@ ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int k
 
 QString gaugeAsReadColumns(const QString& table) {
     if (table.isEmpty()) return kGaugeColumns;
-    return gaugeColumnNames().replaceInStrings(QRegularExpression(QStringLiteral("^")), table + QLatin1Char('.')).join(
-        QStringLiteral(", "));
+    return gaugeColumnNames()
+        .replaceInStrings(QRegularExpression(QStringLiteral("^")), table + QLatin1Char('.'))
+        .join(QStringLiteral(", "));
 }
 
 void takeGaugeAsRead(GaugeAsRead& read, const trvdb::Cursor& c, int first) {

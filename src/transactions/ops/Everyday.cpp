@@ -270,8 +270,9 @@ bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, co
         // The note names the cost centre this commit moves the gauge from,
         // as the journal does: another desk may have moved it since the
         // dialog showed where it stood.
-        trvdb::Cursor from = q.select(
-            QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"), {g.kostenstelleId});
+        trvdb::Cursor from =
+            q.select(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
+                     {g.kostenstelleId});
         const QString current = from.eof() ? QString() : from.text(1);
         from.close();
         r.addVorgang(6,
