@@ -263,7 +263,10 @@ ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int k
         at.deleted = c.integer(1);
         c.close();
     } catch (const trvdb::NilObjectException&) {
-        return {}; // the save itself reports what cannot be read
+        // The save itself reports what cannot be read.
+        ValuesAtSave unknown;
+        unknown.known = false;
+        return unknown;
     }
     return at;
 }

@@ -61,6 +61,8 @@ AddedGauge AddPM(const GaugeFields& fields, int editbutton, int sourceId, const 
 struct ValuesAtSave {
     int deleted = 0;
     bool rebuilt = false;
+    // False when the rows could not be read: the question named none.
+    bool known = true;
     bool operator==(const ValuesAtSave&) const = default;
 };
 
