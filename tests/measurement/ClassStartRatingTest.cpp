@@ -471,6 +471,10 @@ TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
     // The check saved last is the gauge's latest: its 0 stands; the mean is
     // that of the one check the run read.
     EXPECT_EQ(gauge(1), "0|73|" + saved);
+    // The index rows the run wrote after the desk's save, from both checks:
+    // 100 - 0, and 100 - the floored mean 36.
+    EXPECT_EQ(indexRow(1, 15), "100");
+    EXPECT_EQ(indexRow(1, 16), "64");
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
 
     // The next run rates both checks: the latest 0, the mean (73 + 0) / 2 = 36.5, halves up.
