@@ -426,6 +426,14 @@ TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
     std::atomic<bool> sawItWait{false};
     QByteArray deskOutput;
     std::thread desk;
+    // However the test ends, the run is no longer held and the desk is waited for.
+    struct Ended {
+        std::thread& desk;
+        ~Ended() {
+            rating::afterRangeRead() = nullptr;
+            if (desk.joinable()) desk.join();
+        }
+    } ended{desk};
     int held = 0;
     rating::afterRangeRead() = [&](rating::Table table) {
         if (table != rating::Table::Gauges || held++ > 0) return;
@@ -461,6 +469,7 @@ TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
     runJob(0);
     rating::afterRangeRead() = nullptr;
     ASSERT_EQ(held, 1);
+    ASSERT_TRUE(desk.joinable());
     desk.join();
     EXPECT_TRUE(deskOutput.contains("stood 1")) << deskOutput.toStdString();
     EXPECT_TRUE(sawItWait) << "the desk's save did not wait for the range";
