@@ -48,8 +48,9 @@ void releaseLocks() {
 
 QString changedText(const QString& subjectDe, const QString& subjectEn) {
     return core().sprachversion == 0
-               ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen "
-                                   "wurden nicht gespeichert.")
+               ? QString::fromUtf8(
+                     "%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen "
+                     "wurden nicht gespeichert.")
                      .arg(subjectDe)
                : QStringLiteral("%1 has meanwhile been changed at another workstation. The changes were not "
                                 "saved.")
@@ -58,8 +59,9 @@ QString changedText(const QString& subjectDe, const QString& subjectEn) {
 
 QString deletedText(const QString& subjectDe, const QString& subjectEn) {
     return core().sprachversion == 0
-               ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen "
-                                   "wurden nicht gespeichert.")
+               ? QString::fromUtf8(
+                     "%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen "
+                     "wurden nicht gespeichert.")
                      .arg(subjectDe)
                : QStringLiteral("%1 has meanwhile been deleted at another workstation. The changes were not "
                                 "saved.")
