@@ -1,11 +1,17 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/NewIds.h"
+#include "core/OtherDesk.h"
+#include "core/TextFit.h"
+#include "db/Connection.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "prefs/PreferencesIO.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -60,52 +66,77 @@ void LoadPreferencesDB() {
     }
 }
 
+bool prefs::writeRows(trvdb::TransactionGuard& guard, const QStringList& values, const QStringList* opened,
+                      trvdb::DbError& refused) {
+    static const char* const labels[] = {"Waehrungssymbol", "Archivieren", "Archivierungsdauer", "KS Pfad"};
+    std::vector<std::pair<QString, trvdb::Params>> statements;
+    for (int id = 1; id <= 4; ++id) {
+        // Locked up to the save's commit on a server, so the row is written
+        // as it stands.
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select wert from trv_prefs where pref_id = ?") +
+                                            otherdesk::lockClause(),
+                                        App.netdb, {id});
+        int count = 0;
+        for (; !c.eof(); c.moveNext())
+            ++count;
+        c.close();
+        const QString value = values.value(id - 1);
+        // A row the window left as it opened stays as it stands, another
+        // desk's value included.
+        if (count == 1 && opened && opened->value(id - 1) == value) continue;
+        const QString label = QString::fromLatin1(labels[id - 1]);
+        if (count == 1) {
+            statements.emplace_back(
+                QStringLiteral("update trv_prefs set wert = ?, notes = ? where pref_id = ?"),
+                trvdb::Params{value, label, id});
+        } else {
+            // Delete and insert stand or fall together, so a rejected insert
+            // never leaves the preference without its row.
+            statements.emplace_back(QStringLiteral("delete from trv_prefs where pref_id = ?"),
+                                    trvdb::Params{id});
+            statements.emplace_back(
+                QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, ?)"),
+                trvdb::Params{id, value, label});
+        }
+    }
+    for (const auto& [sql, params] : statements)
+        if (std::optional<trvdb::DbError> misfit = textfit::refusal(App.netdb, sql, params)) {
+            guard.rollback();
+            refused = *misfit;
+            return false;
+        }
+    for (const auto& [sql, params] : statements)
+        if (!guard.execute(sql, params)) {
+            refused = guard.error();
+            return false;
+        }
+    return true;
+}
+
 void SavePreferencesDB() {
+    trvdb::DbError refused;
+    bool stood = false;
     try {
-        const QString archive = App.pref_Archive ? QStringLiteral("1") : QStringLiteral("0");
-        static const char* const labels[] = {"Waehrungssymbol", "Archivieren", "Archivierungsdauer",
-                                             "KS Pfad"};
-        for (int id = 1; id <= 4; ++id) {
-            trvdb::Cursor c = App.SQLSELEKT(
-                QStringLiteral("select count(*) from trv_prefs where pref_id = ?"), App.netdb, {id});
-            const int count = trvdb::textToInt(c.text(1));
-            c.close();
-            if (id == 4 && App.pref_kspath.isEmpty()) {
-                App.pref_kspath = prefs::defaultKSPath();
-                if (App.pref_kspath.isEmpty())
-                    throw trvdb::NilObjectException(QStringLiteral("no documents folder"));
-            }
-            QString value;
-            switch (id) {
-            case 1:
-                value = App.pref_waehrung;
-                break;
-            case 2:
-                value = archive;
-                break;
-            case 3:
-                value = QString::number(App.pref_ArchiveYears);
-                break;
-            default:
-                value = App.pref_kspath;
-                break;
-            }
-            const QString label = QString::fromLatin1(labels[id - 1]);
-            if (count == 1) {
-                App.SQLEXE(App.netdb,
-                           QStringLiteral("update trv_prefs set wert = ?, notes = ? where pref_id = ?"), 1,
-                           {value, label, id});
-            } else {
-                // Delete and insert stand or fall together, so a rejected insert
-                // never leaves the preference without its row.
-                App.SQLEXE(App.netdb, QStringLiteral("delete from trv_prefs where pref_id = ?"), 0, {id});
-                App.SQLEXE(App.netdb,
-                           QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, ?)"), 1,
-                           {id, value, label});
+        if (App.pref_kspath.isEmpty()) {
+            App.pref_kspath = prefs::defaultKSPath();
+            if (App.pref_kspath.isEmpty())
+                throw trvdb::NilObjectException(QStringLiteral("no documents folder"));
+        }
+        trvdb::Connection* c = core().connectionFor(App.netdb);
+        if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
+        {
+            trvdb::TransactionGuard guard(*c);
+            stood = prefs::writeRows(guard, prefs::savedFromApp().rows, nullptr, refused);
+            if (stood && !guard.commit()) {
+                refused = guard.error();
+                stood = false;
             }
         }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
+        return;
     } catch (const std::exception&) {
+        return;
     }
+    if (!stood) newids::reportRefused(App.netdb, refused);
 }

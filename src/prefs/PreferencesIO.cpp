@@ -6,6 +6,7 @@
 #include "controls/Dialogs.h"
 #include "core/FileErrors.h"
 #include "core/Log.h"
+#include "core/NewIds.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "prefs/CredentialStore.h"
@@ -45,12 +46,12 @@ QList<Setting> generalSection() {
             {QStringLiteral("VERSION"), QString::fromLatin1(FileVersion)}};
 }
 
-// Writes the file through a temporary file in the same folder that replaces
-// the old one only once it is complete, so a failed write keeps the old file.
-bool writeFile(const PreferencesDocument& doc, QString* why = nullptr) {
+// Writes the bytes to a temporary file in the same folder (f names the
+// preferences file); commitFile() puts it in the old one's place only once
+// it is complete, so a failed write keeps the old file.
+bool prepareBytes(QSaveFile& f, const QByteArray& bytes, QString* why) {
     const QString folder = preferencesFolder();
     if (folder.isEmpty()) throw trvdb::NilObjectException(QStringLiteral("no preferences folder"));
-    const QByteArray bytes = doc.render();
     if (bytes.isEmpty()) {
         logLine(QStringLiteral("preferences: the values cannot be written as XML"));
         return false;
@@ -64,15 +65,29 @@ bool writeFile(const PreferencesDocument& doc, QString* why = nullptr) {
                        : QStringLiteral("the folder %1 cannot be created").arg(folder);
         return false;
     }
-    QSaveFile f(preferencesFilePath());
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
         const QString cause = fileerrors::reason(f);
         logLine(QStringLiteral("preferences: cannot write %1: %2").arg(f.fileName(), f.errorString()));
         if (why) *why = cause;
         return false;
     }
-    paths::forUserAlone(preferencesFilePath());
     return true;
+}
+
+bool commitFile(QSaveFile& f, QString* why) {
+    if (!f.commit()) {
+        const QString cause = fileerrors::reason(f);
+        logLine(QStringLiteral("preferences: cannot write %1: %2").arg(f.fileName(), f.errorString()));
+        if (why) *why = cause;
+        return false;
+    }
+    paths::forUserAlone(f.fileName());
+    return true;
+}
+
+bool writeFile(const PreferencesDocument& doc, QString* why = nullptr) {
+    QSaveFile f(preferencesFilePath());
+    return prepareBytes(f, doc.render(), why) && commitFile(f, why);
 }
 
 bool german() {
@@ -475,6 +490,16 @@ PreferencesDocument documentFromApp() {
     return d;
 }
 
+SavedValues savedFromApp() {
+    SavedValues v{
+        documentFromApp(),
+        {App.pref_waehrung, bit(App.pref_Archive), decimal(App.pref_ArchiveYears), App.pref_kspath}};
+    // A save that finds no issue point writes the first.
+    for (Setting& s : v.file.userpref)
+        if (s.key == u"GRDEFAULT" && App.pref_pma == 0) s.value = decimal(1);
+    return v;
+}
+
 PreferencesDocument defaultDocument(int startMode, int sprachversion, const QString& ksPath) {
     PreferencesDocument d;
     d.general = generalSection();
@@ -583,22 +608,152 @@ void prefs::serverTookPassword() {
         storedDbPassword() = {key, true, App.pref_databasepasswd};
 }
 
-bool SavePreferences() {
-    try {
-        if (App.pref_pma == 0) App.pref_pma = 1;
-        const PreferencesDocument doc = documentFromApp();
-        if (App.connected == 0) SavePreferencesDB();
-        QString why;
-        if (!writeFile(doc, &why)) {
-            // Without a word the user would take the settings for kept.
-            if (!why.isEmpty())
-                controls::msgBox(german()
-                                     ? QString::fromUtf8("Die Einstellungen konnten nicht gespeichert "
-                                                         "werden: %1.")
-                                           .arg(why)
-                                     : QStringLiteral("The preferences could not be saved: %1.").arg(why));
+namespace {
+
+// The file's bytes as they stand; none when there is no file to read.
+std::optional<QByteArray> fileBytes(const QString& path) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+// The settings of a file of this program; none of another's or a broken one.
+QList<Setting> ourSettings(const QByteArray& bytes) {
+    const ReadResult r = readPreferencesDocument(firstLine(bytes));
+    if (r.outcome != ReadOutcome::Read) return {};
+    for (const Setting& s : r.general)
+        if (s.key == u"PRODUCTNAME" && s.value != QLatin1String(ProductName)) return {};
+    return r.userpref;
+}
+
+std::optional<QString> valueOf(const QList<Setting>& settings, const QString& key) {
+    for (const Setting& s : settings)
+        if (s.key == key) return s.value;
+    return std::nullopt;
+}
+
+// The back-end and the names that open it go together: a window that
+// changed one of them writes them all, otherwise they stay as they stand.
+bool connectionSetting(const QString& key) {
+    return key == u"NETWORKDB" || key == u"DBNAME" || key == u"DBUSERNAME" || key == u"DBHOST" ||
+           key == u"DBPORT";
+}
+
+// This window's document laid onto the file's settings as they stand now:
+// what it changed since it opened is its own, the rest is taken from the
+// file. The passwords never come from the file.
+PreferencesDocument onto(const PreferencesDocument& mine, const PreferencesDocument& opened,
+                         const QList<Setting>& now) {
+    const auto changed = [&](const Setting& s) { return valueOf(opened.userpref, s.key) != s.value; };
+    bool connectionChanged = false;
+    for (const Setting& s : mine.userpref)
+        if (connectionSetting(s.key) && changed(s)) connectionChanged = true;
+    PreferencesDocument out = mine;
+    for (Setting& s : out.userpref) {
+        if (s.key == QLatin1String(DbPasswordEntry) || s.key == QLatin1String(SmtpPasswordEntry)) continue;
+        if (connectionSetting(s.key) ? connectionChanged : changed(s)) continue;
+        if (const std::optional<QString> standing = valueOf(now, s.key)) s.value = *standing;
+    }
+    return out;
+}
+
+void tellNotSaved(const QString& why) {
+    // Without a word the user would take the settings for kept.
+    if (why.isEmpty()) return;
+    controls::msgBox(
+        german() ? QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden: %1.").arg(why)
+                 : QStringLiteral("The preferences could not be saved: %1.").arg(why));
+}
+
+// The file as it was before a save whose rows were refused after it.
+void putBack(const QString& path, const std::optional<QByteArray>& before) {
+    if (!before) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile f(path);
+    QString why;
+    if (!prepareBytes(f, *before, &why) || !commitFile(f, &why))
+        logLine(QStringLiteral("preferences: the file could not be put back: %1").arg(why));
+}
+
+// The file and, while a database is open, its rows: both or neither.
+bool writeFileAndRows(const SavedValues* opened) {
+    if (App.pref_pma == 0) App.pref_pma = 1;
+    const bool withRows = App.connected == 0;
+    if (withRows && App.pref_kspath.isEmpty()) {
+        App.pref_kspath = defaultKSPath();
+        if (App.pref_kspath.isEmpty()) {
+            controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
             return false;
         }
+    }
+    const SavedValues mine = savedFromApp();
+    const QString path = preferencesFilePath();
+    // Read again at the save: another window or program may have written it.
+    const std::optional<QByteArray> before = fileBytes(path);
+    const PreferencesDocument doc =
+        opened && before ? onto(mine.file, opened->file, ourSettings(*before)) : mine.file;
+    QSaveFile file(path);
+    QString why;
+    if (!prepareBytes(file, doc.render(), &why)) {
+        tellNotSaved(why);
+        return false;
+    }
+    if (!withRows) {
+        if (commitFile(file, &why)) return true;
+        tellNotSaved(why);
+        return false;
+    }
+    trvdb::Connection* c = core().connectionFor(App.netdb);
+    if (!c) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
+        return false;
+    }
+    enum class End { Stood, ReadFailed, Refused, FileFailed, CommitRefused } end = End::Stood;
+    trvdb::DbError refused;
+    {
+        // The rows wait in the group while the file takes its place; a file
+        // that cannot be put there takes the rows back with it.
+        trvdb::TransactionGuard guard(*c);
+        try {
+            if (!writeRows(guard, mine.rows, opened ? &opened->rows : nullptr, refused)) {
+                end = End::Refused;
+            } else if (!commitFile(file, &why)) {
+                guard.rollback();
+                end = End::FileFailed;
+            } else if (!guard.commit()) {
+                refused = guard.error();
+                end = End::CommitRefused;
+            }
+        } catch (const trvdb::NilObjectException&) {
+            guard.rollback();
+            end = End::ReadFailed;
+        }
+    }
+    switch (end) {
+    case End::Stood:
+        return true;
+    case End::ReadFailed:
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
+        return false;
+    case End::FileFailed:
+        tellNotSaved(why);
+        return false;
+    case End::CommitRefused:
+        putBack(path, before);
+        [[fallthrough]];
+    case End::Refused:
+        newids::reportRefused(App.netdb, refused);
+        return false;
+    }
+    return false;
+}
+
+bool savePreferences(const SavedValues* opened) {
+    try {
+        if (!writeFileAndRows(opened)) return false;
         // The single-user file has no key: its save leaves every server's password alone.
         const CredentialKey db = dbKeyFor(App.pref_netdbneu);
         bool dbRefused = false;
@@ -617,4 +772,14 @@ bool SavePreferences() {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool SavePreferences() {
+    return savePreferences(nullptr);
+}
+
+bool SavePreferences(const SavedValues& opened) {
+    return savePreferences(&opened);
 }

@@ -1,25 +1,51 @@
 #pragma once
 
+#include "db/Connection.h"
 #include "prefs/PreferencesFormat.h"
 #include "prefs/ops/Folders.h"
 
 #include <QString>
+#include <QStringList>
 
 // Reads Tarvelo.preferences into App at start-up; without a file, writes the
 // default file for the start mode (0 ordinary start, anything else the first
 // start of an installation) and takes its values.
 void LoadPreferences(int startMode);
 
+namespace prefs {
+// What a save of the App values writes: the file's document and the values
+// of rows 1-4 of trv_prefs (currency, archiving, archive period, certificate
+// folder).
+struct SavedValues {
+    PreferencesDocument file;
+    QStringList rows;
+};
+SavedValues savedFromApp();
+
+// Adds to the guard's group the writes of rows 1-4 (values[i] for row i + 1),
+// each read first with a locking read. With opened, a row whose value is the
+// one the window opened with is left as it stands; a missing or doubled row
+// is written whole. False when a statement was refused: the group is rolled
+// back and refused says why. Throws trvdb::NilObjectException when a read fails.
+bool writeRows(trvdb::TransactionGuard& guard, const QStringList& values, const QStringList* opened,
+               trvdb::DbError& refused);
+} // namespace prefs
+
 // Writes the database's preference rows (while a database is open), the whole
-// preferences file and the two passwords in the credential store. False when
-// the file was not written; the user has been told why.
+// preferences file and the two passwords in the credential store. The file
+// and the rows are one decision: when either cannot be written, neither
+// changes. False when they were not written; the user has been told why.
 bool SavePreferences();
+// The same for a window that opened on `opened`: only the values that differ
+// from it are written, onto the file and the rows as they stand at the save,
+// so a save of another window or desk meanwhile keeps what it changed.
+bool SavePreferences(const prefs::SavedValues& opened);
 
 // Reads rows 1-4 of trv_prefs: currency, archiving, archive period and the
 // certificate folder, which take precedence over the file's values.
 void LoadPreferencesDB();
 
-// Writes rows 1-4 of trv_prefs from App.
+// Writes rows 1-4 of trv_prefs from App, in one group.
 void SavePreferencesDB();
 
 namespace prefs {

@@ -45,6 +45,20 @@ bool nextStartChosen() {
     return App.pref_pma != 0;
 }
 
+// What "Speichern" sets in the running program.
+auto savedFields() {
+    return std::tie(App.pref_num1, App.pref_Archive, App.pref_ArchiveYears, App.pref_cmshow,
+                    App.showloginwindow, App.pref_listdblclick, App.pref_optionverschrottet,
+                    App.pref_optionduecolored, App.pref_waehrung, App.pref_kspath, App.pref_emailuser,
+                    App.pref_emailpasswd, App.pref_emailsmtpserver, App.pref_emailsmtpserverport, App.due,
+                    App.pref_pma, App.pref_netdbneu, App.pref_databasename, App.pref_databaseuser,
+                    App.pref_databasepasswd, App.pref_hostip, App.pref_portnumber);
+}
+
+auto copyOf(const auto& fields) {
+    return std::apply([](const auto&... f) { return std::make_tuple(f...); }, fields);
+}
+
 } // namespace
 
 Preferences::Preferences() {
@@ -309,6 +323,13 @@ void Preferences::Event_Open() {
             showIssuePoint(showNextStart);
         else
             popupmenuKST->setEnabled(false);
+
+        // What a save with nothing changed would write, the running program left as it is.
+        auto fields = savedFields();
+        const auto before = copyOf(fields);
+        takeControls();
+        opened_ = prefs::savedFromApp();
+        fields = before;
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Preferences"));
     } catch (const std::exception&) {
@@ -318,15 +339,21 @@ void Preferences::Event_Open() {
 // --- Saving and cancelling ---------------------------------------------------
 
 void Preferences::PushButton1_Action() {
-    // What "Speichern" sets in the running program; a save that was not
-    // written gives the old values back, so nothing uses what the file lacks.
-    auto fields = std::tie(
-        App.pref_num1, App.pref_Archive, App.pref_ArchiveYears, App.pref_cmshow, App.showloginwindow,
-        App.pref_listdblclick, App.pref_optionverschrottet, App.pref_optionduecolored, App.pref_waehrung,
-        App.pref_kspath, App.pref_emailuser, App.pref_emailpasswd, App.pref_emailsmtpserver,
-        App.pref_emailsmtpserverport, App.due, App.pref_pma, App.pref_netdbneu, App.pref_databasename,
-        App.pref_databaseuser, App.pref_databasepasswd, App.pref_hostip, App.pref_portnumber);
-    const auto before = std::apply([](const auto&... f) { return std::make_tuple(f...); }, fields);
+    // A save that was not written gives the old values back, so nothing uses
+    // what the file lacks.
+    auto fields = savedFields();
+    const auto before = copyOf(fields);
+    takeControls();
+    // A window whose opening failed has nothing to compare with: it writes its whole copy.
+    const bool saved = opened_.file.userpref.isEmpty() ? SavePreferences() : SavePreferences(opened_);
+    if (!saved) {
+        fields = before;
+        return;
+    }
+    close();
+}
+
+void Preferences::takeControls() {
     if (PopupMenu6->listIndex() >= 0) App.pref_num1 = PopupMenu6->listIndex();
     App.pref_Archive = CheckBoxHistorie->value();
     App.pref_ArchiveYears =
@@ -392,13 +419,6 @@ void Preferences::PushButton1_Action() {
     default:
         break;
     }
-
-    // A failed save keeps the window and what was typed in it.
-    if (!SavePreferences()) {
-        fields = before;
-        return;
-    }
-    close();
 }
 
 void Preferences::PushButton2_Action() {

@@ -7,6 +7,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
+#include "prefs/PreferencesIO.h"
 
 #include <QDialog>
 #include <functional>
@@ -168,6 +169,12 @@ class Preferences : public QDialog {
     bool swatchPressed(int n);
     void applyBackendRow(int row);
     void showIssuePoint(bool showNextStart);
+    // Sets in App what "Speichern" takes from the controls.
+    void takeControls();
+
+    // What a save would have written when the window opened: its save
+    // writes only what differs from it.
+    prefs::SavedValues opened_;
 
     // The list-colour state when the window opened, put back by "Abbrechen".
     bool listboxcolor = false;

@@ -8,13 +8,18 @@
 #include "core/StatementGroup.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
+#include "measurement/ops/Rating.h"
+#include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -404,4 +409,84 @@ TEST_P(RatingJob, ALostSessionEndsTheRunAtItsFirstFailure) {
     // The program idle again, as after the user closed the box: the next
     // action meets a connection told anew.
     EXPECT_TRUE(QTest::qWaitFor([] { return !lostconn::told(); }, 5000));
+}
+
+// Another desk saves a check of rating 0 through the check road while a range
+// of the gauge pass stands between its reads and its writes. Its save waits
+// for the range's commit, so the run never writes its older reading over it:
+// the gauge's rating is its latest check's, and the next run rates both checks.
+TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "another desk's process on a server";
+    addCheck(10, 1, 73, {});
+    exec(QStringLiteral(
+        "update artikel set rating = 73, ratingavg = 73, kalib_vorgangid = '10' where artikel_id = 1"));
+    std::unique_ptr<trvdb::Connection> watch = testenv::odbcTo(db->backend->name());
+    ASSERT_TRUE(watch);
+    std::atomic<bool> deskDone{false};
+    std::atomic<bool> sawItWait{false};
+    QByteArray deskOutput;
+    std::thread desk;
+    // However the test ends, the run is no longer held and the desk is waited for.
+    struct Ended {
+        std::thread& desk;
+        ~Ended() {
+            rating::afterRangeRead() = nullptr;
+            if (desk.joinable()) desk.join();
+        }
+    } ended{desk};
+    int held = 0;
+    rating::afterRangeRead() = [&](rating::Table table) {
+        if (table != rating::Table::Gauges || held++ > 0) return;
+        desk = std::thread([&] {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p.setProcessEnvironment(env);
+            p.start(
+                QStringLiteral(TARVELO_DESK_DRIVER),
+                {GetParam() == trvdb::BackendKind::Odbc ? QStringLiteral("odbc") : QStringLiteral("mysql"),
+                 db->backend->name(), QStringLiteral("check"), QStringLiteral("1")});
+            p.waitForFinished(240000);
+            deskOutput = p.readAllStandardOutput() + p.readAllStandardError().right(2000);
+            deskDone = true;
+        });
+        // Held here until the desk's save waits on the rows this range read,
+        // or has stood without waiting.
+        testenv::waitFor([&] {
+            if (deskDone) return true;
+            // The check road's first read, the gauge's row with a lock.
+            trvdb::Cursor c = watch->query(QStringLiteral(
+                "select count(*) from information_schema.processlist where db = database() and"
+                " id <> connection_id() and command <> 'Sleep' and"
+                " info like 'select vorgang_id, vorgangart_id, status_id%' and time_ms >= 200"));
+            sawItWait = !c.isNil() && c.integer(1) > 0;
+            c.close();
+            watch->endIdleReads();
+            if (!sawItWait) QThread::msleep(20);
+            return sawItWait.load();
+        });
+    };
+    runJob(0);
+    rating::afterRangeRead() = nullptr;
+    ASSERT_EQ(held, 1);
+    ASSERT_TRUE(desk.joinable());
+    desk.join();
+    EXPECT_TRUE(deskOutput.contains("stood 1")) << deskOutput.toStdString();
+    EXPECT_TRUE(sawItWait) << "the desk's save did not wait for the range";
+    const QString saved = value(
+        QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 9"));
+    ASSERT_NE(saved, "10");
+    EXPECT_EQ(vorgangRating(saved.toInt()), "0");
+    // The check saved last is the gauge's latest: its 0 stands; the mean is
+    // that of the one check the run read.
+    EXPECT_EQ(gauge(1), "0|73|" + saved);
+    // The index rows the run wrote after the desk's save, from both checks:
+    // 100 - 0, and 100 - the floored mean 36.
+    EXPECT_EQ(indexRow(1, 15), "100");
+    EXPECT_EQ(indexRow(1, 16), "64");
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+
+    // The next run rates both checks: the latest 0, the mean (73 + 0) / 2 = 36.5, halves up.
+    runJob(0);
+    EXPECT_EQ(gauge(1), "0|37|" + saved);
 }

@@ -3,11 +3,15 @@
 #include "app/Application.h"
 #include "core/Schema.h"
 #include "prefs/PreferencesIO.h"
+#include "prefs/PreferencesWindow.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTest>
 
 using trvdb::BackendKind;
 
@@ -206,6 +210,173 @@ TEST_P(PreferenceRows, SavePreferencesWritesRowsOnlyWhileConnected) {
     EXPECT_EQ(rows().value(0), "1|USD|Waehrungssymbol");
     EXPECT_TRUE(responder.shown.empty());
 }
+
+// The window's "Speichern" on a database another desk shares and a file
+// another program of this user writes too.
+class PreferenceSaves : public PreferenceRows {
+  protected:
+    void SetUp() override {
+        PreferenceRows::SetUp();
+        other_ = backend_->connect();
+        // What an earlier save of this program left: the rows and the file.
+        App.pref_waehrung = "EUR";
+        App.pref_Archive = false;
+        App.pref_ArchiveYears = 0;
+        App.pref_kspath = testenv::freshDir("saveks") + "/";
+        App.pref_emailsmtpserver = "smtp.alt.example";
+        App.pref_emailsmtpserverport = 25;
+        ASSERT_TRUE(SavePreferences());
+        ASSERT_EQ(rowValues(), (QStringList{"EUR", "0", "0", App.pref_kspath}));
+        ASSERT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    }
+    void TearDown() override {
+        if (Preferences* w = Preferences::instance()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        other_.reset();
+        PreferenceRows::TearDown();
+    }
+
+    // Rows 1-4 as another desk reads them.
+    QStringList rowValues() {
+        QStringList out;
+        for (int id = 1; id <= 4; ++id) {
+            trvdb::Cursor c =
+                other_->query(QStringLiteral("select wert from trv_prefs where pref_id = ?"), {id});
+            out << (c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1));
+        }
+        other_->endIdleReads();
+        return out;
+    }
+    // Another desk's save of one row.
+    void otherDeskSets(int id, const QString& wert) {
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(
+            *other_, QStringLiteral("update trv_prefs set wert = ? where pref_id = ?"), {wert, id}, &error))
+            << error.message.toStdString();
+    }
+    // Another program's save of one setting in the file.
+    void otherProgramSets(const char* key, const char* was, const char* now) {
+        QByteArray file = readPrefsFile();
+        const QByteArray from = QByteArray("<") + key + ">" + was + "</" + key + ">";
+        ASSERT_TRUE(file.contains(from)) << file.toStdString();
+        writePrefsFile(file.replace(from, QByteArray("<") + key + ">" + now + "</" + key + ">"));
+    }
+    static bool fileHas(const QByteArray& file, const char* key, const char* value) {
+        return file.contains(QByteArray("<") + key + ">" + value + "</" + key + ">");
+    }
+    // Ticks the archive rule and types its period, on the first tab.
+    static void tickArchive(Preferences* w, const char* years) {
+        w->TabPanel1->setValue(0);
+        QTest::mouseClick(w->CheckBoxHistorie, Qt::LeftButton);
+        w->EditField1->setFocus();
+        w->EditField1->selectAll();
+        QTest::keyClicks(w->EditField1, years);
+    }
+    static void typeMailServer(Preferences* w, const char* server) {
+        w->TabPanel1->setValue(3);
+        w->EditField8->setFocus();
+        w->EditField8->selectAll();
+        QTest::keyClicks(w->EditField8, server);
+    }
+    static void click(QWidget* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<trvdb::Connection> other_;
+};
+
+// A save that is not written whole changes nothing anywhere: the file that
+// cannot be written leaves the rows as they stood, and rows the database
+// refuses leave the file as it stood.
+TEST_P(PreferenceSaves, ASaveNotWrittenWholeChangesNothing) {
+    const QString path = prefs::preferencesFilePath();
+    const QByteArray fileBefore = readPrefsFile();
+    {
+        SCOPED_TRACE("the file is a folder");
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkpath(path));
+        QPointer<Preferences> w = Preferences::get();
+        tickArchive(w, "5");
+        click(w->PushButton1);
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8("Die Einstellungen konnten nicht gespeichert "
+                                                              "werden: der Name ist der eines Ordners, nicht "
+                                                              "einer Datei.")});
+        ASSERT_TRUE(w);
+        click(w->PushButton2); // "Abbrechen"
+        EXPECT_EQ(rowValues(), (QStringList{"EUR", "0", "0", App.pref_kspath}));
+        EXPECT_FALSE(App.pref_Archive);
+        QDir(path).removeRecursively();
+        writePrefsFile(fileBefore);
+    }
+    {
+        SCOPED_TRACE("the database refuses the rows");
+        responder.shown.clear();
+        exec(backend_->isServer()
+                 ? QStringLiteral("create trigger refuse_prefs before update on trv_prefs for each row"
+                                  " signal sqlstate '45000' set message_text = 'refused by test'")
+                 : QStringLiteral("create trigger refuse_prefs before update on trv_prefs"
+                                  " begin select raise(abort, 'refused by test'); end"));
+        QPointer<Preferences> w = Preferences::get();
+        tickArchive(w, "5");
+        typeMailServer(w, "smtp.neu.example");
+        click(w->PushButton1);
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_TRUE(responder.shown[0].text.contains("refused by test"))
+            << shownTexts().join('|').toStdString();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(readPrefsFile(), fileBefore);
+        EXPECT_EQ(rowValues(), (QStringList{"EUR", "0", "0", App.pref_kspath}));
+        click(w->PushButton2);
+        exec(QStringLiteral("drop trigger refuse_prefs"));
+    }
+}
+
+// Two windows that read the settings before either saved: each save writes
+// what its window changed onto what the other saved meanwhile, in the file
+// and in the rows.
+TEST_P(PreferenceSaves, ASaveWritesOnlyItsWindowsChangesOntoTheSettingsAsTheyStand) {
+    {
+        SCOPED_TRACE("an e-mail save after another window's port and archive rule");
+        QPointer<Preferences> w = Preferences::get();
+        otherProgramSets("EMAILSMTPPORT", "25", "2525");
+        otherProgramSets("ARCHIVE", "0", "1");
+        otherProgramSets("ARCHIVEYEARS", "0", "7");
+        otherDeskSets(2, "1");
+        otherDeskSets(3, "7");
+        typeMailServer(w, "smtp.neu.example");
+        click(w->PushButton1);
+        EXPECT_FALSE(w);
+        const QByteArray file = readPrefsFile();
+        EXPECT_TRUE(fileHas(file, "EMAILSMTPSERVER", "smtp.neu.example")) << file.toStdString();
+        EXPECT_TRUE(fileHas(file, "EMAILSMTPPORT", "2525")) << file.toStdString();
+        EXPECT_TRUE(fileHas(file, "ARCHIVE", "1")) << file.toStdString();
+        EXPECT_TRUE(fileHas(file, "ARCHIVEYEARS", "7")) << file.toStdString();
+        EXPECT_EQ(rowValues(), (QStringList{"EUR", "1", "7", App.pref_kspath}));
+    }
+    {
+        SCOPED_TRACE("an archive save after another window's mail server and currency");
+        QPointer<Preferences> w = Preferences::get();
+        otherProgramSets("EMAILSMTPSERVER", "smtp.neu.example", "smtp.dritt.example");
+        otherDeskSets(1, "USD");
+        // The rule this window shows is the one in force at its start: off.
+        ASSERT_FALSE(w->CheckBoxHistorie->value());
+        tickArchive(w, "4");
+        click(w->PushButton1);
+        EXPECT_FALSE(w);
+        const QByteArray file = readPrefsFile();
+        EXPECT_TRUE(fileHas(file, "EMAILSMTPSERVER", "smtp.dritt.example")) << file.toStdString();
+        EXPECT_TRUE(fileHas(file, "EMAILSMTPPORT", "2525")) << file.toStdString();
+        EXPECT_TRUE(fileHas(file, "ARCHIVE", "1")) << file.toStdString();
+        EXPECT_TRUE(fileHas(file, "ARCHIVEYEARS", "4")) << file.toStdString();
+        EXPECT_EQ(rowValues(), (QStringList{"USD", "1", "4", App.pref_kspath}));
+    }
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PreferenceSaves,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) { return std::string(testenv::kindName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, PreferenceRows,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),

@@ -6,6 +6,7 @@
 #include "controls/Job.h"
 #include "core/Core.h"
 #include "core/LostConnection.h"
+#include "core/NewIds.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
 #include "search/ops/GiveWay.h"
@@ -181,12 +182,31 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     }
 }
 
+std::function<void(Table)>& afterRangeRead() {
+    static std::function<void(Table)> hook;
+    return hook;
+}
+
+namespace {
+
+void rangeRead(Table table) {
+    if (afterRangeRead()) afterRangeRead()(table);
+}
+
+} // namespace
+
 int rateTransactions(int first, int last, int mode, bool everyPosition, bool beside) {
     return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
+        // Locked up to the commit on a server: a result saved meanwhile
+        // waits for it rather than being written over from what was read.
         trvdb::Cursor positions =
-            read(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?")), {first, last});
+            read(newids::lockingRead(positionsQuery(QStringLiteral("vorgang.vorgang_id between ? and ?"))),
+                 {first, last});
         int rows = 0;
-        addRatingWrites(group, transactionRatings(positions, mode, &rows, everyPosition));
+        const std::vector<TransactionRating> ratings =
+            transactionRatings(positions, mode, &rows, everyPosition);
+        rangeRead(Table::Transactions);
+        addRatingWrites(group, ratings);
         return rows;
     });
 }
@@ -194,11 +214,14 @@ int rateTransactions(int first, int last, int mode, bool everyPosition, bool bes
 int rateGauges(int first, int last, bool jobFields, bool beside) {
     return searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup& group) {
         const trvdb::Params range{first, last};
-        trvdb::Cursor gauges = read(QStringLiteral("select artikel_id, user_erstellt, user_geaendert,"
-                                                   " datum_geaendert from artikel"
-                                                   " where artikel_id between ? and ?"),
+        // The gauges and their checks locked up to the commit on a server: a
+        // check another desk saves meanwhile either came before these reads
+        // and is rated, or waits for the commit and writes its own rating.
+        trvdb::Cursor gauges = read(newids::lockingRead("select artikel_id, user_erstellt, user_geaendert,"
+                                                        " datum_geaendert from artikel"
+                                                        " where artikel_id between ? and ?"),
                                     range);
-        trvdb::Cursor checkRows = read(metasearch::checksQuery(true), range);
+        trvdb::Cursor checkRows = read(newids::lockingRead(metasearch::checksQuery(true)), range);
         const std::map<int, metasearch::CheckSummary> checks = metasearch::summarizeChecks(checkRows);
         const metasearch::CheckSummary none;
         const QVariant admin(QStringLiteral("admin"));
@@ -231,6 +254,7 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
             }
             update.add(id, std::move(values));
         }
+        rangeRead(Table::Gauges);
         update.addTo(group);
         return count;
     });
@@ -282,14 +306,17 @@ void startratingitem1(int artikelId) {
 void startratingitem(int artikelId) {
     try {
         const int mode = core().ratingtype;
-        trvdb::Cursor positions = core().SQLSELEKT(
-            rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?")), core().netdb, {artikelId});
-        for (const rating::TransactionRating& t : rating::transactionRatings(positions, mode)) {
-            StatementGroup group(core().netdb);
-            rating::addRatingWrites(group, t, false);
-            group.run();
-            turnOnce();
-        }
+        // The gauge's checks read and rated in one group, locked on a server
+        // up to its commit.
+        searchops::stepBesideTheLoop(false, [&](const searchops::Read& read, StatementGroup& group) {
+            trvdb::Cursor positions =
+                read(newids::lockingRead(rating::positionsQuery(QStringLiteral("vorgang.artikel_id = ?"))),
+                     {artikelId});
+            for (const rating::TransactionRating& t : rating::transactionRatings(positions, mode))
+                rating::addRatingWrites(group, t, false);
+            return 0;
+        });
+        turnOnce();
         startratingitem1(artikelId);
         rating::storeMode(mode);
         UpdateMetaSearchDataItem(artikelId, 15);

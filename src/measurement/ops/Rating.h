@@ -92,7 +92,13 @@ enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
                 const std::function<void()>& between, qint64 stepMs = 0, qint64 narrowest = 1);
 
-// Rates the checks whose ids lie in [first, last]; one committed group. The
+// Called, when set, in each range's group of rateTransactions (Transactions)
+// and rateGauges (Gauges) between its reads and its writes: tests hold a
+// range there.
+std::function<void(Table)>& afterRangeRead();
+
+// Rates the checks whose ids lie in [first, last]; one committed group. Its
+// reads lock the rows they read on a server up to the group's commit. The
 // rating goes to the check's own gauge when the check is its calibration
 // transaction (the gauge pass then rewrites every gauge's rating). Returns the
 // number of positions read. everyPosition as for addPosition. With beside,
@@ -105,7 +111,8 @@ int rateTransactions(int first, int last, int mode, bool everyPosition = false, 
 // no check has a rating; with
 // jobFields also kalib_vorgangid (the latest check) and "admin" for empty
 // creator and changer names. One committed group. Returns the number of
-// gauges. beside as for rateTransactions.
+// gauges. Its reads lock the gauges and checks on a server up to the
+// group's commit. beside as for rateTransactions.
 int rateGauges(int first, int last, bool jobFields, bool beside = false);
 
 // Stores the mode in trv_version row 5.

@@ -50,6 +50,11 @@ class NotedReads {
     QString failedSql_;
 };
 
+// A server back-end, whose locking reads hold rows until the group ends.
+bool server(int kind) {
+    return kind == 1 || kind == 2;
+}
+
 } // namespace
 
 void searchops::giveWay() {
@@ -123,7 +128,11 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
             work([kind](const QString& sql,
                         const trvdb::Params& params) { return core().SQLSELEKT(sql, kind, params); },
                  group);
-        if (!group.empty()) group.run();
+        if (!group.empty())
+            group.run();
+        else if (trvdb::Connection* c = core().connectionFor(kind); c && server(kind))
+            // Nothing to write: the step's locking reads end here.
+            trvdb::TransactionGuard(*c).commit();
         return n;
     }
     NotedReads noted(*conn);
@@ -135,7 +144,10 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
         controls::runBeside([&] {
             conn->holdWhile([&] {
                 n = work(read, group);
-                if (!group.empty()) stood = group.tryRun(&refused);
+                if (!group.empty())
+                    stood = group.tryRun(&refused);
+                else if (server(kind))
+                    trvdb::TransactionGuard(*conn).commit();
             });
         });
     });

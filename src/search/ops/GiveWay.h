@@ -43,7 +43,8 @@ using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params
 // work then touches only what it is given. Otherwise it runs here through
 // SQLSELEKT and StatementGroup::run(). A failed read is logged as SQLSELEKT
 // logs it and what work threw is thrown here; a refused statement is told as
-// SQLEXE tells it. Returns what work returns.
+// SQLEXE tells it. A step that leaves nothing to write ends its reads (and
+// the rows they locked on a server) at once. Returns what work returns.
 int stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work);
 
 // Runs reads (queries only, no statement group) as holdBesideTheLoop runs

@@ -2,6 +2,7 @@
 
 #include "controls/Dialogs.h"
 #include "core/Core.h"
+#include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
@@ -101,13 +102,23 @@ int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool bes
         // Rows 14 to 16 come from the checks alone: of the gauges only their ids.
         const bool checksAlone =
             !written.empty() && std::all_of(written.begin(), written.end(), [](int k) { return k >= 14; });
+        // On a server the range's gauges are locked up to the commit, alone
+        // (a locking read of the join would lock the master rows too): a
+        // gauge or check another desk saves meanwhile, which writes its own
+        // rows, either came first and is read here or waits for the commit.
+        if (const QString lock = newids::lockingRead(QString()); !lock.isEmpty()) {
+            trvdb::Cursor held =
+                read(QStringLiteral("select artikel_id from artikel where artikel_id between ? and ?") + lock,
+                     range);
+            held.eof(); // a failed read stops the step here
+        }
         trvdb::Cursor gauges = read(checksAlone ? joinedGauges(QStringLiteral("artikel.artikel_id"), true)
                                                 : gaugeRangeQuery(true),
                                     range);
         if (gauges.eof()) return 0;
         std::map<int, CheckSummary> checks;
         if (std::any_of(written.begin(), written.end(), [](int k) { return k >= 14; })) {
-            trvdb::Cursor c = read(checksQuery(true), range);
+            trvdb::Cursor c = read(newids::lockingRead(checksQuery(true)), range);
             checks = summarizeChecks(c);
         }
         std::vector<keyedupdate::KeyedUpdate> rows;

@@ -44,7 +44,8 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 // commits them as one group (an update only: a missing row stays missing).
 // A kind outside 1 to 16 writes nothing. A failed query throws
 // trvdb::NilObjectException before anything is written. Returns the number
-// of gauges met. With beside, the reads and the group go beside the window's
+// of gauges met. On a server its reads lock the range's gauges and checks up
+// to the commit. With beside, the reads and the group go beside the window's
 // loop as searchops::stepBesideTheLoop sends them.
 int rewriteRows(int kind, int firstId, int lastId, bool beside = false);
 // The same for several kinds at once: the gauges and their checks read once,
