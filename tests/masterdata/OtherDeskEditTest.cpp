@@ -1,0 +1,227 @@
+// The master-data windows' "Ändern" while another desk changes the same row:
+// a field this desk did not change keeps the other desk's value, a field
+// both changed is refused in words with nothing written, and a row another
+// desk deleted is not written again.
+#include "MaintenanceTest.h"
+
+#include "masterdata/KatalogMaintenance.h"
+#include "masterdata/Merkmale.h"
+#include "masterdata/WindowKataloge.h"
+#include "masterdata/WindowMerkmale.h"
+#include "masterdata/ops/KatalogSteps.h"
+#include "masterdata/ops/MasterData.h"
+#include "masterdata/ops/Merkmale.h"
+
+#include <QApplication>
+#include <functional>
+
+using namespace mdtest;
+using masterdata::Entry;
+using masterdata::Kind;
+
+namespace {
+
+class OtherDeskEdit : public MaintenanceDb {
+  protected:
+    void SetUp() override {
+        MaintenanceDb::SetUp();
+        exec(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art, notes) values"
+                            " (3, 'Härte', 1, 'HRC'), (5, 'Farbe', 0, 'RAL')"));
+        exec(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (4, 3)"));
+        exec(QStringLiteral("insert into artikelart (artikelart_id, benennung1, benennung2, intervall) values"
+                            " (8, 'Ohne', '', 5)"));
+        closeWindows();
+        closeOthers();
+    }
+    void TearDown() override {
+        closeOthers();
+        other.reset();
+        MaintenanceDb::TearDown();
+    }
+    static void closeOthers() {
+        WindowKataloge::get()->close();
+        WindowMerkmale::get()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Fresh windows: they read the rows as they stand.
+    static void reopen() {
+        closeWindows();
+        closeOthers();
+    }
+    // Another desk's committed change through the program's own operation:
+    // on a server on a connection of its own; the file is held by one
+    // program at a time, so there it runs on this one.
+    void atOtherDesk(const std::function<void()>& operation) {
+        if (kind == 0) return operation();
+        if (!other) other = db->backend->connect();
+        std::shared_ptr<trvdb::Connection>& slot = kind == 1 ? App.db1 : App.db2;
+        const std::shared_ptr<trvdb::Connection> mine = slot;
+        slot = other;
+        operation();
+        slot = mine;
+    }
+    // The other desk writes one field of the row: read holds what it read,
+    // typed what it typed; the other fields are left alone.
+    void otherDeskEdits(Kind k, int id, const Entry& read, const Entry& typed) {
+        atOtherDesk([&] {
+            EXPECT_EQ(masterdata::editEntry(k, read, typed, id), masterdata::EditStep::Written)
+                << shownTexts().join('|').toStdString();
+        });
+    }
+    void otherDeskDeletes(Kind k, int id) {
+        atOtherDesk(
+            [&] { EXPECT_TRUE(masterdata::deleteEntry(k, id)) << shownTexts().join('|').toStdString(); });
+    }
+    static QString changed(const char* subject) {
+        return u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
+                 "gespeichert.")
+            .arg(u(subject));
+    }
+    static QString deleted(const char* subject) {
+        return u("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
+                 "gespeichert.")
+            .arg(u(subject));
+    }
+    QString row(const QString& sql, const trvdb::Params& params = {}) {
+        trvdb::Cursor c = otherDesk().query(sql, params);
+        if (c.isNil()) return QStringLiteral("<nil>");
+        if (c.eof()) return QStringLiteral("<none>");
+        QStringList cells;
+        for (int k = 1; k <= c.fieldCount(); ++k)
+            cells << c.text(k);
+        c.close();
+        return cells.join('|');
+    }
+    static void setTextOf(QWidget* field, const QString& text) {
+        if (auto* e = qobject_cast<controls::EditField*>(field)) return e->setText(text);
+        if (auto* a = qobject_cast<controls::TextArea*>(field)) return a->setText(text);
+        ADD_FAILURE() << "no text field";
+    }
+    static QString textOf(QWidget* field) {
+        if (auto* e = qobject_cast<controls::EditField*>(field)) return e->text();
+        if (auto* a = qobject_cast<controls::TextArea*>(field)) return a->text();
+        return QStringLiteral("<no text field>");
+    }
+    std::shared_ptr<trvdb::Connection> other;
+};
+TARVELO_ON_ALL_BACKENDS(OtherDeskEdit);
+
+// One tab: the row this desk chooses, the field it types into and its
+// button; the other desk's change of another field and of the same field;
+// the row's columns (select) after each: both changes standing (afterOther),
+// the other desk's value standing (afterSame).
+struct TabCase {
+    const char* what;
+    Kind kind;
+    int id;
+    std::function<controls::ListBox*()> list;
+    std::function<QWidget*()> field; // an EditField or a TextArea
+    std::function<controls::PushButton*()> button;
+    Entry otherRead, otherTyped; // the other desk's change of another field
+    Entry sameRead, sameTyped;   // and of this desk's field, after the first
+    const char* select;
+    const char* afterOther;
+    const char* afterSame;
+    const char* title;
+    const char* subject;               // as the window read the row for the second change
+    const char* subjectGone = nullptr; // for the third, when the second renamed it
+};
+
+} // namespace
+
+TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
+    const auto pref = [] { return WindowPref::get(); };
+    const auto pref1 = [] { return WindowPref1::get(); };
+    const auto kat = [] { return WindowKataloge::get(); };
+    const TabCase tabs[] = {
+        {"user", Kind::User, 1, [=] { return pref()->UserListBox1; }, [=] { return pref()->EditField2User; },
+         [=] { return pref()->PushEditUser; }, Entry{.third = u("mueller@example.com")},
+         Entry{.third = u("b@example.com")}, Entry{.second = u("Werk A")}, Entry{.second = u("Werk B")},
+         "select name1, notes, emailaddress, status_id, score from user where user_id = ?",
+         // The hidden factor is never written: the score stays.
+         "Müller|Werk A|b@example.com|1|5", "Müller|Werk B|b@example.com|1|5", "Benutzerdaten ändern",
+         "Der Benutzer Müller"},
+        {"manufacturer", Kind::Hersteller, 5, [=] { return pref()->HerstellerListBox1; },
+         [=] { return pref()->EditField2Hersteller; }, [=] { return pref()->PushEditHersteller; },
+         Entry{.status = 2}, Entry{.status = 1}, Entry{.second = u("Lieferant A")},
+         Entry{.second = u("Lieferant B")},
+         "select benennung1, notes, status_id from hersteller where hersteller_id = ?", "M3|Lieferant A|1",
+         "M3|Lieferant B|1", "Herstellerdaten ändern", "Der Hersteller M3"},
+        {"cost centre", Kind::KST, 4, [=] { return pref()->KSTListBox1; },
+         [=] { return pref()->EditField2Kst; }, [=] { return pref()->PushEditKst; },
+         Entry{.third = u("geschlossen")}, Entry{.third = u("offen")}, Entry{.second = u("Halle A")},
+         Entry{.second = u("Halle B")},
+         "select benennung1, benennung2, notes, status_id, score from kostenstelle where kostenstelle_id = ?",
+         "Alt-Werk|Halle A|offen|2|9", "Alt-Werk|Halle B|offen|2|9", "Kostenstellendaten ändern",
+         "Die Kostenstelle Alt-Werk"},
+        {"gauge type", Kind::PMTyp, 8, [=] { return pref()->PMTypListBox1; },
+         [=] { return pref()->EditField2PMTyp; }, [=] { return pref()->PushEditPMTyp; },
+         Entry{.third = u("5")}, Entry{.third = u("9")}, Entry{.second = u("Zweit A"), .third = u("9")},
+         Entry{.second = u("Zweit B"), .third = u("9")},
+         "select benennung1, benennung2, intervall from artikelart where artikelart_id = ?", "Ohne|Zweit A|9",
+         "Ohne|Zweit B|9", "Prüfmitteltypdatenändern", "Der Prüfmitteltyp Ohne"},
+        {"inspector", Kind::Pruefer, 4, [=] { return pref1()->PrueferListBox1; },
+         [=] { return pref1()->EditField2Pruefer; }, [=] { return pref1()->PushEditPruefer; },
+         Entry{.status = 1}, Entry{.status = 2}, Entry{.second = u("Labor A")}, Entry{.second = u("Labor B")},
+         "select name1, notes, status_id from pruefer where pruefer_id = ?", "Bähr|Labor A|2",
+         "Bähr|Labor B|2", "Prüferdaten ändern", "Der Prüfer Bähr"},
+        {"calibration step", Kind::Testpos, 4, [=] { return pref1()->TestposListBox1; },
+         [=] { return pref1()->TestposEditField1; }, [=] { return pref1()->PushEditTestpos; },
+         Entry{.number = 0}, Entry{.number = 1}, Entry{.name = u("Ebenheit A")},
+         Entry{.name = u("Ebenheit B")}, "select benennung1, evaluation from pruefpos where pruefpos_id = ?",
+         "Ebenheit A|1", "Ebenheit B|1", "Prüfposionsdaten ändern", "Die Prüfposition Ebenheit A",
+         "Die Prüfposition Ebenheit B"},
+        {"characteristic", Kind::Merkmal, 5, [=] { return pref()->MerkmaleListBox1; },
+         [=] { return pref()->EditField2Merkmale; }, [=] { return pref()->PushEditMerkmale; },
+         Entry{.number = 0}, Entry{.number = 1}, Entry{.second = u("RAL A")}, Entry{.second = u("RAL B")},
+         "select benennung1, notes, art from merkmale where merkmal_id = ?", "Farbe|RAL A|1", "Farbe|RAL B|1",
+         "Merkmale ändern", "Das Merkmal Farbe"},
+        {"calibration catalog", Kind::Katalog, 2, [=] { return kat()->ListBoxKatalog; },
+         [=] { return kat()->EditField1KatalogNotes; }, [=] { return kat()->PushEditKatalog; },
+         Entry{.name = u("Bügel")}, Entry{.name = u("Bügel neu")}, Entry{.second = u("Notiz A")},
+         Entry{.second = u("Notiz B")},
+         "select benennung1, notes from pruefkatalog where pruefkatalog_id = ?", "Bügel neu|Notiz A",
+         "Bügel neu|Notiz B", "Prüfkatalogdaten ändern", "Der Prüfkatalog Bügel neu"},
+    };
+    for (const TabCase& t : tabs) {
+        SCOPED_TRACE(t.what);
+        const QString select = QString::fromLatin1(t.select);
+        const auto save = [&](const char* typed) {
+            reopen();
+            choose(t.list(), t.id);
+            setTextOf(t.field(), u(typed));
+            return QString(u(typed));
+        };
+        const auto click = [&] {
+            responder.shown.clear();
+            QApplication::setActiveWindow(t.button()->window());
+            ASSERT_TRUE(t.button()->isEnabled());
+            t.button()->click();
+        };
+
+        // Another field: both changes stand.
+        save(t.sameRead.name.isEmpty() ? t.sameRead.second.toUtf8().constData()
+                                       : t.sameRead.name.toUtf8().constData());
+        otherDeskEdits(t.kind, t.id, t.otherRead, t.otherTyped);
+        click();
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(row(select, {t.id}), u(t.afterOther));
+
+        // The same field: refused in words, the other desk's value stands,
+        // and the tab shows the row as it stands.
+        save("von hier");
+        otherDeskEdits(t.kind, t.id, t.sameRead, t.sameTyped);
+        click();
+        EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u(t.title), changed(t.subject)}}));
+        EXPECT_EQ(row(select, {t.id}), u(t.afterSame));
+        EXPECT_EQ(textOf(t.field()), t.sameTyped.name.isEmpty() ? t.sameTyped.second : t.sameTyped.name);
+
+        // Deleted: refused in words, not written again.
+        save("nochmal");
+        otherDeskDeletes(t.kind, t.id);
+        click();
+        EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u(t.title),
+                                              deleted(t.subjectGone ? t.subjectGone : t.subject)}}));
+        EXPECT_EQ(row(select, {t.id}), QStringLiteral("<none>"));
+    }
+}
