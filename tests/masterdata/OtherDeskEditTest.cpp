@@ -83,6 +83,7 @@ class OtherDeskEdit : public MaintenanceDb {
             .arg(u(subject));
     }
     QString row(const QString& sql, const trvdb::Params& params = {}) {
+        // Each read sees what the desks committed.
         trvdb::Cursor c = otherDesk().query(sql, params);
         if (c.isNil()) return QStringLiteral("<nil>");
         if (c.eof()) return QStringLiteral("<none>");
@@ -224,4 +225,146 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
                                               deleted(t.subjectGone ? t.subjectGone : t.subject)}}));
         EXPECT_EQ(row(select, {t.id}), QStringLiteral("<none>"));
     }
+}
+
+// The gauge type's "Merkmale": the characteristics this desk moved go in or
+// out of the type's set as it stands; another desk's additions and removals
+// stay, and a characteristic deleted meanwhile is refused in words.
+TEST_P(OtherDeskEdit, AGaugeTypesCharacteristicsKeepAnotherDesksChanges) {
+    exec(QStringLiteral(
+        "insert into merkmale (merkmal_id, benennung1, art, notes) values (6, 'Gewicht', 0, '')"));
+    exec(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (8, 3)"));
+    const auto set = [&] {
+        QStringList ids;
+        trvdb::Cursor c = otherDesk().query(QStringLiteral(
+            "select merkmal_id from artikelartmm where artikelart_id = 8 order by merkmal_id"));
+        for (; !c.isNil() && !c.eof(); c.moveNext())
+            ids << c.text(1);
+        return ids.join(',');
+    };
+    // This desk opens the type's window and moves Farbe into the set.
+    const auto addFarbe = [&] {
+        reopen();
+        WindowPref* w = WindowPref::get();
+        choose(w->PMTypListBox1, 8);
+        w->BevelButton1->click();
+        WindowMerkmale* m = WindowMerkmale::get();
+        for (int r = 0; r < m->ListBox1->listCount(); ++r)
+            if (m->ListBox1->cell(r, 0) == QLatin1String("Farbe")) m->ListBox1->setListIndex(r);
+        m->BevelButtonAdd->click();
+        return m;
+    };
+    const auto save = [&](WindowMerkmale* m) {
+        responder.shown.clear();
+        responder.queueAnswer(0);
+        m->PushButton1->click();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> other;
+        const char* after;
+        bool refused;
+    } cases[] = {
+        {"another desk adds one",
+         [&] {
+             EXPECT_TRUE(masterdata::assignMerkmale(8, u("Ohne"), {3}, {{3, u("Härte")}, {6, u("Gewicht")}}));
+         },
+         "3,5,6", false},
+        {"another desk takes one out",
+         [&] {
+             EXPECT_TRUE(masterdata::assignMerkmale(8, u("Ohne"), {3, 6}, {{6, u("Gewicht")}}));
+         },
+         "5,6", false},
+        {"another desk deletes the one moved",
+         [&] { EXPECT_TRUE(masterdata::deleteEntry(Kind::Merkmal, 5)); }, "6", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Farbe is not the type's when this desk's window opens.
+        exec(QStringLiteral("delete from artikelartmm where artikelart_id = 8 and merkmal_id = 5"));
+        WindowMerkmale* m = addFarbe();
+        atOtherDesk(c.other);
+        save(m);
+        EXPECT_EQ(set(), c.after);
+        if (c.refused) {
+            ASSERT_EQ(boxes().size(), 2u) << shownTexts().join('|').toStdString();
+            EXPECT_EQ(boxes()[1],
+                      (Box{controls::DialogKind::Stop, u("Merkmale"), deleted("Das Merkmal Farbe")}));
+            // The window stays and shows the set as it stands.
+            ASSERT_EQ(WindowMerkmale::get(), m);
+            EXPECT_EQ(m->ListBox2->listCount(), 1);
+        } else {
+            EXPECT_EQ(boxes().size(), 1u) << "only the question";
+        }
+    }
+}
+
+// A catalogue step's "Ändern": the hint or reference this desk changed goes
+// onto the step as it stands, into the gauges' default values too.
+TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
+    exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, hinweistext,"
+                        " pmtypref) values (1, 1, 1, 'Hinweis ä', 'R1')"));
+    const auto step = [&] {
+        return row(
+            QStringLiteral("select hinweistext, pmtypref from pruefkatalogpos where pruefkatalog_id = 1"
+                           " and pos = 2"));
+    };
+    const auto values = [&] {
+        return row(QStringLiteral("select hinweistext, pmtypref from vorgabewerte where artikel_id = 1"
+                                  " and pruefpos_id = 1"));
+    };
+    const auto typeHint = [&](const char* hint) {
+        reopen();
+        WindowKataloge* w = WindowKataloge::get();
+        choose(w->ListBoxKatalog, 1);
+        controls::ListBox* list = w->ListBoxKatalogpos;
+        for (int r = 0; r < list->listCount(); ++r)
+            if (list->cell(r, 0).toInt() == 2) list->setListIndex(r);
+        w->EditFieldHints->setText(u(hint));
+        return w;
+    };
+    const auto click = [&](WindowKataloge* w) {
+        responder.shown.clear();
+        ASSERT_TRUE(w->PushEditKatalogpos->isEnabled());
+        w->PushEditKatalogpos->click();
+    };
+    const QString subject = u("Der Prüfschritt Zylinder des Prüfkatalogs Katalog Ä");
+    const QString title = u("Prüfschritt ändern");
+
+    // Another field: both stand.
+    WindowKataloge* w = typeHint("Hinweis A");
+    atOtherDesk([&] {
+        EXPECT_TRUE(masterdata::editKatalogPos(1, 2, 1, {"J", u("Hinweis ä"), "R1"},
+                                               {"J", u("Hinweis ä"), "R2"}, u("Zylinder"), u("Katalog Ä")));
+    });
+    click(w);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(step(), u("Hinweis A|R2"));
+    EXPECT_EQ(values(), u("Hinweis A|R2"));
+
+    // The same field: refused, the other desk's hint stands and is shown.
+    w = typeHint("Hinweis C");
+    atOtherDesk([&] {
+        EXPECT_TRUE(masterdata::editKatalogPos(1, 2, 1, {"J", u("Hinweis A"), "R2"},
+                                               {"J", u("Hinweis B"), "R2"}, u("Zylinder"), u("Katalog Ä")));
+    });
+    click(w);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, title,
+                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+                                            "Änderungen wurden nicht gespeichert.")
+                                              .arg(subject)}}));
+    EXPECT_EQ(step(), u("Hinweis B|R2"));
+    EXPECT_EQ(values(), u("Hinweis B|R2"));
+    EXPECT_EQ(w->EditFieldHints->text(), u("Hinweis B"));
+
+    // Deleted: refused, nothing written.
+    w = typeHint("Hinweis D");
+    atOtherDesk([&] { masterdata::deleteKatalogPos(1, 2); });
+    click(w);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, title,
+                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die "
+                                            "Änderungen wurden nicht gespeichert.")
+                                              .arg(subject)}}));
+    EXPECT_EQ(step(), QStringLiteral("<none>"));
+    EXPECT_EQ(values(), u("Hinweis B|R2"));
 }
