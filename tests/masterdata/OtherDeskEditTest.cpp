@@ -13,7 +13,11 @@
 #include "masterdata/ops/Merkmale.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace mdtest;
 using masterdata::Entry;
@@ -367,4 +371,60 @@ TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
                                               .arg(subject)}}));
     EXPECT_EQ(step(), QStringLiteral("<none>"));
     EXPECT_EQ(values(), u("Hinweis B|R2"));
+}
+
+namespace {
+
+class ServerOtherDeskEdit : public OtherDeskEdit {};
+INSTANTIATE_TEST_SUITE_P(Servers, ServerOtherDeskEdit,
+                         ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
+                         testenv::backendName);
+
+} // namespace
+
+// Another desk's save of the same field is in flight when this desk clicks
+// "Ändern": the save's read of the row waits for it and sees its commit, so
+// it refuses instead of writing over it.
+TEST_P(ServerOtherDeskEdit, ASaveWaitsForAnotherDesksSaveInFlightAndSeesIt) {
+    other = db->backend->connect();
+    std::unique_ptr<trvdb::Connection> watch = testenv::odbcTo(db->backend->name());
+    ASSERT_TRUE(watch);
+    WindowPref* w = WindowPref::get();
+    choose(w->HerstellerListBox1, 9);
+    w->EditField2Hersteller->setText(u("von hier"));
+
+    std::promise<void> inFlight;
+    std::future<void> written = inFlight.get_future();
+    bool updated = false;
+    std::thread desk([&] {
+        trvdb::TransactionGuard g(*other);
+        updated = g.execute(QStringLiteral("update hersteller set notes = ? where hersteller_id = 9"),
+                            {u("von dort")});
+        inFlight.set_value();
+        if (!updated) return;
+        // It commits once this desk waits for the row, or after a moment in
+        // which this desk has surely met it.
+        const QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            trvdb::Cursor c = watch->query(QStringLiteral(
+                "select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"));
+            const int waiting = c.isNil() ? 0 : c.integer(1);
+            c.close();
+            watch->endIdleReads();
+            if (waiting > 0) break;
+            QThread::msleep(20);
+        }
+        EXPECT_TRUE(g.commit()) << g.error().message.toStdString();
+    });
+    written.wait();
+    if (!updated) desk.join();
+    ASSERT_TRUE(updated);
+    responder.shown.clear();
+    QApplication::setActiveWindow(w);
+    w->PushEditHersteller->click();
+    desk.join();
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Herstellerdaten ändern"),
+                                          changed("Der Hersteller Größ AG")}}));
+    EXPECT_EQ(row(QStringLiteral("select notes from hersteller where hersteller_id = 9")), u("von dort"));
+    EXPECT_EQ(w->EditField2Hersteller->text(), u("von dort"));
 }
