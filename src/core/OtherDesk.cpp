@@ -30,7 +30,7 @@ Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(con
     Plan plan;
     for (const Field& f : fields) {
         const bool elsewhere = !sameValue(stored(f.column), f.read);
-        const bool mine = f.editable && !sameValue(f.typed, f.read);
+        const bool mine = f.editable && (f.changed ? *f.changed : !sameValue(f.typed, f.read));
         if (elsewhere && (mine || f.watched)) plan.changedElsewhere = true;
         if (mine) plan.writes.emplace_back(f.column, f.typed);
     }
@@ -48,8 +48,9 @@ void releaseLocks() {
 
 QString changedText(const QString& subjectDe, const QString& subjectEn) {
     return core().sprachversion == 0
-               ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen "
-                                   "wurden nicht gespeichert.")
+               ? QString::fromUtf8(
+                     "%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen "
+                     "wurden nicht gespeichert.")
                      .arg(subjectDe)
                : QStringLiteral("%1 has meanwhile been changed at another workstation. The changes were not "
                                 "saved.")
@@ -58,8 +59,9 @@ QString changedText(const QString& subjectDe, const QString& subjectEn) {
 
 QString deletedText(const QString& subjectDe, const QString& subjectEn) {
     return core().sprachversion == 0
-               ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen "
-                                   "wurden nicht gespeichert.")
+               ? QString::fromUtf8(
+                     "%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen "
+                     "wurden nicht gespeichert.")
                      .arg(subjectDe)
                : QStringLiteral("%1 has meanwhile been deleted at another workstation. The changes were not "
                                 "saved.")

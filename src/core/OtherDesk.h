@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct Field {
     QVariant typed;
     bool editable = true;
     bool watched = false;
+    // Set by a window that tells in its own terms whether this desk changed
+    // the field (the control's text against the text it showed); otherwise
+    // typed is compared with read.
+    std::optional<bool> changed;
 };
 
 // What a save writes, once the row as it stands is known.

@@ -121,7 +121,7 @@ void Window1::PushButtonAdd_Action() {
         EditierenEditField1->setReadOnly(true);
         return;
     }
-    EditPM(App.katalogchanged ? 1 : 0);
+    EditPM(App.katalogchanged ? 1 : 0, at.known ? std::optional<ValuesAtSave>(at) : std::nullopt);
 }
 
 void Window1::PushButtonDuplicate_Action() {

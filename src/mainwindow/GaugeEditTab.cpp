@@ -101,13 +101,49 @@ bool AddPM() {
     return true;
 }
 
-void EditPM(int katalogChanged) {
+QStringList greyedColumns(Window1* w) {
+    QStringList greyed;
+    const auto grey = [&](QWidget* control, const char* column) {
+        if (!control->isEnabled()) greyed << QString::fromLatin1(column);
+    };
+    if (!w->EditierenEditField1->isEnabled() || w->EditierenEditField1->isReadOnly())
+        greyed << QStringLiteral("ident_nr");
+    grey(w->EditierenEditField2, "benennung1");
+    grey(w->EditierenEditField3, "benennung2");
+    grey(w->EditierenEditField4, "notes");
+    grey(w->PopupMenuHersteller, "hersteller_id");
+    grey(w->PopupMenuKST, "kostenstelle_id");
+    grey(w->PopupMenuArtikelart, "artikelart_id");
+    grey(w->PopupMenuPruefkatalog, "pruefkatalog_id");
+    grey(w->EditierenEditField8, "intervall");
+    grey(w->CheckBoxIntern, "intern");
+    grey(w->CheckBoxMasterGage, "mastergage");
+    return greyed;
+}
+
+void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked) {
     Window1* w = Window1::get();
     const int g = App.index;
-    const EditedGauge edited = EditPM(editTabFields(w), g, katalogChanged);
+    GaugeAsRead read = w->editAsRead;
+    read.greyed = greyedColumns(w);
+    const EditedGauge edited = EditPM(editTabFields(w), read, g, katalogChanged, asked);
     if (edited.katalogId) App.pruefkatalog_id = *edited.katalogId;
-    if (!edited.stood) return;
     try {
+        if (edited.gone) {
+            // Shown no more: the list without it, the tab empty.
+            emptyEditTab(w);
+            w->editAsRead = GaugeAsRead{};
+            if (!reloadBySearch(w)) RefreshListbox(App.selecttype);
+            return;
+        }
+        if (edited.changedElsewhere) {
+            // The gauge as it stands now, this desk's entries given up.
+            w->ListeListBox1_Change();
+            return;
+        }
+        if (!edited.stood) return;
+        w->editAsRead.row = edited.rowAfter;
+        w->editAsRead.shown = editTabFields(w);
         w->EditierenEditField6->setText(gauges::todayText());
         w->EditierenEditUser->setText(App.pref_databaseuser);
         if (edited.valuesRebuilt) LoadVorgabewerteListbox(g);

@@ -19,8 +19,12 @@ GaugeFields editTabFields(Window1* w);
 bool AddPM();
 
 // Saves the Edit tab's changes to the gauge App.index (see EditPM above),
-// then shows the change date, the rebuilt default values and the list again.
-void EditPM(int katalogChanged);
+// then shows the change date, the rebuilt default values and the list again;
+// asked is what the save question said of the default values. Refused for
+// another desk's change, it shows the gauge as it stands (or, gone, no more).
+void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked = std::nullopt);
+// The columns the Edit tab shows greyed: its save never writes them.
+QStringList greyedColumns(Window1* w);
 
 // Deletes the gauge App.index, empties the Edit tab, reloads the main list
 // and confirms with a note box. False (after a stop box) when it was refused.

@@ -222,12 +222,13 @@ void Window1::showSelectedGauge(int row) {
             " artikel.datum_geaendert, artikel.status_id, status.benennung1, artikel.intervall,"
             " artikel.nextkal, artikel.betrag, artikel.waehrung, artikel.kalib_schein, artikel.intern,"
             " artikel.kalib_vorgangid, artikel.mastergage, artikel.user_erstellt,"
-            " artikel.user_geaendert, artikel.score, artikel.nextkal_score, artikelart.intervall"
-            " from artikel, kostenstelle, hersteller, artikelart, status"
-            " where artikel.artikelart_id = artikelart.artikelart_id"
-            " and artikel.hersteller_id = hersteller.hersteller_id"
-            " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
-            " and artikel.status_id = status.status_id and artikel.artikel_id = ?"),
+            " artikel.user_geaendert, artikel.score, artikel.nextkal_score, artikelart.intervall, ") +
+            gaugeAsReadColumns(QStringLiteral("artikel")) +
+            QStringLiteral(" from artikel, kostenstelle, hersteller, artikelart, status"
+                           " where artikel.artikelart_id = artikelart.artikelart_id"
+                           " and artikel.hersteller_id = hersteller.hersteller_id"
+                           " and artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
+                           " and artikel.status_id = status.status_id and artikel.artikel_id = ?"),
         App.netdb, {App.index});
 
     // A gauge never rated has no last rating, which is not one of 0.
@@ -280,6 +281,9 @@ void Window1::showSelectedGauge(int row) {
     App.mastergage = g.text(26) == QStringLiteral("1");
     CheckBoxMasterGage->setValue(App.mastergage);
     const QString intervall = g.text(19);
+    // Read with the rest of the row: the save compares with this reading.
+    editAsRead = GaugeAsRead{};
+    if (!g.eof()) takeGaugeAsRead(editAsRead, g, 32);
     g.close();
     enableToolbarForState();
 
@@ -313,6 +317,7 @@ void Window1::showSelectedGauge(int row) {
     knownPropertiesComplete = propertiesComplete;
     enableEditForState();
     App.katalogchanged = false;
+    editAsRead.shown = editTabFields(this);
 }
 
 void Window1::enableToolbarForState() {

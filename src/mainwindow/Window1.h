@@ -10,6 +10,7 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "controls/Toolbar1.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "mainwindow/DWSearchField.h"
 #include "mainwindow/NavigationTree.h"
 
@@ -414,6 +415,9 @@ class Window1 : public QMainWindow {
     // A gauge just saved or changed by a transaction: the next list load
     // selects its row, when the list has one, in place of the first row.
     int gaugeToSelectAfterLoad = 0;
+    // The selected gauge as the Edit tab read it, for its save to tell this
+    // desk's changes from another desk's.
+    GaugeAsRead editAsRead;
     // After a list load: that gauge's row or the first, shown and its
     // commands decided; the wish is used up either way.
     void selectAfterLoad();

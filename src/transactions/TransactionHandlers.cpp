@@ -103,8 +103,7 @@ bool AddVorgangKSTChange1(int artikelId) {
     const QString target = d->PopupMenuKST->text();
     // The chosen row's own id.
     const int targetId = target.isEmpty() ? 0 : ReadPopupKST(*d->PopupMenuKST);
-    return AddVorgangKSTChange1(artikelId, targetId, target, d->Statickst->text(),
-                                d->EditField1Notes->text());
+    return AddVorgangKSTChange1(artikelId, targetId, target, d->EditField1Notes->text());
 }
 
 bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,

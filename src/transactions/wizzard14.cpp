@@ -79,9 +79,29 @@ void wizzard14::ContextualMenu1_Action(const QString& item) {
     wizardparts::editMenuAction(EditField1Notes, item);
 }
 
+namespace {
+
+// False only when the gauge's row is known to be gone.
+bool gaugeStillThere(int artikelId) {
+    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where artikel_id = ?"),
+                                    App.netdb, {artikelId});
+    if (c.isNil()) return true;
+    const bool there = c.integer(1) > 0;
+    c.close();
+    return there;
+}
+
+} // namespace
+
 void wizzard14::ButtonOK_Action() {
     using transactions::deEn;
     if (PopupMenuExtendInterval->text().isEmpty()) {
+        // No months to offer for a gauge another desk deleted: told as the
+        // transactions tell it.
+        if (!gaugeStillThere(index)) {
+            transactions::refuseGone();
+            return;
+        }
         if (wizardparts::speaks())
             transactions::showStop(deEn("Prüfintervall verlängern", "Extend check interval"),
                                    deEn("Bitte wählen Sie eine Zeitraum aus", "Please choose a interval"));

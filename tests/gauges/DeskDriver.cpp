@@ -10,13 +10,22 @@
 // state or last transaction had changed meanwhile) and every other box.
 //   tarvelo-desk-driver <odbc|mysql> <database> <lock|check|undo> <gauge>
 // does that one thing to the gauge; prints "stood 0|1" and every box.
+//   tarvelo-desk-driver <odbc|mysql> <database> <note|name2|interval|catalogue|move|delete> <gauge>
+// selects the gauge in the main list and saves a new note, second name or
+// interval on the Edit tab, chooses the external catalogue "Decabase Kat"
+// there, books "KS-Wechsel" to "Qualitätssicherung" or deletes it ("Löschen");
+// prints "stood 0|1" and every box.
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "mainwindow/GaugeEditTab.h"
+#include "mainwindow/GaugeList.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
+#include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"
 #include "transactions/TransactionHandlers.h"
@@ -157,6 +166,54 @@ int once(Window1* w, controls::RecordingResponder& responder, const QString& wha
     return 0;
 }
 
+// A change of another desk through the window a user takes for it.
+int formSave(Window1* w, controls::RecordingResponder& responder, const QString& what, int gauge) {
+    LoadListePopupMenu1();
+    controls::waitForAllJobs(20000);
+    int row = -1;
+    for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+        if (w->ListeListBox1->cell(r, gaugelist::Id).toInt() == gauge) row = r;
+    if (row < 0) {
+        std::printf("not listed\n");
+        return 1;
+    }
+    w->ListeListBox1->setListIndex(row);
+    controls::waitForAllJobs(20000);
+    responder.shown.clear();
+    bool stood = false;
+    if (what == QLatin1String("move")) {
+        showDialogKSTWechsel();
+        DialogKSTWechsel* d = DialogKSTWechsel::get();
+        if (!d->PopupMenuKST->setText(QString::fromUtf8("Qualitätssicherung"))) return 1;
+        d->ButtonOK->click();
+        stood = !d->isVisible();
+        if (d->isVisible()) d->close();
+    } else if (what == QLatin1String("delete")) {
+        w->PushButtonDelete->click();
+        stood = !ArtikelVorhanden(QString::fromUtf8(kIdents[gauge - 1]));
+    } else {
+        if (what == QLatin1String("note"))
+            w->EditierenEditField4->setText(QStringLiteral("Notiz B"));
+        else if (what == QLatin1String("name2"))
+            w->EditierenEditField3->setText(QStringLiteral("Zweitname B"));
+        else if (what == QLatin1String("interval"))
+            w->EditierenEditField8->setText(QStringLiteral("7"));
+        else if (what == QLatin1String("catalogue")) {
+            w->CheckBoxIntern->click();
+            if (!w->PopupMenuPruefkatalog->setText(QStringLiteral("Decabase Kat"))) return 1;
+        } else {
+            return 2;
+        }
+        w->PushButtonAdd->click();
+        stood = true;
+        for (const auto& r : responder.shown)
+            if (r.kind == controls::DialogKind::Stop) stood = false;
+    }
+    std::printf("stood %d\n", stood ? 1 : 0);
+    printBoxes(responder, nullptr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +251,8 @@ int main(int argc, char** argv) {
     if (prefix == QLatin1String("lock") || prefix == QLatin1String("check") ||
         prefix == QLatin1String("undo"))
         return once(w, responder, prefix, count);
+    for (const char* form : {"note", "name2", "interval", "catalogue", "move", "delete"})
+        if (prefix == QLatin1String(form)) return formSave(w, responder, prefix, count);
 
     int stored = 0;
     int exists = 0;

@@ -164,12 +164,13 @@ TARVELO_ON_ALL_BACKENDS(EditGauge);
 TEST_P(EditGauge, SavesTheRowAndKeepsValuesOfAnUnchangedCatalogue) {
     showGauge1();
     w->EditierenEditField2->setText(u("Messschieber 'neu'"));
+    // The tab shows the cost centre greyed: it moves only by its transaction.
     w->PopupMenuKST->setText(u("Qualitätssicherung"));
     w->PushButtonAdd_Action();
     EXPECT_EQ(
         rows("select benennung1, kostenstelle_id, pruefkatalog_id, datum_geaendert, user_geaendert, nextkal"
              " from artikel where artikel_id = 1"),
-        QStringList{u("Messschieber 'neu'|6|1|") + today() + u("|tester|")});
+        QStringList{u("Messschieber 'neu'|2|1|") + today() + u("|tester|")});
     EXPECT_EQ(w->EditierenEditField6->text(), today());
     EXPECT_EQ(count("vorgabewerte", "artikel_id = 1 and sollwert = 500"), 1);
     EXPECT_EQ(column("select metadata from metasearch where artikel_id = 1 and metadata_id = '5'"),
@@ -213,7 +214,6 @@ TEST_P(EditGauge, RefusedSavesChangeNothing) {
     } cases[] = {
         {"PM-001", "", "Katalog Ä",
          "Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"},
-        {"PM-002", "Dreherei", "Katalog Ä", "Das Prüfmittel PM-002 ist bereits vorhanden."},
         {"", "Dreherei", "Katalog Ä", "Bitte geben Sie eine Ident-Nr. ein."},
         {"PM-001", "Dreherei", "Bügel", "Der Prüfkatalog enthält keine Prüfpositionen."},
     };
@@ -230,6 +230,13 @@ TEST_P(EditGauge, RefusedSavesChangeNothing) {
                   QStringList{"PM-001|1|"});
         EXPECT_EQ(count("vorgabewerte", "artikel_id = 1"), 2);
     }
+
+    // The ident field is read-only on a shown gauge: a text put there is
+    // never stored, so another gauge's ident cannot be.
+    showGauge1();
+    fillTab(u("PM-002"), u("M1"), u("Dreherei"), u("Messschieber"), u("Katalog Ä"), true);
+    EditPM(0);
+    EXPECT_EQ(rows("select ident_nr from artikel where artikel_id = 1"), QStringList{"PM-001"});
 }
 
 TEST_P(AddGauge, TheNewGaugeAppearsInTheReloadedList) {

@@ -100,7 +100,7 @@ TEST_P(GaugeOps, EditSavesTheRecordToTheGaugeItNames) {
     GaugeFields f = fields("PM-001");
     f.benennung1 = u("Geändert");
     f.nextkal = QStringLiteral("2025-01-01");
-    const EditedGauge edited = EditPM(f, 1, 0);
+    const EditedGauge edited = EditPM(f, GaugeAsRead{}, 1, 0);
     EXPECT_TRUE(edited.stood);
     EXPECT_FALSE(edited.valuesRebuilt); // the catalogue is the stored one
     EXPECT_EQ(edited.katalogId, std::optional<int>(1));
@@ -109,7 +109,7 @@ TEST_P(GaugeOps, EditSavesTheRecordToTheGaugeItNames) {
 
     // Another gauge's ident is refused before anything is written.
     responder.shown.clear();
-    EXPECT_FALSE(EditPM(fields("PM-002"), 1, 0).stood);
+    EXPECT_FALSE(EditPM(fields("PM-002"), GaugeAsRead{}, 1, 0).stood);
     EXPECT_EQ(row("select ident_nr from artikel where artikel_id = 1"), "PM-001");
 }
 

@@ -266,3 +266,18 @@ TEST_P(RunUndo, LockAndUnlockUndoneInTheWindowKeepTheGaugesScore) {
         w->close();
     }
 }
+
+TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
+    // An extension or an interval check of a gauge whose due date is no
+    // text at all: the undo puts none back, not an empty text.
+    App.selecttype = 9;
+    for (int kind : {13, 8}) {
+        SCOPED_TRACE(kind);
+        gaugeState(1);
+        exec(QStringLiteral("update artikel set nextkal = null where artikel_id = 1"));
+        ASSERT_TRUE(record(kind));
+        ASSERT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 0);
+        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
+        EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
+    }
+}

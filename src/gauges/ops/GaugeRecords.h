@@ -5,8 +5,15 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
 #include <optional>
 #include <vector>
+
+namespace trvdb {
+class Cursor;
+}
 
 // The gauge records: adding, editing, deleting, scrapping and archiving a
 // gauge with its rows, default values and costs. Each operation writes its
@@ -49,19 +56,6 @@ struct AddedGauge {
 // or could not be stored.
 AddedGauge AddPM(const GaugeFields& fields, int editbutton, int sourceId, const QString& currency);
 
-// What EditPM did: whether the save stood, whether the default values were
-// rebuilt from a catalogue, and the chosen catalogue's id once it was read.
-struct EditedGauge {
-    bool stood = false;
-    bool valuesRebuilt = false;
-    std::optional<int> katalogId;
-};
-
-// Saves the fields to the gauge artikelId. Its default values are rebuilt
-// from the chosen catalogue when katalogChanged is 1 or the chosen catalogue
-// differs from the stored one.
-EditedGauge EditPM(const GaugeFields& fields, int artikelId, int katalogChanged);
-
 // What saving the fields with EditPM would do to the gauge's default
 // values: how many of its rows go, and whether the chosen catalogue builds
 // new ones (without values) in their place. None go when the save keeps
@@ -69,7 +63,51 @@ EditedGauge EditPM(const GaugeFields& fields, int artikelId, int katalogChanged)
 struct ValuesAtSave {
     int deleted = 0;
     bool rebuilt = false;
+    // False when the rows could not be read: the question named none.
+    bool known = true;
+    bool operator==(const ValuesAtSave&) const = default;
 };
+
+// The gauge as the Edit tab read it when it showed it: the row's stored
+// columns, the tab's fields as they stood right after, and the columns the
+// tab showed greyed (never written by its save).
+struct GaugeAsRead {
+    bool known = false;
+    std::map<QString, QVariant> row;
+    GaugeFields shown;
+    QStringList greyed;
+};
+// The columns of the gauge's row that the Edit tab reads and may write,
+// each named with the table's name and a dot when one is given.
+QString gaugeAsReadColumns(const QString& table = QString());
+// Fills read.row from a cursor positioned on a row of gaugeAsReadColumns(),
+// its first field at `first`.
+void takeGaugeAsRead(GaugeAsRead& read, const trvdb::Cursor& c, int first = 1);
+
+// What EditPM did: whether the save stood, whether the default values were
+// rebuilt from a catalogue, and the chosen catalogue's id once it was read;
+// when another desk changed the gauge since the tab read it, or deleted it,
+// nothing was written and the user was told.
+struct EditedGauge {
+    bool stood = false;
+    bool valuesRebuilt = false;
+    bool changedElsewhere = false;
+    bool gone = false;
+    std::optional<int> katalogId;
+    // The row's columns as the save left them (what the tab reads next).
+    std::map<QString, QVariant> rowAfter;
+};
+
+// Saves the fields this desk changed (against read) to the gauge artikelId,
+// onto its row as it stands: in the save's group the row is read again with
+// a locking read, and a field it writes, its catalogue or its cost centre
+// changed at another desk since, or the gauge gone, refuses the save. Its
+// default values are rebuilt from the chosen catalogue when katalogChanged
+// is 1 or the chosen catalogue differs from the stored one, and only when
+// the rows to delete are still those the question named (asked).
+EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artikelId, int katalogChanged,
+                   const std::optional<ValuesAtSave>& asked = std::nullopt);
+
 ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int katalogChanged);
 
 // True when the gauge has a transaction other than its creation; also true

@@ -49,6 +49,8 @@ struct Before {
     int vorgangId = 0, vorgangartId = 0, statusId = 0, kalibVorgangid = 0, score = 0;
     QString nextkal, kalibSchein, ident;
     bool externalCatalogue = false;
+    // A gauge without a due date may hold none at all: its undo puts none back.
+    bool nextkalNull = false;
 };
 
 // Locked on the servers until the group ends (see Recorder::readGauge).
@@ -62,6 +64,7 @@ Before readBefore(Recorder& r) {
     Before b{c.integer(1), c.integer(2), c.integer(3),
              c.integer(5), c.integer(7), c.text(4),
              c.text(6),    c.text(9),    c.text(8).trimmed() == QLatin1String("0")};
+    b.nextkalNull = c.isNull(4);
     c.close();
     return b;
 }
@@ -177,7 +180,7 @@ bool record(int artikelId, const CalibrationCheck& in) {
             e.altKalibvorgangid = b.kalibVorgangid;
             e.altKalibschein = b.kalibSchein;
         }
-        if (in.kind == kIntervalCheck) e.altNextkal = b.nextkal;
+        if (in.kind == kIntervalCheck && !b.nextkalNull) e.altNextkal = b.nextkal;
         r.addJournal(e);
 
         const transactions::Stamp& today = r.stamp();

@@ -214,7 +214,7 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
         if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
         // The extension leaves the score alone; its undo must too.
         journal::Entry e = entryFrom(g, 13, 1, g.score, g.score);
-        e.altNextkal = g.nextkal;
+        if (!g.nextkalNull) e.altNextkal = g.nextkal;
         // The extension keeps the gauge's cost centre.
         e.neuKostenstelleId = g.kostenstelleId;
         r.addJournal(e);
@@ -237,8 +237,7 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
     });
 }
 
-bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& current,
-                          const QString& remark) {
+bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& remark) {
     return guarded(QStringLiteral("AddVorgangChange1"), [&] {
         const QString title = deEn("Kostenstellenwechsel", "Change location/cost centre");
         if (target.isEmpty()) {
@@ -268,6 +267,14 @@ bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, co
         e.altKostenstelleId = g.kostenstelleId;
         e.neuKostenstelleId = targetId;
         r.addJournal(e);
+        // The note names the cost centre this commit moves the gauge from,
+        // as the journal does: another desk may have moved it since the
+        // dialog showed where it stood.
+        trvdb::Cursor from =
+            q.select(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
+                     {g.kostenstelleId});
+        const QString current = from.eof() ? QString() : from.text(1);
+        from.close();
         r.addVorgang(6,
                      deEn("Von ", "From ") + current + deEn(" nach ", " to ") + target +
                          QStringLiteral(" - ") + remark,

@@ -32,9 +32,9 @@ bool AddVorgangEinlagern(int artikelId, const QString& remark);
 // nothing written), with the remark.
 bool AddVorgangExtendInterval(int artikelId, const QString& months, const QString& remark);
 // Cost-centre change (kind 6) to the cost centre targetId, named target (the
-// chosen text; empty: a stop box), from the one named current, with remark.
-bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& current,
-                          const QString& remark);
+// chosen text; empty: a stop box), from the one the gauge stands on at the
+// commit, with remark.
+bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& remark);
 // The name of a cost centre by id; empty after a message when there is none.
 QString KSTvonPM(int kostenstelleId);
 

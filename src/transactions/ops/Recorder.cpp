@@ -96,6 +96,7 @@ GaugeState Recorder::readGauge(int queryNumber) {
                                       {artikelId_}, queryNumber);
     if (c.eof()) throw GaugeGone(artikelId_);
     GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6), c.text(7)};
+    g.nextkalNull = c.isNull(6);
     c.close();
     // The lock may have waited for another desk's transaction, which took the
     // id read before it.
@@ -188,6 +189,14 @@ bool stillThere(const Queries& q, const char* table, const char* column, const Q
     return there;
 }
 
+void refuseGone() {
+    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
+             deEn("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der Vorgang "
+                  "wurde nicht gespeichert.",
+                  "The gage has meanwhile been deleted at another workstation. The transaction was not "
+                  "saved."));
+}
+
 bool guarded(const QString& name, const std::function<bool()>& body) {
     try {
         // New ids another desk took meanwhile: the whole transaction, its
@@ -197,11 +206,7 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));
     } catch (const GaugeGone&) {
-        showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
-                 deEn("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der Vorgang "
-                      "wurde nicht gespeichert.",
-                      "The gage has meanwhile been deleted at another workstation. The transaction was not "
-                      "saved."));
+        refuseGone();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
     } catch (const std::exception&) {

@@ -41,6 +41,8 @@ struct GaugeState {
     int score = 0;
     QString nextkal;
     QString ident;
+    // The due date is no text at all (not an empty one).
+    bool nextkalNull = false;
 };
 
 // The name of a gauge state as the user knows it.
@@ -117,6 +119,9 @@ class GaugeGone : public trvdb::NilObjectException {
     explicit GaugeGone(int artikelId)
         : trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId)) {}
 };
+
+// The stop box of a transaction whose gauge another desk deleted meanwhile.
+void refuseGone();
 
 // Runs a transaction under its failure handling: a tested query without a
 // cursor shows the "Error NIL Cursor" stop box with the operation's name and
