@@ -201,17 +201,20 @@ void EditVorgabewerte(int saveMode) {
     // A value is typed when its field no longer shows what the row read; it
     // is compared with the stored value as the row read it.
     const auto value = [&](const char* column, int cell, const controls::EditField* f, bool inMode) {
-        const QVariant read = l->cellTag(row, cell);
-        const bool typed = f->text() != l->cell(row, cell);
-        return otherdesk::Field{QString::fromLatin1(column), read,
-                                typed ? QVariant(CorrectFloat(f->text()).toLongLong()) : read,
-                                inMode && f->isEnabled()};
+        return otherdesk::Field{.column = QString::fromLatin1(column),
+                                .read = l->cellTag(row, cell),
+                                .typed = CorrectFloat(f->text()).toLongLong(),
+                                .editable = inMode && f->isEnabled(),
+                                .changed = f->text() != l->cell(row, cell)};
     };
     const auto choice = [&](const char* column, int cell, const controls::PopupMenu* p, const QVariant& now) {
         const QString read = l->cell(row, cell);
         // No entry chosen leaves the stored value.
-        return otherdesk::Field{QString::fromLatin1(column), read, p->listIndex() < 0 ? QVariant(read) : now,
-                                p->isEnabled()};
+        return otherdesk::Field{.column = QString::fromLatin1(column),
+                                .read = read,
+                                .typed = p->listIndex() < 0 ? QVariant(read) : now,
+                                .editable = p->isEnabled(),
+                                .changed = std::nullopt};
     };
     // The unit rows carry their ids as tags: the ids may have gaps.
     const int unitRow = w->EinheitPopupMenu1->listIndex();

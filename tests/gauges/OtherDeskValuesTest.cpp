@@ -164,8 +164,12 @@ TEST_P(OtherDeskValues, AStepsSaveWritesOnlyTheValuesTypedOntoTheRowAsItStands) 
     const auto otherDeskSaves = [&](int g, int step, const char* ident, const char* column, qint64 read,
                                     qint64 typed) {
         atOtherDesk([&] {
-            EXPECT_TRUE(EditVorgabewerte(g, step, {{QString::fromLatin1(column), read, typed}}, u(ident),
-                                         u("Zylinder")));
+            EXPECT_TRUE(EditVorgabewerte(g, step,
+                                         {{.column = QString::fromLatin1(column),
+                                           .read = read,
+                                           .typed = typed,
+                                           .changed = std::nullopt}},
+                                         u(ident), u("Zylinder")));
         });
     };
     using Boxes = std::vector<std::pair<QString, QString>>;

@@ -44,8 +44,14 @@ bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& 
 
 bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const KatalogStep& step,
                     const QString& stepName, const QString& katalogName) {
-    const std::vector<otherdesk::Field> fields{{QStringLiteral("hinweistext"), read.hint, step.hint},
-                                               {QStringLiteral("pmtypref"), read.reference, step.reference}};
+    const std::vector<otherdesk::Field> fields{{.column = QStringLiteral("hinweistext"),
+                                                .read = read.hint,
+                                                .typed = step.hint,
+                                                .changed = std::nullopt},
+                                               {.column = QStringLiteral("pmtypref"),
+                                                .read = read.reference,
+                                                .typed = step.reference,
+                                                .changed = std::nullopt}};
     const Text2 title{"Prüfschritt ändern", "Modify calibration step"};
     const QString de = QString::fromUtf8("Der Prüfschritt %1 des Prüfkatalogs %2").arg(stepName, katalogName);
     const QString en =

@@ -525,8 +525,11 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
         std::vector<otherdesk::Field> fields;
         for (const Column& c : k.columns) {
             const QVariant value = columnValue(kind, c.field, typed);
-            fields.push_back({QString::fromLatin1(c.name), columnValue(kind, c.field, read), value,
-                              value.isValid() && editableOf(editable, c.field)});
+            fields.push_back({.column = QString::fromLatin1(c.name),
+                              .read = columnValue(kind, c.field, read),
+                              .typed = value,
+                              .editable = value.isValid() && editableOf(editable, c.field),
+                              .changed = std::nullopt});
         }
         // The name is checked when this desk gives the row a new one.
         const bool renamed = editable.name && typed.name != read.name;
