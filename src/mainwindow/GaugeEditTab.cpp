@@ -13,6 +13,7 @@
 #include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ops/NumberMask.h"
+#include "measurement/ops/NumberText.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QColor>
@@ -191,21 +192,45 @@ void LoadListboxMainAfterSave(bool addForm, int savedId) {
 
 void EditVorgabewerte(int saveMode) {
     Window1* w = Window1::get();
-    const int row = w->VorgabewerteListBox1->listIndex();
+    const controls::ListBox* l = w->VorgabewerteListBox1;
+    const int row = l->listIndex();
     if (row < 0) return; // no step selected: nothing to save
-    const int g = w->VorgabewerteListBox1->cell(row, 7).trimmed().toInt();
-    const int step = w->VorgabewerteListBox1->cell(row, 8).trimmed().toInt();
-    StandardValueFields v;
-    v.sollwert = w->VorgabeEditField1->text();
-    v.ot = w->VorgabeEditField2->text();
-    v.ut = w->VorgabeEditField3->text();
-    v.mu = w->EditFieldMU->text();
-    v.evaluation = w->EvaluationPopupMenu->listIndex();
-    v.ezone = w->EZonePopupMenu->listIndex();
+    const int g = l->cell(row, 7).trimmed().toInt();
+    const int step = l->cell(row, 8).trimmed().toInt();
+    const bool all = saveMode == 0;
+    // A value is typed when its field no longer shows what the row read; it
+    // is compared with the stored value as the row read it.
+    const auto value = [&](const char* column, int cell, const controls::EditField* f, bool inMode) {
+        return otherdesk::Field{.column = QString::fromLatin1(column),
+                                .read = l->cellTag(row, cell),
+                                .typed = CorrectFloat(f->text()).toLongLong(),
+                                .editable = inMode && f->isEnabled(),
+                                .changed = f->text() != l->cell(row, cell)};
+    };
+    const auto choice = [&](const char* column, int cell, const controls::PopupMenu* p, const QVariant& now) {
+        const QString read = l->cell(row, cell);
+        // No entry chosen leaves the stored value.
+        return otherdesk::Field{.column = QString::fromLatin1(column),
+                                .read = read,
+                                .typed = p->listIndex() < 0 ? QVariant(read) : now,
+                                .editable = p->isEnabled(),
+                                .changed = std::nullopt};
+    };
     // The unit rows carry their ids as tags: the ids may have gaps.
     const int unitRow = w->EinheitPopupMenu1->listIndex();
-    v.einheitId = unitRow < 0 ? unitRow : w->EinheitPopupMenu1->rowTag(unitRow).toInt();
-    EditVorgabewerte(g, step, v, saveMode);
+    const QVariant unit = unitRow < 0 ? QVariant() : QVariant(w->EinheitPopupMenu1->rowTag(unitRow).toInt());
+    std::vector<otherdesk::Field> fields{
+        value("sollwert", 2, w->VorgabeEditField1, all),
+        value("ot", 3, w->VorgabeEditField2, all),
+        value("ut", 4, w->VorgabeEditField3, all),
+        choice("einheiten_id", 6, w->EinheitPopupMenu1, unit),
+        choice("evaluation", 9, w->EvaluationPopupMenu, w->EvaluationPopupMenu->listIndex()),
+        value("mu", 10, w->EditFieldMU, true),
+        choice("ezone", 11, w->EZonePopupMenu, w->EZonePopupMenu->listIndex()),
+    };
+    if (!all) fields[3].editable = false;
+    EditVorgabewerte(g, step, fields, App.toolid, l->cell(row, 1));
+    // Saved or refused: the tab shows the values as they stand.
     LoadVorgabewerteListbox(g);
 }
 
@@ -245,6 +270,10 @@ void LoadVorgabewerteListbox(int artikelId) {
                                     value(5, "-#.00000"), c.text(6), c.text(7), c.text(8), c.text(9),
                                     c.text(10), value(11, "-#.00000"), c.text(12)});
             const int row = list.lastIndex();
+            // The stored values as read, beside the shown ones, for the save.
+            for (const auto& [col, field] :
+                 {std::pair{2, 3}, std::pair{3, 4}, std::pair{4, 5}, std::pair{10, 11}})
+                list.setCellTag(row, col, c.text(field));
             for (int col = 2; col <= 4; ++col)
                 list.setCellAlignment(row, col, Qt::AlignRight);
             list.setCellAlignment(row, 5, Qt::AlignCenter);
@@ -286,8 +315,11 @@ void LoadVorgabewerteListbox(int artikelId) {
 }
 
 bool UpdateVorgabewerte(int artikelId) {
-    const std::optional<bool> stood = AlignVorgabewerte(artikelId);
+    // The gauge's catalogue as the window read it.
+    const std::optional<bool> stood =
+        AlignVorgabewerte(artikelId, App.pruefkatalog_id, App.testintern == 1, App.toolid);
     if (!stood) return false;
+    // Aligned or refused: the tab shows the rows as they stand.
     LoadVorgabewerteListbox(App.index);
     return *stood;
 }

@@ -36,8 +36,11 @@ bool DeletePM();
 // when the view lists it.
 void LoadListboxMainAfterSave(bool addForm, int savedId = 0);
 
-// Saves the default values of the step selected on the Standard-values tab:
-// all seven values with saveMode 0, else only evaluation, MU and E-zone.
+// Saves the default values of the step selected on the Standard-values tab
+// that the user changed since the row was read (see the operation in
+// GaugeRecords.h): any of the seven with saveMode 0, else only evaluation,
+// MU and E-zone; a greyed field is never written. Then shows the tab as the
+// values stand.
 void EditVorgabewerte(int saveMode);
 // Stores a changed cost amount (see StoreBetrag) and shows the Expenses list
 // again, sorted by its date column.

@@ -39,6 +39,8 @@ void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn
         mine = turn.stillMine(list, added);
         if (!mine) return false;
         list->addRow(row);
+        // The value as read, beside the cell the user edits.
+        list->setCellTag(list->lastIndex(), 2, row.value(2));
         ++added;
         return true;
     });
@@ -47,14 +49,15 @@ void fillProperties(controls::ListBox* list, int artikelId, int status, LoadTurn
     list->sort();
 }
 
-// Writes column 2 of every row as the value of the characteristic in column 0.
-// The rows are taken first, so a list reloaded while the writes give way does
-// not change what is written.
+// Writes column 2 of every row the user changed as the value of the
+// characteristic in column 0, onto the values as they stand. The rows are
+// taken first, so a list reloaded meanwhile does not change what is written.
 void saveValues(const controls::ListBox* list, int artikelId) {
-    std::vector<std::pair<int, QString>> values;
+    std::vector<masterdata::MerkmalValue> values;
     for (int r = 0; r < list->listCount(); ++r)
-        values.emplace_back(trvdb::textToInt(list->cell(r, 0)), list->cell(r, 2));
-    masterdata::saveMerkmalValues(artikelId, values);
+        values.push_back({trvdb::textToInt(list->cell(r, 0)), list->cell(r, 1),
+                          list->cellTag(r, 2).toString(), list->cell(r, 2)});
+    masterdata::saveMerkmalValues(artikelId, App.toolid, values);
 }
 
 } // namespace

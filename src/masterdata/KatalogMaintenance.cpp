@@ -37,6 +37,15 @@ void clearKatalogFields(WindowKataloge* w) {
     w->EditField1KatalogNotes->setText(QString());
 }
 
+// The catalogue is gone: the step group must not go on adding to it; it
+// waits for the next catalogue to be chosen.
+void forgetKatalog(WindowKataloge* w) {
+    clearKatalogFields(w);
+    w->ListBoxKatalogpos->deleteAllRows();
+    w->pruefkatalog_id = 0;
+    w->PushAddKatalogpos->setEnabled(false);
+}
+
 } // namespace
 
 // ---- Catalogues ------------------------------------------------------------------
@@ -57,9 +66,21 @@ void EditKatalog() {
         // The window's own catalogue: the main window's gauge display also
         // writes App.pruefkatalog_id, and a list job may do so while this
         // window is open.
-        if (!masterdata::editEntry(Kind::Katalog, katalogEntry(w), w->pruefkatalog_id)) return;
+        // The catalogue as the list read it when it was chosen.
+        const controls::ListBox* list = w->ListBoxKatalog;
+        const int row = list->listIndex();
+        if (row < 0 || intOf(list->cell(row, 0)) != w->pruefkatalog_id)
+            throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
+        const Entry read{.name = list->cell(row, 1), .second = list->cell(row, 2)};
+        const masterdata::EditStep step =
+            masterdata::editEntry(Kind::Katalog, read, katalogEntry(w), w->pruefkatalog_id);
+        if (step == masterdata::EditStep::Stop) return;
         LoadKatalogListbox();
         masterdata::reloadMainPopup("LoadKatalogPopup");
+        // Overtaken by another desk: the catalogue as it stands, if it still is.
+        if (step != masterdata::EditStep::Reload) return;
+        masterdata::chooseRowWithId(w->ListBoxKatalog, w->pruefkatalog_id);
+        if (w->ListBoxKatalog->listIndex() < 0) forgetKatalog(w);
     });
 }
 
@@ -68,12 +89,7 @@ void DeleteKatalog() {
         WindowKataloge* w = WindowKataloge::get();
         if (!masterdata::deleteEntry(Kind::Katalog, masterdata::chosenId(w->ListBoxKatalog))) return;
         LoadKatalogListbox();
-        clearKatalogFields(w);
-        w->ListBoxKatalogpos->deleteAllRows();
-        // The step group must not go on adding to a catalogue that is gone;
-        // it waits for the next catalogue to be chosen.
-        w->pruefkatalog_id = 0;
-        w->PushAddKatalogpos->setEnabled(false);
+        forgetKatalog(w);
         // Nor may a gauge be given it.
         masterdata::reloadMainPopup("LoadKatalogPopup");
     });
@@ -98,10 +114,22 @@ void EditKatalogPos() {
     runLoader("EditKatalogPos", [] {
         WindowKataloge* w = WindowKataloge::get();
         // The chosen row's own step, whatever the popup shows by now.
-        const int stepId = intOf(chosenCell(w->ListBoxKatalogpos, 3));
-        masterdata::editKatalogPos(w->pruefkatalog_id, intOf(w->StaticKatalogPos->text()), stepId,
-                                   stepFields(w));
+        const controls::ListBox* list = w->ListBoxKatalogpos;
+        const int stepId = intOf(chosenCell(list, 3));
+        const int pos = intOf(w->StaticKatalogPos->text());
+        // The step as the list read it.
+        const KatalogStep read{chosenCell(list, 2), chosenCell(list, 4), chosenCell(list, 5)};
+        const QString katalog = w->ListBoxKatalog->listIndex() >= 0
+                                    ? w->ListBoxKatalog->cell(w->ListBoxKatalog->listIndex(), 1)
+                                    : QString();
+        const bool stood = masterdata::editKatalogPos(w->pruefkatalog_id, pos, stepId, read, stepFields(w),
+                                                      chosenCell(list, 1), katalog);
         LoadKatalogPosListbox(w->pruefkatalog_id);
+        // Overtaken by another desk: the step as it stands, if it still is.
+        if (!stood) {
+            for (int r = 0; r < w->ListBoxKatalogpos->listCount(); ++r)
+                if (intOf(w->ListBoxKatalogpos->cell(r, 0)) == pos) w->ListBoxKatalogpos->setListIndex(r);
+        }
     });
 }
 

@@ -35,6 +35,10 @@ struct Tab {
     const char* editName;
     const char* deleteName;
     Entry (*read)();
+    // The chosen row as the window read it, in the fields' terms.
+    Entry (*readRow)(const controls::ListBox* list, int row);
+    // The fields a person can change now: a greyed or hidden one is kept.
+    masterdata::Editable (*editable)();
     int* counter;                 // the id counter; nullptr: none
     controls::ListBox* (*list)(); // the chosen row is the one Edit writes
     int (*deleteId)();
@@ -54,8 +58,24 @@ void add(const Tab& t, const Entry& entry) {
 
 void edit(const Tab& t) {
     masterdata::runLoader(t.editName, [&] {
-        if (masterdata::editEntry(t.kind, t.read(), masterdata::chosenRowId(t.list()))) t.afterEdit();
+        controls::ListBox* list = t.list();
+        const std::optional<int> id = masterdata::chosenRowId(list);
+        const Entry read = id ? t.readRow(list, list->listIndex()) : Entry{};
+        const masterdata::EditStep step = masterdata::editEntry(t.kind, read, t.read(), id, t.editable());
+        if (step == masterdata::EditStep::Stop) return;
+        t.afterEdit();
+        // Overtaken by another desk: the row as it stands, if it still is.
+        if (step == masterdata::EditStep::Reload) masterdata::chooseRowWithId(t.list(), *id);
     });
+}
+
+QString cell(const controls::ListBox* list, int row, int column) {
+    return list->cell(row, column);
+}
+
+// A hidden flag shows as status 2, any other status as shown.
+int shownStatus(const QString& stored) {
+    return masterdata::intOf(stored) == 2 ? 2 : 1;
 }
 
 void remove(const Tab& t) {
@@ -91,6 +111,18 @@ const Tab kUser{Kind::User,
                                  .status = hiddenStatus(w->CheckBoxUser),
                                  .number = w->Slider1->value()};
                 },
+                [](const controls::ListBox* l, int r) {
+                    return Entry{.name = cell(l, r, 1),
+                                 .second = cell(l, r, 2),
+                                 .third = cell(l, r, 4),
+                                 .status = shownStatus(cell(l, r, 3)),
+                                 .number = masterdata::intOf(cell(l, r, 5))};
+                },
+                [] {
+                    const WindowPref* w = pref();
+                    return masterdata::Editable{.status = w->CheckBoxUser->isEnabled(),
+                                                .number = !w->Slider1->isHidden()};
+                },
                 &App.newmaxuser,
                 [] { return pref()->UserListBox1; },
                 [] { return pref()->user_id; },
@@ -117,36 +149,56 @@ void clearMaker() {
     pref()->EditField2Hersteller->setText(QString());
 }
 
-const Tab kMaker{Kind::Hersteller,
-                 "AddHersteller",
-                 "EditHersteller",
-                 "DeleteHersteller",
-                 [] {
-                     const WindowPref* w = pref();
-                     return Entry{.name = w->EditField1Hersteller->text(),
-                                  .second = w->EditField2Hersteller->text(),
-                                  .status = hiddenStatus(w->CheckBoxHersteller)};
-                 },
-                 &App.newmaxhersteller,
-                 [] { return pref()->HerstellerListBox1; },
-                 [] { return pref()->hersteller_id; },
-                 [] {
-                     clearMaker();
-                     LoadHerstellerListbox();
-                     reloadMainPopup("LoadHerstellerPopup");
-                 },
-                 [] {
-                     LoadHerstellerListbox();
-                     reloadMainPopup("LoadHerstellerPopup");
-                     clearMaker();
-                 },
-                 [] {
-                     LoadHerstellerListbox();
-                     clearMaker();
-                 },
-                 "LoadHerstellerPopup"};
+const Tab kMaker{
+    Kind::Hersteller,
+    "AddHersteller",
+    "EditHersteller",
+    "DeleteHersteller",
+    [] {
+        const WindowPref* w = pref();
+        return Entry{.name = w->EditField1Hersteller->text(),
+                     .second = w->EditField2Hersteller->text(),
+                     .status = hiddenStatus(w->CheckBoxHersteller)};
+    },
+    [](const controls::ListBox* l, int r) {
+        return Entry{.name = cell(l, r, 1), .second = cell(l, r, 2), .status = shownStatus(cell(l, r, 3))};
+    },
+    [] { return masterdata::Editable{.status = pref()->CheckBoxHersteller->isEnabled()}; },
+    &App.newmaxhersteller,
+    [] { return pref()->HerstellerListBox1; },
+    [] { return pref()->hersteller_id; },
+    [] {
+        clearMaker();
+        LoadHerstellerListbox();
+        reloadMainPopup("LoadHerstellerPopup");
+    },
+    [] {
+        LoadHerstellerListbox();
+        reloadMainPopup("LoadHerstellerPopup");
+        clearMaker();
+    },
+    [] {
+        LoadHerstellerListbox();
+        clearMaker();
+    },
+    "LoadHerstellerPopup"};
 
 // ---- Cost centres ----------------------------------------------------------------
+
+// The status popup's entry a stored status shows as; -1: none.
+int kstEntryOf(const QString& stored, int id) {
+    switch (masterdata::intOf(stored)) {
+    case 1:
+        // The cost centre with id 1 is the default issue point.
+        return id == 1 ? 2 : 0;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return -1;
+    }
+}
 
 void clearKst() {
     pref()->EditField1KST->setText(QString());
@@ -165,6 +217,18 @@ const Tab kKst{Kind::KST,
                                 .third = w->EditField3Kst->text(),
                                 .status = w->PopupMenuKST->listIndex(),
                                 .number = w->Slider2->value()};
+               },
+               [](const controls::ListBox* l, int r) {
+                   return Entry{.name = cell(l, r, 1),
+                                .second = cell(l, r, 2),
+                                .third = cell(l, r, 3),
+                                .status = kstEntryOf(cell(l, r, 4), masterdata::intOf(cell(l, r, 0))),
+                                .number = masterdata::intOf(cell(l, r, 5))};
+               },
+               [] {
+                   const WindowPref* w = pref();
+                   return masterdata::Editable{.status = w->PopupMenuKST->isEnabled(),
+                                               .number = !w->Slider2->isHidden()};
                },
                &App.newmaxkst,
                [] { return pref()->KSTListBox1; },
@@ -209,6 +273,13 @@ const Tab kType{Kind::PMTyp,
                 "EditPMTyp",
                 "DeletePMTyp",
                 [] { return typeEntry(pref()->CheckBox1->value()); },
+                [](const controls::ListBox* l, int r) {
+                    return Entry{.name = cell(l, r, 1),
+                                 .second = cell(l, r, 2),
+                                 .third = cell(l, r, 3),
+                                 .noInterval = cell(l, r, 3) == QLatin1String("0")};
+                },
+                [] { return masterdata::Editable{}; },
                 &App.newmaxpmtyp,
                 [] { return pref()->PMTypListBox1; },
                 [] { return pref()->artikelart_id; },
@@ -243,27 +314,32 @@ void reloadInspectors() {
     clearInspector();
 }
 
-const Tab kInspector{Kind::Pruefer,
-                     "AddPruefer",
-                     "EditPruefer",
-                     "DeletePruefer",
-                     [] {
-                         const WindowPref1* w = pref1();
-                         return Entry{.name = w->EditField1Pruefer->text(),
-                                      .second = w->EditField2Pruefer->text(),
-                                      .status = w->CheckBoxPruefer->value() ? 2 : 1};
-                     },
-                     &App.newmaxpruefer,
-                     [] { return pref1()->PrueferListBox1; },
-                     [] { return pref1()->pruefer_id; },
-                     [] {
-                         clearInspector();
-                         pref1()->CheckBoxPruefer->setValue(false);
-                         LoadPrueferListbox();
-                     },
-                     reloadInspectors,
-                     reloadInspectors,
-                     nullptr};
+const Tab kInspector{
+    Kind::Pruefer,
+    "AddPruefer",
+    "EditPruefer",
+    "DeletePruefer",
+    [] {
+        const WindowPref1* w = pref1();
+        return Entry{.name = w->EditField1Pruefer->text(),
+                     .second = w->EditField2Pruefer->text(),
+                     .status = w->CheckBoxPruefer->value() ? 2 : 1};
+    },
+    [](const controls::ListBox* l, int r) {
+        return Entry{.name = cell(l, r, 1), .second = cell(l, r, 2), .status = shownStatus(cell(l, r, 3))};
+    },
+    [] { return masterdata::Editable{.status = pref1()->CheckBoxPruefer->isEnabled()}; },
+    &App.newmaxpruefer,
+    [] { return pref1()->PrueferListBox1; },
+    [] { return pref1()->pruefer_id; },
+    [] {
+        clearInspector();
+        pref1()->CheckBoxPruefer->setValue(false);
+        LoadPrueferListbox();
+    },
+    reloadInspectors,
+    reloadInspectors,
+    nullptr};
 
 // ---- Test steps ------------------------------------------------------------------
 
@@ -279,26 +355,27 @@ void reloadSteps() {
     resetTestposFields();
 }
 
-const Tab kStep{Kind::Testpos,
-                "AddTestPos",
-                "EditTestpos",
-                "DeleteTestpos",
+const Tab kStep{Kind::Testpos, "AddTestPos", "EditTestpos", "DeleteTestpos",
                 [] {
                     const WindowPref1* w = pref1();
                     return Entry{.name = w->TestposEditField1->text(),
                                  .second = w->TestposEditField2->text(),
                                  .number = w->PopupMenu1->listIndex()};
                 },
-                &App.newmaxtestpos,
-                [] { return pref1()->TestposListBox1; },
-                [] { return pref1()->testpos_id; },
+                // The evaluation as its popup showed it: a stored one the
+                // popup lacks showed as its first entry.
+                [](const controls::ListBox* l, int r) {
+                    return Entry{.name = cell(l, r, 1),
+                                 .second = cell(l, r, 2),
+                                 .number = masterdata::intOf(cell(l, r, 4))};
+                },
+                [] { return masterdata::Editable{}; }, &App.newmaxtestpos,
+                [] { return pref1()->TestposListBox1; }, [] { return pref1()->testpos_id; },
                 [] {
                     resetTestposFields();
                     LoadTestposListbox();
                 },
-                reloadSteps,
-                reloadSteps,
-                nullptr};
+                reloadSteps, reloadSteps, nullptr};
 
 // ---- Characteristic definitions --------------------------------------------------
 
@@ -313,6 +390,12 @@ const Tab kProperty{Kind::Merkmal,
                                      .second = w->EditField2Merkmale->text(),
                                      .number = w->PopupMenuMerkmale->listIndex()};
                     },
+                    [](const controls::ListBox* l, int r) {
+                        return Entry{.name = cell(l, r, 1),
+                                     .second = cell(l, r, 3),
+                                     .number = masterdata::intOf(cell(l, r, 2))};
+                    },
+                    [] { return masterdata::Editable{}; },
                     nullptr,
                     [] { return pref()->MerkmaleListBox1; },
                     [] { return masterdata::chosenId(pref()->MerkmaleListBox1); },

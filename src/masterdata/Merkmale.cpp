@@ -16,11 +16,15 @@ void LoadMerkmaleListbox1() {
         controls::ListBox* available = masterdata::require(w->ListBox1, "LoadMerkmaleListbox1");
         controls::ListBox* assigned = masterdata::require(w->ListBox2, "LoadMerkmaleListbox1");
         available->deleteAllRows();
+        assigned->deleteAllRows();
+        w->assignedRead.clear();
         const masterdata::MerkmalSplit split = masterdata::merkmalSplit(WindowPref::get()->artikelart_id);
         for (const QStringList& row : split.available)
             available->addRow(row);
-        for (const QStringList& row : split.assigned)
+        for (const QStringList& row : split.assigned) {
             assigned->addRow(row);
+            w->assignedRead.push_back(trvdb::textToInt(row.value(1)));
+        }
         available->setSortedColumn(0);
         available->sort();
     });
@@ -28,12 +32,21 @@ void LoadMerkmaleListbox1() {
 
 bool AddMerkmaleToPmtyp(int artikelartId) {
     try {
-        const controls::ListBox* assigned =
-            masterdata::require(WindowMerkmale::get()->ListBox2, "AddMerkmaletoPMtyp");
-        std::vector<int> ids;
+        WindowMerkmale* w = WindowMerkmale::get();
+        const controls::ListBox* assigned = masterdata::require(w->ListBox2, "AddMerkmaletoPMtyp");
+        std::vector<std::pair<int, QString>> ids;
         for (int r = 0; r < assigned->listCount(); ++r)
-            ids.push_back(trvdb::textToInt(assigned->cell(r, 1)));
-        return masterdata::assignMerkmale(artikelartId, ids);
+            ids.emplace_back(trvdb::textToInt(assigned->cell(r, 1)), assigned->cell(r, 0));
+        // The type's name as its list shows it.
+        QString typeName;
+        const controls::ListBox* types = WindowPref::get()->PMTypListBox1;
+        for (int r = 0; r < types->listCount(); ++r)
+            if (masterdata::intOf(types->cell(r, 0)) == artikelartId) typeName = types->cell(r, 1);
+        bool gone = false;
+        if (masterdata::assignMerkmale(artikelartId, typeName, w->assignedRead, ids, &gone)) return true;
+        // Overtaken by another desk: the lists as they stand.
+        if (gone) LoadMerkmaleListbox1();
+        return false;
     } catch (const trvdb::NilObjectException&) {
         masterdata::showNoData("AddMerkmaletoPMtyp");
         return false;

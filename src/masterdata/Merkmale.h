@@ -7,10 +7,11 @@
 // WindowMerkmale: fills the available and the assigned list for the gauge
 // type WindowPref.artikelart_id.
 void LoadMerkmaleListbox1();
-// Replaces the type's rows of artikelartmm by cell 1 of every row of
-// WindowMerkmale.ListBox2, as one group: either the whole new set stands or
-// the old one stays. An empty list removes all of the type's rows. True when
-// the group stood.
+// Saves the characteristics this desk moved between WindowMerkmale's lists
+// (see masterdata::assignMerkmale) onto the type's set as it stands. An
+// empty list takes every characteristic the window read away. True when the
+// group stood; refused for another desk's deletion, the lists show the rows
+// as they stand.
 bool AddMerkmaleToPmtyp(int artikelartId);
 
 // DialogMerkmaleV: every characteristic the gauge carries in neither list.

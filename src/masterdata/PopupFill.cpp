@@ -60,6 +60,16 @@ int chosenId(const controls::ListBox* list) {
     return *id;
 }
 
+void chooseRowWithId(controls::ListBox* list, int id) {
+    if (!list) return;
+    for (int r = 0; r < list->listCount(); ++r) {
+        if (intOf(list->cell(r, 0)) == id) {
+            list->setListIndex(r);
+            return;
+        }
+    }
+}
+
 void reloadMainPopup(const char* loader) {
     if (core().hooks.reloadPopup) core().hooks.reloadPopup(loader);
 }

@@ -37,6 +37,9 @@ void addListRows(controls::ListBox* list, const ListRows& rows);
 std::optional<int> chosenRowId(const controls::ListBox* list);
 // The same, but a list without a chosen row is a missing object.
 int chosenId(const controls::ListBox* list);
+// Chooses the row whose cell 0 holds the id, as a click would; none when no
+// row does (the list then keeps no selection).
+void chooseRowWithId(controls::ListBox* list, int id);
 
 // Asks the main window, when there is one, to load one of its master-data
 // popups again (named by its loader, e.g. "LoadHerstellerPopup").

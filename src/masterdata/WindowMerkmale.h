@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <vector>
 
 // "Merkmale": which characteristics belong to the gauge type chosen in
 // WindowPref (WindowPref.artikelart_id). Rows move between the available and
@@ -23,6 +24,8 @@ class WindowMerkmale : public QDialog {
     int merkm = 0;
     int art = 0;
     QString note;
+    // The ids of the assigned list as it was read.
+    std::vector<int> assignedRead;
 
     controls::StaticText* StaticText1 = nullptr;
     controls::ListBox* ListBox1 = nullptr; // cells: name, id, kind, notes

@@ -150,9 +150,31 @@ TEST_P(RemoveGauge, CostTotalIsExactBeyondSinglePrecision) {
 
 TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
     LoadEinheitenPopup();
-    w->VorgabewerteListBox1->deleteAllRows();
-    w->VorgabewerteListBox1->addRow(QStringList{"Zylinder", "", "", "", "", "", "", "1", "1"});
-    w->VorgabewerteListBox1->setListIndex(0);
+    App.connected = 0;
+    App.statuspm = 1;
+    App.index = 1;
+    App.toolid = QStringLiteral("PM-001");
+    App.testintern = 1;
+    App.pruefkatalog_id = 1;
+    const auto chooseStep = [&] {
+        LoadVorgabewerteListbox(1);
+        controls::ListBox* l = w->VorgabewerteListBox1;
+        for (int r = 0; r < l->listCount(); ++r)
+            if (l->cell(r, 8) == QLatin1String("1")) l->setListIndex(r);
+        ASSERT_GE(l->listIndex(), 0);
+    };
+    const auto stored = [&] {
+        return rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
+                    " where artikel_id = 1 and pruefpos_id = 1");
+    };
+    // Saved unchanged: nothing is written.
+    w->CheckBoxIntern->setValue(true);
+    chooseStep();
+    const QStringList before = stored();
+    w->VorgabePushButton1->click();
+    EXPECT_EQ(stored(), before);
+
+    chooseStep();
     w->VorgabeEditField1->setText(QStringLiteral("0,005"));
     w->VorgabeEditField2->setText(QStringLiteral("0.02"));
     w->VorgabeEditField3->setText(QStringLiteral("-0,02"));
@@ -160,36 +182,20 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
     w->EinheitPopupMenu1->setListIndex(2);
     w->EvaluationPopupMenu->setListIndex(1);
     w->EZonePopupMenu->setListIndex(2);
-    EditVorgabewerte(1);
-    EXPECT_EQ(rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
-                   " where artikel_id = 1 and pruefpos_id = 1"),
-              QStringList{"500|20|-20|1|1|0|2"});
-    // The save reloaded the tab: pick the step and type the values again.
-    w->VorgabewerteListBox1->addRow(QStringList{"Zylinder", "", "", "", "", "", "", "1", "1"});
-    w->VorgabewerteListBox1->setListIndex(w->VorgabewerteListBox1->lastIndex());
-    w->VorgabeEditField1->setText(QStringLiteral("0,005"));
-    w->VorgabeEditField2->setText(QStringLiteral("0.02"));
-    w->VorgabeEditField3->setText(QStringLiteral("-0,02"));
-    w->EinheitPopupMenu1->setListIndex(2);
-    // Selecting the step filled the popups from its row.
-    w->EvaluationPopupMenu->setListIndex(1);
-    w->EZonePopupMenu->setListIndex(2);
-    EditVorgabewerte(0);
-    EXPECT_EQ(rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
-                   " where artikel_id = 1 and pruefpos_id = 1"),
-              QStringList{"500|2000|-2000|2|1|0|2"});
+    w->VorgabePushButton1->click();
+    EXPECT_EQ(stored(), QStringList{"500|2000|-2000|2|1|0|2"});
     EXPECT_EQ(rows("select sollwert from vorgabewerte where artikel_id = 1 and pruefpos_id = 2"),
               QStringList{"0"});
 
     // With a gap in the unit ids the third row is unit 3, not 2.
     exec(QStringLiteral("delete from einheiten where einheiten_id = 1"));
     LoadEinheitenPopup();
-    w->VorgabewerteListBox1->addRow(QStringList{"Zylinder", "", "", "", "", "", "", "1", "1"});
-    w->VorgabewerteListBox1->setListIndex(w->VorgabewerteListBox1->lastIndex());
+    chooseStep();
     w->EinheitPopupMenu1->setListIndex(2);
-    EditVorgabewerte(0);
+    w->VorgabePushButton1->click();
     EXPECT_EQ(rows("select einheiten_id from vorgabewerte where artikel_id = 1 and pruefpos_id = 1"),
               QStringList{"3"});
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
 }
 
 TEST_P(RemoveGauge, LookUps) {

@@ -102,14 +102,15 @@ TEST_P(MasterDataOps, EveryKindAddsChangesAndDeletes) {
 
         Entry changed = e;
         changed.name = u("Geändert");
-        EXPECT_TRUE(masterdata::editEntry(k.kind, changed, next));
+        EXPECT_EQ(masterdata::editEntry(k.kind, e, changed, next), masterdata::EditStep::Written);
         EXPECT_EQ(text(QStringLiteral("select %1 from %2 where %3 = ?").arg(nameCol, table, id), {next}),
                   changed.name);
         if (k.taken) {
             responder.shown.clear();
             Entry clash = e;
             clash.name = u(k.taken);
-            EXPECT_FALSE(masterdata::editEntry(k.kind, clash, next)) << "another row has the name";
+            EXPECT_EQ(masterdata::editEntry(k.kind, changed, clash, next), masterdata::EditStep::Stop)
+                << "another row has the name";
             EXPECT_EQ(responder.shown.size(), 1u);
         }
 
@@ -127,7 +128,8 @@ TEST_P(MasterDataOps, RefusalsLeaveTheRowsAsTheyAre) {
 
     // No chosen row: nothing is written, and the operation names itself.
     responder.shown.clear();
-    EXPECT_FALSE(masterdata::editEntry(Kind::User, Entry{.name = QStringLiteral("X")}, std::nullopt));
+    EXPECT_EQ(masterdata::editEntry(Kind::User, Entry{}, Entry{.name = QStringLiteral("X")}, std::nullopt),
+              masterdata::EditStep::Stop);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Keine Daten gefunden:EditUser")});
 
     // A gauge type needs a whole number of months unless it has no interval.
@@ -147,10 +149,15 @@ TEST_P(MasterDataOps, ACostCentreKeepsItsStatusWithoutAChosenEntry) {
         int entry;
         int status;
     } const cases[] = {{1, 2}, {-1, 2}, {0, 1}, {5, 1}};
+    // Lager Süd is an issue point (status 3, the popup's third entry).
+    int shown = 2;
     for (const Case& c : cases) {
+        Entry read = base;
+        read.status = shown;
         Entry e = base;
         e.status = c.entry;
-        EXPECT_TRUE(masterdata::editEntry(Kind::KST, e, 3));
+        EXPECT_EQ(masterdata::editEntry(Kind::KST, read, e, 3), masterdata::EditStep::Written);
+        shown = c.status - 1;
         EXPECT_EQ(number(QStringLiteral("select status_id from kostenstelle where kostenstelle_id = 3")),
                   c.status)
             << "entry " << c.entry;
@@ -195,13 +202,13 @@ TEST_P(MasterDataOps, AGaugeFollowsItsTypesCharacteristics) {
             QStringLiteral("select status from artikelmerkmale where artikel_id = 1 and merkmal_id = ?"),
             {merkmalId});
     };
-    ASSERT_TRUE(masterdata::assignMerkmale(1, {1, 2}));
+    ASSERT_TRUE(masterdata::assignMerkmale(1, u("Messschieber"), {}, {{1, "M1"}, {2, "M2"}}));
     masterdata::alignMerkmale(1, 1);
     EXPECT_EQ(statusOf(1), "0");
     EXPECT_EQ(statusOf(2), "0");
-    masterdata::saveMerkmalValues(1, {{1, u("wert ä")}});
+    ASSERT_TRUE(masterdata::saveMerkmalValues(1, "PM-001", {{1, "M1", "", u("wert ä")}}));
 
-    ASSERT_TRUE(masterdata::assignMerkmale(1, {2}));
+    ASSERT_TRUE(masterdata::assignMerkmale(1, u("Messschieber"), {1, 2}, {{2, "M2"}}));
     EXPECT_EQ(number(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 1")), 1);
     masterdata::alignMerkmale(1, 1);
     EXPECT_EQ(statusOf(1), "1");
@@ -236,7 +243,8 @@ TEST_P(MasterDataOps, CatalogueStepsTakeTheValuesTheyAreGiven) {
 
     exec(QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, hinweistext)"
                         " values (1, 1, 3, 'alt'), (2, 2, 3, 'anderer Katalog')"));
-    masterdata::editKatalogPos(1, 13, 3, {"-", u("neu ä"), "R9"});
+    EXPECT_TRUE(masterdata::editKatalogPos(1, 13, 3, {"X", u("Hinweis ü"), "R3"}, {"-", u("neu ä"), "R9"},
+                                           u("Sichtprüfung"), u("Katalog Ä")));
     EXPECT_EQ(step(13), u("3|X|neu ä|R9")) << "the mark stays";
     EXPECT_EQ(rows(QStringLiteral("select hinweistext, pmtypref from vorgabewerte"
                                   " where pruefpos_id = 3 order by artikel_id")),
@@ -278,7 +286,7 @@ TEST_P(MasterDataOps, CharacteristicListsReturnTheirRows) {
               (masterdata::ListRows{
                   {"2", "Breite", "0", "n"}, {"3", "Farbe", "0", "n"}, {"1", u("Länge"), "0", "n"}}));
 
-    ASSERT_TRUE(masterdata::assignMerkmale(1, {3}));
+    ASSERT_TRUE(masterdata::assignMerkmale(1, u("Messschieber"), {}, {{3, "Farbe"}}));
     const masterdata::MerkmalSplit split = masterdata::merkmalSplit(1);
     EXPECT_EQ(split.available,
               (masterdata::ListRows{{"Breite", "2", "0", "n"}, {u("Länge"), "1", "0", "n"}}));
@@ -288,7 +296,7 @@ TEST_P(MasterDataOps, CharacteristicListsReturnTheirRows) {
     masterdata::alignMerkmale(1, 1); // gives gauge 1 the type's Farbe as a fixed row
     EXPECT_EQ(masterdata::merkmaleNotOnGauge(1), (masterdata::ListRows{{"2", "Breite", "0"}}));
 
-    masterdata::saveMerkmalValues(1, {{3, u("grün")}});
+    ASSERT_TRUE(masterdata::saveMerkmalValues(1, "PM-001", {{3, "Farbe", "", u("grün")}}));
     masterdata::ListRows fixed;
     masterdata::gaugeMerkmale(1, 0, [&](const QStringList& r) {
         fixed.push_back(r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OtherDesk.h"
 #include "masterdata/ops/Lookups.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QVariant>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace trvdb {
 class Cursor;
@@ -127,21 +129,15 @@ bool ArchiviereArtikel(int artikelId, const QString& remark);
 bool Archivdauer(int artikelId);
 bool Archivdauer(int artikelId, const QDate& today);
 
-// The default values of one step of a gauge as typed.
-struct StandardValueFields {
-    QString sollwert;
-    QString ot;
-    QString ut;
-    QString mu;
-    int evaluation = 0;
-    int ezone = 0;
-    // The unit's id (a negative one when no unit is chosen).
-    int einheitId = -1;
-};
-
-// Saves the default values of the gauge's step: all seven values with
-// saveMode 0, else only evaluation, MU and E-zone.
-void EditVorgabewerte(int artikelId, int pruefposId, const StandardValueFields& values, int saveMode);
+// Saves the default values of the gauge's step (ident and step name the
+// refusal) that this desk changed: fields name the columns of vorgabewerte
+// (sollwert, ot, ut, einheiten_id, evaluation, mu, ezone) with their values
+// as read and as typed, in stored units. In one group it reads the gauge
+// and the step's row again with locking reads; when another desk changed a
+// value this save writes, or the row or the gauge is gone, nothing is
+// written and the stop box says so. True when written (or nothing changed).
+bool EditVorgabewerte(int artikelId, int pruefposId, const std::vector<otherdesk::Field>& fields,
+                      const QString& ident, const QString& stepName);
 // Stores a changed cost amount (whole cents as decimal text) of a cost entry;
 // for the entry of the gauge's creation also the gauge's purchase price. True
 // once it was tried; false for an amount that is no whole number or a failed

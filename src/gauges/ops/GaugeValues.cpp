@@ -1,6 +1,8 @@
 // Default values and cost amounts of a gauge, and small look-ups.
 #include "controls/Dialogs.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
+#include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeRecords.h"
@@ -9,24 +11,59 @@
 
 #include <cmath>
 
-void EditVorgabewerte(int g, int step, const StandardValueFields& v, int saveMode) {
-    const qint64 mu = CorrectFloat(v.mu).toLongLong();
-    const int evaluation = v.evaluation;
-    const int ezone = v.ezone;
-    const int unit = v.einheitId;
-    if (saveMode == 0)
-        core().SQLEXE(
-            core().netdb,
-            QStringLiteral("update vorgabewerte set sollwert = ?, ot = ?, ut = ?, einheiten_id = ?,"
-                           " evaluation = ?, mu = ?, ezone = ? where artikel_id = ? and pruefpos_id = ?"),
-            1,
-            {CorrectFloat(v.sollwert).toLongLong(), CorrectFloat(v.ot).toLongLong(),
-             CorrectFloat(v.ut).toLongLong(), unit, evaluation, mu, ezone, g, step});
-    else
-        core().SQLEXE(core().netdb,
-                      QStringLiteral("update vorgabewerte set evaluation = ?, mu = ?, ezone = ?"
-                                     " where artikel_id = ? and pruefpos_id = ?"),
-                      1, {evaluation, mu, ezone, g, step});
+bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fields, const QString& ident,
+                      const QString& stepName) {
+    const QString title = gauges::deEn("Vorgabewerte", "Standard values");
+    QStringList columns;
+    for (const otherdesk::Field& f : fields)
+        columns << f.column;
+    try {
+        return newids::retryClashes(title, [&] {
+            if (!otherdesk::lockedRow(QStringLiteral("select artikel_id from artikel where artikel_id = ?"),
+                                      {g})) {
+                otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                         otherdesk::gaugeSubjectEn(ident));
+                return false;
+            }
+            const QString de =
+                QString::fromUtf8("Die Prüfposition %1 des Prüfmittels %2").arg(stepName, ident);
+            const QString en = QStringLiteral("The calibration step %1 of the gage %2").arg(stepName, ident);
+            // The column names are the fixed ones the tab hands over.
+            const std::optional<QStringList> row = otherdesk::lockedRow(
+                QStringLiteral("select %1 from vorgabewerte where artikel_id = ? and pruefpos_id = ?")
+                    .arg(columns.join(QStringLiteral(", "))),
+                {g, step});
+            if (!row) {
+                otherdesk::refuseDeleted(title, de, en);
+                return false;
+            }
+            const otherdesk::Plan plan = otherdesk::planSave(
+                fields, [&](const QString& column) { return row->value(columns.indexOf(column)); });
+            if (plan.changedElsewhere) {
+                otherdesk::refuseChanged(title, de, en);
+                return false;
+            }
+            if (plan.writes.empty()) {
+                otherdesk::releaseLocks();
+                return true;
+            }
+            QStringList sets;
+            trvdb::Params params;
+            for (const auto& [column, value] : plan.writes) {
+                sets << column + QStringLiteral(" = ?");
+                params << value;
+            }
+            params << g << step;
+            return core().SQLEXE(
+                core().netdb,
+                QStringLiteral("update vorgabewerte set %1 where artikel_id = ? and pruefpos_id = ?")
+                    .arg(sets.join(QStringLiteral(", "))),
+                1, params);
+        });
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:EditVorgabewerte"));
+        return false;
+    }
 }
 
 bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId) {

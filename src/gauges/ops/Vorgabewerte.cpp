@@ -1,6 +1,9 @@
 #include "gauges/ops/Vorgabewerte.h"
 
 #include "core/Core.h"
+#include "core/LockedRead.h"
+#include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
 
 #include <QSet>
@@ -51,58 +54,84 @@ bool checkpmproperties(int artikelId, int artikelartId) {
         QStringLiteral("artikelmerkmale where artikel_id = ? and status = 0 and merkmal_id = ?"));
 }
 
-std::optional<bool> AlignVorgabewerte(int artikelId) {
-    trvdb::Cursor g =
-        core().SQLSELEKT(QStringLiteral("select intern, pruefkatalog_id from artikel where artikel_id = ?"),
-                         core().netdb, {artikelId});
-    const QString flag = g.text(1).trimmed();
-    const int katalog = g.integer(2);
-    g.close();
-    // External catalogues are aligned elsewhere; the tab offers no update for them.
-    if (flag != QLatin1String("1") || katalog <= 0) return std::nullopt;
+std::optional<bool> AlignVorgabewerte(int artikelId, int katalogRead, bool internRead, const QString& ident) {
+    const QString title = core().sprachversion == 0 ? QString::fromUtf8("Prüfpositionen aktualisieren")
+                                                    : QStringLiteral("Update calibriation steps");
+    std::optional<bool> outcome;
+    const bool stood = newids::retryClashes(title, [&] {
+        outcome.reset();
+        const std::optional<QStringList> g = otherdesk::lockedRow(
+            QStringLiteral("select intern, pruefkatalog_id from artikel where artikel_id = ?"), {artikelId});
+        if (!g) {
+            otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                     otherdesk::gaugeSubjectEn(ident));
+            outcome = false;
+            return false;
+        }
+        const bool intern = g->value(0).trimmed() == QLatin1String("1");
+        const int katalog = g->value(1).trimmed().toInt();
+        // The update is decided on the catalogue the tab showed.
+        if (intern != internRead || katalog != katalogRead) {
+            otherdesk::refuseChanged(title, otherdesk::gaugeSubjectDe(ident),
+                                     otherdesk::gaugeSubjectEn(ident));
+            outcome = false;
+            return false;
+        }
+        // External catalogues are aligned elsewhere; the tab offers no update for them.
+        if (!intern || katalog <= 0) {
+            otherdesk::releaseLocks();
+            return true;
+        }
 
-    StatementGroup group(core().netdb);
-    trvdb::Cursor pos = core().SQLSELEKT(
-        QStringLiteral(
-            "select pruefkatalogpos.pruefpos_id, pruefkatalogpos.hinweistext, pruefpos.evaluation"
-            " from pruefkatalogpos, pruefpos where pruefkatalogpos.pruefpos_id = pruefpos.pruefpos_id"
-            " and pruefkatalogpos.pruefkatalog_id = ?"),
-        core().netdb, {katalog});
-    // A gauge without any default value gets every position too, so that the
-    // update makes its catalogue current.
-    QSet<int> added;
-    for (; !pos.eof(); pos.moveNext()) {
-        const int step = pos.integer(1);
-        if (added.contains(step)) continue;
-        if (countOf(QStringLiteral(
-                        "select count(*) from vorgabewerte where pruefpos_id = ? and pruefkatalog_id = ?"
-                        " and artikel_id = ?"),
-                    {step, katalog, artikelId}) != 0)
-            continue;
-        added.insert(step);
-        group.add(
-            QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
-                           " ut, hinweistext, evaluation, einheiten_id) values (?,?,?,0,0,0,?,?,0)"),
-            {artikelId, katalog, step, pos.text(2), pos.integer(3)});
-    }
-    pos.close();
+        StatementGroup group(core().netdb);
+        // A gauge without any default value gets every position too, so that the
+        // update makes its catalogue current.
+        QSet<int> added;
+        QSet<int> listed;
+        const std::vector<QStringList> positions = otherdesk::lockedRows(
+            QStringLiteral(
+                "select pruefkatalogpos.pruefpos_id, pruefkatalogpos.hinweistext, pruefpos.evaluation"
+                " from pruefkatalogpos, pruefpos where pruefkatalogpos.pruefpos_id = pruefpos.pruefpos_id"
+                " and pruefkatalogpos.pruefkatalog_id = ?"),
+            {katalog});
+        const std::vector<QStringList> held = otherdesk::lockedRows(
+            QStringLiteral("select pruefpos_id, pruefkatalog_id from vorgabewerte where artikel_id = ?"),
+            {artikelId});
+        QSet<int> heldSteps;
+        for (const QStringList& h : held)
+            if (h.value(1).trimmed().toInt() == katalog) heldSteps.insert(h.value(0).trimmed().toInt());
+        for (const QStringList& p : positions) {
+            const int step = p.value(0).trimmed().toInt();
+            if (added.contains(step) || heldSteps.contains(step)) continue;
+            added.insert(step);
+            group.add(QStringLiteral(
+                          "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot,"
+                          " ut, hinweistext, evaluation, einheiten_id) values (?,?,?,0,0,0,?,?,0)"),
+                      {artikelId, katalog, step, p.value(1), p.value(2).trimmed().toInt()});
+        }
 
-    trvdb::Cursor held = core().SQLSELEKT(
-        QStringLiteral("select pruefpos_id, pruefkatalog_id from vorgabewerte where artikel_id = ?"),
-        core().netdb, {artikelId});
-    QSet<QPair<int, int>> dropped;
-    for (; !held.eof(); held.moveNext()) {
-        const QPair<int, int> key{held.integer(1), held.integer(2)};
-        if (dropped.contains(key)) continue;
-        if (countOf(QStringLiteral(
+        QSet<QPair<int, int>> dropped;
+        for (const QStringList& h : held) {
+            const QPair<int, int> key{h.value(0).trimmed().toInt(), h.value(1).trimmed().toInt()};
+            if (dropped.contains(key)) continue;
+            if (countOf(
+                    QStringLiteral(
                         "select count(*) from pruefkatalogpos where pruefkatalog_id = ? and pruefpos_id = ?"),
                     {key.second, key.first}) != 0)
-            continue;
-        dropped.insert(key);
-        group.add(QStringLiteral("delete from vorgabewerte where pruefpos_id = ? and pruefkatalog_id = ?"
-                                 " and artikel_id = ?"),
-                  {key.first, key.second, artikelId});
-    }
-    held.close();
-    return group.run();
+                continue;
+            dropped.insert(key);
+            group.add(QStringLiteral("delete from vorgabewerte where pruefpos_id = ? and pruefkatalog_id = ?"
+                                     " and artikel_id = ?"),
+                      {key.first, key.second, artikelId});
+        }
+        if (group.empty()) {
+            otherdesk::releaseLocks();
+            outcome = true;
+            return true;
+        }
+        outcome = group.run();
+        return *outcome;
+    });
+    (void)stood;
+    return outcome;
 }

@@ -1,6 +1,10 @@
 #include "masterdata/ops/KatalogSteps.h"
 
 #include "core/Core.h"
+#include "core/LockedRead.h"
+#include "core/NewIds.h"
+#include "core/OtherDesk.h"
+#include "core/StatementGroup.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/ops/MaintenanceSupport.h"
 
@@ -38,15 +42,56 @@ bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& 
     return added;
 }
 
-void editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& step) {
-    core().SQLEXE(core().netdb,
-                  QStringLiteral("update pruefkatalogpos set hinweistext = ?, pmtypref = ?"
-                                 " where pruefkatalog_id = ? and pos = ?"),
-                  1, {step.hint, step.reference, katalogId, pos});
-    core().SQLEXE(core().netdb,
-                  QStringLiteral("update vorgabewerte set hinweistext = ?, pmtypref = ?"
-                                 " where pruefkatalog_id = ? and pruefpos_id = ?"),
-                  1, {step.hint, step.reference, katalogId, stepId});
+bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const KatalogStep& step,
+                    const QString& stepName, const QString& katalogName) {
+    const std::vector<otherdesk::Field> fields{{.column = QStringLiteral("hinweistext"),
+                                                .read = read.hint,
+                                                .typed = step.hint,
+                                                .changed = std::nullopt},
+                                               {.column = QStringLiteral("pmtypref"),
+                                                .read = read.reference,
+                                                .typed = step.reference,
+                                                .changed = std::nullopt}};
+    const Text2 title{"Prüfschritt ändern", "Modify calibration step"};
+    const QString de = QString::fromUtf8("Der Prüfschritt %1 des Prüfkatalogs %2").arg(stepName, katalogName);
+    const QString en =
+        QStringLiteral("The calibration step %1 of the calibration catalog %2").arg(stepName, katalogName);
+    return newids::retryClashes(title.pick(), [&] {
+        const std::optional<QStringList> row = otherdesk::lockedRow(
+            QStringLiteral(
+                "select hinweistext, pmtypref from pruefkatalogpos where pruefkatalog_id = ? and pos = ?"),
+            {katalogId, pos});
+        if (!row) {
+            otherdesk::refuseDeleted(title.pick(), de, en);
+            return false;
+        }
+        const otherdesk::Plan plan = otherdesk::planSave(fields, [&](const QString& column) {
+            return row->value(column == QLatin1String("hinweistext") ? 0 : 1);
+        });
+        if (plan.changedElsewhere) {
+            otherdesk::refuseChanged(title.pick(), de, en);
+            return false;
+        }
+        if (plan.writes.empty()) {
+            otherdesk::releaseLocks();
+            return true;
+        }
+        QStringList sets;
+        trvdb::Params values;
+        for (const auto& [column, value] : plan.writes) {
+            sets << column + QStringLiteral(" = ?");
+            values << value;
+        }
+        // The column names are the two fixed ones above.
+        StatementGroup group(core().netdb);
+        group.add(QStringLiteral("update pruefkatalogpos set %1 where pruefkatalog_id = ? and pos = ?")
+                      .arg(sets.join(QStringLiteral(", "))),
+                  trvdb::Params(values) << katalogId << pos);
+        group.add(QStringLiteral("update vorgabewerte set %1 where pruefkatalog_id = ? and pruefpos_id = ?")
+                      .arg(sets.join(QStringLiteral(", "))),
+                  trvdb::Params(values) << katalogId << stepId);
+        return group.run();
+    });
 }
 
 void deleteKatalogPos(int katalogId, int pos) {

@@ -23,9 +23,14 @@ struct KatalogStep {
 // False when refused: nothing was written.
 bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& step, int& posCounter);
 
-// Writes hint and reference into the catalogue's position and into the
-// default values of every gauge for its step stepId.
-void editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& step);
+// Writes the hint and the reference this desk changed (read: as the list
+// read them) into the catalogue's position and into the default values of
+// every gauge for its step stepId, as one group that first reads the
+// position again with a locking read. When another desk changed what it
+// writes, or the position is gone, nothing is written and the stop box says
+// so, naming the step and the catalogue. True when written (or nothing changed).
+bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const KatalogStep& step,
+                    const QString& stepName, const QString& katalogName);
 
 // Deletes the catalogue's position.
 void deleteKatalogPos(int katalogId, int pos);

@@ -1,6 +1,9 @@
 #include "masterdata/ops/MasterData.h"
 
 #include "core/Core.h"
+#include "core/LockedRead.h"
+#include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "db/NilObject.h"
 #include "masterdata/ops/InUse.h"
 #include "masterdata/ops/LoaderSupport.h"
@@ -13,8 +16,14 @@ namespace masterdata {
 
 namespace {
 
-// Which field of an entry a caption of the text-fit check names.
-enum class Field { Name, Second, Third };
+// Which field of an entry a caption of the text-fit check or a column names.
+enum class Field { Name, Second, Third, Status, Number };
+
+// A column an edit may write, and the field of the entry it holds.
+struct Column {
+    const char* name;
+    Field field;
+};
 
 struct Statement {
     const char* sql;
@@ -40,7 +49,12 @@ struct KindRow {
     const char* editDuplicateSql;
     Text2 editTitle;
     Text2 editDuplicateText;
-    std::function<Statement(const Entry&, int id)> update;
+    // The row an edit reads again and writes, by its id.
+    const char* table;
+    const char* idColumn;
+    std::vector<Column> columns;
+    // Names the row in the refusal of an edit another desk overtook; %1: its name.
+    Text2 subject;
     // Refuses before a write: true when the entry may be written.
     std::function<bool(const Entry&)> valid;
     bool (*inUse)(int id);
@@ -95,11 +109,14 @@ const KindRow& rowOf(Kind kind) {
          "select name1 from user where name1 = ? and user_id <> ?",
          {"Benutzerdaten ändern", "Modify user data"},
          {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update user set name1 = ?, notes = ?, emailaddress = ?, status_id = ?, score = ?"
-                     " where user_id = ?",
-                     {e.name, e.second, e.third, e.status, e.number, id}};
-         },
+         "user",
+         "user_id",
+         {{"name1", Field::Name},
+          {"notes", Field::Second},
+          {"emailaddress", Field::Third},
+          {"status_id", Field::Status},
+          {"score", Field::Number}},
+         {"Der Benutzer %1", "The user %1"},
          nullptr,
          InUseUser,
          {"delete from user where user_id = ?"}},
@@ -123,10 +140,10 @@ const KindRow& rowOf(Kind kind) {
          "select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?",
          {"Herstellerdaten ändern", "Modify manufacturer data"},
          {"Hersteller bereits vorhanden", "Manufacturer already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update hersteller set benennung1 = ?, notes = ?, status_id = ? where hersteller_id = ?",
-                     {e.name, e.second, e.status, id}};
-         },
+         "hersteller",
+         "hersteller_id",
+         {{"benennung1", Field::Name}, {"notes", Field::Second}, {"status_id", Field::Status}},
+         {"Der Hersteller %1", "The manufacturer %1"},
          nullptr,
          InUseHersteller,
          {"delete from hersteller where hersteller_id = ?"}},
@@ -151,16 +168,14 @@ const KindRow& rowOf(Kind kind) {
          "select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
          {"Kostenstellendaten ändern", "Modify location/cost centre data"},
          {"Kostenstelle mit dieser Bezeichnung bereits vorhanden", "Location/Cost centre already exists"},
-         [](const Entry& e, int id) -> Statement {
-             if (e.status >= 0 && e.status <= 2)
-                 return {"update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?,"
-                         " status_id = ? where kostenstelle_id = ?",
-                         {e.name, e.second, e.third, e.number, e.status + 1, id}};
-             // No entry chosen: the status stays as stored.
-             return {"update kostenstelle set benennung1 = ?, benennung2 = ?, notes = ?, score = ?"
-                     " where kostenstelle_id = ?",
-                     {e.name, e.second, e.third, e.number, id}};
-         },
+         "kostenstelle",
+         "kostenstelle_id",
+         {{"benennung1", Field::Name},
+          {"benennung2", Field::Second},
+          {"notes", Field::Third},
+          {"score", Field::Number},
+          {"status_id", Field::Status}},
+         {"Die Kostenstelle %1", "The location/cost centre %1"},
          nullptr,
          InUseKST,
          {"delete from kostenstelle where kostenstelle_id = ?"}},
@@ -185,11 +200,10 @@ const KindRow& rowOf(Kind kind) {
          "select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?",
          {"Prüfmitteltypdatenändern", "Edit gage type data"},
          {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update artikelart set benennung1 = ?, benennung2 = ?, intervall = ? where "
-                     "artikelart_id = ?",
-                     {e.name, e.second, intervalOf(e), id}};
-         },
+         "artikelart",
+         "artikelart_id",
+         {{"benennung1", Field::Name}, {"benennung2", Field::Second}, {"intervall", Field::Third}},
+         {"Der Prüfmitteltyp %1", "The gage type %1"},
          intervalGiven,
          InUseArtikelart,
          {"delete from artikelartmm where artikelart_id = ?",
@@ -214,10 +228,10 @@ const KindRow& rowOf(Kind kind) {
          "select name1 from pruefer where name1 = ? and pruefer_id <> ?",
          {"Prüferdaten ändern", "Modify inspector data"},
          {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update pruefer set name1 = ?, notes = ?, status_id = ? where pruefer_id = ?",
-                     {e.name, e.second, e.status, id}};
-         },
+         "pruefer",
+         "pruefer_id",
+         {{"name1", Field::Name}, {"notes", Field::Second}, {"status_id", Field::Status}},
+         {"Der Prüfer %1", "The inspector %1"},
          nullptr,
          InUsePruefer,
          {"delete from pruefer where pruefer_id = ?"}},
@@ -242,10 +256,10 @@ const KindRow& rowOf(Kind kind) {
          {"Prüfposionsdaten ändern", "Modify calibration step data"},
          {"Prüfposition mit dieser Bezeichnung bereits vorhanden",
           "Calibration step with that name already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update pruefpos set benennung1 = ?, evaluation = ? where pruefpos_id = ?",
-                     {e.name, e.number, id}};
-         },
+         "pruefpos",
+         "pruefpos_id",
+         {{"benennung1", Field::Name}, {"evaluation", Field::Number}},
+         {"Die Prüfposition %1", "The calibration step %1"},
          nullptr,
          InUseTestpos,
          {"delete from pruefpos where pruefpos_id = ?"}},
@@ -269,10 +283,10 @@ const KindRow& rowOf(Kind kind) {
          "select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?",
          {"Merkmale ändern", "Modify property name"},
          {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update merkmale set benennung1 = ?, notes = ?, art = ? where merkmal_id = ?",
-                     {e.name, e.second, e.number, id}};
-         },
+         "merkmale",
+         "merkmal_id",
+         {{"benennung1", Field::Name}, {"notes", Field::Second}, {"art", Field::Number}},
+         {"Das Merkmal %1", "The property %1"},
          nullptr,
          InUseMerkmale,
          {"delete from artikelartmm where merkmal_id = ?", "delete from merkmale where merkmal_id = ?"}},
@@ -298,10 +312,10 @@ const KindRow& rowOf(Kind kind) {
          {"Prüfkatalogdaten ändern", "Modify calibration catalog data"},
          {"Prüfkatalog mit diesem Namen bereits vorhanden",
           "Calibration catalog with that name already exists"},
-         [](const Entry& e, int id) -> Statement {
-             return {"update pruefkatalog set benennung1 = ?, notes = ? where pruefkatalog_id = ?",
-                     {e.name, e.second, id}};
-         },
+         "pruefkatalog",
+         "pruefkatalog_id",
+         {{"benennung1", Field::Name}, {"notes", Field::Second}},
+         {"Der Prüfkatalog %1", "The calibration catalog %1"},
          nullptr,
          InUsePruefkatalog,
          {"delete from pruefkatalog where pruefkatalog_id = ?",
@@ -317,9 +331,130 @@ const QString& fieldOf(const Entry& e, Field f) {
     case Field::Third:
         return e.third;
     case Field::Name:
+    case Field::Status:
+    case Field::Number:
         break;
     }
     return e.name;
+}
+
+// The value an entry gives a column; nothing when it leaves the column as
+// stored (a cost centre's status without a chosen entry).
+QVariant columnValue(Kind kind, Field f, const Entry& e) {
+    switch (f) {
+    case Field::Name:
+        return e.name;
+    case Field::Second:
+        return e.second;
+    case Field::Third:
+        return kind == Kind::PMTyp ? QVariant(intervalOf(e)) : QVariant(e.third);
+    case Field::Status:
+        if (kind == Kind::KST) return e.status >= 0 && e.status <= 2 ? QVariant(e.status + 1) : QVariant();
+        return e.status;
+    case Field::Number:
+        return e.number;
+    }
+    return {};
+}
+
+// A stored value as the window shows it, so that it compares with what the
+// window read: a hidden flag is status 2 and any other status none; a cost
+// centre's status outside its popup's three is none the window shows.
+QVariant asShown(Kind kind, Field f, const QString& stored) {
+    switch (f) {
+    case Field::Status:
+        if (kind == Kind::KST) {
+            const int status = intOf(stored);
+            return status >= 1 && status <= 3 ? QVariant(status) : QVariant();
+        }
+        return intOf(stored) == 2 ? 2 : 1;
+    case Field::Number:
+        // A step's evaluation the popup lacks shows as its first entry.
+        if (kind == Kind::Testpos) {
+            const int evaluation = intOf(stored);
+            return evaluation >= 0 && evaluation <= 2 ? evaluation : 0;
+        }
+        return intOf(stored);
+    case Field::Third:
+        if (kind == Kind::PMTyp) return intOf(stored);
+        return stored;
+    case Field::Name:
+    case Field::Second:
+        break;
+    }
+    return stored;
+}
+
+bool editableOf(const Editable& editable, Field f) {
+    switch (f) {
+    case Field::Name:
+        return editable.name;
+    case Field::Second:
+        return editable.second;
+    case Field::Third:
+        return editable.third;
+    case Field::Status:
+        return editable.status;
+    case Field::Number:
+        return editable.number;
+    }
+    return false;
+}
+
+QString subjectOf(const KindRow& k, const Entry& read, bool german) {
+    return QString::fromUtf8(german ? k.subject.german : k.subject.english).arg(read.name);
+}
+
+// Writes the fields this desk changed onto the row as it stands, in one
+// group that first reads the row again with a locking read.
+EditStep writeOnto(Kind kind, const KindRow& k, const std::vector<otherdesk::Field>& fields, int id,
+                   const Entry& read) {
+    QStringList columns;
+    for (const otherdesk::Field& f : fields)
+        columns << f.column;
+    const QString table = QString::fromLatin1(k.table), idColumn = QString::fromLatin1(k.idColumn);
+    EditStep step = EditStep::Stop;
+    newids::retryClashes(k.editTitle.pick(), [&] {
+        step = EditStep::Stop;
+        const std::optional<QStringList> row =
+            otherdesk::lockedRow(QStringLiteral("select %1 from %2 where %3 = ?")
+                                     .arg(columns.join(QStringLiteral(", ")), table, idColumn),
+                                 {id});
+        if (!row) {
+            otherdesk::refuseDeleted(k.editTitle.pick(), subjectOf(k, read, true), subjectOf(k, read, false));
+            step = EditStep::Reload;
+            return false;
+        }
+        const otherdesk::Plan plan = otherdesk::planSave(fields, [&](const QString& column) {
+            const int i = columns.indexOf(column);
+            return asShown(kind, k.columns[static_cast<std::size_t>(i)].field, row->value(i));
+        });
+        if (plan.changedElsewhere) {
+            otherdesk::refuseChanged(k.editTitle.pick(), subjectOf(k, read, true), subjectOf(k, read, false));
+            step = EditStep::Reload;
+            return false;
+        }
+        if (plan.writes.empty()) {
+            otherdesk::releaseLocks();
+            step = EditStep::Written;
+            return true;
+        }
+        QStringList sets;
+        trvdb::Params params;
+        for (const auto& [column, value] : plan.writes) {
+            sets << column + QStringLiteral(" = ?");
+            params << value;
+        }
+        params << id;
+        // The column names are the kind's own fixed ones.
+        const bool stood = core().SQLEXE(core().netdb,
+                                         QStringLiteral("update %1 set %2 where %3 = ?")
+                                             .arg(table, sets.join(QStringLiteral(", ")), idColumn),
+                                         1, params);
+        if (stood) step = EditStep::Written;
+        return stood;
+    });
+    return step;
 }
 
 bool fits(const KindRow& k, const Entry& e) {
@@ -379,20 +514,32 @@ AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId) {
     return step;
 }
 
-bool editEntry(Kind kind, const Entry& entry, std::optional<int> id) {
+EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::optional<int> id,
+                   const Editable& editable) {
     const KindRow& k = rowOf(kind);
-    bool written = false;
+    EditStep step = EditStep::Stop;
     runLoader(k.editName, [&] {
-        if (!fits(k, entry)) return;
+        if (!fits(k, typed)) return;
         // Edit never writes a row nobody chose.
         if (!id) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
-        if (refuseEdit(k.editDuplicateSql, entry.name, *id, k.editTitle, k.editDuplicateText, k.emptyText))
+        std::vector<otherdesk::Field> fields;
+        for (const Column& c : k.columns) {
+            const QVariant value = columnValue(kind, c.field, typed);
+            fields.push_back({.column = QString::fromLatin1(c.name),
+                              .read = columnValue(kind, c.field, read),
+                              .typed = value,
+                              .editable = value.isValid() && editableOf(editable, c.field),
+                              .changed = std::nullopt});
+        }
+        // The name is checked when this desk gives the row a new one.
+        const bool renamed = editable.name && typed.name != read.name;
+        if (renamed &&
+            refuseEdit(k.editDuplicateSql, typed.name, *id, k.editTitle, k.editDuplicateText, k.emptyText))
             return;
-        if (k.valid && !k.valid(entry)) return;
-        run(k.update(entry, *id));
-        written = true;
+        if (k.valid && !k.valid(typed)) return;
+        step = writeOnto(kind, k, fields, *id, read);
     });
-    return written;
+    return step;
 }
 
 bool deleteEntry(Kind kind, int id) {

@@ -44,9 +44,29 @@ struct Entry {
 // receives the new row's id after Insert.
 AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId = nullptr);
 
-// Writes the entry over the row of that id; no id (no chosen row) is a
-// missing object. True when written: the window empties and reloads.
-bool editEntry(Kind kind, const Entry& entry, std::optional<int> id);
+// Which fields of an entry the window lets a person change: a field it
+// shows greyed or not at all is never written by an edit.
+struct Editable {
+    bool name = true;
+    bool second = true;
+    bool third = true;
+    bool status = true;
+    bool number = true;
+};
+
+// What an edit ended in. Stop: refused for what was typed (the box said
+// why), nothing written, the window keeps the fields. Written: the fields
+// this desk changed are stored; the window empties and reloads. Reload:
+// another desk changed a field this edit writes, or deleted the row, since
+// the window read it; nothing was written, the box said so, and the window
+// shows the row as it stands.
+enum class EditStep { Stop, Written, Reload };
+
+// Writes the fields of typed that differ from read (the row as the window
+// read it) over the row of that id as it stands now; no id (no chosen row)
+// is a missing object.
+EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::optional<int> id,
+                   const Editable& editable = {});
 
 // Deletes the row of that id, with what goes with it, unless something
 // refers to it. True when it is gone.

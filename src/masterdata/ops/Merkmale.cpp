@@ -1,9 +1,15 @@
 #include "masterdata/ops/Merkmale.h"
 
 #include "core/Core.h"
+#include "core/LockedRead.h"
+#include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "masterdata/ops/LoaderSupport.h"
+
+#include <map>
+#include <set>
 
 namespace masterdata {
 
@@ -27,13 +33,68 @@ std::vector<int> idsOf(const char* sql, const trvdb::Params& params) {
 
 } // namespace
 
-bool assignMerkmale(int artikelartId, const std::vector<int>& merkmalIds) {
-    StatementGroup group(core().netdb);
-    group.add(QStringLiteral("delete from artikelartmm where artikelart_id = ?"), {artikelartId});
-    for (const int merkmalId : merkmalIds)
-        group.add(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (?, ?)"),
-                  {artikelartId, merkmalId});
-    return group.run();
+bool assignMerkmale(int artikelartId, const QString& typeName, const std::vector<int>& read,
+                    const std::vector<std::pair<int, QString>>& assigned, bool* gone) {
+    if (gone) *gone = false;
+    const std::set<int> before(read.begin(), read.end());
+    std::set<int> now;
+    std::vector<std::pair<int, QString>> added;
+    for (const auto& [id, name] : assigned) {
+        now.insert(id);
+        if (!before.count(id)) added.emplace_back(id, name);
+    }
+    std::vector<int> removed;
+    for (int id : before)
+        if (!now.count(id)) removed.push_back(id);
+    if (added.empty() && removed.empty()) return true;
+    const bool german = core().sprachversion == 0;
+    const QString title = german ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
+    return newids::retryClashes(title, [&] {
+        if (!otherdesk::lockedRow(
+                QStringLiteral("select artikelart_id from artikelart where artikelart_id = ?"),
+                {artikelartId})) {
+            if (gone) *gone = true;
+            otherdesk::refuseDeleted(title, QString::fromUtf8("Der Prüfmitteltyp %1").arg(typeName),
+                                     QStringLiteral("The gage type %1").arg(typeName));
+            return false;
+        }
+        std::set<int> stored;
+        for (const QStringList& row : otherdesk::lockedRows(
+                 QStringLiteral("select merkmal_id from artikelartmm where artikelart_id = ?"),
+                 {artikelartId}))
+            stored.insert(intOf(row.value(0)));
+        StatementGroup group(core().netdb);
+        for (const auto& [id, name] : added) {
+            if (!otherdesk::lockedRow(QStringLiteral("select merkmal_id from merkmale where merkmal_id = ?"),
+                                      {id})) {
+                if (gone) *gone = true;
+                otherdesk::refuseDeleted(title, QStringLiteral("Das Merkmal %1").arg(name),
+                                         QStringLiteral("The property %1").arg(name));
+                return false;
+            }
+            // Another desk may have given the type the same one meanwhile.
+            if (!stored.count(id))
+                group.add(
+                    QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (?, ?)"),
+                    {artikelartId, id});
+        }
+        for (int id : removed)
+            if (stored.count(id))
+                group.add(
+                    QStringLiteral("delete from artikelartmm where artikelart_id = ? and merkmal_id = ?"),
+                    {artikelartId, id});
+        // Rows naming a characteristic that is gone, which no list shows, go too.
+        for (int id : idsOf("select merkmal_id from artikelartmm where artikelart_id = ? and not exists"
+                            " (select 1 from merkmale where merkmale.merkmal_id = artikelartmm.merkmal_id)",
+                            {artikelartId}))
+            group.add(QStringLiteral("delete from artikelartmm where artikelart_id = ? and merkmal_id = ?"),
+                      {artikelartId, id});
+        if (group.empty()) {
+            otherdesk::releaseLocks();
+            return true;
+        }
+        return group.run();
+    });
 }
 
 void alignMerkmale(int artikelId, int artikelartId) {
@@ -72,14 +133,46 @@ void alignMerkmale(int artikelId, int artikelartId) {
     }
 }
 
-void saveMerkmalValues(int artikelId, const std::vector<std::pair<int, QString>>& values) {
-    for (const auto& [merkmalId, wert] : values) {
-        core().SQLEXE(
-            core().netdb,
-            QStringLiteral("update artikelmerkmale set wert = ? where merkmal_id = ? and artikel_id = ?"), 1,
-            {wert, merkmalId, artikelId});
-        giveWay();
-    }
+bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<MerkmalValue>& values) {
+    std::vector<const MerkmalValue*> changed;
+    for (const MerkmalValue& v : values)
+        if (v.typed != v.read) changed.push_back(&v);
+    if (changed.empty()) return true;
+    const bool german = core().sprachversion == 0;
+    const QString title = german ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
+    const auto subject = [&](const MerkmalValue& v, bool de) {
+        return de ? QStringLiteral("Das Merkmal %1 des Prüfmittels %2").arg(v.name, ident)
+                  : QStringLiteral("The property %1 of the gage %2").arg(v.name, ident);
+    };
+    return newids::retryClashes(title, [&] {
+        if (!otherdesk::lockedRow(QStringLiteral("select artikel_id from artikel where artikel_id = ?"),
+                                  {artikelId})) {
+            otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                     otherdesk::gaugeSubjectEn(ident));
+            return false;
+        }
+        std::map<int, QString> stored;
+        for (const QStringList& row : otherdesk::lockedRows(
+                 QStringLiteral("select merkmal_id, wert from artikelmerkmale where artikel_id = ?"),
+                 {artikelId}))
+            stored.emplace(intOf(row.value(0)), row.value(1));
+        StatementGroup group(core().netdb);
+        for (const MerkmalValue* v : changed) {
+            const auto it = stored.find(v->merkmalId);
+            if (it == stored.end()) {
+                otherdesk::refuseDeleted(title, subject(*v, true), subject(*v, false));
+                return false;
+            }
+            if (it->second != v->read) {
+                otherdesk::refuseChanged(title, subject(*v, true), subject(*v, false));
+                return false;
+            }
+            group.add(
+                QStringLiteral("update artikelmerkmale set wert = ? where merkmal_id = ? and artikel_id = ?"),
+                {v->typed, v->merkmalId, artikelId});
+        }
+        return group.run();
+    });
 }
 
 void insertMerkmalV(int artikelId, int merkmalId, int typ) {

@@ -13,18 +13,35 @@
 
 namespace masterdata {
 
-// Replaces the type's rows of artikelartmm by these characteristics, as one
-// group: either the whole new set stands or the old one stays. True when the
-// group stood.
-bool assignMerkmale(int artikelartId, const std::vector<int>& merkmalIds);
+// A gauge type's characteristics as its window read them (read) and as its
+// assigned list holds them now (id, name): the ones this desk added go in
+// and the ones it took out go, onto the type's set as it stands, as one group
+// that first reads the type and its set again with locking reads. When the
+// type (typeName) or an added characteristic is gone by now, nothing is
+// written and the stop box says so. True when the group stood (or nothing
+// changed); gone tells which refusal it was.
+bool assignMerkmale(int artikelartId, const QString& typeName, const std::vector<int>& read,
+                    const std::vector<std::pair<int, QString>>& assigned, bool* gone = nullptr);
 
 // Gives the gauge, as fixed rows, the type's characteristics it carries in
 // neither list; fixed rows the type lost become variable, variable rows it
 // gained become fixed. Values stay with their rows.
 void alignMerkmale(int artikelId, int artikelartId);
 
-// Writes the value of each characteristic (id, value) of the gauge.
-void saveMerkmalValues(int artikelId, const std::vector<std::pair<int, QString>>& values);
+// One characteristic's value as the gauge's list read it and as it holds it now.
+struct MerkmalValue {
+    int merkmalId = 0;
+    QString name;
+    QString read;
+    QString typed;
+};
+
+// Writes the values this desk changed onto the gauge's characteristics as
+// they stand, in one group that first reads them again with locking reads.
+// When another desk changed one of them since the list read it, or it or
+// the gauge (ident) is gone, nothing is written and the stop box says so.
+// True when written (or nothing was changed).
+bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<MerkmalValue>& values);
 
 // A variable characteristic of the gauge: add, delete.
 void insertMerkmalV(int artikelId, int merkmalId, int typ);

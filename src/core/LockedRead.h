@@ -1,0 +1,28 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// The locking reads of a save: the record as it stands, read again in the
+// save's own group (see OtherDesk.h).
+namespace otherdesk {
+
+// The rows of select (without its lock clause, which is added here), every
+// column as the text a cursor gives. A read the server gave up for a lock
+// conflict rolls back and throws newids::Clash inside an attempt of
+// newids::retryClashes; any other failure throws the missing-object failure.
+std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params);
+
+// The first row of such a read; nothing when the record is gone.
+std::optional<QStringList> lockedRow(const QString& select, const trvdb::Params& params);
+
+// The subject of a refusal about a gauge: "Das Prüfmittel DC-0003" / "The
+// gage DC-0003"; ident may be empty.
+QString gaugeSubjectDe(const QString& ident);
+QString gaugeSubjectEn(const QString& ident);
+
+} // namespace otherdesk

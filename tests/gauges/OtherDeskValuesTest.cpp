@@ -1,0 +1,265 @@
+// The gauge's Properties and Standard-values tabs saved while another desk
+// changes the same gauge: a value this desk did not change keeps the other
+// desk's, one both changed is refused in words with nothing written, and
+// nothing is written for a row or a gauge that is gone.
+#include "GaugeTestSupport.h"
+
+#include "mainwindow/GaugeEditTab.h"
+#include "mainwindow/GaugeList.h"
+#include "masterdata/ops/Merkmale.h"
+
+#include <QApplication>
+#include <functional>
+
+using gtest_gauges::GaugeDb;
+using gtest_gauges::u;
+
+namespace {
+
+class OtherDeskValues : public GaugeDb {
+  protected:
+    void SetUp() override {
+        GaugeDb::SetUp();
+        App.connected = 0;
+        // Gauge 2 carries Länge 150 and Werkstoff Stahl as fixed rows, and
+        // one default value.
+        exec(QStringLiteral("delete from artikelmerkmale where artikel_id = 2"));
+        exec(QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert) values"
+                            " (2, 1, 1, 0, '150'), (2, 2, 2, 0, 'Stahl')"));
+        exec(QStringLiteral(
+            "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+            " sollwert, ot, ut, evaluation, mu, ezone) values (2, 1, 1, 1, 100, 10, -10, 0, 0, 0)"));
+        exec(QStringLiteral("update artikel set pruefkatalog_id = 1, intern = '1' where artikel_id = 2"));
+        LoadEinheitenPopup();
+        w->CheckBoxIntern->setValue(true);
+    }
+    void TearDown() override {
+        other.reset();
+        GaugeDb::TearDown();
+    }
+    // Another desk's committed change through the program's own operation:
+    // on a server on a connection of its own; the file is held by one
+    // program at a time, so there it runs on this one.
+    void atOtherDesk(const std::function<void()>& operation) {
+        if (kind == 0) return operation();
+        if (!other) other = db->backend->connect();
+        std::shared_ptr<trvdb::Connection>& slot = kind == 1 ? App.db1 : App.db2;
+        const std::shared_ptr<trvdb::Connection> mine = slot;
+        slot = other;
+        operation();
+        slot = mine;
+    }
+    // The gauge as the user selects it in the main list, which shows it on every tab.
+    void select(int g, const char* ident) {
+        controls::ListBox* list = w->ListeListBox1;
+        list->setListIndex(-1);
+        const int r = rowWith(list, gaugelist::Id, QString::number(g));
+        ASSERT_GE(r, 0) << ident;
+        list->setListIndex(r);
+        ASSERT_EQ(App.index, g);
+        ASSERT_EQ(App.toolid, u(ident));
+    }
+    static int rowWith(const controls::ListBox* list, int column, const QString& text) {
+        for (int r = 0; r < list->listCount(); ++r)
+            if (list->cell(r, column) == text) return r;
+        return -1;
+    }
+    QString joined(const QString& sql) {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? QStringLiteral("<none>") : r.join('/');
+    }
+    static QString changed(const QString& subject) {
+        return u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
+                 "gespeichert.")
+            .arg(subject);
+    }
+    static QString deleted(const QString& subject) {
+        return u("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
+                 "gespeichert.")
+            .arg(subject);
+    }
+    std::vector<std::pair<QString, QString>> boxes() const {
+        std::vector<std::pair<QString, QString>> b;
+        for (const auto& r : responder.shown)
+            b.emplace_back(r.title, r.text);
+        return b;
+    }
+    std::shared_ptr<trvdb::Connection> other;
+};
+TARVELO_ON_ALL_BACKENDS(OtherDeskValues);
+
+} // namespace
+
+// "Speichern" of the fixed characteristics: the row this desk edited.
+TEST_P(OtherDeskValues, APropertiesSaveWritesOnlyTheValuesTypedOntoTheGaugeAsItStands) {
+    const auto values = [&] {
+        return joined(QStringLiteral("select merkmal_id, wert from artikelmerkmale where artikel_id = 2"
+                                     " order by merkmal_id"));
+    };
+    const auto type = [&](const char* merkmal, const char* value) {
+        select(2, "PM-002");
+        controls::ListBox* l = w->ListBoxprop1;
+        const int r = rowWith(l, 1, u(merkmal));
+        ASSERT_GE(r, 0) << merkmal;
+        // What the cell editor leaves when the user has typed.
+        l->setCell(r, 2, u(value));
+    };
+    const auto save = [&] {
+        responder.shown.clear();
+        ASSERT_TRUE(w->pushsaveMerkmale->isEnabled());
+        w->pushsaveMerkmale->click();
+    };
+    const auto otherDeskSaves = [&](int merkmal, const char* name, const char* read, const char* typed) {
+        atOtherDesk([&] {
+            EXPECT_TRUE(
+                masterdata::saveMerkmalValues(2, u("PM-002"), {{merkmal, u(name), u(read), u(typed)}}));
+        });
+    };
+
+    // Another value: both stand.
+    type("Länge", "151");
+    otherDeskSaves(2, "Werkstoff", "Stahl", "Guss");
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(values(), u("1|151/2|Guss"));
+
+    // The same value: refused, the other desk's stands and is shown.
+    type("Länge", "153");
+    otherDeskSaves(1, "Länge", "151", "152");
+    save();
+    EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
+                           {u("Merkmale"), changed(u("Das Merkmal Länge des Prüfmittels PM-002"))}}));
+    EXPECT_EQ(values(), u("1|152/2|Guss"));
+    EXPECT_EQ(w->ListBoxprop1->cell(rowWith(w->ListBoxprop1, 1, u("Länge")), 2), u("152"));
+
+    // The gauge deleted: nothing is written under its id.
+    type("Werkstoff", "Messing");
+    atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
+    save();
+    EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
+                           {u("Merkmale"), deleted(u("Das Prüfmittel PM-002"))}}));
+    EXPECT_EQ(values(), QStringLiteral("<none>"));
+}
+
+// "Speichern" of a step's default values, and "Aktualisieren".
+TEST_P(OtherDeskValues, AStepsSaveWritesOnlyTheValuesTypedOntoTheRowAsItStands) {
+    const auto stored = [&](int g, int step) {
+        return joined(QStringLiteral("select sollwert, ot, ut, mu from vorgabewerte where artikel_id = %1"
+                                     " and pruefpos_id = %2")
+                          .arg(g)
+                          .arg(step));
+    };
+    const auto chooseStep = [&](int g, const char* ident, int step) {
+        select(g, ident);
+        controls::ListBox* l = w->VorgabewerteListBox1;
+        l->setListIndex(rowWith(l, 8, QString::number(step)));
+        ASSERT_GE(l->listIndex(), 0);
+        ASSERT_TRUE(w->VorgabeEditField1->isEnabled());
+    };
+    const auto save = [&] {
+        responder.shown.clear();
+        w->VorgabePushButton1->click();
+    };
+    // The other desk saves one column of a step.
+    const auto otherDeskSaves = [&](int g, int step, const char* ident, const char* column, qint64 read,
+                                    qint64 typed) {
+        atOtherDesk([&] {
+            EXPECT_TRUE(EditVorgabewerte(g, step,
+                                         {{.column = QString::fromLatin1(column),
+                                           .read = read,
+                                           .typed = typed,
+                                           .changed = std::nullopt}},
+                                         u(ident), u("Zylinder")));
+        });
+    };
+    using Boxes = std::vector<std::pair<QString, QString>>;
+
+    // Another value: both stand. Gauge 1's step 1 is 500 +20 / -20, mu 3.
+    chooseStep(1, "PM-001", 1);
+    w->VorgabeEditField1->setText(QStringLiteral("0,006"));
+    otherDeskSaves(1, 1, "PM-001", "mu", 3, 7);
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(stored(1, 1), u("600|20|-20|7"));
+
+    // The same value: refused, the other desk's stands.
+    chooseStep(1, "PM-001", 1);
+    w->VorgabeEditField1->setText(QStringLiteral("0,008"));
+    otherDeskSaves(1, 1, "PM-001", "sollwert", 600, 700);
+    save();
+    EXPECT_EQ(boxes(),
+              (Boxes{{u("Vorgabewerte"), changed(u("Die Prüfposition Zylinder des Prüfmittels PM-001"))}}));
+    EXPECT_EQ(stored(1, 1), u("700|20|-20|7"));
+
+    // The step's row gone with the catalogue's step: not written again.
+    chooseStep(1, "PM-001", 2);
+    w->VorgabeEditField2->setText(QStringLiteral("0,03"));
+    atOtherDesk([&] {
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*App.connectionFor(App.netdb),
+                                        QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1"
+                                                       " and pruefpos_id = 2"),
+                                        {}, &error));
+        EXPECT_EQ(AlignVorgabewerte(1, 1, true, u("PM-001")), std::optional<bool>(true));
+    });
+    save();
+    EXPECT_EQ(boxes(),
+              (Boxes{{u("Vorgabewerte"), deleted(u("Die Prüfposition Bohrung des Prüfmittels PM-001"))}}));
+    EXPECT_EQ(stored(1, 2), QStringLiteral("<none>"));
+
+    // The gauge deleted: nothing is written under its id.
+    chooseStep(2, "PM-002", 1);
+    w->VorgabeEditField1->setText(QStringLiteral("0,002"));
+    atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
+    save();
+    EXPECT_EQ(boxes(), (Boxes{{u("Vorgabewerte"), deleted(u("Das Prüfmittel PM-002"))}}));
+    EXPECT_EQ(stored(2, 1), QStringLiteral("<none>"));
+}
+
+// "Aktualisieren" is decided on the catalogue the tab showed.
+TEST_P(OtherDeskValues, AnUpdateOfTheStepsIsRefusedWhenTheCatalogueChangedMeanwhile) {
+    // Catalogue 1 has gained step 4: gauge 1's steps are not current.
+    exec(QStringLiteral("insert into pruefkatalogpos (pruefkatalog_id, pruefpos_id, pos) values (1, 4, 20)"));
+    const auto held = [&](int g) {
+        return joined(
+            QStringLiteral("select pruefkatalog_id, pruefpos_id from vorgabewerte where artikel_id = %1"
+                           " order by pruefkatalog_id, pruefpos_id")
+                .arg(g));
+    };
+    const auto update = [&] {
+        ASSERT_TRUE(w->VorgabePushButton11->isEnabled());
+        responder.shown.clear();
+        responder.queueAnswer(0);
+        w->VorgabePushButton11->click();
+    };
+    const QString title = u("Prüfpositionen aktualisieren");
+
+    // Another desk gives the gauge another catalogue.
+    select(1, "PM-001");
+    atOtherDesk([&] {
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(
+            *App.connectionFor(App.netdb),
+            QStringLiteral("update artikel set pruefkatalog_id = 2 where artikel_id = 1"), {}, &error));
+    });
+    update();
+    ASSERT_EQ(responder.shown.size(), 2u) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(boxes()[1], (std::pair{title, changed(u("Das Prüfmittel PM-001"))}));
+    EXPECT_EQ(held(1), u("1|1/1|2"));
+
+    // The catalogue as shown: the step goes in.
+    exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 1"));
+    select(1, "PM-001");
+    update();
+    EXPECT_EQ(responder.shown.size(), 1u) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(held(1), u("1|1/1|2/1|4"));
+
+    // The gauge deleted meanwhile: no row is written under its id.
+    exec(QStringLiteral("insert into pruefkatalogpos (pruefkatalog_id, pruefpos_id, pos) values (1, 6, 21)"));
+    select(2, "PM-002");
+    atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
+    update();
+    ASSERT_EQ(responder.shown.size(), 2u) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(boxes()[1], (std::pair{title, deleted(u("Das Prüfmittel PM-002"))}));
+    EXPECT_EQ(held(2), QStringLiteral("<none>"));
+}
