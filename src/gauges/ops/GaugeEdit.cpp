@@ -1,6 +1,7 @@
 // Editing a gauge and rebuilding its default values.
 #include "controls/Dialogs.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "core/Schema.h"
@@ -136,8 +137,8 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     if (now.eof()) {
         now.close();
         result.gone = true;
-        otherdesk::refuseDeleted(title, deEn("Das Prüfmittel %1", "The gage %1").arg(shownIdent),
-                                 deEn("Das Prüfmittel %1", "The gage %1").arg(shownIdent));
+        otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(shownIdent),
+                                 otherdesk::gaugeSubjectEn(shownIdent));
         return;
     }
     std::map<QString, QVariant> stored;
@@ -153,8 +154,8 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     const otherdesk::Plan plan = otherdesk::planSave(planned, storedOf);
     const auto refuseChanged = [&] {
         result.changedElsewhere = true;
-        otherdesk::refuseChanged(title, deEn("Das Prüfmittel %1", "The gage %1").arg(shownIdent),
-                                 deEn("Das Prüfmittel %1", "The gage %1").arg(shownIdent));
+        otherdesk::refuseChanged(title, otherdesk::gaugeSubjectDe(shownIdent),
+                                 otherdesk::gaugeSubjectEn(shownIdent));
     };
     if (plan.changedElsewhere) return refuseChanged();
 
