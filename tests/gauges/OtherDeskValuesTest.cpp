@@ -263,3 +263,53 @@ TEST_P(OtherDeskValues, AnUpdateOfTheStepsIsRefusedWhenTheCatalogueChangedMeanwh
     EXPECT_EQ(boxes()[1], (std::pair{title, deleted(u("Das Prüfmittel PM-002"))}));
     EXPECT_EQ(held(2), QStringLiteral("<none>"));
 }
+
+// "Ändern" of an amount on the Expenses tab: the tab offers an entry whose
+// amount was never changed; changed or gone at another desk meanwhile, it is
+// not written over.
+TEST_P(OtherDeskValues, AnAmountChangedOrGoneMeanwhileIsNotWrittenOver) {
+    // The Expenses tab lists an entry with its cost centre.
+    exec(QStringLiteral("update kosten set kostenstelle_id = 2 where kosten_id = 3"));
+    const auto open = [&] {
+        select(2, "PM-002");
+        controls::waitForAllJobs(20000);
+        const int r = rowWith(w->KostenListBox, 8, QStringLiteral("3"));
+        ASSERT_GE(r, 0);
+        w->KostenListBox->setListIndex(r);
+        ASSERT_TRUE(w->PushButtonEditBetrag->isEnabled());
+        w->EditFieldBetrag->setText(QStringLiteral("9.99"));
+        responder.shown.clear();
+    };
+    const auto amount = [&](int cents, int status) {
+        return count("kosten", QStringLiteral("kosten_id = 3 and betrag = ? and status = ?"),
+                     {cents, status});
+    };
+
+    open();
+    atOtherDesk([&] { EXPECT_TRUE(StoreBetrag(QStringLiteral("700"), 3, 5, 2)); });
+    w->PushButtonEditBetrag->click();
+    EXPECT_EQ(boxes(),
+              (std::vector<std::pair<QString, QString>>{{u("Kosten"), changed(u("Der Kosteneintrag"))}}));
+    EXPECT_EQ(amount(700, 1), 1);
+    EXPECT_EQ(joined(QStringLiteral("select betrag from artikel where artikel_id = 2")),
+              QStringLiteral("700"));
+
+    // Not changed meanwhile: the typed amount stands.
+    exec(QStringLiteral("update kosten set status = 0 where kosten_id = 3"));
+    open();
+    w->PushButtonEditBetrag->click();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(amount(999, 1), 1);
+
+    // The gauge deleted meanwhile with its cost entries.
+    exec(QStringLiteral("update kosten set status = 0 where kosten_id = 3"));
+    open();
+    atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
+    responder.shown.clear();
+    w->PushButtonEditBetrag->click();
+    EXPECT_EQ(boxes(),
+              (std::vector<std::pair<QString, QString>>{{u("Kosten"), deleted(u("Der Kosteneintrag"))}}));
+    EXPECT_EQ(count("kosten", QStringLiteral("kosten_id = 3")), 0);
+    EXPECT_EQ(joined(QStringLiteral("select count(*) from artikel where artikel_id = 2")),
+              QStringLiteral("0"));
+}

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/LockedRead.h"
 #include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeRecords.h"
@@ -67,27 +68,48 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
 }
 
 bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId) {
+    bool whole = false;
+    const qint64 cents = amountCents.trimmed().toLongLong(&whole);
+    if (!whole) return false; // the tab hands whole cents only
+    const QString title = gauges::deEn("Kosten", "Expenses");
+    const QString subjectDe = QString::fromUtf8("Der Kosteneintrag"),
+                  subjectEn = QStringLiteral("The cost entry");
     try {
-        bool whole = false;
-        const qint64 cents = amountCents.trimmed().toLongLong(&whole);
-        if (!whole) return false; // the tab hands whole cents only
-        trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select count(*) from vorgang where vorgang_id = ?"
-                                                          " and artikel_id = ? and vorgangart_id = 10"),
-                                           core().netdb, {vorgangId, artikelId});
-        const int creation = c.integer(1);
-        c.close();
+        newids::retryClashes(title, [&] {
+            // The tab offers only an entry whose amount was never changed:
+            // read again, locked to the commit, it must still be one.
+            const std::optional<QStringList> entry = otherdesk::lockedRow(
+                QStringLiteral("select status from kosten where kosten_id = ? and vorgang_id = ?"),
+                {kostenId, vorgangId});
+            if (!entry) {
+                otherdesk::refuseDeleted(title, subjectDe, subjectEn);
+                return false;
+            }
+            if (entry->value(0).trimmed().toInt() != 0) {
+                otherdesk::refuseChanged(title, subjectDe, subjectEn);
+                return false;
+            }
+            trvdb::Cursor c =
+                core().SQLSELEKT(QStringLiteral("select count(*) from vorgang where vorgang_id = ?"
+                                                " and artikel_id = ? and vorgangart_id = 10"),
+                                 core().netdb, {vorgangId, artikelId});
+            const int creation = c.integer(1);
+            c.close();
 
-        StatementGroup group(core().netdb);
-        group.add(
-            QStringLiteral("update kosten set betrag = ?, status = 1 where kosten_id = ? and vorgang_id = ?"),
-            {cents, kostenId, vorgangId});
-        // The purchase price is the creation's cost entry: both change together.
-        if (creation == 1)
-            group.add(QStringLiteral("update artikel set betrag = ? where artikel_id = ?"),
-                      {cents, artikelId});
-        group.run();
+            StatementGroup group(core().netdb);
+            group.add(QStringLiteral(
+                          "update kosten set betrag = ?, status = 1 where kosten_id = ? and vorgang_id = ?"),
+                      {cents, kostenId, vorgangId});
+            // The purchase price is the creation's cost entry: both change together.
+            if (creation == 1)
+                group.add(QStringLiteral("update artikel set betrag = ? where artikel_id = ?"),
+                          {cents, artikelId});
+            return group.run();
+        });
+        // Stood or refused, the tab shows the entries as they stand.
         return true;
     } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain1"));
         return false;
     }
