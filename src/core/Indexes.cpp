@@ -35,6 +35,8 @@ const std::vector<Index>& secondaryIndexes() {
         {"idx_artikel_kostenstelle", "artikel", "kostenstelle_id"},
         // The in-use test of an inspector, which would read every transaction.
         {"idx_vorgang_pruefer", "vorgang", "pruefer_id"},
+        // The same of a user.
+        {"idx_vorgang_user", "vorgang", "user_id"},
     };
     return all;
 }

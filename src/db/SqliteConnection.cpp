@@ -234,12 +234,17 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
         setError(-1, QStringLiteral("database not open"), sql);
         return {};
     }
+    // A pragma sets its value while it is prepared already.
+    if (setsPragma(sql)) {
+        refuseAsWrite(sql);
+        return {};
+    }
     BoundTexts texts;
     Stmt st(d->statements, sql.toUtf8());
     int rc = st.prepare(d->db, [&] { notePrepare(sql); });
     if (rc == SQLITE_OK && !st.s) rc = SQLITE_MISUSE; // empty statement text
     // The file knows what a statement does; one that begins or ends a
-    // transaction it calls read-only.
+    // transaction, or a pragma that sets, it calls read-only.
     if (rc == SQLITE_OK && (!sqlite3_stmt_readonly(st.s) || controlsTransaction(sql))) {
         refuseAsWrite(sql);
         return {};

@@ -12,10 +12,16 @@ constexpr int kNotARead = -7002;
 // after blanks and comments: a select (a locking one included), show,
 // describe, explain, a `with` whose statement is a select, a select in
 // parentheses, or such a read under `set statement … for`. Anything else,
-// a select into variables or a file, and a second statement after a `;`
-// count as writing. The server's executable comments (`/*! … */`) run, and
+// a select into variables or a file, a value assigned on the way, a call of
+// anything but the server's own functions that change nothing (a stored
+// function, a sequence, a named lock taken or given up), and a second
+// statement after a `;` count as writing. The server's executable comments (`/*! … */`) run, and
 // are not skipped as comments.
 bool readsOnly(const QString& sql);
+
+// Whether a file database's pragma sets a value or acts on the file (one
+// that only tells calls itself read-only either way).
+bool setsPragma(const QString& sql);
 
 // Whether a statement begins, ends or marks a transaction, or attaches a
 // database: a file database calls those read-only though they touch a group.

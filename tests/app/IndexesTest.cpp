@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -98,34 +99,49 @@ TEST_P(SecondaryIndexes, AnIndexAddedBesideAnotherThreadsGroupStandsOnItsOwn) {
         0);
 }
 
-// An older database without the index of the transactions' inspector gets
-// it, and the inspector's in-use test then looks its rows up by it.
-TEST_P(SecondaryIndexes, TheInspectorsTransactionsAreFoundByTheirIndex) {
-    const auto inspector = [] {
-        for (const schema::Index& i : schema::secondaryIndexes())
-            if (QLatin1String(i.table) == QLatin1String("vorgang") &&
-                QLatin1String(i.column) == QLatin1String("pruefer_id"))
-                return i;
-        ADD_FAILURE() << "no index of vorgang.pruefer_id";
-        return schema::Index{"idx_vorgang_pruefer", "vorgang", "pruefer_id"};
-    }();
+// An older database without the index of the transactions' inspector or
+// user gets it, and the in-use test then looks its rows up by it; the rows
+// stay as they were.
+TEST_P(SecondaryIndexes, TheInspectorsAndUsersTransactionsAreFoundByTheirIndex) {
     QStringList rows;
     for (int id = 1; id <= 300; ++id)
-        rows << QStringLiteral("(%1, %2)").arg(id).arg(id % 30);
-    exec(QStringLiteral("insert into vorgang (vorgang_id, pruefer_id) values ") +
+        rows << QStringLiteral("(%1, %2, %3)").arg(id).arg(id % 30).arg(id % 20);
+    exec(QStringLiteral("insert into vorgang (vorgang_id, pruefer_id, user_id) values ") +
          rows.join(QLatin1Char(',')));
-    dropIndex(inspector);
-    EXPECT_EQ(schema::addMissingIndexes(*conn), 1);
-    const QString ask = QStringLiteral("select 1 from vorgang where pruefer_id = ?");
-    trvdb::Cursor plan = conn->query(
-        (server() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + ask, {8});
-    ASSERT_FALSE(plan.isNil()) << conn->lastError().message.toStdString();
-    QStringList steps;
-    for (; !plan.eof(); plan.moveNext())
-        steps << (server() ? plan.text(6) : plan.text(4));
-    plan.close();
-    conn->endIdleReads();
-    EXPECT_TRUE(steps.join(',').contains(QLatin1String(inspector.name))) << steps.join(',').toStdString();
+    const auto sums = [&] {
+        trvdb::Cursor cur =
+            conn->query(QStringLiteral("select count(*), sum(pruefer_id), sum(user_id) from vorgang"));
+        const QString seen = cur.isNil() ? QStringLiteral("<nil>")
+                                         : QStringList{cur.text(1), cur.text(2), cur.text(3)}.join(u'/');
+        cur.close();
+        conn->endIdleReads();
+        return seen;
+    };
+    ASSERT_EQ(sums(), QStringLiteral("300/4350/2850"));
+    for (const char* column : {"pruefer_id", "user_id"}) {
+        SCOPED_TRACE(column);
+        const std::optional<schema::Index> index = [&]() -> std::optional<schema::Index> {
+            for (const schema::Index& i : schema::secondaryIndexes())
+                if (QLatin1String(i.table) == QLatin1String("vorgang") &&
+                    QLatin1String(i.column) == QLatin1String(column))
+                    return i;
+            return std::nullopt;
+        }();
+        ASSERT_TRUE(index) << "no index of vorgang's column";
+        dropIndex(*index);
+        EXPECT_EQ(schema::addMissingIndexes(*conn), 1);
+        const QString ask = QStringLiteral("select 1 from vorgang where %1 = ?").arg(QLatin1String(column));
+        trvdb::Cursor plan = conn->query(
+            (server() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + ask, {8});
+        ASSERT_FALSE(plan.isNil()) << conn->lastError().message.toStdString();
+        QStringList steps;
+        for (; !plan.eof(); plan.moveNext())
+            steps << (server() ? plan.text(6) : plan.text(4));
+        plan.close();
+        conn->endIdleReads();
+        EXPECT_TRUE(steps.join(',').contains(QLatin1String(index->name))) << steps.join(',').toStdString();
+    }
+    EXPECT_EQ(sums(), QStringLiteral("300/4350/2850"));
 }
 
 TARVELO_ON_ALL_BACKENDS(SecondaryIndexes);

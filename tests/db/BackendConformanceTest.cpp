@@ -174,6 +174,40 @@ TEST_P(Conformance, RejectedStatementsAreReportedNotThrown) {
     EXPECT_EQ(count(*c), 1);
 }
 
+// A query that would change the data or the session through what it calls
+// is refused and leaves nothing, not even for the next commit: a stored
+// function that inserts, a sequence, a named lock; on the file a pragma
+// that sets, after which saves would fail.
+TEST_P(Conformance, AQueryThatWritesThroughWhatItCallsIsRefusedAndLeavesNothing) {
+    const auto refused = [&](const QString& sql) {
+        const trvdb::Cursor cur = c->query(sql);
+        EXPECT_TRUE(cur.isNil()) << sql.toStdString();
+        EXPECT_EQ(c->lastError().code, trvdb::kNotARead) << sql.toStdString();
+    };
+    const std::unique_ptr<Connection> other = backend->connect();
+    if (!backend->isServer()) {
+        refused(QStringLiteral("pragma query_only = 1"));
+        refused(QStringLiteral("pragma query_only(1)"));
+        EXPECT_EQ(c->query(QStringLiteral("pragma query_only")).integer(1), 0);
+        EXPECT_TRUE(alone(*c, QStringLiteral("insert into t (id, n) values (1, 1)")));
+        EXPECT_EQ(count(*other), 1);
+        return;
+    }
+    ASSERT_TRUE(
+        alone(*c, QStringLiteral("create or replace function adds_a_row() returns integer modifies sql "
+                                 "data begin insert into t (id, n) values (7, 7); return 1; end")));
+    ASSERT_TRUE(alone(*c, QStringLiteral("create or replace sequence numbers")));
+    for (const char* sql : {"select adds_a_row()", "select n from t where n < adds_a_row()",
+                            "select nextval(numbers)", "select next value for numbers",
+                            "select setval(numbers, 100)", "select get_lock('conformance', 0)"})
+        refused(QString::fromLatin1(sql));
+    // The next commit keeps only its own row.
+    ASSERT_TRUE(alone(*c, QStringLiteral("insert into t (id, n) values (1, 1)")));
+    EXPECT_EQ(count(*other), 1);
+    EXPECT_EQ(other->query(QStringLiteral("select next_not_cached_value from numbers")).integer(1), 1);
+    EXPECT_EQ(other->query(QStringLiteral("select is_free_lock('conformance')")).integer(1), 1);
+}
+
 TEST_P(Conformance, StatementVisibleAtOncePermanentAtCommit) {
     auto other = backend->connect();
     {

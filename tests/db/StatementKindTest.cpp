@@ -31,6 +31,33 @@ const KindCase kKinds[] = {
     {"SET STATEMENT max_statement_time=0.001000 FOR select count(*) from t", true},
     {"select ';' , 'into', \"a\\\"b\", `into` from t;", true},
     {"select 1 -- into", true},
+    {"select coalesce(max(n), 0), count(*), group_concat(name order by n separator ',') from t", true},
+    {"select cast(n as char(10)), convert(name using utf8mb4), upper (name) from t where id in (?, ?)", true},
+    {"select last_insert_id(), connection_id(), database()", true},
+    {"select is_used_lock(?), is_free_lock(?)", true},
+    {"select * from t where exists (select 1 from u where u.id = t.id) and n not in (select n from v)", true},
+    {"select row_number() over (partition by n order by id) from t", true},
+    {"select t.next, t.value from t", true},
+
+    {"select f()", false},
+    {"select count(*) from t where n = f(n)", false},
+    {"select db.count(n) from t", false},
+    {"select `f`(1)", false},
+    {"with k as (select f() as x) select x from k", false},
+    {"(select 1) union (select f())", false},
+    {"explain select f()", false},
+    {"SET STATEMENT max_statement_time=1 FOR select f()", false},
+    {"select nextval(s)", false},
+    {"select setval(s, 100)", false},
+    {"select lastval(s)", false},
+    {"select next value for s", false},
+    {"select previous value for s", false},
+    {"select get_lock('a', 0)", false},
+    {"select GET_LOCK (?, 10)", false},
+    {"select release_lock('a')", false},
+    {"select release_all_locks()", false},
+    {"select last_insert_id(42)", false},
+    {"select @x := n from t", false},
 
     {"insert into t (id) values (1)", false},
     {"update t set n = 1", false},
@@ -82,5 +109,42 @@ TEST(FileStatementKind, TransactionControlIsNoRead) {
     for (const char* sql : {"select 1", "pragma table_info(t)", "with k as (select 1) select * from k"})
         EXPECT_FALSE(trvdb::controlsTransaction(QString::fromUtf8(sql))) << sql;
 }
+
+struct PragmaCase {
+    const char* sql;
+    bool sets;
+};
+
+const PragmaCase kPragmas[] = {
+    {"pragma query_only", false},
+    {"PRAGMA integrity_check", false},
+    {"pragma quick_check(10)", false},
+    {"pragma table_info(t)", false},
+    {"pragma main.index_list(t)", false},
+    {"pragma schema_version;", false},
+    {"select * from pragma_table_info('t')", false},
+    {"select 1", false},
+
+    {"pragma query_only = 1", true},
+    {"PRAGMA query_only=ON", true},
+    {"pragma query_only(1)", true},
+    {"pragma main.query_only = true", true},
+    {"pragma max_page_count = 10", true},
+    {"pragma journal_mode = delete", true},
+    {"pragma writable_schema = on", true},
+    {"pragma cache_size(-2000)", true},
+    {"pragma optimize", true},
+    {"pragma wal_checkpoint(truncate)", true},
+    {"pragma incremental_vacuum", true},
+    {"pragma shrink_memory", true},
+};
+
+class FilePragma : public ::testing::TestWithParam<PragmaCase> {};
+
+TEST_P(FilePragma, APragmaThatSetsIsNoRead) {
+    EXPECT_EQ(trvdb::setsPragma(QString::fromUtf8(GetParam().sql)), GetParam().sets) << GetParam().sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pragmas, FilePragma, ::testing::ValuesIn(kPragmas));
 
 } // namespace

@@ -30,7 +30,9 @@ namespace {
 class GeneralLog {
   public:
     explicit GeneralLog(trvdb::Connection& admin) : admin_(admin) {
-        trvdb::Cursor held = admin_.query(QStringLiteral("select get_lock('tarvelo_test_general_log', 600)"));
+        EXPECT_TRUE(trvdb::executeAlone(
+            admin_, QStringLiteral("set @held = get_lock('tarvelo_test_general_log', 600)")));
+        trvdb::Cursor held = admin_.query(QStringLiteral("select @held"));
         EXPECT_EQ(held.integer(1), 1) << "another test process kept the server's general log for ten minutes";
         held.close();
         trvdb::Cursor c = admin_.query(QStringLiteral("select @@global.general_log, @@global.log_output"));
@@ -44,7 +46,7 @@ class GeneralLog {
         trvdb::executeAlone(admin_, QStringLiteral("set global general_log = %1").arg(wasOn_ ? 1 : 0));
         trvdb::executeAlone(admin_, QStringLiteral("set global log_output = '%1'").arg(output_));
         if (!wasOn_) trvdb::executeAlone(admin_, QStringLiteral("truncate table mysql.general_log"));
-        admin_.query(QStringLiteral("select release_lock('tarvelo_test_general_log')")).close();
+        trvdb::executeAlone(admin_, QStringLiteral("do release_lock('tarvelo_test_general_log')"));
     }
     // What one session ran, in order.
     QStringList statementsOf(int session) {

@@ -455,7 +455,8 @@ TEST_P(MasterDataTabs, AFullDiskRefusesTheAddInOurWords) {
     };
     const int pages = pragma(QStringLiteral("PRAGMA page_count"));
     ASSERT_GT(pages, 0);
-    ASSERT_EQ(pragma(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)), pages);
+    ASSERT_TRUE(trvdb::executeAlone(*conn, QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+    ASSERT_EQ(pragma(QStringLiteral("PRAGMA max_page_count")), pages);
     const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(App.db.get());
     ASSERT_NE(file, nullptr);
     for (int language : {0, 1}) {

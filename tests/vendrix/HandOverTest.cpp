@@ -351,6 +351,30 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
             QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
         vtest::flush();
     }
+    // A transfer of file A with DC-0003 refused by the database, a file
+    // handed over meanwhile: both reports open, "Nein" answers the question
+    // the file will ask.
+    void transferLeavingDC3Unbooked() {
+        openA();
+        pruefen();
+        refuseBookingOfDC3();
+        responder.rules.push_back(handOverWhile(
+            [](const controls::DialogRequest& r) {
+                return isText(r, "Sie haben keine Kalibrierscheindatei ausgewählt?");
+            },
+            0));
+        responder.rules.push_back(
+            {[](const controls::DialogRequest& r) { return isText(r, Replace); }, {}, 1});
+        w->PushButtonTransfer->click();
+        ASSERT_TRUE(later);
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+        EXPECT_EQ(booked("DC-0001"), "2026-11-30");
+        EXPECT_EQ(booked("DC-0003"), "");
+        ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen());
+        EXPECT_TRUE(vendrix::DialogNotTransferred::get()->text().startsWith(u("DC-0003\t")))
+            << vendrix::DialogNotTransferred::get()->text().toStdString();
+    }
     // The database refuses to book DC-0003, as a trigger another desk put there does.
     void refuseBookingOfDC3() const {
         if (db->server())
@@ -484,24 +508,7 @@ TEST_P(HandOverWindow, TheTransferConfirmedInTheOpenQuestionBooksTheRowsItAskedA
 // A row the database refused is told in "Nicht übertragen": the file handed
 // over waits for both reports, then asks, since that row would go unbooked.
 TEST_P(HandOverWindow, ARowLeftUnbookedIsToldBeforeTheHandedFileAsksForIt) {
-    openA();
-    pruefen();
-    refuseBookingOfDC3();
-    responder.rules.push_back(handOverWhile(
-        [](const controls::DialogRequest& r) {
-            return isText(r, "Sie haben keine Kalibrierscheindatei ausgewählt?");
-        },
-        0));
-    responder.rules.push_back({[](const controls::DialogRequest& r) { return isText(r, Replace); }, {}, 1});
-    w->PushButtonTransfer->click();
-    ASSERT_TRUE(later);
-    ASSERT_TRUE(controls::waitForAllJobs());
-    vtest::flush();
-    EXPECT_EQ(booked("DC-0001"), "2026-11-30");
-    EXPECT_EQ(booked("DC-0003"), "");
-    ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen());
-    EXPECT_TRUE(vendrix::DialogNotTransferred::get()->text().startsWith(u("DC-0003\t")))
-        << vendrix::DialogNotTransferred::get()->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(transferLeavingDC3Unbooked());
     // One report closed, the other still open: the file waits on.
     QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
     QDeadlineTimer awhile(1500);
@@ -513,6 +520,27 @@ TEST_P(HandOverWindow, ARowLeftUnbookedIsToldBeforeTheHandedFileAsksForIt) {
     ASSERT_TRUE(settle([&] { return asked(Replace); }));
     vtest::flush();
     EXPECT_EQ(staged(), RowsOfA) << "\"Nein\" keeps the row left unbooked";
+    EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Kept)));
+    db->exec("drop trigger refuse_dc3");
+}
+
+// "Ergebnis der Übertragung" closed first: "Nicht übertragen", still open,
+// keeps the handed file waiting on its own.
+TEST_P(HandOverWindow, NichtUebertragenAloneKeepsTheHandedFileWaiting) {
+    ASSERT_NO_FATAL_FAILURE(transferLeavingDC3Unbooked());
+    ASSERT_TRUE(vendrix::DialogStatusTransfer::isOpen());
+    QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
+    QDeadlineTimer awhile(1500);
+    settle([&] { return awhile.hasExpired(); });
+    EXPECT_FALSE(vendrix::DialogStatusTransfer::isOpen() &&
+                 vendrix::DialogStatusTransfer::get()->isVisible());
+    ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen() && vendrix::DialogNotTransferred::get()->isVisible());
+    EXPECT_FALSE(asked(Replace));
+    EXPECT_FALSE(later->ended());
+    closeReportsByHand();
+    ASSERT_TRUE(settle([&] { return asked(Replace); }));
+    vtest::flush();
+    EXPECT_EQ(staged(), RowsOfA);
     EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Kept)));
     db->exec("drop trigger refuse_dc3");
 }

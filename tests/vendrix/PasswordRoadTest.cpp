@@ -244,6 +244,29 @@ TEST_P(PasswordRoad, TheOlderSingleNameEntryIsTakenOverOnlyWhenTheServerAcceptsI
     EXPECT_EQ(stored(older), "(none)");
 }
 
+// The older entry holds another installation's password: refused here, the
+// user types their own. That one is kept under this connection's key, and
+// the older entry, still the other installation's, stays as it was.
+TEST_P(PasswordRoad, AnotherInstallationsOlderEntryStaysWhenTheUserTypesTheirOwn) {
+    const QString older = QString::fromLatin1(vendrix::OlderDbPasswordEntry);
+    ASSERT_TRUE(prefs::writeCredential(older, u(Wrong)));
+    user.typed = {right};
+    Fenster1* w = start();
+    EXPECT_EQ(w->connected, 1);
+    EXPECT_EQ(user.texts(), QStringList{refused()});
+    EXPECT_EQ(user.notes, QStringList{RefusedNote});
+    EXPECT_EQ(stored(key.storeKey()), right);
+    EXPECT_EQ(stored(older), u(Wrong));
+    end();
+
+    user = LoginUser();
+    w = start();
+    EXPECT_EQ(w->connected, 1);
+    EXPECT_TRUE(user.notes.isEmpty());
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    EXPECT_EQ(stored(older), u(Wrong));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PasswordRoad, ::testing::Values(BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) {
                              return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");

@@ -72,10 +72,9 @@ class OtherHolder {
         }
         session_ = db_.direct();
         const QString database = session_->query(QStringLiteral("select database()")).text(1);
-        return session_
-                   ->query(QStringLiteral("select get_lock(?, ?)"),
-                           {vendrix::stationLockName(database, QStringLiteral("desk-a")), seconds})
-                   .text(1) == QLatin1String("1");
+        return trvdb::executeAlone(*session_, QStringLiteral("set @got = get_lock(?, ?)"),
+                                   {vendrix::stationLockName(database, QStringLiteral("desk-a")), seconds}) &&
+               session_->query(QStringLiteral("select @got")).text(1) == QLatin1String("1");
     }
     // Its end without a word, as a crash ends it: the session is gone, or
     // the lock file stays behind naming a process that is not there.
@@ -185,11 +184,9 @@ TEST_P(VendrixStationKey, OneKeyOnTwoDatabasesIsHeldOnEachOfThem) {
     if (db.server()) {
         other = std::make_unique<testenv::Backend>(BackendKind::Mysql, QStringLiteral("otherdb"));
         elsewhere = other->connect();
-        ASSERT_EQ(elsewhere
-                      ->query(QStringLiteral("select get_lock(?, 0)"),
-                              {vendrix::stationLockName(other->name(), QStringLiteral("desk-a"))})
-                      .text(1),
-                  QLatin1String("1"));
+        ASSERT_TRUE(trvdb::executeAlone(*elsewhere, QStringLiteral("set @got = get_lock(?, 0)"),
+                                        {vendrix::stationLockName(other->name(), QStringLiteral("desk-a"))}));
+        ASSERT_EQ(elsewhere->query(QStringLiteral("select @got")).text(1), QLatin1String("1"));
     } else {
         const QString file =
             QDir(testenv::freshDir(QStringLiteral("other"))).filePath(paths::DatabaseFileName);

@@ -68,6 +68,19 @@ std::optional<QString> single(trvdb::Connection& c, const QString& sql, const tr
     return value;
 }
 
+// A named lock taken or given up changes the session, which a query may
+// not: the call runs as a statement of its own, its answer kept in a
+// session value and read from there. Nothing when it failed or gave NULL;
+// `error` then says why.
+std::optional<QString> lockCall(trvdb::Connection& c, const QString& call, const trvdb::Params& params,
+                                trvdb::DbError& error) {
+    if (!trvdb::executeAlone(c, QStringLiteral("set @tarvelo_station_lock = ") + call, params, &error))
+        return std::nullopt;
+    std::optional<QString> answer = single(c, QStringLiteral("select @tarvelo_station_lock"));
+    if (!answer) error = c.lastError();
+    return answer;
+}
+
 // A session as the server lists it: its client host without the port, and
 // how long it has said nothing (0 while it works).
 struct Session {
@@ -319,15 +332,16 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
     const std::optional<QString> database = single(conn, QStringLiteral("select database()"));
     const QString name = stationLockName(database.value_or(QString()), core().stationkey);
     for (int attempt = 0; attempt < 3; ++attempt) {
+        trvdb::DbError error = conn.lastError();
         const std::optional<QString> got =
-            database ? single(conn, QStringLiteral("select get_lock(?, 0)"), {name}) : std::nullopt;
+            database ? lockCall(conn, QStringLiteral("get_lock(?, 0)"), {name}, error) : std::nullopt;
         if (!got) {
             // A data source without the server's named locks: the failed read ends
             // here, so that nothing of it stays open for the connect's next steps.
             trvdb::TransactionGuard(conn).rollback();
             logLine(QStringLiteral("TarveloVendrix: the database keeps no named locks (%1); a second program "
                                    "with this station key is not refused")
-                        .arg(conn.lastError().message));
+                        .arg(error.message));
             return true;
         }
         const auto hold = [&] {
@@ -346,7 +360,7 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
         // This run's own earlier session, cut off and not yet ended on the
         // server: it lets go within moments.
         if (*holder == claim().session &&
-            single(conn, QStringLiteral("select get_lock(?, 10)"), {name}).value_or(QString()).toInt() == 1)
+            lockCall(conn, QStringLiteral("get_lock(?, 10)"), {name}, error).value_or(QString()).toInt() == 1)
             return hold();
         const Session other = sessionOf(conn, QStringLiteral("?"), {holder->toLongLong()});
         conn.endIdleReads();
@@ -413,7 +427,7 @@ void releaseStationKey() {
     held.lost = false;
     if (held.keepAlive) held.keepAlive->stop();
     if (const std::shared_ptr<trvdb::Connection> c = held.server.lock(); c && c->isOpen()) {
-        c->query(QStringLiteral("select release_lock(?)"), {held.name}).close();
+        trvdb::executeAlone(*c, QStringLiteral("do release_lock(?)"), {held.name});
         c->endIdleReads();
     }
     held.server.reset();
