@@ -119,6 +119,7 @@ void setStandardValues() {
     App.pref_waehrung = QStringLiteral("EUR");
     App.pref_listboxcolor = false;
     App.pref_listboxcvalue = 5;
+    App.pmapref = 1; // the standard issue point, as the file's GRDEFAULT has it
     App.pref_cmshow = false;
     App.prefcreated = true;
 }
@@ -412,6 +413,7 @@ void writeDefaultFile(int startMode, const QString& ksPath) {
     App.pref_waehrung = QStringLiteral("EUR");
     App.pref_listboxcolor = firstStart;
     App.pref_listboxcvalue = 5;
+    App.pmapref = 1; // GRDEFAULT as written
     if (firstStart) {
         App.pref_kspath = ksPath;
         if (!paths::makeFolderForUserAlone(ksPath))
