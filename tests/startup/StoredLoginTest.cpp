@@ -42,6 +42,10 @@
 
 namespace {
 
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
 // The user at the login window: notes what it showed, then types the
 // password and logs in.
 class LoginUser : public controls::RecordingResponder {
@@ -237,6 +241,35 @@ TEST_F(StoredLogin, EachRefusalInTheLoginWindowBringsItBackWithWhatWasTyped) {
             EXPECT_EQ(storedFor(key), giveUp ? QStringLiteral("outdated") : s.password);
             restart();
         }
+}
+
+// The right password typed and Return, which is "Abbrechen" here: the login
+// is given up, and the main window says that no database is connected and
+// how to connect.
+TEST_F(StoredLogin, ALoginGivenUpWithReturnLeavesAWindowThatSaysSo) {
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("giveup"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), u("outdated")));
+
+    const controls::ScopedResponder nobody(nullptr);
+    onscreen::ScreenUser screen;
+    int logins = 0;
+    screen.atWindow = [&](QWidget* window) {
+        auto* w = qobject_cast<Window3*>(window);
+        if (!w) return;
+        ++logins;
+        onscreen::retype(w->EditField2, s.password);
+        QTest::keyClick(w->EditField2, Qt::Key_Return);
+    };
+    Window1::open();
+    ASSERT_TRUE(controls::waitForAllJobs(5000));
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(screen.boxes, QStringList{RefusedWords.arg(s.user)});
+    EXPECT_NE(App.connected, 0);
+    EXPECT_EQ(Window1::get()->StatusText1->text(),
+              u("Keine Datenbank verbunden. Ablage > „Verbinden...“ öffnet die Anmeldung."));
+    restart();
 }
 
 // A preferences file that holds blanks around the server's host (a hand edit,
