@@ -149,6 +149,13 @@ bool& dbPasswordStoreWasLocked() {
     return locked;
 }
 
+// Set by LoadPreferences when the last save could not keep the e-mail
+// password: the store's entry is older than it.
+bool& smtpPasswordWasNotKept() {
+    static bool notKept = false;
+    return notKept;
+}
+
 // The password the last reading took from the store, or the last save kept,
 // with its key: a save that finds it unchanged has nothing to keep. An empty
 // password leaves the store alone (a server's password outlives a spell on
@@ -276,7 +283,11 @@ void readStoredPasswords(const ReadState& st) {
     const CredentialKey smtp = smtpKey();
     if (st.smtpPasswdFromStore && !smtp.isNull()) {
         storedSmtpPassword() = {smtp, false, {}};
-        const CredentialRead stored = readPassword(smtp);
+        // The last save could not keep the new one: the older one would log in
+        // as if it were that, so neither is used.
+        smtpPasswordWasNotKept() = passwordNotKept(smtp);
+        const CredentialRead stored =
+            smtpPasswordWasNotKept() ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(smtp);
         // No server answers for it at the start: the older entry moves here.
         if (stored.older) takeOverOlderPassword(smtp, stored.text);
         if (stored.status == CredentialStatus::Found) {
@@ -520,6 +531,7 @@ using namespace prefs;
 
 void LoadPreferences(int startMode) {
     dbPasswordStoreFailed() = dbPasswordWasNotKept() = dbPasswordStoreWasLocked() = false;
+    smtpPasswordWasNotKept() = false;
     storedDbPassword() = storedSmtpPassword() = {};
     try {
         const QString ksPath = defaultKSPath();
@@ -531,6 +543,15 @@ void LoadPreferences(int startMode) {
             return;
         }
         readExistingFile(path);
+        if (smtpPasswordWasNotKept())
+            controls::msgBox(german()
+                                 ? QString::fromUtf8("Das neue E-Mail-Kennwort konnte beim letzten Speichern "
+                                                     "nicht im Kennwortspeicher des Systems abgelegt werden. "
+                                                     "Bitte geben Sie es in den Einstellungen unter „E-Mail“ "
+                                                     "noch einmal ein.")
+                                 : QStringLiteral("The new e-mail password could not be kept in the "
+                                                  "system's password store at the last save. Please enter "
+                                                  "it again in the preferences under \"E-Mail\"."));
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(incompleteText());
     } catch (const std::exception& e) {
@@ -610,6 +631,7 @@ bool SavePreferences() {
         }
         const std::optional<bool> mailKept =
             keepPassword(smtpKey(), App.pref_emailpasswd, storedSmtpPassword());
+        if (mailKept) notePasswordNotKept(smtpKey(), !*mailKept);
         reportPasswordNotKept(dbRefused, mailKept && !*mailKept);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));

@@ -504,6 +504,65 @@ TEST_F(StoredLogin, APasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
     restart();
 }
 
+// Only the e-mail password is changed while the store is locked: the save
+// says that it holds until the program ends, and the next start, the store
+// unlocked again, says that it was not kept and asks for it, in place of the
+// older one coming back without a word. Typed again, it is kept.
+TEST_F(StoredLogin, AnEmailPasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
+    if (!ownKeyring()) GTEST_SKIP() << "needs the keyring of own-keyring.sh";
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("lockmail"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), s.password));
+    const prefs::CredentialKey mail = prefs::smtpPasswordKey(u("127.0.0.1"), u("pruefer@labor.test"));
+    ASSERT_TRUE(prefs::storePassword(mail, u("alt")));
+    Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    // The mail server, as the E-Mail tab is filled in.
+    App.pref_emailsmtpserver = u("127.0.0.1");
+    App.pref_emailuser = u("pruefer@labor.test");
+    App.pref_emailpasswd = u("alt");
+    App.pref_emailsmtpserverport = 25;
+    App.pref_netdbneu = App.netdb;
+    ASSERT_TRUE(SavePreferences());
+
+    lockTheStore();
+    user.clear();
+    Preferences* w = Preferences::get();
+    ASSERT_EQ(w->EditField12->text(), u("alt"));
+    w->EditField12->setFocus();
+    w->EditField12->selectAll();
+    QTest::keyClicks(w->EditField12, u("neu"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(user.texts(), QStringList{u("Das E-Mail-Kennwort konnte nicht im Kennwortspeicher des Systems "
+                                          "abgelegt werden. Es gilt nur, bis das Programm endet.")});
+    unlockTheStore();
+
+    const QString notKept = u("Das neue E-Mail-Kennwort konnte beim letzten Speichern nicht im "
+                              "Kennwortspeicher des Systems abgelegt werden. Bitte geben Sie es in den "
+                              "Einstellungen unter „E-Mail“ noch einmal ein.");
+    restart();
+    user.clear();
+    Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_EQ(user.texts(), QStringList{notKept});
+    w = Preferences::get();
+    EXPECT_EQ(w->EditField12->text(), u("")) << "the older password came back";
+    w->EditField12->setFocus();
+    QTest::keyClicks(w->EditField12, u("neu"));
+    user.clear();
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+
+    restart();
+    user.clear();
+    Window1::open();
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    EXPECT_EQ(App.pref_emailpasswd, u("neu"));
+    EXPECT_EQ(storedFor(mail), u("neu"));
+    restart();
+}
+
 // The note shown while the store is asked holds its whole text, in both languages.
 TEST_F(StoredLogin, TheStoreWaitNoteShowsItsWholeText) {
     for (const int language : {0, 1}) {
