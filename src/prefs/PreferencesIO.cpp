@@ -205,18 +205,16 @@ void decodeKey(const Setting& s, ReadState& st) {
     } else if (k == u"NETWORKDB") {
         st.netdbRead = number;
     } else if (k == u"DBNAME") {
-        App.pref_databasename = v == NA ? QString() : v;
+        App.pref_databasename = connectionValue(k, v);
     } else if (k == u"DBUSERNAME") {
-        App.pref_databaseuser = v == NA ? QStringLiteral("admin") : v;
+        App.pref_databaseuser = connectionValue(k, v);
     } else if (k == u"DBPASSWD") {
-        App.pref_databasepasswd = v == NA ? QString() : v;
+        App.pref_databasepasswd = connectionValue(k, v);
         st.dbPasswdFromStore = v == NA;
     } else if (k == u"DBHOST") {
-        // Blanks around it, from an older program or a hand edit, are no part of a host name.
-        const QString host = v.trimmed();
-        App.pref_hostip = host == NA ? QString() : host;
+        App.pref_hostip = connectionValue(k, v);
     } else if (k == u"DBPORT") {
-        App.pref_portnumber = v == NA ? QString() : v;
+        App.pref_portnumber = connectionValue(k, v);
     } else if (k == u"CURRENCY") {
         App.pref_waehrung = v;
     } else if (k == u"LSTBOXCTHEME") {
