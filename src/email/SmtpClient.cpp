@@ -426,11 +426,15 @@ QByteArray foldAtBlanks(const QByteArray& text, qsizetype used) {
     return out;
 }
 
-// The longest run of characters without a blank.
+// The longest run of characters without a blank, or of blanks: a fold can
+// split neither.
 qsizetype longestWord(const QString& v) {
     qsizetype longest = 0, run = 0;
+    bool blanks = false;
     for (QChar c : v) {
-        run = c == QLatin1Char(' ') ? 0 : run + 1;
+        const bool blank = c == QLatin1Char(' ');
+        run = blank == blanks ? run + 1 : 1;
+        blanks = blank;
         longest = std::max(longest, run);
     }
     return longest;

@@ -329,6 +329,9 @@ TEST_F(SendTest, EveryHeaderLineStaysWithinItsLimit) {
         {"a subject of many words", {}, subjectWords},
         {"a subject of one long word", {}, subjectWord},
         {"a long subject outside ASCII", {}, QString(u("Prüfmittel ")).repeated(200)},
+        {"a subject with a long run of blanks",
+         {},
+         u("Kalibrierung") + QString(1000, QLatin1Char(' ')) + u("Ende")},
     };
     // Encoded words decoded; plain text as it stands once unfolded.
     auto readBack = [](const QByteArray& value) {
