@@ -41,10 +41,13 @@ QByteArray angle(const QString& address) {
     return "<" + oneLine(address).trimmed().toUtf8() + ">";
 }
 
+std::atomic<int> g_answerWaitDivisor{1};
+
 struct Transfer {
     const std::function<void()>* progress = nullptr;
     std::atomic<Phase>* phase = nullptr;
-    long stallSeconds = 60, lastAnswerSeconds = 600;
+    long stallSeconds = 60;
+    qint64 lastAnswerMs = 600000;
     curl_off_t moved = -1;
     QElapsedTimer sinceMoved;    // since a byte last went or came
     QElapsedTimer sinceHandover; // since the whole message went out
@@ -105,7 +108,7 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
     }
     if (phase == Phase::HandedOver) {
         if (!t->sinceHandover.isValid()) t->sinceHandover.start();
-        if (t->sinceHandover.elapsed() > t->lastAnswerSeconds * 1000) {
+        if (t->sinceHandover.elapsed() > t->lastAnswerMs) {
             t->timedOut = true;
             return 1;
         }
@@ -225,16 +228,22 @@ bool isDomainLiteral(QStringView s) {
     return true;
 }
 
-// local-part "@" domain.
-bool isAddrSpec(const QString& a) {
+// local-part "@" domain; `tooLong` tells one that is well formed but longer
+// than a server must take.
+bool isAddrSpec(const QString& a, bool* tooLong = nullptr) {
     const qsizetype at = a.lastIndexOf(QLatin1Char('@'));
     if (at <= 0) return false;
-    // What a server must take at most (RFC 5321 4.5.3.1): longer ones no
-    // server need accept, so they never go out.
-    if (a.left(at).toUtf8().size() > 64 || a.toUtf8().size() > 254) return false;
     const QStringView local = QStringView(a).left(at);
     const QStringView domain = QStringView(a).mid(at + 1);
-    return (isDotAtom(local) || isQuotedString(local)) && (isDotAtom(domain) || isDomainLiteral(domain));
+    if (!(isDotAtom(local) || isQuotedString(local)) || !(isDotAtom(domain) || isDomainLiteral(domain)))
+        return false;
+    // What a server must take at most, in bytes (RFC 5321 4.5.3.1): longer
+    // ones no server need accept, so they never go out.
+    if (local.toUtf8().size() > 64 || a.toUtf8().size() > 254) {
+        if (tooLong) *tooLong = true;
+        return false;
+    }
+    return true;
 }
 
 // A display name as read: quoted strings without their quotes and escapes,
@@ -271,17 +280,17 @@ struct Element {
     bool bad = false;
 };
 
-std::optional<Recipient> readElement(const Element& e) {
+std::optional<Recipient> readElement(const Element& e, bool* tooLong) {
     if (e.bad) return std::nullopt;
     if (e.angles == 0) {
         const QString address = e.clean.trimmed();
-        if (!isAddrSpec(address)) return std::nullopt;
+        if (!isAddrSpec(address, tooLong)) return std::nullopt;
         return Recipient{address, {}};
     }
     if (e.angles != 1 || e.close < e.open) return std::nullopt;
     if (!e.clean.mid(e.close + 1).trimmed().isEmpty()) return std::nullopt;
     const QString address = e.clean.mid(e.open + 1, e.close - e.open - 1).trimmed();
-    if (!isAddrSpec(address)) return std::nullopt;
+    if (!isAddrSpec(address, tooLong)) return std::nullopt;
     return Recipient{address, phraseText(QStringView(e.clean).left(e.open))};
 }
 
@@ -296,7 +305,7 @@ RecipientList parseRecipients(const QString& typed) {
     // An element ends: read it, or name it as the one that cannot be read.
     auto finish = [&]() -> bool {
         if (!e.clean.trimmed().isEmpty() || e.bad) {
-            const std::optional<Recipient> r = readElement(e);
+            const std::optional<Recipient> r = readElement(e, &out.tooLong);
             if (!r) {
                 out.unreadable = e.raw.trimmed();
                 return false;
@@ -367,36 +376,15 @@ RecipientList parseRecipients(const QString& typed) {
     return out;
 }
 
-QByteArray recipientHeader(const Recipient& r) {
-    if (r.name.isEmpty()) return r.address.toUtf8();
-    QByteArray name;
-    if (!isAscii(r.name)) {
-        name = encodeHeader(r.name);
-    } else {
-        static const QRegularExpression special(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
-        name = r.name.toLatin1();
-        if (r.name.contains(special)) {
-            name.replace("\\", "\\\\").replace("\"", "\\\"");
-            name = "\"" + name + "\"";
-        }
-    }
-    return name + " <" + r.address.toUtf8() + ">";
-}
+namespace {
 
-QByteArray attachmentDisposition(const QString& fileName) {
-    const QString n = oneLine(fileName);
-    if (isAscii(n)) {
-        QByteArray quoted = n.toLatin1();
-        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
-        return "attachment; filename=\"" + quoted + "\"";
-    }
-    return "attachment; filename*=UTF-8''" + n.toUtf8().toPercentEncoding();
-}
+// A header line should stay within 78 characters and must within 998 (RFC
+// 5322 2.1.1).
+constexpr qsizetype FoldAt = 78;
 
-QByteArray encodeHeader(const QString& value) {
-    const QString v = oneLine(value);
-    if (isAscii(v)) return v.toLatin1();
-    // Encoded words of at most 45 bytes of text each, never splitting a character.
+// Encoded words of at most 45 bytes of text each, never splitting a
+// character, one a line.
+QByteArray encodedWords(const QString& v) {
     QByteArrayList words;
     QByteArray chunk;
     for (int i = 0; i < v.size(); ++i) {
@@ -411,6 +399,90 @@ QByteArray encodeHeader(const QString& value) {
     }
     if (!chunk.isEmpty()) words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
     return words.join("\r\n ");
+}
+
+// Folds before a blank wherever the line would pass FoldAt; `used` is what
+// stands on the first line before the text.
+QByteArray foldAtBlanks(const QByteArray& text, qsizetype used) {
+    QByteArray out;
+    qsizetype line = used;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // One word with the blanks before it.
+        qsizetype j = i;
+        while (j < text.size() && text[j] == ' ')
+            ++j;
+        while (j < text.size() && text[j] != ' ')
+            ++j;
+        const QByteArray word = text.mid(i, j - i);
+        if (line + word.size() > FoldAt && line > used && word.startsWith(' ')) {
+            out += "\r\n";
+            line = 0;
+        }
+        out += word;
+        line += word.size();
+        i = j;
+    }
+    return out;
+}
+
+// The longest run of characters without a blank, or of blanks: a fold can
+// split neither.
+qsizetype longestWord(const QString& v) {
+    qsizetype longest = 0, run = 0;
+    bool blanks = false;
+    for (QChar c : v) {
+        const bool blank = c == QLatin1Char(' ');
+        run = blank == blanks ? run + 1 : 1;
+        blanks = blank;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The length of the last line of a folded text.
+qsizetype lastLine(const QByteArray& folded, qsizetype used) {
+    const qsizetype nl = folded.lastIndexOf('\n');
+    return nl < 0 ? used + folded.size() : folded.size() - nl - 1;
+}
+
+} // namespace
+
+QByteArray encodeHeader(const QString& value, qsizetype used) {
+    const QString v = oneLine(value);
+    // Plain text is folded at its blanks; a word too long for a line of its
+    // own goes as encoded words, like text outside ASCII.
+    if (isAscii(v) && longestWord(v) < FoldAt - 1) return foldAtBlanks(v.toLatin1(), used);
+    return encodedWords(v);
+}
+
+QByteArray recipientHeader(const Recipient& r, qsizetype used) {
+    const QByteArray address = "<" + r.address.toUtf8() + ">";
+    if (r.name.isEmpty()) return r.address.toUtf8();
+    QByteArray name;
+    if (!isAscii(r.name) || longestWord(r.name) >= FoldAt - 3) {
+        name = encodedWords(oneLine(r.name));
+    } else {
+        static const QRegularExpression special(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
+        name = oneLine(r.name).toLatin1();
+        if (r.name.contains(special)) {
+            name.replace("\\", "\\\\").replace("\"", "\\\"");
+            name = "\"" + name + "\"";
+        }
+        name = foldAtBlanks(name, used);
+    }
+    const bool ownLine = lastLine(name, used) + 1 + address.size() > FoldAt;
+    return name + (ownLine ? "\r\n " : " ") + address;
+}
+
+QByteArray attachmentDisposition(const QString& fileName) {
+    const QString n = oneLine(fileName);
+    if (isAscii(n)) {
+        QByteArray quoted = n.toLatin1();
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        return "attachment; filename=\"" + quoted + "\"";
+    }
+    return "attachment; filename*=UTF-8''" + n.toUtf8().toPercentEncoding();
 }
 
 QString failureText(const Outcome& o, const Settings& s, bool de) {
@@ -572,6 +644,15 @@ Outcome outcomeOf(CURLcode rc, long code, const Transfer& t, const char* errbuf)
     return out;
 }
 
+// libcurl's own bound for every answer of the server: past the program's
+// bounds, so that they are the ones that hold (its default of 120 s would cut
+// the wait for the last answer short).
+long libraryAnswerSeconds(const Settings& s) {
+    const long longest = std::max(s.stallSeconds, s.lastAnswerSeconds) + 10;
+    const int divisor = g_answerWaitDivisor.load();
+    return std::max(1L, (longest + divisor - 1) / divisor + 1);
+}
+
 // The link to the server as every transfer of a send makes it.
 struct Link {
     QByteArray url, user, password, caFile;
@@ -588,6 +669,7 @@ void setLink(CURL* curl, const Settings& s, Link& l, Transfer& t, char* errbuf) 
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, libraryAnswerSeconds(s));
     // A password never crosses an unencrypted link; without one, encryption
     // is used whenever the server offers it.
     curl_easy_setopt(curl, CURLOPT_USE_SSL,
@@ -652,7 +734,7 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     t.progress = &progress;
     t.phase = &phase;
     t.stallSeconds = s.stallSeconds;
-    t.lastAnswerSeconds = s.lastAnswerSeconds;
+    t.lastAnswerMs = s.lastAnswerSeconds * 1000 / g_answerWaitDivisor.load();
     char errbuf[CURL_ERROR_SIZE] = {};
     Link link;
     setLink(curl, s, link, t, errbuf);
@@ -667,16 +749,19 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     QByteArrayList toHeader;
     for (const Recipient& r : m.to) {
         rcpt = curl_slist_append(rcpt, angle(r.address).constData());
-        toHeader << recipientHeader(r);
+        toHeader << recipientHeader(r, toHeader.isEmpty() ? 4 : 1);
     }
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
 
     curl_slist* headers = nullptr;
     const QByteArray date = "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
-    const QByteArray hFrom = "From: " + oneLine(m.from).trimmed().toUtf8();
+    const RecipientList sender = parseRecipients(m.from);
+    const QByteArray hFrom = "From: " + (sender.unreadable.isEmpty() && sender.recipients.size() == 1
+                                             ? recipientHeader(sender.recipients.first(), 6)
+                                             : oneLine(m.from).trimmed().toUtf8());
     // One recipient a line: a header line must stay within 998 characters.
     const QByteArray hTo = "To: " + toHeader.join(",\r\n ");
-    const QByteArray hSubject = "Subject: " + encodeHeader(m.subject);
+    const QByteArray hSubject = "Subject: " + encodeHeader(m.subject, 9);
     const QString domain = fromAddress.section(QLatin1Char('@'), 1).trimmed();
     const QByteArray hId =
         "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
@@ -742,6 +827,10 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
     return out;
+}
+
+void divideAnswerWaits(int divisor) {
+    g_answerWaitDivisor = std::max(1, divisor);
 }
 
 } // namespace smtp

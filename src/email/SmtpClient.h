@@ -78,16 +78,23 @@ QString failureLogLine(const Outcome& outcome, const Settings& settings);
 struct RecipientList {
     QList<Recipient> recipients; // up to the first element that is no address
     QString unreadable;          // that element as typed; empty: every one was read
+    bool tooLong = false;        // it is an address, longer than a server must take
 };
 RecipientList parseRecipients(const QString& text);
-// The recipient as the To header writes it.
-QByteArray recipientHeader(const Recipient& r);
+// The recipient as the To header writes it, folded to short lines; `used`
+// is what stands on its first line before it.
+QByteArray recipientHeader(const Recipient& r, qsizetype used = 0);
 // The Content-Disposition of an attachment; a name outside ASCII as RFC 2231.
 QByteArray attachmentDisposition(const QString& fileName);
-// A header value as RFC 2047 encoded words when it is not plain ASCII.
-QByteArray encodeHeader(const QString& value);
+// A header value folded to short lines: as RFC 2047 encoded words when it is
+// not plain ASCII or holds a word too long for a line.
+QByteArray encodeHeader(const QString& value, qsizetype used = 0);
 // The SMTP port that speaks TLS from the start.
 inline constexpr int ImplicitTlsPort = 465;
+
+// Tests shorten the waits for the server's answers, the program's bound for
+// the last answer and libcurl's for every answer, all by one divisor.
+void divideAnswerWaits(int divisor);
 
 // Where a send stands, as the sending thread and a cancel agree on it.
 enum class Phase { Talking, HandedOver, Cancelled };

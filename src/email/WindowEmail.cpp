@@ -312,11 +312,17 @@ void WindowEmail::closeEvent(QCloseEvent* event) {
         QWidget::closeEvent(event);
         return;
     }
-    // A send not handed over yet is stopped by now: the message did not go.
+    // A send not handed over yet is stopped by now: the message did not go,
+    // unless an earlier send may have taken it.
     if (hasUnsentDraft()) {
         const int answer =
-            ask(deEn("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?",
-                     "The message has not been sent. Do you want to discard the draft?"),
+            ask(mayHaveGone_
+                    ? deEn("Die Nachricht ist vielleicht schon gesendet: Bitte prüfen Sie das, bevor Sie sie "
+                           "noch einmal senden. Möchten Sie den Entwurf verwerfen?",
+                           "The message may have been sent already: please check before you send it again. "
+                           "Do you want to discard the draft?")
+                    : deEn("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?",
+                           "The message has not been sent. Do you want to discard the draft?"),
                 {deEn("Verwerfen", "Discard"), deEn("Weiter bearbeiten", "Keep editing")}, 1, 1);
         if (answer != 0) {
             event->ignore();
@@ -392,6 +398,15 @@ void WindowEmail::PushButton1_Action() {
         return;
     }
     // The server would only be blamed for an address we could not read.
+    if (!recipients.unreadable.isEmpty() && recipients.tooLong) {
+        controls::msgBox(
+            deEn("Die Empfängeradresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
+                 "annehmen und insgesamt 254. Bitte korrigieren Sie sie; die Nachricht wurde nicht gesendet.",
+                 "The recipient address \"%1\" is too long: a mail server need take only 64 bytes before "
+                 "the \"@\" and 254 in all. Please correct it; the message was not sent.")
+                .arg(recipients.unreadable));
+        return;
+    }
     if (!recipients.unreadable.isEmpty()) {
         controls::msgBox(
             deEn("Die Empfängeradresse „%1“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
@@ -470,6 +485,7 @@ void WindowEmail::sendSucceeded() {
         return;
     }
     backToComposing();
+    mayHaveGone_ = false;
     recipients_.clear();
     // What went out is untouched now, and so is what an opener put in
     // meanwhile; anything typed since "Senden" stays a draft.
@@ -488,6 +504,7 @@ void WindowEmail::sendEnded(const smtp::Outcome& outcome) {
         return;
     }
     backToComposing();
+    if (outcome.kind == smtp::Outcome::MaybeSent) mayHaveGone_ = true;
     // The recipients come back, so the message can go again once mended.
     if (EditField2->text().isEmpty()) EditField2->setText(recipients_);
     logLine(smtp::failureLogLine(outcome, settings_));

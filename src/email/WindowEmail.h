@@ -102,7 +102,8 @@ class WindowEmail : public QWidget {
     QStringList untouched_;
     QStringList sent_; // the draft as the running send took it
     QString openerMessage_;
-    smtp::Settings settings_; // of the last send, for its failure's words
+    smtp::Settings settings_;  // of the last send, for its failure's words
+    bool mayHaveGone_ = false; // a send ended without knowing whether the server took it
     bool asking_ = false;
     std::function<void()> told_; // a send's end that came during a question
 };

@@ -25,6 +25,13 @@ void Window1::statusFound(int count) {
     StatusText1->update();
 }
 
+void Window1::statusNotConnected() {
+    // The menu speaks German in both languages.
+    StatusText1->setText(deEn("Keine Datenbank verbunden. Ablage > „Verbinden...“ öffnet die Anmeldung.",
+                              "No database connected. Ablage > \"Verbinden...\" opens the login."));
+    StatusText1->refresh();
+}
+
 void Window1::listReset(ResetKind kind, bool selectFirst) {
     const bool mainLoad = kind != ResetKind::StoredSearch && kind != ResetKind::GlobalSearch;
     const bool firstViews =

@@ -25,11 +25,17 @@ void giveWay() {
     controls::giveWayAfter(25);
 }
 
+// The bound in words: "1 Sekunde", "30 Sekunden".
+QString boundText() {
+    const int n = searchTimeLimit();
+    return (n == 1 ? deEn("%1 Sekunde", "%1 second") : deEn("%1 Sekunden", "%1 seconds")).arg(n);
+}
+
 QString tooLongText() {
-    return deEn("Die Suche dauert zu lange und wurde nach %1 Sekunden abgebrochen. Bitte grenzen Sie den "
-                "Suchbegriff ein.",
-                "The search takes too long and was stopped after %1 seconds. Please narrow the search term.")
-        .arg(searchTimeLimit());
+    return deEn("Die Suche dauert zu lange und wurde nach %1 abgebrochen. Bitte grenzen Sie den Suchbegriff "
+                "ein.",
+                "The search takes too long and was stopped after %1. Please narrow the search term.")
+        .arg(boundText());
 }
 
 bool onServer() {
@@ -90,8 +96,7 @@ void run(const Search& search) {
         if (outcome == listfill::Outcome::Superseded) return; // a newer fill owns the list now
         if (outcome == listfill::Outcome::NoCursor && c && c->isTimeLimit(failure)) {
             if (current())
-                failed(deEn("Suche nach %1 Sekunden abgebrochen", "Search stopped after %1 seconds")
-                           .arg(searchTimeLimit()));
+                failed(deEn("Suche nach %1 abgebrochen", "Search stopped after %1").arg(boundText()));
             controls::msgBox(tooLongText());
             return;
         }

@@ -441,6 +441,8 @@ class Window1 : public QMainWindow {
     void statusLoading();
     void statusFetching();
     void statusFound(int count);
+    // No database is open: the status line says so and how to connect.
+    void statusNotConnected();
 
     // Selects row 0 of the navigation tree, which starts the first list load.
     void selectFirstNavigationRow();

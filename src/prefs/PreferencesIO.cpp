@@ -134,6 +134,7 @@ void setStandardValues() {
     App.pref_waehrung = QStringLiteral("EUR");
     App.pref_listboxcolor = false;
     App.pref_listboxcvalue = 5;
+    App.pmapref = 1; // the standard issue point, as the file's GRDEFAULT has it
     App.pref_cmshow = false;
     App.prefcreated = true;
 }
@@ -161,6 +162,13 @@ bool& dbPasswordWasNotKept() {
 bool& dbPasswordStoreWasLocked() {
     static bool locked = false;
     return locked;
+}
+
+// Set by LoadPreferences when the last save could not keep the e-mail
+// password: the store's entry is older than it.
+bool& smtpPasswordWasNotKept() {
+    static bool notKept = false;
+    return notKept;
 }
 
 // The password the last reading took from the store, or the last save kept,
@@ -212,18 +220,16 @@ void decodeKey(const Setting& s, ReadState& st) {
     } else if (k == u"NETWORKDB") {
         st.netdbRead = number;
     } else if (k == u"DBNAME") {
-        App.pref_databasename = v == NA ? QString() : v;
+        App.pref_databasename = connectionValue(k, v);
     } else if (k == u"DBUSERNAME") {
-        App.pref_databaseuser = v == NA ? QStringLiteral("admin") : v;
+        App.pref_databaseuser = connectionValue(k, v);
     } else if (k == u"DBPASSWD") {
-        App.pref_databasepasswd = v == NA ? QString() : v;
+        App.pref_databasepasswd = connectionValue(k, v);
         st.dbPasswdFromStore = v == NA;
     } else if (k == u"DBHOST") {
-        // Blanks around it, from an older program or a hand edit, are no part of a host name.
-        const QString host = v.trimmed();
-        App.pref_hostip = host == NA ? QString() : host;
+        App.pref_hostip = connectionValue(k, v);
     } else if (k == u"DBPORT") {
-        App.pref_portnumber = v == NA ? QString() : v;
+        App.pref_portnumber = connectionValue(k, v);
     } else if (k == u"CURRENCY") {
         App.pref_waehrung = v;
     } else if (k == u"LSTBOXCTHEME") {
@@ -290,7 +296,11 @@ void readStoredPasswords(const ReadState& st) {
     const CredentialKey smtp = smtpKey();
     if (st.smtpPasswdFromStore && !smtp.isNull()) {
         storedSmtpPassword() = {smtp, false, {}};
-        const CredentialRead stored = readPassword(smtp);
+        // The last save could not keep the new one: the older one would log in
+        // as if it were that, so neither is used.
+        smtpPasswordWasNotKept() = passwordNotKept(smtp);
+        const CredentialRead stored =
+            smtpPasswordWasNotKept() ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(smtp);
         // No server answers for it at the start: the older entry moves here.
         if (stored.older) takeOverOlderPassword(smtp, stored.text);
         if (stored.status == CredentialStatus::Found) {
@@ -427,6 +437,7 @@ void writeDefaultFile(int startMode, const QString& ksPath) {
     App.pref_waehrung = QStringLiteral("EUR");
     App.pref_listboxcolor = firstStart;
     App.pref_listboxcvalue = 5;
+    App.pmapref = 1; // GRDEFAULT as written
     if (firstStart) {
         App.pref_kspath = ksPath;
         if (!paths::makeFolderForUserAlone(ksPath))
@@ -543,6 +554,7 @@ using namespace prefs;
 
 void LoadPreferences(int startMode) {
     dbPasswordStoreFailed() = dbPasswordWasNotKept() = dbPasswordStoreWasLocked() = false;
+    smtpPasswordWasNotKept() = false;
     storedDbPassword() = storedSmtpPassword() = {};
     try {
         const QString ksPath = defaultKSPath();
@@ -554,6 +566,15 @@ void LoadPreferences(int startMode) {
             return;
         }
         readExistingFile(path);
+        if (smtpPasswordWasNotKept())
+            controls::msgBox(german()
+                                 ? QString::fromUtf8("Das neue E-Mail-Kennwort konnte beim letzten Speichern "
+                                                     "nicht im Kennwortspeicher des Systems abgelegt werden. "
+                                                     "Bitte geben Sie es in den Einstellungen unter „E-Mail“ "
+                                                     "noch einmal ein.")
+                                 : QStringLiteral("The new e-mail password could not be kept in the "
+                                                  "system's password store at the last save. Please enter "
+                                                  "it again in the preferences under \"E-Mail\"."));
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(incompleteText());
     } catch (const std::exception& e) {
@@ -763,6 +784,7 @@ bool savePreferences(const SavedValues* opened) {
         }
         const std::optional<bool> mailKept =
             keepPassword(smtpKey(), App.pref_emailpasswd, storedSmtpPassword());
+        if (mailKept) notePasswordNotKept(smtpKey(), !*mailKept);
         reportPasswordNotKept(dbRefused, mailKept && !*mailKept);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));

@@ -1,6 +1,7 @@
 #include "startup/Window3.h"
 
 #include "app/Application.h"
+#include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
@@ -60,6 +61,9 @@ Window3::Window3() {
     connect(this, &QDialog::finished, this, [this] {
         instance().clear();
         deleteLater();
+        // Given up, or a login that failed: the main window never stays
+        // without a word about the missing database.
+        if (App.connected != 0 && Window1::exists()) Window1::get()->statusNotConnected();
     });
 }
 

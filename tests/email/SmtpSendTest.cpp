@@ -244,17 +244,21 @@ TEST_F(SendTest, AnAddressListAsMailProgramsWriteIt) {
 // past 254 is refused before anything goes, as is an address outside ASCII
 // before its "@" to a server that does not offer SMTPUTF8.
 TEST_F(SendTest, AnAddressNoServerCanTakeIsRefusedBeforeAnythingGoes) {
-    const QString local70k = QString(70000, QLatin1Char('a')) + u("@x.de");
+    const QString local65 = QString(65, QLatin1Char('a')) + u("@x.de");
     const QString long255 = u("a@") + QString(242, QLatin1Char('b')) + u(".example.de");
-    for (const QString& address : {local70k, long255}) {
+    // 40 characters, 80 bytes before the "@".
+    const QString umlauts = QString(u("ü")).repeated(40) + u("@x.de");
+    for (const QString& address : {local65, long255, umlauts}) {
         SCOPED_TRACE(address.size());
         LocalSmtpServer server;
+        server.smtpUtf8 = true;
         WindowEmail* w = open(server);
         w->EditField2->setText(address);
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         EXPECT_EQ(texts(),
-                  QStringList{u("Die Empfängeradresse „%1“ kann nicht gelesen werden. Bitte korrigieren "
-                                "Sie sie; die Nachricht wurde nicht gesendet.")
+                  QStringList{u("Die Empfängeradresse „%1“ ist zu lang: Ein Mail-Server muss vor dem "
+                                "„@“ nur 64 Bytes annehmen und insgesamt 254. Bitte korrigieren Sie "
+                                "sie; die Nachricht wurde nicht gesendet.")
                                   .arg(w->EditField2->text())});
         EXPECT_EQ(server.connections, 0);
         w->markUntouched();
@@ -306,6 +310,58 @@ TEST_F(SendTest, AManyRecipientsHeaderIsFolded) {
     EXPECT_LE(longestHeaderLine(server.messages[0].data), 998);
     EXPECT_TRUE(header(server.messages[0].data, "To").endsWith("<pruefer499@labor.example.de>"));
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+}
+
+// A long display name or subject, plain or one long word: every header line
+// the server gets stays within 998 bytes, and the text reads back whole.
+TEST_F(SendTest, EveryHeaderLineStaysWithinItsLimit) {
+    const QString words = QStringLiteral("Kalibrierlabor ").repeated(80).trimmed(); // 1,199 characters
+    const QString word = QString(1200, QLatin1Char('x'));
+    const QString subjectWords = QStringLiteral("Kalibrierung ").repeated(154).trimmed(); // 2,001
+    const QString subjectWord = QString(2000, QLatin1Char('k'));
+    const struct {
+        const char* name;
+        QString recipientName;
+        QString subject;
+    } rows[] = {
+        {"a name of many words", words, u("Test")},
+        {"a name of one long word", word, u("Test")},
+        {"a subject of many words", {}, subjectWords},
+        {"a subject of one long word", {}, subjectWord},
+        {"a long subject outside ASCII", {}, QString(u("Prüfmittel ")).repeated(200)},
+        {"a subject with a long run of blanks",
+         {},
+         u("Kalibrierung") + QString(1000, QLatin1Char(' ')) + u("Ende")},
+    };
+    // Encoded words decoded; plain text as it stands once unfolded.
+    auto readBack = [](const QByteArray& value) {
+        return value.contains("=?UTF-8?B?") ? decodedSubject(value) : value;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(row.recipientName.isEmpty() ? u("a@x.de")
+                                                           : row.recipientName + u(" <a@x.de>"));
+        w->EditField3->setText(row.subject);
+        send(w);
+        ASSERT_EQ(server.messages.size(), 1);
+        const QByteArray& data = server.messages[0].data;
+        EXPECT_LE(longestHeaderLine(data), 998);
+        const QByteArray to = header(data, "To");
+        if (row.recipientName.isEmpty())
+            EXPECT_EQ(to, QByteArray("a@x.de"));
+        else if (to.contains("=?UTF-8?B?"))
+            EXPECT_EQ(readBack(to), row.recipientName.toUtf8() + "<a@x.de>");
+        else
+            EXPECT_EQ(to, row.recipientName.toUtf8() + " <a@x.de>");
+        EXPECT_EQ(readBack(header(data, "Subject")), row.subject.toUtf8());
+        EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+        responder.shown.clear();
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SendTest, ARefusedRecipientIsNamedAndTheWindowIsReadyAgain) {
@@ -541,25 +597,31 @@ TEST_F(SendTest, AServerThatNeverGreetsTimesOut) {
 
 // Once the whole message went out, a late answer or a lost link never makes
 // it "not sent": a slow server that answers within the bound for the last
-// answer has sent it, and one that does not may have.
+// answer has sent it, also after libcurl's own default wait, and one that
+// does not may have. The waits run 120 times faster here: libcurl's default
+// of 120 s is 1 s, the bound of 600 s is 5 s.
 TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
+    smtp::divideAnswerWaits(120);
+    struct Undivide {
+        ~Undivide() { smtp::divideAnswerWaits(1); }
+    } undivide;
     const struct {
         const char* name;
         int replyDelayMs;
-        long lastAnswerSeconds;
         smtp::Outcome::Kind expected;
     } cases[] = {
-        {"answer after the stall time, within the bound", 2500, 20, smtp::Outcome::Sent},
-        {"answer after the bound", 6000, 2, smtp::Outcome::MaybeSent},
+        {"answer after 300 s, past libcurl's default, within the bound", 2500, smtp::Outcome::Sent},
+        {"answer after 660 s, past the bound", 5500, smtp::Outcome::MaybeSent},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
         LocalSmtpServer server;
         server.dataReplyDelayMs = tc.replyDelayMs;
-        smtp::Settings s{u("127.0.0.1"),      server.serverPort(), u("me"), {}, false, {}, 5, 1,
-                         tc.lastAnswerSeconds};
+        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 5};
         smtp::Message m{u("me@x.de"), {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
         std::optional<smtp::Outcome> out;
+        QElapsedTimer clock;
+        clock.start();
         SmtpClient* c = SmtpClient::start(s, m);
         QObject::connect(c, &SmtpClient::MailSent, [&] {
             out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}};
@@ -568,19 +630,64 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         ASSERT_TRUE(waitFor([&] { return out.has_value(); }, 20000));
         EXPECT_EQ(out->kind, tc.expected) << out->text.toStdString();
         EXPECT_EQ(server.messages.size(), 1);
+        // Given up at the program's bound, not before.
+        if (tc.expected == smtp::Outcome::MaybeSent) EXPECT_GE(clock.elapsed(), 5000);
     }
 
-    // The link goes after the final ".": the window says it may have gone.
-    LocalSmtpServer server;
-    server.dropAfterData = true;
-    WindowEmail* w = open(server);
-    w->EditField2->setText(u("a@x.de"));
-    send(w);
-    EXPECT_EQ(server.messages.size(), 1);
-    EXPECT_EQ(texts(), QStringList{u("Die Nachricht ist vollständig an den Mail-Server 127.0.0.1 gegangen, "
-                                     "aber seine Antwort kam nicht an. Sie ist vielleicht schon gesendet: "
-                                     "Bitte prüfen Sie das, bevor Sie sie noch einmal senden.")});
-    EXPECT_TRUE(w->PushButton1->isEnabled());
+    // Through the window: the link goes after the final ".", or the answer
+    // comes past libcurl's default. What may have gone is never called unsent
+    // afterwards, neither by "Abbrechen" nor by Ctrl+Q's road.
+    const QString maybe = u("Die Nachricht ist vollständig an den Mail-Server 127.0.0.1 gegangen, aber seine "
+                            "Antwort kam nicht an. Sie ist vielleicht schon gesendet: Bitte prüfen Sie das, "
+                            "bevor Sie sie noch einmal senden.");
+    const QString maybeDraft =
+        u("Die Nachricht ist vielleicht schon gesendet: Bitte prüfen Sie das, bevor Sie "
+          "sie noch einmal senden. Möchten Sie den Entwurf verwerfen?");
+    const struct {
+        const char* name;
+        bool drop;
+        int replyDelayMs;
+        QString told;
+        QStringList onClose;
+    } rows[] = {
+        {"the link goes after the final dot", true, 0, maybe, {maybeDraft, maybeDraft}},
+        {"the answer comes after 300 s",
+         false,
+         2500,
+         u("Ihre E-Mail Nachricht wurde erfolgreich versandt"),
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        server.dropAfterData = row.drop;
+        server.dataReplyDelayMs = row.replyDelayMs;
+        responder.shown.clear();
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField4->setPlainText(u("Bitte kalibrieren."));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([w] { return !w->sending(); }, 20000));
+        EXPECT_EQ(server.messages.size(), 1);
+        EXPECT_EQ(texts(), QStringList{row.told});
+        EXPECT_TRUE(w->PushButton1->isEnabled());
+        responder.shown.clear();
+        QPointer<WindowEmail> alive(w);
+        if (!row.onClose.isEmpty()) {
+            responder.queueAnswer(1);                          // "Weiter bearbeiten"
+            QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+            ASSERT_FALSE(alive.isNull());
+            responder.queueAnswer(1);
+            EXPECT_FALSE(closeWindowEmail()); // Ctrl+Q's road
+            ASSERT_FALSE(alive.isNull());
+        }
+        EXPECT_EQ(texts(), row.onClose);
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
 }
 
 // What a user reads for each way a send can fail, in both languages; the

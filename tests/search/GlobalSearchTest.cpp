@@ -399,10 +399,10 @@ TEST_P(GlobalSearch, ASearchPastItsBoundIsStoppedInWords) {
     EXPECT_TRUE(otherDesk().execute(QStringLiteral("unlock tables")));
     searchTimeLimit() = before;
     EXPECT_EQ(shownTexts(),
-              QStringList{u("Die Suche dauert zu lange und wurde nach 1 Sekunden abgebrochen. Bitte "
+              QStringList{u("Die Suche dauert zu lange und wurde nach 1 Sekunde abgebrochen. Bitte "
                             "grenzen Sie den Suchbegriff ein.")});
     EXPECT_EQ(w->ListeListBox1->listCount(), 0);
-    EXPECT_EQ(w->StatusText1->text(), "Suche nach 1 Sekunden abgebrochen");
+    EXPECT_EQ(w->StatusText1->text(), "Suche nach 1 Sekunde abgebrochen");
     DCFMetaSearchGlobal(u("Gewinde"), 0, QString());
     EXPECT_EQ(idents(), (QStringList{"A-100", "B-200", "B-202"}));
 }

@@ -42,6 +42,10 @@
 
 namespace {
 
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
 // The user at the login window: notes what it showed, then types the
 // password and logs in.
 class LoginUser : public controls::RecordingResponder {
@@ -237,6 +241,35 @@ TEST_F(StoredLogin, EachRefusalInTheLoginWindowBringsItBackWithWhatWasTyped) {
             EXPECT_EQ(storedFor(key), giveUp ? QStringLiteral("outdated") : s.password);
             restart();
         }
+}
+
+// The right password typed and Return, which is "Abbrechen" here: the login
+// is given up, and the main window says that no database is connected and
+// how to connect.
+TEST_F(StoredLogin, ALoginGivenUpWithReturnLeavesAWindowThatSaysSo) {
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("giveup"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), u("outdated")));
+
+    const controls::ScopedResponder nobody(nullptr);
+    onscreen::ScreenUser screen;
+    int logins = 0;
+    screen.atWindow = [&](QWidget* window) {
+        auto* w = qobject_cast<Window3*>(window);
+        if (!w) return;
+        ++logins;
+        onscreen::retype(w->EditField2, s.password);
+        QTest::keyClick(w->EditField2, Qt::Key_Return);
+    };
+    Window1::open();
+    ASSERT_TRUE(controls::waitForAllJobs(5000));
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(screen.boxes, QStringList{RefusedWords.arg(s.user)});
+    EXPECT_NE(App.connected, 0);
+    EXPECT_EQ(Window1::get()->StatusText1->text(),
+              u("Keine Datenbank verbunden. Ablage > „Verbinden...“ öffnet die Anmeldung."));
+    restart();
 }
 
 // A preferences file that holds blanks around the server's host (a hand edit,
@@ -468,6 +501,65 @@ TEST_F(StoredLogin, APasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
     EXPECT_FALSE(user.seen);
     EXPECT_EQ(App.connected, 0);
     EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    restart();
+}
+
+// Only the e-mail password is changed while the store is locked: the save
+// says that it holds until the program ends, and the next start, the store
+// unlocked again, says that it was not kept and asks for it, in place of the
+// older one coming back without a word. Typed again, it is kept.
+TEST_F(StoredLogin, AnEmailPasswordTheLockedStoreDidNotKeepIsAskedForAtTheNextStart) {
+    if (!ownKeyring()) GTEST_SKIP() << "needs the keyring of own-keyring.sh";
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("lockmail"));
+    writeServerPrefs(trvdb::BackendKind::Mysql, server->name());
+    ASSERT_TRUE(prefs::storePassword(keyOf(trvdb::BackendKind::Mysql, server->name()), s.password));
+    const prefs::CredentialKey mail = prefs::smtpPasswordKey(u("127.0.0.1"), u("pruefer@labor.test"));
+    ASSERT_TRUE(prefs::storePassword(mail, u("alt")));
+    Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    // The mail server, as the E-Mail tab is filled in.
+    App.pref_emailsmtpserver = u("127.0.0.1");
+    App.pref_emailuser = u("pruefer@labor.test");
+    App.pref_emailpasswd = u("alt");
+    App.pref_emailsmtpserverport = 25;
+    App.pref_netdbneu = App.netdb;
+    ASSERT_TRUE(SavePreferences());
+
+    lockTheStore();
+    user.clear();
+    Preferences* w = Preferences::get();
+    ASSERT_EQ(w->EditField12->text(), u("alt"));
+    w->EditField12->setFocus();
+    w->EditField12->selectAll();
+    QTest::keyClicks(w->EditField12, u("neu"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(user.texts(), QStringList{u("Das E-Mail-Kennwort konnte nicht im Kennwortspeicher des Systems "
+                                          "abgelegt werden. Es gilt nur, bis das Programm endet.")});
+    unlockTheStore();
+
+    const QString notKept = u("Das neue E-Mail-Kennwort konnte beim letzten Speichern nicht im "
+                              "Kennwortspeicher des Systems abgelegt werden. Bitte geben Sie es in den "
+                              "Einstellungen unter „E-Mail“ noch einmal ein.");
+    restart();
+    user.clear();
+    Window1::open();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_EQ(user.texts(), QStringList{notKept});
+    w = Preferences::get();
+    EXPECT_EQ(w->EditField12->text(), u("")) << "the older password came back";
+    w->EditField12->setFocus();
+    QTest::keyClicks(w->EditField12, u("neu"));
+    user.clear();
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+
+    restart();
+    user.clear();
+    Window1::open();
+    EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+    EXPECT_EQ(App.pref_emailpasswd, u("neu"));
+    EXPECT_EQ(storedFor(mail), u("neu"));
     restart();
 }
 

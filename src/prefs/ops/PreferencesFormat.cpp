@@ -104,6 +104,15 @@ void writeSection(QXmlStreamWriter& w, const QString& name, const QList<Setting>
 
 } // namespace
 
+QString connectionValue(QStringView key, const QString& value) {
+    // From an older program or a hand edit.
+    const QString v = key == u"DBHOST" ? value.trimmed() : value;
+    if (v != u"NA") return v;
+    if (key == u"DBUSERNAME") return QStringLiteral("admin");
+    if (key == u"DBNAME" || key == u"DBPASSWD" || key == u"DBHOST" || key == u"DBPORT") return {};
+    return v;
+}
+
 QByteArray firstLine(const QByteArray& content) {
     qsizetype end = content.size();
     const qsizetype lf = content.indexOf('\n');

@@ -46,4 +46,10 @@ ReadResult readPreferencesDocument(const QByteArray& fileContent);
 // The text before the first line break.
 QByteArray firstLine(const QByteArray& content);
 
+// A connection value of Tarvelo.preferences (DBNAME, DBUSERNAME, DBPASSWD,
+// DBHOST, DBPORT) as both programs take it: "NA" is none, a user "NA" is
+// "admin", and blanks around the host are no part of it. Other keys' values
+// come back as they stand.
+QString connectionValue(QStringView key, const QString& value);
+
 } // namespace prefs

@@ -297,19 +297,18 @@ void LoadPrefs() {
     int kind = 0;
     QString name, user, password, host, port, currency, kspath, theme, colour;
     for (const prefs::Setting& s : r.userpref) {
-        if (s.key == u"NETWORKDB")
-            kind = trvdb::textToInt(s.value);
+        if (s.key == u"NETWORKDB") kind = trvdb::textToInt(s.value);
+        // As Tarvelo reads them: the login is Tarvelo's.
         else if (s.key == u"DBNAME")
-            name = s.value;
+            name = prefs::connectionValue(s.key, s.value);
         else if (s.key == u"DBUSERNAME")
-            // As Tarvelo reads it: the login is Tarvelo's, under the same name.
-            user = s.value == u"NA" ? QStringLiteral("admin") : s.value;
+            user = prefs::connectionValue(s.key, s.value);
         else if (s.key == u"DBPASSWD")
-            password = s.value;
+            password = prefs::connectionValue(s.key, s.value);
         else if (s.key == u"DBHOST")
-            host = naToEmpty(s.value);
+            host = prefs::connectionValue(s.key, s.value);
         else if (s.key == u"DBPORT")
-            port = naToEmpty(s.value);
+            port = prefs::connectionValue(s.key, s.value);
         else if (s.key == u"CURRENCY")
             currency = s.value;
         else if (s.key == u"KSPATH")
