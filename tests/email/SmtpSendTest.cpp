@@ -631,7 +631,9 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         EXPECT_EQ(out->kind, tc.expected) << out->text.toStdString();
         EXPECT_EQ(server.messages.size(), 1);
         // Given up at the program's bound, not before.
-        if (tc.expected == smtp::Outcome::MaybeSent) EXPECT_GE(clock.elapsed(), 5000);
+        if (tc.expected == smtp::Outcome::MaybeSent) {
+            EXPECT_GE(clock.elapsed(), 5000);
+        }
     }
 
     // Through the window: the link goes after the final ".", or the answer
