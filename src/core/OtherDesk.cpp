@@ -37,6 +37,15 @@ Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(con
     return plan;
 }
 
+QString assignments(const Plan& plan, QVariantList& params) {
+    QStringList sets;
+    for (const auto& [column, value] : plan.writes) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    return sets.join(QStringLiteral(", "));
+}
+
 QString lockClause() {
     const bool server = core().netdb == 1 || core().netdb == 2;
     return server ? QStringLiteral(" for update") : QString();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -43,6 +44,10 @@ bool sameValue(const QVariant& a, const QVariant& b);
 
 // stored gives the row's value of a column as the locking read sees it.
 Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(const QString&)>& stored);
+
+// The "column = ?" assignments of the plan's writes joined by ", ", their
+// values appended to params in the same order.
+QString assignments(const Plan& plan, QVariantList& params);
 
 // The clause that makes a read lock its rows until the group ends: on a
 // server; the file is held by one program at a time and its writes wait.

@@ -211,10 +211,7 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     QString sql = QStringLiteral("update artikel set datum_geaendert = ?, user_geaendert = ?");
     trvdb::Params params{today, core().pref_databaseuser};
     // Column names come from the fixed list above, never from input.
-    for (const auto& [column, value] : plan.writes) {
-        sql += QStringLiteral(", %1 = ?").arg(column);
-        params << value;
-    }
+    if (!plan.writes.empty()) sql += QStringLiteral(", ") + otherdesk::assignments(plan, params);
     // A gauge shown without a due date gets one with its catalogue; a date
     // another desk gave it meanwhile stays.
     const bool setsDue = f.nextkal.isEmpty() && stored[QStringLiteral("nextkal")].toString().isEmpty();

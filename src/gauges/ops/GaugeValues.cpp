@@ -48,17 +48,13 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
                 otherdesk::releaseLocks();
                 return true;
             }
-            QStringList sets;
             trvdb::Params params;
-            for (const auto& [column, value] : plan.writes) {
-                sets << column + QStringLiteral(" = ?");
-                params << value;
-            }
+            const QString sets = otherdesk::assignments(plan, params);
             params << g << step;
             return core().SQLEXE(
                 core().netdb,
                 QStringLiteral("update vorgabewerte set %1 where artikel_id = ? and pruefpos_id = ?")
-                    .arg(sets.join(QStringLiteral(", "))),
+                    .arg(sets),
                 1, params);
         });
     } catch (const trvdb::NilObjectException&) {

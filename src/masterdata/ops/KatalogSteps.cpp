@@ -76,19 +76,15 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
             otherdesk::releaseLocks();
             return true;
         }
-        QStringList sets;
         trvdb::Params values;
-        for (const auto& [column, value] : plan.writes) {
-            sets << column + QStringLiteral(" = ?");
-            values << value;
-        }
+        const QString sets = otherdesk::assignments(plan, values);
         // The column names are the two fixed ones above.
         StatementGroup group(core().netdb);
-        group.add(QStringLiteral("update pruefkatalogpos set %1 where pruefkatalog_id = ? and pos = ?")
-                      .arg(sets.join(QStringLiteral(", "))),
-                  trvdb::Params(values) << katalogId << pos);
+        group.add(
+            QStringLiteral("update pruefkatalogpos set %1 where pruefkatalog_id = ? and pos = ?").arg(sets),
+            trvdb::Params(values) << katalogId << pos);
         group.add(QStringLiteral("update vorgabewerte set %1 where pruefkatalog_id = ? and pruefpos_id = ?")
-                      .arg(sets.join(QStringLiteral(", "))),
+                      .arg(sets),
                   trvdb::Params(values) << katalogId << stepId);
         return group.run();
     });

@@ -439,18 +439,13 @@ EditStep writeOnto(Kind kind, const KindRow& k, const std::vector<otherdesk::Fie
             step = EditStep::Written;
             return true;
         }
-        QStringList sets;
         trvdb::Params params;
-        for (const auto& [column, value] : plan.writes) {
-            sets << column + QStringLiteral(" = ?");
-            params << value;
-        }
+        const QString sets = otherdesk::assignments(plan, params);
         params << id;
         // The column names are the kind's own fixed ones.
-        const bool stood = core().SQLEXE(core().netdb,
-                                         QStringLiteral("update %1 set %2 where %3 = ?")
-                                             .arg(table, sets.join(QStringLiteral(", ")), idColumn),
-                                         1, params);
+        const bool stood = core().SQLEXE(
+            core().netdb, QStringLiteral("update %1 set %2 where %3 = ?").arg(table, sets, idColumn), 1,
+            params);
         if (stood) step = EditStep::Written;
         return stood;
     });
