@@ -294,14 +294,6 @@ int connectSingleUser(int location, const Texts& t) {
     // Whatever road led here, the file is worked on only under this program's lock.
     if (!singleuser::lockOrReport(location)) return 1;
     if (!singleuser::fileUsable(location)) return 1;
-    // While another program works on the file its copy is already there and stays as it is.
-    CreateBackupFile(location);
-    if (!CheckForBackupFile(location)) {
-        logLine(QStringLiteral("no backup copy beside %1").arg(file));
-        report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
-               "Error: Can't create backup file");
-        return 1;
-    }
     conn->setDatabaseFile(file);
     if (!conn->connect()) {
         logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
@@ -312,6 +304,17 @@ int connectSingleUser(int location, const Texts& t) {
     }
     if (!singleuser::soundOrReport(*conn, location)) {
         conn->close();
+        return 1;
+    }
+    // The copy is the way back: made only of a file found sound, before this
+    // run writes. While another program works on the file its copy is already
+    // there and stays as it is.
+    CreateBackupFile(location);
+    if (!CheckForBackupFile(location)) {
+        conn->close();
+        logLine(QStringLiteral("no backup copy beside %1").arg(file));
+        report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
+               "Error: Can't create backup file");
         return 1;
     }
     return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);

@@ -234,12 +234,6 @@ int openFile() {
     // A copy beside a file another program works on is that program's, not a
     // crash's: whichever of the two leaves last takes it away.
     App.copyOfRunningProgram = ::CheckForBackupFile(0) && DatabaseLock::othersActive(0);
-    CreateBackupfile();
-    if (!CheckForBackupFile()) {
-        say(QString::fromUtf8(
-            "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"));
-        return 1;
-    }
     conn->setDatabaseFile(file);
     if (!conn->connect(false)) {
         logLine(QStringLiteral("ConnectToFileDB: %1").arg(conn->lastError().message));
@@ -247,6 +241,14 @@ int openFile() {
         return 1;
     }
     if (!soundBeforeAnyWrite(*conn)) return 1;
+    // The copy is the way back: made only of a file found sound, before this run writes.
+    CreateBackupfile();
+    if (!CheckForBackupFile()) {
+        conn->close();
+        say(QString::fromUtf8(
+            "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"));
+        return 1;
+    }
     return checkDatabase(*conn, fileTexts);
 }
 
