@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "core/Backup.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -296,6 +297,39 @@ bool fileUsable(int location) {
         return false;
     }
     return true;
+}
+
+QString replaceFileAdvice() {
+    return deEn(
+        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+        "anlegt.",
+        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
+        "file so that Tarvelo makes an empty database at the next start.");
+}
+
+QString openFailureCause(const QString& file, const trvdb::DbError& error) {
+    switch (error.code & 0xff) {
+    case 26: // not a database
+        return deEn("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
+                    "The file %1 is no Tarvelo database, or its beginning is damaged.")
+                   .arg(file) +
+               QLatin1Char(' ') + replaceFileAdvice();
+    case 11: // corrupt
+        return deEn("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
+               replaceFileAdvice();
+    case 13: // full
+        return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
+                    "erneut.",
+                    "The disk of the file %1 is full. Make room there and start Tarvelo again.")
+            .arg(file);
+    default:
+        return deEn("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
+                    "dürfen, und starten Sie Tarvelo erneut.",
+                    "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
+                    "again.")
+            .arg(file);
+    }
 }
 
 bool reportLockedFile(int location, const trvdb::DbError& error) {

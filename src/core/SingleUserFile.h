@@ -57,6 +57,12 @@ bool fileUsable(int location);
 // own message. False when the failure is no lock, for the caller's message.
 bool reportLockedFile(int location, const trvdb::DbError& error);
 
+// What to do about a file that holds no usable Tarvelo database.
+QString replaceFileAdvice();
+// Why the file shown cannot be opened, by SQLite's primary result code: the
+// words both programs tell.
+QString openFailureCause(const QString& shownFile, const trvdb::DbError& error);
+
 // After the connect: SQLite's quick integrity check, which reads the whole
 // file. It is left out only when the file is, to its size, times and change
 // counter, as this program's last orderly end left it after finding it sound,

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         // Another program holds this installation's station key: the connect
         // has said where, and this one does not start.
         // A login without a password has said what provides it: no window without a database.
-        if (vendrix::stationKeyHeldElsewhere() || vendrix::loginGivenUp()) {
+        // The single-user file refused has said why and what to do.
+        if (vendrix::stationKeyHeldElsewhere() || vendrix::loginGivenUp() || vendrix::fileRefused()) {
             window->close();
             return 1;
         }
