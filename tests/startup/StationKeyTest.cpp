@@ -137,9 +137,12 @@ class StationKey : public ::testing::Test {
             }
     }
     // The companion of the preferences folder, started with a lab file.
-    void start(QProcess& p, const QString& folder, const QStringList& arguments) {
+    void start(QProcess& p, const QString& folder, const QStringList& arguments,
+               const QString& tmpdir = QString()) {
         QProcessEnvironment env = environmentOn(display.name());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QFileInfo(folder).absolutePath());
+        // A temporary folder of the user's own, as per-user temporary folders give.
+        if (!tmpdir.isEmpty()) env.insert(QStringLiteral("TMPDIR"), tmpdir);
         p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
         p.setArguments(arguments);
@@ -280,8 +283,18 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
 // reached through a link: the second start is refused as on a server, and
 // the first one's staged rows stay as they are.
 TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
-    for (const bool hard : {false, true}) {
-        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    const struct {
+        const char* road;
+        bool hard;
+        bool ownTemporaryFolder;
+    } roads[] = {
+        {"symbolic link", false, false},
+        {"hard link", true, false},
+        {"hard link, the second start with a temporary folder of its own", true, true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const bool hard = road.hard;
         const QString folder = fileFolder();
         const QString linked = linkedCopyOf(folder, hard);
         const QString file = QDir(folder).filePath(QStringLiteral("tarvelo30.rsd"));
@@ -301,7 +314,8 @@ TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
         ASSERT_TRUE(testenv::waitFor([&] { return stagedInFile() == fileA; }))
             << stagedInFile().join(' ').toStdString();
 
-        start(refusedStart, linked, {labFile(QStringLiteral("b.dat"), "DB-9")});
+        start(refusedStart, linked, {labFile(QStringLiteral("b.dat"), "DB-9")},
+              road.ownTemporaryFolder ? testenv::freshDir(QStringLiteral("tmp-b")) : QString());
         ScreenReader reader(refusedStart.processId());
         ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
         QList<Seen> seen;

@@ -194,12 +194,9 @@ TEST_P(VendrixStationKey, OneKeyOnTwoDatabasesIsHeldOnEachOfThem) {
         const QString file =
             QDir(testenv::freshDir(QStringLiteral("other"))).filePath(paths::DatabaseFileName);
         ASSERT_NE(testenv::sqliteAt(file, true), nullptr);
-        for (const QString& path : {vendrix::stationLockFile(file, QStringLiteral("desk-a")),
-                                    vendrix::stationInodeLockFile(file, QStringLiteral("desk-a"))}) {
-            ASSERT_FALSE(path.isEmpty());
-            files.push_back(std::make_unique<QLockFile>(path));
-            ASSERT_TRUE(files.back()->tryLock(0));
-        }
+        files.push_back(
+            std::make_unique<QLockFile>(vendrix::stationLockFile(file, QStringLiteral("desk-a"))));
+        ASSERT_TRUE(files.back()->tryLock(0));
     }
     EXPECT_EQ(db.connect(), 0);
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
