@@ -44,7 +44,7 @@ void reportFileProblem(const QString& de, const QString& en, const QString& back
 }
 
 QString soundRecordFile(int location) {
-    return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::SoundRecordFileName));
+    return besideDatabaseFile(location, paths::SoundRecordFileName);
 }
 
 // What changes whenever anything writes the file or puts another in its
@@ -224,8 +224,7 @@ bool endInOrder(int location, bool foundSoundAtStart) {
     // The copy of this run's start is the last sound state of the file: it stays.
     NoteCopyKept(location, CopyKept::DamagedAtEnd);
     const QString shown = QDir::toNativeSeparators(databaseFile(location));
-    const QString copy = QDir::toNativeSeparators(
-        QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName)));
+    const QString copy = QDir::toNativeSeparators(besideDatabaseFile(location, paths::BackupFileName));
     const QString text =
         german()
             ? QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt. Die Sicherung %2 vom "
@@ -395,8 +394,7 @@ bool integrityOk(const QString& file, QString* problem) {
 LeftoverChoice askAboutLeftoverCopy(int location) {
     const bool de = german();
     const QString file = databaseFile(location);
-    const QString copyFile =
-        QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName));
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
     // Both are read whole before anything is offered: a copy is the way back
     // only when it is sound itself, the file is kept only when it is.
     FileCheck current, copy;
@@ -518,7 +516,7 @@ LeftoverCopy settleLeftoverCopy(int location) {
     // The copy of a program that is still running is no sign of a crash.
     if (!CheckForBackupFile(location) || DatabaseLock::othersActive(location)) return LeftoverCopy::None;
     logLine(QStringLiteral("%1 was left by a run that did not end in order; the user is asked")
-                .arg(QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName))));
+                .arg(besideDatabaseFile(location, paths::BackupFileName)));
     switch (askAboutLeftoverCopy(location)) {
     case LeftoverChoice::Keep:
         // The file is sound: its last commit is the truth, the old copy goes.

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QThread>
@@ -462,6 +463,46 @@ TEST_F(BackupLock, ACheckThatCouldNotRunIsToldAsALockNeverAsDamage) {
             << box.explanation.toStdString();
         EXPECT_TRUE(QFile::exists(copyFile()));
     }
+}
+
+// A second preferences folder whose file is a symbolic link to the first's:
+// the copy a killed run left beside the real file is asked about, the reset
+// puts the copy in the real file's place, and a run through the link keeps
+// its copy and its record there, where every road to the file finds them.
+TEST_F(BackupLock, EveryRoadToTheFileFindsItsCopyBesideTheRealFile) {
+    const QString real = testenv::freshDir("home-a") + "/tarvelo30.rsd";
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
+    markFile(real, "at start");
+    ASSERT_TRUE(QFile::copy(real, real + ".000")); // the run in the first folder was killed
+    markFile(real, "saved later");
+    ASSERT_TRUE(QFile::link(real, dbFile()));
+    const QString notes = "select notes from kostenstelle where kostenstelle_id = 1";
+    responder.queueAnswer(1); // "Zurücksetzen"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    EXPECT_TRUE(responder.shown[0].explanation.contains(
+        QString::fromUtf8("wie sie beim Start der letzten Nutzung war")))
+        << responder.shown[0].explanation.toStdString();
+    EXPECT_TRUE(QFileInfo(dbFile()).isSymLink());
+    EXPECT_EQ(one(real, notes), "at start");
+    EXPECT_FALSE(QFile::exists(real + ".000"));
+    DatabaseLock::release();
+    App.reset();
+    App.applyStartValues();
+    App.netdb = 0;
+    App.singleuser = true;
+    responder.shown.clear();
+    Login();
+    EXPECT_TRUE(responder.shown.empty()) << responder.texts().join('\n').toStdString();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_TRUE(QFile::exists(real + ".000"));
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_TRUE(QFile::exists(real + ".Tarvelo.lock"));
+    controls::waitForAllJobs();
+    CloseDB();
+    EXPECT_FALSE(QFile::exists(real + ".000"));
+    EXPECT_TRUE(QFile::exists(real + ".checked"));
+    EXPECT_TRUE(QFileInfo(dbFile()).isSymLink());
 }
 
 // A start after an orderly end need not read the whole file, but a file
