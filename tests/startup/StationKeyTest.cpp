@@ -341,3 +341,35 @@ TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// One key copied to two preferences folders whose single-user files are two
+// databases: a start in the second runs on its own database and never hands
+// its lab file to the program on the first one.
+TEST_F(StationKey, OneKeyOnTwoFilesHandsNoFileToTheOtherDatabase) {
+    const QString folderA = fileFolder();
+    const QString folderB = fileFolder();
+    const auto stagedIn = [&](const QString& folder) {
+        QStringList idents;
+        const auto c = testenv::sqliteAt(QDir(folder).filePath(QStringLiteral("tarvelo30.rsd")), false);
+        for (trvdb::Cursor cur = c->query(QStringLiteral("select pmidentnr from vendrixdaten where "
+                                                         "stationkey = ? order by pmidentnr"),
+                                          {Key});
+             !cur.isNil() && !cur.eof(); cur.moveNext())
+            idents << cur.text(1);
+        return idents;
+    };
+    const QStringList fileA{"DB-001", "DB-002", "DB-005"};
+    const QStringList fileB{"DB-9001", "DB-9002", "DB-9005"};
+    start(first, folderA, {labFile(QStringLiteral("a.dat"), "DB-")});
+    ASSERT_TRUE(testenv::waitFor([&] { return stagedIn(folderA) == fileA; }))
+        << stagedIn(folderA).join(' ').toStdString();
+    start(second, folderB, {labFile(QStringLiteral("b.dat"), "DB-9")});
+    EXPECT_TRUE(testenv::waitFor([&] { return stagedIn(folderB) == fileB; }))
+        << stagedIn(folderB).join(' ').toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running) << "the second start handed its file over";
+    EXPECT_EQ(stagedIn(folderA), fileA);
+}
+
+} // namespace

@@ -240,7 +240,7 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
             vtest::addLabGaugesOnTheGenericCatalogue(*db, {"DC-0001", "DC-0002", "DC-0003"}, 1));
         // This program is the running one: later starts hand their files to it.
         single = std::make_unique<SingleStart>(station::loadOrCreateKey(), &vendrix::answerHandOver,
-                                               &vendrix::takeHandedOver);
+                                               &vendrix::takeHandedOver, vendrix::databaseIdentity());
         ASSERT_EQ(single->claimOrHandOver({}), SingleStart::Outcome::First);
         a = write("A.dat", FileA);
         b = write("B2.dat", FileB);
@@ -749,7 +749,8 @@ VENDRIX_ON_ALL_BACKENDS(HandOverWindow);
 // that are the user's alone, also where new files are made readable for everyone.
 TEST(VendrixHandOver, TheStartLockIsTheUsersAlone) {
     const mode_t mask = ::umask(022);
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                       vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     ::umask(mask);
     const QDir prefs(paths::preferencesFolder());
@@ -775,7 +776,8 @@ TEST(VendrixHandOver, AFileWhoseStartGaveUpIsNeverOpened) {
     Fenster1* w = Fenster1::get();
     vtest::flush();
     ASSERT_EQ(w->connected, 1);
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                       vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     QTemporaryDir dir;
     const QString file = writeIn(dir, "B.dat", FileB);
@@ -827,7 +829,8 @@ TEST(VendrixHandOver, AProgramWithoutDatabaseRefusesTheFileInWords) {
                                   "Datenbank verbunden.")
                                     .arg(QDir::toNativeSeparators(file));
     // As the program starts: it listens before its window connects.
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                       vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     std::unique_ptr<LaterStart> later;
     bool waited = false;

@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace vendrix {
 
 namespace {
@@ -260,6 +262,34 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
     // The password shown is Tarvelo's, kept by Tarvelo under its connection's key.
     Q_UNUSED(databasepasswd);
     return writeDocument(preferencesFilePath(), doc, why);
+}
+
+QString databaseIdentity() {
+    const QString path = QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.preferences"));
+    int kind = 0;
+    QString name, host, port;
+    QByteArray line;
+    if (QFileInfo::exists(path) && readFile(path, line) == Read::Ok) {
+        const prefs::ReadResult r = prefs::readPreferencesDocument(line);
+        for (const prefs::Setting& s : r.userpref) {
+            if (s.key == u"NETWORKDB")
+                kind = trvdb::textToInt(s.value);
+            else if (s.key == u"DBNAME")
+                name = s.value;
+            else if (s.key == u"DBHOST")
+                host = naToEmpty(s.value).toLower();
+            else if (s.key == u"DBPORT")
+                port = naToEmpty(s.value);
+        }
+    }
+    if (kind == 1) return QStringLiteral("odbc ") + name;
+    if (kind == 2) return QStringLiteral("mysql %1:%2/%3").arg(host, port, name);
+    const QString file = QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return QStringLiteral("file ") + file;
+    return QStringLiteral("file %1:%2")
+        .arg(static_cast<qulonglong>(st.st_dev))
+        .arg(static_cast<qulonglong>(st.st_ino));
 }
 
 void LoadPrefs() {

@@ -27,8 +27,10 @@ namespace {
 
 // The key is the user's own; its hash names the socket and the lock without
 // showing it to other users of the machine.
-QString keyHash(const QString& stationKey) {
-    const QByteArray seed = stationKey.toUtf8() + '/' + QByteArray::number(static_cast<qint64>(::getuid()));
+QString keyHash(const QString& stationKey, const QString& database) {
+    QByteArray seed = stationKey.toUtf8() + '/' + QByteArray::number(static_cast<qint64>(::getuid()));
+    // One key copied to two databases is two programs: a file goes to the one on its database.
+    if (!database.isEmpty()) seed += '/' + database.toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(20));
 }
 
@@ -61,11 +63,12 @@ SingleStart::Tell fateTeller(QLocalSocket* socket, std::function<void()> told) {
 } // namespace
 
 SingleStart::SingleStart(const QString& stationKey, std::function<Answer(const QStringList&)> answer,
-                         std::function<void(const QStringList&, const Tell&)> opened)
-    : name_(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey))),
+                         std::function<void(const QStringList&, const Tell&)> opened, const QString& database)
+    : name_(QDir(QDir::tempPath())
+                .filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey, database))),
       lock_(std::make_unique<QLockFile>(
           QDir(paths::preferencesFolder())
-              .filePath(QStringLiteral("TarveloVendrix-%1.start.lock").arg(keyHash(stationKey))))),
+              .filePath(QStringLiteral("TarveloVendrix-%1.start.lock").arg(keyHash(stationKey, database))))),
       answer_(std::move(answer)), opened_(std::move(opened)) {
     // The lock lives as long as the program: never taken over while it runs.
     lock_->setStaleLockTime(0);
