@@ -233,7 +233,8 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
               "Datei „%1“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst "
               "beenden Sie TarveloVendrix dort und starten es hier erneut.")
                 .arg(QDir::toNativeSeparators(QDir(copied).filePath(QStringLiteral("Tarvelo.station"))))) +
-        QStringLiteral("$"));
+        // Heard from a while ago, it may also have gone: then when the key is freed.
+        u("( Wurde TarveloVendrix dort beendet, ohne sich abzumelden .*)?$"));
     const auto refused = [&](const QString& t) { return refusal.match(t).hasMatch(); };
     ASSERT_TRUE(reader.waitFor(
         [&](const QList<Seen>& s) {

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using trvdb::BackendKind;
@@ -182,6 +183,8 @@ class LaterStart {
         return words_;
     }
     bool ended() const { return p_.state() == QProcess::NotRunning; }
+    // The end the system asks of it.
+    void terminate() { ::kill(static_cast<pid_t>(p_.processId()), SIGTERM); }
     // It has said that its file waits in the running program.
     bool waits() { return words().contains(u("die Datei wartet dort")); }
     // Turns the loop until it has ended (or 90 s have passed), and what it told.
@@ -604,6 +607,27 @@ TEST_P(HandOverWindow, AFileWaitsWhileVoreinstellungenIsOpen) {
     ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }))
         << staged().join('|').toStdString();
     EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Opens)));
+}
+
+// A later start that waits for the running program's window ends when the
+// system asks it to, saying that its file waits there; the file is opened
+// there once the window lets it.
+TEST_P(HandOverWindow, AWaitingStartEndsOnTermAndSaysItsFileWaits) {
+    openA();
+    w->menu->BearbeitenVoreinstellungen->trigger();
+    ASSERT_TRUE(vendrix::Preferences::get()->isVisible());
+    later = std::make_unique<LaterStart>(b);
+    ASSERT_TRUE(untilItWaits(*later, &turnAtTheProgramsLoop)) << later->words().toStdString();
+    later->terminate();
+    const Told t = later->end(&turnAtTheProgramsLoop);
+    ASSERT_TRUE(t.ended) << "the waiting start did not end on TERM: " << later->words().toStdString();
+    EXPECT_TRUE(t.words.trimmed().endsWith(u("die Datei wartet dort, bis die offenen Fenster und Arbeiten "
+                                             "beendet sind.")))
+        << t.words.toStdString();
+    EXPECT_EQ(staged(), RowsOfA);
+    QTest::mouseClick(vendrix::Preferences::get()->PushButton2, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }))
+        << staged().join('|').toStdString();
 }
 
 // A name the window cannot open as a transfer file: the window says why, and

@@ -156,28 +156,42 @@ void refuse(const QString& holder, const QString& heard, const QString& advice) 
     controls::msgBox(text);
 }
 
+// A running holder speaks every quarter of the timeout: one quiet for
+// longer, with a few seconds to spare, has gone without a word.
+bool quieterThanARunningHolder(qint64 quiet) {
+    const qint64 speaksEvery = std::max(1, claim().timeout / 4);
+    return quiet > speaksEvery + std::min<qint64>(5, speaksEvery);
+}
+
 // A server holder: one quiet for longer than a running program ever is
-// has gone without a word, and the server ends its session in time.
+// (it speaks every quarter of the timeout) has gone without a word, and the
+// server ends its session in time. One heard from a while ago may be either:
+// both are told, each with what to do.
 void refuseForServer(const QString& holder, std::optional<qint64> quiet) {
     const int timeout = claim().timeout;
     if (!quiet) {
         refuse(holder, deEn("unbekannt", "unknown"), adviceForAHolderThatRuns());
         return;
     }
-    if (*quiet * 2 < timeout) {
-        refuse(holder, ago(*quiet), adviceForAHolderThatRuns());
-        return;
-    }
     const QString when = *quiet < timeout
                              ? deEn("in spätestens %1", "within %1").arg(span(timeout - *quiet))
                              : deEn("sobald er seine Verbindung beendet", "once it ends its connection");
-    refuse(
-        holder, ago(*quiet, true),
+    const QString freed =
         deEn("Wurde TarveloVendrix dort beendet, ohne sich abzumelden (etwa weil der Rechner ausging), gibt "
              "der Server den Schlüssel %1 frei: starten Sie TarveloVendrix dann hier erneut.",
              "If TarveloVendrix ended there without signing off (for example because the computer went "
              "off), the server frees the key %1: then start TarveloVendrix here again.")
-            .arg(when));
+            .arg(when);
+    if (quieterThanARunningHolder(*quiet)) {
+        refuse(holder, ago(*quiet, true), freed);
+        return;
+    }
+    // Heard from just now: it runs there.
+    if (*quiet < 10) {
+        refuse(holder, ago(*quiet), adviceForAHolderThatRuns());
+        return;
+    }
+    refuse(holder, ago(*quiet), adviceForAHolderThatRuns() + QLatin1Char(' ') + freed);
 }
 
 // True unless the server said the session is gone. A word that would wait
@@ -275,7 +289,7 @@ void refuseForFile(QLockFile& lock) {
     }
     const QDateTime touched = QFileInfo(lock.fileName()).lastModified();
     const qint64 quiet = std::max<qint64>(0, touched.secsTo(QDateTime::currentDateTime()));
-    if (quiet * 2 < claim().timeout) {
+    if (!quieterThanARunningHolder(quiet)) {
         refuse(holder, ago(quiet), adviceForAHolderThatRuns());
         return;
     }

@@ -1,5 +1,6 @@
 #include "vendrix/mainwindow/SingleStart.h"
 
+#include "controls/EndSignals.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/FileErrors.h"
@@ -228,8 +229,10 @@ SingleStart::Reply SingleStart::handOver(const QStringList& files,
 
 void SingleStart::awaitFate(QLocalSocket& socket, const std::function<void(const QString&)>& meanwhile) {
     // The wait is the user's in the running program (a box, a report left
-    // open): no time limit, and the program's end ends it.
+    // open): no time limit; the running program's end ends it, and so does
+    // this start's own end asked by the system.
     QDataStream in(&socket);
+    bool waited = false;
     for (;;) {
         in.startTransaction();
         quint8 fate = 0;
@@ -237,11 +240,19 @@ void SingleStart::awaitFate(QLocalSocket& socket, const std::function<void(const
         in >> fate >> detail;
         if (!in.commitTransaction()) {
             if (socket.state() != QLocalSocket::ConnectedState) break;
-            socket.waitForReadyRead(1000);
+            // Asked to end while the file waits there: it stays with the
+            // running program, which opens it once its windows let it.
+            if (waited && controls::endSignalCaught()) {
+                fate_ = Fate::Waits;
+                fateDetail_.clear();
+                return;
+            }
+            socket.waitForReadyRead(250);
             continue;
         }
         if (fate > static_cast<quint8>(Fate::Ended)) break;
         if (static_cast<Fate>(fate) == Fate::Waits) {
+            waited = true;
             if (meanwhile) meanwhile(toldOfFate(Fate::Waits, detail));
             continue;
         }
