@@ -31,7 +31,10 @@ std::function<void()>& endWork() {
 constexpr int WaitRounds = 1000;
 
 // Only what a signal handler may do: one write, errno kept.
+volatile std::sig_atomic_t g_caught = 0;
+
 void onSignal(int) {
+    g_caught = 1;
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -81,6 +84,10 @@ void requested() {
 }
 
 } // namespace
+
+bool endSignalCaught() {
+    return g_caught != 0;
+}
 
 void catchEndSignals() {
     if (g_pipe[0] >= 0) return;

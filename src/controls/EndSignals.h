@@ -20,4 +20,8 @@ void endOnSignals(std::function<void()> stop, std::function<void()> end);
 // of killing the program half-way through its start.
 void catchEndSignals();
 
+// Whether TERM or HUP came since catchEndSignals(): a wait before the event
+// loop runs (a later start waiting on the running program) ends on it.
+bool endSignalCaught();
+
 } // namespace controls

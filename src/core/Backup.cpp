@@ -15,7 +15,7 @@
 namespace {
 
 QString fileIn(int location, const char* name) {
-    return QDir(paths::locationFolder(location)).filePath(QLatin1String(name));
+    return besideDatabaseFile(location, name);
 }
 
 QString lockName(int location, const QString& program) {
@@ -66,6 +66,16 @@ void forgetCopyKept(int location) {
 }
 
 } // namespace
+
+QString besideDatabaseFile(int location, const char* name) {
+    const QString file =
+        QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
+    const QString rest = QLatin1String(name).mid(qsizetype(qstrlen(paths::DatabaseFileName)));
+    const QFileInfo info(file);
+    if (!info.isSymLink()) return file + rest;
+    const QString real = info.canonicalFilePath();
+    return (real.isEmpty() ? file : real) + rest;
+}
 
 void NoteCopyKept(int location, CopyKept why) {
     const QByteArray copy = copyIdentity(location);
@@ -196,9 +206,9 @@ void DatabaseLock::setOwner(const QString& program) {
 
 bool DatabaseLock::othersActive(int location) {
     const QString own = heldLock() ? heldLock()->fileName() : QString();
-    const QDir dir(paths::locationFolder(location));
-    const QStringList locks =
-        dir.entryList({QLatin1String(paths::DatabaseFileName) + QStringLiteral(".*.lock")}, QDir::Files);
+    const QFileInfo real(fileIn(location, paths::DatabaseFileName));
+    const QDir dir = real.dir();
+    const QStringList locks = dir.entryList({real.fileName() + QStringLiteral(".*.lock")}, QDir::Files);
     for (const QString& name : locks) {
         const QString path = dir.filePath(name);
         if (path == own) continue;

@@ -6,6 +6,13 @@
 // presence at start means the last run did not end in order. Location 0 is the
 // user's preferences folder, 1 the program's folder.
 
+// A file beside the location's database file, named as the database file
+// with the rest of `name` (which begins with the database file's name).
+// Where the database file's name is a symbolic link, beside the file it
+// leads to: its copy, its records and the programs' locks are found there by
+// every road to the file.
+QString besideDatabaseFile(int location, const char* name);
+
 bool CheckForBackupFile(int location);
 // Copies the database file to the backup copy; keeps a copy that is there.
 void CreateBackupFile(int location);

@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "core/Backup.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <vector>
 
 namespace singleuser {
 
@@ -40,7 +44,7 @@ void reportFileProblem(const QString& de, const QString& en, const QString& back
 }
 
 QString soundRecordFile(int location) {
-    return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::SoundRecordFileName));
+    return besideDatabaseFile(location, paths::SoundRecordFileName);
 }
 
 // What changes whenever anything writes the file or puts another in its
@@ -64,25 +68,51 @@ QByteArray& foundSound(int location) {
     return found[location == 1 ? 1 : 0];
 }
 
-// The quick check on a connection of its own: every page read. Empty when
-// the file is sound; SQLite's words when it is not; "?" when it could not be read.
-QString quickCheckWords(const QString& file) {
-    trvdb::SqliteConnection c;
-    c.setDatabaseFile(file);
-    if (!c.connect()) return QStringLiteral("?");
-    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA quick_check"));
-    QString words;
-    if (cur.isNil())
-        // SQLite refuses a file it finds damaged in the pages the check needs first.
-        words = (c.lastError().code & 0xff) == 11 ? c.lastError().message : QStringLiteral("?");
-    else if (cur.eof())
-        words = QStringLiteral("?");
-    else if (cur.text(1) != QLatin1String("ok"))
-        for (; !cur.eof(); cur.moveNext())
-            words += (words.isEmpty() ? QString() : QStringLiteral("; ")) + cur.text(1);
-    cur.close();
-    c.close();
-    return words.left(500);
+// The check that could not run, told as what kept it from running: never as damage.
+void reportNotChecked(const QString& shown, const FileCheck& found) {
+    if (found.locked)
+        reportFileProblem(
+            QString::fromUtf8(
+                "Die Datenbankdatei %1 ist von einem anderen Programm gesperrt, so dass Tarvelo "
+                "sie nicht prüfen konnte; an ihr wurde nichts geändert. Beenden Sie das "
+                "Programm, das sie benutzt, und starten Sie Tarvelo erneut.")
+                .arg(shown),
+            QStringLiteral(
+                "The database file %1 is locked by another program, so Tarvelo could not check it; "
+                "nothing in it was changed. Quit the program that uses it and start Tarvelo "
+                "again.")
+                .arg(shown),
+            found.words);
+    else
+        reportFileProblem(
+            QString::fromUtf8("Die Datenbankdatei %1 konnte nicht gelesen und darum nicht geprüft werden; an "
+                              "ihr wurde nichts geändert. Prüfen Sie, ob Sie sie lesen dürfen und ihr "
+                              "Datenträger erreichbar ist, und starten Sie Tarvelo erneut.")
+                .arg(shown),
+            QStringLiteral("The database file %1 could not be read and so not be checked; nothing in it was "
+                           "changed. Check that you may read it and that its disk can be reached, and start "
+                           "Tarvelo again.")
+                .arg(shown),
+            found.words);
+}
+
+// SQLite's words for a check that gave no rows: damage only where SQLite says so.
+FileCheck fromError(const trvdb::DbError& error) {
+    FileCheck found;
+    found.words = error.message.left(500);
+    switch (error.code & 0xff) {
+    case 11: // corrupt
+    case 26: // not a database
+        found.health = FileHealth::Damaged;
+        break;
+    case 5: // busy
+    case 6: // locked
+        found.locked = true;
+        break;
+    default:
+        break;
+    }
+    return found;
 }
 
 // Whether the file is as a sound state recorded it: found so in this start,
@@ -100,6 +130,44 @@ bool knownSound(int location) {
 
 } // namespace
 
+FileCheck checkFile(trvdb::Connection& c, bool full) {
+    trvdb::DbError error;
+    trvdb::Cursor cur = c.queryReporting(
+        full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"), {}, error);
+    if (cur.isNil()) return fromError(error);
+    FileCheck found;
+    if (cur.eof()) {
+        found.words = QStringLiteral("the check gave no answer");
+        return found;
+    }
+    if (cur.text(1) == QLatin1String("ok")) {
+        cur.close();
+        found.health = FileHealth::Sound;
+        return found;
+    }
+    QStringList rows;
+    for (; !cur.eof() && rows.size() < 5; cur.moveNext())
+        rows << cur.text(1);
+    cur.close();
+    found.health = FileHealth::Damaged;
+    found.words = rows.join(QStringLiteral("; ")).left(500);
+    return found;
+}
+
+FileCheck checkFile(const QString& file, bool full) {
+    if (!QFileInfo::exists(file)) {
+        FileCheck missing;
+        missing.words = QStringLiteral("the file does not exist");
+        return missing;
+    }
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    if (!c.connect()) return fromError(c.lastError());
+    const FileCheck found = checkFile(c, full);
+    c.close();
+    return found;
+}
+
 EndCheck noteOrderlyEnd(int location) {
     const QByteArray sound = foundSound(location);
     foundSound(location).clear();
@@ -116,12 +184,19 @@ EndCheck noteCheckedEnd(int location) {
     // record vouches only for a file read whole and found sound now.
     // On this thread, the loop not turned: the program is ending, and work
     // still queued must not run on the closed connection.
-    const QString words = quickCheckWords(file);
-    if (!words.isEmpty() && words != QLatin1String("?")) {
-        logLine(QStringLiteral("%1 was not found sound at the end [%2]").arg(file, words));
+    const FileCheck found = checkFile(file, false);
+    if (found.health == FileHealth::Damaged) {
+        logLine(QStringLiteral("%1 was not found sound at the end [%2]").arg(file, found.words));
         return EndCheck::Damaged;
     }
-    if (!words.isEmpty() || stateOf(file) != now) {
+    if (found.health == FileHealth::NotChecked) {
+        // A check that could not run says nothing of damage: the copy goes as after any orderly end.
+        logLine(QStringLiteral("%1 could not be checked at the end (%2) [%3]; the next start checks it whole")
+                    .arg(file, found.locked ? QStringLiteral("locked or busy") : QStringLiteral("unreadable"),
+                         found.words));
+        return EndCheck::NotNoted;
+    }
+    if (stateOf(file) != now) {
         logLine(
             QStringLiteral("%1 was not found sound at the end; the next start checks it whole").arg(file));
         return EndCheck::NotNoted;
@@ -149,8 +224,7 @@ bool endInOrder(int location, bool foundSoundAtStart) {
     // The copy of this run's start is the last sound state of the file: it stays.
     NoteCopyKept(location, CopyKept::DamagedAtEnd);
     const QString shown = QDir::toNativeSeparators(databaseFile(location));
-    const QString copy = QDir::toNativeSeparators(
-        QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName)));
+    const QString copy = QDir::toNativeSeparators(besideDatabaseFile(location, paths::BackupFileName));
     const QString text =
         german()
             ? QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt. Die Sicherung %2 vom "
@@ -224,6 +298,39 @@ bool fileUsable(int location) {
     return true;
 }
 
+QString replaceFileAdvice() {
+    return deEn(
+        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+        "anlegt.",
+        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
+        "file so that Tarvelo makes an empty database at the next start.");
+}
+
+QString openFailureCause(const QString& file, const trvdb::DbError& error) {
+    switch (error.code & 0xff) {
+    case 26: // not a database
+        return deEn("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
+                    "The file %1 is no Tarvelo database, or its beginning is damaged.")
+                   .arg(file) +
+               QLatin1Char(' ') + replaceFileAdvice();
+    case 11: // corrupt
+        return deEn("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
+               replaceFileAdvice();
+    case 13: // full
+        return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
+                    "erneut.",
+                    "The disk of the file %1 is full. Make room there and start Tarvelo again.")
+            .arg(file);
+    default:
+        return deEn("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
+                    "dürfen, und starten Sie Tarvelo erneut.",
+                    "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
+                    "again.")
+            .arg(file);
+    }
+}
+
 bool reportLockedFile(int location, const trvdb::DbError& error) {
     if (!trvdb::isLockConflict(trvdb::BackendKind::SqliteFile, error)) return false;
     const QString shown = QDir::toNativeSeparators(databaseFile(location));
@@ -249,23 +356,21 @@ bool soundOrReport(trvdb::Connection& c, int location) {
         foundSound(location) = "sound";
         return true;
     }
-    const QString check = QStringLiteral("PRAGMA quick_check");
-    trvdb::Cursor cur;
-    trvdb::DbError error;
+    FileCheck found;
     if (c.servesAnyThread())
-        controls::runBesideHoldingInput([&] { cur = c.queryReporting(check, {}, error); });
+        controls::runBesideHoldingInput([&] { found = checkFile(c, false); });
     else
-        cur = c.queryReporting(check, {}, error);
-    QString words = cur.isNil() ? error.message : cur.text(1);
-    if (!cur.isNil() && words == QLatin1String("ok")) {
+        found = checkFile(c, false);
+    if (found.health == FileHealth::Sound) {
         foundSound(location) = "sound";
         return true;
     }
     foundSound(location).clear();
-    if (!cur.isNil())
-        for (cur.moveNext(); !cur.eof(); cur.moveNext())
-            words += QStringLiteral("; ") + cur.text(1);
     const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    if (found.health == FileHealth::NotChecked) {
+        reportNotChecked(shown, found);
+        return false;
+    }
     reportFileProblem(
         QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
                           "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
@@ -274,68 +379,80 @@ bool soundOrReport(trvdb::Connection& c, int location) {
             "The database file %1 is damaged; Tarvelo does not work on it. Put a backup of the file "
             "in its place and start Tarvelo again.")
             .arg(shown),
-        words.left(500));
+        found.words);
     return false;
 }
 
-namespace {
-
-bool integrityOkHere(const QString& file, QString* problem) {
-    auto fail = [&](const QString& why) {
-        if (problem) *problem = why;
-        return false;
-    };
-    if (!QFile::exists(file)) return fail(QStringLiteral("the file does not exist"));
-    trvdb::SqliteConnection c;
-    c.setDatabaseFile(file);
-    if (!c.connect()) return fail(c.lastError().message);
-    trvdb::Cursor cur = c.query(QStringLiteral("PRAGMA integrity_check"));
-    if (cur.isNil()) return fail(c.lastError().message);
-    if (cur.text(1) == QLatin1String("ok")) return true;
-    QStringList found;
-    for (; !cur.eof() && found.size() < 5; cur.moveNext())
-        found << cur.text(1);
-    return fail(found.join(QStringLiteral("; ")));
-}
-
-} // namespace
-
 bool integrityOk(const QString& file, QString* problem) {
     // The full check reads the whole file and its indexes: the windows paint meanwhile.
-    bool ok = false;
-    controls::runBesideHoldingInput([&] { ok = integrityOkHere(file, problem); });
-    return ok;
+    FileCheck found;
+    controls::runBesideHoldingInput([&] { found = checkFile(file, true); });
+    if (problem) *problem = found.words;
+    return found.health == FileHealth::Sound;
 }
 
 LeftoverChoice askAboutLeftoverCopy(int location) {
     const bool de = german();
+    const QString file = databaseFile(location);
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
+    // Both are read whole before anything is offered: a copy is the way back
+    // only when it is sound itself, the file is kept only when it is.
+    FileCheck current, copy;
+    controls::runBesideHoldingInput([&] {
+        current = checkFile(file, true);
+        copy = checkFile(copyFile, true);
+    });
+    const bool sound = current.health == FileHealth::Sound;
+    const bool copySound = copy.health == FileHealth::Sound;
+    // Kept, the file is opened as the check found it, and not read whole again.
+    foundSound(location) = sound ? stateOf(file) : QByteArray();
+    if (!sound)
+        logLine(QStringLiteral("integrity check of the database file after a crash: %1").arg(current.words));
+    if (!copySound)
+        logLine(QStringLiteral("integrity check of the backup copy %1: %2").arg(copyFile, copy.words));
+    const CopyKept kept = CopyKeptWhy(location);
     QString text =
-        de ? QString::fromUtf8(
-                 "Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.Wenn Sie auf "
-                 "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
-           : QStringLiteral(
-                 "The application was not correctly quited.To reset the database please click on reset and "
-                 "restart the application.");
+        de ? QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")
+           : QStringLiteral("The application was not correctly quited.");
+    // That end was in order: it found the file damaged and kept the copy of its start.
+    if (kept == CopyKept::DamagedAtEnd)
+        text = de ? QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt.")
+                  : QStringLiteral("The database file was damaged at the last end.");
+    // The way back is named only where it is offered.
+    if (copySound) {
+        if (kept == CopyKept::DamagedAtEnd) text += QLatin1Char(' ');
+        text +=
+            de ? QString::fromUtf8("Wenn Sie auf Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
+               : QStringLiteral("To reset the database please click on reset and restart the application.");
+    }
     const QString explanation =
         de ? QString::fromUtf8(
                  "Ansonsten klicken Sie auf Beenden um das Programm zu verlassen. Weitere Informationen "
                  "finden Sie im Handbuch.")
            : QStringLiteral("or click on quit to quit the applicationFor more informations please refer to "
                             "the manual. ");
-    QString problem;
-    const bool sound = integrityOk(databaseFile(location), &problem);
-    // Kept, the file is opened as the check found it, and not read whole again.
-    foundSound(location) = sound ? stateOf(databaseFile(location)) : QByteArray();
-    if (!sound)
-        logLine(QStringLiteral("integrity check of the database file after a crash: %1").arg(problem));
-    const CopyKept kept = CopyKeptWhy(location);
-    QString discards =
-        de ? QString::fromUtf8("Zurücksetzen stellt die Datenbank so wieder her, wie sie beim Start der "
-                               "letzten Nutzung war: alles, was seitdem gespeichert wurde, geht verloren.")
-           : QStringLiteral("Reset restores the database as it was when the last session started: everything "
-                            "saved since then is lost.");
-    // A copy an orderly end outlived is older than that end's work: going back loses it too.
-    if (kept == CopyKept::Outlived)
+    const QString shownCopy = QDir::toNativeSeparators(copyFile);
+    QString discards;
+    if (!copySound)
+        discards =
+            copy.health == FileHealth::Damaged
+                ? (de ? QString::fromUtf8("Die Sicherung %1 ist selbst beschädigt und stellt die Datenbank "
+                                          "nicht wieder her; Zurücksetzen wird darum nicht angeboten.")
+                            .arg(shownCopy)
+                      : QStringLiteral("The backup %1 is damaged itself and does not restore the database, "
+                                       "so Reset is not offered.")
+                            .arg(shownCopy))
+                : (de ? QString::fromUtf8("Die Sicherung %1 konnte nicht geprüft werden%2; Zurücksetzen wird "
+                                          "darum nicht angeboten.")
+                            .arg(shownCopy, copy.locked ? QString::fromUtf8(", weil ein anderes Programm sie "
+                                                                            "gesperrt hält")
+                                                        : QString())
+                      : QStringLiteral("The backup %1 could not be checked%2, so Reset is not offered.")
+                            .arg(shownCopy, copy.locked
+                                                ? QStringLiteral(" as another program holds it locked")
+                                                : QString()));
+    else if (kept == CopyKept::Outlived)
+        // A copy an orderly end outlived is older than that end's work: going back loses it too.
         discards =
             de ? QString::fromUtf8("Die Sicherung ist älter als eine spätere Nutzung, die ordnungsgemäß "
                                    "beendet wurde. Zurücksetzen stellt die Datenbank so wieder her, wie "
@@ -344,36 +461,62 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                : QStringLiteral("The backup is older than a later session that ended in order. Reset "
                                 "restores the database as it was before that session: its work too and "
                                 "everything saved since then is lost.");
-    if (kept == CopyKept::DamagedAtEnd) {
-        // That end was in order: it found the file damaged and kept the copy of its start.
-        text = de ? QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt. Wenn Sie auf "
-                                      "Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
-                  : QStringLiteral("The database file was damaged at the last end. To reset the database "
-                                   "please click on reset and restart the application.");
-    }
-    const QString state =
-        sound ? (de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
-                                        "behalten“ arbeiten Sie mit allen gespeicherten Daten weiter.")
-                    : QStringLiteral("The current database file is sound. \"Keep current file\" goes on with "
-                                     "everything that was saved."))
-              : (de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
-                    : QStringLiteral("The current database file is damaged."));
-    QStringList buttons = de ? QStringList{QStringLiteral("Beenden"), QString::fromUtf8("Zurücksetzen")}
-                             : QStringList{QStringLiteral("Quit"), QStringLiteral("Reset")};
+    else
+        discards = de ? QString::fromUtf8(
+                            "Zurücksetzen stellt die Datenbank so wieder her, wie sie beim Start der "
+                            "letzten Nutzung war: alles, was seitdem gespeichert wurde, geht verloren.")
+                      : QStringLiteral("Reset restores the database as it was when the last session started: "
+                                       "everything saved since then is lost.");
+    QString state;
     if (sound)
+        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
+                                       "behalten“ arbeiten Sie mit allen gespeicherten Daten weiter.")
+                   : QStringLiteral("The current database file is sound. \"Keep current file\" goes on with "
+                                    "everything that was saved.");
+    else if (current.health == FileHealth::Damaged)
+        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
+                   : QStringLiteral("The current database file is damaged.");
+    else if (!QFileInfo::exists(file))
+        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")
+                   : QStringLiteral("The current database file is missing.");
+    else if (current.locked)
+        state =
+            de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht geprüft werden: ein anderes "
+                                   "Programm hält sie gesperrt. Beenden Sie jenes Programm und starten "
+                                   "Sie erneut.")
+               : QStringLiteral("The current database file could not be checked: another program holds it "
+                                "locked. Quit that program and start again.");
+    else
+        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht gelesen und darum nicht "
+                                       "geprüft werden.")
+                   : QStringLiteral("The current database file could not be read and so not be checked.");
+    // Neither is a way on: only a sound backup put in the file's place is.
+    if (!sound && !copySound && current.health == FileHealth::Damaged)
+        state +=
+            de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
+                                   "Stelle und starten Sie erneut.")
+               : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
+    QStringList buttons{de ? QStringLiteral("Beenden") : QStringLiteral("Quit")};
+    std::vector<LeftoverChoice> choices{LeftoverChoice::Quit};
+    if (copySound) {
+        buttons << (de ? QString::fromUtf8("Zurücksetzen") : QStringLiteral("Reset"));
+        choices.push_back(LeftoverChoice::Reset);
+    }
+    if (sound) {
         buttons << (de ? QStringLiteral("Aktuelle Datei behalten") : QStringLiteral("Keep current file"));
+        choices.push_back(LeftoverChoice::Keep);
+    }
     const int answer = controls::askCaution(
         text, explanation + QStringLiteral("\n\n") + discards + QLatin1Char(' ') + state, buttons, 0, -1);
-    if (answer == 1) return LeftoverChoice::Reset;
-    if (answer == 2 && sound) return LeftoverChoice::Keep;
-    return LeftoverChoice::Quit;
+    if (answer < 0 || answer >= static_cast<int>(choices.size())) return LeftoverChoice::Quit;
+    return choices[static_cast<size_t>(answer)];
 }
 
 LeftoverCopy settleLeftoverCopy(int location) {
     // The copy of a program that is still running is no sign of a crash.
     if (!CheckForBackupFile(location) || DatabaseLock::othersActive(location)) return LeftoverCopy::None;
     logLine(QStringLiteral("%1 was left by a run that did not end in order; the user is asked")
-                .arg(QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::BackupFileName))));
+                .arg(besideDatabaseFile(location, paths::BackupFileName)));
     switch (askAboutLeftoverCopy(location)) {
     case LeftoverChoice::Keep:
         // The file is sound: its last commit is the truth, the old copy goes.

@@ -24,6 +24,22 @@ LeftoverChoice askAboutLeftoverCopy(int location);
 enum class LeftoverCopy { None, Kept, Reset, Quit };
 LeftoverCopy settleLeftoverCopy(int location);
 
+// What a check of the whole file found. NotChecked: the check could not
+// run (the file locked or busy, or unreadable): that says nothing of damage.
+enum class FileHealth { Sound, Damaged, NotChecked };
+struct FileCheck {
+    FileHealth health = FileHealth::NotChecked;
+    // SQLite's words for the log; empty when sound.
+    QString words;
+    // The check could not run because another program holds the file.
+    bool locked = false;
+};
+// The one judgment of a file for the start, the end and the crash road:
+// SQLite's quick check (every page read) or, full, its integrity check (the
+// indexes' contents too), on the connection given or on one of its own.
+FileCheck checkFile(trvdb::Connection& c, bool full);
+FileCheck checkFile(const QString& file, bool full);
+
 // Whether SQLite's integrity check passes on the file; problem gets
 // SQLite's words otherwise.
 bool integrityOk(const QString& file, QString* problem = nullptr);
@@ -40,6 +56,12 @@ bool fileUsable(int location);
 // After a failed connect: a file that another program holds locked gets its
 // own message. False when the failure is no lock, for the caller's message.
 bool reportLockedFile(int location, const trvdb::DbError& error);
+
+// What to do about a file that holds no usable Tarvelo database.
+QString replaceFileAdvice();
+// Why the file shown cannot be opened, by SQLite's primary result code: the
+// words both programs tell.
+QString openFailureCause(const QString& shownFile, const trvdb::DbError& error);
 
 // After the connect: SQLite's quick integrity check, which reads the whole
 // file. It is left out only when the file is, to its size, times and change

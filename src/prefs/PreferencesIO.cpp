@@ -184,6 +184,12 @@ StoredPassword& storedDbPassword() {
     static StoredPassword p;
     return p;
 }
+// The file held the server's password in clear (a file of old): it leaves
+// the file once the server took the password the start logged in with.
+bool& clearDbPasswordInFile() {
+    static bool clear = false;
+    return clear;
+}
 StoredPassword& storedSmtpPassword() {
     static StoredPassword p;
     return p;
@@ -275,6 +281,19 @@ void decodeKey(const Setting& s, ReadState& st) {
 // of what it opens. Only a server needs a database password.
 void readStoredPasswords(const ReadState& st) {
     const CredentialKey db = dbKeyFor(st.netdbRead);
+    clearDbPasswordInFile() = !st.dbPasswdFromStore && !db.isNull();
+    if (clearDbPasswordInFile()) {
+        // The store's entry of the installation's key wins over a clear
+        // password left in the file, which may be stale; the clear one is
+        // kept in the store only once its server took it.
+        storedDbPassword() = {db, false, {}};
+        const CredentialRead stored =
+            passwordNotKept(db) ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(db);
+        if (stored.status == CredentialStatus::Found && !stored.older && isPassword(stored.text)) {
+            App.pref_databasepasswd = stored.text;
+            storedDbPassword() = {db, true, stored.text};
+        }
+    }
     if (st.dbPasswdFromStore && !db.isNull()) {
         storedDbPassword() = {db, false, {}};
         // The last save could not keep the password: the store's entry is
@@ -354,22 +373,38 @@ void reportPasswordNotKept(bool database, bool mail = false) {
 // A file from before the credential store holds passwords in clear text:
 // they go to the store and out of the file at once, not at the next save.
 // One that opens nothing (a database password of the single-user file) stays.
+// The database password waits for its server (serverTookPassword): a stale
+// one must never be written over the stored one.
 void moveClearTextPasswords(const ReadResult& r, const ReadState& st) {
-    if (st.dbPasswdFromStore && st.smtpPasswdFromStore) return;
+    if (st.smtpPasswdFromStore) return;
     PreferencesDocument doc{r.general, r.userpref};
     bool moved = false;
     for (Setting& s : doc.userpref) {
-        const bool db = s.key == QLatin1String(DbPasswordEntry) && !st.dbPasswdFromStore;
-        const bool smtp = s.key == QLatin1String(SmtpPasswordEntry) && !st.smtpPasswdFromStore;
-        if ((!db && !smtp) || !isPassword(s.value)) continue;
-        const CredentialKey key = db ? dbKeyFor(st.netdbRead) : smtpKey();
+        if (s.key != QLatin1String(SmtpPasswordEntry) || !isPassword(s.value)) continue;
         // Kept in the file rather than lost.
-        if (key.isNull() || !storePassword(key, s.value)) continue;
-        if (db) notePasswordNotKept(key, false);
+        if (smtpKey().isNull() || !storePassword(smtpKey(), s.value)) continue;
         s.value = NA;
         moved = true;
     }
     if (moved) writeFile(doc);
+}
+
+// The server took the start's password: the clear one goes from the file.
+void dropClearDbPasswordFromFile() {
+    QFile f(prefs::preferencesFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray line = firstLine(f.readLine());
+    f.close();
+    const ReadResult r = readPreferencesDocument(line);
+    if (r.outcome != ReadOutcome::Read) return;
+    PreferencesDocument doc{r.general, r.userpref};
+    bool changed = false;
+    for (Setting& s : doc.userpref)
+        if (s.key == QLatin1String(DbPasswordEntry) && isPassword(s.value)) {
+            s.value = NA;
+            changed = true;
+        }
+    if (changed) writeFile(doc);
 }
 
 void applyBackendRead(int netdbRead) {
@@ -627,6 +662,14 @@ void prefs::serverTookPassword() {
     const CredentialKey key = dbKeyFor(App.netdb);
     if (takeOverOlderPassword(key, App.pref_databasepasswd))
         storedDbPassword() = {key, true, App.pref_databasepasswd};
+    if (!clearDbPasswordInFile() || key.isNull()) return;
+    clearDbPasswordInFile() = false;
+    // The password that logged in is the store's first; only once it stands
+    // there does the clear one leave the file.
+    const std::optional<bool> kept = keepPassword(key, App.pref_databasepasswd, storedDbPassword());
+    if (kept && !*kept) return;
+    if (kept) notePasswordNotKept(key, false);
+    dropClearDbPasswordFromFile();
 }
 
 namespace {

@@ -125,40 +125,12 @@ QString whichDatabase(int kind) {
     }
 }
 
-// What to do about a file that holds no usable Tarvelo database.
 QString replaceFileAdvice() {
-    return deEn(
-        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
-        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
-        "anlegt.",
-        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
-        "file so that Tarvelo makes an empty database at the next start.");
+    return singleuser::replaceFileAdvice();
 }
 
-// Why a file cannot be opened, by SQLite's primary result code.
 QString openFailureCause(int kind, const trvdb::DbError& error) {
-    const QString file = fileOf(kind);
-    switch (error.code & 0xff) {
-    case 26: // not a database
-        return deEn("Die Datei %1 ist keine Tarvelo-Datenbank, oder ihr Anfang ist beschädigt.",
-                    "The file %1 is no Tarvelo database, or its beginning is damaged.")
-                   .arg(file) +
-               QLatin1Char(' ') + replaceFileAdvice();
-    case 11: // corrupt
-        return deEn("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
-               replaceFileAdvice();
-    case 13: // full
-        return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
-                    "erneut.",
-                    "The disk of the file %1 is full. Make room there and start Tarvelo again.")
-            .arg(file);
-    default:
-        return deEn("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
-                    "dürfen, und starten Sie Tarvelo erneut.",
-                    "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
-                    "again.")
-            .arg(file);
-    }
+    return singleuser::openFailureCause(fileOf(kind), error);
 }
 
 // A level this program does not know: a newer program's, or none of ours.
@@ -294,14 +266,6 @@ int connectSingleUser(int location, const Texts& t) {
     // Whatever road led here, the file is worked on only under this program's lock.
     if (!singleuser::lockOrReport(location)) return 1;
     if (!singleuser::fileUsable(location)) return 1;
-    // While another program works on the file its copy is already there and stays as it is.
-    CreateBackupFile(location);
-    if (!CheckForBackupFile(location)) {
-        logLine(QStringLiteral("no backup copy beside %1").arg(file));
-        report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
-               "Error: Can't create backup file");
-        return 1;
-    }
     conn->setDatabaseFile(file);
     if (!conn->connect()) {
         logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
@@ -312,6 +276,17 @@ int connectSingleUser(int location, const Texts& t) {
     }
     if (!singleuser::soundOrReport(*conn, location)) {
         conn->close();
+        return 1;
+    }
+    // The copy is the way back: made only of a file found sound, before this
+    // run writes. While another program works on the file its copy is already
+    // there and stays as it is.
+    CreateBackupFile(location);
+    if (!CheckForBackupFile(location)) {
+        conn->close();
+        logLine(QStringLiteral("no backup copy beside %1").arg(file));
+        report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
+               "Error: Can't create backup file");
         return 1;
     }
     return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);

@@ -43,10 +43,8 @@ bool prepareSingleUserFile() {
         // The same road as the companion's start: no run goes on over a copy left behind.
         const singleuser::LeftoverCopy found = singleuser::settleLeftoverCopy(location);
         App.appCrash = found == singleuser::LeftoverCopy::Reset || found == singleuser::LeftoverCopy::Quit;
-        if (!App.appCrash) {
-            CreateBackupFile(location);
-            return true;
-        }
+        // The connect makes the run's copy once it has found the file sound.
+        if (!App.appCrash) return true;
         if (found == singleuser::LeftoverCopy::Quit) App.requestQuit();
         DatabaseLock::release();
         return false;

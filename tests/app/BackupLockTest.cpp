@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QThread>
@@ -316,6 +317,192 @@ TEST_F(BackupLock, DamagedFileAfterACrashOffersOnlyQuitAndReset) {
     QString problem;
     EXPECT_FALSE(singleuser::integrityOk(dbFile(), &problem));
     EXPECT_FALSE(problem.isEmpty());
+}
+
+void damagePage(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(3 * 4096);
+    f.write(QByteArray(4096, '\x5a'));
+}
+
+// Notes, whenever a box is shown, whether a copy lies beside the file: what a
+// kill while the box waits (or a power cut) leaves behind.
+class CopyAtEachBox : public controls::RecordingResponder {
+  public:
+    std::vector<bool> copyThere;
+    QVariant respond(const controls::DialogRequest& request) override {
+        copyThere.push_back(QFile::exists(copyFile()));
+        return RecordingResponder::respond(request);
+    }
+};
+
+// A damaged file is refused before any copy of it is made: killed while the
+// refusal waits, the program leaves nothing that a later start would offer
+// as the way back over the sound backup the user then puts in place.
+TEST_F(BackupLock, NoCopyIsMadeOfAFileNotFoundSound) {
+    CopyAtEachBox atBox;
+    controls::ScopedResponder here(&atBox);
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    damagePage(dbFile());
+    Login();
+    EXPECT_NE(App.connected, 0);
+    ASSERT_FALSE(atBox.shown.empty());
+    EXPECT_TRUE(
+        atBox.shown[0].text.contains(QString::fromUtf8("ist beschädigt; Tarvelo arbeitet nicht mit ihr")))
+        << atBox.shown[0].text.toStdString();
+    EXPECT_EQ(atBox.copyThere, std::vector<bool>(atBox.shown.size(), false));
+    // The sound backup put in its place opens without a question.
+    DatabaseLock::release();
+    QFile::remove(dbFile());
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    markFile(dbFile(), "the backup");
+    App.reset();
+    App.applyStartValues();
+    App.netdb = 0;
+    App.singleuser = true;
+    atBox.shown.clear();
+    Login();
+    EXPECT_TRUE(atBox.shown.empty()) << atBox.texts().join('\n').toStdString();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "the backup");
+}
+
+// The leftover copy is read whole before it is offered: a copy that is not
+// sound is never the way back, and the question says what is so.
+TEST_F(BackupLock, ALeftoverCopyIsOfferedOnlyWhenItIsSound) {
+    const struct {
+        const char* state;
+        bool fileDamaged;
+        QStringList buttons;
+        const char* says;
+    } cases[] = {
+        {"damaged copy, sound file",
+         false,
+         {"Beenden", "Aktuelle Datei behalten"},
+         "ist selbst beschädigt und stellt die Datenbank nicht wieder her"},
+        {"both damaged", true, {"Beenden"}, "Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        TearDown();
+        SetUp();
+        responder.shown.clear();
+        crashedRun();
+        damagePage(copyFile());
+        if (c.fileDamaged) damagePage(dbFile());
+        const QByteArray file = bytes(dbFile());
+        responder.queueAnswer(1); // the second button: never "Zurücksetzen"
+        Login();
+        ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+        const auto& box = responder.shown[0];
+        EXPECT_EQ(box.buttons, c.buttons);
+        EXPECT_FALSE(box.text.contains(QString::fromUtf8("Zurücksetzen"))) << box.text.toStdString();
+        EXPECT_FALSE(
+            box.explanation.contains(QString::fromUtf8("wie sie beim Start der letzten Nutzung war")))
+            << box.explanation.toStdString();
+        EXPECT_TRUE(box.explanation.contains(QString::fromUtf8(c.says))) << box.explanation.toStdString();
+        if (c.fileDamaged) {
+            // Nothing was put in the file's place.
+            EXPECT_NE(App.connected, 0);
+            EXPECT_EQ(bytes(dbFile()), file);
+            EXPECT_TRUE(QFile::exists(copyFile()));
+        } else {
+            // Kept: the work saved since stands, and the damaged copy gave way to a fresh one.
+            ASSERT_EQ(App.connected, 0);
+            EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"),
+                      "saved later");
+        }
+    }
+}
+
+// Another program holds the sound file locked while it is checked: the check
+// could not run, and no road calls that damage or advises replacing the file.
+TEST_F(BackupLock, ACheckThatCouldNotRunIsToldAsALockNeverAsDamage) {
+    const auto lockedByAnother = [] {
+        auto other = testenv::sqliteAt(dbFile(), false);
+        trvdb::TransactionGuard g(*other);
+        EXPECT_TRUE(g.execute("PRAGMA locking_mode = EXCLUSIVE"));
+        EXPECT_TRUE(g.execute("update kostenstelle set notes = 'other' where kostenstelle_id = 1"));
+        EXPECT_TRUE(g.commit()); // the exclusive lock stays after the commit
+        return other;
+    };
+    {
+        SCOPED_TRACE("the start, the file opened and then locked");
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+        auto mine = testenv::sqliteAt(dbFile(), false);
+        auto other = lockedByAnother();
+        EXPECT_FALSE(singleuser::soundOrReport(*mine, 0));
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_TRUE(
+            responder.shown[0].text.contains(QString::fromUtf8("von einem anderen Programm gesperrt")))
+            << responder.shown[0].text.toStdString();
+        EXPECT_FALSE(responder.shown[0].text.contains(QString::fromUtf8("beschädigt")));
+        EXPECT_FALSE(responder.shown[0].text.contains(QString::fromUtf8("Sicherung")));
+        EXPECT_FALSE(QFile::exists(copyFile()));
+    }
+    {
+        SCOPED_TRACE("the end");
+        auto other = lockedByAnother();
+        EXPECT_NE(singleuser::noteCheckedEnd(0), singleuser::EndCheck::Damaged);
+    }
+    {
+        SCOPED_TRACE("the crash road");
+        TearDown();
+        SetUp();
+        responder.shown.clear();
+        crashedRun();
+        auto other = lockedByAnother();
+        responder.queueAnswer(0); // "Beenden"
+        Login();
+        ASSERT_EQ(responder.shown.size(), 1u);
+        const auto& box = responder.shown[0];
+        EXPECT_FALSE(box.explanation.contains(QString::fromUtf8("ist beschädigt")))
+            << box.explanation.toStdString();
+        EXPECT_TRUE(box.explanation.contains(QString::fromUtf8("ein anderes Programm hält sie gesperrt")))
+            << box.explanation.toStdString();
+        EXPECT_TRUE(QFile::exists(copyFile()));
+    }
+}
+
+// A second preferences folder whose file is a symbolic link to the first's:
+// the copy a killed run left beside the real file is asked about, the reset
+// puts the copy in the real file's place, and a run through the link keeps
+// its copy and its record there, where every road to the file finds them.
+TEST_F(BackupLock, EveryRoadToTheFileFindsItsCopyBesideTheRealFile) {
+    const QString real = testenv::freshDir("home-a") + "/tarvelo30.rsd";
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
+    markFile(real, "at start");
+    ASSERT_TRUE(QFile::copy(real, real + ".000")); // the run in the first folder was killed
+    markFile(real, "saved later");
+    ASSERT_TRUE(QFile::link(real, dbFile()));
+    const QString notes = "select notes from kostenstelle where kostenstelle_id = 1";
+    responder.queueAnswer(1); // "Zurücksetzen"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    EXPECT_TRUE(responder.shown[0].explanation.contains(
+        QString::fromUtf8("wie sie beim Start der letzten Nutzung war")))
+        << responder.shown[0].explanation.toStdString();
+    EXPECT_TRUE(QFileInfo(dbFile()).isSymLink());
+    EXPECT_EQ(one(real, notes), "at start");
+    EXPECT_FALSE(QFile::exists(real + ".000"));
+    DatabaseLock::release();
+    App.reset();
+    App.applyStartValues();
+    App.netdb = 0;
+    App.singleuser = true;
+    responder.shown.clear();
+    Login();
+    EXPECT_TRUE(responder.shown.empty()) << responder.texts().join('\n').toStdString();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_TRUE(QFile::exists(real + ".000"));
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_TRUE(QFile::exists(real + ".Tarvelo.lock"));
+    controls::waitForAllJobs();
+    CloseDB();
+    EXPECT_FALSE(QFile::exists(real + ".000"));
+    EXPECT_TRUE(QFile::exists(real + ".checked"));
+    EXPECT_TRUE(QFileInfo(dbFile()).isSymLink());
 }
 
 // A start after an orderly end need not read the whole file, but a file

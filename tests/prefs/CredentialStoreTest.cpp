@@ -98,9 +98,14 @@ TEST_F(CredentialStore, APasswordInAnOlderFileIsReadAndMovedToTheStore) {
     LoadPreferences(0);
     EXPECT_EQ(App.pref_databasepasswd, "from-file");
     EXPECT_EQ(App.pref_emailpasswd, "mail-file");
-    // Moved at this first start already: out of the file, into the store.
-    EXPECT_FALSE(readPrefsFile().contains("from-file"));
+    // The mail password moves at this first start already; the database's
+    // waits for its server, as a stale one must never replace a stored one.
+    EXPECT_TRUE(readPrefsFile().contains("from-file"));
     EXPECT_FALSE(readPrefsFile().contains("mail-file"));
+    EXPECT_NE(storedFor(dbKey(1)), std::optional<QString>("from-file"));
+    // The server took it: out of the file, into the store.
+    prefs::serverTookPassword();
+    EXPECT_FALSE(readPrefsFile().contains("from-file"));
     EXPECT_TRUE(readPrefsFile().contains("<NETWORKDB>1</NETWORKDB>"));
     EXPECT_EQ(storedFor(dbKey(1)), std::optional<QString>("from-file"));
 

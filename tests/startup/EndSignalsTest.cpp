@@ -483,7 +483,11 @@ TEST_F(EndSignals, TheCompanionRefusesADamagedFileBeforeAnyWrite) {
                         "digt; Tarvelo arbeitet nicht mit ihr");
     })) << "the companion did not refuse the damaged file";
     EXPECT_EQ(bytesOf(file), before);
-    signalAndWait(SIGTERM);
+    // Ended while its refusal waits, the start ends as a refused one does.
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
     EXPECT_EQ(bytesOf(file), before) << "nothing may be written to a damaged file";
     EXPECT_FALSE(copyThere());
     p.setArguments({});

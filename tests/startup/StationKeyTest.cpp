@@ -137,9 +137,12 @@ class StationKey : public ::testing::Test {
             }
     }
     // The companion of the preferences folder, started with a lab file.
-    void start(QProcess& p, const QString& folder, const QStringList& arguments) {
+    void start(QProcess& p, const QString& folder, const QStringList& arguments,
+               const QString& tmpdir = QString()) {
         QProcessEnvironment env = environmentOn(display.name());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QFileInfo(folder).absolutePath());
+        // A temporary folder of the user's own, as per-user temporary folders give.
+        if (!tmpdir.isEmpty()) env.insert(QStringLiteral("TMPDIR"), tmpdir);
         p.setProcessEnvironment(env);
         p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
         p.setArguments(arguments);
@@ -230,7 +233,8 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
               "Datei „%1“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst "
               "beenden Sie TarveloVendrix dort und starten es hier erneut.")
                 .arg(QDir::toNativeSeparators(QDir(copied).filePath(QStringLiteral("Tarvelo.station"))))) +
-        QStringLiteral("$"));
+        // Heard from a while ago, it may also have gone: then when the key is freed.
+        u("( Wurde TarveloVendrix dort beendet, ohne sich abzumelden .*)?$"));
     const auto refused = [&](const QString& t) { return refusal.match(t).hasMatch(); };
     ASSERT_TRUE(reader.waitFor(
         [&](const QList<Seen>& s) {
@@ -280,8 +284,18 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
 // reached through a link: the second start is refused as on a server, and
 // the first one's staged rows stay as they are.
 TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
-    for (const bool hard : {false, true}) {
-        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    const struct {
+        const char* road;
+        bool hard;
+        bool ownTemporaryFolder;
+    } roads[] = {
+        {"symbolic link", false, false},
+        {"hard link", true, false},
+        {"hard link, the second start with a temporary folder of its own", true, true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const bool hard = road.hard;
         const QString folder = fileFolder();
         const QString linked = linkedCopyOf(folder, hard);
         const QString file = QDir(folder).filePath(QStringLiteral("tarvelo30.rsd"));
@@ -301,7 +315,8 @@ TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
         ASSERT_TRUE(testenv::waitFor([&] { return stagedInFile() == fileA; }))
             << stagedInFile().join(' ').toStdString();
 
-        start(refusedStart, linked, {labFile(QStringLiteral("b.dat"), "DB-9")});
+        start(refusedStart, linked, {labFile(QStringLiteral("b.dat"), "DB-9")},
+              road.ownTemporaryFolder ? testenv::freshDir(QStringLiteral("tmp-b")) : QString());
         ScreenReader reader(refusedStart.processId());
         ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
         QList<Seen> seen;
@@ -324,6 +339,38 @@ TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
         ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
         EXPECT_TRUE(holder.waitForFinished(120000));
     }
+}
+
+} // namespace
+
+namespace {
+
+// One key copied to two preferences folders whose single-user files are two
+// databases: a start in the second runs on its own database and never hands
+// its lab file to the program on the first one.
+TEST_F(StationKey, OneKeyOnTwoFilesHandsNoFileToTheOtherDatabase) {
+    const QString folderA = fileFolder();
+    const QString folderB = fileFolder();
+    const auto stagedIn = [&](const QString& folder) {
+        QStringList idents;
+        const auto c = testenv::sqliteAt(QDir(folder).filePath(QStringLiteral("tarvelo30.rsd")), false);
+        for (trvdb::Cursor cur = c->query(QStringLiteral("select pmidentnr from vendrixdaten where "
+                                                         "stationkey = ? order by pmidentnr"),
+                                          {Key});
+             !cur.isNil() && !cur.eof(); cur.moveNext())
+            idents << cur.text(1);
+        return idents;
+    };
+    const QStringList fileA{"DB-001", "DB-002", "DB-005"};
+    const QStringList fileB{"DB-9001", "DB-9002", "DB-9005"};
+    start(first, folderA, {labFile(QStringLiteral("a.dat"), "DB-")});
+    ASSERT_TRUE(testenv::waitFor([&] { return stagedIn(folderA) == fileA; }))
+        << stagedIn(folderA).join(' ').toStdString();
+    start(second, folderB, {labFile(QStringLiteral("b.dat"), "DB-9")});
+    EXPECT_TRUE(testenv::waitFor([&] { return stagedIn(folderB) == fileB; }))
+        << stagedIn(folderB).join(' ').toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running) << "the second start handed its file over";
+    EXPECT_EQ(stagedIn(folderA), fileA);
 }
 
 } // namespace

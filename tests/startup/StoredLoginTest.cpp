@@ -112,7 +112,8 @@ class StoredLogin : public ::testing::Test {
 
     // The preferences file of a server installation, logging in at start
     // without the login window.
-    static void writeServerPrefs(trvdb::BackendKind kind, const QString& database, QString account = {}) {
+    static void writeServerPrefs(trvdb::BackendKind kind, const QString& database, QString account = {},
+                                 const QString& clearPassword = QStringLiteral("NA")) {
         const auto s = testenv::server();
         if (account.isEmpty()) account = s.user;
         prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
@@ -123,6 +124,7 @@ class StoredLogin : public ::testing::Test {
             {"DBUSERNAME", account},
             {"DBHOST", odbc ? QStringLiteral("NA") : s.host},
             {"DBPORT", odbc ? QStringLiteral("NA") : QString::number(s.port)},
+            {"DBPASSWD", clearPassword},
             {"LOGINDLG", "0"},
             {"LOGINUSR", "0"}};
         for (prefs::Setting& setting : d.userpref)
@@ -196,6 +198,44 @@ TEST_F(StoredLogin, ARefusedStoredPasswordIsAskedForAndTheOneThatLogsInIsKept) {
         EXPECT_EQ(App.connected, 0);
         EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
         restart(); // the database goes only once no session holds it
+    }
+}
+
+// A clear password left in the preferences file (a file of old): the
+// installation's stored password wins over it and is never written over by
+// it; a clear one goes to the store only once its server took it, and then
+// leaves the file.
+TEST_F(StoredLogin, TheStoredPasswordWinsOverAClearOneLeftInTheFile) {
+    const auto s = testenv::server();
+    const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("clear"));
+    const prefs::CredentialKey key = keyOf(trvdb::BackendKind::Mysql, server->name());
+    const auto inFile = [] {
+        QFile f(prefs::preferencesFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct {
+        const char* state;
+        QString clear;
+        QString stored;
+    } cases[] = {
+        {"a stale clear password, the right one stored", QStringLiteral("outdated"), s.password},
+        {"the right clear password, none stored", s.password, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        prefs::forgetPassword(key);
+        if (!c.stored.isEmpty()) {
+            ASSERT_TRUE(prefs::storePassword(key, c.stored));
+        }
+        writeServerPrefs(trvdb::BackendKind::Mysql, server->name(), {}, c.clear);
+        user.clear();
+        Window1::open();
+        EXPECT_FALSE(user.seen) << "the login window came";
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+        EXPECT_EQ(storedFor(key), s.password);
+        EXPECT_TRUE(inFile().contains("<DBPASSWD>NA</DBPASSWD>")) << inFile().toStdString();
+        restart();
     }
 }
 

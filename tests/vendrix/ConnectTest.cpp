@@ -334,10 +334,24 @@ TEST_F(VendrixBackup, ACopyLeftByARunThatDidNotEndIsAskedAboutBeforeAnyWrite) {
     }
 }
 
+// Notes, whenever a box is shown, whether a copy lies beside the file: what a
+// kill while the box waits leaves behind.
+class CopyAtEachBox : public controls::RecordingResponder {
+  public:
+    std::vector<bool> copyThere;
+    QVariant respond(const controls::DialogRequest& request) override {
+        copyThere.push_back(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+        return RecordingResponder::respond(request);
+    }
+};
+
 // One page of the gauges' transactions zeroed between sessions: the
 // companion's start reads the file whole, as Tarvelo's does, and refuses it
-// in Tarvelo's words before it writes anything.
+// in Tarvelo's words before it writes anything or copies it.
 TEST_F(VendrixBackup, ADamagedFileIsRefusedBeforeAnyWrite) {
+    CopyAtEachBox atBox;
+    controls::ScopedResponder here(&atBox);
+    auto& responder = atBox;
     vtest::Database db(BackendKind::SqliteFile);
     db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
             "insert into vorgang (vorgang_id, vorgangdatum, notes) "
@@ -363,6 +377,8 @@ TEST_F(VendrixBackup, ADamagedFileIsRefusedBeforeAnyWrite) {
         QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
                           "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
             .arg(QDir::toNativeSeparators(file)));
+    // Killed while the refusal waits, the run leaves no copy to be offered as the way back.
+    EXPECT_EQ(atBox.copyThere, std::vector<bool>(atBox.shown.size(), false));
     vendrix::Event_Close();
     EXPECT_EQ(bytesOf(file), before) << "nothing may be written to a damaged file";
     // The copy of a damaged file is no backup: it goes with the refused run.

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using trvdb::BackendKind;
@@ -182,6 +183,8 @@ class LaterStart {
         return words_;
     }
     bool ended() const { return p_.state() == QProcess::NotRunning; }
+    // The end the system asks of it.
+    void terminate() { ::kill(static_cast<pid_t>(p_.processId()), SIGTERM); }
     // It has said that its file waits in the running program.
     bool waits() { return words().contains(u("die Datei wartet dort")); }
     // Turns the loop until it has ended (or 90 s have passed), and what it told.
@@ -240,7 +243,7 @@ class HandOverWindow : public ::testing::TestWithParam<BackendKind> {
             vtest::addLabGaugesOnTheGenericCatalogue(*db, {"DC-0001", "DC-0002", "DC-0003"}, 1));
         // This program is the running one: later starts hand their files to it.
         single = std::make_unique<SingleStart>(station::loadOrCreateKey(), &vendrix::answerHandOver,
-                                               &vendrix::takeHandedOver);
+                                               &vendrix::takeHandedOver, vendrix::databaseIdentity());
         ASSERT_EQ(single->claimOrHandOver({}), SingleStart::Outcome::First);
         a = write("A.dat", FileA);
         b = write("B2.dat", FileB);
@@ -634,6 +637,27 @@ TEST_P(HandOverWindow, AFileWaitsWhileVoreinstellungenIsOpen) {
     EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Opens)));
 }
 
+// A later start that waits for the running program's window ends when the
+// system asks it to, saying that its file waits there; the file is opened
+// there once the window lets it.
+TEST_P(HandOverWindow, AWaitingStartEndsOnTermAndSaysItsFileWaits) {
+    openA();
+    w->menu->BearbeitenVoreinstellungen->trigger();
+    ASSERT_TRUE(vendrix::Preferences::get()->isVisible());
+    later = std::make_unique<LaterStart>(b);
+    ASSERT_TRUE(untilItWaits(*later, &turnAtTheProgramsLoop)) << later->words().toStdString();
+    later->terminate();
+    const Told t = later->end(&turnAtTheProgramsLoop);
+    ASSERT_TRUE(t.ended) << "the waiting start did not end on TERM: " << later->words().toStdString();
+    EXPECT_TRUE(t.words.trimmed().endsWith(u("die Datei wartet dort, bis die offenen Fenster und Arbeiten "
+                                             "beendet sind.")))
+        << t.words.toStdString();
+    EXPECT_EQ(staged(), RowsOfA);
+    QTest::mouseClick(vendrix::Preferences::get()->PushButton2, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }))
+        << staged().join('|').toStdString();
+}
+
 // A name the window cannot open as a transfer file: the window says why, and
 // the start says it was not opened, never that it opens there.
 TEST_P(HandOverWindow, AFileThatIsNotThereOrNoFileIsNotSaidToOpen) {
@@ -777,7 +801,8 @@ VENDRIX_ON_ALL_BACKENDS(HandOverWindow);
 // that are the user's alone, also where new files are made readable for everyone.
 TEST(VendrixHandOver, TheStartLockIsTheUsersAlone) {
     const mode_t mask = ::umask(022);
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                       vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     ::umask(mask);
     const QDir prefs(paths::preferencesFolder());
@@ -803,7 +828,8 @@ TEST(VendrixHandOver, AFileWhoseStartGaveUpIsNeverOpened) {
     Fenster1* w = Fenster1::get();
     vtest::flush();
     ASSERT_EQ(w->connected, 1);
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                       vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     QTemporaryDir dir;
     const QString file = writeIn(dir, "B.dat", FileB);
@@ -855,7 +881,8 @@ TEST(VendrixHandOver, AProgramWithoutDatabaseRefusesTheFileInWords) {
                                   "Datenbank verbunden.")
                                     .arg(QDir::toNativeSeparators(file));
     // As the program starts: it listens before its window connects.
-    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                       vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     std::unique_ptr<LaterStart> later;
     bool waited = false;

@@ -267,6 +267,55 @@ TEST_P(PasswordRoad, AnotherInstallationsOlderEntryStaysWhenTheUserTypesTheirOwn
     EXPECT_EQ(stored(older), u(Wrong));
 }
 
+// A clear password left in Tarvelo's file (a file of old) never wins over
+// the installation's stored one; one that the server took is kept in the
+// store; with no password anywhere the login window asks for it on a server
+// (a data source may hold its own).
+TEST_P(PasswordRoad, TheStoredPasswordWinsOverAClearOneAndNoneAnywhereIsAskedFor) {
+    // A data source may hold the password itself: the rows are the server's.
+    if (GetParam() != BackendKind::Mysql) GTEST_SKIP() << "a server login of its own";
+    const QString password = testenv::server().password;
+    ASSERT_FALSE(password.isEmpty());
+    const auto clearInFile = [](const QString& clear) {
+        QFile f(vtest::prefsFile("Tarvelo.preferences"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        text.replace("<DBPASSWD>NA</DBPASSWD>", "<DBPASSWD>" + clear.toUtf8() + "</DBPASSWD>");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const struct {
+        const char* state;
+        const char* clear; // nullptr: "NA"
+        bool stored;
+        QStringList notes;
+    } rows[] = {
+        {"a stale clear password, the right one stored", Wrong, true, {}},
+        {"the right clear password, none stored", Right, false, {}},
+        {"no password anywhere", nullptr, false, {NotKeptNote}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.state);
+        TearDown();
+        SetUp();
+        prefs::deleteCredential(key.storeKey());
+        if (r.stored) {
+            ASSERT_TRUE(prefs::storePassword(key, password));
+        }
+        if (r.clear) clearInFile(QLatin1String(r.clear) == QLatin1String(Right) ? password : u(r.clear));
+        user = LoginUser();
+        user.typed = {password};
+        Fenster1* w = start();
+        EXPECT_EQ(w->connected, 1);
+        EXPECT_EQ(user.notes, r.notes);
+        EXPECT_TRUE(user.texts().isEmpty()) << user.texts().join(" | ").toStdString();
+        // Read back as the store's own search finds it.
+        EXPECT_EQ(stored(key.storeKey()), password);
+        end();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PasswordRoad, ::testing::Values(BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) {
                              return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");

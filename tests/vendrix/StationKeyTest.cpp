@@ -191,12 +191,9 @@ TEST_P(VendrixStationKey, OneKeyOnTwoDatabasesIsHeldOnEachOfThem) {
         const QString file =
             QDir(testenv::freshDir(QStringLiteral("other"))).filePath(paths::DatabaseFileName);
         ASSERT_NE(testenv::sqliteAt(file, true), nullptr);
-        for (const QString& path : {vendrix::stationLockFile(file, QStringLiteral("desk-a")),
-                                    vendrix::stationInodeLockFile(file, QStringLiteral("desk-a"))}) {
-            ASSERT_FALSE(path.isEmpty());
-            files.push_back(std::make_unique<QLockFile>(path));
-            ASSERT_TRUE(files.back()->tryLock(0));
-        }
+        files.push_back(
+            std::make_unique<QLockFile>(vendrix::stationLockFile(file, QStringLiteral("desk-a"))));
+        ASSERT_TRUE(files.back()->tryLock(0));
     }
     EXPECT_EQ(db.connect(), 0);
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
@@ -342,6 +339,30 @@ TEST_P(VendrixStationKeyOnAServer, ARefusalForAQuietHolderSaysWhenItWasHeardAndW
                       .arg(QRegularExpression::escape(QSysInfo::machineHostName())));
         EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
     }
+}
+
+// A holder gone quiet for longer than a running one ever is, yet well within
+// the server's time: the refusal says when it was last heard from and when the
+// key is freed at the latest, without the copied folder's advice.
+TEST_P(VendrixStationKeyOnAServer, AHolderQuietSinceItsLastWordIsToldAsGoneWithinTheFirstMinute) {
+    const ShortClaim shortened(40);
+    vtest::Database db(GetParam());
+    OtherHolder other(db);
+    ASSERT_TRUE(other.take(30));
+    // Longer than the ten seconds a running holder speaks in, less than half the time.
+    QThread::sleep(17);
+    responder.shown.clear();
+    EXPECT_EQ(db.connect(), 1);
+    ASSERT_EQ(vtest::texts(responder).size(), 1);
+    const QString text = vtest::texts(responder).front();
+    EXPECT_TRUE(
+        QRegularExpression(u("\\(zuletzt von dort gehört: vor 1\\d Sekunden\\)")).match(text).hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(u("gibt der Server den Schlüssel in spätestens 2\\d Sekunden frei"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Tarvelo.station"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, VendrixStationKeyOnAServer,

@@ -12,6 +12,7 @@
 #include "controls/TabPanel.h"
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/mainwindow/Fenster1.h"
@@ -138,6 +139,48 @@ TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {
     flush();
     ASSERT_TRUE(vendrix::Preferences::isOpen());
     EXPECT_TRUE(vendrix::Preferences::get()->isVisible());
+}
+
+// The single-user file refused, for damage where the start opens it or
+// further in: one box in Tarvelo's words with what to do, no word of a
+// connection after it, and the start ends as after a refused station key.
+TEST_F(VendrixWindow, ARefusedFileIsToldInOneBoxInTarvelosWords) {
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const QString shown = QDir::toNativeSeparators(file);
+    const struct {
+        const char* damage;
+        qint64 page;
+        QString says;
+    } cases[] = {
+        {"page 1 zeroed", 0,
+         QString::fromUtf8("Fehler 1.1: Kann die Datenbankdatei nicht öffnen\nDie Datei %1 ist keine "
+                           "Tarvelo-Datenbank, oder ihr Anfang ist beschädigt. Tarvelo hat nichts an ihr "
+                           "geändert.")
+             .arg(shown)},
+        {"page 4 overwritten", 3,
+         QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr.")
+             .arg(shown)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        TearDown();
+        SetUp();
+        responder.shown.clear();
+        QFile::remove(vtest::prefsFile(paths::SoundRecordFileName));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(c.page * 4096));
+            f.write(QByteArray(4096, c.page == 0 ? '\0' : '\x5a'));
+        }
+        Fenster1* w = open();
+        const QStringList told = vtest::texts(responder);
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(c.says)) << told[0].toStdString();
+        EXPECT_TRUE(vendrix::fileRefused());
+        EXPECT_EQ(w->connected, 0);
+        EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+    }
 }
 
 TEST_F(VendrixWindow, StatesAndMenuEnablingInEveryCase) {

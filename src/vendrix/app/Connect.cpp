@@ -198,11 +198,17 @@ bool settleLeftoverCopyAtStart() {
     return false;
 }
 
+bool& refusedFile() {
+    static bool refused = false;
+    return refused;
+}
+
 // The file is read whole, as Tarvelo's start reads it, before anything is
 // written to it: a damaged file is refused in Tarvelo's words.
 bool soundBeforeAnyWrite(trvdb::SqliteConnection& conn) {
     if (singleuser::soundOrReport(conn, 0)) return true;
     conn.close();
+    refusedFile() = true;
     return false;
 }
 
@@ -234,19 +240,27 @@ int openFile() {
     // A copy beside a file another program works on is that program's, not a
     // crash's: whichever of the two leaves last takes it away.
     App.copyOfRunningProgram = ::CheckForBackupFile(0) && DatabaseLock::othersActive(0);
+    conn->setDatabaseFile(file);
+    if (!conn->connect(false)) {
+        logLine(QStringLiteral("ConnectToFileDB: %1").arg(conn->lastError().message));
+        // Told as Tarvelo tells it: what keeps the file from opening and what to do.
+        refusedFile() = true;
+        if (!singleuser::reportLockedFile(0, conn->lastError()))
+            say(deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen",
+                     "Error 1.1: Can't open database file") +
+                QLatin1Char('\n') +
+                singleuser::openFailureCause(QDir::toNativeSeparators(file), conn->lastError()));
+        return 1;
+    }
+    if (!soundBeforeAnyWrite(*conn)) return 1;
+    // The copy is the way back: made only of a file found sound, before this run writes.
     CreateBackupfile();
     if (!CheckForBackupFile()) {
+        conn->close();
         say(QString::fromUtf8(
             "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"));
         return 1;
     }
-    conn->setDatabaseFile(file);
-    if (!conn->connect(false)) {
-        logLine(QStringLiteral("ConnectToFileDB: %1").arg(conn->lastError().message));
-        say(deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen", "Error 1.1: Can't open database file"));
-        return 1;
-    }
-    if (!soundBeforeAnyWrite(*conn)) return 1;
     return checkDatabase(*conn, fileTexts);
 }
 
@@ -300,7 +314,12 @@ std::function<std::shared_ptr<trvdb::SqliteConnection>()>& fileConnectionMaker()
 }
 
 int ConnectToFileDB() {
+    refusedFile() = false;
     return claimed(fileTexts, openFile);
+}
+
+bool fileRefused() {
+    return refusedFile();
 }
 
 int ConnectToODBC() {

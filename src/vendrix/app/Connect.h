@@ -19,6 +19,11 @@ int ConnectToFileDB();
 int ConnectToODBC();
 int ConnectToMySQL();
 
+// Whether the last connect refused the single-user file itself (damaged,
+// locked, or not to be opened) in a box that told the cause and what to do:
+// the program then ends, as after a refused station key.
+bool fileRefused();
+
 // When set, makes the connection the single-user file is opened on (a
 // benchmark's, which notes what the start sends); otherwise a plain one.
 std::function<std::shared_ptr<trvdb::SqliteConnection>()>& fileConnectionMaker();

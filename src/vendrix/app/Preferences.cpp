@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace vendrix {
 
 namespace {
@@ -82,22 +84,23 @@ bool isPassword(const QString& v) {
     return !v.isEmpty() && v != QLatin1String("NA");
 }
 
-// The password of the server connection in App, the file's when it holds one
-// (a file of old), otherwise Tarvelo's entry for what the connection opens,
-// then an older entry under one name. Nothing is moved or deleted here: an
-// older entry is taken over only once the server has accepted it.
+// The password of the server connection in App: Tarvelo's entry for what
+// the connection opens, over a clear one left in the file (a file of old,
+// which may be stale); then the file's; then an older entry under one name.
+// Nothing is moved or deleted here: a clear or an older password is kept
+// under the connection's key only once the server has accepted it.
 void takePassword(Application& a, const QString& inFile, int kind) {
     a.passwordOlderEntry.clear();
     a.pref_databasepasswd.clear();
-    if (isPassword(inFile)) {
-        a.pref_databasepasswd = inFile;
-        a.passwordFrom = PasswordFrom::File;
-        return;
-    }
     const prefs::CredentialKey key = prefs::databasePasswordKey(kind, a.pref_hostip, a.pref_portnumber,
                                                                 a.pref_databasename, a.pref_databaseuser);
+    const auto fromFile = [&] {
+        a.pref_databasepasswd = inFile;
+        a.passwordFrom = PasswordFrom::File;
+    };
     // The store's entry is older than the password last given.
     if (prefs::passwordNotKept(key)) {
+        if (isPassword(inFile)) return fromFile();
         a.passwordFrom = PasswordFrom::NotKept;
         return;
     }
@@ -107,12 +110,13 @@ void takePassword(Application& a, const QString& inFile, int kind) {
         return status == prefs::CredentialStatus::Locked || status == prefs::CredentialStatus::Unreachable;
     };
     const prefs::CredentialRead own = prefs::readCredentialEntry(key.storeKey());
-    if (unreadable(own.status)) return;
     if (own.status == prefs::CredentialStatus::Found) {
         a.pref_databasepasswd = naToEmpty(own.text);
         a.passwordFrom = PasswordFrom::Store;
         return;
     }
+    if (isPassword(inFile)) return fromFile();
+    if (unreadable(own.status)) return;
     for (const char* older : {prefs::DbPasswordEntry, OlderDbPasswordEntry}) {
         const prefs::CredentialRead r = prefs::readCredentialEntry(QLatin1String(older));
         if (unreadable(r.status)) return;
@@ -260,6 +264,34 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
     // The password shown is Tarvelo's, kept by Tarvelo under its connection's key.
     Q_UNUSED(databasepasswd);
     return writeDocument(preferencesFilePath(), doc, why);
+}
+
+QString databaseIdentity() {
+    const QString path = QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.preferences"));
+    int kind = 0;
+    QString name, host, port;
+    QByteArray line;
+    if (QFileInfo::exists(path) && readFile(path, line) == Read::Ok) {
+        const prefs::ReadResult r = prefs::readPreferencesDocument(line);
+        for (const prefs::Setting& s : r.userpref) {
+            if (s.key == u"NETWORKDB")
+                kind = trvdb::textToInt(s.value);
+            else if (s.key == u"DBNAME")
+                name = s.value;
+            else if (s.key == u"DBHOST")
+                host = naToEmpty(s.value).toLower();
+            else if (s.key == u"DBPORT")
+                port = naToEmpty(s.value);
+        }
+    }
+    if (kind == 1) return QStringLiteral("odbc ") + name;
+    if (kind == 2) return QStringLiteral("mysql %1:%2/%3").arg(host, port, name);
+    const QString file = QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return QStringLiteral("file ") + file;
+    return QStringLiteral("file %1:%2")
+        .arg(static_cast<qulonglong>(st.st_dev))
+        .arg(static_cast<qulonglong>(st.st_ino));
 }
 
 void LoadPrefs() {

@@ -36,6 +36,12 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
 // (App.passwordFrom says from where, or why there is none).
 void LoadPrefs();
 
+// The database the run will open, as Tarvelo.preferences names it, read
+// without a word to the user: the single-user file by its device and inode
+// (every name of it the same), a data source or a server database by its
+// name and address.
+QString databaseIdentity();
+
 // After the server accepted the password of an older entry: it is kept under
 // the connection's key, and the older entry goes once that stood.
 void takeOverOlderPassword();

@@ -28,9 +28,13 @@ void say(const QString& text) {
 }
 
 // A password that cannot be read is asked for before any login is tried:
-// the server would refuse one that was never sent.
+// the server would refuse one that was never sent. So is one kept nowhere
+// for a server (a data source may hold its own).
 std::optional<PasswordAsk> unreadable(PasswordFrom from) {
     switch (from) {
+    case PasswordFrom::NoEntry:
+        if (App.netdb != 2) return std::nullopt;
+        return PasswordAsk::NotKept;
     case PasswordFrom::NotKept:
         return PasswordAsk::NotKept;
     case PasswordFrom::StoreLocked:
@@ -162,7 +166,10 @@ std::shared_ptr<trvdb::Connection> logInToServer(const QString& logName,
         }
         ServerAttempt tried = attempt();
         if (tried.conn) {
-            if (storedRefused)
+            // A clear password of the file that the server took is kept
+            // under the connection's key, as a typed one is.
+            if (storedRefused || (App.passwordFrom == PasswordFrom::File && !ask) ||
+                App.passwordFrom == PasswordFrom::NoEntry)
                 keepPasswordThatLoggedIn();
             else if (!ask)
                 takeOverOlderPassword();

@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <optional>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace vendrix {
@@ -40,8 +42,12 @@ struct Claim {
     // The server session that held it last: this run's own, which a
     // reconnect may find still ending.
     QString session;
-    // Beside the file's real path, and on its device and inode.
+    // Beside the file's real path: it names the holder's computer and process.
     std::vector<std::unique_ptr<QLockFile>> files;
+    // The system's lock on the file itself, which every name of the file
+    // shares (a link from any folder, whatever the temporary folder), and
+    // which ends with the holder's process.
+    int onTheFile = -1;
     bool refused = false;
     bool lost = false;
     QPointer<QTimer> keepAlive;
@@ -163,28 +169,42 @@ void refuse(const QString& holder, const QString& heard, const QString& advice) 
     controls::msgBox(text);
 }
 
+// A running holder speaks every quarter of the timeout: one quiet for
+// longer, with a few seconds to spare, has gone without a word.
+bool quieterThanARunningHolder(qint64 quiet) {
+    const qint64 speaksEvery = std::max(1, claim().timeout / 4);
+    return quiet > speaksEvery + std::min<qint64>(5, speaksEvery);
+}
+
 // A server holder: one quiet for longer than a running program ever is
-// has gone without a word, and the server ends its session in time.
+// (it speaks every quarter of the timeout) has gone without a word, and the
+// server ends its session in time. One heard from a while ago may be either:
+// both are told, each with what to do.
 void refuseForServer(const QString& holder, std::optional<qint64> quiet) {
     const int timeout = claim().timeout;
     if (!quiet) {
         refuse(holder, deEn("unbekannt", "unknown"), adviceForAHolderThatRuns());
         return;
     }
-    if (*quiet * 2 < timeout) {
-        refuse(holder, ago(*quiet), adviceForAHolderThatRuns());
-        return;
-    }
     const QString when = *quiet < timeout
                              ? deEn("in spätestens %1", "within %1").arg(span(timeout - *quiet))
                              : deEn("sobald er seine Verbindung beendet", "once it ends its connection");
-    refuse(
-        holder, ago(*quiet, true),
+    const QString freed =
         deEn("Wurde TarveloVendrix dort beendet, ohne sich abzumelden (etwa weil der Rechner ausging), gibt "
              "der Server den Schlüssel %1 frei: starten Sie TarveloVendrix dann hier erneut.",
              "If TarveloVendrix ended there without signing off (for example because the computer went "
              "off), the server frees the key %1: then start TarveloVendrix here again.")
-            .arg(when));
+            .arg(when);
+    if (quieterThanARunningHolder(*quiet)) {
+        refuse(holder, ago(*quiet, true), freed);
+        return;
+    }
+    // Heard from just now: it runs there.
+    if (*quiet < 10) {
+        refuse(holder, ago(*quiet), adviceForAHolderThatRuns());
+        return;
+    }
+    refuse(holder, ago(*quiet), adviceForAHolderThatRuns() + QLatin1Char(' ') + freed);
 }
 
 // True unless the server said the session is gone. A word that would wait
@@ -282,7 +302,7 @@ void refuseForFile(QLockFile& lock) {
     }
     const QDateTime touched = QFileInfo(lock.fileName()).lastModified();
     const qint64 quiet = std::max<qint64>(0, touched.secsTo(QDateTime::currentDateTime()));
-    if (quiet * 2 < claim().timeout) {
+    if (!quieterThanARunningHolder(quiet)) {
         refuse(holder, ago(quiet), adviceForAHolderThatRuns());
         return;
     }
@@ -292,6 +312,33 @@ void refuseForFile(QLockFile& lock) {
                 "If TarveloVendrix no longer runs there (for example because the computer went off), delete "
                 "the file \"%1\" and start TarveloVendrix here again.")
                .arg(QDir::toNativeSeparators(lock.fileName())));
+}
+
+// One byte of the file per key, far beyond the bytes SQLite locks (at 1 GiB):
+// the claim never meets SQLite's own locks, and two keys never meet.
+off_t keyByte(const QString& key) {
+    return (off_t(1) << 40) + static_cast<off_t>(keyHash(key).left(8).toULongLong(nullptr, 16));
+}
+
+enum class OnTheFile { Taken, Held, NotKept };
+
+// The lock a process holds on an open file of its own (not one of the
+// process, which any close of the file by SQLite would end).
+OnTheFile lockOnTheFile(const QString& databaseFile, const QString& key, int* fd) {
+    const int f = ::open(QFile::encodeName(databaseFile).constData(), O_RDWR | O_CLOEXEC);
+    if (f < 0) return OnTheFile::NotKept;
+    struct flock byte {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = keyByte(key);
+    byte.l_len = 1;
+    if (::fcntl(f, F_OFD_SETLK, &byte) == 0) {
+        *fd = f;
+        return OnTheFile::Taken;
+    }
+    const int why = errno;
+    ::close(f);
+    return why == EAGAIN || why == EACCES ? OnTheFile::Held : OnTheFile::NotKept;
 }
 
 } // namespace
@@ -310,20 +357,6 @@ QString stationLockFile(const QString& databaseFile, const QString& key) {
         .dir()
         .filePath(QLatin1String(paths::DatabaseFileName) + QStringLiteral("-station-") +
                   QString::fromLatin1(keyHash(key).left(20)) + QStringLiteral(".lock"));
-}
-
-QString stationInodeLockFile(const QString& databaseFile, const QString& key) {
-    // A second name of the file (a hard link) shares its device and inode
-    // with it, wherever it lies on this computer.
-    struct stat st {};
-    if (::stat(QFile::encodeName(databaseFile).constData(), &st) != 0) return QString();
-    const QString seed = QStringLiteral("%1:%2/")
-                             .arg(static_cast<qulonglong>(st.st_dev))
-                             .arg(static_cast<qulonglong>(st.st_ino)) +
-                         key;
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("TarveloVendrix-station-") + QString::fromLatin1(keyHash(seed).left(20)) +
-                  QStringLiteral(".lock"));
 }
 
 bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
@@ -388,35 +421,43 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
 bool claimStationKeyFile(const QString& databaseFile) {
     releaseStationKey();
     std::vector<std::unique_ptr<QLockFile>> taken;
-    for (const QString& path : {stationLockFile(databaseFile, core().stationkey),
-                                stationInodeLockFile(databaseFile, core().stationkey)}) {
-        if (path.isEmpty()) continue;
-        auto lock = std::make_unique<QLockFile>(path);
-        // Never taken over from a holder that runs, however long it has.
-        lock->setStaleLockTime(0);
-        // Taking it writes the file through to the disk, which on a busy disk
-        // takes a good part of a second: the windows paint meanwhile.
-        bool locked = false;
-        controls::runBesideHoldingInput([&] {
-            locked = lock->tryLock(0);
-            if (locked) paths::forUserAlone(path);
-        });
-        if (locked) {
-            taken.push_back(std::move(lock));
-            continue;
-        }
-        if (lock->error() != QLockFile::LockFailedError) {
-            logLine(QStringLiteral("TarveloVendrix: the station key's lock %1 cannot be made; a second "
-                                   "program with this key on the file by this road is not refused")
-                        .arg(path));
-            continue;
-        }
-        // What was taken goes with this start.
-        taken.clear();
+    const QString path = stationLockFile(databaseFile, core().stationkey);
+    auto lock = std::make_unique<QLockFile>(path);
+    // Never taken over from a holder that runs, however long it has.
+    lock->setStaleLockTime(0);
+    // Taking it writes the file through to the disk, which on a busy disk
+    // takes a good part of a second: the windows paint meanwhile.
+    bool locked = false;
+    controls::runBesideHoldingInput([&] {
+        locked = lock->tryLock(0);
+        if (locked) paths::forUserAlone(path);
+    });
+    if (locked) {
+        taken.push_back(std::move(lock));
+    } else if (lock->error() == QLockFile::LockFailedError) {
         refuseForFile(*lock);
         return false;
+    } else {
+        logLine(QStringLiteral("TarveloVendrix: the station key's lock %1 cannot be made").arg(path));
+    }
+    int fd = -1;
+    switch (lockOnTheFile(databaseFile, core().stationkey, &fd)) {
+    case OnTheFile::Taken:
+        break;
+    case OnTheFile::Held:
+        // Another name of the file (a hard link in another folder): the
+        // system keeps that lock for a process that runs now.
+        taken.clear();
+        refuse(onComputer(QSysInfo::machineHostName()), ago(0), adviceForAHolderThatRuns());
+        return false;
+    case OnTheFile::NotKept:
+        logLine(QStringLiteral("TarveloVendrix: the system keeps no lock on %1; a second program with this "
+                               "key through another name of the file is not refused")
+                    .arg(databaseFile));
+        break;
     }
     claim().files = std::move(taken);
+    claim().onTheFile = fd;
     keepAliveFromNowOn();
     return true;
 }
@@ -436,6 +477,8 @@ void releaseStationKey() {
     for (const auto& f : held.files)
         f->unlock();
     held.files.clear();
+    if (held.onTheFile >= 0) ::close(held.onTheFile);
+    held.onTheFile = -1;
 }
 
 bool stationKeyHeldElsewhere() {

@@ -26,9 +26,10 @@ namespace vendrix {
 // when the data source knows no named locks (logged); false when another
 // program holds it: the refusal has been shown.
 bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c);
-// The same for the single-user file: lock files of the file itself (by its
-// real path and by its device and inode, so that every link to it meets
-// them), taken over from a holder on this computer that is gone.
+// The same for the single-user file: a lock the system keeps on the file
+// itself, which every name of the file shares and which ends with its
+// holder's process, and a lock file beside the file's real path that names
+// the holder's computer.
 bool claimStationKeyFile(const QString& databaseFile);
 // Gives the claim up (the run's end, or a connect that did not stand) and
 // forgets a refusal.
@@ -52,8 +53,5 @@ void setStationClaimTimeout(int seconds);
 QString stationLockName(const QString& database, const QString& key);
 // The lock file of a key beside a single-user file's real path.
 QString stationLockFile(const QString& databaseFile, const QString& key);
-// The lock file of a key on a single-user file's device and inode, in the
-// computer's temporary folder; empty when the file is not there.
-QString stationInodeLockFile(const QString& databaseFile, const QString& key);
 
 } // namespace vendrix

@@ -377,7 +377,8 @@ void Fenster1::Event_Open() {
     };
     // Refused for a station key another program holds: its box said all, and
     // the program does not start (main ends it).
-    if (result > 0 && stationKeyHeldElsewhere()) {
+    // So too for the single-user file refused in a box that told why.
+    if (result > 0 && (stationKeyHeldElsewhere() || fileRefused())) {
         connected = 0;
         return;
     }

@@ -1,5 +1,6 @@
 #include "vendrix/mainwindow/SingleStart.h"
 
+#include "controls/EndSignals.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/FileErrors.h"
@@ -27,8 +28,10 @@ namespace {
 
 // The key is the user's own; its hash names the socket and the lock without
 // showing it to other users of the machine.
-QString keyHash(const QString& stationKey) {
-    const QByteArray seed = stationKey.toUtf8() + '/' + QByteArray::number(static_cast<qint64>(::getuid()));
+QString keyHash(const QString& stationKey, const QString& database) {
+    QByteArray seed = stationKey.toUtf8() + '/' + QByteArray::number(static_cast<qint64>(::getuid()));
+    // One key copied to two databases is two programs: a file goes to the one on its database.
+    if (!database.isEmpty()) seed += '/' + database.toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(20));
 }
 
@@ -61,11 +64,12 @@ SingleStart::Tell fateTeller(QLocalSocket* socket, std::function<void()> told) {
 } // namespace
 
 SingleStart::SingleStart(const QString& stationKey, std::function<Answer(const QStringList&)> answer,
-                         std::function<void(const QStringList&, const Tell&)> opened)
-    : name_(QDir(QDir::tempPath()).filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey))),
+                         std::function<void(const QStringList&, const Tell&)> opened, const QString& database)
+    : name_(QDir(QDir::tempPath())
+                .filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey, database))),
       lock_(std::make_unique<QLockFile>(
           QDir(paths::preferencesFolder())
-              .filePath(QStringLiteral("TarveloVendrix-%1.start.lock").arg(keyHash(stationKey))))),
+              .filePath(QStringLiteral("TarveloVendrix-%1.start.lock").arg(keyHash(stationKey, database))))),
       answer_(std::move(answer)), opened_(std::move(opened)) {
     // The lock lives as long as the program: never taken over while it runs.
     lock_->setStaleLockTime(0);
@@ -225,8 +229,10 @@ SingleStart::Reply SingleStart::handOver(const QStringList& files,
 
 void SingleStart::awaitFate(QLocalSocket& socket, const std::function<void(const QString&)>& meanwhile) {
     // The wait is the user's in the running program (a box, a report left
-    // open): no time limit, and the program's end ends it.
+    // open): no time limit; the running program's end ends it, and so does
+    // this start's own end asked by the system.
     QDataStream in(&socket);
+    bool waited = false;
     for (;;) {
         in.startTransaction();
         quint8 fate = 0;
@@ -234,11 +240,19 @@ void SingleStart::awaitFate(QLocalSocket& socket, const std::function<void(const
         in >> fate >> detail;
         if (!in.commitTransaction()) {
             if (socket.state() != QLocalSocket::ConnectedState) break;
-            socket.waitForReadyRead(1000);
+            // Asked to end while the file waits there: it stays with the
+            // running program, which opens it once its windows let it.
+            if (waited && controls::endSignalCaught()) {
+                fate_ = Fate::Waits;
+                fateDetail_.clear();
+                return;
+            }
+            socket.waitForReadyRead(250);
             continue;
         }
         if (fate > static_cast<quint8>(Fate::Ended)) break;
         if (static_cast<Fate>(fate) == Fate::Waits) {
+            waited = true;
             if (meanwhile) meanwhile(toldOfFate(Fate::Waits, detail));
             continue;
         }

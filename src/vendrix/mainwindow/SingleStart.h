@@ -44,8 +44,11 @@ class SingleStart : public QObject {
     // (absolute paths, possibly none), and tell says that start what became
     // of them (a start without files is not waiting to hear). A later start
     // that gave up before it heard so has its files dropped.
+    // database names what the run will open (databaseIdentity()): a later
+    // start hands its files only to a program on the same database.
     SingleStart(const QString& stationKey, std::function<Answer(const QStringList&)> answer,
-                std::function<void(const QStringList&, const Tell&)> opened);
+                std::function<void(const QStringList&, const Tell&)> opened,
+                const QString& database = QString());
     ~SingleStart() override;
 
     enum class Outcome {

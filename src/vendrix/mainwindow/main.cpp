@@ -5,6 +5,7 @@
 #include "core/StationKey.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
+#include "vendrix/app/Preferences.h"
 #include "vendrix/app/ServerLogin.h"
 #include "vendrix/app/StationClaim.h"
 #include "vendrix/mainwindow/Fenster1.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     LoadStationKey();
     // One program per station key: a second start hands its file to the
     // running one, which opens it as a drop in its window brought forward.
-    vendrix::SingleStart single(core().stationkey, &vendrix::answerHandOver, &vendrix::takeHandedOver);
+    vendrix::SingleStart single(core().stationkey, &vendrix::answerHandOver, &vendrix::takeHandedOver,
+                                vendrix::databaseIdentity());
     QStringList given;
     for (const QString& a : QCoreApplication::arguments().mid(1))
         given << QFileInfo(a).absoluteFilePath();
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
         // Another program holds this installation's station key: the connect
         // has said where, and this one does not start.
         // A login without a password has said what provides it: no window without a database.
-        if (vendrix::stationKeyHeldElsewhere() || vendrix::loginGivenUp()) {
+        // The single-user file refused has said why and what to do.
+        if (vendrix::stationKeyHeldElsewhere() || vendrix::loginGivenUp() || vendrix::fileRefused()) {
             window->close();
             return 1;
         }
