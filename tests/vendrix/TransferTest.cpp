@@ -463,6 +463,45 @@ TEST_P(VendrixTransfer, ACertificateOfARowRefusedAmongKnownGaugesGoesAgain) {
     EXPECT_EQ(kept.readAll(), "A");
 }
 
+// One certificate for all rows, the first row of a range refused by its
+// date: the copy the booked rows name stays in the folder, byte for byte
+// its source, whichever row placed it first.
+TEST_P(VendrixTransfer, ACertificateSharedByAllRowsStaysWhenARowOfTheRangeIsRefused) {
+    const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
+    App.pref_kspath = folder;
+    {
+        QFile out(lab + "/A.pdf");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF A");
+    }
+    stageKnownGauges(*db, 4);
+    for (int refused : {101, 104}) {
+        SCOPED_TRACE(refused);
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ?",
+                 {QString("A.pdf"), lab + "/A.pdf"});
+        db->exec("update vendrixdatenpos set wert = '15.10.2020' where benennung = 'Datum'");
+        db->exec("update vendrixdatenpos set wert = '31.02.2024' where benennung = 'Datum' and data_id = ?",
+                 {refused});
+        db->exec("update artikel set status_id = 5, kalib_schein = '' where artikel_id > 100");
+        QDir(folder).removeRecursively();
+        App.bookedRows.clear();
+
+        EXPECT_FALSE(transfer());
+        EXPECT_EQ(App.countpmx1, 3);
+        EXPECT_TRUE(notTransferred().join('|').contains(u("Das Prüfdatum „31.02.2024“ ist kein Datum.")))
+            << notTransferred().join('|').toStdString();
+        for (int gauge = 101; gauge <= 104; ++gauge)
+            EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = ?", {gauge}),
+                      gauge == refused ? "" : "A.pdf")
+                << gauge;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"A.pdf"});
+        QFile kept(folder + "/A.pdf");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "%PDF A");
+    }
+}
+
 // The undo journal keeps its newest 51 rows over all desks and one row a
 // gauge, also when many rows are booked at once: each booked row puts out
 // the oldest row of a full journal and the gauge's own earlier row.
