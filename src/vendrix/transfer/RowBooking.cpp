@@ -159,13 +159,18 @@ bool exists(const char* table, const char* idColumn, int id) {
                               {id}) > 0;
 }
 
-// A value of this installation's staged row, by name and section.
+// A value of this installation's staged row, by name and section: the
+// first of them, found by the one rule for names on every back-end.
 QString stagedValue(int dataId, const char* name, const char* section) {
+    const QString key = QString::fromUtf8(name), part = QString::fromUtf8(section);
     trvdb::Cursor c =
-        queryRows(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
-                                 " and sektion = ? and stationkey = ? order by datapos_id"),
-                  {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
-    return c.text(1);
+        queryRows(QStringLiteral("select benennung, sektion, wert from vendrixdatenpos where data_id = ?"
+                                 " and stationkey = ? and upper(trim(benennung)) like upper(?) escape '!'"
+                                 " order by datapos_id"),
+                  {dataId, core().stationkey, nameCandidates(key)});
+    for (; !c.eof(); c.moveNext())
+        if (sameName(c.text(1), key) && sameName(c.text(2), part)) return c.text(3);
+    return QString();
 }
 
 std::vector<StagedResult> readResults(int dataId) {
