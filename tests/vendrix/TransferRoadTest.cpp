@@ -561,6 +561,36 @@ TEST_P(VendrixTransferRoad, AHeaderKeyInAnotherLetterCaseIsTheLabsKeyOnEveryBack
     EXPECT_EQ(gauges("DC-0004"), 0);
 }
 
+// Two idents that differ only in an accent: one gauge where the back-end
+// compares them so (a server), red at "Prüfen" as a doubled ident and
+// refused by the transfer in the same words; two gauges on the file.
+TEST_P(VendrixTransferRoad, IdentsTheBackEndTakesForOneAreDoubledAtPruefen) {
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(labBlock(1, u("PM-E1"), "Messschieber 150", "30.11.2026", "i.O.") +
+                                           labBlock(2, u("PM-É1"), "Messschieber 150", "30.11.2026", "i.O."),
+                                       2)));
+    ASSERT_EQ(w->ListBox1->listCount(), 2) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    QStringList red;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    closeResults();
+    const bool server = GetParam() != BackendKind::SqliteFile;
+    const QString twice = u("steht mehrfach in der Datei; keine ihrer Zeilen wird gebucht, bis alle bis auf "
+                            "eine gelöscht sind.");
+    const QStringList refused = server ? QStringList{u("PM-E1: Die Identnummer „PM-E1“ ") + twice,
+                                                     u("PM-É1: Die Identnummer „PM-É1“ ") + twice}
+                                       : QStringList{};
+    EXPECT_EQ(red, refused);
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), refused);
+    closeResults();
+    EXPECT_EQ(field("select count(*) from artikel where ident_nr in ('PM-E1', ?)", {u("PM-É1")}),
+              server ? "0" : "2");
+}
+
 // A Prokal file whose verdict the database cannot translate: "Prüfen" shows
 // the row red and keeps the certificate question for rows it books; the
 // transfer refuses it in the same words and books nothing as "no verdict".

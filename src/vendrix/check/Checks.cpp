@@ -1064,23 +1064,20 @@ bool GenerateStatus(CheckVariant variant, const std::function<void()>& giveWay) 
             counts[static_cast<std::size_t>(i)] = cur.integer(1);
         }
         // A gauge the file names twice is booked by none of its rows: none of them is readable.
-        const QString idents = QStringLiteral(
-            "select pmidentnr, pm_id, extern, status_id from vendrixdaten where stationkey = ?");
+        const QString idents =
+            QStringLiteral(
+                "select count(*) over (partition by %1), pm_id, extern, status_id from vendrixdaten"
+                " where stationkey = ?")
+                .arg(identPartition(core().netdb));
         const Cursor cur = giveWay ? core().SQLSELEKTAway(idents, {core().stationkey})
                                    : core().SQLSELEKT(idents, core().netdb, {core().stationkey});
         if (cur.isNil()) {
             controls::msgBox(QStringLiteral("Error CheckForErrors.GenerateStatus: Nil cursor"));
             return false;
         }
-        QHash<QString, int> named;
-        std::vector<QString> readable;
-        for (Cursor c = cur; !c.eof(); c.moveNext()) {
-            const QString key = identKey(core().netdb, c.text(1));
-            ++named[key];
-            if (c.integer(2) > 0 && c.integer(3) > 0 && c.integer(4) == 5) readable.push_back(key);
-        }
-        for (const QString& key : readable)
-            if (named.value(key) > 1) --counts[3];
+        // Counted as the back-end compares the idents it finds a gauge by.
+        for (Cursor c = cur; !c.eof(); c.moveNext())
+            if (c.integer(1) > 1 && c.integer(2) > 0 && c.integer(3) > 0 && c.integer(4) == 5) --counts[3];
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(nilObjectText(variant));
         return false;

@@ -347,7 +347,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     out.total = static_cast<int>(rows->size());
     // Each row is booked as "Prüfen" decided it, or refused in its words.
     RowDecider decider(input_);
-    if (!decider.begin(*rows)) {
+    if (!decider.begin()) {
         controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
         return out;
     }

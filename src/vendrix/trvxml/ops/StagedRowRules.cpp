@@ -66,6 +66,11 @@ QString identKey(int kind, const QString& ident) {
     return s;
 }
 
+QString identPartition(int kind) {
+    return kind == 1 || kind == 2 ? QStringLiteral("pmidentnr")
+                                  : QStringLiteral("rtrim(pmidentnr) collate nocase");
+}
+
 QString refusalOfStagedWork(const trvdb::DbError& error) {
     const int kind = core().netdb;
     const bool missing =

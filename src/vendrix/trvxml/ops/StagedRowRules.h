@@ -31,6 +31,12 @@ QString nameKey(const QString& name);
 // (a superset: sameName then picks).
 QString nameCandidates(const QString& name);
 
+// The staged rows' idents grouped as back-end `kind` itself compares idents
+// when it finds a gauge (a server's collation folds case and accents, the
+// file ASCII letters and trailing blanks): the expression to partition the
+// rows of vendrixdaten by, a fixed text.
+QString identPartition(int kind);
+
 // The cause of a refused statement as the check, the build of the staged
 // results and the transfer tell it: a table that is not there is named so
 // (the back-end's own words go to the log), any other as the core tells it.
