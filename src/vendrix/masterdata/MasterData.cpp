@@ -153,6 +153,11 @@ QString genericMark(int befundId) {
     return QString();
 }
 
+QString genericMark(const QString& verdictText, int befundId) {
+    if (placeholderValue(verdictText) && befundId <= 0) return QStringLiteral("-");
+    return genericMark(befundId);
+}
+
 // ---- default values ----------------------------------------------------------
 
 bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r) {

@@ -543,7 +543,7 @@ class Builder {
             if (verdict) {
                 // The generic position is marked by the lab's verdict; one
                 // that is not translated waits, named, for a translation.
-                const QString m = genericMark(verdict->id);
+                const QString m = genericMark(verdict->text, verdict->id);
                 if (!m.isEmpty()) {
                     mark = m;
                 } else {

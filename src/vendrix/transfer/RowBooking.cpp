@@ -25,6 +25,16 @@
 namespace vendrix::transferdetail {
 
 // A lab file's "not available" ("NA") or an empty leaf: no value at all.
+namespace {
+
+// The generic position's mark: a Decabase or Prokal row tells a verdict the
+// lab did not give from one not translated; a TRVXML row has its id alone.
+QString genericMarkOf(const ResultHeader& h, int format) {
+    return format == 1 || format == 2 ? genericMark(h.pruefentscheid, h.befund_id) : genericMark(h.befund_id);
+}
+
+} // namespace
+
 bool placeholder(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
@@ -458,7 +468,7 @@ void RowBooking::book(journal::Entry before) {
     if (generic_) {
         g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
                               " values (?,?,0,0,?)"),
-               {n_, genericPosition_, genericMark(h_.befund_id)});
+               {n_, genericPosition_, genericMarkOf(h_, input_.importType)});
     } else {
         for (StagedResult r : results_) {
             // A TRVXML file's steps belong to the row's catalogue.
@@ -561,9 +571,10 @@ QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic
                     "Dates before January 1. 1960 are not supported");
     }
     // A verdict the lab wrote is booked as what it means, never as "no
-    // verdict"; the generic position holds nothing but the verdict, so
-    // without one it would record nothing.
-    const bool untranslated = generic ? genericMark(header.befund_id).isEmpty()
+    // verdict"; a row whose lab gave none is booked without one on every
+    // road. The generic position holds nothing but the verdict: one it
+    // cannot mark is not booked either.
+    const bool untranslated = generic ? genericMarkOf(header, input.importType).isEmpty()
                                       : (input.importType == 1 || input.importType == 2) &&
                                             !placeholder(header.pruefentscheid) && header.befund_id <= 0;
     if (untranslated)
