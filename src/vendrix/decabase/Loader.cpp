@@ -19,6 +19,7 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/list/LoadRefused.h"
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
@@ -261,6 +262,7 @@ void ClassDCBLoadXferdata::run() {
     }
     staged_ = true;
     App.importfiletype = 1;
+    stagedFromLabFile(file_->path());
     if ((w = fenster1())) {
         // The rows they showed are gone.
         for (controls::ListBox* l : {w->ListBox1, w->ListBox2, w->ListBox3})

@@ -18,6 +18,7 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/list/LoadRefused.h"
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/prokal/PmvStaging.h"
 #include "vendrix/results/StagedResults.h"
@@ -261,6 +262,7 @@ void ClassPMVLoadXferdata::run() {
     }
     staged_ = true;
     App.importfiletype = 2;
+    stagedFromLabFile(file_);
     App.bookedRows.clear();
     if (w) {
         showLoaded(w, file.header);

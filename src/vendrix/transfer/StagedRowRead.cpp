@@ -181,6 +181,9 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     if (rowGeneric && genericPosition_ <= 0)
         why << deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
                     "The generic external test catalogue has no test position.");
+    // Its certificate is copied only from where the lab's file lies or the user chose it.
+    if (!row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty())
+        if (const QString from = certificateSourceRefusal(row.ksfilepfad); !from.isEmpty()) why << from;
     // A row refused by its own columns is told so alone: its staged results
     // were not built for a booking.
     if (!why.isEmpty()) return joinedCauses(why);
