@@ -1848,8 +1848,11 @@ TEST_F(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
 // program says it ends, stops the transfer between two rows and ends, with
 // every booked row whole.
 TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds) {
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= 33; ++i)
         stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    // Rows booked by an earlier press are red: not among the rows to book.
+    for (int i = 31; i <= 33; ++i)
+        App.bookedRows.insert({i, QStringLiteral("NEU-%1").arg(i)});
     w->show();
     QApplication::processEvents();
     w->PushButtonTransfer->setEnabled(true);
@@ -1884,12 +1887,19 @@ TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnd
         db->field("select count(*) from artikel a where ident_nr like 'NEU-%' and not exists "
                   "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
         "0");
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "30");
-    // Kept for the next start, which says what was booked.
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "33");
+    // Kept for the next start, which says what was booked of the rows to book, the red ones apart.
     const std::optional<vendrix::InterruptedTransfer> kept = vendrix::takeInterruptedTransfer();
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->booked, made);
     EXPECT_EQ(kept->total, 30);
+    const QString told = vendrix::interruptedTransferText(*kept);
+    const QString already = u("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht.");
+    EXPECT_TRUE(told.contains(u("%1 von 30 Prüfmitteln sind übertragen, die übrigen nicht.").arg(made)))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(
+        u("3 Prüfmittel waren nicht zu übertragen:\nNEU-31: %1\nNEU-32: %1\nNEU-33: %1").arg(already)))
+        << told.toStdString();
 }
 
 // The close box while the gauges are rated after every row was booked: the

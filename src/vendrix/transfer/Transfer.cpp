@@ -274,6 +274,7 @@ void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& ou
     else {
         ++out.refused;
         note(out, row.pmidentnr, r.why);
+        out.notToBook.push_back({row.pmidentnr, r.why});
         // A refusal of the database goes on with the next row: the list at
         // the end names the gauge and the cause, the log the row by its id
         // (its values never), beside the back-end's words logged with the rollback.
@@ -340,7 +341,8 @@ void tellRenamed(const QStringList& renamed) {
 
 TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                                  const std::function<void()>& giveWay) {
-    TransferOutcome out;
+    live_ = {};
+    TransferOutcome& out = live_;
     if (!genericCatalogueReady(*this)) return out;
     const std::optional<std::vector<StagedRow>> rows = stagedRowsOrTell();
     if (!rows) return out;
@@ -358,6 +360,14 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     } catch (const trvdb::NilObjectException&) {
         ranges = false;
     }
+    // What "Prüfen" decided of each row by its own columns, known for all of
+    // them from the start: a stop between rows tells them apart from the rows to book.
+    QHash<int, QString> decided;
+    for (const StagedRow& row : *rows)
+        if (QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
+            out.notToBook.push_back({row.pmidentnr, refusal});
+            decided.insert(row.data_id, std::move(refusal));
+        }
     QStringList renamed;
     CertificateLedger certificates;
     int done = 0;
@@ -374,7 +384,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         inRange.clear();
     };
     for (const StagedRow& row : *rows) {
-        if (const QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
+        if (const QString refusal = decided.value(row.data_id); !refusal.isEmpty()) {
             bookRange();
             ++out.refused;
             note(out, row.pmidentnr, refusal);
