@@ -480,11 +480,11 @@ TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfers
     };
     EXPECT_EQ(red.report, refused);
     EXPECT_EQ(red.list, refused);
-    // Two gauges are created; the rest of the new ones are red above.
+    // Two gauges are created, on the generic catalogue; the rest of the new ones are red above.
     EXPECT_EQ(summary,
               (QStringList{u("Davon können keine Prüfmittel eingelesen werden"),
                            u("7 Prüfmittel, die nicht vorhanden sind; davon werden 2 neu angelegt"),
-                           u("Davon 7 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht")}));
+                           u("Davon 2 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht")}));
     EXPECT_NE(catalogueLine, QColor(255, 0, 0));
 
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
