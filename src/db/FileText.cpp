@@ -63,18 +63,64 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) {
     return scanUtf8(bytes, nullptr);
 }
 
+namespace {
+
+// Whether a line is UTF-8 by the rule: valid, and a character beyond ASCII in it.
+bool utf8Line(QByteArrayView line) {
+    bool wide = false;
+    return scanUtf8(line, &wide) < 0 && wide;
+}
+
+// Calls f(from, to) for each line of the bytes, its end (CR, LF) left out.
+template <typename F> void eachLine(QByteArrayView bytes, F&& f) {
+    const char* d = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= n; ++i)
+        if (i == n || d[i] == '\r' || d[i] == '\n') {
+            f(from, i);
+            from = i + 1;
+        }
+}
+
+} // namespace
+
 FileText FileText::of(QByteArrayView bytes) {
     FileText t;
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     bool beyondAscii = false;
-    if (scanUtf8(bytes, &beyondAscii) < 0 && beyondAscii) {
-        t.code_ = Code::Utf8;
-        if (bytes.startsWith("\xEF\xBB\xBF")) t.start_ = 3;
+    if (scanUtf8(bytes, &beyondAscii) < 0) {
+        if (beyondAscii) {
+            t.code_ = Code::Utf8;
+            if (marked) t.start_ = 3;
+        }
+        return t;
+    }
+    // Not wholly UTF-8: wholly Windows-1252 unless a line of it is UTF-8.
+    bool someUtf8 = marked;
+    if (!someUtf8)
+        eachLine(bytes, [&](qsizetype from, qsizetype to) {
+            if (!someUtf8 && to > from) someUtf8 = utf8Line(bytes.sliced(from, to - from));
+        });
+    if (someUtf8) {
+        t.code_ = Code::PerLine;
+        if (marked) t.start_ = 3;
     }
     return t;
 }
 
 QString FileText::decode(const char* data, qsizetype len) const {
-    return code_ == Code::Utf8 ? QString::fromUtf8(data, len) : fromCp1252(data, len);
+    if (code_ == Code::Utf8) return QString::fromUtf8(data, len);
+    if (code_ == Code::Windows1252) return fromCp1252(data, len);
+    const QByteArrayView bytes(data, len);
+    QString out;
+    out.reserve(len);
+    eachLine(bytes, [&](qsizetype from, qsizetype to) {
+        const QByteArrayView line = bytes.sliced(from, to - from);
+        out += utf8Line(line) ? QString::fromUtf8(line) : fromCp1252(line.data(), line.size());
+        if (to < len) out += QLatin1Char(bytes[to]);
+    });
+    return out;
 }
 
 } // namespace trvdb

@@ -5,20 +5,25 @@
 
 namespace trvdb {
 
-// The code a lab's text file was saved in, decided once for the whole file:
-// UTF-8 when every byte of it is UTF-8 and it holds at least one character
-// beyond ASCII (a byte-order mark counts), else Windows-1252. A file in
-// Windows-1252 with umlauts is no valid UTF-8, so the two never mix up.
+// The code a lab's text file was saved in: UTF-8 when every byte of it is
+// UTF-8 and it holds at least one character beyond ASCII (a byte-order mark
+// counts), else Windows-1252. A file in Windows-1252 with umlauts is no valid
+// UTF-8, so the two never mix up. A file partly in each (a UTF-8 file an
+// editor of the other code touched) is read line by line: a line that is
+// valid UTF-8 and holds a character beyond ASCII is UTF-8, any other
+// Windows-1252, so no line is read in a code it is not in.
 class FileText {
   public:
-    enum class Code { Windows1252, Utf8 };
+    enum class Code { Windows1252, Utf8, PerLine };
 
     static FileText of(QByteArrayView bytes);
 
     Code code() const { return code_; }
-    // Where the text starts: past a UTF-8 byte-order mark.
+    // Where the text starts: past a UTF-8 byte-order mark, which starts the
+    // first line's text whatever the code of the rest.
     qsizetype start() const { return start_; }
-    // A piece of the file (a line), in the file's code.
+    // A piece of the file (a line, or several), in the file's code; line by
+    // line in a file of both.
     QString decode(const char* data, qsizetype len) const;
 
   private:

@@ -56,14 +56,16 @@ void Window1::showHistoryAverage() {
     StaticText29->setText(QString());
     PushButton2->setEnabled(false);
     BevelButtonKS->setEnabled(false);
+    showGaugeAverage();
+    ProgressBar2->setValue(ProgressBar1->value());
+    StaticText42->setText(StaticText31->text());
+}
+
+void Window1::showGaugeAverage() {
     // The rated checks' average: a check booked with a verdict only is in no mean.
     const ratedchecks::Ratings rated = historylists::ratedChecks(*HistorieListBox1);
-    const int bar = rated.flooredAverage().value_or(0);
-    ProgressBar1->setValue(bar);
-    ProgressBar2->setValue(bar);
-    const QString text = ratedchecks::percentText(rated.average());
-    StaticText31->setText(text);
-    StaticText42->setText(text);
+    ProgressBar1->setValue(rated.flooredAverage().value_or(0));
+    StaticText31->setText(ratedchecks::percentText(rated.average()));
     StaticText30->setText(deEn("Wertungsdurchschnitt:", "Rating avarage:"));
 }
 
@@ -77,8 +79,8 @@ void Window1::showHistoryRow(int row, int kind) {
         EditField11->setText(QString());
         StaticText28->setText(QString());
         StaticText29->setText(QString());
-        ProgressBar1->setValue(0);
-        StaticText31->setText(QStringLiteral("0%"));
+        // A row of no rating shows the gauge's average, as no row selected does.
+        showGaugeAverage();
         PushButton2->setEnabled(false);
         BevelButtonKS->setEnabled(false);
         return;
@@ -106,9 +108,9 @@ void Window1::showHistoryRow(int row, int kind) {
         PushButton2->setEnabled(true);
         BevelButtonKS->setEnabled(!l->cell(row, 10).isEmpty());
     } else {
-        // The Edit tab keeps showing the gauge's average.
-        ProgressBar1->setValue(0);
-        StaticText31->setText(QStringLiteral("0%"));
+        // A row of no rating shows the gauge's average, as no row selected
+        // does; the Edit tab keeps showing it too.
+        showGaugeAverage();
         PushButton2->setEnabled(false);
         BevelButtonKS->setEnabled(false);
     }

@@ -512,6 +512,8 @@ class Window1 : public QMainWindow {
     // The History tab's detail panel: the gauge's average, or one row's details.
     void showHistoryAverage();
     void showHistoryRow(int row, int kind);
+    // The History tab's rating caption, text and bar on the gauge's average.
+    void showGaugeAverage();
     // The Standard-values tab's edit group: save, "+/-", and the value fields and popups.
     void enableStepEditor(bool save, bool plusMinus, bool values);
     // The View menu: shows a page and puts the check mark on its item alone.

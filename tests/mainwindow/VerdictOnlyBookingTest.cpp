@@ -160,7 +160,9 @@ TEST_P(VerdictOnlyBooking, AVerdictRatesNothingAndLeavesTheAverageToTheRatedChec
     EXPECT_EQ(averageOf("DC-0002"), "none");
     EXPECT_EQ(indexRow16("DC-0002"), "");
 
-    // What Tarvelo's history shows of them.
+    // What Tarvelo's history shows of them; DC-0001 also has its creation row.
+    exec("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, user_id, pruefer_id)"
+         " values (9501, 1, 1, '2023-01-02', 0, 0)");
     w = Window1::get();
     (new ClassLoadListboxMain([] { return kToday; }))->Run();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
@@ -172,6 +174,9 @@ TEST_P(VerdictOnlyBooking, AVerdictRatesNothingAndLeavesTheAverageToTheRatedChec
     EXPECT_EQ(ratingShown(), u("Wertung: – bar 0"));
     selectHistoryRow(QStringLiteral("500"));
     EXPECT_EQ(ratingShown(), u("Wertung: 90% bar 90"));
+    // A row of no rating shows the gauge's average, as no row selected does.
+    selectHistoryRow(QStringLiteral("9501"));
+    EXPECT_EQ(ratingShown(), u("Wertungsdurchschnitt: 90% bar 90"));
     w->HistorieListBox1->setListIndex(-1);
     EXPECT_EQ(ratingShown(), u("Wertungsdurchschnitt: 90% bar 90"));
     EXPECT_EQ(w->StaticText42->text(), "90%");

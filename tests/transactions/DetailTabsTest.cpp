@@ -246,7 +246,12 @@ TEST_P(DetailTabs, EachHistoryKindShowsItsDetailsAndButtons) {
         EXPECT_EQ(w->EditField11->text(), l->cell(row, 9));
         // The Edit tab keeps the gauge's average whatever row is shown.
         EXPECT_EQ(w->StaticText42->text(), "25%");
-        EXPECT_EQ(w->ProgressBar1->value(), tc.details ? l->cell(row, 8).toInt() : 0);
+        // A row of no rating shows the gauge's average, as no row selected does.
+        EXPECT_EQ(w->ProgressBar1->value(), tc.details ? l->cell(row, 8).toInt() : 25);
+        if (!tc.details) {
+            EXPECT_EQ(w->StaticText30->text() + ' ' + w->StaticText31->text(),
+                      u("Wertungsdurchschnitt: 25%"));
+        }
     }
     // Cleared: the average, dropping the fraction; English captions.
     App.sprachversion = 1;

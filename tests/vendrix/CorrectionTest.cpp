@@ -23,6 +23,7 @@
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/status/StatusWindows.h"
+#include "vendrix/trvxml/Staging.h"
 
 #include <QApplication>
 #include <QFile>
@@ -277,6 +278,25 @@ TEST_P(VendrixCorrection, TheByNamesCorrectionStoresTheIntervalByTheRowsId) {
     EXPECT_EQ(db->field("select pruefkatalog_id from artikel where artikel_id = 1"), "3");
     EXPECT_EQ(defaults(1), QString::fromUtf8("3,70,500,10,-10,3,2,1,8,O'Hara prüft / 3,71,0,0,0,0,,2,0, / "
                                              "9,99,1,1,1,1,1,1,8,"));
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// The names chosen in the popups and a TRVXML step's name find their rows by
+// the one rule for names on every back-end: letter case and the blanks
+// around a name aside, every other character as written.
+TEST_P(VendrixCorrection, NamesChosenAndStepNamesFindTheirRowsByTheOneRule) {
+    EXPECT_TRUE(
+        vendrix::CorrectTRVData(byNames(0, "NEU-1", " dreherei", "LEHRRING ", "decabase KAT", "18", 2))
+            .stood);
+    EXPECT_EQ(fields("select kst_id, pmtyp_id, pruefkatalog_id from vendrixdaten where data_id = 2"),
+              "2|4|3");
+    const struct {
+        const char* name;
+        int step;
+    } steps[] = {{"Bohrung", 70}, {"bohrung", 70}, {"Bohrung ", 70},
+                 {"SICHT", 71},   {"Bohr", 0},     {"Böhrung", 0}};
+    for (const auto& c : steps)
+        EXPECT_EQ(vendrix::TRVXMLgetpruefposid(QString::fromUtf8(c.name)), c.step) << c.name;
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 

@@ -216,6 +216,29 @@ TEST_P(GenericCatalogueRoad, DecabaseRowsBookTheirVerdictOnTheGenericPosition) {
         << vtest::notTransferred().join('|').toStdString();
 }
 
+// A row whose lab gave no verdict (an empty one, or none at all) is booked
+// on the generic catalogue as on the steps of its own: verdict 0, its
+// position "-", the full interval; nothing quotes an empty verdict.
+TEST_P(GenericCatalogueRoad, ARowWithoutAVerdictIsBookedAsOnEveryRoad) {
+    db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)");
+    QStringList none = decabaseBlock(2, "DC-0007", "");
+    none.removeIf([](const QString& line) { return line.startsWith(u("Prüfentscheid=")); });
+    open(&Menu::OpenDecabaseDAT, decabaseFile(decabaseBlock(1, "DC-0006", "") + none, 2), "lab.dat");
+    ASSERT_EQ(w->ListBox1->listCount(), 2);
+    for (const char* ident : {"DC-0006", "DC-0007"})
+        correct(ident, "Messschieber");
+    const QString position = field(
+        "select pruefpos_id from pruefpos_extern where benennung1 = 'Externe Kalibrierposition (Allgemein)'");
+    pruefenAndTransfer();
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    for (const char* ident : {"DC-0006", "DC-0007"}) {
+        SCOPED_TRACE(ident);
+        EXPECT_EQ(booking(ident), QStringLiteral("befund 0: %1 0/0 -").arg(position));
+        EXPECT_EQ(field("select nextkal from artikel where ident_nr = ?", {u(ident)}), "2027-11-30");
+    }
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
+}
+
 // A Prokal row on a new database: without a gauge type the row says what to
 // set up; with one, the generic catalogue is offered and books the row.
 TEST_P(GenericCatalogueRoad, AProkalRowIsOfferedTheGenericCatalogue) {

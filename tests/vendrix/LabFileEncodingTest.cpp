@@ -178,14 +178,32 @@ TEST(LabFileCode, EachFormatReadsItsFileAlikeInEveryCode) {
     EXPECT_EQ(FileText::of(bytesOf(dataFile("prokal", "umlauts-utf8-bom.pmv"))).code(), FileText::Code::Utf8);
 }
 
-// A mostly UTF-8 file with one byte of Windows-1252 is read as Windows-1252
-// whole, as the lab's other files are: one code a file, never two.
-TEST(LabFileCode, AFileWithABrokenSequenceStaysWindows1252) {
+// A UTF-8 file with one byte of Windows-1252 is read line by line: each
+// line in the code it is in, never the whole file in the other.
+TEST(LabFileCode, AFileOfBothCodesIsReadLineByLine) {
     QByteArray bytes = bytesOf(dataFile("decabase", "umlauts-utf8.dat"));
     bytes.replace("Seite=1", "Seite=\xB9");
     const QString text = decabaseText(bytes);
-    EXPECT_TRUE(text.contains(u("PrÃ¼fer=RenÃ©e WeiÃŸ"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("Prüfer=Renée Weiß"))) << text.toStdString();
     EXPECT_TRUE(text.contains(u("Seite=¹"))) << text.toStdString();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qsizetype start;
+        const char* text;
+    } cases[] = {
+        {"a UTF-8 line, then one of Windows-1252", "Gr\xC3\xBCn\r\n\x96 \xFC", 0, "Grün\r\n– ü"},
+        {"a line of both is Windows-1252", "Gr\xC3\xBCn \xFC\nWei\xC3\x9F", 0, "GrÃ¼n ü\nWeiß"},
+        {"a mark, then a stray byte", "\xEF\xBB\xBF[HEADER]\r\x96\r", 3, "[HEADER]\r–\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileText t = FileText::of(c.bytes);
+        EXPECT_EQ(t.code(), FileText::Code::PerLine);
+        EXPECT_EQ(t.start(), c.start);
+        const QByteArray rest = c.bytes.mid(t.start());
+        EXPECT_EQ(t.decode(rest.constData(), rest.size()), u(c.text));
+    }
 }
 
 // TRVXML is read as its declaration says; a byte-order mark says UTF-8, also
@@ -442,6 +460,70 @@ TEST_P(LabFileEncoding, TheFileStagesAndBooksWhatTheLabWrote) {
     EXPECT_EQ(column("select benennung1 from hersteller order by hersteller_id"), makers);
     EXPECT_EQ(column("select name1 from pruefer where pruefer_id > 0"), QStringList{u("Renée Weiß")});
 }
+
+// A Decabase file saved as UTF-8, with and without a mark, that an editor of
+// the other code left one byte in, in a line the reader skips: every other
+// line stages what the lab wrote, and the gauges are booked so.
+class LabFileOfBothCodes : public LabFileEncoding {};
+
+TEST_P(LabFileOfBothCodes, AStrayByteLeavesEveryOtherLineAsTheLabWroteIt) {
+    open(file(0));
+    const QStringList inWindows1252 = vtest::stagedRows(*db);
+    ASSERT_FALSE(inWindows1252.isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    const QString folder = testenv::freshDir(QStringLiteral("stray"));
+    for (int code : {1, 2}) {
+        SCOPED_TRACE(kCodes[code]);
+        QByteArray bytes = bytesOf(dataFile(file(code).folder, file(code).name));
+        ASSERT_TRUE(bytes.contains("\nFrei1"));
+        bytes.replace("\nFrei1", "\nFrei1 \x96 Notiz");
+        const QString path = QDir(folder).filePath(QStringLiteral("stray-%1.dat").arg(code));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        responder.shown.clear();
+        emit w->menu->UntitledMenu5->aboutToShow();
+        responder.queueAnswer(path);
+        w->menu->OpenDecabaseDAT->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        flush();
+        closeResults();
+        QStringList boxes = vtest::texts(responder);
+        boxes.removeAll(QString()); // the file chooser
+        EXPECT_EQ(boxes, QStringList());
+        EXPECT_EQ(vtest::stagedRows(*db), inWindows1252);
+    }
+    press(w->PushButtonPruefen);
+    closeResults();
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    closeResults();
+    for (const char* ident : road().idents) {
+        SCOPED_TRACE(ident);
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {u(ident)});
+        const QString n =
+            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+        EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}), "1");
+        EXPECT_EQ(field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
+                        "v.vorgang_id = ?",
+                        {n}),
+                  u("Renée Weiß"));
+    }
+    EXPECT_EQ(column("select benennung1 from hersteller order by hersteller_id"),
+              (QStringList{"unbekannt", u("Meßtechnik Grün GmbH")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, LabFileOfBothCodes,
+                         ::testing::Combine(::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc,
+                                                              BackendKind::Mysql),
+                                            ::testing::Values(0), ::testing::Values(1)),
+                         [](const auto& info) {
+                             const BackendKind kind = std::get<0>(info.param);
+                             return std::string(kind == BackendKind::SqliteFile ? "SQLite"
+                                                : kind == BackendKind::Odbc     ? "ODBC"
+                                                                                : "MySQL");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, LabFileEncoding,
                          ::testing::Combine(::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc,

@@ -420,7 +420,9 @@ TEST_P(VendrixResults, ReadValuesinSectionsBySectionOrMarker) {
         {"Max", "Bohrung", SectionLookup::NameOnly, "No data", "No data"},
         {"Max", "Bohrung", SectionLookup::NameOnly, "", ""},
         {"Max", "KALDATEN1", SectionLookup::MarkerFallback, "No data", "No data"},
-        {"Max", "messdaten", SectionLookup::MarkerFallback, "No data", "No data"},
+        // Section and name found by the one rule for names, letter case aside.
+        {"Max", "messdaten", SectionLookup::MarkerFallback, "No data", ""},
+        {"MAX", " messwert_2", SectionLookup::NameOnly, "No data", " 7,5 "},
         {"Max", "MESSWERT_2", SectionLookup::MarkerFallback, "No data", " 7,5 "},
     };
     for (const LookupCase& c : cases) {

@@ -480,11 +480,11 @@ TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfers
     };
     EXPECT_EQ(red.report, refused);
     EXPECT_EQ(red.list, refused);
-    // Two gauges are created; the rest of the new ones are red above.
+    // Two gauges are created, on the generic catalogue; the rest of the new ones are red above.
     EXPECT_EQ(summary,
               (QStringList{u("Davon können keine Prüfmittel eingelesen werden"),
                            u("7 Prüfmittel, die nicht vorhanden sind; davon werden 2 neu angelegt"),
-                           u("Davon 7 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht")}));
+                           u("Davon 2 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht")}));
     EXPECT_NE(catalogueLine, QColor(255, 0, 0));
 
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
@@ -508,6 +508,87 @@ TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfers
     EXPECT_EQ(booked("DC-0004"), "3 1 2026-11-30");
     for (const char* ident : {"DC-0002", "DC-0003", "DC-0005", "DC-0006"})
         EXPECT_EQ(gauges(ident), 0) << ident;
+}
+
+// A lab's header key is found by the one rule for names on every back-end,
+// its letter case aside; a block whose file lacks the date the booking needs
+// is red at "Prüfen" and refused in the transfer's words.
+TEST_P(VendrixTransferRoad, AHeaderKeyInAnotherLetterCaseIsTheLabsKeyOnEveryBackEnd) {
+    const auto spelled = [](QStringList block, const QStringList& from, const QStringList& to) {
+        for (QString& line : block)
+            for (qsizetype i = 0; i < from.size(); ++i)
+                if (line.startsWith(from[i] + QLatin1Char('='))) line = to[i] + line.mid(from[i].size());
+        return block;
+    };
+    QStringList noDate = labBlock(4, "DC-0004", "Messschieber 150", "30.11.2026", "i.O.");
+    noDate.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Datum=")); });
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat",
+               decabaseFile(spelled(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "n.i.O."),
+                                    {u("Prüfentscheid"), u("Prüfer")}, {u("PRÜFENTSCHEID"), u("PRÜFER")}) +
+                                labBlock(2, "DC-0002", "Messschieber 150", "30.11.2026", "n.i.O.") +
+                                spelled(labBlock(3, "DC-0003", "Messschieber 150", "30.11.2026", "i.O."),
+                                        {u("Datum"), u("Prüfer")}, {u("DATUM"), u("prüfer")}) +
+                                noDate,
+                            4)));
+    ASSERT_EQ(w->ListBox1->listCount(), 4) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    QStringList red;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    closeResults();
+    const QStringList refused{u("DC-0004: Das Prüfdatum fehlt.")};
+    EXPECT_EQ(red, refused);
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), refused);
+    closeResults();
+    const auto booked = [&](const char* ident) {
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {u(ident)});
+        const QString n =
+            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+        return field("select befund_id from vorgang where vorgang_id = ?", {n}) + QLatin1Char(' ') +
+               field("select nextkal from artikel where artikel_id = ?", {g}) + QLatin1Char(' ') +
+               field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
+                     "v.vorgang_id = ?",
+                     {n});
+    };
+    // n.i.O.: failed, due at once, whatever the case of its key.
+    EXPECT_EQ(booked("DC-0001"), u("3 2026-11-30 Jürgen Weiß"));
+    EXPECT_EQ(booked("DC-0002"), u("3 2026-11-30 Jürgen Weiß"));
+    EXPECT_EQ(booked("DC-0003").section(QLatin1Char(' '), 1), u("2027-11-30 Jürgen Weiß"));
+    EXPECT_EQ(gauges("DC-0004"), 0);
+}
+
+// Two idents that differ only in an accent: one gauge where the back-end
+// compares them so (a server), red at "Prüfen" as a doubled ident and
+// refused by the transfer in the same words; two gauges on the file.
+TEST_P(VendrixTransferRoad, IdentsTheBackEndTakesForOneAreDoubledAtPruefen) {
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(labBlock(1, u("PM-E1"), "Messschieber 150", "30.11.2026", "i.O.") +
+                                           labBlock(2, u("PM-É1"), "Messschieber 150", "30.11.2026", "i.O."),
+                                       2)));
+    ASSERT_EQ(w->ListBox1->listCount(), 2) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    QStringList red;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    closeResults();
+    const bool server = GetParam() != BackendKind::SqliteFile;
+    const QString twice = u("steht mehrfach in der Datei; keine ihrer Zeilen wird gebucht, bis alle bis auf "
+                            "eine gelöscht sind.");
+    const QStringList refused = server ? QStringList{u("PM-E1: Die Identnummer „PM-E1“ ") + twice,
+                                                     u("PM-É1: Die Identnummer „PM-É1“ ") + twice}
+                                       : QStringList{};
+    EXPECT_EQ(red, refused);
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), refused);
+    closeResults();
+    EXPECT_EQ(field("select count(*) from artikel where ident_nr in ('PM-E1', ?)", {u("PM-É1")}),
+              server ? "0" : "2");
 }
 
 // A Prokal file whose verdict the database cannot translate: "Prüfen" shows

@@ -19,6 +19,7 @@
 #include "vendrix/app/Preferences.h"
 #include "vendrix/decabase/Decabase.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/Rating.h"
@@ -431,6 +432,8 @@ TEST_P(VendrixTransfer, ARefusalAmongKnownGaugesRefusesItsRowAlone) {
 TEST_P(VendrixTransfer, ACertificateOfARowRefusedAmongKnownGaugesGoesAgain) {
     refuseCostsOfCentre6(*db);
     const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    // The rows were loaded from a lab file in that folder.
+    vendrix::stagedFromLabFile(lab + "/lab.dat");
     const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
     App.pref_kspath = folder;
     QDir().mkpath(lab + "/b");
@@ -444,6 +447,8 @@ TEST_P(VendrixTransfer, ACertificateOfARowRefusedAmongKnownGaugesGoesAgain) {
         out.write(f.bytes);
     }
     stageKnownGauges(*db, 3);
+    // The one beside the lab file's folder the user chose.
+    vendrix::certificateChosen(lab + "/b/KS.pdf");
     for (int i = 0; i < 3; ++i)
         db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?",
                  {QFileInfo(lab + files[i].path).fileName(), lab + files[i].path, 101 + i});
@@ -461,6 +466,47 @@ TEST_P(VendrixTransfer, ACertificateOfARowRefusedAmongKnownGaugesGoesAgain) {
     QFile kept(folder + "/KS.pdf");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "A");
+}
+
+// One certificate for all rows, the first row of a range refused by its
+// date: the copy the booked rows name stays in the folder, byte for byte
+// its source, whichever row placed it first.
+TEST_P(VendrixTransfer, ACertificateSharedByAllRowsStaysWhenARowOfTheRangeIsRefused) {
+    const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    // The rows were loaded from a lab file in that folder.
+    vendrix::stagedFromLabFile(lab + "/lab.dat");
+    const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
+    App.pref_kspath = folder;
+    {
+        QFile out(lab + "/A.pdf");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF A");
+    }
+    stageKnownGauges(*db, 4);
+    for (int refused : {101, 104}) {
+        SCOPED_TRACE(refused);
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ?",
+                 {QString("A.pdf"), lab + "/A.pdf"});
+        db->exec("update vendrixdatenpos set wert = '15.10.2020' where benennung = 'Datum'");
+        db->exec("update vendrixdatenpos set wert = '31.02.2024' where benennung = 'Datum' and data_id = ?",
+                 {refused});
+        db->exec("update artikel set status_id = 5, kalib_schein = '' where artikel_id > 100");
+        QDir(folder).removeRecursively();
+        App.bookedRows.clear();
+
+        EXPECT_FALSE(transfer());
+        EXPECT_EQ(App.countpmx1, 3);
+        EXPECT_TRUE(notTransferred().join('|').contains(u("Das Prüfdatum „31.02.2024“ ist kein Datum.")))
+            << notTransferred().join('|').toStdString();
+        for (int gauge = 101; gauge <= 104; ++gauge)
+            EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = ?", {gauge}),
+                      gauge == refused ? "" : "A.pdf")
+                << gauge;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"A.pdf"});
+        QFile kept(folder + "/A.pdf");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "%PDF A");
+    }
 }
 
 // The undo journal keeps its newest 51 rows over all desks and one row a
@@ -518,6 +564,8 @@ TEST_P(VendrixTransfer, NewInspectorsOfManyRowsAreAddedOnceEach) {
 // the folder or do not read back. The folder and copies are the user's alone.
 TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
     const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    // The rows were loaded from a lab file in that folder.
+    vendrix::stagedFromLabFile(lab + "/lab.dat");
     const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
     App.pref_kspath = folder;
     auto write = [](const QString& path, const QByteArray& bytes) {
@@ -585,6 +633,76 @@ TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
 }
 
+// A certificate is copied only from a regular file, reached through no
+// symbolic link, that lies in the lab file's folder or that the user chose:
+// a path another client staged elsewhere is red at "Prüfen" and refused by
+// the transfer in words naming it, and nothing of it reaches the folder.
+TEST_P(VendrixTransfer, ACertificateIsCopiedOnlyFromTheLabFilesFolderOrTheUsersChoice) {
+    const QString lab = testenv::freshDir(QStringLiteral("lab-own"));
+    const QString elsewhere = testenv::freshDir(QStringLiteral("elsewhere"));
+    const QString folder = QDir(testenv::freshDir(QStringLiteral("ksroot"))).filePath("scheine");
+    App.pref_kspath = folder;
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(lab + "/own.pdf", "own");
+    write(elsewhere + "/secret.txt", "secret");
+    write(elsewhere + "/chosen.pdf", "chosen");
+    ASSERT_TRUE(QFile::link(elsewhere + "/secret.txt", lab + "/link.pdf"));
+    ASSERT_TRUE(QFile::link(elsewhere, lab + "/sub"));
+    vendrix::stagedFromLabFile(lab + "/lab.dat");
+    vendrix::certificateChosen(elsewhere + "/chosen.pdf");
+    const QString outside = u("liegt weder im Ordner der Transferdatei, noch wurde er in dieser Sitzung "
+                              "gewählt; er wird nicht kopiert.");
+    const struct {
+        const char* ident;
+        QString path;
+        QString refused; // empty: booked with its file
+    } rows[] = {
+        {"NEU-1", elsewhere + "/secret.txt",
+         u("Der Kalibrierschein „%1/secret.txt“ ").arg(elsewhere) + outside},
+        {"NEU-2", lab + "/link.pdf",
+         u("Der Kalibrierschein „%1/link.pdf“ ist ein symbolischer Verweis; er wird nicht kopiert.")
+             .arg(lab)},
+        {"NEU-3", lab + "/sub/secret.txt", u("Der Kalibrierschein „%1/sub/secret.txt“ ").arg(lab) + outside},
+        {"NEU-4", lab + "/sub",
+         u("Der Kalibrierschein „%1/sub“ ist ein symbolischer Verweis; er wird nicht kopiert.").arg(lab)},
+        {"NEU-5", elsewhere + "/chosen.pdf", QString()},
+        {"NEU-6", lab + "/own.pdf", QString()},
+    };
+    int id = 0;
+    for (const auto& r : rows) {
+        stage(*db, {++id, r.ident, 0, 0, 0, 1, 2, 3, "15.10.2020"});
+        db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?",
+                 {QFileInfo(r.path).fileName(), r.path, id});
+    }
+    QStringList refused;
+    for (const auto& r : rows)
+        if (!r.refused.isEmpty()) refused << QLatin1String(r.ident) + u(": ") + r.refused;
+    // "Prüfen" shows them red in the transfer's words.
+    const std::optional<vendrix::RowDecisions> decided = vendrix::decideRows(vendrix::transferInputNow());
+    ASSERT_TRUE(decided.has_value());
+    QStringList red;
+    for (const auto& [dataId, why] : decided->refused)
+        red << QLatin1String(rows[dataId - 1].ident) + u(": ") + why;
+    EXPECT_EQ(red, refused);
+
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(notTransferred(), refused);
+    EXPECT_EQ(App.countpmx2, 2);
+    QStringList inFolder = QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name);
+    EXPECT_EQ(inFolder, (QStringList{"chosen.pdf", "own.pdf"}));
+    for (const char* name : {"chosen", "own"}) {
+        QFile copy(folder + "/" + name + ".pdf");
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), QByteArray(name));
+    }
+    for (const char* ident : {"NEU-1", "NEU-2", "NEU-3", "NEU-4"})
+        EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {u(ident)}), 0) << ident;
+}
+
 // What is booked and copied for a row is the file its staged row names,
 // whatever the window last showed (here B.pdf, with "one file for all"
 // ticked): rows A/B/A book A/B/A, both files copied; a row of a TRVXML file
@@ -593,6 +711,8 @@ TEST_P(VendrixTransfer, ARecordNamesTheCertificateTheCopyUsedOrNone) {
 // under another name is named.
 TEST_P(VendrixTransfer, EachRowBooksAndCopiesTheCertificateItsStagedRowNames) {
     const QString lab = testenv::freshDir(QStringLiteral("lab"));
+    // The rows were loaded from a lab file in that folder.
+    vendrix::stagedFromLabFile(lab + "/lab.dat");
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1705,6 +1825,8 @@ TEST_F(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
              {lab + "/C.pdf"});
     db->exec("update vendrixdaten set kalib_schein = 'D.pdf', ksfilepfad = ? where data_id = 5",
              {lab + "/D.pdf"});
+    // As a TRVXML file in that folder names them.
+    vendrix::stagedFromLabFile(lab + "/lab.xml");
     vendrix::LoadListboxMain();
     w->BevelButton1->setEnabled(false);
     w->EditField2->setText(QString());
@@ -1726,8 +1848,11 @@ TEST_F(VendrixTransferWindow, TheCertificateFieldListAndBookingAgreeRowByRow) {
 // program says it ends, stops the transfer between two rows and ends, with
 // every booked row whole.
 TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnds) {
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= 33; ++i)
         stage(*db, {i, qPrintable(QStringLiteral("NEU-%1").arg(i)), 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    // Rows booked by an earlier press are red: not among the rows to book.
+    for (int i = 31; i <= 33; ++i)
+        App.bookedRows.insert({i, QStringLiteral("NEU-%1").arg(i)});
     w->show();
     QApplication::processEvents();
     w->PushButtonTransfer->setEnabled(true);
@@ -1762,12 +1887,19 @@ TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnd
         db->field("select count(*) from artikel a where ident_nr like 'NEU-%' and not exists "
                   "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
         "0");
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "30");
-    // Kept for the next start, which says what was booked.
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "33");
+    // Kept for the next start, which says what was booked of the rows to book, the red ones apart.
     const std::optional<vendrix::InterruptedTransfer> kept = vendrix::takeInterruptedTransfer();
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->booked, made);
     EXPECT_EQ(kept->total, 30);
+    const QString told = vendrix::interruptedTransferText(*kept);
+    const QString already = u("Bereits übertragen: die Prüfergebnisse dieser Zeile sind gebucht.");
+    EXPECT_TRUE(told.contains(u("%1 von 30 Prüfmitteln sind übertragen, die übrigen nicht.").arg(made)))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(
+        u("3 Prüfmittel waren nicht zu übertragen:\nNEU-31: %1\nNEU-32: %1\nNEU-33: %1").arg(already)))
+        << told.toStdString();
 }
 
 // The close box while the gauges are rated after every row was booked: the

@@ -687,6 +687,19 @@ TEST_F(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
          "3 Prüfmittel, die nicht vorhanden und neu angelegt werden",
          "Davon 3 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
          false},
+        // Counted are the rows that will be booked there: none created, or one of them red.
+        {{3, 0, 0, 0, 3, 0},
+         {0, 0, 0, true},
+         "Davon können keine Prüfmittel eingelesen werden",
+         "3 Prüfmittel, die nicht vorhanden sind; davon werden 0 neu angelegt",
+         "Davon kein Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+         false},
+        {{3, 0, 0, 0, 3, 0},
+         {0, 2, 0, true},
+         "Davon können keine Prüfmittel eingelesen werden",
+         "3 Prüfmittel, die nicht vorhanden sind; davon werden 2 neu angelegt",
+         "Davon 2 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+         false},
     };
     App.addnewpm = true, App.expertmode = true;
     for (const auto& c : cases) {

@@ -70,6 +70,12 @@ class Application : public Core {
     // checks refuse to start another while one rewrites the staged rows.
     int jobsRunning = 0;
 
+    // The real folder of the lab file the staged rows were loaded from in
+    // this session, and the certificate files the user chose in it (the file
+    // dialog, a drop, a hand-over): the only places a certificate is copied from.
+    QString labFolder;
+    QSet<QString> chosenCertificates;
+
     // The staged rows (data_id and ident) booked since the last load
     // replaced them: a later press names them as booked.
     QSet<std::pair<int, QString>> bookedRows;

@@ -90,6 +90,13 @@ struct StagedName {
         return {section, name, section + QLatin1Char('\n') + name};
     }
 };
+// Whether the value a cursor stands on (its section and name after the
+// value, at `value`) is the one asked for: a staged key is found by the one
+// rule for names on every back-end. A format without them takes any.
+bool isStaged(const Cursor& c, const StagedName& which, int value = 2) {
+    return which.section.isEmpty() ||
+           (sameName(c.text(value + 1), which.section) && sameName(c.text(value + 2), which.name));
+}
 // Each row asks them: made once.
 const StagedName& intervalValue(int importType) {
     static const StagedName decabase =
@@ -403,11 +410,12 @@ void Engine::readAllStaged(const StagedName& which) {
         staged_.insert(key, (*values_)(which.section, which.name));
         return;
     }
-    QString sql = QStringLiteral("select data_id, wert from vendrixdatenpos where stationkey = ?");
+    QString sql = QStringLiteral("select data_id, wert, sektion, benennung from vendrixdatenpos"
+                                 " where stationkey = ?");
     trvdb::Params params{core().stationkey};
     if (!which.section.isEmpty()) {
-        sql += QStringLiteral(" and sektion = ? and benennung = ?");
-        params << which.section << which.name;
+        sql += QStringLiteral(" and upper(trim(benennung)) like upper(?) escape '!'");
+        params << nameCandidates(which.name);
     }
     std::optional<QHash<int, QString>> values;
     const Cursor cur =
@@ -418,7 +426,8 @@ void Engine::readAllStaged(const StagedName& which) {
         int taken = 0;
         for (Cursor c = cur; !c.eof(); c.moveNext()) {
             if (giveWay_ && ++taken % 256 == 0) giveWay_();
-            if (!values->contains(c.integer(1))) values->insert(c.integer(1), c.text(2));
+            if (!values->contains(c.integer(1)) && isStaged(c, which))
+                values->insert(c.integer(1), c.text(2));
         }
     }
     staged_.insert(key, std::move(values));
@@ -428,15 +437,18 @@ std::optional<QString> Engine::stagedValue(const Row& r, const StagedName& which
                                            Then then) {
     const auto known = staged_.constFind(which.key);
     if (known != staged_.cend() && known.value()) return known.value()->value(r.dataId);
-    QString sql = QStringLiteral("select wert from vendrixdatenpos where data_id = ? and stationkey = ?");
+    QString sql = QStringLiteral("select wert, sektion, benennung from vendrixdatenpos"
+                                 " where data_id = ? and stationkey = ?");
     trvdb::Params params{r.dataId, core().stationkey};
     if (!which.section.isEmpty()) {
-        sql += QStringLiteral(" and sektion = ? and benennung = ?");
-        params << which.section << which.name;
+        sql += QStringLiteral(" and upper(trim(benennung)) like upper(?) escape '!'");
+        params << nameCandidates(which.name);
     }
     const Cursor cur = query(sql, params, number, then);
     if (cur.isNil()) return std::nullopt;
-    return cur.text(1);
+    for (Cursor c = cur; !c.eof(); c.moveNext())
+        if (isStaged(c, which, 1)) return c.text(1);
+    return QString();
 }
 
 const QHash<QString, QList<int>>& Engine::sameIdent() {
@@ -1052,23 +1064,20 @@ bool GenerateStatus(CheckVariant variant, const std::function<void()>& giveWay) 
             counts[static_cast<std::size_t>(i)] = cur.integer(1);
         }
         // A gauge the file names twice is booked by none of its rows: none of them is readable.
-        const QString idents = QStringLiteral(
-            "select pmidentnr, pm_id, extern, status_id from vendrixdaten where stationkey = ?");
+        const QString idents =
+            QStringLiteral(
+                "select count(*) over (partition by %1), pm_id, extern, status_id from vendrixdaten"
+                " where stationkey = ?")
+                .arg(identPartition(core().netdb));
         const Cursor cur = giveWay ? core().SQLSELEKTAway(idents, {core().stationkey})
                                    : core().SQLSELEKT(idents, core().netdb, {core().stationkey});
         if (cur.isNil()) {
             controls::msgBox(QStringLiteral("Error CheckForErrors.GenerateStatus: Nil cursor"));
             return false;
         }
-        QHash<QString, int> named;
-        std::vector<QString> readable;
-        for (Cursor c = cur; !c.eof(); c.moveNext()) {
-            const QString key = identKey(core().netdb, c.text(1));
-            ++named[key];
-            if (c.integer(2) > 0 && c.integer(3) > 0 && c.integer(4) == 5) readable.push_back(key);
-        }
-        for (const QString& key : readable)
-            if (named.value(key) > 1) --counts[3];
+        // Counted as the back-end compares the idents it finds a gauge by.
+        for (Cursor c = cur; !c.eof(); c.moveNext())
+            if (c.integer(1) > 1 && c.integer(2) > 0 && c.integer(3) > 0 && c.integer(4) == 5) --counts[3];
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(nilObjectText(variant));
         return false;

@@ -57,6 +57,8 @@ class DecabaseFile {
     // Reads the file; false (and message()) when it is missing, unreadable,
     // larger than maxBytes or empty.
     bool load(const QString& path);
+    // The file load() read.
+    const QString& path() const { return path_; }
 
     // Reads and tests the eleven header lines: the first must be "[HEADER]"
     // and no block may start inside them. False with message() otherwise.

@@ -19,6 +19,8 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/list/LoadRefused.h"
+#include "vendrix/list/StagedRows.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
@@ -173,11 +175,8 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
 void ClassDCBLoadXferdata::keepStagedValues(const DecabaseBlock& block) {
     static const QString benennung = QStringLiteral("Benennung");
     static const QString interval = QString::fromUtf8("Prüfintervall");
-    const int kind = core().netdb;
-    // As the staged values' names would compare: the file exactly, a server folding them.
-    const auto same = [kind](const QString& a, const QString& b) {
-        return kind == 0 ? a == b : identKey(kind, a) == identKey(kind, b);
-    };
+    // A staged key is found by the one rule for names on every back-end.
+    const auto same = [](const QString& a, const QString& b) { return sameName(a, b); };
     bool name = stagedNames_.contains(block.id), months = stagedIntervals_.contains(block.id);
     for (const DecabaseValue& v : block.values) {
         if (name && months) break;
@@ -263,6 +262,7 @@ void ClassDCBLoadXferdata::run() {
     }
     staged_ = true;
     App.importfiletype = 1;
+    stagedFromLabFile(file_->path());
     if ((w = fenster1())) {
         // The rows they showed are gone.
         for (controls::ListBox* l : {w->ListBox1, w->ListBox2, w->ListBox3})

@@ -141,11 +141,47 @@ bool plainFileName(const QString& name) {
 
 } // namespace
 
+void stagedFromLabFile(const QString& path) {
+    App.labFolder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+}
+
+void certificateChosen(const QString& path) {
+    if (!path.isEmpty()) App.chosenCertificates.insert(QFileInfo(path).absoluteFilePath());
+}
+
+QString certificateSourceRefusal(const QString& path) {
+    const QFileInfo file(path);
+    const QString shown = path.left(300);
+    if (file.isSymLink())
+        return deEn("Der Kalibrierschein „%1“ ist ein symbolischer Verweis; er wird nicht kopiert.",
+                    "The certificate \"%1\" is a symbolic link; it is not copied.")
+            .arg(shown);
+    if (file.exists() && !file.isFile())
+        return deEn("Der Kalibrierschein „%1“ ist keine gewöhnliche Datei; er wird nicht kopiert.",
+                    "The certificate \"%1\" is not a regular file; it is not copied.")
+            .arg(shown);
+    // Where it really lies: a folder reached through a link is the link's target.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const bool inLabFolder = !path.isEmpty() && !App.labFolder.isEmpty() && folder == App.labFolder;
+    const bool chosen = !path.isEmpty() && App.chosenCertificates.contains(file.absoluteFilePath());
+    if (inLabFolder || chosen) return QString();
+    return deEn("Der Kalibrierschein „%1“ liegt weder im Ordner der Transferdatei, noch wurde er in "
+                "dieser Sitzung gewählt; er wird nicht kopiert.",
+                "The certificate \"%1\" lies neither in the transfer file's folder nor was it chosen in "
+                "this session; it is not copied.")
+        .arg(shown);
+}
+
 PlacedCertificate placeCertificate(const QString& path) {
     PlacedCertificate out;
     const QString folder = core().pref_kspath;
     if (folder.isEmpty()) {
         out.why = deEn("Es ist kein Kalibrierscheinordner eingestellt.", "No certificate folder is set.");
+        return out;
+    }
+    // Only a file the rule lets through is copied, whatever the staged row says.
+    if (const QString refused = certificateSourceRefusal(path); !refused.isEmpty()) {
+        out.why = refused;
         return out;
     }
     const QFileInfo src(path);
@@ -209,6 +245,7 @@ PlacedCertificate placeCertificate(const QString& path) {
 }
 
 bool AddKSFilenameToAll(const QString& fileName, const QString& path) {
+    certificateChosen(path);
     // Name and path in one statement: never a name without its path.
     StatementGroup group(core().netdb);
     group.add(QStringLiteral("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where stationkey = ?"),
@@ -217,6 +254,7 @@ bool AddKSFilenameToAll(const QString& fileName, const QString& path) {
 }
 
 bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
+    certificateChosen(path);
     const trvdb::Cursor cur = core().SQLSELEKT(
         QStringLiteral("select pruefkatalog_id from vendrixdaten where data_id = ? and stationkey = ?"),
         core().netdb, {dataId, core().stationkey});

@@ -37,6 +37,16 @@ void RemoveKSFilename(int dataId);
 // overwrites a different file of that name).
 bool CopyKSFileItem(const QString& path, QString* why = nullptr);
 
+// The lab file the staged rows now come from: its folder is where their certificates may lie.
+void stagedFromLabFile(const QString& path);
+// A certificate file the user chose in this session.
+void certificateChosen(const QString& path);
+// Why the transfer does not copy the certificate at `path`, naming it; empty
+// for a regular file, reached through no symbolic link, that lies in the lab
+// file's folder or that the user chose in this session (one of those that
+// is not there at all is left to the copy, which says so).
+QString certificateSourceRefusal(const QString& path);
+
 // A certificate copied into the certificate folder before a booking names it.
 struct PlacedCertificate {
     bool placed = false;

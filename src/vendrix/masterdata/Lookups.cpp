@@ -10,46 +10,6 @@
 
 namespace vendrix {
 
-namespace {
-
-// Blanks only, as the statements' trim() takes them.
-QString withoutBlanksAround(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
-
-// A like-pattern that takes every text sameName takes, on each back-end: an
-// ASCII letter in either case (like folds them everywhere), any other
-// character as one of any kind, '!' escaping the pattern's own signs.
-QString candidatesPattern(const QString& name) {
-    QString p;
-    const QString core = withoutBlanksAround(name);
-    for (qsizetype i = 0; i < core.size(); ++i) {
-        const QChar c = core.at(i);
-        if (c.isHighSurrogate() && i + 1 < core.size()) {
-            ++i;
-            p += QLatin1Char('_');
-        } else if (c.unicode() >= 128) {
-            p += QLatin1Char('_');
-        } else {
-            if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-                p += QLatin1Char('!');
-            p += c;
-        }
-    }
-    return p;
-}
-
-} // namespace
-
-bool sameName(const QString& a, const QString& b) {
-    return withoutBlanksAround(a).toCaseFolded() == withoutBlanksAround(b).toCaseFolded();
-}
-
 QString NamedRows::text(std::size_t column) const {
     return rows.empty() || column >= rows.front().size() ? QString() : rows.front()[column];
 }
@@ -68,7 +28,7 @@ NamedRows rowsByName(const QString& table, const QStringList& columns, const QSt
             .arg(nameColumn, columns.join(QStringLiteral(", ")), table,
                  where.isEmpty() ? QString() : where + QStringLiteral(" and "), orderColumn);
     trvdb::Params all = params;
-    all << candidatesPattern(name);
+    all << nameCandidates(name);
     const trvdb::Cursor cur = core().SQLSELEKT(sql, core().netdb, all);
     if (cur.isNil()) {
         out.failed = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QString>
 
@@ -11,14 +12,6 @@
 // reaches the caller: a refused query or a missing connection is shown
 // (":ReadBenennung", "DEBUG FindIntervall: ...") and reads as "not found".
 namespace vendrix {
-
-// The one rule by which a name finds its master-data row (a verdict, a gauge
-// type, a manufacturer, an inspector, a catalogue), the same on every
-// back-end: the blanks around it and letter case aside, every other
-// character as written. The file database's '=' would tell case and blanks
-// apart, a server's collation neither and its umlauts not from their base
-// letters.
-bool sameName(const QString& a, const QString& b);
 
 // The rows of `table` (a fixed text) whose `nameColumn` holds `name` by that
 // rule, with the caller's own fixed condition `where` (and its bound

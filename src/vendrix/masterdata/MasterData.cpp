@@ -153,6 +153,11 @@ QString genericMark(int befundId) {
     return QString();
 }
 
+QString genericMark(const QString& verdictText, int befundId) {
+    if (placeholderValue(verdictText) && befundId <= 0) return QStringLiteral("-");
+    return genericMark(befundId);
+}
+
 // ---- default values ----------------------------------------------------------
 
 bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r) {
@@ -220,18 +225,25 @@ bool addDefaultValueRebuild(StatementGroup& group, const DefaultValueRebuild& r)
 NamedCorrectionOutcome CorrectTRVData(const NamedCorrection& c) {
     NamedCorrectionOutcome out;
     guarded("CorrectTRVdata", false, [&] {
-        auto lookup = [](const char* sql, const trvdb::Params& params, const char* label) {
-            const trvdb::Cursor cur = query(QLatin1String(sql), params, label);
-            return cur.eof() ? QString() : cur.text(1);
+        // Each name chosen in a popup finds its row by the one rule for names on every back-end.
+        auto lookup = [](const char* table, const char* idColumn, const QString& name, const QString& where,
+                         const trvdb::Params& params, const char* label) {
+            const NamedRows found =
+                rowsByName(QLatin1String(table), {QLatin1String(idColumn)}, QStringLiteral("benennung1"),
+                           name, QLatin1String(idColumn), where, params);
+            if (found.failed) {
+                controls::msgBox(QStringLiteral("Error %1: Nil cursor").arg(QLatin1String(label)));
+                throw trvdb::NilObjectException(QLatin1String(table));
+            }
+            return found.text(0);
         };
         // Every lookup first, so a refused one writes nothing.
-        const QString kst = lookup("select kostenstelle_id from kostenstelle where benennung1 = ?",
-                                   {c.kstName}, "CorrectTRVData1");
-        const QString typ = lookup("select artikelart_id from artikelart where benennung1 = ?", {c.typeName},
-                                   "CorrectTRVData2");
-        const QString katalog = lookup("select pruefkatalog_id from pruefkatalog where benennung1 = ? and "
-                                       "imptype_id = ?",
-                                       {c.katalogName, c.importType}, "CorrectTRVData3");
+        const QString kst =
+            lookup("kostenstelle", "kostenstelle_id", c.kstName, QString(), {}, "CorrectTRVData1");
+        const QString typ =
+            lookup("artikelart", "artikelart_id", c.typeName, QString(), {}, "CorrectTRVData2");
+        const QString katalog = lookup("pruefkatalog", "pruefkatalog_id", c.katalogName,
+                                       QStringLiteral("imptype_id = ?"), {c.importType}, "CorrectTRVData3");
         const QString& station = core().stationkey;
         StatementGroup group(core().netdb);
         if (!kst.isEmpty())

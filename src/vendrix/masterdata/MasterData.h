@@ -38,6 +38,10 @@ GenericCatalogue genericCatalogue();
 // verdicts 1, 2 and 4, failed ("-") for 3; an untranslated verdict (0, or
 // any other) gives no mark at all.
 QString genericMark(int befundId);
+// The generic position's mark of a row whose lab gave `verdictText`: a row
+// without a verdict is booked as every road books it, with verdict 0, and
+// its position "-"; otherwise as genericMark gives it.
+QString genericMark(const QString& verdictText, int befundId);
 
 // A gauge's default values rebuilt from the external positions of one
 // catalogue and import format.

@@ -18,6 +18,8 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/list/LoadRefused.h"
+#include "vendrix/list/StagedRows.h"
+#include "vendrix/masterdata/Lookups.h"
 #include "vendrix/prokal/PmvStaging.h"
 #include "vendrix/results/StagedResults.h"
 #include "vendrix/status/StatusWindows.h"
@@ -174,11 +176,8 @@ void ClassPMVLoadXferdata::run() {
     // each row; the rows themselves are read again as they are staged.
     std::vector<PlannedRow> checked;
     QHash<int, QString> names, intervals;
-    const int kind = core().netdb;
-    // As the staged values' names would compare: the file exactly, a server folding them.
-    const auto same = [kind](const QString& a, const QString& b) {
-        return kind == 0 ? a == b : identKey(kind, a) == identKey(kind, b);
-    };
+    // A staged key is found by the one rule for names on every back-end.
+    const auto same = [](const QString& a, const QString& b) { return sameName(a, b); };
     static const QString nameSection = QStringLiteral("PMSTAMM"), name = QStringLiteral("PM_Name");
     static const QString intervalSection = QStringLiteral("PMSTAMMM"),
                          interval = QStringLiteral("Einsatzzeit");
@@ -263,6 +262,7 @@ void ClassPMVLoadXferdata::run() {
     }
     staged_ = true;
     App.importfiletype = 2;
+    stagedFromLabFile(file_);
     App.bookedRows.clear();
     if (w) {
         showLoaded(w, file.header);

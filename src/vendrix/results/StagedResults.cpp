@@ -42,8 +42,10 @@ struct RowValues {
     }
     void add(StagedValue v) {
         const int at = static_cast<int>(all.size());
-        if (!sections.contains(v.section)) sections.insert(v.section, at);
-        auto key = std::pair(v.section, v.name);
+        // Sections and names found by the one rule for names.
+        const QString section = nameKey(v.section);
+        if (!sections.contains(section)) sections.insert(section, at);
+        auto key = std::pair(section, nameKey(v.name));
         if (!named.contains(key)) named.insert(key, at);
         all.push_back(std::move(v));
     }
@@ -70,7 +72,7 @@ bool readRowValues(int dataId, RowValues& out) {
 QString resolve(const RowValues& values, const QString& name, const QString& section, SectionLookup how,
                 const QString& noneText) {
     QString found = section;
-    if (!values.sections.contains(section)) {
+    if (!values.sections.contains(nameKey(section))) {
         if (how == SectionLookup::NameOnly) return noneText;
         const StagedValue* marker = nullptr;
         for (const StagedValue& v : values.all)
@@ -81,7 +83,7 @@ QString resolve(const RowValues& values, const QString& name, const QString& sec
         if (!marker) return noneText;
         found = marker->section;
     }
-    const auto at = values.named.constFind(std::pair(found, name));
+    const auto at = values.named.constFind(std::pair(nameKey(found), nameKey(name)));
     return at == values.named.cend() ? QString() : values.all[static_cast<std::size_t>(*at)].value;
 }
 
@@ -541,7 +543,7 @@ class Builder {
             if (verdict) {
                 // The generic position is marked by the lab's verdict; one
                 // that is not translated waits, named, for a translation.
-                const QString m = genericMark(verdict->id);
+                const QString m = genericMark(verdict->text, verdict->id);
                 if (!m.isEmpty()) {
                     mark = m;
                 } else {

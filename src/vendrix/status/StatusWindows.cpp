@@ -250,10 +250,15 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
     if (a.countpm4 == 0) {
         StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
     } else if (d && d->genericForAll) {
-        // Every row goes on the generic catalogue: a row without its own is no fault.
-        StaticText5->setText(deEn("Davon %1 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
-                                  "Of them %1 gages booked on the generic external test catalogue")
-                                 .arg(a.countpm4));
+        // Every row goes on the generic catalogue: a row without its own is no
+        // fault. Counted are the rows the transfer will book there.
+        const int there = d->booked + d->created;
+        StaticText5->setText(
+            there == 0 ? deEn("Davon kein Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+                              "Of them no gage booked on the generic external test catalogue")
+                       : deEn("Davon %1 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+                              "Of them %1 gages booked on the generic external test catalogue")
+                             .arg(there));
     } else {
         StaticText5->setText(QStringLiteral("Davon ") + n4 +
                              QString::fromUtf8(" Prüfmittel ohne Prüfkatalog-Zuordnung"));

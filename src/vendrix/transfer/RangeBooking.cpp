@@ -91,37 +91,26 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
         r.results[res.integer(1)].push_back(one);
     }
     // Each value as the row's own read finds it: the first of its name and
-    // section, the database comparing the names as it always does.
+    // section by the one rule for names, all five fields in one read.
     const HeaderFields fields = headerFields(format);
-    if (core().netdb == 0) {
-        // The file compares names byte for byte: all five fields in one read.
-        trvdb::Params names = dataParams;
-        names << station;
-        for (const auto& [name, section] : fields)
-            names << QString::fromUtf8(name);
-        trvdb::Cursor v =
-            queryRows(QStringLiteral("select data_id, benennung, sektion, wert from vendrixdatenpos"
-                                     " where data_id in (%1) and stationkey = ?"
-                                     " and benennung in (?,?,?,?,?) order by datapos_id")
-                          .arg(dataIn),
-                      names);
-        for (; !v.eof(); v.moveNext()) {
-            const QString name = v.text(2), section = v.text(3);
-            for (std::size_t f = 0; f < fields.size(); ++f)
-                if (name == QString::fromUtf8(fields[f].first) &&
-                    section == QLatin1String(fields[f].second) && !r.header[f].contains(v.integer(1)))
-                    r.header[f].insert(v.integer(1), v.text(4));
-        }
+    trvdb::Params names = dataParams;
+    names << station;
+    QStringList candidates;
+    for (const auto& [name, section] : fields) {
+        names << nameCandidates(QString::fromUtf8(name));
+        candidates << QStringLiteral("upper(trim(benennung)) like upper(?) escape '!'");
     }
-    for (std::size_t f = 0; f < fields.size() && core().netdb != 0; ++f) {
-        trvdb::Cursor v = queryRows(
-            QStringLiteral("select data_id, wert from vendrixdatenpos where data_id in (%1)"
-                           " and benennung = ? and sektion = ? and stationkey = ? order by datapos_id")
-                .arg(dataIn),
-            dataParams + trvdb::Params{QString::fromUtf8(fields[f].first),
-                                       QString::fromUtf8(fields[f].second), station});
-        for (; !v.eof(); v.moveNext())
-            if (!r.header[f].contains(v.integer(1))) r.header[f].insert(v.integer(1), v.text(2));
+    trvdb::Cursor v =
+        queryRows(QStringLiteral("select data_id, benennung, sektion, wert from vendrixdatenpos"
+                                 " where data_id in (%1) and stationkey = ? and (%2) order by datapos_id")
+                      .arg(dataIn, candidates.join(QStringLiteral(" or "))),
+                  names);
+    for (; !v.eof(); v.moveNext()) {
+        const QString name = v.text(2), section = v.text(3);
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (sameName(name, QString::fromUtf8(fields[f].first)) &&
+                sameName(section, QString::fromUtf8(fields[f].second)) && !r.header[f].contains(v.integer(1)))
+                r.header[f].insert(v.integer(1), v.text(4));
     }
     if (!catalogueIds.isEmpty()) {
         trvdb::Cursor k = queryRows(QStringLiteral("select pruefkatalog_id from pruefkatalog"

@@ -25,6 +25,16 @@
 namespace vendrix::transferdetail {
 
 // A lab file's "not available" ("NA") or an empty leaf: no value at all.
+namespace {
+
+// The generic position's mark: a Decabase or Prokal row tells a verdict the
+// lab did not give from one not translated; a TRVXML row has its id alone.
+QString genericMarkOf(const ResultHeader& h, int format) {
+    return format == 1 || format == 2 ? genericMark(h.pruefentscheid, h.befund_id) : genericMark(h.befund_id);
+}
+
+} // namespace
+
 bool placeholder(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
@@ -159,13 +169,18 @@ bool exists(const char* table, const char* idColumn, int id) {
                               {id}) > 0;
 }
 
-// A value of this installation's staged row, by name and section.
+// A value of this installation's staged row, by name and section: the
+// first of them, found by the one rule for names on every back-end.
 QString stagedValue(int dataId, const char* name, const char* section) {
+    const QString key = QString::fromUtf8(name), part = QString::fromUtf8(section);
     trvdb::Cursor c =
-        queryRows(QStringLiteral("select wert from vendrixdatenpos where data_id = ? and benennung = ?"
-                                 " and sektion = ? and stationkey = ? order by datapos_id"),
-                  {dataId, QString::fromUtf8(name), QString::fromUtf8(section), core().stationkey});
-    return c.text(1);
+        queryRows(QStringLiteral("select benennung, sektion, wert from vendrixdatenpos where data_id = ?"
+                                 " and stationkey = ? and upper(trim(benennung)) like upper(?) escape '!'"
+                                 " order by datapos_id"),
+                  {dataId, core().stationkey, nameCandidates(key)});
+    for (; !c.eof(); c.moveNext())
+        if (sameName(c.text(1), key) && sameName(c.text(2), part)) return c.text(3);
+    return QString();
 }
 
 std::vector<StagedResult> readResults(int dataId) {
@@ -453,7 +468,7 @@ void RowBooking::book(journal::Entry before) {
     if (generic_) {
         g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
                               " values (?,?,0,0,?)"),
-               {n_, genericPosition_, genericMark(h_.befund_id)});
+               {n_, genericPosition_, genericMarkOf(h_, input_.importType)});
     } else {
         for (StagedResult r : results_) {
             // A TRVXML file's steps belong to the row's catalogue.
@@ -556,9 +571,10 @@ QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic
                     "Dates before January 1. 1960 are not supported");
     }
     // A verdict the lab wrote is booked as what it means, never as "no
-    // verdict"; the generic position holds nothing but the verdict, so
-    // without one it would record nothing.
-    const bool untranslated = generic ? genericMark(header.befund_id).isEmpty()
+    // verdict"; a row whose lab gave none is booked without one on every
+    // road. The generic position holds nothing but the verdict: one it
+    // cannot mark is not booked either.
+    const bool untranslated = generic ? genericMarkOf(header, input.importType).isEmpty()
                                       : (input.importType == 1 || input.importType == 2) &&
                                             !placeholder(header.pruefentscheid) && header.befund_id <= 0;
     if (untranslated)

@@ -123,11 +123,18 @@ std::optional<std::vector<StagedRow>> stagedRowsHere() {
 
 RowDecider::RowDecider(TransferInput input) : input_(std::move(input)) {}
 
-bool RowDecider::begin(const std::vector<StagedRow>& rows) {
+bool RowDecider::begin() {
     idents_.clear();
     makerless_.clear();
-    for (const StagedRow& row : rows)
-        ++idents_[identKey(core().netdb, row.pmidentnr)];
+    // How many rows name each row's gauge, as the back-end compares the idents it finds a gauge by.
+    const trvdb::Cursor same = core().SQLSELEKT(
+        QStringLiteral(
+            "select data_id, count(*) over (partition by %1) from vendrixdaten where stationkey = ?")
+            .arg(identPartition(core().netdb)),
+        core().netdb, {core().stationkey});
+    if (same.isNil()) return false;
+    for (trvdb::Cursor c = same; !c.eof(); c.moveNext())
+        idents_.insert(c.integer(1), c.integer(2));
     if (input_.createMissing && input_.expertMode) {
         const auto found = rowsWithoutManufacturer(input_.importType);
         if (!found) return false;
@@ -154,7 +161,7 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     if (App.bookedRows.contains({row.data_id, row.pmidentnr})) return bookedRowText();
     QStringList why;
     // A gauge the file names twice is booked by none of its rows.
-    if (idents_.value(identKey(core().netdb, row.pmidentnr)) > 1) why << doubledIdentText(row.pmidentnr);
+    if (idents_.value(row.data_id) > 1) why << doubledIdentText(row.pmidentnr);
     const Road road = roadOf(row, input_.generic);
     const bool creates = input_.createMissing && input_.expertMode;
     if (road == Road::Neither)
@@ -174,6 +181,9 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     if (rowGeneric && genericPosition_ <= 0)
         why << deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
                     "The generic external test catalogue has no test position.");
+    // Its certificate is copied only from where the lab's file lies or the user chose it.
+    if (!row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty())
+        if (const QString from = certificateSourceRefusal(row.ksfilepfad); !from.isEmpty()) why << from;
     // A row refused by its own columns is told so alone: its staged results
     // were not built for a booking.
     if (!why.isEmpty()) return joinedCauses(why);
@@ -190,7 +200,7 @@ std::optional<RowDecisions> decideRows(const TransferInput& input) {
     const auto rows = stagedRowsHere();
     if (!rows) return std::nullopt;
     RowDecider decider(input);
-    if (!decider.begin(*rows)) return std::nullopt;
+    if (!decider.begin()) return std::nullopt;
     RowDecisions out;
     try {
         for (const StagedRow& row : *rows) {
@@ -212,7 +222,7 @@ int rowsToBookWithoutCertificate(const TransferInput& input) {
     const auto rows = stagedRowsHere();
     if (!rows) return -1;
     RowDecider decider(input);
-    if (!decider.begin(*rows)) return -1;
+    if (!decider.begin()) return -1;
     int without = 0;
     try {
         for (const StagedRow& row : *rows)

@@ -206,42 +206,63 @@ QString decidedRefusal(const RowDecider& decider, const StagedRow& row) {
     }
 }
 
-// The certificate a row names is its own staged file, whatever the window
-// shows: it is in the folder before the booking names it, and the booking
-// names it as it is there (or not at all).
-std::optional<PlacedCertificate> placeOwnCertificate(StagedRow& row) {
-    if (row.kalib_schein.isEmpty() || core().pref_kspath.isEmpty()) return std::nullopt;
-    PlacedCertificate placed = placeCertificate(row.ksfilepfad);
-    row.kalib_schein = placed.placed ? placed.name : QString();
-    return placed;
-}
-
-// What became of the row's certificate once the row stood or fell: the copy
-// of a row that fell removed, a row booked without one named, one booked
-// under another name kept for the end.
-void settleCertificate(const StagedRow& row, const RowOutcome& r, const PlacedCertificate& placed,
-                       TransferOutcome& out, QStringList& renamed) {
-    if (r.kind == RowOutcome::Refused) {
-        // Nothing of a row that fell stays, its copy neither.
-        if (placed.copied) QFile::remove(QDir(core().pref_kspath).filePath(placed.name));
-    } else if (!placed.placed) {
-        note(out, row.pmidentnr,
-             deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein gebucht: ",
-                  "Certificate not copied, booked without one: ") +
-                 placed.why);
-    } else if (placed.name != QFileInfo(row.ksfilepfad).fileName()) {
-        // Booked whole, under another name: said at the end, not listed
-        // among the rows of which not everything was transferred.
-        renamed << refusedText(
-            row.pmidentnr,
-            (core().sprachversion == 0
-                 ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
-                                     "liegt schon eine andere Datei „%2“.")
-                 : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
-                                  "holds another file \"%2\"."))
-                .arg(placed.name, QFileInfo(row.ksfilepfad).fileName()));
+// The certificates a transfer places. The certificate a row names is its
+// own staged file, whatever the window shows: it is in the folder before the
+// booking names it, and the booking names it as it is there (or not at all).
+// Rows may share one file: a copy this transfer made goes again with a row
+// that fell only when no row booked, nor one placed and still to be booked, names it.
+class CertificateLedger {
+  public:
+    std::optional<PlacedCertificate> place(StagedRow& row) {
+        if (row.kalib_schein.isEmpty() || core().pref_kspath.isEmpty()) return std::nullopt;
+        PlacedCertificate placed = placeCertificate(row.ksfilepfad);
+        row.kalib_schein = placed.placed ? placed.name : QString();
+        if (placed.placed) {
+            if (placed.copied) copied_.insert(placed.name);
+            ++pending_[placed.name];
+        }
+        return placed;
     }
-}
+
+    // What became of the row's certificate once the row stood or fell: the
+    // copy of a row that fell removed, a row booked without one named, one
+    // booked under another name kept for the end.
+    void settle(const StagedRow& row, const RowOutcome& r, const PlacedCertificate& placed,
+                TransferOutcome& out, QStringList& renamed) {
+        if (placed.placed && --pending_[placed.name] <= 0) pending_.remove(placed.name);
+        if (r.kind == RowOutcome::Refused) {
+            // Nothing of a row that fell stays, its copy neither, unless another row names it.
+            if (placed.placed && copied_.contains(placed.name) && !booked_.contains(placed.name) &&
+                !pending_.contains(placed.name)) {
+                QFile::remove(QDir(core().pref_kspath).filePath(placed.name));
+                copied_.remove(placed.name);
+            }
+            return;
+        }
+        if (placed.placed) booked_.insert(placed.name);
+        if (!placed.placed) {
+            note(out, row.pmidentnr,
+                 deEn("Kalibrierschein nicht kopiert, ohne Kalibrierschein gebucht: ",
+                      "Certificate not copied, booked without one: ") +
+                     placed.why);
+        } else if (placed.name != QFileInfo(row.ksfilepfad).fileName()) {
+            // Booked whole, under another name: said at the end, not listed
+            // among the rows of which not everything was transferred.
+            renamed << refusedText(
+                row.pmidentnr,
+                (core().sprachversion == 0
+                     ? QString::fromUtf8("Kalibrierschein gebucht als „%1“: im Kalibrierscheinordner "
+                                         "liegt schon eine andere Datei „%2“.")
+                     : QStringLiteral("Certificate booked as \"%1\": the certificate folder already "
+                                      "holds another file \"%2\"."))
+                    .arg(placed.name, QFileInfo(row.ksfilepfad).fileName()));
+        }
+    }
+
+  private:
+    QSet<QString> copied_, booked_;
+    QHash<QString, int> pending_;
+};
 
 // The row's outcome in the counts and the list of what went wrong.
 void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& out) {
@@ -253,6 +274,7 @@ void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& ou
     else {
         ++out.refused;
         note(out, row.pmidentnr, r.why);
+        out.notToBook.push_back({row.pmidentnr, r.why});
         // A refusal of the database goes on with the next row: the list at
         // the end names the gauge and the cause, the log the row by its id
         // (its values never), beside the back-end's words logged with the rollback.
@@ -265,18 +287,19 @@ void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& ou
 
 // A row "Prüfen" lets through: its certificate placed, the row booked, the
 // certificate settled and the outcome counted.
-void bookRow(TransferRun& run, StagedRow row, TransferOutcome& out, QStringList& renamed) {
-    const std::optional<PlacedCertificate> placed = placeOwnCertificate(row);
+void bookRow(TransferRun& run, StagedRow row, CertificateLedger& certificates, TransferOutcome& out,
+             QStringList& renamed) {
+    const std::optional<PlacedCertificate> placed = certificates.place(row);
     const RowOutcome r = run.transferRow(row);
-    if (placed) settleCertificate(row, r, *placed, out, renamed);
+    if (placed) certificates.settle(row, r, *placed, out, renamed);
     countOutcome(row, r, out);
 }
 
 // Rows of known gauges booked together, range by range, in the order staged;
 // the rows a range cannot take booked one at a time between them.
 // booked(row) after each row.
-void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, TransferOutcome& out,
-                  QStringList& renamed, const std::function<void()>& rowDone,
+void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, CertificateLedger& certificates,
+                  TransferOutcome& out, QStringList& renamed, const std::function<void()>& rowDone,
                   const std::function<void()>& giveWay) {
     // Each row's certificate is placed once, in the order staged, and stays
     // placed from one try at a range to the next; a row booked alone takes
@@ -284,7 +307,7 @@ void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, Transfer
     std::vector<StagedRow> placedRows = rows;
     std::vector<std::optional<PlacedCertificate>> placed(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        placed[i] = placeOwnCertificate(placedRows[i]);
+        placed[i] = certificates.place(placedRows[i]);
     std::size_t at = 0;
     while (at < rows.size()) {
         const std::vector<StagedRow> part(placedRows.begin() + std::ptrdiff_t(at), placedRows.end());
@@ -292,14 +315,14 @@ void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, Transfer
         RowOutcome booked;
         booked.kind = RowOutcome::Booked;
         for (int i = 0; i < range.booked; ++i, ++at) {
-            if (placed[at]) settleCertificate(placedRows[at], booked, *placed[at], out, renamed);
+            if (placed[at]) certificates.settle(placedRows[at], booked, *placed[at], out, renamed);
             countOutcome(placedRows[at], booked, out);
             rowDone();
         }
         if (range.booked > 0 && giveWay) giveWay();
         for (int n = 0; n < range.alone && at < rows.size(); ++n, ++at) {
-            if (placed[at]) settleCertificate(placedRows[at], RowOutcome(), *placed[at], out, renamed);
-            bookRow(run, rows[at], out, renamed);
+            if (placed[at]) certificates.settle(placedRows[at], RowOutcome(), *placed[at], out, renamed);
+            bookRow(run, rows[at], certificates, out, renamed);
             rowDone();
             if (giveWay) giveWay();
         }
@@ -318,14 +341,15 @@ void tellRenamed(const QStringList& renamed) {
 
 TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                                  const std::function<void()>& giveWay) {
-    TransferOutcome out;
+    live_ = {};
+    TransferOutcome& out = live_;
     if (!genericCatalogueReady(*this)) return out;
     const std::optional<std::vector<StagedRow>> rows = stagedRowsOrTell();
     if (!rows) return out;
     out.total = static_cast<int>(rows->size());
     // Each row is booked as "Prüfen" decided it, or refused in its words.
     RowDecider decider(input_);
-    if (!decider.begin(*rows)) {
+    if (!decider.begin()) {
         controls::msgBox(QStringLiteral("Error ClassTransferData.2: Nil cursor"));
         return out;
     }
@@ -336,7 +360,16 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     } catch (const trvdb::NilObjectException&) {
         ranges = false;
     }
+    // What "Prüfen" decided of each row by its own columns, known for all of
+    // them from the start: a stop between rows tells them apart from the rows to book.
+    QHash<int, QString> decided;
+    for (const StagedRow& row : *rows)
+        if (QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
+            out.notToBook.push_back({row.pmidentnr, refusal});
+            decided.insert(row.data_id, std::move(refusal));
+        }
     QStringList renamed;
+    CertificateLedger certificates;
     int done = 0;
     auto rowDone = [&] {
         ++done;
@@ -346,12 +379,12 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     std::vector<StagedRow> range;
     QSet<int> inRange;
     auto bookRange = [&] {
-        bookTogether(*this, range, out, renamed, rowDone, giveWay);
+        bookTogether(*this, range, certificates, out, renamed, rowDone, giveWay);
         range.clear();
         inRange.clear();
     };
     for (const StagedRow& row : *rows) {
-        if (const QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
+        if (const QString refusal = decided.value(row.data_id); !refusal.isEmpty()) {
             bookRange();
             ++out.refused;
             note(out, row.pmidentnr, refusal);
@@ -363,7 +396,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
             continue;
         } else {
             bookRange();
-            bookRow(*this, row, out, renamed);
+            bookRow(*this, row, certificates, out, renamed);
         }
         rowDone();
         if (giveWay) giveWay();

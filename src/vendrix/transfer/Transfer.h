@@ -76,6 +76,10 @@ struct TransferOutcome {
     // as lines "ident: why" and as rows.
     QStringList failures;
     std::vector<RowNote> notes;
+    // The rows that are not to be booked: those "Prüfen" refuses by their
+    // own columns, all of them from the start, and those the booking
+    // refused so far, each with its cause.
+    std::vector<RowNote> notToBook;
 };
 
 // The main window's line after a transfer: "erfolgreich" only when every
@@ -110,6 +114,8 @@ class TransferRun {
                         const std::function<void()>& giveWay = {});
 
     const TransferInput& input() const { return input_; }
+    // What run() has done so far: also where the program's end stopped it.
+    const TransferOutcome& sofar() const { return live_; }
 
   private:
     // Looks the generic catalogue up once; a failed query throws the missing object.
@@ -119,6 +125,7 @@ class TransferRun {
     // The generic catalogue and its position, looked up at the first row.
     int genericKatalog_ = -1;
     int genericPosition_ = 0;
+    TransferOutcome live_;
 };
 
 // Why a staged row fits neither the known-gauge nor the new-gauge case: each

@@ -14,7 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace vendrix {
 
@@ -56,7 +60,11 @@ void classTransferData::Event_Run() {
         // The rest of the rows goes with the staged rows at the next start:
         // that start says what was booked and that the file is read again.
         if (total_ > 0) {
-            const InterruptedTransfer stopped{file, static_cast<int>(App.bookedRows.size()), total_};
+            // Counted among the rows it was to book; those it was not to are named apart.
+            const TransferOutcome& sofar = run.sofar();
+            const InterruptedTransfer stopped{file, sofar.booked + sofar.created,
+                                              total_ - static_cast<int>(sofar.notToBook.size()),
+                                              sofar.notToBook};
             logLine(QStringLiteral("Transfer: %1 of %2 rows of %3 booked before the stop")
                         .arg(stopped.booked)
                         .arg(stopped.total)
@@ -118,8 +126,13 @@ QString interruptedTransferPath() {
 void keepInterruptedTransfer(const InterruptedTransfer& run) {
     QSaveFile f(interruptedTransferPath());
     if (f.open(QIODevice::WriteOnly)) {
-        // The counts first, the file's name after them, whatever it holds.
-        f.write(QStringLiteral("%1\n%2\n").arg(run.booked).arg(run.total).toUtf8() + run.file.toUtf8());
+        // The counts first, then the rows not to be booked on one line, the
+        // file's name after them, whatever it holds.
+        QJsonArray rows;
+        for (const RowNote& n : run.notToBook)
+            rows.append(QJsonArray{n.ident, n.why});
+        f.write(QStringLiteral("%1\n%2\n").arg(run.booked).arg(run.total).toUtf8() +
+                QJsonDocument(rows).toJson(QJsonDocument::Compact) + '\n' + run.file.toUtf8());
         if (f.commit()) {
             // The user's alone, as the other files of the folder.
             QFile::setPermissions(interruptedTransferPath(),
@@ -142,8 +155,17 @@ std::optional<InterruptedTransfer> takeInterruptedTransfer() {
     const QStringList counts = text.section(QLatin1Char('\n'), 0, 1).split(QLatin1Char('\n'));
     if (counts.size() != 2) return std::nullopt;
     bool bookedOk = false, totalOk = false;
-    InterruptedTransfer run{text.section(QLatin1Char('\n'), 2), counts[0].toInt(&bookedOk),
-                            counts[1].toInt(&totalOk)};
+    InterruptedTransfer run{
+        text.section(QLatin1Char('\n'), 2), counts[0].toInt(&bookedOk), counts[1].toInt(&totalOk), {}};
+    // A record of an earlier version holds the file's name right after the counts.
+    QJsonParseError error;
+    const QJsonDocument rows =
+        QJsonDocument::fromJson(text.section(QLatin1Char('\n'), 2, 2).toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && rows.isArray()) {
+        run.file = text.section(QLatin1Char('\n'), 3);
+        for (const QJsonValue& row : rows.array())
+            run.notToBook.push_back({row.toArray().at(0).toString(), row.toArray().at(1).toString()});
+    }
     if (!bookedOk || !totalOk || run.total <= 0) return std::nullopt;
     return run;
 }
@@ -156,6 +178,21 @@ QString interruptedTransferText(const InterruptedTransfer& run) {
                                                        : QStringLiteral("the file read"))
                                              : (german ? QString::fromUtf8("der Datei „%1“").arg(file)
                                                        : QStringLiteral("the file \"%1\"").arg(file));
+    // The rows not to be booked, apart, each with its cause.
+    QString apart;
+    if (!run.notToBook.empty()) {
+        apart =
+            QStringLiteral("\n\n") + (german ? QString::fromUtf8("%1 Prüfmittel waren nicht zu übertragen:")
+                                             : QStringLiteral("%1 gages were not to be transferred:"))
+                                         .arg(run.notToBook.size());
+        const std::size_t shown = std::min<std::size_t>(run.notToBook.size(), 10);
+        for (std::size_t i = 0; i < shown; ++i)
+            apart += QStringLiteral("\n%1: %2").arg(run.notToBook[i].ident, run.notToBook[i].why);
+        if (run.notToBook.size() > shown)
+            apart += QLatin1Char('\n') +
+                     (german ? QString::fromUtf8("… und %1 weitere.") : QStringLiteral("… and %1 more."))
+                         .arg(run.notToBook.size() - shown);
+    }
     // Every row booked: the stop came during the ratings after them.
     if (run.booked >= run.total)
         return (german
@@ -166,7 +203,8 @@ QString interruptedTransferText(const InterruptedTransfer& run) {
                     : QStringLiteral("At the last end the transfer of %1 was stopped after all %2 gages "
                                      "were transferred. The ratings not yet worked out stay as they were "
                                      "until the next transfer works them out."))
-            .arg(which, QString::number(run.total));
+                   .arg(which, QString::number(run.total)) +
+               apart;
     return (german ? QString::fromUtf8("Beim letzten Beenden wurde die Übertragung %1 nach dem laufenden "
                                        "Prüfmittel angehalten: %2 von %3 Prüfmitteln sind übertragen, die "
                                        "übrigen nicht. Lesen Sie die Datei erneut ein und übertragen Sie die "
@@ -174,8 +212,9 @@ QString interruptedTransferText(const InterruptedTransfer& run) {
                    : QStringLiteral("At the last end the transfer of %1 was stopped after the current gage: "
                                     "%2 of %3 gages are transferred, the others are not. Read the file again "
                                     "and transfer the other gages."))
-        // In one pass: a path may hold a "%2" of its own.
-        .arg(which, QString::number(run.booked), QString::number(run.total));
+               // In one pass: a path may hold a "%2" of its own.
+               .arg(which, QString::number(run.booked), QString::number(run.total)) +
+           apart;
 }
 
 void startClassTransferData(std::function<void(bool)> done) {

@@ -38,12 +38,14 @@ class classTransferData : public controls::Job {
 };
 
 // A transfer the program's end stopped between two rows: which file, how
-// many of its rows were booked and how many it had. Kept in the companion's
-// preferences folder until the next start has told the user.
+// many of its rows it booked and how many it was to book, and the rows not
+// to be booked with their causes. Kept in the companion's preferences
+// folder until the next start has told the user.
 struct InterruptedTransfer {
     QString file;
     int booked = 0;
     int total = 0;
+    std::vector<RowNote> notToBook;
 };
 QString interruptedTransferPath();
 void keepInterruptedTransfer(const InterruptedTransfer& run);

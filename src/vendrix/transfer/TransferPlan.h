@@ -22,10 +22,10 @@ class RowDecider {
   public:
     explicit RowDecider(TransferInput input);
 
-    // Reads what spans the rows: how often the file names each ident, the
-    // gauges to create whose file names no manufacturer, the generic
-    // catalogue. False when a query failed.
-    bool begin(const std::vector<StagedRow>& rows);
+    // Reads what spans this installation's staged rows: how often the file
+    // names each row's gauge, the gauges to create whose file names no
+    // manufacturer, the generic catalogue. False when a query failed.
+    bool begin();
 
     // Why the transfer does not book `row`: every cause, in the program's
     // language; empty for a row it books. A row the transfer takes on (empty
@@ -41,7 +41,8 @@ class RowDecider {
 
   private:
     TransferInput input_;
-    QHash<QString, int> idents_;
+    // Each row's data_id with the number of rows of its ident.
+    QHash<int, int> idents_;
     QSet<int> makerless_;
     int genericKatalog_ = 0;
     int genericPosition_ = 0;

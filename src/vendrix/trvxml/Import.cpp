@@ -17,6 +17,7 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/list/LoadRefused.h"
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
@@ -117,6 +118,7 @@ bool importFileNow(const QString& path) {
 
     // The rows are this file's now, whichever road handed it in.
     App.fitem = path;
+    stagedFromLabFile(path);
     Fenster1Face* w = fenster1();
     if (w) {
         if (w->EditAuftragNr) w->EditAuftragNr->setText(doc.header.orderNo);

@@ -2,6 +2,7 @@
 #include "controls/Job.h"
 #include "db/Connection.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/masterdata/Lookups.h"
 
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
@@ -79,14 +80,14 @@ QString correctuml(const QString& text) {
 int TRVXMLgetpruefposid(const QString& name) {
     const int kind = core().netdb;
     if (!core().connectionFor(kind)) return 0;
-    const trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select pruefpos_id from pruefpos_extern where benennung1 = ? order by pruefpos_id"),
-        kind, {name});
-    if (cur.isNil()) {
+    // The step by the one rule for names on every back-end.
+    const NamedRows found = rowsByName(QStringLiteral("pruefpos_extern"), {QStringLiteral("pruefpos_id")},
+                                       QStringLiteral("benennung1"), name, QStringLiteral("pruefpos_id"));
+    if (found.failed) {
         controls::msgBox(QStringLiteral("Error OpenTRVXMLHelper1_1: Nil cursor"));
         return 0;
     }
-    return cur.eof() ? 0 : cur.integer(1);
+    return found.integer(0);
 }
 
 namespace {

@@ -7,6 +7,54 @@
 
 namespace vendrix {
 
+namespace {
+
+// Blanks only, as the statements' trim() takes them.
+QString withoutBlanksAround(const QString& s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
+}
+
+// A like-pattern that takes every text sameName takes, on each back-end: an
+// ASCII letter in either case (like folds them everywhere), any other
+// character as one of any kind, '!' escaping the pattern's own signs.
+QString candidatesPattern(const QString& name) {
+    QString p;
+    const QString core = withoutBlanksAround(name);
+    for (qsizetype i = 0; i < core.size(); ++i) {
+        const QChar c = core.at(i);
+        if (c.isHighSurrogate() && i + 1 < core.size()) {
+            ++i;
+            p += QLatin1Char('_');
+        } else if (c.unicode() >= 128) {
+            p += QLatin1Char('_');
+        } else {
+            if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                p += QLatin1Char('!');
+            p += c;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+bool sameName(const QString& a, const QString& b) {
+    return nameKey(a) == nameKey(b);
+}
+
+QString nameKey(const QString& name) {
+    return withoutBlanksAround(name).toCaseFolded();
+}
+
+QString nameCandidates(const QString& name) {
+    return candidatesPattern(name);
+}
+
 QString identKey(int kind, const QString& ident) {
     QString s = ident;
     while (!s.isEmpty() && s.back() == QLatin1Char(' '))
@@ -16,6 +64,11 @@ QString identKey(int kind, const QString& ident) {
     for (QChar& c : s)
         if (c.unicode() < 128) c = c.toLower();
     return s;
+}
+
+QString identPartition(int kind) {
+    return kind == 1 || kind == 2 ? QStringLiteral("pmidentnr")
+                                  : QStringLiteral("rtrim(pmidentnr) collate nocase");
 }
 
 QString refusalOfStagedWork(const trvdb::DbError& error) {
@@ -63,12 +116,16 @@ std::optional<QList<int>> rowsWithoutManufacturer(int importType) {
     const char* section = importType == 1 ? "STAMMDATEN" : importType == 2 ? "PMSTAMM" : nullptr;
     if (!section || rows.isEmpty()) return rows;
     const trvdb::Cursor named = core().SQLSELEKT(
-        QStringLiteral("select data_id, wert from vendrixdatenpos where stationkey = ? and sektion = ?"
-                       " and benennung = 'Hersteller' order by data_id, datapos_id"),
-        core().netdb, {core().stationkey, QLatin1String(section)});
+        QStringLiteral("select data_id, wert, sektion, benennung from vendrixdatenpos where stationkey = ?"
+                       " and upper(trim(benennung)) like upper(?) escape '!' order by data_id, datapos_id"),
+        core().netdb, {core().stationkey, nameCandidates(QStringLiteral("Hersteller"))});
     if (named.isNil()) return std::nullopt;
     QSet<int> seen, naming;
     for (trvdb::Cursor c = named; !c.eof(); c.moveNext()) {
+        // The key found by the one rule for names, as the booking finds it.
+        if (!sameName(c.text(3), QLatin1String(section)) ||
+            !sameName(c.text(4), QStringLiteral("Hersteller")))
+            continue;
         const int id = c.integer(1);
         if (seen.contains(id)) continue;
         seen.insert(id);

@@ -17,6 +17,26 @@ namespace vendrix {
 // single-user file ASCII letters only).
 QString identKey(int kind, const QString& ident);
 
+// The one rule by which a name finds its master-data row (a verdict, a gauge
+// type, a manufacturer, an inspector, a catalogue), the same on every
+// back-end: the blanks around it and letter case aside, every other
+// character as written. The file database's '=' would tell case and blanks
+// apart, a server's collation neither and its umlauts not from their base
+// letters.
+bool sameName(const QString& a, const QString& b);
+// The key by which sameName compares: equal keys, same name.
+QString nameKey(const QString& name);
+// A like-pattern (escape '!') that takes on every back-end each text sameName
+// takes for `name`, to match with "upper(trim(column)) like upper(?) escape '!'"
+// (a superset: sameName then picks).
+QString nameCandidates(const QString& name);
+
+// The staged rows' idents grouped as back-end `kind` itself compares idents
+// when it finds a gauge (a server's collation folds case and accents, the
+// file ASCII letters and trailing blanks): the expression to partition the
+// rows of vendrixdaten by, a fixed text.
+QString identPartition(int kind);
+
 // The cause of a refused statement as the check, the build of the staged
 // results and the transfer tell it: a table that is not there is named so
 // (the back-end's own words go to the log), any other as the core tells it.
