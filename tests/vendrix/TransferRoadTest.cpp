@@ -402,6 +402,62 @@ TEST_P(VendrixTransferRoad, AFileDamagedAfterPruefenIsRefusedBeforeTheTransferWr
     closeResults();
 }
 
+// The single-user file damaged while the rows go in, on the pages of the
+// gauges the transfer writes: the damage is told in the start's words, never
+// in SQLite's, nor as the name of the rating that meets it next.
+TEST_P(VendrixTransferRoad, DamageMetDuringATransferIsToldInTheStartsWords) {
+    if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
+    QStringList body;
+    for (int i = 1; i <= 40; ++i)
+        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
+    open(&Menu::OpenDecabaseDAT, write("gross.dat", decabaseFile(body, 40)));
+    press(w->PushButtonPruefen);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const int size = field("pragma page_size").toInt();
+    QObject thisTest;
+    bool damaged = false;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, &thisTest, [&](int v) {
+        if (damaged || v <= 0) return;
+        damaged = true;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite)) return;
+        // Every page of the gauges' table and its indexes, and a new change
+        // counter, so that the program reads them from the disk again.
+        auto direct = db->direct();
+        trvdb::Cursor cur = direct->query("select pageno from dbstat where name in "
+                                          "(select name from sqlite_master where tbl_name = 'artikel')");
+        std::vector<int> zeroed;
+        for (; !cur.isNil() && !cur.eof(); cur.moveNext())
+            zeroed.push_back(cur.text(1).toInt());
+        cur.close();
+        direct.reset();
+        for (int page : zeroed) {
+            f.seek(qint64(page - 1) * size);
+            f.write(QByteArray(size, '\0'));
+        }
+        f.seek(24);
+        QByteArray counter = f.read(4);
+        counter[3] = char(counter[3] + 1);
+        f.seek(24);
+        f.write(counter);
+    });
+    responder.shown.clear();
+    press(w->PushButtonTransfer);
+    ASSERT_TRUE(damaged);
+    const QStringList told = vtest::texts(responder);
+    EXPECT_TRUE(told.contains(u("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen "
+                                "Sie eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+                                  .arg(QDir::toNativeSeparators(file))))
+        << told.join('|').toStdString();
+    for (const QString& text : told) {
+        EXPECT_FALSE(text.contains("malformed")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Keine Daten gefunden")) << text.toStdString();
+    }
+    closeResults();
+}
+
 // A transfer of five gauges, then the file damaged before the orderly end:
 // the end tells since when a reset to the start's copy throws work away and
 // how many of this session's bookings are among it.
