@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "core/NewIds.h"
+#include "core/SingleUserFile.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
 #include "db/SqliteConnection.h"
@@ -64,8 +65,16 @@ QString busyText() {
 
 // What the user is told of a refused statement: the back-end's words, except
 // where they name no cause a user can act on.
+// A statement that met a damaged single-user file: told as the start tells a damaged file.
+QString damageText(const trvdb::Connection& c, const trvdb::DbError& err) {
+    const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(&c);
+    if (!file || !singleuser::isDamage(err)) return QString();
+    return singleuser::damagedFileText(QDir::toNativeSeparators(file->databaseFile()));
+}
+
 QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& err) {
     if (err.code == trvdb::kGroupOfAnother) return busyText();
+    if (const QString damaged = damageText(c, err); !damaged.isEmpty()) return damaged;
     if (diskFull(c, err)) return diskFullText(c);
     if (refusedForCharset(c, err)) return charsetRefusalText();
     if (newids::isClash(kind, err)) return newids::clashText();
@@ -159,6 +168,7 @@ QString refusalCause(const trvdb::DbError& error) {
     if (lostconn::noteFailure(kind, error)) return lostconn::lostText();
     if (error.code == trvdb::kGroupOfAnother) return busyText();
     if (const trvdb::Connection* c = core().connectionFor(kind)) {
+        if (const QString damaged = damageText(*c, error); !damaged.isEmpty()) return damaged;
         if (diskFull(*c, error)) return diskFullText(*c);
         if (refusedForCharset(*c, error)) return charsetRefusalText();
         if (newids::isClash(kind, error)) return newids::clashText();

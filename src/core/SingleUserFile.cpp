@@ -212,7 +212,7 @@ EndCheck noteCheckedEnd(int location) {
     return EndCheck::Noted;
 }
 
-bool endInOrder(int location, bool foundSoundAtStart) {
+bool endInOrder(int location, bool foundSoundAtStart, int bookings) {
     if (DatabaseLock::othersActive(location)) {
         // The copy is older than this run's work, which another program's crash would not undo.
         foundSound(location).clear();
@@ -224,18 +224,26 @@ bool endInOrder(int location, bool foundSoundAtStart) {
     // The copy of this run's start is the last sound state of the file: it stays.
     NoteCopyKept(location, CopyKept::DamagedAtEnd);
     const QString shown = QDir::toNativeSeparators(databaseFile(location));
-    const QString copy = QDir::toNativeSeparators(besideDatabaseFile(location, paths::BackupFileName));
-    const QString text =
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
+    const QString copy = QDir::toNativeSeparators(copyFile);
+    // Since when: the copy was written as this run started.
+    const QString since = QFileInfo(copyFile).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    QString text =
         german()
             ? QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt. Die Sicherung %2 vom "
-                                "Start dieser Nutzung bleibt erhalten: beim nächsten Start stellt "
+                                "Start dieser Nutzung (%3) bleibt erhalten: beim nächsten Start stellt "
                                 "„Zurücksetzen“ die Datenbank so wieder her, wie sie beim Start dieser "
-                                "Nutzung war; alles, was seitdem gespeichert wurde, geht dabei verloren.")
-                  .arg(shown, copy)
+                                "Nutzung war; alles, was seit %3 gespeichert wurde, geht dabei verloren.")
+                  .arg(shown, copy, since)
             : QStringLiteral("The database file %1 is damaged at the end. The backup %2 of the start of this "
-                             "session is kept: at the next start \"Reset\" restores the database as it was "
-                             "when this session started; everything saved since then is lost.")
-                  .arg(shown, copy);
+                             "session (%3) is kept: at the next start \"Reset\" restores the database as it "
+                             "was when this session started; everything saved since %3 is lost.")
+                  .arg(shown, copy, since);
+    if (bookings >= 0)
+        text +=
+            QLatin1Char(' ') + (german() ? QString::fromUtf8("Darunter sind die %1 Buchungen dieser Nutzung.")
+                                         : QStringLiteral("Among it are the %1 bookings of this session."))
+                                   .arg(bookings);
     logLine(text);
     // Ended by the system, no one may be there to answer: the next start asks about the copy.
     if (!controls::endRequested()) {
@@ -371,16 +379,21 @@ bool soundOrReport(trvdb::Connection& c, int location) {
         reportNotChecked(shown, found);
         return false;
     }
-    reportFileProblem(
-        QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
-                          "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
-            .arg(shown),
-        QStringLiteral(
-            "The database file %1 is damaged; Tarvelo does not work on it. Put a backup of the file "
-            "in its place and start Tarvelo again.")
-            .arg(shown),
-        found.words);
+    const QString damaged = damagedFileText(shown);
+    reportFileProblem(damaged, damaged, found.words);
     return false;
+}
+
+QString damagedFileText(const QString& shownFile) {
+    return deEn("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie eine "
+                "Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.",
+                "The database file %1 is damaged; Tarvelo does not work on it. Put a backup of the file in "
+                "its place and start Tarvelo again.")
+        .arg(shownFile);
+}
+
+bool isDamage(const trvdb::DbError& error) {
+    return fromError(error).health == FileHealth::Damaged;
 }
 
 bool integrityOk(const QString& file, QString* problem) {

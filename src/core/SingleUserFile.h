@@ -63,6 +63,11 @@ QString replaceFileAdvice();
 // words both programs tell.
 QString openFailureCause(const QString& shownFile, const trvdb::DbError& error);
 
+// The words both programs tell of a file found damaged, by its start's check
+// or by a statement that met the damage; and whether SQLite's failure is such damage.
+QString damagedFileText(const QString& shownFile);
+bool isDamage(const trvdb::DbError& error);
+
 // After the connect: SQLite's quick integrity check, which reads the whole
 // file. It is left out only when the file is, to its size, times and change
 // counter, as this program's last orderly end left it after finding it sound,
@@ -87,7 +92,8 @@ EndCheck noteCheckedEnd(int location);
 // run's backup copy may go. While another program works on the file the copy
 // stays, noted as outlived by this run; a file found damaged now keeps the
 // copy of the start and the user is told (the log alone on an end the system
-// asked for, whose next start asks about the copy).
-bool endInOrder(int location, bool foundSoundAtStart);
+// asked for, whose next start asks about the copy). bookings: the rows this
+// run booked into the file since its copy was made, told when known (>= 0).
+bool endInOrder(int location, bool foundSoundAtStart, int bookings = -1);
 
 } // namespace singleuser

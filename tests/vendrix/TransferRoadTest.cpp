@@ -16,6 +16,7 @@
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
 #include "core/Log.h"
+#include "core/Paths.h"
 #include "db/Encoding.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -359,6 +361,145 @@ TEST_P(VendrixTransferRoad, EveryNewLoadWaitsForPruefen) {
         EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
         EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
     }
+}
+
+// The single-user file damaged after "Prüfen", on a page the transfer never
+// reads: "Übertragen" reads the file whole first and refuses it in the start's
+// words, and nothing is booked.
+TEST_P(VendrixTransferRoad, AFileDamagedAfterPruefenIsRefusedBeforeTheTransferWrites) {
+    if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
+    QStringList body;
+    for (int i = 1; i <= 5; ++i)
+        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
+    open(&Menu::OpenDecabaseDAT, write("lab.dat", decabaseFile(body, 5)));
+    press(w->PushButtonPruefen);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    db->exec("create table filler (x text)");
+    db->exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+             "insert into filler (x) select 'a text long enough to fill the pages of the table' from n");
+    const int page = field("select pageno from dbstat where name = 'filler' and pagetype = 'leaf' "
+                           "order by pageno limit 1 offset 2")
+                         .toInt();
+    const int size = field("pragma page_size").toInt();
+    ASSERT_GT(page, 1);
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(page - 1) * size));
+        f.write(QByteArray(size, '\0'));
+    }
+    responder.shown.clear();
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList({u("Sie haben keine Kalibrierscheindatei ausgewählt?"),
+                     u("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
+                       "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+                         .arg(QDir::toNativeSeparators(file))}));
+    EXPECT_EQ(field("select count(*) from artikel where ident_nr like 'DC-%'"), "0");
+    closeResults();
+}
+
+// The single-user file damaged while the rows go in, on the pages of the
+// gauges the transfer writes: the damage is told in the start's words, never
+// in SQLite's, nor as the name of the rating that meets it next.
+TEST_P(VendrixTransferRoad, DamageMetDuringATransferIsToldInTheStartsWords) {
+    if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
+    QStringList body;
+    for (int i = 1; i <= 40; ++i)
+        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
+    open(&Menu::OpenDecabaseDAT, write("gross.dat", decabaseFile(body, 40)));
+    press(w->PushButtonPruefen);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const int size = field("pragma page_size").toInt();
+    QObject thisTest;
+    bool damaged = false;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, &thisTest, [&](int v) {
+        if (damaged || v <= 0) return;
+        damaged = true;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite)) return;
+        // Every page of the gauges' table and its indexes, and a new change
+        // counter, so that the program reads them from the disk again.
+        auto direct = db->direct();
+        trvdb::Cursor cur = direct->query("select pageno from dbstat where name in "
+                                          "(select name from sqlite_master where tbl_name = 'artikel')");
+        std::vector<int> zeroed;
+        for (; !cur.isNil() && !cur.eof(); cur.moveNext())
+            zeroed.push_back(cur.text(1).toInt());
+        cur.close();
+        direct.reset();
+        for (int page : zeroed) {
+            f.seek(qint64(page - 1) * size);
+            f.write(QByteArray(size, '\0'));
+        }
+        f.seek(24);
+        QByteArray counter = f.read(4);
+        counter[3] = char(counter[3] + 1);
+        f.seek(24);
+        f.write(counter);
+    });
+    responder.shown.clear();
+    press(w->PushButtonTransfer);
+    ASSERT_TRUE(damaged);
+    const QStringList told = vtest::texts(responder);
+    EXPECT_TRUE(told.contains(u("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen "
+                                "Sie eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+                                  .arg(QDir::toNativeSeparators(file))))
+        << told.join('|').toStdString();
+    for (const QString& text : told) {
+        EXPECT_FALSE(text.contains("malformed")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Keine Daten gefunden")) << text.toStdString();
+    }
+    closeResults();
+}
+
+// A transfer of five gauges, then the file damaged before the orderly end:
+// the end tells since when a reset to the start's copy throws work away and
+// how many of this session's bookings are among it.
+TEST_P(VendrixTransferRoad, TheEndOfADamagedFileTellsTheBookingsAResetThrowsAway) {
+    if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
+    QStringList body;
+    for (int i = 1; i <= 5; ++i)
+        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
+    open(&Menu::OpenDecabaseDAT, write("lab.dat", decabaseFile(body, 5)));
+    press(w->PushButtonPruefen);
+    closeResults();
+    press(w->PushButtonTransfer);
+    closeResults();
+    ASSERT_EQ(field("select count(*) from artikel where ident_nr like 'DC-%'"), "5");
+    db->exec("create table filler (x text)");
+    db->exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+             "insert into filler (x) select 'a text long enough to fill the pages of the table' from n");
+    const int page = field("select pageno from dbstat where name = 'filler' and pagetype = 'leaf' "
+                           "order by pageno limit 1 offset 2")
+                         .toInt();
+    const int size = field("pragma page_size").toInt();
+    ASSERT_GT(page, 1);
+    {
+        QFile f(vtest::prefsFile(paths::DatabaseFileName));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(page - 1) * size));
+        f.write(QByteArray(size, '\0'));
+    }
+    const QString copy = vtest::prefsFile(paths::BackupFileName);
+    const QString since = QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm");
+    responder.shown.clear();
+    w->close();
+    flush();
+    const QString told = vtest::texts(responder).join('|');
+    EXPECT_TRUE(told.contains(u("ist beim Beenden beschädigt"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(u("alles, was seit %1 gespeichert wurde, geht dabei verloren. Darunter sind "
+                                "die 5 Buchungen dieser Nutzung.")
+                                  .arg(since)))
+        << told.toStdString();
+    EXPECT_TRUE(QFile::exists(copy)) << "the copy of the start is the last sound state";
+    QFile::remove(copy);
+    QFile::remove(vtest::prefsFile(paths::CopyKeptFileName));
 }
 
 // A quit while the rows go in: the words say the program ends after the

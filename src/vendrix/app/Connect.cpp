@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace vendrix {
 
 namespace {
@@ -351,17 +353,29 @@ void DeleteBackupFile() {
     App.copyOfRunningProgram = false;
 }
 
+namespace {
+int& bookingsOfThisRun() {
+    static int booked = 0;
+    return booked;
+}
+} // namespace
+
+void countBooking() {
+    ++bookingsOfThisRun();
+}
+
 void Event_Close() {
     trvdb::Connection* c = App.connectionFor(App.netdb);
     const bool onTheFile = App.netdb == 0 && c && c->isOpen();
     // The session's end gives its lock up: no statement to a server that may be gone.
     if (c) c->close();
     releaseStationKey();
+    const int booked = std::exchange(bookingsOfThisRun(), 0);
     // This run's own writes are known to the file's record, as Tarvelo's
     // are: Tarvelo's next start need not read the file whole for them. While
     // Tarvelo works on the file, its own end notes it; a file found damaged
     // now keeps the copy of this run's start.
-    if (App.netdb == 0 && (!onTheFile || singleuser::endInOrder(0, false))) DeleteBackupFile();
+    if (App.netdb == 0 && (!onTheFile || singleuser::endInOrder(0, false, booked))) DeleteBackupFile();
     DatabaseLock::release();
 }
 

@@ -41,4 +41,8 @@ void DeleteBackupFile();
 // the station key is given up too.
 void Event_Close();
 
+// A row booked into the database: the end counts what a reset to this
+// run's copy would throw away.
+void countBooking();
+
 } // namespace vendrix

@@ -3,15 +3,27 @@
 #include "controls/Dialogs.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/SingleUserFile.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
+#include "db/SqliteConnection.h"
 #include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearchRows.h"
 
+#include <QDir>
+
 namespace vendrix {
 
 namespace {
+
+// A rating that failed on a damaged single-user file says so in the start's words.
+QString failedRatingText() {
+    if (auto* file = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+        file && singleuser::checkFile(*file, false).health == singleuser::FileHealth::Damaged)
+        return singleuser::damagedFileText(QDir::toNativeSeparators(file->databaseFile()));
+    return QStringLiteral("Keine Daten gefunden:StartRating");
+}
 
 // Rows per committed group, each range's rows written in a few updates of
 // many rows: a range that takes longer than kStepMs makes the next one
@@ -84,7 +96,7 @@ bool rate(const RatingRun& run) {
         return true;
     } catch (const trvdb::NilObjectException&) {
         if (run.phases) run.phases(0);
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRating"));
+        controls::msgBox(failedRatingText());
     }
     return false;
 }

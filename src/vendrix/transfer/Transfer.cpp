@@ -9,6 +9,7 @@
 #include "core/NewIds.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/Connect.h"
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/transfer/RangeBooking.h"
@@ -266,7 +267,10 @@ class CertificateLedger {
 
 // The row's outcome in the counts and the list of what went wrong.
 void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& out) {
-    if (r.kind != RowOutcome::Refused) App.bookedRows.insert({row.data_id, row.pmidentnr});
+    if (r.kind != RowOutcome::Refused) {
+        App.bookedRows.insert({row.data_id, row.pmidentnr});
+        countBooking();
+    }
     if (r.kind == RowOutcome::Booked)
         ++out.booked;
     else if (r.kind == RowOutcome::Created)

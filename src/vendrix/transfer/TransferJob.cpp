@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/SingleUserFile.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/masterdata/Rating.h"
@@ -46,6 +47,15 @@ void classTransferData::Event_Run() {
     const QString file = App.fitem;
     // An earlier transfer's list is not this one's.
     if (DialogNotTransferred::isOpen()) DialogNotTransferred::get()->close();
+    // The file may have been damaged since the start read it: read whole
+    // again before the first write, a damaged one is refused as the start refuses it.
+    if (App.netdb == 0)
+        if (trvdb::Connection* c = App.connectionFor(0);
+            c && c->kind() == trvdb::BackendKind::SqliteFile && !singleuser::soundOrReport(*c, 0)) {
+            logLine(QStringLiteral("Transfer: not started, the database file was not found sound"));
+            end(false);
+            return;
+        }
     TransferRun run(transferInputNow());
     // A row is booked whole or not at all: the program's end stops the run between rows.
     const auto way = [this] {
