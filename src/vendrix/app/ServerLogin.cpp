@@ -89,8 +89,10 @@ prefs::CredentialKey connectionKey() {
 }
 
 // After the server refused the stored password: the one that has just
-// logged in replaces it, as Tarvelo's login window does.
-void keepPasswordThatLoggedIn() {
+// logged in replaces it, as Tarvelo's login window does. A clear password
+// of Tarvelo's file that the store cannot take stays where it is, in the
+// file, and logs in as before: nothing is lost, so nobody is told or asked.
+void keepPasswordThatLoggedIn(bool fromTarvelosFile = false) {
     const prefs::CredentialKey key = connectionKey();
     if (key.isNull()) return;
     const QString& password = App.pref_databasepasswd;
@@ -101,6 +103,11 @@ void keepPasswordThatLoggedIn() {
         return;
     }
     const bool kept = prefs::storePassword(key, password);
+    if (!kept && fromTarvelosFile) {
+        logLine(
+            QStringLiteral("the password of Tarvelo's file was not kept in the store; it stays in the file"));
+        return;
+    }
     prefs::notePasswordNotKept(key, !kept);
     if (kept) {
         App.passwordFrom = PasswordFrom::Store;
@@ -168,9 +175,10 @@ std::shared_ptr<trvdb::Connection> logInToServer(const QString& logName,
         if (tried.conn) {
             // A clear password of the file that the server took is kept
             // under the connection's key, as a typed one is.
-            if (storedRefused || (App.passwordFrom == PasswordFrom::File && !ask) ||
-                App.passwordFrom == PasswordFrom::NoEntry)
+            if (storedRefused || App.passwordFrom == PasswordFrom::NoEntry)
                 keepPasswordThatLoggedIn();
+            else if (App.passwordFrom == PasswordFrom::File && !ask)
+                keepPasswordThatLoggedIn(true);
             else if (!ask)
                 takeOverOlderPassword();
             return tried.conn;
