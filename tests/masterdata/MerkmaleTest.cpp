@@ -370,6 +370,9 @@ TEST_P(MerkmaleTest, AListChangedDuringALoadIsLeftToTheNewerState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A list load the window started before (a filter chosen) ends first:
+        // the job below must be the next turn.
+        ASSERT_TRUE(controls::waitForAllJobs(5000));
         (new controls::FunctionJob(c.job))->Run();
         QThread::msleep(10); // the first turn is given at once
         LoadArtikelMerkmaleF(1);
