@@ -116,6 +116,10 @@ class PasswordRoad : public ::testing::TestWithParam<BackendKind> {
     void TearDown() override {
         prefs::setCredentialStoreUnreachable(false);
         end();
+        // No entry of this suite's store is left for a later test to read.
+        for (const QString& entry : {key.storeKey(), QString::fromLatin1(prefs::DbPasswordEntry),
+                                     QString::fromLatin1(vendrix::OlderDbPasswordEntry)})
+            prefs::deleteCredential(entry);
         db.reset();
         QFile::remove(vtest::prefsFile("Tarvelo.password-not-kept"));
         QFile::remove(vendrix::preferencesFilePath());
