@@ -1276,9 +1276,10 @@ TEST_P(VendrixTransfer, WhatRunsWhileTheServerIsSlowFindsEveryRowWhole) {
         if (GetParam() == BackendKind::Mysql && !waiting) return;
         trvdb::Connection* c = core().connectionFor(core().netdb);
         if (!c) return;
-        const trvdb::Cursor a = c->query(checks);
-        const trvdb::Cursor b = c->query(positions);
-        if (!a.isNil() && !b.isNil()) seen.insert({a.integer(1), b.integer(1)});
+        // One statement, so both counts come from the same moment: two reads
+        // could fall either side of a whole row's commit.
+        const trvdb::Cursor both = c->query(QStringLiteral("select (%1), (%2)").arg(checks, positions));
+        if (!both.isNil()) seen.insert({both.integer(1), both.integer(2)});
     });
     probe.start(1);
     EXPECT_TRUE(transfer());
