@@ -55,26 +55,28 @@ void releaseLocks() {
     if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
 }
 
-QString changedText(const QString& subjectDe, const QString& subjectEn) {
+namespace {
+
+// "<subject> wurde inzwischen an einem anderen Arbeitsplatz <done>. ..."
+QString meanwhileText(const char* doneDe, const char* doneEn, const QString& subjectDe,
+                      const QString& subjectEn) {
     return core().sprachversion == 0
-               ? QString::fromUtf8(
-                     "%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen "
-                     "wurden nicht gespeichert.")
-                     .arg(subjectDe)
-               : QStringLiteral("%1 has meanwhile been changed at another workstation. The changes were not "
-                                "saved.")
-                     .arg(subjectEn);
+               ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz %2. Die Änderungen "
+                                   "wurden nicht gespeichert.")
+                     .arg(subjectDe, QString::fromUtf8(doneDe))
+               : QStringLiteral(
+                     "%1 has meanwhile been %2 at another workstation. The changes were not saved.")
+                     .arg(subjectEn, QString::fromUtf8(doneEn));
+}
+
+} // namespace
+
+QString changedText(const QString& subjectDe, const QString& subjectEn) {
+    return meanwhileText("geändert", "changed", subjectDe, subjectEn);
 }
 
 QString deletedText(const QString& subjectDe, const QString& subjectEn) {
-    return core().sprachversion == 0
-               ? QString::fromUtf8(
-                     "%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen "
-                     "wurden nicht gespeichert.")
-                     .arg(subjectDe)
-               : QStringLiteral("%1 has meanwhile been deleted at another workstation. The changes were not "
-                                "saved.")
-                     .arg(subjectEn);
+    return meanwhileText("gelöscht", "deleted", subjectDe, subjectEn);
 }
 
 void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn) {

@@ -94,16 +94,20 @@ class BackupLock : public ::testing::Test {
     void SetUp() override {
         // A lock an earlier test kept is not this test's first run.
         DatabaseLock::release();
-        App.reset();
-        App.applyStartValues();
-        App.netdb = 0;
-        App.singleuser = true;
+        singleUserStart();
         QDir prefs(paths::preferencesFolder());
         for (const QString& f : prefs.entryList(QDir::Files | QDir::Hidden))
             prefs.remove(f);
         program = testenv::freshDir("program");
         ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
         paths::setProgramFolder(program);
+    }
+    // The program as a new start finds it, on the single-user file.
+    static void singleUserStart() {
+        App.reset();
+        App.applyStartValues();
+        App.netdb = 0;
+        App.singleuser = true;
     }
     void TearDown() override {
         // The list load a login started runs here, not in the next test's loop.
@@ -357,10 +361,7 @@ TEST_F(BackupLock, NoCopyIsMadeOfAFileNotFoundSound) {
     QFile::remove(dbFile());
     ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
     markFile(dbFile(), "the backup");
-    App.reset();
-    App.applyStartValues();
-    App.netdb = 0;
-    App.singleuser = true;
+    singleUserStart();
     atBox.shown.clear();
     Login();
     EXPECT_TRUE(atBox.shown.empty()) << atBox.texts().join('\n').toStdString();
@@ -487,10 +488,7 @@ TEST_F(BackupLock, EveryRoadToTheFileFindsItsCopyBesideTheRealFile) {
     EXPECT_EQ(one(real, notes), "at start");
     EXPECT_FALSE(QFile::exists(real + ".000"));
     DatabaseLock::release();
-    App.reset();
-    App.applyStartValues();
-    App.netdb = 0;
-    App.singleuser = true;
+    singleUserStart();
     responder.shown.clear();
     Login();
     EXPECT_TRUE(responder.shown.empty()) << responder.texts().join('\n').toStdString();
@@ -587,10 +585,7 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
         }
         const QByteArray before = bytes(dbFile());
         if (Window1::exists()) delete Window1::get();
-        App.reset();
-        App.applyStartValues();
-        App.netdb = 0;
-        App.singleuser = true;
+        singleUserStart();
         responder.shown.clear();
         Login();
         EXPECT_NE(App.connected, 0);

@@ -33,22 +33,6 @@ class OtherDeskValues : public GaugeDb {
         LoadEinheitenPopup();
         w->CheckBoxIntern->setValue(true);
     }
-    void TearDown() override {
-        other.reset();
-        GaugeDb::TearDown();
-    }
-    // Another desk's committed change through the program's own operation:
-    // on a server on a connection of its own; the file is held by one
-    // program at a time, so there it runs on this one.
-    void atOtherDesk(const std::function<void()>& operation) {
-        if (kind == 0) return operation();
-        if (!other) other = db->backend->connect();
-        std::shared_ptr<trvdb::Connection>& slot = kind == 1 ? App.db1 : App.db2;
-        const std::shared_ptr<trvdb::Connection> mine = slot;
-        slot = other;
-        operation();
-        slot = mine;
-    }
     // The gauge as the user selects it in the main list, which shows it on every tab.
     void select(int g, const char* ident) {
         controls::ListBox* list = w->ListeListBox1;
@@ -84,7 +68,6 @@ class OtherDeskValues : public GaugeDb {
             b.emplace_back(r.title, r.text);
         return b;
     }
-    std::shared_ptr<trvdb::Connection> other;
 };
 TARVELO_ON_ALL_BACKENDS(OtherDeskValues);
 

@@ -39,7 +39,6 @@ class OtherDeskEdit : public MaintenanceDb {
     }
     void TearDown() override {
         closeOthers();
-        other.reset();
         MaintenanceDb::TearDown();
     }
     static void closeOthers() {
@@ -51,18 +50,6 @@ class OtherDeskEdit : public MaintenanceDb {
     static void reopen() {
         closeWindows();
         closeOthers();
-    }
-    // Another desk's committed change through the program's own operation:
-    // on a server on a connection of its own; the file is held by one
-    // program at a time, so there it runs on this one.
-    void atOtherDesk(const std::function<void()>& operation) {
-        if (kind == 0) return operation();
-        if (!other) other = db->backend->connect();
-        std::shared_ptr<trvdb::Connection>& slot = kind == 1 ? App.db1 : App.db2;
-        const std::shared_ptr<trvdb::Connection> mine = slot;
-        slot = other;
-        operation();
-        slot = mine;
     }
     // The other desk writes one field of the row: read holds what it read,
     // typed what it typed; the other fields are left alone.
@@ -107,7 +94,6 @@ class OtherDeskEdit : public MaintenanceDb {
         if (auto* a = qobject_cast<controls::TextArea*>(field)) return a->text();
         return QStringLiteral("<no text field>");
     }
-    std::shared_ptr<trvdb::Connection> other;
 };
 TARVELO_ON_ALL_BACKENDS(OtherDeskEdit);
 
@@ -386,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerOtherDeskEdit,
 // "Ändern": the save's read of the row waits for it and sees its commit, so
 // it refuses instead of writing over it.
 TEST_P(ServerOtherDeskEdit, ASaveWaitsForAnotherDesksSaveInFlightAndSeesIt) {
-    other = db->backend->connect();
+    otherConnection = db->backend->connect();
     std::unique_ptr<trvdb::Connection> watch = testenv::odbcTo(db->backend->name());
     ASSERT_TRUE(watch);
     WindowPref* w = WindowPref::get();
@@ -397,7 +383,7 @@ TEST_P(ServerOtherDeskEdit, ASaveWaitsForAnotherDesksSaveInFlightAndSeesIt) {
     std::future<void> written = inFlight.get_future();
     bool updated = false;
     std::thread desk([&] {
-        trvdb::TransactionGuard g(*other);
+        trvdb::TransactionGuard g(*otherConnection);
         updated = g.execute(QStringLiteral("update hersteller set notes = ? where hersteller_id = 9"),
                             {u("von dort")});
         inFlight.set_value();

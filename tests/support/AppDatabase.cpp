@@ -46,6 +46,7 @@ void AppDatabaseTest::openDatabase(const QString& tag) {
 }
 
 void AppDatabaseTest::TearDown() {
+    otherConnection.reset();
     App.reset();
     otherDesk_.reset();
     db.reset();
@@ -54,6 +55,16 @@ void AppDatabaseTest::TearDown() {
 OtherDesk& AppDatabaseTest::otherDesk() {
     if (!otherDesk_) otherDesk_ = std::make_unique<OtherDesk>(*db->backend);
     return *otherDesk_;
+}
+
+void AppDatabaseTest::atOtherDesk(const std::function<void()>& operation) {
+    if (kind == 0) return operation();
+    if (!otherConnection) otherConnection = db->backend->connect();
+    std::shared_ptr<trvdb::Connection>& slot = kind == 1 ? App.db1 : App.db2;
+    const std::shared_ptr<trvdb::Connection> mine = slot;
+    slot = otherConnection;
+    operation();
+    slot = mine;
 }
 
 void AppDatabaseTest::exec(const QString& sql, const trvdb::Params& params) {

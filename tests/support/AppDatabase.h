@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -39,12 +40,17 @@ class AppDatabaseTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     // The database as another desk sees it: only what the application's
     // connection has committed. Outcome checks read through it.
     OtherDesk& otherDesk();
+    // Another desk's committed change through the program's own operation:
+    // on a server on a connection of its own (otherConnection); the file is
+    // held by one program at a time, so there it runs on this one.
+    void atOtherDesk(const std::function<void()>& operation);
 
     std::unique_ptr<FixtureDatabase> db;
     trvdb::Connection* conn = nullptr;
     int kind = 0;
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
+    std::shared_ptr<trvdb::Connection> otherConnection;
 
   private:
     std::unique_ptr<OtherDesk> otherDesk_;

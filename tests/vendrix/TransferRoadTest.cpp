@@ -191,6 +191,18 @@ class VendrixTransferRoad : public ::testing::TestWithParam<BackendKind> {
         ASSERT_EQ(popup->text(), text);
         flush();
     }
+    // A lab file of calipers DC-0001 to DC-<count>, opened by the menu and
+    // checked by "Prüfen"; its path.
+    QString openAndCheckCalipers(const char* name, int count) {
+        QStringList body;
+        for (int i = 1; i <= count; ++i)
+            body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
+        const QString path = write(name, decabaseFile(body, count));
+        open(&Menu::OpenDecabaseDAT, path);
+        press(w->PushButtonPruefen);
+        closeResults();
+        return path;
+    }
     // "Löschen" of the "Bearbeiten" menu, answered with "Löschen".
     void deleteSelected() {
         emit w->menu->UntitledMenu2->aboutToShow();
@@ -368,12 +380,7 @@ TEST_P(VendrixTransferRoad, EveryNewLoadWaitsForPruefen) {
 // words, and nothing is booked.
 TEST_P(VendrixTransferRoad, AFileDamagedAfterPruefenIsRefusedBeforeTheTransferWrites) {
     if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
-    QStringList body;
-    for (int i = 1; i <= 5; ++i)
-        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
-    open(&Menu::OpenDecabaseDAT, write("lab.dat", decabaseFile(body, 5)));
-    press(w->PushButtonPruefen);
-    closeResults();
+    openAndCheckCalipers("lab.dat", 5);
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
     db->exec("create table filler (x text)");
     db->exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
@@ -407,12 +414,7 @@ TEST_P(VendrixTransferRoad, AFileDamagedAfterPruefenIsRefusedBeforeTheTransferWr
 // in SQLite's, nor as the name of the rating that meets it next.
 TEST_P(VendrixTransferRoad, DamageMetDuringATransferIsToldInTheStartsWords) {
     if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
-    QStringList body;
-    for (int i = 1; i <= 40; ++i)
-        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
-    open(&Menu::OpenDecabaseDAT, write("gross.dat", decabaseFile(body, 40)));
-    press(w->PushButtonPruefen);
-    closeResults();
+    openAndCheckCalipers("gross.dat", 40);
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
     const QString file = vtest::prefsFile(paths::DatabaseFileName);
     const int size = field("pragma page_size").toInt();
@@ -463,12 +465,7 @@ TEST_P(VendrixTransferRoad, DamageMetDuringATransferIsToldInTheStartsWords) {
 // how many of this session's bookings are among it.
 TEST_P(VendrixTransferRoad, TheEndOfADamagedFileTellsTheBookingsAResetThrowsAway) {
     if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file only";
-    QStringList body;
-    for (int i = 1; i <= 5; ++i)
-        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
-    open(&Menu::OpenDecabaseDAT, write("lab.dat", decabaseFile(body, 5)));
-    press(w->PushButtonPruefen);
-    closeResults();
+    openAndCheckCalipers("lab.dat", 5);
     press(w->PushButtonTransfer);
     closeResults();
     ASSERT_EQ(field("select count(*) from artikel where ident_nr like 'DC-%'"), "5");
@@ -506,13 +503,7 @@ TEST_P(VendrixTransferRoad, TheEndOfADamagedFileTellsTheBookingsAResetThrowsAway
 // gauge at hand and the rest is not transferred; the next start tells how
 // many rows of which file were booked and that the file is read again.
 TEST_P(VendrixTransferRoad, AQuitDuringATransferIsToldAsItHappensAndAtTheNextStart) {
-    QStringList body;
-    for (int i = 1; i <= 40; ++i)
-        body += decabaseBlock(i, QStringLiteral("DC-%1").arg(i, 4, 10, QChar('0')), "Messschieber 150");
-    const QString path = write("gross.dat", decabaseFile(body, 40));
-    open(&Menu::OpenDecabaseDAT, path);
-    press(w->PushButtonPruefen);
-    closeResults();
+    const QString path = openAndCheckCalipers("gross.dat", 40);
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
     QString line, waiting;
     QPointer<Fenster1> window(w);
