@@ -225,7 +225,7 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
             u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet "
               "mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: ")
                 .arg(QSysInfo::machineHostName())) +
-        u("(gerade eben|vor \\d+ Sekunden)") +
+        u("(gerade eben|vor 1 Sekunde|vor \\d+ Sekunden)") +
         QRegularExpression::escape(
             u("). Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix hier "
               "nicht. Wurde der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier "

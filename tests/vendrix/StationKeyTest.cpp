@@ -323,15 +323,17 @@ TEST_P(VendrixStationKeyOnAServer, ARefusalForAQuietHolderSaysWhenItWasHeardAndW
         const QRegularExpression expected(
             flag == 0
                 ? u("^Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
-                    "arbeitet mit ihm auf dem Rechner „%1“ \\(zuletzt von dort gehört: vor \\d+ "
-                    "Sekunden\\)\\. "
+                    "arbeitet mit ihm auf dem Rechner „%1“ \\(zuletzt von dort gehört: vor (1 Sekunde|\\d+ "
+                    "Sekunden)\\)\\. "
                     "Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix "
                     "hier nicht\\. Wurde TarveloVendrix dort beendet, ohne sich abzumelden \\(etwa weil der "
-                    "Rechner ausging\\), gibt der Server den Schlüssel in spätestens \\d+ Sekunden frei: "
+                    "Rechner ausging\\), gibt der Server den Schlüssel in spätestens (1 Sekunde|\\d+ "
+                    "Sekunden) frei: "
                     "starten Sie TarveloVendrix dann hier erneut\\.$")
                       .arg(QRegularExpression::escape(QSysInfo::machineHostName()))
                 : u("^This installation's station key is in use already: TarveloVendrix works with it on "
-                    "the computer \"%1\" \\(last heard from there: \\d+ seconds ago\\)\\. So that no two "
+                    "the computer \"%1\" \\(last heard from there: (1 second|\\d+ seconds) ago\\)\\. So that "
+                    "no two "
                     "programs work on the same transfer data, TarveloVendrix does not start here\\. If "
                     "TarveloVendrix ended there without signing off \\(for example because the computer "
                     "went off\\), the server frees the key within \\d+ seconds: then start TarveloVendrix "

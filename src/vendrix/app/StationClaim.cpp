@@ -119,13 +119,15 @@ Session sessionOf(trvdb::Connection& c, const QString& idExpression, const trvdb
 // A holder that runs speaks every few seconds; one gone quiet is told to the second.
 QString ago(qint64 seconds, bool exactly = false) {
     if (seconds < 10 && !exactly) return deEn("gerade eben", "just now");
+    if (seconds <= 1) return deEn("vor 1 Sekunde", "1 second ago");
     if (seconds < 120) return deEn("vor %1 Sekunden", "%1 seconds ago").arg(seconds);
     if (seconds < 7200) return deEn("vor %1 Minuten", "%1 minutes ago").arg(seconds / 60);
     return deEn("vor %1 Stunden", "%1 hours ago").arg(seconds / 3600);
 }
 
 QString span(qint64 seconds) {
-    if (seconds < 120) return deEn("%1 Sekunden", "%1 seconds").arg(std::max<qint64>(seconds, 1));
+    if (seconds <= 1) return deEn("1 Sekunde", "1 second");
+    if (seconds < 120) return deEn("%1 Sekunden", "%1 seconds").arg(seconds);
     return deEn("%1 Minuten", "%1 minutes").arg((seconds + 59) / 60);
 }
 
