@@ -31,10 +31,11 @@ start)
   rm -rf "$dir/data" "$dir/tmp"
   # Temporary tables in a folder of its own: a server deletes every such
   # file in its folder when it starts, so a second private server (the tests
-  # beside the benchmarks) would take a running query's tables away.
+  # beside the benchmarks) would take a running query's tables away. The
+  # install's own server too, or two installs at once fail each other.
   mkdir -p "$dir/data" "$dir/tmp"
   mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
-    --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
+    --auth-root-authentication-method=socket --skip-test-db --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1
   mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$pidfile" --user="$(id -un)" \
     --character-set-server=latin1 --collation-server=latin1_german1_ci \
