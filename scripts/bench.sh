@@ -3,7 +3,8 @@
 # SQLite and on MariaDB, then prints one table over all of them: step,
 # back-end, ours, bare SQL of the same work (each its quickest run), their
 # ratio, the ratio of the median runs, the median and the worst of the
-# repetitions' longest holds of the event loop; its last line names the
+# repetitions' longest holds of the event loop, the load average at the end
+# of its benchmark; its last line names the
 # worst ratio and the worst hold. The server
 # listens on TARVELO_TEST_MYSQL_PORT (33306 unless set). Each benchmark
 # prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms
