@@ -113,7 +113,7 @@ for backend in "${backends[@]}"; do
     # Its error output shown as it comes but for the HOLD lines, which are
     # kept; the group ends once the copy is written.
     { "$build/bench/$b" --backend="$backend" "$@" 2>&1 1>&3 | tee "$out/bench-stderr.txt" |
-      grep -v '^HOLD' >&2; } 3>&1 | tee -a "$results" | grep -v '^RESULT' || true
+      grep --line-buffered -v '^HOLD' >&2; } 3>&1 | tee -a "$results" | grep -v '^RESULT' || true
     grep '^HOLD' "$out/bench-stderr.txt" >>"$holds" || true
     # The load the benchmark met, for the table.
     printf 'LOAD\t%s\t%s\n' "$backend" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$results"
