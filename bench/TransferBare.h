@@ -5,9 +5,10 @@
 // state) as one group: the staged rows with their gauges in one read, their
 // header values in one more, the new transactions, costs and order rows in
 // inserts of many rows, the positions and costs each in one insert from a
-// select, the gauges in updates of many rows, the search index of the booked
-// gauges in one delete and one insert from a select; and every row of the
-// tables a booking writes, read for the comparison before the runs.
+// select, the gauges in updates of many rows, the lab's values on the booked
+// gauges' steps in one join update, the search index of the booked gauges in
+// one delete and one insert from a select; and every row of the tables a
+// booking writes, read for the comparison before the runs.
 #include "Harness.h"
 #include "IndexBare.h"
 #include "Inventory.h"
