@@ -352,11 +352,26 @@ void report() {
         const double onCpu = double(r.last.onCpu - r.first.onCpu) * ms;
         const double waiting = double(r.last.waiting - r.first.waiting) * ms;
         const double span = double(r.last.at - r.first.at) * ms;
+        const double asleep = span - onCpu - waiting;
+        // Asleep outside any system call of ours: in a page fault or the
+        // like, the kernel's wait, not a call our code made.
+        int sleeping = 0, outside = 0;
+        for (const Sample& s : r.samples)
+            if (s.state == 'S' || s.state == 'D') {
+                ++sleeping;
+                if (s.syscall == -1) ++outside;
+            }
+        const double kernel = sleeping > 0 ? asleep * outside / sleeping : 0;
+        const double length = double(r.length) * ms;
+        // The machine's: without the wait for a processor and the kernel's
+        // sleep the loop would have turned in time.
+        const bool machine = length - waiting - kernel <= double(g_threshold) * ms;
         std::fprintf(stderr,
                      "HOLD\t%s\t%.1f ms\tof %.1f ms seen: on a processor %.1f, waiting for one %.1f, asleep "
-                     "%.1f; faults %ld minor, %ld major\n",
-                     r.label.c_str(), double(r.length) * ms, span, onCpu, waiting, span - onCpu - waiting,
-                     r.last.minor - r.first.minor, r.last.major - r.first.major);
+                     "%.1f (%.1f outside a system call); faults %ld minor, %ld major\t%s\n",
+                     r.label.c_str(), length, span, onCpu, waiting, asleep, kernel,
+                     r.last.minor - r.first.minor, r.last.major - r.first.major,
+                     machine ? "the machine's" : "ours");
         for (const Sample& s : r.samples) {
             std::fprintf(stderr, "HOLD\t  +%.1f ms: %c, syscall %ld, answered after %.1f ms\n",
                          double(s.at) * ms, s.state, s.syscall, double(s.answered) * ms);

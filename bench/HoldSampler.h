@@ -7,8 +7,10 @@
 // then every hold longer than that many ms is sampled every
 // TARVELO_BENCH_SAMPLE_EVERY ms (10 unless set) and, at the end of the run,
 // written to stderr as "HOLD" lines: its length, the thread's time on a
-// processor, waiting for one and asleep, its page faults, and each sample's
-// state and stack.
+// processor, waiting for one and asleep, its page faults, whose it is ("the
+// machine's" when, less its wait for a processor and its sleep outside any
+// system call, it stays within the threshold; "ours" else), and each
+// sample's state and stack.
 namespace bench::sampler {
 
 // Whether TARVELO_BENCH_SAMPLE is set.

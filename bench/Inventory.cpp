@@ -414,6 +414,25 @@ void addCharacteristics() {
     }
 }
 
+void addStepValues() {
+    const QString steps = QStringLiteral("select 1 n union all select 2 union all select 3");
+    run({
+        QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern)"
+                       " select 59 + artikelart_id, benennung1, '1' from artikelart"),
+        QStringLiteral("insert into pruefkatalogpos (pruefkatalog_id, pruefpos_id, pos, hinweistext)"
+                       " select 59 + t.artikelart_id, 1000 + k.n, k.n, 'Sichtprüfung'"
+                       " from artikelart t, (%1) k")
+            .arg(steps),
+        QStringLiteral(
+            "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, ot,"
+            " ut, istwert, mark, befund_id, notes, hinweistext, evaluation, mu, ezone)"
+            " select a.artikel_id, 59 + a.artikelart_id, 1000 + k.n, 1, 100 * k.n, 5, -5,"
+            " 100 * k.n + a.artikel_id % 7, '', 1, 'Vorgabe', 'Sichtprüfung', 0, 0, 0"
+            " from artikel a, (%1) k")
+            .arg(steps),
+    });
+}
+
 void run(const QStringList& statements) {
     auto c = connect();
     trvdb::TransactionGuard g(*c);

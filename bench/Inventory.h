@@ -47,6 +47,12 @@ void useAsDatabase(std::shared_ptr<trvdb::Connection> c);
 // variable one of its own.
 void addCharacteristics();
 
+// Every gauge's step values, as a database kept by the program holds them:
+// 20 internal catalogues (60 to 79), one to each gauge type, of three steps
+// (1001 to 1003, ids a lab catalogue may share), and each gauge a row of
+// values for every step of its type's catalogue.
+void addStepValues();
+
 // Runs setup statements on the inventory and commits; stops the program on a failure.
 void run(const QStringList& statements);
 

@@ -289,9 +289,9 @@ inline void appendRows(bench::Bare& bare, const char* table, const QStringList& 
     }
 }
 
-// The rows of the desk's three staging tables, every column (and whether it
+// Every row of the three staging tables, every column (and whether it
 // is null), in one order.
-inline std::vector<QStringList> stagedContents(bench::Bare& bare, const QString& key) {
+inline std::vector<QStringList> stagedContents(bench::Bare& bare) {
     struct Table {
         const char* name;
         QStringList columns;
@@ -309,8 +309,10 @@ inline std::vector<QStringList> stagedContents(bench::Bare& bare, const QString&
     // A read of the client's before now would see the rows as they were then.
     bare.commit();
     std::vector<QStringList> all;
+    // Every desk's rows: a load that wrote beside its own desk's would show.
     for (const Table& t : tables)
-        appendRows(bare, t.name, t.columns, QStringLiteral("stationkey = ?"), {}, {key}, all);
+        appendRows(bare, t.name, QStringList(t.columns) << QStringLiteral("stationkey"),
+                   QStringLiteral("1 = 1"), {}, {}, all);
     return all;
 }
 
@@ -329,7 +331,7 @@ inline void sameRowsOrDie(const std::vector<QStringList>& ours, const std::vecto
                                     .arg(i)
                                     .arg(o.join(QStringLiteral(" | ")), b.join(QStringLiteral(" | "))));
     }
-    std::fprintf(stderr, "%s: both sides leave the same %zu staged rows\n", what, ours.size());
+    std::fprintf(stderr, "%s: both sides leave the same %zu rows\n", what, ours.size());
 }
 
 // The statements a row took on each side.

@@ -5,14 +5,17 @@
 // state) as one group: the staged rows with their gauges in one read, their
 // header values in one more, the new transactions, costs and order rows in
 // inserts of many rows, the positions and costs each in one insert from a
-// select, the gauges in updates of many rows, the search index of the booked
-// gauges in one delete and one insert from a select; and every row of the
-// tables a booking writes, read for the comparison before the runs.
+// select, the gauges in updates of many rows, the lab's values on the booked
+// gauges' steps in one join update, the search index of the booked gauges in
+// one delete and one insert from a select; and every row of the tables a
+// booking writes, read for the comparison before the runs.
 #include "Harness.h"
 #include "IndexBare.h"
 #include "Inventory.h"
 #include "LoadBare.h"
 #include "RatingBare.h"
+
+#include "core/Schema.h"
 
 #include <QDate>
 #include <QHash>
@@ -248,15 +251,15 @@ inline void book(loadbare::Client& c, const Desk& desk) {
               .arg(ofStaged.arg(QStringLiteral("mu")), ofStaged.arg(QStringLiteral("ezone")),
                    ofStaged.arg(QStringLiteral("evaluation")), ofStaged.arg(QStringLiteral("mu"))),
           {desk.stationkey});
-    // The external steps of the gauges take the lab's values.
-    const QString lab = QStringLiteral("(select max(%1) from vendrixvorgang s, vendrixdaten d, vorgang v"
-                                       " where d.data_id = s.data_id and d.stationkey = s.stationkey"
-                                       " and s.stationkey = ? and d.pm_id = vorgabewerte.artikel_id"
-                                       " and s.pruefpos_id = vorgabewerte.pruefpos_id"
-                                       " and %2 = vorgabewerte.pruefkatalog_id"
-                                       " and v.artikel_id = d.pm_id and v.vorgang_id >= ?)");
+    // The external steps of the booked gauges take the lab's values, in one
+    // join update; every other step keeps its own.
+    const QString staged = QStringLiteral("vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
+                                          " and d.stationkey = s.stationkey");
+    const QString bookedCheck = QStringLiteral("vorgang v on v.artikel_id = d.pm_id and v.vorgang_id >= ?");
+    const QString onStep = QStringLiteral("s.stationkey = ? and d.pm_id = w.artikel_id"
+                                          " and s.pruefpos_id = w.pruefpos_id and %1 = w.pruefkatalog_id")
+                               .arg(step);
     QStringList sets;
-    trvdb::Params params;
     for (const auto& [column, value] : std::vector<std::pair<QString, QString>>{
              {QStringLiteral("sollwert"), QStringLiteral("round(s.sollwert)")},
              {QStringLiteral("ot"), QStringLiteral("round(s.ot)")},
@@ -265,14 +268,16 @@ inline void book(loadbare::Client& c, const Desk& desk) {
              {QStringLiteral("einheiten_id"), QStringLiteral("s.einheiten_id")},
              {QStringLiteral("notes"), QStringLiteral("coalesce(s.notes, '')")},
              {QStringLiteral("befund_id"), QStringLiteral("v.befund_id")},
-             {QStringLiteral("mark"), QStringLiteral("coalesce(s.mark, '')")}}) {
-        sets << column + QStringLiteral(" = ") + lab.arg(value, step);
-        params << desk.stationkey << firstCheck;
-    }
-    params << desk.stationkey << firstCheck;
-    c.run(QStringLiteral("update vorgabewerte set %1 where exists %2")
-              .arg(sets.join(QStringLiteral(", ")), lab.arg(QStringLiteral("1"), step)),
-          params);
+             {QStringLiteral("mark"), QStringLiteral("coalesce(s.mark, '')")}})
+        sets << (server ? QStringLiteral("w.") : QString()) + column + QStringLiteral(" = ") + value;
+    if (server)
+        c.run(QStringLiteral("update vorgabewerte w join %1 join %2 and %3 set %4")
+                  .arg(staged, bookedCheck, onStep, sets.join(QStringLiteral(", "))),
+              {firstCheck, desk.stationkey});
+    else
+        c.run(QStringLiteral("update vorgabewerte as w set %1 from %2 join %3 where %4")
+                  .arg(sets.join(QStringLiteral(", ")), staged, bookedCheck, onStep),
+              {firstCheck, desk.stationkey});
     c.run(QStringLiteral(
               "insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
               " select ?, 0, kostenstelle_id, vorgang_id, vorgang_id - ? from vorgang where vorgang_id >= ?"),
@@ -287,79 +292,53 @@ inline void book(loadbare::Client& c, const Desk& desk) {
     c.commit();
 }
 
-// Every row of the tables a booking writes, each cell with whether it is null.
-inline std::vector<QStringList> written(bench::Bare& bare, int transactions, int costs, int gauges,
-                                        const QString& stationkey) {
+// Every row of every table a booking writes, every column with whether it
+// is null, read in ranges of a column so that a large table is never held
+// cell by cell; each row one text.
+inline std::vector<QStringList> written(bench::Bare& bare) {
     bare.commit();
     struct Read {
         const char* table;
-        QStringList columns;
-        QString where, order;
-        trvdb::Params params;
+        const char* range; // the column the ranges follow
+        const char* order;
     };
-    auto cols = [](const char* list) { return QString::fromLatin1(list).split(u','); };
-    const std::vector<Read> reads = {
-        {"vorgang",
-         cols("vorgang_id,vorgangdatum,vorgangart_id,artikel_id,pruefer_id,user_id,kostenstelle_id,befund_id,"
-              "notes,rating,kalib_schein,auftrag_id,intern,fingerprint,datum_erstellt,user_erstellt"),
-         QStringLiteral("vorgang_id > ?"),
-         QStringLiteral("vorgang_id"),
-         {transactions}},
-        {"vorgangpos",
-         cols("vorgang_id,pruefpos_id,istwert,sollwert,ut,ot,mark,befund_id,einheiten_id,notes,mastergage_id,"
-              "fingerprint,rating_yn,mu,ezone,evaluation"),
-         QStringLiteral("vorgang_id > ?"),
-         QStringLiteral("vorgang_id, pruefpos_id"),
-         {transactions}},
-        {"kosten",
-         cols("kosten_id,kostenstelle_id,vorgang_id,betrag,waehrung,status"),
-         QStringLiteral("kosten_id > ?"),
-         QStringLiteral("kosten_id"),
-         {costs}},
-        {"vendrix",
-         cols("vendrix_id,auftrag_id,artikel_id,vorgang_id,notes,datum"),
-         QStringLiteral("1 = 1"),
-         QStringLiteral("vendrix_id"),
-         {}},
-        {"vorgangundo",
-         cols("undo_id,artikel_id,alt_vorgang_id,alt_vorgangart_id,alt_status_id,alt_nextkal,alt_"
-              "kalibvorgangid,"
-              "alt_kalibschein,alt_kostenstelle_id,neu_vorgang_id,neu_vorgangart_id,neu_status_id,"
-              "neu_kostenstelle_id,stationkey,alt_score,neu_score"),
-         QStringLiteral("1 = 1"),
-         QStringLiteral("undo_id"),
-         {}},
-        {"pruefer",
-         cols("pruefer_id,status_id,name1,notes,intern"),
-         QStringLiteral("1 = 1"),
-         QStringLiteral("pruefer_id"),
-         {}},
-        {"artikel",
-         cols("artikel_id,vorgang_id,vorgangart_id,status_id,nextkal,kalib_vorgangid,kalib_schein"),
-         QStringLiteral("artikel_id <= ?"),
-         QStringLiteral("artikel_id"),
-         {gauges}},
-        {"vorgabewerte",
-         cols("artikel_id,pruefkatalog_id,pruefpos_id,einheiten_id,sollwert,ot,ut,istwert,mark,befund_id,"
-              "notes,"
-              "hinweistext,evaluation,mu,ezone"),
-         QStringLiteral("artikel_id <= ?"),
-         QStringLiteral("artikel_id, pruefkatalog_id, pruefpos_id"),
-         {gauges}},
-        {"vendrixvorgang",
-         cols("data_id,pruefpos_id,mu,ezone,evaluation"),
-         QStringLiteral("stationkey = ?"),
-         QStringLiteral("data_id, pruefpos_id"),
-         {stationkey}},
-        {"metasearch",
-         cols("artikel_id,metadata_id,metadata"),
-         QStringLiteral("artikel_id <= ?"),
-         QStringLiteral("artikel_id, metadata_id"),
-         {gauges}},
+    const Read reads[] = {
+        {"vorgang", "vorgang_id", "vorgang_id"},
+        {"vorgangpos", "vorgang_id", "vorgang_id, pruefpos_id"},
+        {"kosten", "kosten_id", "kosten_id"},
+        {"vendrix", "vendrix_id", "vendrix_id"},
+        {"vorgangundo", "undo_id", "undo_id"},
+        {"pruefer", "pruefer_id", "pruefer_id"},
+        {"artikel", "artikel_id", "artikel_id"},
+        {"vorgabewerte", "artikel_id", "artikel_id, pruefkatalog_id, pruefpos_id"},
+        {"vendrixvorgang", "data_id", "stationkey, data_id, pruefpos_id"},
+        {"metasearch", "artikel_id", "artikel_id, metadata_id"},
     };
+    constexpr qint64 kRange = 20000;
     std::vector<QStringList> all;
-    for (const Read& r : reads)
-        loadbare::appendRows(bare, r.table, r.columns, r.where, r.order, r.params, all);
+    for (const Read& r : reads) {
+        const schema::Table* table = schema::findTable(QLatin1String(r.table));
+        if (!table) benchinventory::die(QStringLiteral("no table ") + QLatin1String(r.table));
+        QStringList columns;
+        for (const schema::Column& col : table->columns)
+            columns << QLatin1String(col.name);
+        const QString range = QLatin1String(r.range);
+        const QStringList bounds =
+            bare.rows(QStringLiteral("select min(%1), max(%1) from %2").arg(range, QLatin1String(r.table)))
+                .front();
+        std::vector<std::pair<QString, trvdb::Params>> parts;
+        if (!bounds[0].isEmpty())
+            for (qint64 from = bounds[0].toLongLong(); from <= bounds[1].toLongLong(); from += kRange)
+                parts.push_back({range + QStringLiteral(" >= ? and ") + range + QStringLiteral(" < ?"),
+                                 {from, from + kRange}});
+        parts.push_back({range + QStringLiteral(" is null"), {}});
+        for (const auto& [where, params] : parts) {
+            std::vector<QStringList> rows;
+            loadbare::appendRows(bare, r.table, columns, where, QLatin1String(r.order), params, rows);
+            for (const QStringList& row : rows)
+                all.push_back({row.join(QStringLiteral(" | "))});
+        }
+    }
     bare.commit();
     return all;
 }

@@ -276,10 +276,10 @@ int main(int argc, char** argv) {
     loadbare::tally("a Decabase load", sent);
     bench::Bare bare;
     const QString key = App.stationkey;
-    const std::vector<QStringList> ours = loadbare::stagedContents(bare, key);
+    const std::vector<QStringList> ours = loadbare::stagedContents(bare);
     loadbare::Client counted{bare};
     bareLoad(counted, bytes, key);
-    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare, key), "decabase load");
+    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare), "decabase load");
     loadbare::printStatements("decabase load", "block", kBlocks, sent, counted);
     bench::Runner runner;
     runner.add({"decabase load 10000 blocks",

@@ -267,10 +267,10 @@ int main(int argc, char** argv) {
     loadbare::tally("a Prokal load", sent);
     bench::Bare bare;
     const QString key = App.stationkey;
-    const std::vector<QStringList> ours = loadbare::stagedContents(bare, key);
+    const std::vector<QStringList> ours = loadbare::stagedContents(bare);
     loadbare::Client counted{bare};
     bareLoad(counted, bytes, key);
-    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare, key), "prokal load");
+    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare), "prokal load");
     loadbare::printStatements("prokal load", "gauge", kGauges, sent, counted);
     bench::Runner runner;
     runner.add({"prokal load, 10000 gauges x 15 values",

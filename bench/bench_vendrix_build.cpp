@@ -107,7 +107,7 @@ bool textColumn(int c) {
     return c == 9 || c == 13 || c == 14;
 }
 
-// The station's results, every column with whether it is null, by row and position.
+// Every station's results, every column with whether it is null, by row and position.
 std::vector<QStringList> results(bench::Bare& bare) {
     QStringList columns, nulls;
     for (const char* c : kColumns) {
@@ -115,9 +115,8 @@ std::vector<QStringList> results(bench::Bare& bare) {
         nulls << QStringLiteral("case when %1 is null then 1 else 0 end").arg(QLatin1String(c));
     }
     std::vector<QStringList> rows = bare.rows(
-        QStringLiteral("select %1, %2 from vendrixvorgang where stationkey = ? order by data_id, pruefpos_id")
-            .arg(columns.join(QStringLiteral(", ")), nulls.join(QStringLiteral(", "))),
-        {QStringLiteral("bench")});
+        QStringLiteral("select %1, %2 from vendrixvorgang order by stationkey, data_id, pruefpos_id")
+            .arg(columns.join(QStringLiteral(", ")), nulls.join(QStringLiteral(", "))));
     bare.commit();
     return rows;
 }

@@ -8,6 +8,7 @@
 //   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only] [--staged=<gauges>]
 // --staged books fewer gauges (10,000 by default) for a quick look.
 #include "Harness.h"
+#include "HoldSampler.h"
 #include "Inventory.h"
 #include "RatingBare.h"
 #include "TransferBare.h"
@@ -69,13 +70,29 @@ void addStagedRows() {
             .arg(ten.join(QStringLiteral(" union all ")))
             .arg(g_staged),
     });
+    // Every gauge's own steps, and the lab catalogue's steps of twice as many
+    // gauges as are staged: the half not in this file keeps its values. A few
+    // steps keep the gauge's own uncertainty.
+    benchinventory::addStepValues();
+    benchinventory::run(
+        {QStringLiteral("insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                        " sollwert, ot, ut, istwert, mark, befund_id, notes, hinweistext, evaluation, mu,"
+                        " ezone) select a.artikel_id, 900, 1000 + k.n, 8, 1000000, 1000, -1000,"
+                        " 1000000 + a.artikel_id % 11, '', 1, 'Vorgabe', 'Schritt', 2,"
+                        " case when k.n = 1 and a.artikel_id % 97 = 0 then 5 else 0 end,"
+                        " case when k.n = 1 and a.artikel_id % 97 = 0 then 1 else 0 end"
+                        " from artikel a, (%1) k where a.artikel_id <= %2")
+             .arg(ten.join(QStringLiteral(" union all ")))
+             .arg(2 * g_staged)});
     // What a booking changes of the gauges, kept for the undo.
     benchinventory::run(
         {QStringLiteral("create table bench_gauges_before as select artikel_id, vorgang_id,"
                         " vorgangart_id, nextkal, kalib_vorgangid, kalib_schein from artikel"
                         " where artikel_id <= %1")
              .arg(g_staged),
-         QStringLiteral("create index bench_gauges_before_id on bench_gauges_before (artikel_id)")});
+         QStringLiteral("create index bench_gauges_before_id on bench_gauges_before (artikel_id)"),
+         QStringLiteral("create table bench_values_before as select * from vorgabewerte"),
+         QStringLiteral("create table bench_staged_before as select * from vendrixvorgang")});
     // The indexes the companion's connection check gives a database.
     auto c = benchinventory::connect();
     schema::addMissingCompanionTables(*c);
@@ -96,6 +113,10 @@ void undoTransfer() {
         QStringLiteral("delete from vorgangundo"),
         QStringLiteral("delete from pruefer where name1 = 'Labor Weiß'"),
         QStringLiteral("delete from metasearch where artikel_id <= %1").arg(g_staged),
+        QStringLiteral("delete from vorgabewerte"),
+        QStringLiteral("insert into vorgabewerte select * from bench_values_before"),
+        QStringLiteral("delete from vendrixvorgang"),
+        QStringLiteral("insert into vendrixvorgang select * from bench_staged_before"),
         QStringLiteral("update artikel set status_id = 5, %1 where artikel_id <= %2")
             .arg(before.join(QStringLiteral(", ")))
             .arg(g_staged),
@@ -134,14 +155,18 @@ struct Timing {
     double ms = 0, hold = 0;
 };
 
-Timing timed(const std::function<void()>& body) {
+// A label names the run the hold sampler watches (ours only).
+Timing timed(const std::function<void()>& body, const std::string& label = {}) {
     bench::HoldMeter meter;
     QElapsedTimer t;
+    if (!label.empty()) bench::sampler::watch(label);
     meter.begin();
     t.start();
     body();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    return {ms, meter.end()};
+    const double hold = meter.end();
+    if (!label.empty()) bench::sampler::stop();
+    return {ms, hold};
 }
 
 // Runs ours (recorded once) and the bare side, each the given number of times from the same state, and
@@ -155,13 +180,14 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
     std::vector<double> ms, bareMs, holds;
     for (int i = 0; i < times; ++i) {
         reset();
-        const Timing t = timed(ours);
+        const Timing t = timed(ours, std::string(name) + " (ours, turn " + std::to_string(i + 1) + ")");
         ms.push_back(t.ms);
         holds.push_back(double(t.hold));
         reset();
         bareMs.push_back(timed([&] { plain(bare); }).ms);
     }
     bench::printResult(name, ms, bareMs, holds);
+    bench::sampler::report();
 }
 
 transferbare::Desk desk() {
@@ -176,8 +202,7 @@ transferbare::Desk desk() {
 }
 
 std::vector<QStringList> transferWritten(bench::Bare& bare) {
-    return transferbare::written(bare, benchinventory::transactions(), benchinventory::transactions() / 10,
-                                 g_staged, vendrix::App.stationkey);
+    return transferbare::written(bare);
 }
 
 // Both sides of the transfer leave the same rows.

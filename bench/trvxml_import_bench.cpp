@@ -240,10 +240,10 @@ int main(int argc, char** argv) {
     bench::dieIfTheLoadSpoke(responder);
     loadbare::tally("a TRVXML import", sent);
     const QString key = vendrix::App.stationkey;
-    const std::vector<QStringList> ours = loadbare::stagedContents(bare, key);
+    const std::vector<QStringList> ours = loadbare::stagedContents(bare);
     loadbare::Client counted{bare};
     bareImport(counted, path, key);
-    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare, key), "TRVXML import");
+    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare), "TRVXML import");
     loadbare::printStatements("TRVXML import", "gauge", kGauges, sent, counted);
     bench::Runner runner;
     runner.add({"TRVXML import, 1,000 gauges of 9 steps", import,

@@ -15,6 +15,7 @@
 #include "controls/Job.h"
 #include "controls/JobTestHelper.h"
 #include "core/Indexes.h"
+#include "core/Schema.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/check/Checks.h"
 
@@ -290,14 +291,15 @@ struct BareCheck {
     }
 };
 
-// The staged rows as they stand, for comparing both sides' outcome.
+// Every staged row as it stands, every column with whether it is null, for
+// comparing both sides' outcome.
 std::vector<QStringList> stagedState(bench::Bare& bare) {
-    std::vector<QStringList> rows = bare.rows(
-        QStringLiteral(
-            "select data_id, pmidentnr, pm_id, kst_id, kostenstelletext, pmtyp_id, intervall, status_id, "
-            "extern, "
-            "pruefkatalog_id, pruefkatalogtext from vendrixdaten where stationkey = ? order by data_id"),
-        {QStringLiteral("bench")});
+    QStringList cells;
+    for (const schema::Column& c : schema::findTable(QStringLiteral("vendrixdaten"))->columns)
+        cells << QStringLiteral("%1 is null, %1").arg(QLatin1String(c.name));
+    std::vector<QStringList> rows =
+        bare.rows(QStringLiteral("select data_id, %1 from vendrixdaten order by stationkey, data_id")
+                      .arg(cells.join(QStringLiteral(", "))));
     bare.commit();
     return rows;
 }

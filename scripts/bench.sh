@@ -3,7 +3,8 @@
 # SQLite and on MariaDB, then prints one table over all of them: step,
 # back-end, ours, bare SQL of the same work (each its quickest run), their
 # ratio, the ratio of the median runs, the median and the worst of the
-# repetitions' longest holds of the event loop; its last line names the
+# repetitions' longest holds of the event loop, the load average at the end
+# of its benchmark; its last line names the
 # worst ratio and the worst hold. The server
 # listens on TARVELO_TEST_MYSQL_PORT (33306 unless set). Each benchmark
 # prints RESULT<TAB>step<TAB>backend<TAB>ours_ms<TAB>bare_ms<TAB>median_hold_ms<TAB>worst_hold_ms
@@ -12,6 +13,10 @@
 # holds TARVELO_BENCH_GAUGES gauges (50,000 unless set), ten transactions each.
 # TARVELO_BENCH_BUSY=cores (or a number) runs that many busy processes beside
 # the benchmarks, as many as the machine has cores: a loaded machine.
+# The hold sampler watches every run (TARVELO_BENCH_SAMPLE, 100 ms unless
+# set; "off" turns it off): each benchmark's HOLD lines go to bench-holds.txt
+# beside the results, and the table names each hold over 100 ms as ours or
+# the machine's, with the load average at the end of its benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -89,18 +94,29 @@ done
 # shellcheck disable=SC1091
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
+sample=${TARVELO_BENCH_SAMPLE:-100}
+if [[ $sample == off ]]; then unset TARVELO_BENCH_SAMPLE; else export TARVELO_BENCH_SAMPLE=$sample; fi
 # The first benchmark of a back-end generates the inventory, the others copy it.
 export TARVELO_BENCH_CACHE="$out/bench-cache"
 rm -rf "$TARVELO_BENCH_CACHE"
 
 results="$out/bench-results.txt"
+holds="$out/bench-holds.txt"
 : >"$results"
+: >"$holds"
 started=$SECONDS
 for backend in "${backends[@]}"; do
   for b in "${benches[@]}"; do
     echo "== $b --backend=$backend" >&2
+    echo "== $b --backend=$backend" >>"$holds"
     t0=$SECONDS
-    "$build/bench/$b" --backend="$backend" "$@" | tee -a "$results" | grep -v '^RESULT' || true
+    # Its error output shown as it comes but for the HOLD lines, which are
+    # kept; the group ends once the copy is written.
+    { "$build/bench/$b" --backend="$backend" "$@" 2>&1 1>&3 | tee "$out/bench-stderr.txt" |
+      grep --line-buffered -v '^HOLD' >&2; } 3>&1 | tee -a "$results" | grep -v '^RESULT' || true
+    grep '^HOLD' "$out/bench-stderr.txt" >>"$holds" || true
+    # The load the benchmark met, for the table.
+    printf 'LOAD\t%s\t%s\n' "$backend" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$results"
     echo "   $((SECONDS - t0)) s" >&2
   done
 done
@@ -110,12 +126,29 @@ echo
 echo "inventory: ${TARVELO_BENCH_GAUGES:-50000} gauges, ${busy_count} busy processes beside," \
   "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 stop_busy
-awk -F'\t' '
+awk -F'\t' -v holdsFile="$(basename "$holds")" '
   function cell(v) { return v == "-" ? "-" : sprintf(v < 10 ? "%.2f ms" : "%.1f ms", v) }
-  BEGIN {
-    print "| step | back-end | ours | bare SQL | ratio | median ratio | median hold | worst hold |"
-    print "|---|---|---|---|---|---|---|---|"
+  # What the sampler made of a step: its longest hold over 100 ms and whose.
+  FILENAME == ARGV[1] {
+    if ($1 ~ /^== /) { split($1, w, "--backend="); backend = w[2]; next }
+    if ($1 != "HOLD" || $2 ~ /^ /) next
+    step = $2; sub(/ \(ours, turn [0-9]+\)$/, "", step)
+    length_ms = $3 + 0
+    k = step SUBSEP backend
+    if (!(k in sampled) || length_ms > sampled[k]) { sampled[k] = length_ms; whose[k] = $5 }
+    next
+  }
+  FNR == 1 {
+    print "| step | back-end | ours | bare SQL | ratio | median ratio | median hold | worst hold | load |"
+    print "|---|---|---|---|---|---|---|---|---|"
     worst = -1; hold = -1
+  }
+  function held(h, step, backend,   k) {
+    if (h == "-") return "-"
+    if (h <= 100) return sprintf("%.0f ms", h)
+    k = step SUBSEP backend
+    if (!(k in sampled)) return sprintf("%.0f ms (not sampled)", h)
+    return sprintf("%.0f ms (%s, %s)", h, whose[k], holdsFile)
   }
   $1 == "RESULT" {
     ratio = "-"
@@ -128,15 +161,21 @@ awk -F'\t' '
       r = $8 / $9; middle = sprintf("%.2fx", r)
       if (r > worst) { worst = r; worstStep = $2 " (" $3 ", median)" }
     }
-    if ($7 != "-" && $7 > hold) { hold = $7; holdStep = $2 " (" $3 ")" }
-    printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $2, $3, cell($4), cell($5), ratio, middle,
-      $6 == "-" ? "-" : sprintf("%.0f ms", $6), $7 == "-" ? "-" : sprintf("%.0f ms", $7)
+    if ($7 != "-" && $7 > hold) { hold = $7; holdStep = $2 " (" $3 ")"; holdCell = held($7, $2, $3) }
+    # The rows of a benchmark wait for the load its end met.
+    pending[++p] = sprintf("| %s | %s | %s | %s | %s | %s | %s | %s |", $2, $3, cell($4), cell($5), ratio,
+      middle, $6 == "-" ? "-" : sprintf("%.0f ms", $6), held($7, $2, $3))
+  }
+  $1 == "LOAD" {
+    for (i = 1; i <= p; i++) printf "%s %s |\n", pending[i], $3
+    p = 0
   }
   $1 == "MEMORY" { memory[++m] = sprintf("memory, %s (%s): %.1f MB", $2, $3, $4) }
   END {
+    for (i = 1; i <= p; i++) printf "%s - |\n", pending[i]
     print ""
     for (i = 1; i <= m; i++) print memory[i]
-    printf "worst ratio: %.2fx, %s; worst hold: %.0f ms, %s\n", worst, worstStep, hold, holdStep
+    printf "worst ratio: %.2fx, %s; worst hold: %s, %s\n", worst, worstStep, holdCell, holdStep
   }
-' "$results"
+' "$holds" "$results"
 echo "(the whole run took $((SECONDS - started)) s after the build)" >&2
