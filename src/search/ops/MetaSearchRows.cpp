@@ -6,7 +6,7 @@
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
-#include "search/ops/KeyedUpdate.h"
+#include "core/KeyedUpdate.h"
 
 #include <algorithm>
 
