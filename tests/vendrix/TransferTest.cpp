@@ -299,6 +299,12 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(count("select count(*) from vorgabewerte where artikel_id = ?", {g}), 2);
     EXPECT_EQ(field("select hinweistext from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
               u("Hinweis O'Ä"));
+    // The steps made by the row take its results, as a known gauge's steps do.
+    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
+              "1000001");
+    EXPECT_EQ(field("select istwert from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
+              "1000300");
+    EXPECT_EQ(field("select mark from vorgabewerte where artikel_id = ? and pruefpos_id = 8", {g}), "X");
     EXPECT_EQ(field("select mu from vorgangpos, vorgang where vorgangpos.vorgang_id = vorgang.vorgang_id"
                     " and vorgang.artikel_id = ? and pruefpos_id = 7",
                     {g}),

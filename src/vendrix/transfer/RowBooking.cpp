@@ -471,15 +471,15 @@ void RowBooking::book(journal::Entry before) {
                                                           " where artikel_id = ? and pruefkatalog_id = ?"
                                                           " and pruefpos_id = ?"),
                                            {gauge_, r.pruefkatalog_id, r.pruefpos_id});
-            const bool stepKept = !kept.eof();
-            if (stepKept && kept.integer(1) > 0) {
+            if (!kept.eof() && kept.integer(1) > 0) {
                 mu = kept.integer(1);
                 w.keptUncertainty(kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id,
                                   r.pruefpos_id);
             }
             w.position(r, n_, mu, h_.befund_id);
-            // A step the gauge has no row of has nothing to update.
-            if (stepKept) w.nominal(gauge_, r, h_.befund_id);
+            // Also a step not read here: a gauge made by this row has its
+            // steps inserted by the same group, before this update.
+            w.nominal(gauge_, r, h_.befund_id);
         }
     }
     w.cost(row_.kst_id, n_, k_);
