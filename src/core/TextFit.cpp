@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace textfit {
 
@@ -93,9 +94,33 @@ QStringList valueTuples(const QString& values) {
     return tuples;
 }
 
+// The positions, among a "case k when ? then ? ... end"'s placeholders, of
+// those that stand alone as a "then"'s value ("then ?" up to the next
+// "when", the "else" or the "end").
+std::vector<qsizetype> thenValues(const QString& caseExpression) {
+    static const QRegularExpression token(
+        QStringLiteral(R"(\b(then|when|else|end)\b|\?|'[^']*'|"[^"]*"|[^\s])"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<QString> tokens;
+    for (auto it = token.globalMatch(caseExpression); it.hasNext();)
+        tokens.push_back(it.next().captured(0).toLower());
+    std::vector<qsizetype> at;
+    qsizetype ordinal = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != QLatin1String("?")) continue;
+        const bool afterThen = i > 0 && tokens[i - 1] == QLatin1String("then");
+        const bool beforeEnd = i + 1 < tokens.size() && (tokens[i + 1] == QLatin1String("when") ||
+                                                         tokens[i + 1] == QLatin1String("else") ||
+                                                         tokens[i + 1] == QLatin1String("end"));
+        if (afterThen && beforeEnd) at.push_back(ordinal);
+        ++ordinal;
+    }
+    return at;
+}
+
 // Column name by parameter position for the columns the statement writes
-// with a bare placeholder (every row of a many-row insert); empty names
-// elsewhere.
+// with a bare placeholder (every row of a many-row insert, every row's value
+// of a keyed update); empty names elsewhere.
 QStringList writtenColumns(const QString& statement, qsizetype paramCount) {
     QStringList byParam(paramCount);
     static const QRegularExpression insert(
@@ -119,8 +144,15 @@ QStringList writtenColumns(const QString& statement, qsizetype paramCount) {
         qsizetype ordinal = 0;
         for (const QString& assignment : topLevelParts(u.captured(1))) {
             const qsizetype eq = assignment.indexOf(QLatin1Char('='));
-            if (eq > 0 && assignment.mid(eq + 1).trimmed() == QLatin1String("?") && ordinal < paramCount)
+            const QString value = eq > 0 ? assignment.mid(eq + 1).trimmed() : QString();
+            if (value == QLatin1String("?") && ordinal < paramCount) {
                 byParam[ordinal] = assignment.left(eq).trimmed();
+            } else if (value.startsWith(QLatin1String("case "), Qt::CaseInsensitive)) {
+                // A keyed update: each row's "then ?" is the column's value.
+                const QString column = assignment.left(eq).trimmed();
+                for (const qsizetype at : thenValues(value))
+                    if (ordinal + at < paramCount) byParam[ordinal + at] = column;
+            }
             ordinal += placeholders(assignment);
         }
     }

@@ -25,7 +25,8 @@ struct Misfit {
 std::optional<Misfit> firstMisfit(const std::vector<std::pair<QString, QString>>& fields, bool serverCharset);
 
 // The first text bound to a column that a statement ("insert into t (..)
-// values (..)" or "update t set c = ?, ..") writes and that does not fit; the
+// values (..)", "update t set c = ?, .." or a keyed update's "c = case k
+// when ? then ? .. end") writes and that does not fit; the
 // field is the column's caption (its name where it has none).
 std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::Params& params,
                                          bool serverCharset);

@@ -4,11 +4,14 @@
 // written.
 #include "TransactionTestSupport.h"
 
+#include "core/KeyedUpdate.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
 #include "transactions/OneStepDialogWindows.h"
 
 #include <QApplication>
+
+#include <functional>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -124,6 +127,75 @@ TEST_P(WrittenTexts, AGroupRunOnTheConnectionRefusesBeforeItSendsAnything) {
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].title, "Eingabefehler");
     EXPECT_EQ(responder.shown[0].text, error.message);
+}
+
+// A text of a keyed update, many rows in one statement, is held against its
+// column as the same text in an update of its row alone: refused in the
+// same words, nothing of the group written.
+TEST_P(WrittenTexts, AKeyedUpdatesTextIsRefusedAsASingleUpdatesIs) {
+    const QString misfit = kind != 0 ? u("ß ł") : QString(70000, QLatin1Char('x'));
+    const QString notes = gauge(3, "notes");
+    trvdb::DbError single;
+    {
+        StatementGroup group(kind);
+        group.add(QStringLiteral("update artikel set notes = ? where artikel_id = ?"), {misfit, 3});
+        ASSERT_FALSE(group.tryRun(&single));
+        ASSERT_TRUE(textfit::isRefusal(single));
+    }
+    const struct Case {
+        const char* name;
+        std::function<void(StatementGroup&)> build;
+    } cases[] = {
+        {"the misfit in the second row",
+         [&](StatementGroup& g) {
+             keyedupdate::KeyedUpdate k(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+                                        {QStringLiteral("benennung2"), QStringLiteral("notes")});
+             k.add(1, {QVariant(u("gut")), QVariant(u("auch gut"))});
+             k.add(3, {QVariant(u("gut")), QVariant(misfit)});
+             k.addTo(g);
+         }},
+        {"after a row set to null and one left as it is",
+         [&](StatementGroup& g) {
+             keyedupdate::KeyedUpdate k(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+                                        {QStringLiteral("notes")});
+             k.add(1, {QVariant()});
+             k.add(2, {std::nullopt});
+             k.add(3, {QVariant(misfit)});
+             k.addTo(g);
+         }},
+        {"rows found by another column, under a condition",
+         [&](StatementGroup& g) {
+             keyedupdate::KeyedUpdate k(QStringLiteral("artikel"), QStringLiteral("ident_nr"),
+                                        {QStringLiteral("notes")}, QStringLiteral(" and intern = ?"),
+                                        {QStringLiteral("0")});
+             k.foundBy(QStringLiteral("artikel_id"));
+             k.add(u("PM-ÄÖ"), {QVariant(misfit)}, 3);
+             k.addTo(g);
+         }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        StatementGroup group(kind);
+        tc.build(group);
+        trvdb::DbError error;
+        EXPECT_FALSE(group.tryRun(&error));
+        EXPECT_TRUE(textfit::isRefusal(error));
+        EXPECT_EQ(error.message, single.message);
+        EXPECT_EQ(gauge(3, "notes"), notes);
+        EXPECT_NE(gauge(1, "notes"), QStringLiteral("auch gut"));
+    }
+    // The same rows with texts that fit are written, each to its own row.
+    StatementGroup fits(kind);
+    keyedupdate::KeyedUpdate k(QStringLiteral("artikel"), QStringLiteral("ident_nr"),
+                               {QStringLiteral("notes")});
+    k.foundBy(QStringLiteral("artikel_id"));
+    k.add(u("PM-ÄÖ"), {QVariant(u("passt"))}, 3);
+    k.add(u("PM-ÄÖ"), {QVariant(u("anderes Prüfmittel"))}, 1);
+    k.addTo(fits);
+    trvdb::DbError error;
+    ASSERT_TRUE(fits.tryRun(&error)) << error.message.toStdString();
+    EXPECT_EQ(gauge(3, "notes"), u("passt"));
+    EXPECT_NE(gauge(1, "notes"), u("anderes Prüfmittel"));
 }
 
 // A load sends one insert text thousands of times: each sending is checked

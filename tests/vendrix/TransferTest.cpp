@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -149,7 +150,9 @@ void refuseCostsOfCentre6(const vtest::Database& db) {
 
 class VendrixTransfer : public ::testing::TestWithParam<BackendKind> {
   protected:
-    void SetUp() override {
+    void SetUp() override { freshDatabase(); }
+    // A new database with the transfer's master data, as each test starts.
+    void freshDatabase() {
         db = std::make_unique<vtest::Database>(GetParam());
         ASSERT_EQ(db->connect(), 0);
         addTransferMasterData(*db);
@@ -296,6 +299,12 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(count("select count(*) from vorgabewerte where artikel_id = ?", {g}), 2);
     EXPECT_EQ(field("select hinweistext from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
               u("Hinweis O'Ä"));
+    // The steps made by the row take its results, as a known gauge's steps do.
+    EXPECT_EQ(field("select sollwert from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
+              "1000001");
+    EXPECT_EQ(field("select istwert from vorgabewerte where artikel_id = ? and pruefpos_id = 7", {g}),
+              "1000300");
+    EXPECT_EQ(field("select mark from vorgabewerte where artikel_id = ? and pruefpos_id = 8", {g}), "X");
     EXPECT_EQ(field("select mu from vorgangpos, vorgang where vorgangpos.vorgang_id = vorgang.vorgang_id"
                     " and vorgang.artikel_id = ? and pruefpos_id = 7",
                     {g}),
@@ -557,6 +566,89 @@ TEST_P(VendrixTransfer, NewInspectorsOfManyRowsAreAddedOnceEach) {
     EXPECT_EQ(inspectorOf(102), "Ben Kurz");
     EXPECT_EQ(inspectorOf(103), "Anna Roth");
     EXPECT_EQ(inspectorOf(104), "Ben Kurz");
+}
+
+// Every row of every table the booking of known gauges writes, each row its
+// columns' texts (NULL apart from an empty text), sorted: what another desk
+// reads after a transfer. No column is left out: the ids come from the same
+// start and the clock is fixed, so none differs from one run to the next.
+std::map<QString, QStringList> bookedTables(const vtest::Database& db) {
+    std::map<QString, QStringList> out;
+    const auto c = db.direct();
+    for (const char* table : {"artikel", "vorgang", "vorgangpos", "vorgabewerte", "kosten", "vendrix",
+                              "vorgangundo", "pruefer", "vendrixvorgang", "vendrixdaten", "metasearch"}) {
+        trvdb::Cursor rows = c->query(QStringLiteral("select * from %1").arg(QLatin1String(table)));
+        EXPECT_FALSE(rows.isNil()) << table;
+        QStringList& texts = out[QLatin1String(table)];
+        for (; !rows.isNil() && !rows.eof(); rows.moveNext()) {
+            QStringList row;
+            for (int f = 1; f <= rows.fieldCount(); ++f)
+                row << (rows.isNull(f) ? QStringLiteral("<null>") : rows.text(f));
+            texts << row.join(QLatin1Char('|'));
+        }
+        texts.sort();
+    }
+    return out;
+}
+
+// The one-row booking and the range booking leave the same database, every
+// column of every row: the same staged file booked once in ranges, once each
+// row alone, each from the same start.
+TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
+    const auto stageFile = [&] {
+        stageKnownGauges(*db, 5);
+        // Steps the gauges keep: 101 its own uncertainty on step 7 and an
+        // internal step of the same id, 102 both external steps without one;
+        // 103 to 105 none.
+        db->exec(
+            "insert into vorgabewerte (artikel_id, pruefkatalog_id, pruefpos_id, sollwert, mu, ezone,"
+            " evaluation, notes) values (101, 3, 7, 5, 4, 1, 2, 'alt'), (101, 1, 7, 111, 9, 9, 9, 'intern'),"
+            " (102, 3, 7, 6, 0, 0, 0, null), (102, 3, 8, 0, 0, 0, 0, null)");
+        db->exec("update vendrixvorgang set notes = ? where data_id = 102 and pruefpos_id = 7",
+                 {u("Nachgemessen Ä")});
+        // Two inspectors the database lacks, the second for the next range.
+        db->exec("update vendrixdatenpos set wert = ? where data_id = 104 and benennung = ?",
+                 {u("Anna Roth"), u("Prüfer")});
+        // A row without an order number of its own takes the window's.
+        db->exec("update vendrixdaten set auftrag = '' where data_id = 103");
+        db->exec("update vendrixdaten set kst_id = 1 where data_id = 105");
+    };
+    stageFile();
+    vendrix::TransferInput input = vendrix::transferInputNow();
+    input.orderNumber = QStringLiteral("A-99");
+    {
+        vendrix::TransferRun ranges(input);
+        const vendrix::TransferOutcome out = ranges.run();
+        ASSERT_EQ(out.booked, 5) << out.failures.join(QLatin1Char('\n')).toStdString();
+    }
+    const std::map<QString, QStringList> inRanges = bookedTables(*db);
+
+    db.reset();
+    App.bookedRows.clear();
+    freshDatabase();
+    stageFile();
+    input = vendrix::transferInputNow();
+    input.orderNumber = QStringLiteral("A-99");
+    vendrix::TransferRun alone(input);
+    for (const vendrix::StagedRow& row : vendrix::readStagedRows())
+        ASSERT_EQ(alone.transferRow(row).kind, vendrix::RowOutcome::Booked) << row.data_id;
+    const std::map<QString, QStringList> rowByRow = bookedTables(*db);
+
+    // The fixture reaches what the bookings write: five checks, the kept
+    // uncertainty, the steps the gauges keep.
+    EXPECT_EQ(count("select count(*) from vorgang where vorgangart_id = 8"), 5);
+    EXPECT_EQ(count("select count(*) from vendrixvorgang where data_id = 101 and pruefpos_id = 7 and mu = 4"),
+              1);
+    EXPECT_EQ(field("select notes from vorgabewerte where artikel_id = 102 and pruefpos_id = 7"),
+              u("Nachgemessen Ä"));
+    EXPECT_EQ(field("select notes from vorgabewerte where artikel_id = 101 and pruefkatalog_id = 1"),
+              "intern");
+    EXPECT_EQ(count("select count(*) from pruefer where name1 = 'Anna Roth'"), 1);
+    for (const auto& [table, rows] : rowByRow) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(inRanges.at(table).join(QLatin1Char('\n')).toStdString(),
+                  rows.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 // A record names the certificate as the copy placed it in the folder, or

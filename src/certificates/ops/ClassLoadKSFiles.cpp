@@ -5,6 +5,7 @@
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "core/Core.h"
+#include "core/ManyRows.h"
 #include "core/NewIds.h"
 #include "core/Paths.h"
 #include "core/StatementGroup.h"
@@ -41,16 +42,12 @@ QStringList entries(const QString& folder) {
 }
 
 void addInserts(StatementGroup& group, const std::vector<ClassLoadKSFiles::Row>& rows) {
-    for (std::size_t from = 0; from < rows.size(); from += RowsPerInsert) {
-        const std::size_t to = std::min(rows.size(), from + RowsPerInsert);
-        QString sql = QStringLiteral("insert into temp_kslist (kslist_id, ksfilename, status) values ");
-        trvdb::Params params;
-        for (std::size_t i = from; i < to; ++i) {
-            sql += i == from ? QStringLiteral("(?,?,?)") : QStringLiteral(",(?,?,?)");
-            params << rows[i].id << rows[i].name << rows[i].status;
-        }
-        group.add(sql, params);
-    }
+    ManyRows inserts(QStringLiteral("temp_kslist"),
+                     {QStringLiteral("kslist_id"), QStringLiteral("ksfilename"), QStringLiteral("status")},
+                     RowsPerInsert);
+    for (const ClassLoadKSFiles::Row& row : rows)
+        inserts.add({row.id, row.name, row.status});
+    inserts.addTo(group);
 }
 
 // Writes the group beside the event loop where the back-end serves any

@@ -5,12 +5,12 @@
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "core/Core.h"
+#include "core/KeyedUpdate.h"
 #include "core/LostConnection.h"
 #include "core/NewIds.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
 #include "search/ops/GiveWay.h"
-#include "search/ops/KeyedUpdate.h"
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
@@ -126,25 +126,12 @@ void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>
     checks.addTo(group);
     // The gauge whose calibration transaction a check is, found by its id
     // (kalib_vorgangid has no index) and paired with that check.
-    for (std::size_t first = 0; first < ratings.size(); first += keyedupdate::kRowsPerStatement) {
-        const std::size_t last = std::min(ratings.size(), first + keyedupdate::kRowsPerStatement);
-        QString toRating, toGauge, in;
-        trvdb::Params ratingParams, gaugeParams, ids;
-        for (std::size_t i = first; i < last; ++i) {
-            const TransactionRating& t = ratings[i];
-            const QString check = QString::number(t.vorgangId);
-            toRating += QStringLiteral(" when ? then ?");
-            ratingParams << check << t.rating;
-            toGauge += QStringLiteral(" when ? then ?");
-            gaugeParams << check << t.artikelId;
-            in += i == first ? QStringLiteral("?") : QStringLiteral(",?");
-            ids << t.artikelId;
-        }
-        group.add(QStringLiteral("update artikel set rating = case kalib_vorgangid%1 else rating end"
-                                 " where artikel_id in (%2) and case kalib_vorgangid%3 end = artikel_id")
-                      .arg(toRating, in, toGauge),
-                  ratingParams + ids + gaugeParams);
-    }
+    keyedupdate::KeyedUpdate gauges(QStringLiteral("artikel"), QStringLiteral("kalib_vorgangid"),
+                                    {QStringLiteral("rating")});
+    gauges.foundBy(QStringLiteral("artikel_id"));
+    for (const TransactionRating& t : ratings)
+        gauges.add(QString::number(t.vorgangId), {QVariant(t.rating)}, t.artikelId);
+    gauges.addTo(group);
 }
 
 void walkRanges(Table table, int target, const std::function<int(int, int)>& step,

@@ -2,6 +2,7 @@
 
 #include "controls/Dialogs.h"
 #include "core/Core.h"
+#include "core/ManyRows.h"
 #include "core/StatementGroup.h"
 #include "db/Marks.h"
 #include "db/NilObject.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace metasearch {
 
@@ -76,24 +78,21 @@ void addRewrites(StatementGroup& group, const std::vector<std::pair<int, QString
     constexpr std::size_t kGaugesPerInsert = 25;
     for (std::size_t first = 0; first < gauges.size(); first += kGaugesPerInsert) {
         const std::size_t last = std::min(gauges.size(), first + kGaugesPerInsert);
-        QString in;
         trvdb::Params ids;
-        QString sql = QStringLiteral("insert into metasearch (artikel_id, metadata_id, metadata) values ");
-        trvdb::Params params;
-        bool firstRow = true;
+        ManyRows rows(
+            QStringLiteral("metasearch"),
+            {QStringLiteral("artikel_id"), QStringLiteral("metadata_id"), QStringLiteral("metadata")},
+            std::numeric_limits<int>::max());
         for (std::size_t g = first; g < last; ++g) {
             const auto& [artikelId, texts] = gauges[g];
-            in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
             ids << artikelId;
-            for (int k = 1; k <= texts.size(); ++k) {
-                if (!firstRow) sql += QLatin1Char(',');
-                firstRow = false;
-                sql += QStringLiteral("(?,?,?)");
-                params << artikelId << QString::number(k) << texts[k - 1];
-            }
+            for (int k = 1; k <= texts.size(); ++k)
+                rows.add({artikelId, QString::number(k), texts[k - 1]});
         }
-        group.add(QStringLiteral("delete from metasearch where artikel_id in (%1)").arg(in), ids);
-        if (!firstRow) group.add(sql, params);
+        group.add(QStringLiteral("delete from metasearch where artikel_id in (%1)")
+                      .arg(trvdb::valueMarks(ids.size())),
+                  ids);
+        rows.addTo(group);
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "controls/Dialogs.h"
 #include "core/Core.h"
+#include "core/KeyedUpdate.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
-#include "search/ops/KeyedUpdate.h"
 
 #include <algorithm>
 

@@ -68,30 +68,19 @@ trvdb::Params entryValues(const Entry& e, int undoId) {
 } // namespace
 
 void addEntry(StatementGroup& group, const Entry& e, const transactions::Queries& q, const QueryNumbers& n) {
-    const int rows = q.selectInt(QStringLiteral("select count(*) from vorgangundo"), {}, n.count);
-    if (rows > 50) {
-        const int oldest = q.selectInt(QStringLiteral("select min(undo_id) from vorgangundo"), {}, n.oldest);
-        group.add(QStringLiteral("delete from vorgangundo where undo_id = ?"), {oldest});
-    }
-    if (q.selectInt(QStringLiteral("select count(*) from vorgangundo where artikel_id = ?"), {e.artikelId},
-                    n.gaugeRows) > 0)
-        addDropGauge(group, e.artikelId);
-    const int undoId =
-        q.selectInt(newids::lockingRead("select max(undo_id) from vorgangundo"), {}, n.largest) + 1;
-    group.add(QStringLiteral("insert into vorgangundo (%1) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                  .arg(QLatin1String(EntryColumns)),
-              entryValues(e, undoId));
+    addEntries(group, {e}, q, n.count);
 }
 
-void addEntries(StatementGroup& group, const std::vector<Entry>& entries) {
+void addEntries(StatementGroup& group, const std::vector<Entry>& entries,
+                const transactions::Queries& queries, int number) {
     if (entries.empty()) return;
     // The journal as it stands (a few dozen rows), then each entry added to it
-    // in turn by addEntry's rule: its reads see the journal before its own
-    // deletes, so its undo_id is the largest before them plus one.
+    // in turn: the oldest row goes when it holds more than 50, the gauge's
+    // earlier rows go, and the entry goes in with the largest undo_id before
+    // those deletes plus one.
     std::map<int, int> rows; // undo_id -> artikel_id
     trvdb::Cursor c =
-        core().SQLSELEKT(newids::lockingRead("select undo_id, artikel_id from vorgangundo"), core().netdb);
-    if (c.isNil()) newids::throwIfQueryClashed();
+        queries.select(newids::lockingRead("select undo_id, artikel_id from vorgangundo"), {}, number);
     for (; !c.eof(); c.moveNext())
         rows[c.integer(1)] = c.integer(2);
     c.close();

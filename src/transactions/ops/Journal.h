@@ -55,25 +55,26 @@ struct Entry {
     std::optional<int> neuKostenstelleId;
 };
 
-// The numbers under which a transaction that tests its cursors reports the
-// journal's queries; 0 leaves a query untested.
+// The number under which a transaction that tests its cursors reports the
+// journal's read (`count`'s: the journal is read in one query).
 struct QueryNumbers {
-    int count = 0;     // rows of the whole journal
-    int oldest = 0;    // smallest undo_id
-    int gaugeRows = 0; // rows of the gauge
-    int largest = 0;   // largest undo_id
+    int count = 0;     // the journal's rows
+    int oldest = 0;    // kept for the callers' numbering; not read apart
+    int gaugeRows = 0; // kept for the callers' numbering; not read apart
+    int largest = 0;   // kept for the callers' numbering; not read apart
 };
 
-// Reads what the journal needs now and adds to the group, in this order: the
-// oldest row of any installation goes when the journal holds more than 50,
-// the gauge's earlier rows go, and the entry goes in with the next undo_id and
-// this installation's key. Nothing is written before the group runs.
+// Reads what the journal needs now and adds to the group, for each entry in
+// turn: the oldest row of any installation goes when the journal holds more
+// than 50, the gauge's earlier rows go, and the entry goes in with the next
+// undo_id and this installation's key. The journal then holds what it would
+// after each entry went in alone; nothing is written before the group runs.
+void addEntries(StatementGroup& group, const std::vector<Entry>& entries,
+                const transactions::Queries& queries = transactions::Queries(false), int number = 0);
+
+// addEntries of the one entry.
 void addEntry(StatementGroup& group, const Entry& entry, const transactions::Queries& queries,
               const QueryNumbers& numbers = {});
-
-// The same as addEntry for each entry in turn, in a few statements: the
-// journal then holds what it would after each entry went in alone.
-void addEntries(StatementGroup& group, const std::vector<Entry>& entries);
 
 // Adds the delete of every journal row of the gauge: after a change that is
 // not journalled, its earlier transaction can no longer be undone.

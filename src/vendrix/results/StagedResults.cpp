@@ -7,6 +7,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
+#include "core/ManyRows.h"
 #include "core/StatementGroup.h"
 #include "db/Marks.h"
 #include "db/NilObject.h"
@@ -213,10 +214,11 @@ constexpr std::size_t RowsPerCommit = 50;
 // A row whose catalogue has no positions only loses its old results: that
 // many of them go in one commit.
 constexpr std::size_t NoResultRowsPerCommit = 1000;
-const QString InsertHead = QStringLiteral(
-    "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert,"
-    " istwert, ot, ut, mark, mu, ezone, evaluation, hinweistext, stationkey) values ");
-const QString InsertRow = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+const QStringList ResultColumns =
+    QStringLiteral("data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id,"
+                   " sollwert, istwert, ot, ut, mark, mu, ezone, evaluation,"
+                   " hinweistext, stationkey")
+        .split(QStringLiteral(", "));
 
 // A whole value binds as an integer, a half (cxy) as a double.
 QVariant number(double v) {
@@ -315,20 +317,11 @@ class Builder {
         g.add(QStringLiteral("delete from vendrixvorgang where stationkey = ? and data_id in (%1)")
                   .arg(trvdb::valueMarks(ids.size() - 1)),
               ids);
-        trvdb::Params params;
-        int inChunk = 0;
-        auto insert = [&] {
-            if (inChunk == 0) return;
-            g.add(InsertHead + QStringList(inChunk, InsertRow).join(QLatin1Char(',')), params);
-            params.clear();
-            inChunk = 0;
-        };
+        ManyRows inserts(QStringLiteral("vendrixvorgang"), ResultColumns, InsertChunk);
         for (const Pending* p = from; p != to; ++p)
-            for (const trvdb::Params& v : p->values) {
-                params += v;
-                if (++inChunk == InsertChunk) insert();
-            }
-        insert();
+            for (const trvdb::Params& v : p->values)
+                inserts.add(v);
+        inserts.addTo(g);
     }
 
     // Sends the pending rows in one group and commits (no giving way in

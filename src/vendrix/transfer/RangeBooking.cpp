@@ -3,17 +3,16 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
-#include "core/ManyRows.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/Marks.h"
 #include "db/NilObject.h"
-#include "search/ops/KeyedUpdate.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/Journal.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
+#include "vendrix/transfer/BookingWrites.h"
 #include "vendrix/transfer/RowBooking.h"
 #include "vendrix/transfer/TransferShared.h"
 
@@ -138,72 +137,6 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     return r;
 }
 
-// The statements of the rows a range takes, collected row by row.
-class RangeWrites {
-  public:
-    RangeWrites()
-        : checks_(QStringLiteral("vorgang"),
-                  {QStringLiteral("notes"), QStringLiteral("vorgangdatum"), QStringLiteral("vorgangart_id"),
-                   QStringLiteral("pruefer_id"), QStringLiteral("user_id"), QStringLiteral("artikel_id"),
-                   QStringLiteral("vorgang_id"), QStringLiteral("kostenstelle_id"), QStringLiteral("intern"),
-                   QStringLiteral("befund_id"), QStringLiteral("datum_erstellt"),
-                   QStringLiteral("user_erstellt"), QStringLiteral("kalib_schein")}),
-          positions_(QStringLiteral("vorgangpos"),
-                     {QStringLiteral("sollwert"), QStringLiteral("ot"), QStringLiteral("ut"),
-                      QStringLiteral("istwert"), QStringLiteral("einheiten_id"), QStringLiteral("notes"),
-                      QStringLiteral("pruefpos_id"), QStringLiteral("vorgang_id"),
-                      QStringLiteral("rating_yn"), QStringLiteral("mu"), QStringLiteral("ezone"),
-                      QStringLiteral("evaluation"), QStringLiteral("befund_id"), QStringLiteral("mark")}),
-          costs_(QStringLiteral("kosten"),
-                 {QStringLiteral("waehrung"), QStringLiteral("betrag"), QStringLiteral("kostenstelle_id"),
-                  QStringLiteral("vorgang_id"), QStringLiteral("kosten_id")}),
-          orders_(QStringLiteral("vendrix"),
-                  {QStringLiteral("vendrix_id"), QStringLiteral("auftrag_id"), QStringLiteral("vorgang_id"),
-                   QStringLiteral("artikel_id"), QStringLiteral("datum"), QStringLiteral("notes")}),
-          gauges_(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
-                  {QStringLiteral("vorgang_id"), QStringLiteral("vorgangart_id"),
-                   QStringLiteral("kalib_vorgangid"), QStringLiteral("kalib_schein"),
-                   QStringLiteral("nextkal"), QStringLiteral("status_id")}) {}
-
-    ManyRows checks_, positions_, costs_, orders_;
-    keyedupdate::KeyedUpdate gauges_;
-    std::vector<journal::Entry> journal_;
-    // The staged steps that keep the gauge's own uncertainty, one statement each (rare).
-    std::vector<std::pair<QString, trvdb::Params>> keptSteps_;
-    // The gauges' external steps, by step: each gauge's last values win, as
-    // the row's own updates one after the other would leave them.
-    std::map<std::pair<int, int>, std::map<int, std::vector<keyedupdate::Value>>> steps_;
-    QList<int> booked_;
-    std::optional<std::pair<QString, int>> newInspector_;
-
-    void addTo(StatementGroup& g) const {
-        if (newInspector_)
-            g.add(QStringLiteral("insert into pruefer (name1, notes, status_id, pruefer_id, intern)"
-                                 " values (?,?,?,?,?)"),
-                  {newInspector_->first, QStringLiteral("Von TarveloVendrix hinzugefügt"),
-                   QStringLiteral("1"), newInspector_->second, QStringLiteral("0")});
-        journal::addEntries(g, journal_);
-        checks_.addTo(g);
-        for (const auto& [sql, params] : keptSteps_)
-            g.add(sql, params);
-        positions_.addTo(g);
-        for (const auto& [step, byGauge] : steps_) {
-            keyedupdate::KeyedUpdate u(
-                QStringLiteral("vorgabewerte"), QStringLiteral("artikel_id"),
-                {QStringLiteral("sollwert"), QStringLiteral("ot"), QStringLiteral("ut"),
-                 QStringLiteral("istwert"), QStringLiteral("einheiten_id"), QStringLiteral("notes"),
-                 QStringLiteral("befund_id"), QStringLiteral("mark")},
-                QStringLiteral(" and pruefpos_id = ? and pruefkatalog_id = ?"), {step.first, step.second});
-            for (const auto& [gauge, values] : byGauge)
-                u.add(gauge, values);
-            u.addTo(g);
-        }
-        costs_.addTo(g);
-        gauges_.addTo(g);
-        orders_.addTo(g);
-    }
-};
-
 } // namespace
 
 int rangeRows() {
@@ -235,7 +168,8 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
     const QString today = todayText();
     const QString user = databaseUser();
     int check = 0, cost = 0, order = 0;
-    RangeWrites w;
+    BookingWrites w;
+    QList<int> booked;
     QSet<int> gauges;
     int taken = 0;
     for (; taken < all; ++taken) {
@@ -279,9 +213,9 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
                 if (!found.empty()) {
                     id = found.integer(0);
                 } else {
-                    if (w.newInspector_) break;
+                    if (w.hasNewInspector()) break;
                     id = newids::largestPlusOne("select max(pruefer_id) from pruefer");
-                    w.newInspector_ = std::make_pair(name, id);
+                    w.inspector(name, id);
                 }
                 it = inspectors.insert(name, id);
             }
@@ -294,7 +228,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         }
         const int n = check + taken, k = cost + taken;
         gauges.insert(row.pm_id);
-        w.booked_ << row.pm_id;
+        booked << row.pm_id;
         journal::Entry e;
         e.artikelId = row.pm_id;
         e.altVorgangId = gauge->check;
@@ -306,10 +240,10 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         e.neuVorgangId = n;
         e.neuVorgangartId = 8;
         e.neuStatusId = 1;
-        w.journal_.push_back(e);
+        w.journal(e);
         const QString certificate = folder ? row.kalib_schein : QString();
-        w.checks_.add({checkNotes(h, folder), transactions::dateText(h.pruefdatum), 8, inspector, 0,
-                       row.pm_id, n, row.kst_id, QStringLiteral("0"), h.befund_id, today, user, certificate});
+        w.check(checkNotes(h, folder), transactions::dateText(h.pruefdatum), inspector, row.pm_id, n,
+                row.kst_id, h.befund_id, today, user, certificate);
         for (StagedResult r : results) {
             // A TRVXML file's steps belong to the row's catalogue.
             if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row.pruefkatalog_id;
@@ -318,28 +252,16 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
             const auto keptStep = reads.kept.find({row.pm_id, r.pruefkatalog_id, r.pruefpos_id});
             if (keptStep != reads.kept.end() && keptStep->second.mu > 0) {
                 mu = keptStep->second.mu;
-                w.keptSteps_.emplace_back(
-                    QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
-                                   " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
-                    trvdb::Params{keptStep->second.mu, keptStep->second.ezone, keptStep->second.evaluation,
-                                  row.data_id, r.pruefpos_id, core().stationkey});
+                w.keptUncertainty(keptStep->second.mu, keptStep->second.ezone, keptStep->second.evaluation,
+                                  row.data_id, r.pruefpos_id);
             }
-            w.positions_.add({whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id,
-                              r.notes, r.pruefpos_id, n, 1, mu, 0, 0, h.befund_id, r.mark});
-            // Only this catalogue's step: internal steps may share the id. A
-            // step the gauge has no row of has nothing to update.
-            if (keptStep != reads.kept.end())
-                w.steps_[{r.pruefpos_id, r.pruefkatalog_id}][row.pm_id] = {
-                    QVariant(whole(r.sollwert)), QVariant(whole(r.ot)),    QVariant(whole(r.ut)),
-                    QVariant(whole(r.istwert)),  QVariant(r.einheiten_id), QVariant(r.notes),
-                    QVariant(h.befund_id),       QVariant(r.mark)};
+            w.position(r, n, mu, h.befund_id);
+            // A step the gauge has no row of has nothing to update.
+            if (keptStep != reads.kept.end()) w.nominal(row.pm_id, r, h.befund_id);
         }
-        w.costs_.add({App.waehrungsymbol, 0, row.kst_id, n, k});
-        w.gauges_.add(row.pm_id,
-                      {QVariant(n), QVariant(8), QVariant(QString::number(n)), QVariant(certificate),
-                       QVariant(nextCalibration(h, row.intervall)), QVariant(1)});
-        w.orders_.add({order + taken, row.auftrag.isEmpty() ? input.orderNumber : row.auftrag, n, row.pm_id,
-                       today, QStringLiteral("Vorgang war erfolgreich")});
+        w.cost(row.kst_id, n, k);
+        w.gauge(row.pm_id, n, certificate, nextCalibration(h, row.intervall));
+        w.order(order + taken, row.auftrag.isEmpty() ? input.orderNumber : row.auftrag, n, row.pm_id, today);
     }
     if (taken == 0) return {0, 1};
     const int kind = core().netdb;
@@ -350,7 +272,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
     if (stood && core().metasearchtab) {
         // The gauges' index rows, read with the range's rows pending.
         StatementGroup index(kind);
-        addMetasearchRowsOf(index, std::vector<int>(w.booked_.begin(), w.booked_.end()));
+        addMetasearchRowsOf(index, std::vector<int>(booked.begin(), booked.end()));
         stood = index.tryRun(&error);
     }
     if (stood && !commitGroup(guard, beside)) {

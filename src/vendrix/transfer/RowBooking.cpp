@@ -14,6 +14,7 @@
 #include "vendrix/masterdata/Lookups.h"
 #include "vendrix/masterdata/MasterData.h"
 #include "vendrix/results/StagedResults.h"
+#include "vendrix/transfer/BookingWrites.h"
 #include "vendrix/transfer/TransferPlan.h"
 #include "vendrix/transfer/TransferShared.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
@@ -258,15 +259,12 @@ int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const 
     const QString maxSql =
         QStringLiteral("select max(%1) from %2").arg(QLatin1String(idColumn), QLatin1String(table));
     const int id = newids::largestPlusOne(maxSql.toLatin1().constData());
-    const QString note = QStringLiteral("Von TarveloVendrix hinzugefügt");
     if (qstrcmp(table, "pruefer") == 0)
-        g.add(QStringLiteral(
-                  "insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
-              {name, note, QStringLiteral("1"), id, QStringLiteral("0")});
+        addInspectorRow(g, name, id);
     else
         g.add(QStringLiteral(
                   "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?,?,?,?)"),
-              {name, note, QStringLiteral("1"), id});
+              {name, QStringLiteral("Von TarveloVendrix hinzugefügt"), QStringLiteral("1"), id});
     return id;
 }
 
@@ -457,18 +455,12 @@ void RowBooking::book(journal::Entry before) {
     before.neuVorgangId = n_;
     before.neuVorgangartId = 8;
     before.neuStatusId = 1;
-    journal::addEntry(g_, before, transactions::Queries(false));
-
-    const QString notes = checkNotes(h_, folder);
-    g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
-                          " artikel_id, vorgang_id, kostenstelle_id, intern, befund_id, datum_erstellt,"
-                          " user_erstellt, kalib_schein) values (?,?,8,?,0,?,?,?,'0',?,?,?,?)"),
-           {notes, transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id, h_.befund_id,
-            today, databaseUser(), certificate});
+    BookingWrites w;
+    w.journal(before);
+    w.check(checkNotes(h_, folder), transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id,
+            h_.befund_id, today, databaseUser(), certificate);
     if (generic_) {
-        g_.add(QStringLiteral("insert into vorgangpos (vorgang_id, pruefpos_id, sollwert, istwert, mark)"
-                              " values (?,?,0,0,?)"),
-               {n_, genericPosition_, genericMarkOf(h_, input_.importType)});
+        w.genericPosition(n_, genericPosition_, genericMarkOf(h_, input_.importType));
     } else {
         for (StagedResult r : results_) {
             // A TRVXML file's steps belong to the row's catalogue.
@@ -481,38 +473,21 @@ void RowBooking::book(journal::Entry before) {
                                            {gauge_, r.pruefkatalog_id, r.pruefpos_id});
             if (!kept.eof() && kept.integer(1) > 0) {
                 mu = kept.integer(1);
-                g_.add(QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
-                                      " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
-                       {kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id, r.pruefpos_id,
-                        core().stationkey});
+                w.keptUncertainty(kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id,
+                                  r.pruefpos_id);
             }
-            g_.add(
-                QStringLiteral("insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes,"
-                               " pruefpos_id, vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
-                               " values (?,?,?,?,?,?,?,?,1,?,0,0,?,?)"),
-                {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
-                 r.pruefpos_id, n_, mu, h_.befund_id, r.mark});
-            // Only this catalogue's step: internal steps may share the id. The
-            // uncertainty, zone and evaluation stay for the next transfer.
-            g_.add(QStringLiteral("update vorgabewerte set sollwert = ?, ot = ?, ut = ?, istwert = ?,"
-                                  " einheiten_id = ?, notes = ?, befund_id = ?, mark = ?"
-                                  " where artikel_id = ? and pruefpos_id = ? and pruefkatalog_id = ?"),
-                   {whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
-                    h_.befund_id, r.mark, gauge_, r.pruefpos_id, r.pruefkatalog_id});
+            w.position(r, n_, mu, h_.befund_id);
+            // Also a step not read here: a gauge made by this row has its
+            // steps inserted by the same group, before this update.
+            w.nominal(gauge_, r, h_.befund_id);
         }
     }
-    g_.add(QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
-                          " values (?,0,?,?,?)"),
-           {App.waehrungsymbol, row_.kst_id, n_, k_});
-    g_.add(QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = 8, kalib_vorgangid = ?,"
-                          " kalib_schein = ?, nextkal = ?, status_id = 1 where artikel_id = ?"),
-           {n_, QString::number(n_), certificate, nextkal, gauge_});
+    w.cost(row_.kst_id, n_, k_);
+    w.gauge(gauge_, n_, certificate, nextkal);
     QString order = row_.auftrag;
     if (order.isEmpty()) order = input_.orderNumber;
-    const int vendrixId = newids::largestPlusOne("select max(vendrix_id) from vendrix");
-    g_.add(QStringLiteral("insert into vendrix (vendrix_id, auftrag_id, vorgang_id, artikel_id, datum, notes)"
-                          " values (?,?,?,?,?,?)"),
-           {vendrixId, order, n_, gauge_, today, QStringLiteral("Vorgang war erfolgreich")});
+    w.order(newids::largestPlusOne("select max(vendrix_id) from vendrix"), order, n_, gauge_, today);
+    w.addTo(g_);
 }
 
 QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic,

@@ -341,7 +341,88 @@ void tellRenamed(const QStringList& renamed) {
                      QLatin1Char('\n') + renamed.join(QLatin1Char('\n')));
 }
 
+// What "Prüfen" decided of each row by its own columns, known for all of
+// them from the start: a stop between rows tells them apart from the rows to book.
+QHash<int, QString> decidedRefusals(const RowDecider& decider, const std::vector<StagedRow>& rows,
+                                    TransferOutcome& out) {
+    QHash<int, QString> decided;
+    for (const StagedRow& row : rows)
+        if (QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
+            out.notToBook.push_back({row.pmidentnr, refusal});
+            decided.insert(row.data_id, std::move(refusal));
+        }
+    return decided;
+}
+
+// The staged rows taken in their order: a refused row counted, known gauges
+// waiting to be booked together (a range holds each gauge once), every other
+// row booked alone once the range before it is.
+class RowWalk {
+  public:
+    RowWalk(TransferRun& run, TransferOutcome& out, bool ranges, int genericKatalog,
+            const std::function<void(int, int)>& progress, const std::function<void()>& giveWay)
+        : run_(run), out_(out), ranges_(ranges), genericKatalog_(genericKatalog), progress_(progress),
+          giveWay_(giveWay) {}
+
+    void take(const StagedRow& row, const QString& refusal) {
+        if (!refusal.isEmpty()) {
+            bookRange();
+            ++out_.refused;
+            note(out_, row.pmidentnr, refusal);
+        } else if (ranges_ && transferdetail::rangeable(row, run_.input(), genericKatalog_) &&
+                   !inRange_.contains(row.pm_id)) {
+            range_.push_back(row);
+            inRange_.insert(row.pm_id);
+            if (int(range_.size()) >= transferdetail::rangeRows()) bookRange();
+            return;
+        } else {
+            bookRange();
+            bookRow(run_, row, certificates_, out_, renamed_);
+        }
+        rowDone();
+        if (giveWay_) giveWay_();
+    }
+
+    void finish() {
+        bookRange();
+        tellRenamed(renamed_);
+    }
+
+  private:
+    void rowDone() {
+        ++done_;
+        if (progress_) progress_(done_, out_.total);
+    }
+    void bookRange() {
+        bookTogether(
+            run_, range_, certificates_, out_, renamed_, [this] { rowDone(); }, giveWay_);
+        range_.clear();
+        inRange_.clear();
+    }
+
+    TransferRun& run_;
+    TransferOutcome& out_;
+    bool ranges_;
+    int genericKatalog_;
+    const std::function<void(int, int)>& progress_;
+    const std::function<void()>& giveWay_;
+    QStringList renamed_;
+    CertificateLedger certificates_;
+    int done_ = 0;
+    std::vector<StagedRow> range_;
+    QSet<int> inRange_;
+};
+
 } // namespace
+
+bool TransferRun::genericLookedUp() {
+    try {
+        lookUpGeneric();
+        return true;
+    } catch (const trvdb::NilObjectException&) {
+        return false;
+    }
+}
 
 TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                                  const std::function<void()>& giveWay) {
@@ -358,55 +439,12 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         return out;
     }
     // Without the generic catalogue's id no row is known to be off it: each row alone.
-    bool ranges = true;
-    try {
-        lookUpGeneric();
-    } catch (const trvdb::NilObjectException&) {
-        ranges = false;
-    }
-    // What "Prüfen" decided of each row by its own columns, known for all of
-    // them from the start: a stop between rows tells them apart from the rows to book.
-    QHash<int, QString> decided;
+    const bool ranges = genericLookedUp();
+    const QHash<int, QString> decided = decidedRefusals(decider, *rows, out);
+    RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay);
     for (const StagedRow& row : *rows)
-        if (QString refusal = decidedRefusal(decider, row); !refusal.isEmpty()) {
-            out.notToBook.push_back({row.pmidentnr, refusal});
-            decided.insert(row.data_id, std::move(refusal));
-        }
-    QStringList renamed;
-    CertificateLedger certificates;
-    int done = 0;
-    auto rowDone = [&] {
-        ++done;
-        if (progress) progress(done, out.total);
-    };
-    // Known gauges wait to be booked together; a range holds each gauge once.
-    std::vector<StagedRow> range;
-    QSet<int> inRange;
-    auto bookRange = [&] {
-        bookTogether(*this, range, certificates, out, renamed, rowDone, giveWay);
-        range.clear();
-        inRange.clear();
-    };
-    for (const StagedRow& row : *rows) {
-        if (const QString refusal = decided.value(row.data_id); !refusal.isEmpty()) {
-            bookRange();
-            ++out.refused;
-            note(out, row.pmidentnr, refusal);
-        } else if (ranges && transferdetail::rangeable(row, input_, genericKatalog_) &&
-                   !inRange.contains(row.pm_id)) {
-            range.push_back(row);
-            inRange.insert(row.pm_id);
-            if (int(range.size()) >= transferdetail::rangeRows()) bookRange();
-            continue;
-        } else {
-            bookRange();
-            bookRow(*this, row, certificates, out, renamed);
-        }
-        rowDone();
-        if (giveWay) giveWay();
-    }
-    bookRange();
-    tellRenamed(renamed);
+        walk.take(row, decided.value(row.data_id));
+    walk.finish();
     out.completed = true;
     return out;
 }

@@ -120,6 +120,8 @@ class TransferRun {
   private:
     // Looks the generic catalogue up once; a failed query throws the missing object.
     void lookUpGeneric();
+    // Whether the generic catalogue could be looked up (a failed query: no).
+    bool genericLookedUp();
 
     TransferInput input_;
     // The generic catalogue and its position, looked up at the first row.

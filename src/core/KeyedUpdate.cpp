@@ -1,4 +1,4 @@
-#include "search/ops/KeyedUpdate.h"
+#include "core/KeyedUpdate.h"
 
 #include "core/StatementGroup.h"
 
@@ -12,10 +12,10 @@ KeyedUpdate::KeyedUpdate(QString table, QString key, QStringList columns, QStrin
     : table_(std::move(table)), key_(std::move(key)), columns_(std::move(columns)),
       condition_(std::move(condition)), conditionParams_(std::move(conditionParams)) {}
 
-void KeyedUpdate::add(const QVariant& key, std::vector<Value> values) {
+void KeyedUpdate::add(const QVariant& key, std::vector<Value> values, const QVariant& found) {
     values.resize(std::size_t(columns_.size()));
     if (std::none_of(values.begin(), values.end(), [](const Value& v) { return v.has_value(); })) return;
-    rows_.push_back({key, std::move(values)});
+    rows_.push_back({key, std::move(values), found});
 }
 
 void KeyedUpdate::addTo(StatementGroup& group) const {
@@ -39,14 +39,24 @@ void KeyedUpdate::addTo(StatementGroup& group) const {
             if (whens.isEmpty()) continue;
             sets << QStringLiteral("%1 = case %2%3 else %1 end").arg(columns_[c], key_, whens);
         }
-        QString in;
+        const QString& in = foundBy_.isEmpty() ? key_ : foundBy_;
+        QString marks;
         for (std::size_t r = first; r < last; ++r) {
-            in += r == first ? QStringLiteral("?") : QStringLiteral(",?");
-            params << rows_[r].key;
+            marks += r == first ? QStringLiteral("?") : QStringLiteral(",?");
+            params << (foundBy_.isEmpty() ? rows_[r].key : rows_[r].found);
+        }
+        QString pairs;
+        if (!foundBy_.isEmpty()) {
+            QString whens;
+            for (std::size_t r = first; r < last; ++r) {
+                whens += QStringLiteral(" when ? then ?");
+                params << rows_[r].key << rows_[r].found;
+            }
+            pairs = QStringLiteral(" and case %1%2 end = %3").arg(key_, whens, foundBy_);
         }
         params += conditionParams_;
-        group.add(QStringLiteral("update %1 set %2 where %3 in (%4)%5")
-                      .arg(table_, sets.join(QStringLiteral(", ")), key_, in, condition_),
+        group.add(QStringLiteral("update %1 set %2 where %3 in (%4)%5%6")
+                      .arg(table_, sets.join(QStringLiteral(", ")), in, marks, pairs, condition_),
                   params);
     }
 }

@@ -1,0 +1,110 @@
+#include "vendrix/transfer/BookingWrites.h"
+
+#include "core/Core.h"
+#include "core/StatementGroup.h"
+#include "vendrix/app/Application.h"
+
+namespace vendrix::transferdetail {
+
+void addInspectorRow(StatementGroup& g, const QString& name, int id) {
+    g.add(QStringLiteral(
+              "insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
+          {name, QStringLiteral("Von TarveloVendrix hinzugefügt"), QStringLiteral("1"), id,
+           QStringLiteral("0")});
+}
+
+BookingWrites::BookingWrites()
+    : checks_(QStringLiteral("vorgang"),
+              {QStringLiteral("notes"), QStringLiteral("vorgangdatum"), QStringLiteral("vorgangart_id"),
+               QStringLiteral("pruefer_id"), QStringLiteral("user_id"), QStringLiteral("artikel_id"),
+               QStringLiteral("vorgang_id"), QStringLiteral("kostenstelle_id"), QStringLiteral("intern"),
+               QStringLiteral("befund_id"), QStringLiteral("datum_erstellt"), QStringLiteral("user_erstellt"),
+               QStringLiteral("kalib_schein")}),
+      positions_(QStringLiteral("vorgangpos"),
+                 {QStringLiteral("sollwert"), QStringLiteral("ot"), QStringLiteral("ut"),
+                  QStringLiteral("istwert"), QStringLiteral("einheiten_id"), QStringLiteral("notes"),
+                  QStringLiteral("pruefpos_id"), QStringLiteral("vorgang_id"), QStringLiteral("rating_yn"),
+                  QStringLiteral("mu"), QStringLiteral("ezone"), QStringLiteral("evaluation"),
+                  QStringLiteral("befund_id"), QStringLiteral("mark")}),
+      genericPositions_(QStringLiteral("vorgangpos"),
+                        {QStringLiteral("vorgang_id"), QStringLiteral("pruefpos_id"),
+                         QStringLiteral("sollwert"), QStringLiteral("istwert"), QStringLiteral("mark")}),
+      costs_(QStringLiteral("kosten"),
+             {QStringLiteral("waehrung"), QStringLiteral("betrag"), QStringLiteral("kostenstelle_id"),
+              QStringLiteral("vorgang_id"), QStringLiteral("kosten_id")}),
+      orders_(QStringLiteral("vendrix"),
+              {QStringLiteral("vendrix_id"), QStringLiteral("auftrag_id"), QStringLiteral("vorgang_id"),
+               QStringLiteral("artikel_id"), QStringLiteral("datum"), QStringLiteral("notes")}),
+      gauges_(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+              {QStringLiteral("vorgang_id"), QStringLiteral("vorgangart_id"),
+               QStringLiteral("kalib_vorgangid"), QStringLiteral("kalib_schein"), QStringLiteral("nextkal"),
+               QStringLiteral("status_id")}) {}
+
+void BookingWrites::check(const QString& notes, const QString& date, int inspector, int gauge, int check,
+                          int costCentre, int verdict, const QString& today, const QString& user,
+                          const QString& certificate) {
+    checks_.add({notes, date, 8, inspector, 0, gauge, check, costCentre, QStringLiteral("0"), verdict, today,
+                 user, certificate});
+}
+
+void BookingWrites::genericPosition(int check, int position, const QString& mark) {
+    genericPositions_.add({check, position, 0, 0, mark});
+}
+
+void BookingWrites::keptUncertainty(int mu, int ezone, int evaluation, int dataId, int step) {
+    keptSteps_.emplace_back(QStringLiteral("update vendrixvorgang set mu = ?, ezone = ?, evaluation = ?"
+                                           " where data_id = ? and pruefpos_id = ? and stationkey = ?"),
+                            trvdb::Params{mu, ezone, evaluation, dataId, step, core().stationkey});
+}
+
+void BookingWrites::position(const StagedResult& r, int check, qint64 mu, int verdict) {
+    positions_.add({whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
+                    r.pruefpos_id, check, 1, mu, 0, 0, verdict, r.mark});
+}
+
+void BookingWrites::nominal(int gauge, const StagedResult& r, int verdict) {
+    // The uncertainty, zone and evaluation stay for the next transfer.
+    steps_[{r.pruefpos_id, r.pruefkatalog_id}][gauge] = {
+        QVariant(whole(r.sollwert)), QVariant(whole(r.ot)), QVariant(whole(r.ut)), QVariant(whole(r.istwert)),
+        QVariant(r.einheiten_id),    QVariant(r.notes),     QVariant(verdict),     QVariant(r.mark)};
+}
+
+void BookingWrites::cost(int costCentre, int check, int cost) {
+    costs_.add({App.waehrungsymbol, 0, costCentre, check, cost});
+}
+
+void BookingWrites::gauge(int gauge, int check, const QString& certificate, const QString& nextkal) {
+    gauges_.add(gauge, {QVariant(check), QVariant(8), QVariant(QString::number(check)), QVariant(certificate),
+                        QVariant(nextkal), QVariant(1)});
+}
+
+void BookingWrites::order(int id, const QString& order, int check, int gauge, const QString& today) {
+    orders_.add({id, order, check, gauge, today, QStringLiteral("Vorgang war erfolgreich")});
+}
+
+void BookingWrites::addTo(StatementGroup& g) const {
+    if (newInspector_) addInspectorRow(g, newInspector_->first, newInspector_->second);
+    journal::addEntries(g, journal_);
+    checks_.addTo(g);
+    genericPositions_.addTo(g);
+    for (const auto& [sql, params] : keptSteps_)
+        g.add(sql, params);
+    positions_.addTo(g);
+    for (const auto& [step, byGauge] : steps_) {
+        // Only this catalogue's step: internal steps may share the id.
+        keyedupdate::KeyedUpdate u(
+            QStringLiteral("vorgabewerte"), QStringLiteral("artikel_id"),
+            {QStringLiteral("sollwert"), QStringLiteral("ot"), QStringLiteral("ut"),
+             QStringLiteral("istwert"), QStringLiteral("einheiten_id"), QStringLiteral("notes"),
+             QStringLiteral("befund_id"), QStringLiteral("mark")},
+            QStringLiteral(" and pruefpos_id = ? and pruefkatalog_id = ?"), {step.first, step.second});
+        for (const auto& [gauge, values] : byGauge)
+            u.add(gauge, values);
+        u.addTo(g);
+    }
+    costs_.addTo(g);
+    gauges_.addTo(g);
+    orders_.addTo(g);
+}
+
+} // namespace vendrix::transferdetail
