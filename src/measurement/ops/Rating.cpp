@@ -165,8 +165,13 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     for (qint64 first = bounds.integer(1); first <= last;) {
         const qint64 end = std::min(last, first + width - 1);
         took.start();
+        const qint64 committing = searchops::commitNanoseconds();
         const int rows = step(static_cast<int>(first), static_cast<int>(end));
-        const qint64 ms = took.elapsed();
+        // The step's own work: its commit waits for the disk, as long for a
+        // few rows as for many, and narrower ranges would only commit more.
+        const qint64 ms =
+            std::max<qint64>(0, took.nsecsElapsed() - (searchops::commitNanoseconds() - committing)) /
+            1000000;
         first = end + 1;
         // A step that held the window too long makes the next one narrower.
         if (stepMs > 0 && ms > stepMs)
