@@ -17,6 +17,8 @@
 # set; "off" turns it off): each benchmark's HOLD lines go to bench-holds.txt
 # beside the results, and the table names each hold over 100 ms as ours or
 # the machine's, with the load average at the end of its benchmark.
+# TARVELO_BENCH_BUSY_DISK=1 runs a writer beside them that keeps writing and
+# syncing a large file in the output folder, on the benchmarks' own disk.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -91,6 +93,15 @@ for ((i = 0; i < busy_count; i++)); do
   bash -c 'while :; do :; done' &
   busy+=($!)
 done
+busy_disk=
+if [[ ${TARVELO_BENCH_BUSY_DISK:-0} == 1 ]]; then
+  # 64 MB a round, each round synced; the file goes with the writer.
+  bash -c 'trap "kill \$dd 2>/dev/null; wait \$dd; rm -f \"\$1\"; exit 0" TERM
+    while :; do dd if=/dev/zero of="$1" bs=1M count=64 conv=fsync status=none & dd=$!; wait $dd; done' \
+    _ "$out/bench-busy-disk" &
+  busy+=($!)
+  busy_disk=", the disk kept busy by a writer beside"
+fi
 # shellcheck disable=SC1091
 source "$services/env.sh"
 export QT_QPA_PLATFORM=offscreen
@@ -123,7 +134,7 @@ done
 rm -rf "$TARVELO_BENCH_CACHE"
 
 echo
-echo "inventory: ${TARVELO_BENCH_GAUGES:-50000} gauges, ${busy_count} busy processes beside," \
+echo "inventory: ${TARVELO_BENCH_GAUGES:-50000} gauges, ${busy_count} busy processes beside${busy_disk}," \
   "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 stop_busy
 awk -F'\t' -v holdsFile="$(basename "$holds")" '

@@ -12,14 +12,13 @@
 namespace {
 
 // Rows per committed group. Each group goes beside the window's loop with
-// the connection held; while a group takes longer than kStepMs the ranges
-// narrow, down to the narrowest below, so the window's own queries never
-// wait long. A range's rows go in a few updates of many rows.
+// the connection held; while a group's work (its reads, rating and
+// statements, not the disk's wait for its commit) takes longer than kStepMs
+// the ranges narrow, down to the narrowest below, so the window's own
+// queries never wait long. A range's rows go in a few updates of many rows.
 constexpr int kPositions = 8000;
 constexpr int kGauges = 1600;
 constexpr qint64 kStepMs = 25;
-// The narrowest ranges: a commit of the file takes as long for a few rows
-// as for many, and on a busy disk longer than a step should.
 constexpr qint64 kNarrowestPositions = 2000;
 constexpr qint64 kNarrowestGauges = 400;
 

@@ -283,6 +283,50 @@ TEST_P(RatingJob, AWindowsSaveDuringARatingStepStandsThoughTheNextStepIsRefused)
     EXPECT_FALSE(shownTexts().isEmpty()) << "the refused step was not reported";
 }
 
+// A window's save fired while a range of the run stands between its reads
+// and its writes waits for that range's commit and stands on its own; the
+// run's ratings are all there, the file's as the server's.
+TEST_P(RatingJob, AWindowsSaveWhileARangeIsHeldStandsBesideTheRatings) {
+    if (!core().servingAnyThread(core().netdb)) GTEST_SKIP() << "no range beside the loop";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    std::atomic<int> held{0};
+    std::atomic<bool> saving{false};
+    struct Ended {
+        ~Ended() { rating::afterRangeRead() = nullptr; }
+    } ended;
+    rating::afterRangeRead() = [&](rating::Table table) {
+        if (table != rating::Table::Transactions || held++ > 0) return;
+        // Held until the window's save is under way, and a little beyond,
+        // so that it meets the range's group.
+        testenv::waitFor([&] { return saving.load(); }, 30);
+        QThread::msleep(50);
+    };
+    std::optional<bool> saved;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        if (saved || held == 0) return;
+        saving = true;
+        StatementGroup save(core().netdb);
+        save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),
+                 {QStringLiteral("Fenster")});
+        trvdb::DbError error;
+        saved = save.tryRun(&error);
+    });
+    window.start(1);
+    runJob(0);
+    window.stop();
+    ASSERT_EQ(held, 1);
+    ASSERT_TRUE(saved.has_value()) << "no save while a range was held";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(value(QStringLiteral("select benennung1 from merkmale where merkmal_id = 50")), "Fenster");
+    EXPECT_EQ(vorgangRating(10), "80");
+    EXPECT_EQ(vorgangRating(12), "60");
+    EXPECT_EQ(gauge(1), "80|80|10");
+    EXPECT_EQ(gauge(2), "60|60|12");
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+}
+
 TEST_P(RatingJob, TheModeIsFixedWhenTheRunStartsAndASecondStartIsRefused) {
     addCheck(10, 1, -1, examplePositions());
     App.ratingtype = 1;

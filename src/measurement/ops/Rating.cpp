@@ -152,13 +152,19 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     for (qint64 first = bounds.integer(1); first <= last;) {
         const qint64 end = std::min(last, first + width - 1);
         took.start();
+        const qint64 committing = searchops::commitNanoseconds();
         const int rows = step(static_cast<int>(first), static_cast<int>(end));
-        const qint64 ms = took.elapsed();
+        // The step's own work: its commit waits for the disk, as long for a
+        // few rows as for many, and narrower ranges would only commit more.
+        const qint64 ms =
+            std::max<qint64>(0, took.nsecsElapsed() - (searchops::commitNanoseconds() - committing)) /
+            1000000;
         first = end + 1;
-        // A step that held the window too long makes the next one narrower.
+        // A step that held the window too long makes the next one narrower;
+        // one whose work was short, wider, for fewer commits.
         if (stepMs > 0 && ms > stepMs)
             width = std::max<qint64>(width / 2, std::max<qint64>(narrowest, 1));
-        else if (rows < target / 2 && (stepMs == 0 || ms < stepMs / 2))
+        else if (stepMs > 0 ? rows <= target && ms < stepMs / 2 : rows < target / 2)
             width = std::min<qint64>(width * 2, qint64(1) << 30);
         else if (rows > 2 * target)
             width = std::max<qint64>(width / 2, 1);

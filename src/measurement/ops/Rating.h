@@ -82,11 +82,13 @@ void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>
 // Walks the ids of a table (transactions or gauges) from the smallest to the
 // largest in ranges [first, last]; step handles one range and says how many
 // rows it met, so that each range holds about target rows however sparse the
-// ids are. between runs after each range. With stepMs, a range that took
-// longer than that makes the next one narrower (and none grows wider while
-// they take more than half of it), so a step holds the window only briefly;
-// no narrower than narrowest ids, as a step's commit, which on the file
-// waits for the disk, takes as long for a few rows as for many.
+// ids are. between runs after each range. With stepMs, a range whose work
+// took longer than that makes the next one narrower, and one whose work took
+// less than half of it and met no more than target rows the next one wider,
+// so a step holds the window only briefly and commits no more often than its
+// work asks; its work is its time less its commits beside the loop
+// (searchops::commitNanoseconds), which on the file wait for the disk as
+// long for a few rows as for many; no narrower than narrowest ids.
 // A failed query throws trvdb::NilObjectException.
 enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,

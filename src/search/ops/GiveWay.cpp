@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 
+#include <atomic>
 #include <exception>
 
 namespace {
@@ -53,6 +54,17 @@ class NotedReads {
 // A server back-end, whose locking reads hold rows until the group ends.
 bool server(int kind) {
     return kind == 1 || kind == 2;
+}
+
+std::atomic<qint64> g_commitNs{0};
+
+// Commits the guard's group, its time added to g_commitNs.
+bool timedCommit(trvdb::TransactionGuard& guard) {
+    QElapsedTimer took;
+    took.start();
+    const bool stood = guard.commit();
+    g_commitNs += took.nsecsElapsed();
+    return stood;
 }
 
 } // namespace
@@ -144,15 +156,25 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
         controls::runBeside([&] {
             conn->holdWhile([&] {
                 n = work(read, group);
-                if (!group.empty())
-                    stood = group.tryRun(&refused);
-                else if (server(kind))
-                    trvdb::TransactionGuard(*conn).commit();
+                if (!group.empty()) {
+                    // The group joins this guard, so that its commit is timed
+                    // apart from its statements.
+                    trvdb::TransactionGuard step(*conn);
+                    stood = group.tryRun(&refused) && timedCommit(step);
+                    if (!stood && refused.message.isEmpty()) refused = step.error();
+                } else if (server(kind)) {
+                    trvdb::TransactionGuard step(*conn);
+                    timedCommit(step);
+                }
             });
         });
     });
     if (!stood) newids::reportRefused(kind, refused);
     return n;
+}
+
+qint64 searchops::commitNanoseconds() {
+    return g_commitNs.load();
 }
 
 trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {

@@ -47,6 +47,12 @@ using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params
 // the rows they locked on a server) at once. Returns what work returns.
 int stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work);
 
+// The nanoseconds the steps beside the loop have spent in their commits,
+// summed since the program started: a walk takes the difference out of a
+// step's time, as the file's commit waits for the disk, however busy others
+// keep it, and that wait says nothing of how wide the step's work is.
+qint64 commitNanoseconds();
+
 // Runs reads (queries only, no statement group) as holdBesideTheLoop runs
 // work, or here where the connection serves one thread only; a failed read
 // is logged as SQLSELEKT logs it and what reads threw is thrown here.

@@ -26,10 +26,9 @@ QString failedRatingText() {
 }
 
 // Rows per committed group, each range's rows written in a few updates of
-// many rows: a range that takes longer than kStepMs makes the next one
-// narrower, down to the narrowest (a commit of the file takes as long for a
-// few rows as for many), so a group holds the window (or, beside it, the
-// connection) only briefly.
+// many rows: a range whose work (not its commit's wait for the disk) takes
+// longer than kStepMs makes the next one narrower, down to the narrowest, so
+// a group holds the window (or, beside it, the connection) only briefly.
 constexpr int kPositions = 8000;
 constexpr int kGauges = 1600;
 constexpr qint64 kStepMs = 25;
