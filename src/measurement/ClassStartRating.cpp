@@ -69,7 +69,7 @@ void ClassStartRating::Event_Run() {
         ratingartikel();
         if (lostconn::told()) return;
         Status2::closeIt();
-        rating::storeMode(mode_);
+        rating::storeMode(mode_, true);
         // A history load during the run may have read the old row back.
         App.ratingtype = mode_;
         Status4::showIt();

@@ -1,5 +1,6 @@
 #include "output/ExcelWriter.h"
 
+#include "controls/Job.h"
 #include "controls/ListBox.h"
 #include "search/ops/GiveWay.h"
 
@@ -71,17 +72,22 @@ bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int fir
         searchops::giveWay();
     }
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    // The file goes to the disk beside the window: on a busy disk its sync
+    // alone can take longer than a window may wait.
+    bool written = false;
+    QString why;
+    controls::runBesideHoldingInput([&] {
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly)) {
+            why = file.errorString();
+            return;
+        }
+        file.write(bytes);
+        written = file.commit();
+        if (!written) why = file.errorString();
+    });
+    if (!written && error) *error = why;
+    return written;
 }
 
 } // namespace output

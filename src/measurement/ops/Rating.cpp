@@ -253,9 +253,17 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
     });
 }
 
-void storeMode(int mode) {
-    core().SQLEXE(core().netdb, QStringLiteral("update trv_version set benennung1 = ? where id = 5"), 1,
-                  {QString::number(mode)});
+void storeMode(int mode, bool beside) {
+    const QString sql = QStringLiteral("update trv_version set benennung1 = ? where id = 5");
+    if (!beside) {
+        core().SQLEXE(core().netdb, sql, 1, {QString::number(mode)});
+        return;
+    }
+    // Its commit waits for the disk like a range's, beside the window.
+    searchops::stepBesideTheLoop(true, [&](const searchops::Read&, StatementGroup& group) {
+        group.add(sql, {QString::number(mode)});
+        return 1;
+    });
 }
 
 int storedMode() {

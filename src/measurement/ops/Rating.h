@@ -117,8 +117,8 @@ int rateTransactions(int first, int last, int mode, bool everyPosition = false, 
 // group's commit. beside as for rateTransactions.
 int rateGauges(int first, int last, bool jobFields, bool beside = false);
 
-// Stores the mode in trv_version row 5.
-void storeMode(int mode);
+// Stores the mode in trv_version row 5; beside as for rateTransactions.
+void storeMode(int mode, bool beside = false);
 
 // The mode stored in trv_version row 5. Throws trvdb::NilObjectException.
 int storedMode();
