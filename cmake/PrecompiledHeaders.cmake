@@ -98,7 +98,10 @@ target_precompile_headers(tarvelo_pch PRIVATE ${_core_pch})
 # headers in nearly every source, a third of its compile time: they take a
 # header with those as well. Without the layer check's list (no tests) every
 # library keeps to the first.
-get_directory_property(_below_windows DIRECTORY ${CMAKE_SOURCE_DIR}/tests/layers DEFINITION TARVELO_BELOW_WINDOWS)
+set(_below_windows "")
+if(TARVELO_BUILD_TESTS)
+  get_directory_property(_below_windows DIRECTORY ${CMAKE_SOURCE_DIR}/tests/layers DEFINITION TARVELO_BELOW_WINDOWS)
+endif()
 if(_below_windows)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tarvelo_widgets_pch.cpp
        CONTENT "// Carries the windows' precompiled header.\n")
