@@ -65,11 +65,7 @@ endif()
 # The program's libraries and executables: QtCore and the standard library,
 # which every one of them uses, the database layer too. Widgets stay out, so
 # that a library below the windows does not get them without asking.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tarvelo_pch.cpp CONTENT "// Carries the program's precompiled header.\n")
-add_library(tarvelo_pch OBJECT ${CMAKE_BINARY_DIR}/tarvelo_pch.cpp)
-target_link_libraries(tarvelo_pch PRIVATE Qt6::Core)
-set_target_properties(tarvelo_pch PROPERTIES AUTOMOC OFF)
-target_precompile_headers(tarvelo_pch PRIVATE
+set(_core_pch
   <QCoreApplication>
   <QDate>
   <QDateTime>
@@ -91,12 +87,60 @@ target_precompile_headers(tarvelo_pch PRIVATE
   <utility>
   <vector>
 )
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tarvelo_pch.cpp CONTENT "// Carries the program's precompiled header.\n")
+add_library(tarvelo_pch OBJECT ${CMAKE_BINARY_DIR}/tarvelo_pch.cpp)
+target_link_libraries(tarvelo_pch PRIVATE Qt6::Core)
+set_target_properties(tarvelo_pch PROPERTIES AUTOMOC OFF)
+target_precompile_headers(tarvelo_pch PRIVATE ${_core_pch})
+
+# The windows' libraries (every library that may include a window's header:
+# those the layer check does not hold below the windows) parse the widgets'
+# headers in nearly every source, a third of its compile time: they take a
+# header with those as well. Without the layer check's list (no tests) every
+# library keeps to the first.
+set(_below_windows "")
+if(TARVELO_BUILD_TESTS)
+  get_directory_property(_below_windows DIRECTORY ${CMAKE_SOURCE_DIR}/tests/layers DEFINITION TARVELO_BELOW_WINDOWS)
+endif()
+if(_below_windows)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tarvelo_widgets_pch.cpp
+       CONTENT "// Carries the windows' precompiled header.\n")
+  add_library(tarvelo_widgets_pch OBJECT ${CMAKE_BINARY_DIR}/tarvelo_widgets_pch.cpp)
+  target_link_libraries(tarvelo_widgets_pch PRIVATE Qt6::Widgets)
+  set_target_properties(tarvelo_widgets_pch PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(tarvelo_widgets_pch PRIVATE
+    ${_core_pch}
+    <QAction>
+    <QApplication>
+    <QCloseEvent>
+    <QDialog>
+    <QElapsedTimer>
+    <QEvent>
+    <QGroupBox>
+    <QKeyEvent>
+    <QLabel>
+    <QLineEdit>
+    <QMenu>
+    <QPainter>
+    <QPixmap>
+    <QPushButton>
+    <QScreen>
+    <QSet>
+    <QTimer>
+    <QTreeView>
+    <QWidget>
+  )
+endif()
+
 tarvelo_targets_below(${CMAKE_SOURCE_DIR}/src _src_targets)
 foreach(t IN LISTS _src_targets)
   get_target_property(type ${t} TYPE)
   if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
     tarvelo_uses(${t} Qt6::Core uses_core)
-    if(uses_core)
+    tarvelo_uses(${t} Qt6::Widgets uses_widgets)
+    if(_below_windows AND uses_widgets AND NOT t IN_LIST _below_windows)
+      target_precompile_headers(${t} REUSE_FROM tarvelo_widgets_pch)
+    elseif(uses_core)
       target_precompile_headers(${t} REUSE_FROM tarvelo_pch)
     endif()
   endif()

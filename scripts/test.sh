@@ -22,6 +22,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# A compiler warning in our own code stops the build (TARVELO_WERROR=OFF lets
+# a developer's build go on past one).
+werror=${TARVELO_WERROR:-ON}
 if [ "$sanitize" = 1 ]; then
   build=${BUILD_DIR:-$root/build-asan}
   export BUILD_DIR=$build
@@ -29,12 +32,12 @@ if [ "$sanitize" = 1 ]; then
   # Any other finding ends the test that made it, so CTest counts it as failed.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  build_args=(-DTARVELO_SANITIZE=ON -DTARVELO_BUILD_BENCH=OFF)
+  build_args=(-DTARVELO_SANITIZE=ON -DTARVELO_BUILD_BENCH=OFF "-DTARVELO_WERROR=$werror")
   whole_timeout=${TARVELO_WHOLE_TIMEOUT:-10800}
 else
   build=${BUILD_DIR:-$root/build}
   # The benchmarks are no part of the tests; scripts/bench.sh builds them.
-  build_args=(-DTARVELO_BUILD_BENCH=OFF)
+  build_args=(-DTARVELO_BUILD_BENCH=OFF "-DTARVELO_WERROR=$werror")
   whole_timeout=${TARVELO_WHOLE_TIMEOUT:-3600}
 fi
 "$root/scripts/install-deps.sh"
