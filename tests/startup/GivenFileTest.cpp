@@ -106,13 +106,19 @@ TEST_F(GivenFile, TheCompanionReadsTheLabFileItWasStartedWith) {
     ScreenReader reader(p.processId());
     ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
     QList<Seen> seen;
+    const char* headers[] = {"2026-12-01", "Jürgen Weiß", "K-100", "A-2026-17"};
+    // The end's label and the header's fields reach the screen reader one
+    // after the other: it waits for all of them.
     EXPECT_TRUE(reader.waitFor(
-        [](const QList<Seen>& s) {
-            return shows(s, QStringLiteral("label"), u("Die Daten wurde eingelesen."));
+        [&](const QList<Seen>& s) {
+            if (!shows(s, QStringLiteral("label"), u("Die Daten wurde eingelesen."))) return false;
+            for (const char* header : headers)
+                if (!shows(s, QStringLiteral("text"), u(header))) return false;
+            return true;
         },
         &seen))
         << told(seen);
-    for (const char* header : {"2026-12-01", "Jürgen Weiß", "K-100", "A-2026-17"})
+    for (const char* header : headers)
         EXPECT_TRUE(shows(seen, QStringLiteral("text"), u(header))) << header << "\n" << told(seen);
 }
 
