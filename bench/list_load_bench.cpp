@@ -447,8 +447,8 @@ void addSteps(bench::Runner& runner, bench::Bare& bare) {
             };
             const bench::Sent& gauge = find(sent, "select artikel.artikel_id, artikel.ident_nr");
             const bench::Sent& centre = find(sent, "select benennung2 from kostenstelle");
-            b.statements.push_back({replaced(gauge.sql, "artikelart.intervall from",
-                                             "artikelart.intervall, kostenstelle.benennung2 from"),
+            b.statements.push_back({replaced(gauge.sql, " from artikel, kostenstelle,",
+                                             ", kostenstelle.benennung2 from artikel, kostenstelle,"),
                                     gauge.params});
             {
                 std::vector<QStringList> rows = bare.rows(b.statements.back().first, gauge.params, true);
