@@ -7,7 +7,33 @@
 
 namespace otherdesk {
 
+namespace {
+
+// On the file a read takes no lock of its own: the save's group takes the
+// file's write lock first, so that the other program cannot commit between
+// this read and the save's write. The group stays open for the save.
+void holdTheFile() {
+    const int kind = core().netdb;
+    if (kind == 1 || kind == 2) return;
+    trvdb::Connection* conn = core().connectionFor(kind);
+    if (!conn) throw trvdb::NilObjectException(QStringLiteral("no connection for a locking read"));
+    trvdb::TransactionGuard group(*conn);
+    // A write that changes no row takes the write lock all the same.
+    if (!group.refused() &&
+        group.execute(QStringLiteral("update artikel set artikel_id = artikel_id where artikel_id is null"))) {
+        group.leaveOpen();
+        return;
+    }
+    const trvdb::DbError e = group.error();
+    group.rollback();
+    newids::throwIfRetrying(kind, e);
+    throw trvdb::NilObjectException(QStringLiteral("the file's write lock: ") + e.message);
+}
+
+} // namespace
+
 std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {
+    holdTheFile();
     trvdb::Cursor c = core().SQLSELEKT(select + lockClause(), core().netdb, params);
     if (c.isNil()) {
         newids::throwIfQueryClashed();

@@ -12,7 +12,9 @@
 namespace otherdesk {
 
 // The rows of select (without its lock clause, which is added here), every
-// column as the text a cursor gives. A read the server gave up for a lock
+// column as the text a cursor gives. On the file the save's group takes the
+// file's write lock first and stays open for the save's writes: a save that
+// goes no further ends it with releaseLocks(). A read the server gave up for a lock
 // conflict rolls back and throws newids::Clash inside an attempt of
 // newids::retryClashes; any other failure throws the missing-object failure.
 std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params);

@@ -29,12 +29,39 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(const QString&)>& stored) {
     Plan plan;
     for (const Field& f : fields) {
-        const bool elsewhere = !sameValue(stored(f.column), f.read);
+        const QVariant now = stored(f.column);
+        const bool elsewhere = !sameValue(now, f.read);
         const bool mine = f.editable && (f.changed ? *f.changed : !sameValue(f.typed, f.read));
-        if (elsewhere && (mine || f.watched)) plan.changedElsewhere = true;
-        if (mine) plan.writes.emplace_back(f.column, f.typed);
+        // Another desk that stored what this desk writes changed nothing of it.
+        const bool asMine = sameValue(now, f.typed);
+        if (elsewhere && !asMine && (mine || f.watched)) plan.changedElsewhere = true;
+        if (mine && !asMine) plan.writes.emplace_back(f.column, f.typed);
     }
     return plan;
+}
+
+QVariant Reading::stored(const QString& column) const {
+    const auto it = row.find(column);
+    return it == row.end() ? QVariant() : it->second;
+}
+
+std::vector<Field> fieldsOf(const Reading& reading, const std::vector<Control>& controls) {
+    std::vector<Field> fields;
+    fields.reserve(controls.size());
+    for (const Control& c : controls) {
+        Field f;
+        f.column = c.column;
+        f.read = reading.stored(c.column);
+        f.typed = c.value;
+        f.editable = c.editable;
+        f.watched = c.watched;
+        if (reading.known) {
+            const auto it = reading.shown.find(c.column);
+            if (it != reading.shown.end()) f.changed = c.text != it->second;
+        }
+        fields.push_back(std::move(f));
+    }
+    return fields;
 }
 
 QString assignments(const Plan& plan, QVariantList& params) {
@@ -53,6 +80,17 @@ QString lockClause() {
 
 void releaseLocks() {
     if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
+}
+
+QString nothingToSaveText() {
+    return core().sprachversion == 0
+               ? QString::fromUtf8("Es wurde nichts geändert. Es gibt nichts zu speichern.")
+               : QStringLiteral("Nothing has been changed. There is nothing to save.");
+}
+
+void tellNothingToSave(const QString& title) {
+    releaseLocks();
+    showNote(title, nothingToSaveText());
 }
 
 namespace {

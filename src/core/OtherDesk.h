@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,11 +33,40 @@ struct Field {
 
 // What a save writes, once the row as it stands is known.
 struct Plan {
-    // The columns this desk changed, with their new values.
+    // The columns this desk changed, with their new values; a value already
+    // stored as this desk writes it is left out.
     std::vector<std::pair<QString, QVariant>> writes;
-    // Another desk changed a field this save writes or watches.
+    // Another desk changed a field this save writes or watches, to another
+    // value than this desk's.
     bool changedElsewhere = false;
+    bool writesNothing() const { return writes.empty(); }
 };
+
+// What a form holds of one record: the row's columns as read, and each
+// field's control text as the form showed it right after. Only the form's
+// read and its save set it.
+struct Reading {
+    bool known = false;
+    std::map<QString, QVariant> row;
+    std::map<QString, QString> shown;
+    QVariant stored(const QString& column) const;
+};
+
+// One field's control at the save: its column, the text the control shows
+// now, the value the save writes from it, and whether the form lets the
+// user change it (a greyed field is never written).
+struct Control {
+    QString column;
+    QString text;
+    QVariant value;
+    bool editable = true;
+    bool watched = false;
+};
+
+// The one decision of what this desk changed: a field is changed when its
+// control no longer shows what the form showed when it read the record.
+// Without a reading the stored value decides.
+std::vector<Field> fieldsOf(const Reading& reading, const std::vector<Control>& controls);
 
 // The values compare as the texts a cursor gives, so that a number the form
 // keeps as an int equals the same number read back from any back-end.
@@ -55,6 +85,11 @@ QString lockClause();
 
 // Ends the reads of a save that does not go ahead, so that no lock stays.
 void releaseLocks();
+
+// The note box of a save that finds nothing this desk changed: nothing is
+// written, not even the change stamp.
+QString nothingToSaveText();
+void tellNothingToSave(const QString& title);
 
 // The stop box of a save refused because another desk changed or deleted
 // the record since the window read it; subject names it ("Das Prüfmittel
