@@ -15,6 +15,14 @@
 // interval on the Edit tab, chooses the external catalogue "Decabase Kat"
 // there, books "KS-Wechsel" to "Qualitätssicherung" or deletes it ("Löschen");
 // prints "stood 0|1" and every box.
+//   tarvelo-desk-driver <odbc|mysql> <database> serve 0
+// stays up and reads one command a line from its input: "note <gauge>
+// <text>", "name2 <gauge> <text>", "interval <gauge> <n>" (the gauge
+// selected afresh in the main list, the field typed, "Speichern"), "delete
+// <gauge>" ("Löschen") and "quit"; answers each with one line: "stood",
+// "nothing" (the save said there was nothing to save), "refused" (a stop
+// box), "disabled" (no "Löschen" offered) or "unlisted", a tab, and the boxes
+// shown, joined by " | ". It ends at "quit" or at the end of its input.
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
@@ -38,6 +46,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -214,6 +224,89 @@ int formSave(Window1* w, controls::RecordingResponder& responder, const QString&
     return 0;
 }
 
+// The gauge's row in the main list; the list is loaded again when it lacks it.
+int listRow(Window1* w, int gauge) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            if (w->ListeListBox1->cell(r, gaugelist::Id).toInt() == gauge) return r;
+        LoadListePopupMenu1();
+        controls::waitForAllJobs(20000);
+    }
+    QStringList ids;
+    for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+        ids << w->ListeListBox1->cell(r, gaugelist::Id);
+    std::fprintf(stderr, "gauge %d not among the listed %s\n", gauge, ids.join(' ').toUtf8().constData());
+    return -1;
+}
+
+// The gauge read afresh, as a click on its row after another leaves it: a
+// click on the row already selected reads nothing again.
+bool selectAfresh(Window1* w, int gauge) {
+    // A list load the last command started (a delete's) ends first.
+    controls::waitForAllJobs(20000);
+    const int row = listRow(w, gauge);
+    if (row < 0) return false;
+    w->ListeListBox1->setListIndex(-1);
+    w->ListeListBox1->setListIndex(row);
+    controls::waitForAllJobs(20000);
+    if (App.index != gauge)
+        std::fprintf(stderr, "row %d of gauge %d shows gauge %d (%d rows, row %d selected)\n", row, gauge,
+                     App.index, w->ListeListBox1->listCount(), w->ListeListBox1->listIndex());
+    return App.index == gauge;
+}
+
+QString serveCommand(Window1* w, controls::RecordingResponder& responder, const QString& line) {
+    const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    const int gauge = line.section(QLatin1Char(' '), 1, 1).toInt();
+    const QString text = line.section(QLatin1Char(' '), 2);
+    controls::EditField* edit = verb == QLatin1String("name2")      ? w->EditierenEditField3
+                                : verb == QLatin1String("interval") ? w->EditierenEditField8
+                                                                    : nullptr;
+    if (!edit && verb != QLatin1String("note") && verb != QLatin1String("delete"))
+        return QStringLiteral("unknown");
+    if (!selectAfresh(w, gauge)) return QStringLiteral("unlisted");
+    responder.shown.clear();
+    if (verb == QLatin1String("delete")) {
+        if (!w->PushButtonDelete->isEnabled()) return QStringLiteral("disabled");
+        const QString ident = App.toolid;
+        w->PushButtonDelete->click();
+        controls::waitForAllJobs(20000);
+        return ArtikelVorhanden(ident) ? QStringLiteral("refused") : QStringLiteral("stood");
+    }
+    if (edit)
+        edit->setText(text);
+    else
+        w->EditierenEditField4->setText(text);
+    w->PushButtonAdd->click();
+    QString status = QStringLiteral("stood");
+    for (const auto& r : responder.shown) {
+        if (r.kind == controls::DialogKind::Stop) status = QStringLiteral("refused");
+        if (r.kind == controls::DialogKind::Note &&
+            r.text == QString::fromUtf8("Es wurde nichts geändert. Es gibt nichts zu speichern.") &&
+            status == QLatin1String("stood"))
+            status = QStringLiteral("nothing");
+    }
+    return status;
+}
+
+int serve(Window1* w, controls::RecordingResponder& responder) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString command = QString::fromUtf8(line.data(), qsizetype(line.size()));
+        if (command == QLatin1String("quit")) break;
+        responder.shown.clear();
+        const QString status = serveCommand(w, responder, command);
+        QStringList boxes;
+        for (const auto& r : responder.shown)
+            if (r.kind != controls::DialogKind::Question)
+                boxes << QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::printf("%s\t%s\n", status.toUtf8().constData(),
+                    boxes.join(QStringLiteral(" | ")).toUtf8().constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +337,7 @@ int main(int argc, char** argv) {
     LoadPMTypPopup();
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
+    if (prefix == QLatin1String("serve")) return serve(w, responder);
     if (prefix == QLatin1String("turns")) {
         std::printf("refused %d\n", turns(w, responder, count));
         return 0;

@@ -1,0 +1,541 @@
+// Two desks on the Edit tab of the same gauges, in random steps from a
+// seed: this desk through its own window (the main list, the fields, the
+// arrows, "Speichern" and its question), the other desk a program of its own
+// that stays up for the run. A model of what each desk was shown and what is
+// stored decides what every save must do; after each step the rows (read as
+// another desk reads them), the boxes and the tab are held against it.
+//   TARVELO_MODEL_SEED repeats a run, TARVELO_MODEL_STEPS makes it longer.
+#include "GaugeTestSupport.h"
+
+#include "mainwindow/GaugeList.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <array>
+#include <atomic>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+
+using gtest_gauges::GaugeDb;
+using gtest_gauges::u;
+
+namespace {
+
+const char* const kChanged = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+                             "Änderungen wurden nicht gespeichert.";
+const char* const kDeleted = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die "
+                             "Änderungen wurden nicht gespeichert.";
+const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
+
+// The fields both desks change: Notizen, Benennung2, Intervall.
+enum Field { Notes, Name2, Interval };
+constexpr int kFields = 3;
+using Values = std::array<QString, kFields>;
+const char* const kColumns[kFields] = {"notes", "benennung2", "intervall"};
+const char* const kCommands[kFields] = {"note", "name2", "interval"};
+// Values both desks type, so that they meet on the same ones.
+const char* const kPool[kFields][4] = {{"Notiz A", "Notiz B", "Notiz äß", ""},
+                                       {"Zweitname A", "Zweitname B", "Zweit Ö", ""},
+                                       {"6", "12", "24", "36"}};
+
+QString describe(const Values& v) {
+    return QStringLiteral("notes '%1', name2 '%2', interval '%3'").arg(v[Notes], v[Name2], v[Interval]);
+}
+
+// The other desk: the desk driver serving one command a line until told to
+// quit; it is ended with the test, however that ends.
+class OtherDeskProcess {
+  public:
+    bool start(trvdb::BackendKind kind, const QString& database) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p_.setProcessEnvironment(env);
+        errors_ = testenv::freshDir(QStringLiteral("model-desk")) + QStringLiteral("/stderr.txt");
+        p_.setStandardErrorFile(errors_);
+        p_.start(QStringLiteral(TARVELO_DESK_DRIVER),
+                 {kind == trvdb::BackendKind::Odbc ? "odbc" : "mysql", database, "serve", "0"});
+        return p_.waitForStarted(30000);
+    }
+    ~OtherDeskProcess() {
+        if (p_.state() == QProcess::NotRunning) return;
+        p_.write("quit\n");
+        if (!p_.waitForFinished(10000)) {
+            p_.kill();
+            p_.waitForFinished(10000);
+        }
+    }
+    // The desk's answer line, or nothing when it gave none within the time.
+    std::optional<QString> ask(const QString& command) {
+        p_.write((command + QLatin1Char('\n')).toUtf8());
+        const QDeadlineTimer deadline(60000);
+        while (!p_.canReadLine()) {
+            if (p_.state() != QProcess::Running || deadline.hasExpired()) return std::nullopt;
+            p_.waitForReadyRead(500);
+        }
+        QByteArray line = p_.readLine();
+        line.chop(1);
+        return QString::fromUtf8(line);
+    }
+    QString errors() const {
+        QFile f(errors_);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(3000)) : QString();
+    }
+
+  private:
+    QProcess p_;
+    QString errors_;
+};
+
+struct Gauge {
+    QString ident;
+    Values stored;
+    bool deletable = false; // no transaction but its creation
+};
+
+class EditTabModel : public GaugeDb {
+  protected:
+    void SetUp() override {
+        GaugeDb::SetUp();
+        App.connected = 0;
+        // More gauges with only their creation, so that the other desk may
+        // delete some and enough stay; added as a user adds them.
+        for (int i = 1; i <= 6; ++i) {
+            w->PushButtonModify->click();
+            fillTab(QStringLiteral("M-%1").arg(i), u("M1"), u("Dreherei"), u("Messschieber"), QString(),
+                    true);
+            responder.shown.clear();
+            w->PushButtonAdd->click();
+            for (const auto& r : responder.shown)
+                ASSERT_EQ(r.kind, controls::DialogKind::Question) << r.text.toStdString();
+        }
+        LoadListePopupMenu1();
+        controls::waitForAllJobs(20000);
+    }
+
+    // ---- the model ---------------------------------------------------------
+    std::map<int, Gauge> alive;
+    std::set<int> gone;
+    int current = 0; // the gauge this desk's tab shows
+    Values shown;    // what the tab showed at its last read or save
+    Values typed;    // what its fields hold now
+    QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+    // ---- findings ----------------------------------------------------------
+    unsigned seed = 0;
+    int step = 0;
+    QStringList trail;
+    std::map<QString, int> found;
+    bool fatal = false;
+
+    void note(const QString& line) {
+        trail.push_back(QStringLiteral("%1: %2").arg(step).arg(line));
+        if (trail.size() > 14) trail.pop_front();
+    }
+    void report(const QString& kind, const QString& what) {
+        if (++found[kind] > 3) return;
+        ADD_FAILURE() << "[" << kind.toStdString() << "] step " << step << " (seed " << seed
+                      << "): " << what.toStdString() << "\nthe steps before:\n"
+                      << trail.join(QLatin1Char('\n')).toStdString();
+    }
+    void stop(const QString& what) {
+        fatal = true;
+        ADD_FAILURE() << "step " << step << " (seed " << seed << "): " << what.toStdString()
+                      << "\nthe steps before:\n"
+                      << trail.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // ---- the rows, as another desk reads them ------------------------------
+    // Every gauge's row, search-index rows, default values and transactions.
+    std::map<int, QStringList> snapshot() {
+        std::map<int, QStringList> s;
+        const auto add = [&](const char* sql) {
+            for (const QString& r : rows(QString::fromLatin1(sql)))
+                s[r.section(QLatin1Char('|'), 0, 0).toInt()] << r;
+        };
+        add("select artikel_id, ident_nr, benennung1, benennung2, notes, intervall, hersteller_id,"
+            " kostenstelle_id, artikelart_id, pruefkatalog_id, intern, mastergage, status_id, nextkal,"
+            " datum_geaendert, user_geaendert from artikel order by artikel_id");
+        add("select artikel_id, metadata_id, metadata from metasearch order by artikel_id, metadata_id");
+        add("select artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, ut from vorgabewerte"
+            " order by artikel_id, pruefpos_id");
+        add("select artikel_id, vorgang_id, vorgangart_id from vorgang order by artikel_id, vorgang_id");
+        return s;
+    }
+    Values storedValues(int g) {
+        const QStringList r = rows(
+            QStringLiteral("select notes, benennung2, intervall from artikel where artikel_id = ?"), {g});
+        if (r.size() != 1) return {};
+        return {r[0].section('|', 0, 0), r[0].section('|', 1, 1), r[0].section('|', 2, 2)};
+    }
+    QString stamp(int g) {
+        const QStringList r = rows(
+            QStringLiteral("select datum_geaendert, user_geaendert from artikel where artikel_id = ?"), {g});
+        return r.value(0);
+    }
+
+    // ---- this desk's window ------------------------------------------------
+    Values tabValues() const {
+        return {w->EditierenEditField4->text(), w->EditierenEditField3->text(),
+                w->EditierenEditField8->text()};
+    }
+    int listRow(int g) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+                if (w->ListeListBox1->cell(r, gaugelist::Id).toInt() == g) return r;
+            LoadListePopupMenu1();
+            controls::waitForAllJobs(20000);
+        }
+        return -1;
+    }
+    bool click(int g) {
+        controls::waitForAllJobs(20000);
+        const int row = listRow(g);
+        if (row < 0) {
+            stop(QStringLiteral("gauge %1 is not listed").arg(g));
+            return false;
+        }
+        w->ListeListBox1->setListIndex(row);
+        controls::waitForAllJobs(20000);
+        return true;
+    }
+    // The tab against the gauge's row as it stands.
+    void expectTabShowsRow(const QString& after) {
+        const QStringList row =
+            rows(QStringLiteral("select ident_nr, benennung1, benennung2, notes, intervall,"
+                                " datum_geaendert, user_geaendert from artikel"
+                                " where artikel_id = ?"),
+                 {current});
+        const QString tab = QStringList{w->EditierenEditField1->text(), w->EditierenEditField2->text(),
+                                        w->EditierenEditField3->text(), w->EditierenEditField4->text(),
+                                        w->EditierenEditField8->text(), w->EditierenEditField6->text(),
+                                        w->EditierenEditUser->text()}
+                                .join('|');
+        if (row != QStringList{tab})
+            report(QStringLiteral("tab"), QStringLiteral("after %1 the tab shows [%2], the row is [%3]")
+                                              .arg(after, tab, row.join('/')));
+    }
+    // What this desk reads from now on: the tab as it shows the gauge.
+    void takeTab() {
+        shown = tabValues();
+        typed = shown;
+    }
+
+    // ---- the steps ---------------------------------------------------------
+    void select(int g, bool again, QRandomGenerator& random) {
+        if (again) {
+            // Another gauge first, as a user clicks back onto a row.
+            std::vector<int> others = aliveIds();
+            std::erase(others, g);
+            if (!click(others[random.bounded(int(others.size()))])) return;
+        }
+        note(QStringLiteral("A %1 %2").arg(again ? "reselects" : "selects", alive[g].ident));
+        if (!click(g)) return;
+        if (App.index != g)
+            return stop(QStringLiteral("the list selected gauge %1, not %2").arg(App.index).arg(g));
+        current = g;
+        expectTabShowsRow(again ? QStringLiteral("a reselect") : QStringLiteral("a select"));
+        takeTab();
+    }
+
+    void change(QRandomGenerator& random) {
+        const int f = random.bounded(kFields);
+        const int how = random.bounded(6);
+        if (f == Interval && how == 0) {
+            w->LittleArrows1->upButton()->click();
+        } else if (f == Interval && how == 1) {
+            w->LittleArrows1->downButton()->click();
+        } else {
+            // Now and then back to what the tab showed.
+            const QString v = how == 2 ? shown[f] : u(kPool[f][random.bounded(4)]);
+            if (f == Notes)
+                w->EditierenEditField4->setText(v);
+            else
+                (f == Name2 ? w->EditierenEditField3 : w->EditierenEditField8)->setText(v);
+        }
+        typed = tabValues();
+        note(QStringLiteral("A types: %1").arg(describe(typed)));
+    }
+
+    enum class Outcome { Stood, Refused, Deleted, Nothing, StoodOrNothing };
+
+    // What this desk's save must do, from what the tab showed, what it holds
+    // and what is stored.
+    Outcome expectedSave(std::set<int>& changedFields) const {
+        if (!alive.count(current)) return Outcome::Deleted;
+        const Values& stored = alive.at(current).stored;
+        bool allStored = true;
+        for (int f = 0; f < kFields; ++f) {
+            if (typed[f] == shown[f]) continue;
+            changedFields.insert(f);
+            // Another desk's value that this desk was not shown.
+            if (stored[f] != shown[f] && stored[f] != typed[f]) return Outcome::Refused;
+            allStored = allStored && stored[f] == typed[f];
+        }
+        if (changedFields.empty()) return Outcome::Nothing;
+        return allStored ? Outcome::StoodOrNothing : Outcome::Stood;
+    }
+
+    void save(const std::map<int, QStringList>& before) {
+        std::set<int> changedFields;
+        const Outcome expected = expectedSave(changedFields);
+        const QString ident = alive.count(current) ? alive[current].ident : w->EditierenEditField1->text();
+        const char* const names[] = {"stands", "is refused", "is refused as deleted", "has nothing to save",
+                                     "stands or has nothing to save"};
+        note(QStringLiteral("A saves %1 (shown %2; typed %3; stored %4): it %5")
+                 .arg(ident, describe(shown), describe(typed),
+                      alive.count(current) ? describe(alive[current].stored) : QStringLiteral("gone"),
+                      QString::fromLatin1(names[int(expected)])));
+        responder.shown.clear();
+        if (!w->PushButtonAdd->isEnabled()) return stop(QStringLiteral("\"Speichern\" is not offered"));
+        w->PushButtonAdd->click();
+        controls::waitForAllJobs(20000);
+        QStringList stops, notes, others;
+        bool asked = false;
+        for (const auto& r : responder.shown) {
+            if (r.kind == controls::DialogKind::Question)
+                asked = true;
+            else
+                (r.kind == controls::DialogKind::Stop   ? stops
+                 : r.kind == controls::DialogKind::Note ? notes
+                                                        : others)
+                    << r.text;
+        }
+        if (!asked) report(QStringLiteral("question"), QStringLiteral("the save asked nothing"));
+        const QString boxes = QStringList{stops + notes + others}.join(QStringLiteral(" / "));
+        const bool saidNothing = notes == QStringList{u(kNothing)} && stops.isEmpty();
+        const bool wrote = snapshot() != before;
+        auto expectBoxes = [&](const QStringList& wanted, const QString& words) {
+            if (stops + notes + others != wanted)
+                report(QStringLiteral("boxes"),
+                       QStringLiteral("a save that %1 showed [%2]").arg(words, boxes));
+        };
+        switch (expected) {
+        case Outcome::Deleted:
+            expectBoxes({u(kDeleted).arg(ident)}, QStringLiteral("finds its gauge deleted"));
+            if (wrote) report(QStringLiteral("refusal wrote"), QStringLiteral("the refused save wrote"));
+            // The list is loaded again; the gauge it selects, if any, is shown.
+            current = w->EditierenEditField1->text().isEmpty() ? 0 : App.index;
+            if (current == 0) return;
+            if (!alive.count(current))
+                return report(QStringLiteral("tab"),
+                              QStringLiteral("the tab still offers the deleted gauge"));
+            note(QStringLiteral("A is shown %1").arg(alive[current].ident));
+            expectTabShowsRow(QStringLiteral("a save refused for a deleted gauge"));
+            takeTab();
+            return;
+        case Outcome::Refused:
+            expectBoxes({u(kChanged).arg(ident)}, QStringLiteral("meets another desk's value"));
+            if (wrote) report(QStringLiteral("refusal wrote"), QStringLiteral("the refused save wrote"));
+            break;
+        case Outcome::Nothing:
+            expectBoxes({u(kNothing)}, QStringLiteral("changes nothing"));
+            if (wrote)
+                report(QStringLiteral("nothing wrote"), QStringLiteral("a save with nothing changed wrote"));
+            // The tab stays as it was, or shows the gauge as it stands.
+            if (tabValues() != typed) {
+                expectTabShowsRow(QStringLiteral("a save with nothing to save"));
+                takeTab();
+            }
+            return;
+        case Outcome::StoodOrNothing:
+        case Outcome::Stood:
+            if (!stops.isEmpty() || !others.isEmpty() ||
+                (!notes.isEmpty() && !(expected == Outcome::StoodOrNothing && saidNothing)))
+                report(QStringLiteral("boxes"), QStringLiteral("a save that stands showed [%1]").arg(boxes));
+            for (int f : changedFields)
+                alive[current].stored[f] = typed[f];
+            if (wrote && stamp(current) != today + QStringLiteral("|tester"))
+                report(QStringLiteral("stamp"), QStringLiteral("the save stamped [%1]").arg(stamp(current)));
+            if (expected == Outcome::StoodOrNothing && saidNothing && wrote)
+                report(QStringLiteral("nothing wrote"),
+                       QStringLiteral("the save said nothing to save and wrote"));
+            break;
+        }
+        expectTabShowsRow(QStringLiteral("a save"));
+        takeTab();
+    }
+
+    bool otherDeskSaves(OtherDeskProcess& desk, QRandomGenerator& random, int& target,
+                        const std::map<int, QStringList>& before) {
+        const std::vector<int> ids = aliveIds();
+        const int g =
+            alive.count(current) && random.bounded(10) < 7 ? current : ids[random.bounded(int(ids.size()))];
+        const int f = random.bounded(kFields);
+        // Often what this desk has typed and not saved yet.
+        const QString v = g == current && typed[f] != shown[f] && random.bounded(2) == 0
+                              ? typed[f]
+                              : u(kPool[f][random.bounded(4)]);
+        target = g;
+        Gauge& gauge = alive[g];
+        const bool same = gauge.stored[f] == v;
+        note(QStringLiteral("B saves %1 '%2' on %3: it %4")
+                 .arg(QString::fromLatin1(kColumns[f]), v, gauge.ident,
+                      same ? QStringLiteral("has nothing to save") : QStringLiteral("stands")));
+        const std::optional<QString> answer =
+            desk.ask(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(kCommands[f])).arg(g).arg(v));
+        if (!answer) {
+            stop(QStringLiteral("the other desk gave no answer: %1").arg(desk.errors()));
+            return false;
+        }
+        const QString status = answer->section('\t', 0, 0);
+        if (status != QLatin1String("stood") && status != QLatin1String("nothing") &&
+            status != QLatin1String("refused")) {
+            stop(QStringLiteral("the other desk answered '%1': %2").arg(*answer, desk.errors()));
+            return false;
+        }
+        const bool wrote = snapshot() != before;
+        if (same) {
+            if (status != QLatin1String("nothing") || answer->section('\t', 1) != u(kNothing))
+                report(
+                    QStringLiteral("boxes"),
+                    QStringLiteral("the other desk's save of the stored value answered '%1'").arg(*answer));
+            if (wrote)
+                report(QStringLiteral("nothing wrote"),
+                       QStringLiteral("the other desk's save of the stored value wrote"));
+        } else {
+            if (status != QLatin1String("stood") || !answer->section('\t', 1).isEmpty())
+                report(QStringLiteral("boxes"),
+                       QStringLiteral("the other desk's save answered '%1'").arg(*answer));
+            gauge.stored[f] = v;
+            if (stamp(g) != today + QStringLiteral("|desk"))
+                report(QStringLiteral("stamp"),
+                       QStringLiteral("the other desk's save stamped [%1]").arg(stamp(g)));
+        }
+        return true;
+    }
+
+    bool otherDeskDeletes(OtherDeskProcess& desk, int g) {
+        note(QStringLiteral("B deletes %1").arg(alive[g].ident));
+        const std::optional<QString> answer = desk.ask(QStringLiteral("delete %1").arg(g));
+        if (!answer) {
+            stop(QStringLiteral("the other desk gave no answer: %1").arg(desk.errors()));
+            return false;
+        }
+        if (answer->section('\t', 0, 0) != QLatin1String("stood")) {
+            report(QStringLiteral("delete"),
+                   QStringLiteral("the other desk's delete answered '%1'").arg(*answer));
+            return true;
+        }
+        alive.erase(g);
+        gone.insert(g);
+        return true;
+    }
+
+    std::vector<int> aliveIds() const {
+        std::vector<int> ids;
+        for (const auto& [id, gauge] : alive)
+            ids.push_back(id);
+        return ids;
+    }
+
+    // After every step: each gauge holds what the model says, the rows of
+    // no other gauge changed, and no row names a gauge that is gone.
+    void checkRows(const std::map<int, QStringList>& before, const std::map<int, QStringList>& after,
+                   int target) {
+        for (const auto& [id, rowsBefore] : before) {
+            if (id == target) continue;
+            const auto it = after.find(id);
+            if (it == after.end() || it->second != rowsBefore)
+                report(QStringLiteral("other rows"), QStringLiteral("the rows of gauge %1 changed").arg(id));
+        }
+        for (auto& [id, gauge] : alive) {
+            const Values stored = storedValues(id);
+            if (stored != gauge.stored) {
+                report(QStringLiteral("stored values"),
+                       QStringLiteral("%1 holds %2, the model %3")
+                           .arg(gauge.ident, describe(stored), describe(gauge.stored)));
+                gauge.stored = stored; // go on from what is stored
+            }
+        }
+        for (int g : gone)
+            for (const char* table : {"artikel", "vorgang", "vorgabewerte", "metasearch", "artikelmerkmale"})
+                if (const int n = count(QString::fromLatin1(table), QStringLiteral("artikel_id = ?"), {g});
+                    n != 0)
+                    report(QStringLiteral("gone"), QStringLiteral("%1 rows of %2 name the deleted gauge %3")
+                                                       .arg(n)
+                                                       .arg(QString::fromLatin1(table))
+                                                       .arg(g));
+    }
+
+    static int setting(const char* name, int fallback) {
+        const QByteArray v = qgetenv(name);
+        return v.isEmpty() ? fallback : v.toInt();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Servers, EditTabModel,
+                         ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
+                         testenv::backendName);
+
+} // namespace
+
+TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown) {
+    seed = unsigned(setting("TARVELO_MODEL_SEED", 111));
+    const int steps = setting("TARVELO_MODEL_STEPS", 300);
+    std::cout << "model seed " << seed << " (TARVELO_MODEL_SEED repeats it), " << steps
+              << " steps (TARVELO_MODEL_STEPS)" << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    QRandomGenerator random(seed);
+
+    for (const QString& r :
+         rows(QStringLiteral("select artikel_id, ident_nr from artikel order by artikel_id"))) {
+        const int id = r.section('|', 0, 0).toInt();
+        alive[id] = Gauge{r.section('|', 1), storedValues(id),
+                          count(QStringLiteral("vorgang"),
+                                QStringLiteral("artikel_id = ? and vorgangart_id <> 10"), {id}) == 0};
+    }
+    ASSERT_GE(alive.size(), 8u);
+
+    OtherDeskProcess desk;
+    ASSERT_TRUE(desk.start(GetParam(), db->backend->name()));
+    std::atomic<int> progress{0};
+    testenv::HangWatch watch(progress, seed);
+    QElapsedTimer clock;
+    clock.start();
+
+    for (step = 1; step <= steps && !fatal; ++step, ++progress) {
+        const std::vector<int> ids = aliveIds();
+        const std::map<int, QStringList> before = snapshot();
+        int target = 0;
+        int turn = random.bounded(100);
+        // Nothing to type into or save without a gauge shown.
+        if (current == 0 && turn < 60) turn = 0;
+        if (turn < 10) {
+            const int g = ids[random.bounded(int(ids.size()))];
+            select(g, g == current, random);
+        } else if (turn < 18) {
+            if (alive.count(current))
+                select(current, true, random);
+            else
+                select(ids[random.bounded(int(ids.size()))], false, random);
+        } else if (turn < 42) {
+            change(random);
+        } else if (turn < 66) {
+            target = current;
+            save(before);
+        } else if (turn < 97) {
+            if (!otherDeskSaves(desk, random, target, before)) break;
+        } else {
+            // Sparingly, and so that gauges stay: often the one this desk shows.
+            std::vector<int> deletable;
+            for (const auto& [id, gauge] : alive)
+                if (gauge.deletable) deletable.push_back(id);
+            if (deletable.empty() || alive.size() <= 4) continue;
+            const int g = alive.count(current) && alive[current].deletable && random.bounded(2) == 0
+                              ? current
+                              : deletable[random.bounded(int(deletable.size()))];
+            target = g;
+            if (!otherDeskDeletes(desk, g)) break;
+        }
+        checkRows(before, snapshot(), target);
+    }
+    watch.stop();
+    std::cout << step - 1 << " steps in " << clock.elapsed() / 1000.0 << " s on "
+              << testenv::kindName(GetParam()) << std::endl;
+    for (const auto& [kind, n] : found)
+        std::cout << "  " << n << " x " << kind.toStdString() << std::endl;
+}
