@@ -21,8 +21,10 @@
 // selected afresh in the main list, the field typed, "Speichern"), "delete
 // <gauge>" ("Löschen") and "quit"; answers each with one line: "stood",
 // "nothing" (the save said there was nothing to save), "refused" (a stop
-// box), "disabled" (no "Löschen" offered) or "unlisted", a tab, and the boxes
-// shown, joined by " | ". It ends at "quit" or at the end of its input.
+// box), "disabled" (no "Löschen" offered) or "unlisted"; then, each after a
+// tab, the Notizen, Benennung2 and Intervall the tab showed when the gauge
+// was selected, and the boxes shown, joined by " | ". It ends at "quit" or
+// at the end of its input.
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
@@ -255,7 +257,8 @@ bool selectAfresh(Window1* w, int gauge) {
     return App.index == gauge;
 }
 
-QString serveCommand(Window1* w, controls::RecordingResponder& responder, const QString& line) {
+QString serveCommand(Window1* w, controls::RecordingResponder& responder, const QString& line,
+                     QStringList& shown) {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
     const int gauge = line.section(QLatin1Char(' '), 1, 1).toInt();
     const QString text = line.section(QLatin1Char(' '), 2);
@@ -265,6 +268,7 @@ QString serveCommand(Window1* w, controls::RecordingResponder& responder, const 
     if (!edit && verb != QLatin1String("note") && verb != QLatin1String("delete"))
         return QStringLiteral("unknown");
     if (!selectAfresh(w, gauge)) return QStringLiteral("unlisted");
+    shown = {w->EditierenEditField4->text(), w->EditierenEditField3->text(), w->EditierenEditField8->text()};
     responder.shown.clear();
     if (verb == QLatin1String("delete")) {
         if (!w->PushButtonDelete->isEnabled()) return QStringLiteral("disabled");
@@ -295,13 +299,16 @@ int serve(Window1* w, controls::RecordingResponder& responder) {
         const QString command = QString::fromUtf8(line.data(), qsizetype(line.size()));
         if (command == QLatin1String("quit")) break;
         responder.shown.clear();
-        const QString status = serveCommand(w, responder, command);
+        QStringList shown{QString(), QString(), QString()};
+        const QString status = serveCommand(w, responder, command, shown);
         QStringList boxes;
         for (const auto& r : responder.shown)
             if (r.kind != controls::DialogKind::Question)
                 boxes << QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        std::printf("%s\t%s\n", status.toUtf8().constData(),
-                    boxes.join(QStringLiteral(" | ")).toUtf8().constData());
+        std::printf(
+            "%s\t%s\t%s\n", status.toUtf8().constData(),
+            shown.join(QLatin1Char('\t')).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData(),
+            boxes.join(QStringLiteral(" | ")).toUtf8().constData());
         std::fflush(stdout);
     }
     return 0;

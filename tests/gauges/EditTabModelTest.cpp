@@ -389,8 +389,15 @@ class EditTabModel : public GaugeDb {
             return false;
         }
         const bool wrote = snapshot() != before;
+        const QString boxes = answer->section('\t', 4);
+        const Values bShown{answer->section('\t', 1, 1), answer->section('\t', 2, 2),
+                            answer->section('\t', 3, 3)};
+        if (bShown != gauge.stored)
+            report(QStringLiteral("tab"),
+                   QStringLiteral("the other desk's tab showed %1 of %2, the row is %3")
+                       .arg(describe(bShown), gauge.ident, describe(gauge.stored)));
         if (same) {
-            if (status != QLatin1String("nothing") || answer->section('\t', 1) != u(kNothing))
+            if (status != QLatin1String("nothing") || boxes != u(kNothing))
                 report(
                     QStringLiteral("boxes"),
                     QStringLiteral("the other desk's save of the stored value answered '%1'").arg(*answer));
@@ -398,7 +405,7 @@ class EditTabModel : public GaugeDb {
                 report(QStringLiteral("nothing wrote"),
                        QStringLiteral("the other desk's save of the stored value wrote"));
         } else {
-            if (status != QLatin1String("stood") || !answer->section('\t', 1).isEmpty())
+            if (status != QLatin1String("stood") || !boxes.isEmpty())
                 report(QStringLiteral("boxes"),
                        QStringLiteral("the other desk's save answered '%1'").arg(*answer));
             gauge.stored[f] = v;
