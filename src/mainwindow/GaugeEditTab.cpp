@@ -121,33 +121,32 @@ QStringList greyedColumns(Window1* w) {
     return greyed;
 }
 
+GaugeAsRead editReadingForSave(Window1* w) {
+    GaugeAsRead read = w->editReading();
+    read.greyed = greyedColumns(w);
+    return read;
+}
+
 void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked) {
     Window1* w = Window1::get();
     const int g = App.index;
-    GaugeAsRead read = w->editAsRead;
-    read.greyed = greyedColumns(w);
-    const EditedGauge edited = EditPM(editTabFields(w), read, g, katalogChanged, asked);
+    const EditedGauge edited = EditPM(editTabFields(w), editReadingForSave(w), g, katalogChanged, asked);
     if (edited.katalogId) App.pruefkatalog_id = *edited.katalogId;
     try {
         if (edited.gone) {
             // Shown no more: the list without it, the tab empty.
             emptyEditTab(w);
-            w->editAsRead = GaugeAsRead{};
+            w->forgetEditReading();
             if (!reloadBySearch(w)) RefreshListbox(App.selecttype);
             return;
         }
-        if (edited.changedElsewhere) {
-            // The gauge as it stands now, this desk's entries given up.
-            w->ListeListBox1_Change();
-            return;
-        }
-        if (!edited.stood) return;
-        w->editAsRead.row = edited.rowAfter;
-        w->editAsRead.shown = editTabFields(w);
-        w->EditierenEditField6->setText(gauges::todayText());
-        w->EditierenEditUser->setText(App.pref_databaseuser);
-        if (edited.valuesRebuilt) LoadVorgabewerteListbox(g);
-        LoadListboxMainAfterSave(false);
+        // Refused for the entries themselves: they stay for the user to mend.
+        if (!edited.stood && !edited.changedElsewhere && !edited.nothingToSave) return;
+        if (edited.stood) LoadListboxMainAfterSave(false);
+        // Stood, refused for another desk's change (this desk's entries given
+        // up) or nothing to save: the tab shows the gauge as it stands, and
+        // that is what the next save is judged against.
+        w->showGaugeAsItStands(g);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:EditPM"));
     }
