@@ -187,6 +187,13 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     const bool setsDue =
         withKatalog && f.nextkal.isEmpty() && stored[QStringLiteral("nextkal")].toString().isEmpty();
     if (plan.writesNothing() && !rebuild && !setsDue) {
+        if (plan.changedHere) {
+            // What this desk changed is stored so already: the save stands
+            // with nothing written.
+            otherdesk::releaseLocks();
+            result.stood = true;
+            return;
+        }
         result.nothingToSave = true;
         otherdesk::tellNothingToSave(title);
         return;
