@@ -115,8 +115,27 @@ TEST_P(OtherDeskValues, APropertiesSaveWritesOnlyTheValuesTypedOntoTheGaugeAsItS
     EXPECT_EQ(values(), u("1|152/2|Guss"));
     EXPECT_EQ(w->ListBoxprop1->cell(rowWith(w->ListBoxprop1, 1, u("Länge")), 2), u("152"));
 
-    // The gauge deleted: nothing is written under its id.
+    // Typed again in the list the refusal showed: judged against it, it stands.
+    w->ListBoxprop1->setCell(rowWith(w->ListBoxprop1, 1, u("Länge")), 2, u("153"));
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(values(), u("1|153/2|Guss"));
+
+    // Saved unchanged: nothing is written, and the user is told.
+    save();
+    EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
+                           {u("Merkmale"), u("Es wurde nichts geändert. Es gibt nichts zu speichern.")}}));
+    EXPECT_EQ(values(), u("1|153/2|Guss"));
+
+    // The value another desk stored already as this desk writes it: no conflict.
     type("Werkstoff", "Messing");
+    otherDeskSaves(2, "Werkstoff", "Guss", "Messing");
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(values(), u("1|153/2|Messing"));
+
+    // The gauge deleted: nothing is written under its id.
+    type("Werkstoff", "Holz");
     atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
     save();
     EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
