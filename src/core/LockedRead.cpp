@@ -19,8 +19,8 @@ void holdTheFile() {
     if (!conn) throw trvdb::NilObjectException(QStringLiteral("no connection for a locking read"));
     trvdb::TransactionGuard group(*conn);
     // A write that changes no row takes the write lock all the same.
-    if (!group.refused() &&
-        group.execute(QStringLiteral("update artikel set artikel_id = artikel_id where artikel_id is null"))) {
+    if (!group.refused() && group.execute(QStringLiteral(
+                                "update artikel set artikel_id = artikel_id where artikel_id is null"))) {
         group.leaveOpen();
         return;
     }

@@ -35,6 +35,7 @@ Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(con
         // Another desk that stored what this desk writes changed nothing of it.
         const bool asMine = sameValue(now, f.typed);
         if (elsewhere && !asMine && (mine || f.watched)) plan.changedElsewhere = true;
+        if (mine) plan.changedHere = true;
         if (mine && !asMine) plan.writes.emplace_back(f.column, f.typed);
     }
     return plan;

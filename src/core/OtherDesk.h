@@ -39,6 +39,8 @@ struct Plan {
     // Another desk changed a field this save writes or watches, to another
     // value than this desk's.
     bool changedElsewhere = false;
+    // This desk changed a field (it may be stored as this desk has it).
+    bool changedHere = false;
     bool writesNothing() const { return writes.empty(); }
 };
 

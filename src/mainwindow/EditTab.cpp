@@ -90,7 +90,7 @@ void Window1::PushButtonAdd_Action() {
     const ValuesAtSave at =
         App.editbutton == 1 || App.editbutton == 2
             ? ValuesAtSave{}
-            : DefaultValuesAtSave(editTabFields(this), App.index, App.katalogchanged ? 1 : 0);
+            : DefaultValuesAtSave(editTabFields(this), editReadingForSave(this), App.index);
     const int answer = controls::askQuestion(QString(), saveQuestion(at),
                                              {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
     if (answer != 0) return;

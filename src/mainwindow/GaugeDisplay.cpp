@@ -134,8 +134,9 @@ void Window1::emptyDisplay() {
     CheckBoxMasterGage->setValue(false);
     for (controls::ProgressBar* p : {ProgressBar1, ProgressBar2, ProgressBar3})
         p->setValue(0);
+    // No gauge, no rating.
     for (controls::StaticText* s : {StaticText31, StaticText42, StaticText43})
-        s->setText(QStringLiteral("0%"));
+        s->clear();
     Toolbar11->TBLock->setEnabled(false);
     Toolbar11->TBChange->setEnabled(false);
     Toolbar11->TBCheckout->setEnabled(false);

@@ -121,33 +121,32 @@ QStringList greyedColumns(Window1* w) {
     return greyed;
 }
 
+GaugeAsRead editReadingForSave(Window1* w) {
+    GaugeAsRead read = w->editReading();
+    read.greyed = greyedColumns(w);
+    return read;
+}
+
 void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked) {
     Window1* w = Window1::get();
     const int g = App.index;
-    GaugeAsRead read = w->editAsRead;
-    read.greyed = greyedColumns(w);
-    const EditedGauge edited = EditPM(editTabFields(w), read, g, katalogChanged, asked);
+    const EditedGauge edited = EditPM(editTabFields(w), editReadingForSave(w), g, katalogChanged, asked);
     if (edited.katalogId) App.pruefkatalog_id = *edited.katalogId;
     try {
         if (edited.gone) {
             // Shown no more: the list without it, the tab empty.
             emptyEditTab(w);
-            w->editAsRead = GaugeAsRead{};
+            w->forgetEditReading();
             if (!reloadBySearch(w)) RefreshListbox(App.selecttype);
             return;
         }
-        if (edited.changedElsewhere) {
-            // The gauge as it stands now, this desk's entries given up.
-            w->ListeListBox1_Change();
-            return;
-        }
-        if (!edited.stood) return;
-        w->editAsRead.row = edited.rowAfter;
-        w->editAsRead.shown = editTabFields(w);
-        w->EditierenEditField6->setText(gauges::todayText());
-        w->EditierenEditUser->setText(App.pref_databaseuser);
-        if (edited.valuesRebuilt) LoadVorgabewerteListbox(g);
-        LoadListboxMainAfterSave(false);
+        // Refused for the entries themselves: they stay for the user to mend.
+        if (!edited.stood && !edited.changedElsewhere && !edited.nothingToSave) return;
+        if (edited.stood) LoadListboxMainAfterSave(false);
+        // Stood, refused for another desk's change (this desk's entries given
+        // up) or nothing to save: the tab shows the gauge as it stands, and
+        // that is what the next save is judged against.
+        w->showGaugeAsItStands(g);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:EditPM"));
     }
@@ -198,43 +197,77 @@ void EditVorgabewerte(int saveMode) {
     const int g = l->cell(row, 7).trimmed().toInt();
     const int step = l->cell(row, 8).trimmed().toInt();
     const bool all = saveMode == 0;
-    // A value is typed when its field no longer shows what the row read; it
-    // is compared with the stored value as the row read it.
+    // The step's row is the tab's reading: its cells show the values, the
+    // value cells carry the stored values as tags. Only the list's load
+    // sets it, and every save and refusal loads the list again.
+    otherdesk::Reading reading;
+    reading.known = true;
+    std::vector<otherdesk::Control> controls;
     const auto value = [&](const char* column, int cell, const controls::EditField* f, bool inMode) {
-        return otherdesk::Field{.column = QString::fromLatin1(column),
-                                .read = l->cellTag(row, cell),
-                                .typed = CorrectFloat(f->text()).toLongLong(),
-                                .editable = inMode && f->isEnabled(),
-                                .changed = f->text() != l->cell(row, cell)};
+        const QString c = QString::fromLatin1(column);
+        reading.row[c] = l->cellTag(row, cell);
+        reading.shown[c] = l->cell(row, cell);
+        controls.push_back({.column = c,
+                            .text = f->text(),
+                            .value = CorrectFloat(f->text()).toLongLong(),
+                            .editable = inMode && f->isEnabled(),
+                            .watched = false});
     };
-    const auto choice = [&](const char* column, int cell, const controls::PopupMenu* p, const QVariant& now) {
+    const auto choice = [&](const char* column, int cell, const controls::PopupMenu* p, const QVariant& now,
+                            bool inMode) {
+        const QString c = QString::fromLatin1(column);
         const QString read = l->cell(row, cell);
+        reading.row[c] = read;
+        reading.shown[c] = read;
         // No entry chosen leaves the stored value.
-        return otherdesk::Field{.column = QString::fromLatin1(column),
-                                .read = read,
-                                .typed = p->listIndex() < 0 ? QVariant(read) : now,
-                                .editable = p->isEnabled(),
-                                .changed = std::nullopt};
+        const bool chosen = p->listIndex() >= 0;
+        controls.push_back({.column = c,
+                            .text = chosen ? now.toString() : read,
+                            .value = chosen ? now : QVariant(read),
+                            .editable = inMode && p->isEnabled(),
+                            .watched = false});
     };
     // The unit rows carry their ids as tags: the ids may have gaps.
     const int unitRow = w->EinheitPopupMenu1->listIndex();
     const QVariant unit = unitRow < 0 ? QVariant() : QVariant(w->EinheitPopupMenu1->rowTag(unitRow).toInt());
-    std::vector<otherdesk::Field> fields{
-        value("sollwert", 2, w->VorgabeEditField1, all),
-        value("ot", 3, w->VorgabeEditField2, all),
-        value("ut", 4, w->VorgabeEditField3, all),
-        choice("einheiten_id", 6, w->EinheitPopupMenu1, unit),
-        choice("evaluation", 9, w->EvaluationPopupMenu, w->EvaluationPopupMenu->listIndex()),
-        value("mu", 10, w->EditFieldMU, true),
-        choice("ezone", 11, w->EZonePopupMenu, w->EZonePopupMenu->listIndex()),
-    };
-    if (!all) fields[3].editable = false;
-    EditVorgabewerte(g, step, fields, App.toolid, l->cell(row, 1));
-    // Saved or refused: the tab shows the values as they stand.
+    value("sollwert", 2, w->VorgabeEditField1, all);
+    value("ot", 3, w->VorgabeEditField2, all);
+    value("ut", 4, w->VorgabeEditField3, all);
+    choice("einheiten_id", 6, w->EinheitPopupMenu1, unit, all);
+    choice("evaluation", 9, w->EvaluationPopupMenu, w->EvaluationPopupMenu->listIndex(), true);
+    value("mu", 10, w->EditFieldMU, true);
+    choice("ezone", 11, w->EZonePopupMenu, w->EZonePopupMenu->listIndex(), true);
+    EditVorgabewerte(g, step, otherdesk::fieldsOf(reading, controls), App.toolid, l->cell(row, 1));
+    // Saved, refused or nothing to save: the tab shows the values as they stand.
     LoadVorgabewerteListbox(g);
 }
 
 void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId) {
+    // The entry's row is the tab's reading: the amount field shows its amount
+    // when the row is chosen, and every save loads the list again.
+    Window1* w = Window1::get();
+    const controls::ListBox* l = w->KostenListBox;
+    const int row = l->listIndex();
+    if (row >= 0 && l->cell(row, 8).trimmed().toInt() == kostenId) {
+        otherdesk::Reading reading;
+        reading.known = true;
+        const QString shown = l->cell(row, 3);
+        reading.row[QStringLiteral("betrag")] = decimaltext::wholeCents(shown).value_or(0);
+        reading.shown[QStringLiteral("betrag")] = shown;
+        const std::vector<otherdesk::Field> fields =
+            otherdesk::fieldsOf(reading, {{.column = QStringLiteral("betrag"),
+                                           .text = w->EditFieldBetrag->text(),
+                                           .value = amountCents.trimmed().toLongLong(),
+                                           .editable = true,
+                                           .watched = false}});
+        const bool nothing =
+            otherdesk::planSave(fields, [&](const QString&) { return fields.front().read; }).writesNothing();
+        if (nothing) {
+            otherdesk::tellNothingToSave(App.sprachversion == 0 ? QStringLiteral("Kosten")
+                                                                : QStringLiteral("Expenses"));
+            return;
+        }
+    }
     if (!StoreBetrag(amountCents, kostenId, vorgangId, artikelId)) return;
     try {
         LoadKostenListbox(App.index);

@@ -25,6 +25,8 @@ bool AddPM();
 void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked = std::nullopt);
 // The columns the Edit tab shows greyed: its save never writes them.
 QStringList greyedColumns(Window1* w);
+// The tab's reading as its save judges it, with the columns shown greyed.
+GaugeAsRead editReadingForSave(Window1* w);
 
 // Deletes the gauge App.index, empties the Edit tab, reloads the main list
 // and confirms with a note box. False (after a stop box) when it was refused.

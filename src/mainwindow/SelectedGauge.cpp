@@ -205,9 +205,41 @@ void Window1::showSelectedGauge(int row) {
                 });
         }
     } showing(this);
+    showGauge(ListeListBox1->cell(row, gaugelist::Id), ListeListBox1->cell(row, gaugelist::Ident));
+}
+
+void Window1::showGaugeAsItStands(int id) {
+    for (int r = 0, n = ListeListBox1->listCount(); r < n; ++r) {
+        if (ListeListBox1->cell(r, gaugelist::Id).toInt() != id) continue;
+        // Selecting the selected row again would not run the handler.
+        if (ListeListBox1->listIndex() == r)
+            ListeListBox1_Change();
+        else
+            ListeListBox1->setListIndex(r);
+        return;
+    }
+    // The list no longer has it (a search that no longer finds it): the
+    // saved gauge stays shown.
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select ident_nr from artikel where artikel_id = ?"),
+                                        App.netdb, {id});
+        const bool found = !c.eof();
+        const QString ident = c.text(1);
+        c.close();
+        if (!found) {
+            emptyDisplay();
+            forgetEditReading();
+            return;
+        }
+        showGauge(QString::number(id), ident);
+    } catch (const trvdb::NilObjectException&) {
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:Window1.ListeListbox1.Change"));
+    }
+}
+
+void Window1::showGauge(const QString& idText, const QString& ident) {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString idText = ListeListBox1->cell(row, gaugelist::Id);
-    App.toolid = ListeListBox1->cell(row, gaugelist::Ident);
+    App.toolid = ident;
     App.index = idText.toInt();
     indextext->setText(idText);
     EditierenEditField1->setText(App.toolid);
@@ -281,9 +313,9 @@ void Window1::showSelectedGauge(int row) {
     App.mastergage = g.text(26) == QStringLiteral("1");
     CheckBoxMasterGage->setValue(App.mastergage);
     const QString intervall = g.text(19);
-    // Read with the rest of the row: the save compares with this reading.
-    editAsRead = GaugeAsRead{};
-    if (!g.eof()) takeGaugeAsRead(editAsRead, g, 32);
+    // Read with the rest of the row; the fields join it once all are shown.
+    const bool found = !g.eof();
+    GaugeAsRead reading = found ? takeGaugeAsRead(g, 32, GaugeFields{}) : GaugeAsRead{};
     g.close();
     enableToolbarForState();
 
@@ -317,7 +349,9 @@ void Window1::showSelectedGauge(int row) {
     knownPropertiesComplete = propertiesComplete;
     enableEditForState();
     App.katalogchanged = false;
-    editAsRead.shown = editTabFields(this);
+    // The save compares with what the tab shows now, every field filled.
+    if (found) reading.reading.shown = gaugeFieldTexts(editTabFields(this));
+    editAsRead_ = reading;
 }
 
 void Window1::enableToolbarForState() {

@@ -416,8 +416,14 @@ class Window1 : public QMainWindow {
     // selects its row, when the list has one, in place of the first row.
     int gaugeToSelectAfterLoad = 0;
     // The selected gauge as the Edit tab read it, for its save to tell this
-    // desk's changes from another desk's.
-    GaugeAsRead editAsRead;
+    // desk's changes from another desk's: taken by the tab's read alone, once
+    // every field shows the gauge (the save reads the gauge again for it).
+    const GaugeAsRead& editReading() const { return editAsRead_; }
+    // After a save or a refusal: the gauge as it stands now, selected in the
+    // list where the list has it, shown all the same where it has not.
+    void showGaugeAsItStands(int id);
+    // The gauge is gone: the tab has no reading of it.
+    void forgetEditReading() { editAsRead_ = GaugeAsRead{}; }
     // After a list load: that gauge's row or the first, shown and its
     // commands decided; the wish is used up either way.
     void selectAfterLoad();
@@ -425,6 +431,7 @@ class Window1 : public QMainWindow {
     void emptyDisplay();
     // The selected gauge on every page, and the commands its state allows.
     void showSelectedGauge(int row);
+    void showGauge(const QString& idText, const QString& ident);
     void enableToolbarForState();
     void enableEditForState();
     // Puts a popup on the row of that id; a row the popup does not offer is
@@ -479,6 +486,7 @@ class Window1 : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    GaugeAsRead editAsRead_;
     Window1();
     void Layout();
     // Set by endWithoutQuestion: the close asks nothing.

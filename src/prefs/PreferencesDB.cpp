@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "core/TextFit.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -66,26 +68,65 @@ void LoadPreferencesDB() {
     }
 }
 
-bool prefs::writeRows(trvdb::TransactionGuard& guard, const QStringList& values, const QStringList* opened,
-                      trvdb::DbError& refused) {
-    static const char* const labels[] = {"Waehrungssymbol", "Archivieren", "Archivierungsdauer", "KS Pfad"};
-    std::vector<std::pair<QString, trvdb::Params>> statements;
+QString prefs::rowColumn(int id) {
+    return QString::number(id);
+}
+
+prefs::Reading prefs::readingOf(const SavedValues& shown) {
+    Reading r{shown, {}};
+    r.rows.known = true;
     for (int id = 1; id <= 4; ++id) {
-        // Locked up to the save's commit on a server, so the row is written
-        // as it stands.
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select wert from trv_prefs where pref_id = ?") +
-                                            otherdesk::lockClause(),
-                                        App.netdb, {id});
-        int count = 0;
-        for (; !c.eof(); c.moveNext())
-            ++count;
-        c.close();
-        const QString value = values.value(id - 1);
-        // A row the window left as it opened stays as it stands, another
-        // desk's value included.
-        if (count == 1 && opened && opened->value(id - 1) == value) continue;
+        const QString column = rowColumn(id);
+        r.rows.shown[column] = shown.rows.value(id - 1);
+        // Without an open database the rows are not written; a row that
+        // cannot be read is read again by the save.
+        QString value;
+        if (App.connected == 0) try {
+                value = readRow(id);
+            } catch (const trvdb::NilObjectException&) {
+            }
+        r.rows.row[column] = value;
+    }
+    return r;
+}
+
+prefs::RowsEnd prefs::writeRows(trvdb::TransactionGuard& guard, const QStringList& values,
+                                const QStringList& texts, const otherdesk::Reading* reading,
+                                trvdb::DbError& refused, QStringList& standing) {
+    static const char* const labels[] = {"Waehrungssymbol", "Archivieren", "Archivierungsdauer", "KS Pfad"};
+    std::map<QString, std::size_t> counts;
+    std::map<QString, QVariant> stored;
+    std::vector<otherdesk::Control> controls;
+    standing.clear();
+    for (int id = 1; id <= 4; ++id) {
+        const QString column = rowColumn(id);
+        // Locked up to the save's commit, so the row is written as it stands.
+        const std::vector<QStringList> found =
+            otherdesk::lockedRows(QStringLiteral("select wert from trv_prefs where pref_id = ?"), {id});
+        counts[column] = found.size();
+        // A reader takes the first row.
+        standing << (found.empty() ? QString() : found.front().value(0));
+        stored[column] = standing.back();
+        controls.push_back({column, texts.value(id - 1), values.value(id - 1)});
+    }
+    std::vector<std::pair<QString, QVariant>> writes;
+    if (reading) {
+        const otherdesk::Plan plan = otherdesk::planSave(
+            otherdesk::fieldsOf(*reading, controls), [&](const QString& column) { return stored[column]; });
+        if (plan.changedElsewhere) {
+            guard.rollback();
+            return RowsEnd::ChangedElsewhere;
+        }
+        writes = plan.writes;
+    } else {
+        for (const otherdesk::Control& c : controls)
+            writes.emplace_back(c.column, c.value);
+    }
+    std::vector<std::pair<QString, trvdb::Params>> statements;
+    for (const auto& [column, value] : writes) {
+        const int id = column.toInt();
         const QString label = QString::fromLatin1(labels[id - 1]);
-        if (count == 1) {
+        if (counts[column] == 1) {
             statements.emplace_back(
                 QStringLiteral("update trv_prefs set wert = ?, notes = ? where pref_id = ?"),
                 trvdb::Params{value, label, id});
@@ -103,14 +144,14 @@ bool prefs::writeRows(trvdb::TransactionGuard& guard, const QStringList& values,
         if (std::optional<trvdb::DbError> misfit = textfit::refusal(App.netdb, sql, params)) {
             guard.rollback();
             refused = *misfit;
-            return false;
+            return RowsEnd::Refused;
         }
     for (const auto& [sql, params] : statements)
         if (!guard.execute(sql, params)) {
             refused = guard.error();
-            return false;
+            return RowsEnd::Refused;
         }
-    return true;
+    return RowsEnd::Written;
 }
 
 void SavePreferencesDB() {
@@ -126,7 +167,10 @@ void SavePreferencesDB() {
         if (!c) throw trvdb::NilObjectException(QStringLiteral("no connection"));
         {
             trvdb::TransactionGuard guard(*c);
-            stood = prefs::writeRows(guard, prefs::savedFromApp().rows, nullptr, refused);
+            const QStringList values = prefs::savedFromApp().rows;
+            QStringList standing;
+            stood = prefs::writeRows(guard, values, values, nullptr, refused, standing) ==
+                    prefs::RowsEnd::Written;
             if (stood && !guard.commit()) {
                 refused = guard.error();
                 stood = false;

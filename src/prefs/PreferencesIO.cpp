@@ -7,6 +7,7 @@
 #include "core/FileErrors.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "prefs/CredentialStore.h"
@@ -743,14 +744,18 @@ void putBack(const QString& path, const std::optional<QByteArray>& before) {
 }
 
 // The file and, while a database is open, its rows: both or neither.
-bool writeFileAndRows(const SavedValues* opened) {
+PreferencesSaved writeFileAndRows(Reading* reading) {
+    const SavedValues* opened = reading ? &reading->shown : nullptr;
     if (App.pref_pma == 0) App.pref_pma = 1;
     const bool withRows = App.connected == 0;
+    // What the controls give, before a default takes the place of an empty
+    // folder: a default is no change of this window's.
+    const QStringList texts = savedFromApp().rows;
     if (withRows && App.pref_kspath.isEmpty()) {
         App.pref_kspath = defaultKSPath();
         if (App.pref_kspath.isEmpty()) {
             controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
-            return false;
+            return PreferencesSaved::NotSaved;
         }
     }
     const SavedValues mine = savedFromApp();
@@ -763,26 +768,38 @@ bool writeFileAndRows(const SavedValues* opened) {
     QString why;
     if (!prepareBytes(file, doc.render(), &why)) {
         tellNotSaved(why);
-        return false;
+        return PreferencesSaved::NotSaved;
     }
     if (!withRows) {
-        if (commitFile(file, &why)) return true;
+        if (commitFile(file, &why)) return PreferencesSaved::Stood;
         tellNotSaved(why);
-        return false;
+        return PreferencesSaved::NotSaved;
     }
     trvdb::Connection* c = core().connectionFor(App.netdb);
     if (!c) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
-        return false;
+        return PreferencesSaved::NotSaved;
     }
-    enum class End { Stood, ReadFailed, Refused, FileFailed, CommitRefused } end = End::Stood;
+    enum class End {
+        Stood,
+        ReadFailed,
+        Refused,
+        ChangedElsewhere,
+        FileFailed,
+        CommitRefused
+    } end = End::Stood;
     trvdb::DbError refused;
+    QStringList standing;
     {
         // The rows wait in the group while the file takes its place; a file
         // that cannot be put there takes the rows back with it.
         trvdb::TransactionGuard guard(*c);
         try {
-            if (!writeRows(guard, mine.rows, opened ? &opened->rows : nullptr, refused)) {
+            const RowsEnd rows =
+                writeRows(guard, mine.rows, texts, reading ? &reading->rows : nullptr, refused, standing);
+            if (rows == RowsEnd::ChangedElsewhere) {
+                end = End::ChangedElsewhere;
+            } else if (rows == RowsEnd::Refused) {
                 end = End::Refused;
             } else if (!commitFile(file, &why)) {
                 guard.rollback();
@@ -798,26 +815,36 @@ bool writeFileAndRows(const SavedValues* opened) {
     }
     switch (end) {
     case End::Stood:
-        return true;
+        return PreferencesSaved::Stood;
     case End::ReadFailed:
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferencesDB"));
-        return false;
+        return PreferencesSaved::NotSaved;
+    case End::ChangedElsewhere:
+        // The window shows the rows as they stand, and its next save is
+        // judged against them.
+        for (int id = 1; id <= 4; ++id)
+            reading->rows.row[rowColumn(id)] = standing.value(id - 1);
+        otherdesk::refuseChanged(QStringLiteral("Voreinstellungen"),
+                                 QStringLiteral("Eine Voreinstellung der Datenbank"),
+                                 QStringLiteral("A preference kept in the database"));
+        return PreferencesSaved::ChangedElsewhere;
     case End::FileFailed:
         tellNotSaved(why);
-        return false;
+        return PreferencesSaved::NotSaved;
     case End::CommitRefused:
         putBack(path, before);
         [[fallthrough]];
     case End::Refused:
         newids::reportRefused(App.netdb, refused);
-        return false;
+        return PreferencesSaved::NotSaved;
     }
-    return false;
+    return PreferencesSaved::NotSaved;
 }
 
-bool savePreferences(const SavedValues* opened) {
+PreferencesSaved savePreferences(Reading* reading) {
     try {
-        if (!writeFileAndRows(opened)) return false;
+        if (const PreferencesSaved end = writeFileAndRows(reading); end != PreferencesSaved::Stood)
+            return end;
         // The single-user file has no key: its save leaves every server's password alone.
         const CredentialKey db = dbKeyFor(App.pref_netdbneu);
         bool dbRefused = false;
@@ -831,20 +858,20 @@ bool savePreferences(const SavedValues* opened) {
         reportPasswordNotKept(dbRefused, mailKept && !*mailKept);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:SavePreferences"));
-        return false;
+        return PreferencesSaved::NotSaved;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("SavePreferences: %1").arg(QString::fromUtf8(e.what())));
-        return false;
+        return PreferencesSaved::NotSaved;
     }
-    return true;
+    return PreferencesSaved::Stood;
 }
 
 } // namespace
 
 bool SavePreferences() {
-    return savePreferences(nullptr);
+    return savePreferences(nullptr) == PreferencesSaved::Stood;
 }
 
-bool SavePreferences(const SavedValues& opened) {
-    return savePreferences(&opened);
+PreferencesSaved SavePreferences(Reading& reading) {
+    return savePreferences(&reading);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OtherDesk.h"
 #include "db/Connection.h"
 #include "prefs/PreferencesFormat.h"
 #include "prefs/ops/Folders.h"
@@ -22,24 +23,52 @@ struct SavedValues {
 };
 SavedValues savedFromApp();
 
+// The column of row id (1-4) in a reading of the rows.
+QString rowColumn(int id);
+
+// What the preferences window holds of the settings: what its save would
+// have written from its controls as it showed them, and rows 1-4 as they
+// stood when it read them (each row's shown text is its value in shown.rows).
+// Only the window's opening and its save set it.
+struct Reading {
+    SavedValues shown;
+    otherdesk::Reading rows;
+};
+// The reading of a window that shows `shown`: rows 1-4 are read as they
+// stand while a database is open (a missing or unreadable row as empty).
+Reading readingOf(const SavedValues& shown);
+
+enum class RowsEnd { Written, Refused, ChangedElsewhere };
+
 // Adds to the guard's group the writes of rows 1-4 (values[i] for row i + 1),
-// each read first with a locking read. With opened, a row whose value is the
-// one the window opened with is left as it stands; a missing or doubled row
-// is written whole. False when a statement was refused: the group is rolled
-// back and refused says why. Throws trvdb::NilObjectException when a read fails.
-bool writeRows(trvdb::TransactionGuard& guard, const QStringList& values, const QStringList* opened,
-               trvdb::DbError& refused);
+// the rows first read again with a locking read. Without a reading every row
+// is written. With one, only a row whose control no longer shows what the
+// window showed (texts[i], the value before a default took the place of an
+// empty one) is written, and not when it stands as this desk writes it; a
+// row another desk changed since the reading to another value than this
+// one's is ChangedElsewhere, nothing is written and standing holds rows 1-4
+// as they stand. A written row that is missing or doubled is written whole.
+// Refused when a statement was refused: the group is rolled back and refused
+// says why. Throws trvdb::NilObjectException when a read fails.
+RowsEnd writeRows(trvdb::TransactionGuard& guard, const QStringList& values, const QStringList& texts,
+                  const otherdesk::Reading* reading, trvdb::DbError& refused, QStringList& standing);
 } // namespace prefs
+
+// How a window's save ended.
+enum class PreferencesSaved { Stood, NotSaved, ChangedElsewhere };
 
 // Writes the database's preference rows (while a database is open), the whole
 // preferences file and the two passwords in the credential store. The file
 // and the rows are one decision: when either cannot be written, neither
 // changes. False when they were not written; the user has been told why.
 bool SavePreferences();
-// The same for a window that opened on `opened`: only the values that differ
-// from it are written, onto the file and the rows as they stand at the save,
-// so a save of another window or desk meanwhile keeps what it changed.
-bool SavePreferences(const prefs::SavedValues& opened);
+// The same for a window that holds `reading`: only the values its controls
+// changed are written, onto the file and the rows as they stand at the save,
+// so a save of another window or desk meanwhile keeps what it changed. When
+// another desk changed a row this window changes, nothing is written, the
+// user is told, and the reading's rows become the rows as they stand
+// (ChangedElsewhere: the window shows them).
+PreferencesSaved SavePreferences(prefs::Reading& reading);
 
 // Reads rows 1-4 of trv_prefs: currency, archiving, archive period and the
 // certificate folder, which take precedence over the file's values.

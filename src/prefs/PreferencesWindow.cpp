@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -300,17 +301,7 @@ void Preferences::Event_Open() {
             }
         }
 
-        const qsizetype currency = kCurrencies.indexOf(App.pref_waehrung);
-        if (currency >= 0) {
-            PopupMenu4->setListIndex(static_cast<int>(currency));
-        } else if (App.pref_waehrung.isEmpty()) {
-            PopupMenu4->setListIndex(0);
-        } else {
-            // A code from elsewhere (the database's row, an older file) is shown
-            // as it is, so saving keeps it.
-            PopupMenu4->addRow(App.pref_waehrung);
-            PopupMenu4->setListIndex(PopupMenu4->listCount() - 1);
-        }
+        showCurrency(App.pref_waehrung);
         if (App.pref_listdblclick == 0 || App.pref_listdblclick == 1)
             PopupMenu2->setListIndex(App.pref_listdblclick);
         if (App.showloginwindow == 0 || App.showloginwindow == 1)
@@ -324,12 +315,7 @@ void Preferences::Event_Open() {
         else
             popupmenuKST->setEnabled(false);
 
-        // What a save with nothing changed would write, the running program left as it is.
-        auto fields = savedFields();
-        const auto before = copyOf(fields);
-        takeControls();
-        opened_ = prefs::savedFromApp();
-        fields = before;
+        reading_ = prefs::readingOf(shownValues());
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Preferences"));
     } catch (const std::exception&) {
@@ -345,12 +331,65 @@ void Preferences::PushButton1_Action() {
     const auto before = copyOf(fields);
     takeControls();
     // A window whose opening failed has nothing to compare with: it writes its whole copy.
-    const bool saved = opened_.file.userpref.isEmpty() ? SavePreferences() : SavePreferences(opened_);
-    if (!saved) {
-        fields = before;
+    const PreferencesSaved end =
+        reading_.shown.file.userpref.isEmpty()
+            ? (SavePreferences() ? PreferencesSaved::Stood : PreferencesSaved::NotSaved)
+            : SavePreferences(reading_);
+    if (end == PreferencesSaved::Stood) {
+        close();
         return;
     }
-    close();
+    fields = before;
+    if (end == PreferencesSaved::ChangedElsewhere) showRowsAsRead();
+}
+
+void Preferences::showCurrency(const QString& currency) {
+    const qsizetype row = kCurrencies.indexOf(currency);
+    if (row >= 0) {
+        PopupMenu4->setListIndex(static_cast<int>(row));
+    } else if (currency.isEmpty()) {
+        PopupMenu4->setListIndex(0);
+    } else {
+        // A code from elsewhere (the database's row, an older file) is shown
+        // as it is, so saving keeps it.
+        for (int i = 0; i < PopupMenu4->listCount(); ++i)
+            if (PopupMenu4->list(i) == currency) {
+                PopupMenu4->setListIndex(i);
+                return;
+            }
+        PopupMenu4->addRow(currency);
+        PopupMenu4->setListIndex(PopupMenu4->listCount() - 1);
+    }
+}
+
+prefs::SavedValues Preferences::shownValues() {
+    // What a save with nothing changed would write, the running program left as it is.
+    auto fields = savedFields();
+    const auto before = copyOf(fields);
+    takeControls();
+    prefs::SavedValues shown = prefs::savedFromApp();
+    fields = before;
+    return shown;
+}
+
+void Preferences::showRowsAsRead() {
+    const auto row = [this](int id) { return reading_.rows.stored(prefs::rowColumn(id)).toString(); };
+    const QString currency = row(1);
+    // An empty row leaves the currency in force, as at the start.
+    if (!currency.isEmpty()) showCurrency(currency);
+    const bool archive = trvdb::textToInt(row(2)) != 0;
+    CheckBoxHistorie->setValue(archive);
+    EditField1->setEnabled(archive);
+    EditField1->setText(QString::number(trvdb::textToInt(row(3))));
+    const QString folder = row(4);
+    const QString path = prefs::posixFolderPath(folder);
+    EditField9->setText(QDir::isAbsolutePath(path) ? path : folder);
+    // These rows as they show now are what the next save is judged against;
+    // the window's other settings keep what the user changed.
+    const QStringList shownRows = shownValues().rows;
+    reading_.shown.rows = shownRows;
+    for (int id = 1; id <= 4; ++id)
+        reading_.rows.shown[prefs::rowColumn(id)] = shownRows.value(id - 1);
 }
 
 void Preferences::takeControls() {

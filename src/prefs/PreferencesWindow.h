@@ -172,9 +172,14 @@ class Preferences : public QDialog {
     // Sets in App what "Speichern" takes from the controls.
     void takeControls();
 
-    // What a save would have written when the window opened: its save
-    // writes only what differs from it.
-    prefs::SavedValues opened_;
+    // What the window shows and read: its save writes only what the user
+    // changed since.
+    prefs::Reading reading_;
+    // What a save with nothing changed would write.
+    prefs::SavedValues shownValues();
+    void showCurrency(const QString& currency);
+    // After a save refused for another desk's change: the rows as they stand.
+    void showRowsAsRead();
 
     // The list-colour state when the window opened, put back by "Abbrechen".
     bool listboxcolor = false;

@@ -167,12 +167,14 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
         return rows("select sollwert, ot, ut, einheiten_id, evaluation, mu, ezone from vorgabewerte"
                     " where artikel_id = 1 and pruefpos_id = 1");
     };
-    // Saved unchanged: nothing is written.
+    // Saved unchanged: nothing is written, and the user is told.
     w->CheckBoxIntern->setValue(true);
     chooseStep();
     const QStringList before = stored();
     w->VorgabePushButton1->click();
     EXPECT_EQ(stored(), before);
+    EXPECT_EQ(shownTexts(), QStringList{u("Es wurde nichts geändert. Es gibt nichts zu speichern.")});
+    responder.shown.clear();
 
     chooseStep();
     w->VorgabeEditField1->setText(QStringLiteral("0,005"));
@@ -195,6 +197,23 @@ TEST_P(RemoveGauge, DefaultValuesOfTheSelectedStep) {
     w->VorgabePushButton1->click();
     EXPECT_EQ(rows("select einheiten_id from vorgabewerte where artikel_id = 1 and pruefpos_id = 1"),
               QStringList{"3"});
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+
+    // "Interne Kalibrierung" unticked before the save: the gauge is saved as
+    // an external one, whose nominal value, tolerances and unit stay as
+    // stored; its evaluation, uncertainty and decision zone are written.
+    chooseStep();
+    w->VorgabeEditField1->setText(QStringLiteral("0,009"));
+    w->VorgabeEditField2->setText(QStringLiteral("0,05"));
+    w->VorgabeEditField3->setText(QStringLiteral("-0,05"));
+    w->EinheitPopupMenu1->setListIndex(0);
+    w->EvaluationPopupMenu->setListIndex(2);
+    w->EditFieldMU->setText(QStringLiteral("0,0001"));
+    w->EZonePopupMenu->setListIndex(1);
+    w->CheckBoxIntern->click();
+    ASSERT_FALSE(w->CheckBoxIntern->value());
+    w->VorgabePushButton1->click();
+    EXPECT_EQ(stored(), QStringList{"500|2000|-2000|3|2|10|1"});
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
 }
 

@@ -8,10 +8,25 @@
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 
+#include "mainwindow/GaugeList.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace gtest_gauges {
+
+// Answers every box as the recording responder does; the first question
+// (the save's) waits until `meanwhile` has run.
+class MeanwhileResponder : public controls::RecordingResponder {
+  public:
+    std::function<void()> meanwhile;
+    QVariant respond(const controls::DialogRequest& request) override {
+        if (request.kind == controls::DialogKind::Question && meanwhile) std::exchange(meanwhile, {})();
+        return RecordingResponder::respond(request);
+    }
+};
 
 // The gauge fixture with the main window with its Edit popups filled, and a
 // responder that records every box and answers with the default button.
@@ -51,6 +66,18 @@ class GaugeDb : public GaugeDbWithoutWindows {
         if (!katalog.isEmpty()) {
             ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(katalog));
         }
+    }
+
+    // A click on the gauge's row of the main list.
+    void selectGauge(int id) {
+        App.selecttype = 0;
+        int row = -1;
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            if (w->ListeListBox1->cell(r, gaugelist::Id).toInt() == id) row = r;
+        ASSERT_GE(row, 0) << "gauge " << id << " not listed";
+        w->ListeListBox1->setListIndex(row);
+        controls::waitForAllJobs(20000);
+        App.selecttype = 10;
     }
 
     Window1* w = nullptr;

@@ -115,8 +115,27 @@ TEST_P(OtherDeskValues, APropertiesSaveWritesOnlyTheValuesTypedOntoTheGaugeAsItS
     EXPECT_EQ(values(), u("1|152/2|Guss"));
     EXPECT_EQ(w->ListBoxprop1->cell(rowWith(w->ListBoxprop1, 1, u("Länge")), 2), u("152"));
 
-    // The gauge deleted: nothing is written under its id.
+    // Typed again in the list the refusal showed: judged against it, it stands.
+    w->ListBoxprop1->setCell(rowWith(w->ListBoxprop1, 1, u("Länge")), 2, u("153"));
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(values(), u("1|153/2|Guss"));
+
+    // Saved unchanged: nothing is written, and the user is told.
+    save();
+    EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
+                           {u("Merkmale"), u("Es wurde nichts geändert. Es gibt nichts zu speichern.")}}));
+    EXPECT_EQ(values(), u("1|153/2|Guss"));
+
+    // The value another desk stored already as this desk writes it: no conflict.
     type("Werkstoff", "Messing");
+    otherDeskSaves(2, "Werkstoff", "Guss", "Messing");
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(values(), u("1|153/2|Messing"));
+
+    // The gauge deleted: nothing is written under its id.
+    type("Werkstoff", "Holz");
     atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
     save();
     EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
@@ -199,6 +218,88 @@ TEST_P(OtherDeskValues, AStepsSaveWritesOnlyTheValuesTypedOntoTheRowAsItStands) 
     EXPECT_EQ(stored(2, 1), QStringLiteral("<none>"));
 }
 
+// Each save of a step is judged against the row the tab showed: after a
+// save the tab shows the row as it stands, a second save keeps what another
+// desk stored meanwhile, and a save that changes nothing writes nothing.
+TEST_P(OtherDeskValues, EachSaveOfAStepIsJudgedAgainstTheRowTheTabShowed) {
+    const auto stored = [&] {
+        return joined(QStringLiteral("select sollwert, ot, ut, mu from vorgabewerte where artikel_id = 1"
+                                     " and pruefpos_id = 1"));
+    };
+    // The step chosen again on the tab, its list as the last save left it.
+    const auto pick = [&] {
+        controls::ListBox* l = w->VorgabewerteListBox1;
+        l->setListIndex(-1);
+        l->setListIndex(rowWith(l, 8, QStringLiteral("1")));
+        ASSERT_GE(l->listIndex(), 0);
+        ASSERT_TRUE(w->VorgabeEditField1->isEnabled());
+    };
+    const auto save = [&] {
+        responder.shown.clear();
+        w->VorgabePushButton1->click();
+    };
+    const auto otherDeskSaves = [&](const char* column, qint64 read, qint64 typed) {
+        atOtherDesk([&] {
+            EXPECT_TRUE(EditVorgabewerte(1, 1,
+                                         {{.column = QString::fromLatin1(column),
+                                           .read = read,
+                                           .typed = typed,
+                                           .changed = std::nullopt}},
+                                         u("PM-001"), u("Zylinder")));
+        });
+    };
+    using Boxes = std::vector<std::pair<QString, QString>>;
+    select(1, "PM-001");
+
+    // Nothing changed: nothing is written, and the user is told.
+    pick();
+    save();
+    EXPECT_EQ(boxes(),
+              (Boxes{{u("Vorgabewerte"), u("Es wurde nichts geändert. Es gibt nichts zu speichern.")}}));
+    EXPECT_EQ(stored(), u("500|20|-20|3"));
+
+    // The first save stands; another desk then stores another uncertainty.
+    pick();
+    w->VorgabeEditField1->setText(QStringLiteral("0,006"));
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    otherDeskSaves("mu", 3, 9);
+
+    // The tab still shows the uncertainty it read; the second save writes
+    // only the tolerance typed and keeps the other desk's uncertainty.
+    pick();
+    EXPECT_EQ(w->EditFieldMU->text(), QStringLiteral(".00003"));
+    w->VorgabeEditField2->setText(QStringLiteral("0,0003"));
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(stored(), u("600|30|-20|9"));
+    pick();
+    EXPECT_EQ(w->EditFieldMU->text(), QStringLiteral(".00009"));
+    EXPECT_EQ(w->VorgabeEditField2->text(), QStringLiteral(".00030"));
+
+    // The value this desk writes, stored by another desk already: no conflict.
+    w->VorgabeEditField3->setText(QStringLiteral("-0,0004"));
+    otherDeskSaves("ut", -20, -40);
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(stored(), u("600|30|-40|9"));
+
+    // Refused: the tab shows the other desk's value, and the next save is
+    // judged against it.
+    pick();
+    w->VorgabeEditField1->setText(QStringLiteral("0,007"));
+    otherDeskSaves("sollwert", 600, 800);
+    save();
+    EXPECT_EQ(boxes(),
+              (Boxes{{u("Vorgabewerte"), changed(u("Die Prüfposition Zylinder des Prüfmittels PM-001"))}}));
+    pick();
+    EXPECT_EQ(w->VorgabeEditField1->text(), QStringLiteral(".00800"));
+    w->VorgabeEditField1->setText(QStringLiteral("0,007"));
+    save();
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(stored(), u("700|30|-40|9"));
+}
+
 // "Aktualisieren" is decided on the catalogue the tab showed.
 TEST_P(OtherDeskValues, AnUpdateOfTheStepsIsRefusedWhenTheCatalogueChangedMeanwhile) {
     // Catalogue 1 has gained step 4: gauge 1's steps are not current.
@@ -229,6 +330,28 @@ TEST_P(OtherDeskValues, AnUpdateOfTheStepsIsRefusedWhenTheCatalogueChangedMeanwh
     ASSERT_EQ(responder.shown.size(), 2u) << shownTexts().join('|').toStdString();
     EXPECT_EQ(boxes()[1], (std::pair{title, changed(u("Das Prüfmittel PM-001"))}));
     EXPECT_EQ(held(1), u("1|1/1|2"));
+    // The tab shows the steps as they stand, the other desk's change among them.
+    exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 1"));
+    select(1, "PM-001");
+    atOtherDesk([&] {
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(
+            *App.connectionFor(App.netdb),
+            QStringLiteral("update vorgabewerte set sollwert = 800 where artikel_id = 1 and pruefpos_id = 1"),
+            {}, &error));
+        ASSERT_TRUE(trvdb::executeAlone(
+            *App.connectionFor(App.netdb),
+            QStringLiteral("update artikel set pruefkatalog_id = 2 where artikel_id = 1"), {}, &error));
+    });
+    update();
+    ASSERT_EQ(responder.shown.size(), 2u) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(boxes()[1], (std::pair{title, changed(u("Das Prüfmittel PM-001"))}));
+    {
+        const controls::ListBox* l = w->VorgabewerteListBox1;
+        const int r = rowWith(l, 8, QStringLiteral("1"));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(l->cell(r, 2), QStringLiteral(".00800"));
+    }
 
     // The catalogue as shown: the step goes in.
     exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 1"));
@@ -284,9 +407,18 @@ TEST_P(OtherDeskValues, AnAmountChangedOrGoneMeanwhileIsNotWrittenOver) {
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(amount(999, 1), 1);
 
-    // The gauge deleted meanwhile with its cost entries.
+    // The amount the tab shows, saved again: nothing is written, not even
+    // the entry's change mark, and the user is told.
     exec(QStringLiteral("update kosten set status = 0 where kosten_id = 3"));
     open();
+    w->PushButtonEditBetrag->click();
+    EXPECT_EQ(boxes(), (std::vector<std::pair<QString, QString>>{
+                           {u("Kosten"), u("Es wurde nichts geändert. Es gibt nichts zu speichern.")}}));
+    EXPECT_EQ(amount(999, 0), 1);
+
+    // The gauge deleted meanwhile with its cost entries.
+    open();
+    w->EditFieldBetrag->setText(QStringLiteral("8.88"));
     atOtherDesk([&] { EXPECT_TRUE(DeletePM(2)); });
     responder.shown.clear();
     w->PushButtonEditBetrag->click();

@@ -17,20 +17,10 @@
 #include <utility>
 
 using gtest_gauges::GaugeDb;
+using gtest_gauges::MeanwhileResponder;
 using gtest_gauges::u;
 
 namespace {
-
-// Answers every box as the recording responder does; the first question
-// (the save's) waits until `meanwhile` has run.
-class MeanwhileResponder : public controls::RecordingResponder {
-  public:
-    std::function<void()> meanwhile;
-    QVariant respond(const controls::DialogRequest& request) override {
-        if (request.kind == controls::DialogKind::Question && meanwhile) std::exchange(meanwhile, {})();
-        return RecordingResponder::respond(request);
-    }
-};
 
 struct Case {
     int gauge;
@@ -58,16 +48,6 @@ void typeName2(Window1* w) {
 
 class SaveOntoTheRow : public GaugeDb {
   protected:
-    void selectGauge(int id) {
-        App.selecttype = 0;
-        int row = -1;
-        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
-            if (w->ListeListBox1->cell(r, gaugelist::Id).toInt() == id) row = r;
-        ASSERT_GE(row, 0) << "gauge " << id << " not listed";
-        w->ListeListBox1->setListIndex(row);
-        controls::waitForAllJobs(20000);
-        App.selecttype = 10;
-    }
     // Another desk's change, by the program's own window in a process of its own.
     void otherDesk(const char* what, int gauge) {
         QProcess p;

@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, EmptyDisplayClearsEveryPageAndTheSelectedGauge) {
     EXPECT_FALSE(w->PopupMenuPruefkatalog->isEnabled());
     EXPECT_FALSE(w->ButtonBearbeiten->isEnabled());
     EXPECT_EQ(w->ProgressBar3->value(), 0);
-    EXPECT_EQ(w->StaticText43->text(), "0%");
+    EXPECT_EQ(w->StaticText43->text(), "") << "no gauge, no rating";
     EXPECT_FALSE(w->Toolbar11->TBLock->isEnabled());
 
     // With the reloaded list empty, a context command has no gauge to act on.

@@ -240,7 +240,7 @@ TEST_P(SelectedGaugeTest, DeselectingEmptiesAndDisablesButKeepsNew) {
     EXPECT_EQ(App.statuspm, 0);
     EXPECT_EQ(App.toolid, "A-100");
     EXPECT_TRUE(w->EditierenEditField2->text().isEmpty());
-    EXPECT_EQ(w->StaticText43->text(), "0%");
+    EXPECT_EQ(w->StaticText43->text(), "") << "no gauge, no rating";
     EXPECT_TRUE(w->CheckBoxIntern->value());
     EXPECT_TRUE(w->PushButtonModify->isEnabled());
     for (QAction* a : {w->Toolbar11->TBCheckout, w->Toolbar11->TBLock, w->Toolbar11->TBChange,

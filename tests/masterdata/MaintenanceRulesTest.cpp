@@ -227,15 +227,22 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
             EXPECT_EQ(rowsNamed(e, fresh), 1);
             EXPECT_EQ(e.name()->text(), QString());
 
-            // Edit keeping its name is accepted.
+            // Edit with nothing changed writes nothing and says so; the
+            // window keeps the row it shows.
             responder.shown.clear();
             choose(e.list(), id);
             EXPECT_EQ(e.name()->text(), fresh);
             ASSERT_TRUE(e.edit()->isEnabled());
             e.edit()->click();
-            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+            EXPECT_EQ(boxes(),
+                      (std::vector<Box>{{controls::DialogKind::Note, u(t.editTitle),
+                                         language == 0 ? u("Es wurde nichts geändert. Es gibt nichts zu "
+                                                           "speichern.")
+                                                       : u("Nothing has been changed. There is nothing to "
+                                                           "save.")}}));
             EXPECT_EQ(idOf(e, fresh), id);
-            EXPECT_FALSE(e.edit()->isEnabled()) << "the reload leaves no row chosen";
+            EXPECT_EQ(e.name()->text(), fresh);
+            responder.shown.clear();
 
             // A new name stands under the same id; then back to the old one.
             for (const QString& name : {fresh + u(" 2"), fresh}) {

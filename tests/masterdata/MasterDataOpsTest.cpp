@@ -145,10 +145,15 @@ TEST_P(MasterDataOps, RefusalsLeaveTheRowsAsTheyAre) {
 
 TEST_P(MasterDataOps, ACostCentreKeepsItsStatusWithoutAChosenEntry) {
     const Entry base{.name = u("Lager Süd"), .second = QStringLiteral("b"), .third = QStringLiteral("n")};
+    // No entry chosen changes nothing: nothing is written.
     struct Case {
         int entry;
         int status;
-    } const cases[] = {{1, 2}, {-1, 2}, {0, 1}, {5, 1}};
+        masterdata::EditStep step;
+    } const cases[] = {{1, 2, masterdata::EditStep::Written},
+                       {-1, 2, masterdata::EditStep::Stop},
+                       {0, 1, masterdata::EditStep::Written},
+                       {5, 1, masterdata::EditStep::Stop}};
     // Lager Süd is an issue point (status 3, the popup's third entry).
     int shown = 2;
     for (const Case& c : cases) {
@@ -156,7 +161,7 @@ TEST_P(MasterDataOps, ACostCentreKeepsItsStatusWithoutAChosenEntry) {
         read.status = shown;
         Entry e = base;
         e.status = c.entry;
-        EXPECT_EQ(masterdata::editEntry(Kind::KST, read, e, 3), masterdata::EditStep::Written);
+        EXPECT_EQ(masterdata::editEntry(Kind::KST, read, e, 3), c.step) << "entry " << c.entry;
         shown = c.status - 1;
         EXPECT_EQ(number(QStringLiteral("select status_id from kostenstelle where kostenstelle_id = 3")),
                   c.status)

@@ -205,7 +205,34 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
         click();
         EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u(t.title), changed(t.subject)}}));
         EXPECT_EQ(row(select, {t.id}), u(t.afterSame));
-        EXPECT_EQ(textOf(t.field()), t.sameTyped.name.isEmpty() ? t.sameTyped.second : t.sameTyped.name);
+        const QString otherValue = t.sameTyped.name.isEmpty() ? t.sameTyped.second : t.sameTyped.name;
+        EXPECT_EQ(textOf(t.field()), otherValue);
+
+        // Typed again in the same window: judged against the row the
+        // refusal showed, the save stands.
+        setTextOf(t.field(), u("von hier"));
+        click();
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(row(select, {t.id}), QString(u(t.afterSame)).replace(otherValue, u("von hier")));
+
+        // Chosen again and saved unchanged: nothing written, the user told.
+        choose(t.list(), t.id);
+        click();
+        EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Note, u(t.title),
+                                              u("Es wurde nichts geändert. Es gibt nichts zu speichern.")}}));
+        EXPECT_EQ(row(select, {t.id}), QString(u(t.afterSame)).replace(otherValue, u("von hier")));
+
+        // The value another desk stored already as this desk writes it: no conflict.
+        choose(t.list(), t.id);
+        setTextOf(t.field(), otherValue);
+        {
+            Entry read = t.sameRead, typed = t.sameTyped;
+            (read.name.isEmpty() ? read.second : read.name) = u("von hier");
+            otherDeskEdits(t.kind, t.id, read, typed);
+        }
+        click();
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(row(select, {t.id}), u(t.afterSame));
 
         // Deleted: refused in words, not written again.
         save("nochmal");

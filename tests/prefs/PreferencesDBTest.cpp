@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
+#include <functional>
 
 using trvdb::BackendKind;
 
@@ -254,6 +255,28 @@ class PreferenceSaves : public PreferenceRows {
             *other_, QStringLiteral("update trv_prefs set wert = ? where pref_id = ?"), {wert, id}, &error))
             << error.message.toStdString();
     }
+    // Another desk's save of one row, by a road that labels it as its own:
+    // a save of this desk that writes the row puts back its label.
+    void otherDeskStores(int id, const QString& wert) {
+        trvdb::DbError error;
+        ASSERT_TRUE(
+            trvdb::executeAlone(*other_,
+                                QStringLiteral("update trv_prefs set wert = ?, notes = 'Arbeitsplatz B' "
+                                               "where pref_id = ?"),
+                                {wert, id}, &error))
+            << error.message.toStdString();
+    }
+    // Rows 1-4 as "wert|notes", as another desk reads them.
+    QStringList rowsWithNotes() {
+        QStringList out;
+        for (int id = 1; id <= 4; ++id) {
+            trvdb::Cursor c =
+                other_->query(QStringLiteral("select wert, notes from trv_prefs where pref_id = ?"), {id});
+            out << (c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1) + '|' + c.text(2));
+        }
+        other_->endIdleReads();
+        return out;
+    }
     // Another program's save of one setting in the file.
     void otherProgramSets(const char* key, const char* was, const char* now) {
         QByteArray file = readPrefsFile();
@@ -277,6 +300,18 @@ class PreferenceSaves : public PreferenceRows {
         w->EditField8->setFocus();
         w->EditField8->selectAll();
         QTest::keyClicks(w->EditField8, server);
+    }
+    // Chooses the next row of "Fortlaufende Nummerierung" from the keyboard.
+    static void nextNumbering(Preferences* w) {
+        w->TabPanel1->setValue(0);
+        w->PopupMenu6->setFocus();
+        QTest::keyClick(w->PopupMenu6, Qt::Key_Down);
+    }
+    static void typeMailUser(Preferences* w, const char* user) {
+        w->TabPanel1->setValue(3);
+        w->EditField11->setFocus();
+        w->EditField11->selectAll();
+        QTest::keyClicks(w->EditField11, user);
     }
     static void click(QWidget* button) {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -372,6 +407,142 @@ TEST_P(PreferenceSaves, ASaveWritesOnlyItsWindowsChangesOntoTheSettingsAsTheySta
         EXPECT_EQ(rowValues(), (QStringList{"USD", "1", "4", App.pref_kspath}));
     }
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+}
+
+// A save writes only what the user changed in this window. A folder this
+// desk cannot see, or rows a start did not read, leave the window showing
+// an empty certificate folder; the default the save puts in its place is
+// no change, and the folder every desk reads stays as another desk left it.
+TEST_P(PreferenceSaves, ASaveWritesNoRowItsWindowDidNotChange) {
+    const QString elsewhere = QStringLiteral("/nowhere/desk-b/KS/");
+    struct Case {
+        const char* name;
+        bool startReadTheRows;
+        std::function<void(Preferences*)> change;
+    } cases[] = {
+        {"the row names a folder this desk cannot see; the numbering changes", true, nextNumbering},
+        {"the start did not read the rows; the e-mail user changes", false,
+         [](Preferences* w) { typeMailUser(w, "pruefer"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder.shown.clear();
+        otherDeskStores(1, "CHF");
+        otherDeskStores(4, elsewhere);
+        const QStringList before = rowsWithNotes();
+        App.pref_kspath.clear();
+        App.pref_waehrung = "EUR";
+        if (c.startReadTheRows) LoadPreferencesDB();
+        ASSERT_TRUE(App.pref_kspath.isEmpty());
+        for (int window = 1; window <= 2; ++window) {
+            SCOPED_TRACE(window == 1 ? "the first window" : "a second window that changes the e-mail user");
+            QPointer<Preferences> w = Preferences::get();
+            if (window == 1)
+                c.change(w);
+            else
+                typeMailUser(w, "zweiter");
+            click(w->PushButton1);
+            EXPECT_FALSE(w);
+            EXPECT_EQ(rowsWithNotes(), before);
+        }
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    }
+    const QByteArray file = readPrefsFile();
+    EXPECT_TRUE(fileHas(file, "EMAILSMTPUSER", "zweiter")) << file.toStdString();
+    EXPECT_TRUE(fileHas(file, "NUMBERING", "1")) << file.toStdString();
+}
+
+// The window holds what it showed: a row another desk changed after it
+// opened is refused when this window changes it too, the window then shows
+// the row as it stands, and its next save is judged against that. A value
+// stored as this window writes it is no conflict, and a save that changes
+// no row writes none.
+TEST_P(PreferenceSaves, TheWindowsSaveIsJudgedAgainstWhatItShowed) {
+    const QString refused = QString::fromUtf8("Eine Voreinstellung der Datenbank wurde inzwischen an einem "
+                                              "anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
+                                              "gespeichert.");
+    const QString folder = App.pref_kspath;
+    {
+        SCOPED_TRACE("another desk set the archive rule after the window opened");
+        QPointer<Preferences> w = Preferences::get();
+        otherDeskStores(2, "1");
+        otherDeskStores(3, "7");
+        tickArchive(w, "4");
+        typeMailServer(w, "smtp.neu.example");
+        click(w->PushButton1);
+        EXPECT_EQ(shownTexts(), QStringList{refused});
+        ASSERT_TRUE(w);
+        EXPECT_EQ(rowValues(), (QStringList{"EUR", "1", "7", folder}));
+        EXPECT_FALSE(fileHas(readPrefsFile(), "EMAILSMTPSERVER", "smtp.neu.example"));
+        // The window shows the rule as it stands; the mail server as typed.
+        EXPECT_TRUE(w->CheckBoxHistorie->value());
+        EXPECT_EQ(w->EditField1->text(), "7");
+        EXPECT_EQ(w->EditField8->text(), "smtp.neu.example");
+
+        SCOPED_TRACE("saved again as shown");
+        responder.shown.clear();
+        click(w->PushButton1);
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(rowsWithNotes(), (QStringList{"EUR|Waehrungssymbol", "1|Arbeitsplatz B", "7|Arbeitsplatz B",
+                                                folder + "|KS Pfad"}));
+        EXPECT_TRUE(fileHas(readPrefsFile(), "EMAILSMTPSERVER", "smtp.neu.example"));
+    }
+    {
+        SCOPED_TRACE("another desk stored the period this window types");
+        App.pref_Archive = false;
+        App.pref_ArchiveYears = 0;
+        otherDeskStores(2, "0");
+        otherDeskStores(3, "0");
+        QPointer<Preferences> w = Preferences::get();
+        otherDeskStores(2, "1");
+        otherDeskStores(3, "4");
+        tickArchive(w, "4");
+        click(w->PushButton1);
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(rowsWithNotes(), (QStringList{"EUR|Waehrungssymbol", "1|Arbeitsplatz B", "4|Arbeitsplatz B",
+                                                folder + "|KS Pfad"}));
+    }
+    {
+        SCOPED_TRACE("nothing changed");
+        otherDeskStores(1, "EUR");
+        otherDeskStores(4, folder);
+        const QStringList before = rowsWithNotes();
+        QPointer<Preferences> w = Preferences::get();
+        click(w->PushButton1);
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(rowsWithNotes(), before);
+    }
+}
+
+// The rows wait for the file: a file that cannot take its place once the
+// rows are written leaves the rows as they stood.
+TEST_P(PreferenceSaves, AFileThatCannotTakeItsPlaceLeavesTheRowsUnwritten) {
+    const QString path = prefs::preferencesFilePath();
+    const QByteArray fileBefore = readPrefsFile();
+    bool inTheWay = false;
+    // By the time the rows are written the file's new text is ready beside
+    // it; a folder then takes the file's name.
+    conn_->setPrepareHook([&](const QString& sql) {
+        if (inTheWay || !sql.startsWith(QStringLiteral("update trv_prefs"))) return;
+        inTheWay = QFile::remove(path) && QDir().mkpath(path);
+    });
+    QPointer<Preferences> w = Preferences::get();
+    tickArchive(w, "5");
+    click(w->PushButton1);
+    conn_->setPrepareHook({});
+    ASSERT_TRUE(inTheWay);
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_TRUE(shownTexts()[0].startsWith("Die Einstellungen konnten nicht gespeichert werden: "))
+        << shownTexts()[0].toStdString();
+    EXPECT_TRUE(w);
+    EXPECT_EQ(rowValues(), (QStringList{"EUR", "0", "0", App.pref_kspath}));
+    EXPECT_FALSE(App.pref_Archive);
+    if (w) click(w->PushButton2);
+    QDir(path).removeRecursively();
+    writePrefsFile(fileBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PreferenceSaves,

@@ -18,26 +18,6 @@ using gauges::deEn;
 
 namespace {
 
-struct Rebuild {
-    int katalogId = 0;
-    bool rebuild = false;
-};
-
-// Whether a save rebuilds the default values, and from which catalogue.
-Rebuild rebuildOf(const GaugeFields& f, int g, int katalogChanged) {
-    Rebuild r;
-    // The catalogue of the kind the tab shows, not any catalogue of that name.
-    r.katalogId = f.katalog.name.isEmpty() ? 0 : gauges::chosenKatalog(f.katalog, f.intern);
-    // A tab switch clears the change flag, so the stored catalogue decides too:
-    // the default values always belong to the catalogue the gauge row names.
-    trvdb::Cursor stored = core().SQLSELEKT(
-        QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"), core().netdb, {g});
-    const int storedKatalog = stored.integer(1);
-    stored.close();
-    r.rebuild = katalogChanged == 1 || storedKatalog != r.katalogId;
-    return r;
-}
-
 std::vector<gauges::Position> positionsOf(int katalogId, bool intern) {
     const int imptype = intern ? 0 : gauges::importType(katalogId);
     return gauges::catalogPositions(katalogId, intern, imptype);
@@ -54,60 +34,62 @@ QStringList gaugeColumnNames() {
     return names;
 }
 
-bool sameChoice(const PopupChoice& a, const PopupChoice& b) {
-    return a.name == b.name && a.tag == b.tag;
+QString choiceText(const PopupChoice& c) {
+    return c.name + QLatin1Char('\n') + QString::number(c.tag);
 }
 
-// The Edit tab's fields as columns of the gauge row: what each holds now,
-// and whether this desk changed it since the tab showed the gauge.
-std::vector<otherdesk::Field> fieldsOf(const GaugeFields& f, const GaugeAsRead& read, int katalogId) {
-    const GaugeFields& shown = read.shown;
-    const bool known = read.known;
-    auto field = [&](const char* column, const QVariant& typed, bool changed, bool watched = false) {
-        otherdesk::Field d;
-        d.column = QString::fromLatin1(column);
-        const auto it = read.row.find(d.column);
-        d.read = it == read.row.end() ? QVariant() : it->second;
-        d.typed = typed;
-        d.editable = !read.greyed.contains(d.column);
-        d.watched = watched;
-        // Without a reading of the tab the stored value decides.
-        if (known) d.changed = changed;
-        return d;
+// The Edit tab's fields as columns of the gauge row: the text each control
+// shows (what the reading compares) and the value the save writes from it.
+std::vector<otherdesk::Control> controlsOf(const GaugeFields& f, int katalogId, const QStringList& greyed) {
+    const std::map<QString, QString> texts = gaugeFieldTexts(f);
+    auto control = [&](const char* column, const QVariant& value, bool watched = false) {
+        otherdesk::Control c;
+        c.column = QString::fromLatin1(column);
+        c.text = texts.at(c.column);
+        c.value = value;
+        c.editable = !greyed.contains(c.column);
+        c.watched = watched;
+        return c;
     };
     return {
-        field("ident_nr", f.ident, f.ident != shown.ident),
-        field("benennung1", f.benennung1, f.benennung1 != shown.benennung1),
-        field("benennung2", f.benennung2, f.benennung2 != shown.benennung2),
-        field("hersteller_id", gauges::chosenHersteller(f.hersteller),
-              !sameChoice(f.hersteller, shown.hersteller)),
+        control("ident_nr", f.ident),
+        control("benennung1", f.benennung1),
+        control("benennung2", f.benennung2),
+        control("hersteller_id", gauges::chosenHersteller(f.hersteller)),
         // The cost centre moves only by its transaction; another desk's move
         // refuses the save, whatever it writes.
-        field("kostenstelle_id", gauges::chosenKST(f.kostenstelle),
-              !sameChoice(f.kostenstelle, shown.kostenstelle), true),
-        field("artikelart_id", gauges::chosenPMTyp(f.artikelart),
-              !sameChoice(f.artikelart, shown.artikelart)),
+        control("kostenstelle_id", gauges::chosenKST(f.kostenstelle), true),
+        control("artikelart_id", gauges::chosenPMTyp(f.artikelart)),
         // The default values belong to the catalogue: another desk's choice
         // refuses the save too.
-        field("pruefkatalog_id", katalogId,
-              !otherdesk::sameValue(katalogId, read.row.count(QStringLiteral("pruefkatalog_id"))
-                                                   ? read.row.at(QStringLiteral("pruefkatalog_id"))
-                                                   : QVariant()),
-              true),
-        field("notes", f.notes, f.notes != shown.notes),
-        field("intervall", f.intervall.trimmed().toInt(), f.intervall.trimmed() != shown.intervall.trimmed()),
-        field("intern", f.intern ? 1 : 0, f.intern != shown.intern),
-        field("mastergage", f.masterGage ? QStringLiteral("1") : QStringLiteral("0"),
-              f.masterGage != shown.masterGage),
+        control("pruefkatalog_id", katalogId, true),
+        control("notes", f.notes),
+        control("intervall", f.intervall.trimmed().toInt()),
+        control("intern", f.intern ? 1 : 0),
+        control("mastergage", f.masterGage ? QStringLiteral("1") : QStringLiteral("0")),
     };
 }
 
-void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogChanged,
-            const std::optional<ValuesAtSave>& asked, EditedGauge& result) {
+// Whether a save rebuilds the default values: only when this desk chose
+// another catalogue than the one the gauge row names, so that a choice made
+// and taken back deletes nothing.
+bool rebuildsValues(const GaugeFields& f, const GaugeAsRead& read, int katalogId, const QVariant& stored) {
+    std::vector<otherdesk::Control> katalog;
+    for (const otherdesk::Control& c : controlsOf(f, katalogId, read.greyed))
+        if (c.column == QLatin1String("pruefkatalog_id")) katalog.push_back(c);
+    const otherdesk::Plan plan = otherdesk::planSave(otherdesk::fieldsOf(read.reading, katalog),
+                                                     [&](const QString&) { return stored; });
+    return !plan.writesNothing() || (!read.reading.known && !otherdesk::sameValue(stored, katalogId));
+}
+
+void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::optional<ValuesAtSave>& asked,
+            EditedGauge& result) {
     const QString title = deEn("Prüfmitteldaten ändern", "Modify gage data");
     const QString today = gauges::todayText();
     const QString ident = f.ident;
-    const QString shownIdent = read.known ? read.shown.ident : ident;
+    const auto shownIt = read.reading.shown.find(QStringLiteral("ident_nr"));
+    const QString shownIdent =
+        read.reading.known && shownIt != read.reading.shown.end() ? shownIt->second : ident;
 
     if (f.hersteller.name.isEmpty() || f.kostenstelle.name.isEmpty() || f.artikelart.name.isEmpty()) {
         showStop(title, gauges::chooseEntriesText());
@@ -124,18 +106,16 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     // The catalogue of the kind the tab shows, not any catalogue of that name.
     const int katalogId = withKatalog ? gauges::chosenKatalog(f.katalog, intern) : 0;
     result.katalogId = katalogId;
-    const std::vector<otherdesk::Field> fields = fieldsOf(f, read, katalogId);
+    std::vector<otherdesk::Field> fields =
+        otherdesk::fieldsOf(read.reading, controlsOf(f, katalogId, read.greyed));
 
     // The row as it stands, locked until the group ends: what another desk
     // committed since the tab read it is seen here, and its later saves wait.
     const QStringList columns = gaugeColumnNames();
-    trvdb::Cursor now =
-        core().SQLSELEKT(QStringLiteral("select ") + kGaugeColumns +
-                             QStringLiteral(" from artikel where artikel_id = ?") + otherdesk::lockClause(),
-                         core().netdb, {g});
-    if (now.isNil()) newids::throwIfQueryClashed();
-    if (now.eof()) {
-        now.close();
+    const std::optional<QStringList> now = otherdesk::lockedRow(
+        QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where artikel_id = ?"),
+        {g});
+    if (!now) {
         result.gone = true;
         otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(shownIdent),
                                  otherdesk::gaugeSubjectEn(shownIdent));
@@ -143,15 +123,13 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     }
     std::map<QString, QVariant> stored;
     for (int i = 0; i < columns.size(); ++i)
-        stored[columns[i]] = now.text(i + 1);
-    now.close();
+        stored[columns[i]] = now->value(i);
     auto storedOf = [&](const QString& column) { return stored[column]; };
     // Without a reading of the tab, the row as it stands is what it read.
-    std::vector<otherdesk::Field> planned = fields;
-    if (!read.known)
-        for (otherdesk::Field& d : planned)
+    if (!read.reading.known)
+        for (otherdesk::Field& d : fields)
             d.read = stored[d.column];
-    const otherdesk::Plan plan = otherdesk::planSave(planned, storedOf);
+    const otherdesk::Plan plan = otherdesk::planSave(fields, storedOf);
     const auto refuseChanged = [&] {
         result.changedElsewhere = true;
         otherdesk::refuseChanged(title, otherdesk::gaugeSubjectDe(shownIdent),
@@ -177,8 +155,7 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
     }
 
     // Decided on the rows as they stand now, not as the question counted them.
-    const bool rebuild =
-        katalogChanged == 1 || stored[QStringLiteral("pruefkatalog_id")].toInt() != katalogId;
+    const bool rebuild = rebuildsValues(f, read, katalogId, stored[QStringLiteral("pruefkatalog_id")]);
     std::vector<gauges::Position> positions;
     if (rebuild && withKatalog) {
         try {
@@ -195,29 +172,40 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
         }
     }
     if (rebuild && asked) {
-        trvdb::Cursor values =
-            core().SQLSELEKT(QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?") +
-                                 otherdesk::lockClause(),
-                             core().netdb, {g});
-        if (values.isNil()) newids::throwIfQueryClashed();
-        const ValuesAtSave at{values.integer(1), withKatalog};
-        values.close();
+        const std::vector<QStringList> held = otherdesk::lockedRows(
+            QStringLiteral("select pruefpos_id from vorgabewerte where artikel_id = ?"), {g});
+        const ValuesAtSave at{int(held.size()), withKatalog};
         if (!(at == *asked)) return refuseChanged();
     } else if (asked && !(*asked == ValuesAtSave{})) {
         // The question named default values that this save no longer deletes.
         return refuseChanged();
     }
 
+    // A gauge shown without a due date gets one with its catalogue; a date
+    // another desk gave it meanwhile stays, and without a catalogue the
+    // gauge keeps having none (no empty text where NULL stood).
+    const bool setsDue =
+        withKatalog && f.nextkal.isEmpty() && stored[QStringLiteral("nextkal")].toString().isEmpty();
+    if (plan.writesNothing() && !rebuild && !setsDue) {
+        if (plan.changedHere) {
+            // What this desk changed is stored so already: the save stands
+            // with nothing written.
+            otherdesk::releaseLocks();
+            result.stood = true;
+            return;
+        }
+        result.nothingToSave = true;
+        otherdesk::tellNothingToSave(title);
+        return;
+    }
+
     QString sql = QStringLiteral("update artikel set datum_geaendert = ?, user_geaendert = ?");
     trvdb::Params params{today, core().pref_databaseuser};
     // Column names come from the fixed list above, never from input.
     if (!plan.writes.empty()) sql += QStringLiteral(", ") + otherdesk::assignments(plan, params);
-    // A gauge shown without a due date gets one with its catalogue; a date
-    // another desk gave it meanwhile stays.
-    const bool setsDue = f.nextkal.isEmpty() && stored[QStringLiteral("nextkal")].toString().isEmpty();
     if (setsDue) {
         sql += QStringLiteral(", nextkal = ?");
-        params << (withKatalog ? today : QString());
+        params << today;
     }
     sql += QStringLiteral(" where artikel_id = ?");
     params << g;
@@ -240,21 +228,24 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, int katalogCha
         return;
     result.stood = true;
     result.valuesRebuilt = rebuild && withKatalog;
-    result.rowAfter = stored;
-    for (const auto& [column, value] : plan.writes)
-        result.rowAfter[column] = value;
-    if (setsDue) result.rowAfter[QStringLiteral("nextkal")] = withKatalog ? today : QString();
 }
 
 } // namespace
 
-ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int katalogChanged) {
+ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, const GaugeAsRead& read, int artikelId) {
     ValuesAtSave at;
     try {
-        const Rebuild plan = rebuildOf(fields, artikelId, katalogChanged);
-        if (!plan.rebuild) return at;
+        // The catalogue of the kind the tab shows, not any catalogue of that name.
+        const int katalogId =
+            fields.katalog.name.isEmpty() ? 0 : gauges::chosenKatalog(fields.katalog, fields.intern);
+        trvdb::Cursor stored =
+            core().SQLSELEKT(QStringLiteral("select pruefkatalog_id from artikel where artikel_id = ?"),
+                             core().netdb, {artikelId});
+        const QString storedKatalog = stored.text(1);
+        stored.close();
+        if (!rebuildsValues(fields, read, katalogId, storedKatalog)) return at;
         at.rebuilt = !fields.katalog.name.isEmpty();
-        if (at.rebuilt && positionsOf(plan.katalogId, fields.intern).empty()) return {};
+        if (at.rebuilt && positionsOf(katalogId, fields.intern).empty()) return {};
         trvdb::Cursor c =
             core().SQLSELEKT(QStringLiteral("select count(*) from vorgabewerte where artikel_id = ?"),
                              core().netdb, {artikelId});
@@ -276,15 +267,34 @@ QString gaugeAsReadColumns(const QString& table) {
         .join(QStringLiteral(", "));
 }
 
-void takeGaugeAsRead(GaugeAsRead& read, const trvdb::Cursor& c, int first) {
+GaugeAsRead takeGaugeAsRead(const trvdb::Cursor& c, int first, const GaugeFields& shown) {
+    GaugeAsRead read;
     const QStringList columns = gaugeColumnNames();
-    read.row.clear();
     for (int i = 0; i < columns.size(); ++i)
-        read.row[columns[i]] = c.text(first + i);
-    read.known = true;
+        read.reading.row[columns[i]] = c.text(first + i);
+    read.reading.shown = gaugeFieldTexts(shown);
+    read.reading.known = true;
+    return read;
 }
 
-EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artikelId, int katalogChanged,
+std::map<QString, QString> gaugeFieldTexts(const GaugeFields& f) {
+    return {
+        {QStringLiteral("ident_nr"), f.ident},
+        {QStringLiteral("benennung1"), f.benennung1},
+        {QStringLiteral("benennung2"), f.benennung2},
+        {QStringLiteral("hersteller_id"), choiceText(f.hersteller)},
+        {QStringLiteral("kostenstelle_id"), choiceText(f.kostenstelle)},
+        {QStringLiteral("artikelart_id"), choiceText(f.artikelart)},
+        {QStringLiteral("pruefkatalog_id"),
+         choiceText(f.katalog) + (f.intern ? QStringLiteral("\n1") : QStringLiteral("\n0"))},
+        {QStringLiteral("notes"), f.notes},
+        {QStringLiteral("intervall"), f.intervall.trimmed()},
+        {QStringLiteral("intern"), f.intern ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("mastergage"), f.masterGage ? QStringLiteral("1") : QStringLiteral("0")},
+    };
+}
+
+EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artikelId, int /*katalogChanged*/,
                    const std::optional<ValuesAtSave>& asked) {
     EditedGauge result;
     try {
@@ -292,7 +302,7 @@ EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artik
         // included, runs again.
         newids::retryClashes(deEn("Prüfmitteldaten ändern", "Modify gage data"), [&] {
             result = EditedGauge{};
-            editPM(fields, read, artikelId, katalogChanged, asked, result);
+            editPM(fields, read, artikelId, asked, result);
             return result.stood;
         });
     } catch (const trvdb::NilObjectException&) {

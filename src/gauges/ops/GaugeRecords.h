@@ -69,20 +69,22 @@ struct ValuesAtSave {
 };
 
 // The gauge as the Edit tab read it when it showed it: the row's stored
-// columns, the tab's fields as they stood right after, and the columns the
-// tab showed greyed (never written by its save).
+// columns and the tab's fields as they stood right after (as texts of the
+// columns, see gaugeFieldTexts), and the columns the tab showed greyed
+// (never written by its save).
 struct GaugeAsRead {
-    bool known = false;
-    std::map<QString, QVariant> row;
-    GaugeFields shown;
+    otherdesk::Reading reading;
     QStringList greyed;
 };
 // The columns of the gauge's row that the Edit tab reads and may write,
 // each named with the table's name and a dot when one is given.
 QString gaugeAsReadColumns(const QString& table = QString());
-// Fills read.row from a cursor positioned on a row of gaugeAsReadColumns(),
-// its first field at `first`.
-void takeGaugeAsRead(GaugeAsRead& read, const trvdb::Cursor& c, int first = 1);
+// Takes the tab's reading: the row from a cursor positioned on a row of
+// gaugeAsReadColumns() (its first field at `first`), and the fields as the
+// tab shows them now.
+GaugeAsRead takeGaugeAsRead(const trvdb::Cursor& c, int first, const GaugeFields& shown);
+// The Edit tab's fields as the texts the reading compares, by column.
+std::map<QString, QString> gaugeFieldTexts(const GaugeFields& f);
 
 // What EditPM did: whether the save stood, whether the default values were
 // rebuilt from a catalogue, and the chosen catalogue's id once it was read;
@@ -93,22 +95,27 @@ struct EditedGauge {
     bool valuesRebuilt = false;
     bool changedElsewhere = false;
     bool gone = false;
+    // Nothing this desk changed: nothing was written and the user was told.
+    bool nothingToSave = false;
     std::optional<int> katalogId;
-    // The row's columns as the save left them (what the tab reads next).
-    std::map<QString, QVariant> rowAfter;
 };
 
 // Saves the fields this desk changed (against read) to the gauge artikelId,
 // onto its row as it stands: in the save's group the row is read again with
 // a locking read, and a field it writes, its catalogue or its cost centre
 // changed at another desk since, or the gauge gone, refuses the save. Its
-// default values are rebuilt from the chosen catalogue when katalogChanged
-// is 1 or the chosen catalogue differs from the stored one, and only when
-// the rows to delete are still those the question named (asked).
+// default values are rebuilt when this desk chose a catalogue other than the
+// stored one (katalogChanged, the tab's flag, does not decide it: a choice
+// taken back keeps them), and only when the rows to delete are still those
+// the question named (asked). Nothing changed: nothing is written and the
+// user is told.
 EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artikelId, int katalogChanged,
                    const std::optional<ValuesAtSave>& asked = std::nullopt);
 
-ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, int artikelId, int katalogChanged);
+// What the save of these fields would do to the default values, as the
+// save decides it: only a catalogue this desk chose (against read) that is
+// not the stored one rebuilds them.
+ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, const GaugeAsRead& read, int artikelId);
 
 // True when the gauge has a transaction other than its creation; also true
 // when that cannot be read, so that deletion is not offered on a guess.

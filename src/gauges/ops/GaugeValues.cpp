@@ -12,12 +12,32 @@
 
 #include <cmath>
 
+namespace {
+
+// True when the form holds no value this desk changed: planned against the
+// values as the form read them, nothing would be written.
+bool changesNothing(const std::vector<otherdesk::Field>& fields) {
+    return otherdesk::planSave(fields,
+                               [&](const QString& column) {
+                                   for (const otherdesk::Field& f : fields)
+                                       if (f.column == column) return f.read;
+                                   return QVariant();
+                               })
+        .writesNothing();
+}
+
+} // namespace
+
 bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fields, const QString& ident,
                       const QString& stepName) {
     const QString title = gauges::deEn("Vorgabewerte", "Standard values");
     QStringList columns;
     for (const otherdesk::Field& f : fields)
         columns << f.column;
+    if (changesNothing(fields)) {
+        otherdesk::tellNothingToSave(title);
+        return false;
+    }
     try {
         return newids::retryClashes(title, [&] {
             if (!otherdesk::lockedRow(QStringLiteral("select artikel_id from artikel where artikel_id = ?"),
@@ -44,7 +64,8 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
                 otherdesk::refuseChanged(title, de, en);
                 return false;
             }
-            if (plan.writes.empty()) {
+            // Another desk stored what this desk writes: it stands as typed.
+            if (plan.writesNothing()) {
                 otherdesk::releaseLocks();
                 return true;
             }
@@ -58,6 +79,7 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
                 1, params);
         });
     } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:EditVorgabewerte"));
         return false;
     }
@@ -81,7 +103,16 @@ bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int ar
                 otherdesk::refuseDeleted(title, subjectDe, subjectEn);
                 return false;
             }
-            if (entry->value(0).trimmed().toInt() != 0) {
+            // Its status is watched: changed at another desk, the entry is
+            // no longer one the tab offers.
+            const otherdesk::Plan watch = otherdesk::planSave(
+                {{.column = QStringLiteral("status"),
+                  .read = 0,
+                  .typed = 0,
+                  .watched = true,
+                  .changed = std::nullopt}},
+                [&](const QString&) { return QVariant(entry->value(0).trimmed().toInt()); });
+            if (watch.changedElsewhere) {
                 otherdesk::refuseChanged(title, subjectDe, subjectEn);
                 return false;
             }

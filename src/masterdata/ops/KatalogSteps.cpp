@@ -44,18 +44,28 @@ bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& 
 
 bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const KatalogStep& step,
                     const QString& stepName, const QString& katalogName) {
-    const std::vector<otherdesk::Field> fields{{.column = QStringLiteral("hinweistext"),
-                                                .read = read.hint,
-                                                .typed = step.hint,
-                                                .changed = std::nullopt},
-                                               {.column = QStringLiteral("pmtypref"),
-                                                .read = read.reference,
-                                                .typed = step.reference,
-                                                .changed = std::nullopt}};
+    // The chosen list row is the window's reading: its fields show it when
+    // the row is chosen, and every save loads the list again.
+    const QString hint = QStringLiteral("hinweistext"), reference = QStringLiteral("pmtypref");
+    otherdesk::Reading reading;
+    reading.known = true;
+    reading.row = {{hint, read.hint}, {reference, read.reference}};
+    reading.shown = {{hint, read.hint}, {reference, read.reference}};
+    const std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(
+        reading, {{.column = hint, .text = step.hint, .value = step.hint, .editable = true, .watched = false},
+                  {.column = reference,
+                   .text = step.reference,
+                   .value = step.reference,
+                   .editable = true,
+                   .watched = false}});
     const Text2 title{"Prüfschritt ändern", "Modify calibration step"};
     const QString de = QString::fromUtf8("Der Prüfschritt %1 des Prüfkatalogs %2").arg(stepName, katalogName);
     const QString en =
         QStringLiteral("The calibration step %1 of the calibration catalog %2").arg(stepName, katalogName);
+    if (changesNothing(fields)) {
+        otherdesk::tellNothingToSave(title.pick());
+        return false;
+    }
     return newids::retryClashes(title.pick(), [&] {
         const std::optional<QStringList> row = otherdesk::lockedRow(
             QStringLiteral(
@@ -72,7 +82,8 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
             otherdesk::refuseChanged(title.pick(), de, en);
             return false;
         }
-        if (plan.writes.empty()) {
+        // Another desk stored what this desk writes: it stands as typed.
+        if (plan.writesNothing()) {
             otherdesk::releaseLocks();
             return true;
         }

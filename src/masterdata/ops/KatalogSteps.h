@@ -28,7 +28,8 @@ bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& 
 // every gauge for its step stepId, as one group that first reads the
 // position again with a locking read. When another desk changed what it
 // writes, or the position is gone, nothing is written and the stop box says
-// so, naming the step and the catalogue. True when written (or nothing changed).
+// so, naming the step and the catalogue. Nothing changed: nothing is
+// written and the note says so. True when written.
 bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const KatalogStep& step,
                     const QString& stepName, const QString& katalogName);
 

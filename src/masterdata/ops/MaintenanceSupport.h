@@ -2,6 +2,7 @@
 
 // Steps the maintenance operations share.
 
+#include "core/OtherDesk.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -69,5 +70,9 @@ bool validInterval(const QString& text);
 // database would cut or change, and answers false; nothing is written then
 // and the fields keep what the user typed.
 bool textsFit(const std::vector<std::pair<QString, QString>>& fields);
+
+// True when a form's fields hold no value this desk changed: planned
+// against the values as the form read them, nothing would be written.
+bool changesNothing(const std::vector<otherdesk::Field>& fields);
 
 } // namespace masterdata

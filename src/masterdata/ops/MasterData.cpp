@@ -434,7 +434,8 @@ EditStep writeOnto(Kind kind, const KindRow& k, const std::vector<otherdesk::Fie
             step = EditStep::Reload;
             return false;
         }
-        if (plan.writes.empty()) {
+        // Another desk stored what this desk writes: it stands as typed.
+        if (plan.writesNothing()) {
             otherdesk::releaseLocks();
             step = EditStep::Written;
             return true;
@@ -517,14 +518,28 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
         if (!fits(k, typed)) return;
         // Edit never writes a row nobody chose.
         if (!id) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
-        std::vector<otherdesk::Field> fields;
+        // The chosen list row is the window's reading: its fields show it
+        // when the row is chosen, and every save loads the list again.
+        otherdesk::Reading reading;
+        reading.known = true;
+        std::vector<otherdesk::Control> controls;
         for (const Column& c : k.columns) {
+            const QString column = QString::fromLatin1(c.name);
+            const QVariant was = columnValue(kind, c.field, read);
+            reading.row[column] = was;
+            reading.shown[column] = was.toString();
             const QVariant value = columnValue(kind, c.field, typed);
-            fields.push_back({.column = QString::fromLatin1(c.name),
-                              .read = columnValue(kind, c.field, read),
-                              .typed = value,
-                              .editable = value.isValid() && editableOf(editable, c.field),
-                              .changed = std::nullopt});
+            controls.push_back({.column = column,
+                                .text = value.toString(),
+                                .value = value,
+                                .editable = value.isValid() && editableOf(editable, c.field),
+                                .watched = false});
+        }
+        const std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(reading, controls);
+        // Nothing changed: nothing is written, the window keeps its fields.
+        if (changesNothing(fields)) {
+            otherdesk::tellNothingToSave(k.editTitle.pick());
+            return;
         }
         // The name is checked when this desk gives the row a new one.
         const bool renamed = editable.name && typed.name != read.name;

@@ -54,8 +54,8 @@ struct Editable {
     bool number = true;
 };
 
-// What an edit ended in. Stop: refused for what was typed (the box said
-// why), nothing written, the window keeps the fields. Written: the fields
+// What an edit ended in. Stop: refused for what was typed, or nothing
+// changed (the box said so), nothing written, the window keeps the fields. Written: the fields
 // this desk changed are stored; the window empties and reloads. Reload:
 // another desk changed a field this edit writes, or deleted the row, since
 // the window read it; nothing was written, the box said so, and the window

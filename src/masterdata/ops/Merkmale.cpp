@@ -7,6 +7,7 @@
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/MaintenanceSupport.h"
 
 #include <map>
 #include <set>
@@ -134,12 +135,26 @@ void alignMerkmale(int artikelId, int artikelartId) {
 }
 
 bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<MerkmalValue>& values) {
-    std::vector<const MerkmalValue*> changed;
-    for (const MerkmalValue& v : values)
-        if (v.typed != v.read) changed.push_back(&v);
-    if (changed.empty()) return true;
     const bool german = core().sprachversion == 0;
     const QString title = german ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
+    const QString wert = QStringLiteral("wert");
+    // Each row is a reading of its own: the value as the list read and showed
+    // it, and its cell as the user left it.
+    std::vector<std::pair<const MerkmalValue*, std::vector<otherdesk::Field>>> changed;
+    for (const MerkmalValue& v : values) {
+        otherdesk::Reading reading;
+        reading.known = true;
+        reading.row[wert] = v.read;
+        reading.shown[wert] = v.read;
+        std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(
+            reading,
+            {{.column = wert, .text = v.typed, .value = v.typed, .editable = true, .watched = false}});
+        if (!changesNothing(fields)) changed.emplace_back(&v, std::move(fields));
+    }
+    if (changed.empty()) {
+        otherdesk::tellNothingToSave(title);
+        return true;
+    }
     const auto subject = [&](const MerkmalValue& v, bool de) {
         return de ? QStringLiteral("Das Merkmal %1 des Prüfmittels %2").arg(v.name, ident)
                   : QStringLiteral("The property %1 of the gage %2").arg(v.name, ident);
@@ -157,19 +172,27 @@ bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<Me
                  {artikelId}))
             stored.emplace(intOf(row.value(0)), row.value(1));
         StatementGroup group(core().netdb);
-        for (const MerkmalValue* v : changed) {
+        for (const auto& [v, fields] : changed) {
             const auto it = stored.find(v->merkmalId);
             if (it == stored.end()) {
                 otherdesk::refuseDeleted(title, subject(*v, true), subject(*v, false));
                 return false;
             }
-            if (it->second != v->read) {
+            const otherdesk::Plan plan =
+                otherdesk::planSave(fields, [&](const QString&) { return QVariant(it->second); });
+            if (plan.changedElsewhere) {
                 otherdesk::refuseChanged(title, subject(*v, true), subject(*v, false));
                 return false;
             }
+            // Another desk stored the same value: it stands as typed.
+            if (plan.writesNothing()) continue;
             group.add(
                 QStringLiteral("update artikelmerkmale set wert = ? where merkmal_id = ? and artikel_id = ?"),
                 {v->typed, v->merkmalId, artikelId});
+        }
+        if (group.empty()) {
+            otherdesk::releaseLocks();
+            return true;
         }
         return group.run();
     });

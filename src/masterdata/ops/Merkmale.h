@@ -40,7 +40,8 @@ struct MerkmalValue {
 // they stand, in one group that first reads them again with locking reads.
 // When another desk changed one of them since the list read it, or it or
 // the gauge (ident) is gone, nothing is written and the stop box says so.
-// True when written (or nothing was changed).
+// Nothing changed: nothing is written and the note says so. True when
+// written (or nothing was changed).
 bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<MerkmalValue>& values);
 
 // A variable characteristic of the gauge: add, delete.
