@@ -166,6 +166,21 @@ class EditTabModel : public GaugeDb {
         add("select artikel_id, vorgang_id, vorgangart_id from vorgang order by artikel_id, vorgang_id");
         return s;
     }
+    // The rows a step took away (-) and wrote (+).
+    static QString changes(const std::map<int, QStringList>& before,
+                           const std::map<int, QStringList>& after) {
+        QString text;
+        const auto lacking = [&](const std::map<int, QStringList>& from, const std::map<int, QStringList>& in,
+                                 const char* sign) {
+            for (const auto& [id, rs] : from)
+                for (const QString& r : rs)
+                    if (!in.count(id) || !in.at(id).contains(r))
+                        text += QStringLiteral("\n  %1 %2").arg(QString::fromLatin1(sign), r);
+        };
+        lacking(before, after, "-");
+        lacking(after, before, "+");
+        return text;
+    }
     Values storedValues(int g) {
         const QStringList r = rows(
             QStringLiteral("select notes, benennung2, intervall from artikel where artikel_id = ?"), {g});
@@ -308,7 +323,7 @@ class EditTabModel : public GaugeDb {
         if (!asked) report(QStringLiteral("question"), QStringLiteral("the save asked nothing"));
         const QString boxes = QStringList{stops + notes + others}.join(QStringLiteral(" / "));
         const bool saidNothing = notes == QStringList{u(kNothing)} && stops.isEmpty();
-        const bool wrote = snapshot() != before;
+        const QString wrote = changes(before, snapshot());
         auto expectBoxes = [&](const QStringList& wanted, const QString& words) {
             if (stops + notes + others != wanted)
                 report(QStringLiteral("boxes"),
@@ -317,7 +332,8 @@ class EditTabModel : public GaugeDb {
         switch (expected) {
         case Outcome::Deleted:
             expectBoxes({u(kDeleted).arg(ident)}, QStringLiteral("finds its gauge deleted"));
-            if (wrote) report(QStringLiteral("refusal wrote"), QStringLiteral("the refused save wrote"));
+            if (!wrote.isEmpty())
+                report(QStringLiteral("refusal wrote"), QStringLiteral("the refused save wrote:") + wrote);
             // The list is loaded again; the gauge it selects, if any, is shown.
             current = w->EditierenEditField1->text().isEmpty() ? 0 : App.index;
             if (current == 0) return;
@@ -330,12 +346,14 @@ class EditTabModel : public GaugeDb {
             return;
         case Outcome::Refused:
             expectBoxes({u(kChanged).arg(ident)}, QStringLiteral("meets another desk's value"));
-            if (wrote) report(QStringLiteral("refusal wrote"), QStringLiteral("the refused save wrote"));
+            if (!wrote.isEmpty())
+                report(QStringLiteral("refusal wrote"), QStringLiteral("the refused save wrote:") + wrote);
             break;
         case Outcome::Nothing:
             expectBoxes({u(kNothing)}, QStringLiteral("changes nothing"));
-            if (wrote)
-                report(QStringLiteral("nothing wrote"), QStringLiteral("a save with nothing changed wrote"));
+            if (!wrote.isEmpty())
+                report(QStringLiteral("nothing wrote"),
+                       QStringLiteral("a save with nothing changed wrote:") + wrote);
             // The tab stays as it was, or shows the gauge as it stands.
             if (tabValues() != typed) {
                 expectTabShowsRow(QStringLiteral("a save with nothing to save"));
@@ -349,11 +367,11 @@ class EditTabModel : public GaugeDb {
                 report(QStringLiteral("boxes"), QStringLiteral("a save that stands showed [%1]").arg(boxes));
             for (int f : changedFields)
                 alive[current].stored[f] = typed[f];
-            if (wrote && stamp(current) != today + QStringLiteral("|tester"))
+            if (!wrote.isEmpty() && stamp(current) != today + QStringLiteral("|tester"))
                 report(QStringLiteral("stamp"), QStringLiteral("the save stamped [%1]").arg(stamp(current)));
-            if (expected == Outcome::StoodOrNothing && saidNothing && wrote)
+            if (expected == Outcome::StoodOrNothing && saidNothing && !wrote.isEmpty())
                 report(QStringLiteral("nothing wrote"),
-                       QStringLiteral("the save said nothing to save and wrote"));
+                       QStringLiteral("the save said nothing to save and wrote:") + wrote);
             break;
         }
         expectTabShowsRow(QStringLiteral("a save"));
@@ -388,7 +406,7 @@ class EditTabModel : public GaugeDb {
             stop(QStringLiteral("the other desk answered '%1': %2").arg(*answer, desk.errors()));
             return false;
         }
-        const bool wrote = snapshot() != before;
+        const QString wrote = changes(before, snapshot());
         const QString boxes = answer->section('\t', 4);
         const Values bShown{answer->section('\t', 1, 1), answer->section('\t', 2, 2),
                             answer->section('\t', 3, 3)};
@@ -401,9 +419,9 @@ class EditTabModel : public GaugeDb {
                 report(
                     QStringLiteral("boxes"),
                     QStringLiteral("the other desk's save of the stored value answered '%1'").arg(*answer));
-            if (wrote)
+            if (!wrote.isEmpty())
                 report(QStringLiteral("nothing wrote"),
-                       QStringLiteral("the other desk's save of the stored value wrote"));
+                       QStringLiteral("the other desk's save of the stored value wrote:") + wrote);
         } else {
             if (status != QLatin1String("stood") || !boxes.isEmpty())
                 report(QStringLiteral("boxes"),
@@ -482,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, EditTabModel,
 
 TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown) {
     seed = unsigned(setting("TARVELO_MODEL_SEED", 111));
-    const int steps = setting("TARVELO_MODEL_STEPS", 300);
+    const int steps = setting("TARVELO_MODEL_STEPS", 2000);
     std::cout << "model seed " << seed << " (TARVELO_MODEL_SEED repeats it), " << steps
               << " steps (TARVELO_MODEL_STEPS)" << std::endl;
     RecordProperty("seed", std::to_string(seed));
@@ -497,6 +515,14 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
     }
     ASSERT_GE(alive.size(), 8u);
 
+    // The list selects its first gauge when it loads.
+    if (!w->EditierenEditField1->text().isEmpty()) {
+        current = App.index;
+        ASSERT_TRUE(alive.count(current)) << current;
+        expectTabShowsRow(QStringLiteral("the list's load"));
+        takeTab();
+    }
+
     OtherDeskProcess desk;
     ASSERT_TRUE(desk.start(GetParam(), db->backend->name()));
     std::atomic<int> progress{0};
@@ -510,7 +536,7 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
         int target = 0;
         int turn = random.bounded(100);
         // Nothing to type into or save without a gauge shown.
-        if (current == 0 && turn < 60) turn = 0;
+        if (current == 0 && turn < 66) turn = 0;
         if (turn < 10) {
             const int g = ids[random.bounded(int(ids.size()))];
             select(g, g == current, random);
