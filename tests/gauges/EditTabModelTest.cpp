@@ -72,7 +72,8 @@ class OtherDeskProcess {
     // The desk's answer line, or nothing when it gave none within the time.
     std::optional<QString> ask(const QString& command) {
         p_.write((command + QLatin1Char('\n')).toUtf8());
-        const QDeadlineTimer deadline(60000);
+        // Below the hang watch's minute, so that a desk that hangs is named.
+        const QDeadlineTimer deadline(45000);
         while (!p_.canReadLine()) {
             if (p_.state() != QProcess::Running || deadline.hasExpired()) return std::nullopt;
             p_.waitForReadyRead(500);
@@ -130,6 +131,7 @@ class EditTabModel : public GaugeDb {
     int step = 0;
     QStringList trail;
     std::map<QString, int> found;
+    std::map<QString, int> tally; // what the run did, for its summary
     bool fatal = false;
 
     void note(const QString& line) {
@@ -266,7 +268,11 @@ class EditTabModel : public GaugeDb {
             w->LittleArrows1->downButton()->click();
         } else {
             // Now and then back to what the tab showed.
-            const QString v = how == 2 ? shown[f] : u(kPool[f][random.bounded(4)]);
+            QString v = u(kPool[f][random.bounded(4)]);
+            if (how == 2)
+                v = shown[f];
+            else if (v == shown[f])
+                v = u(kPool[f][random.bounded(4)]);
             if (f == Notes)
                 w->EditierenEditField4->setText(v);
             else
@@ -305,6 +311,7 @@ class EditTabModel : public GaugeDb {
                  .arg(ident, describe(shown), describe(typed),
                       alive.count(current) ? describe(alive[current].stored) : QStringLiteral("gone"),
                       QString::fromLatin1(names[int(expected)])));
+        ++tally[QStringLiteral("A's saves: it ") + QString::fromLatin1(names[int(expected)])];
         responder.shown.clear();
         if (!w->PushButtonAdd->isEnabled()) return stop(QStringLiteral("\"Speichern\" is not offered"));
         w->PushButtonAdd->click();
@@ -400,6 +407,8 @@ class EditTabModel : public GaugeDb {
             stop(QStringLiteral("the other desk gave no answer: %1").arg(desk.errors()));
             return false;
         }
+        ++tally[same ? QStringLiteral("B's saves: it has nothing to save")
+                     : QStringLiteral("B's saves: it stands")];
         const QString status = answer->section('\t', 0, 0);
         if (status != QLatin1String("stood") && status != QLatin1String("nothing") &&
             status != QLatin1String("refused")) {
@@ -446,6 +455,7 @@ class EditTabModel : public GaugeDb {
                    QStringLiteral("the other desk's delete answered '%1'").arg(*answer));
             return true;
         }
+        ++tally[QStringLiteral("B's deletes")];
         alive.erase(g);
         gone.insert(g);
         return true;
@@ -536,18 +546,18 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
         int target = 0;
         int turn = random.bounded(100);
         // Nothing to type into or save without a gauge shown.
-        if (current == 0 && turn < 66) turn = 0;
-        if (turn < 10) {
+        if (current == 0 && turn < 64) turn = 0;
+        if (turn < 8) {
             const int g = ids[random.bounded(int(ids.size()))];
             select(g, g == current, random);
-        } else if (turn < 18) {
+        } else if (turn < 14) {
             if (alive.count(current))
                 select(current, true, random);
             else
                 select(ids[random.bounded(int(ids.size()))], false, random);
-        } else if (turn < 42) {
+        } else if (turn < 46) {
             change(random);
-        } else if (turn < 66) {
+        } else if (turn < 64) {
             target = current;
             save(before);
         } else if (turn < 97) {
@@ -569,6 +579,8 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
     watch.stop();
     std::cout << step - 1 << " steps in " << clock.elapsed() / 1000.0 << " s on "
               << testenv::kindName(GetParam()) << std::endl;
+    for (const auto& [what, n] : tally)
+        std::cout << "  " << n << " " << what.toStdString() << std::endl;
     for (const auto& [kind, n] : found)
-        std::cout << "  " << n << " x " << kind.toStdString() << std::endl;
+        std::cout << "  found " << n << " x " << kind.toStdString() << std::endl;
 }
