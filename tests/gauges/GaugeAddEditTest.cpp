@@ -252,6 +252,17 @@ TEST_P(AddGauge, TheNewGaugeAppearsInTheReloadedList) {
     EXPECT_TRUE(idents.contains(u("NEU-9"))) << idents.join(", ").toStdString();
 }
 
+// A gauge added without a catalogue has no due date: NULL, not the empty
+// text, which sorts before every date and makes the gauge due as soon as it
+// is given an interval.
+TEST_P(AddGauge, AGaugeWithoutACatalogueHasNoDueDate) {
+    fillTab(u("NEU-7"), u("M1"), u("Dreherei"), u("Messschieber"), QString(), true);
+    App.editbutton = 2;
+    ASSERT_TRUE(AddPM());
+    EXPECT_EQ(count("artikel", u("ident_nr = 'NEU-7' and nextkal is null")), 1);
+    EXPECT_EQ(count("artikel", u("ident_nr = 'NEU-7'")), 1);
+}
+
 TEST_P(AddGauge, TheReloadedListSelectsTheSavedGauge) {
     App.selecttype = 1;
     App.findtype = 1;
