@@ -108,7 +108,8 @@ TEST_P(ReviewEditTab, NothingToSaveTwiceThenANoteStands) {
 
 // A gauge whose note and second name are NULL: nothing typed, nothing to save.
 TEST_P(ReviewEditTab, NullColumnsAreNotChangedByShowingThem) {
-    elsewhere(u("update artikel set notes = NULL, benennung2 = NULL, benennung1 = NULL where artikel_id = 2"));
+    elsewhere(
+        u("update artikel set notes = NULL, benennung2 = NULL, benennung1 = NULL where artikel_id = 2"));
     selectGauge(2);
     EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
     EXPECT_EQ(gaugeRow(2, "notes is null, benennung2 is null, benennung1 is null"), u("1|1|1"));
@@ -260,6 +261,17 @@ TEST_P(ReviewEditTab, TheSecondSaveAfterACopyInTheTypeViewLandsOnTheCopy) {
     save();
     EXPECT_EQ(gaugeRow(1, "benennung2, datum_geaendert"), before);
     EXPECT_EQ(gaugeRow(ids.first().toInt(), "benennung2"), u("Zweitname Kopie"));
+}
+
+// A save that finds what it would write stored so already stands with
+// nothing written; afterwards the other program can write (no lock stays).
+TEST_P(ReviewEditTab, ASaveStoredAsTypedLeavesNoLockBehind) {
+    selectGauge(2);
+    w->EditierenEditField4->setText(u("Gleich"));
+    EXPECT_EQ(save([&] { elsewhere(u("update artikel set notes = 'Gleich' where artikel_id = 2")); }),
+              QStringList{u(kQuestion)});
+    EXPECT_TRUE(otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3")))
+        << otherDesk().lastError().message.toStdString();
 }
 
 // Nothing typed on a gauge with a catalogue and no due date: the user is
