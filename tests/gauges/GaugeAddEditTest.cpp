@@ -176,8 +176,10 @@ TEST_P(EditGauge, SavesTheRowAndKeepsValuesOfAnUnchangedCatalogue) {
     EXPECT_EQ(column("select metadata from metasearch where artikel_id = 1 and metadata_id = '5'"),
               QStringList{u("Messschieber 'neu'")});
 
-    // An empty due date is set with a catalogue chosen.
+    // An empty due date is set with a catalogue chosen, by a save that
+    // changes something.
     w->EditierenEditField9->setText(QString());
+    w->EditierenEditField4->setText(u("Notiz"));
     EditPM(0);
     EXPECT_EQ(column("select nextkal from artikel where artikel_id = 1"), QStringList{today()});
 }
