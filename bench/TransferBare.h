@@ -103,7 +103,8 @@ inline void book(loadbare::Client& c, const Desk& desk) {
         row.oldCheck = r[6].toInt();
         row.oldKind = r[7].toInt();
         row.oldState = r[8].toInt();
-        row.oldDue = textOrNull(r, 9);
+        // No due date, NULL or empty, is journalled as none.
+        row.oldDue = r[10].isEmpty() ? QVariant() : QVariant(r[10]);
         row.oldCertificateCheck = r[11].toInt();
         row.oldCertificate = textOrNull(r, 12);
         byData.insert(row.data, rows.size());

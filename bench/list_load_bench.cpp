@@ -92,7 +92,8 @@ listload::Statement bestStatement(int view) {
     } else {
         s.sql += App.pref_viewinuseoption ? QStringLiteral(" where a.status_id in (1,2,4)")
                                           : QStringLiteral(" where a.status_id in (1,4)");
-        s.sql += QStringLiteral(" and a.nextkal <= ? and a.intervall > 0 and t.intervall > 0");
+        s.sql +=
+            QStringLiteral(" and a.nextkal <= ? and a.nextkal <> '' and a.intervall > 0 and t.intervall > 0");
         s.params << kToday.toString(QStringLiteral("yyyy-MM-31"));
     }
     s.sql += QStringLiteral(" order by a.ident_nr");

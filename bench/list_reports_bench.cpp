@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         "artikel.kostenstelle_id"
         " = kostenstelle.kostenstelle_id   and  artikel.status_id in (1,2,4)   and artikel.intervall > 0   "
         "and"
-        " artikelart.intervall > 0   and  artikel.nextkal <= ?" +
+        " artikelart.intervall > 0   and  artikel.nextkal <= ? and artikel.nextkal <> ''" +
         // The servers' list is ordered by the cost centre, as ours is.
         (benchinventory::onServer() ? QStringLiteral("   order by artikel.kostenstelle_id") : QString());
     const Pair due = interleaved(

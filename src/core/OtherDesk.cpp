@@ -32,8 +32,10 @@ Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(con
         const QVariant now = stored(f.column);
         const bool elsewhere = !sameValue(now, f.read);
         const bool mine = f.editable && (f.changed ? *f.changed : !sameValue(f.typed, f.read));
-        // Another desk that stored what this desk writes changed nothing of it.
-        const bool asMine = sameValue(now, f.typed);
+        // Another desk that stored what this desk writes changed nothing of
+        // it. A text is the same only to the letter ("150" is not "150.0").
+        const bool asMine = f.typed.typeId() == QMetaType::QString ? asText(now) == f.typed.toString()
+                                                                   : sameValue(now, f.typed);
         if (elsewhere && !asMine && (mine || f.watched)) plan.changedElsewhere = true;
         if (mine) plan.changedHere = true;
         if (mine && !asMine) plan.writes.emplace_back(f.column, f.typed);

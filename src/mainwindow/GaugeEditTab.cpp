@@ -94,7 +94,12 @@ bool AddPM() {
     // The gauge is stored: a failed reload is reported but does not make
     // the add look refused, which would leave the tab offering it again.
     try {
+        Window1* w = Window1::get();
         LoadListboxMainAfterSave(true, added.gaugeId);
+        // The new gauge is the tab's from now on: a view that is not loaded
+        // again (or a search) would leave the tab on the gauge shown before,
+        // and the next save would land on that one.
+        if (w->gaugeToSelectAfterLoad != added.gaugeId) w->showGaugeAsItStands(added.gaugeId);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:AddPM"));
     }

@@ -4,6 +4,7 @@
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
+#include "core/DueDate.h"
 #include "core/Log.h"
 #include "db/Like.h"
 #include "db/NilObject.h"
@@ -108,6 +109,7 @@ QString dueClause(const QDate& today, int selecttypeoption, int due, bool withLo
                         today.dayOfYear(), mode);
     };
     if (selecttypeoption <= 0) {
+        sql += QLatin1String(duedate::kHasDueDate);
         if (due == 0)
             sql += QStringLiteral("   and  artikel.nextkal <= '") + year + QLatin1Char('-') + month +
                    QLatin1Char('-') + day + QLatin1Char('\'');

@@ -263,6 +263,13 @@ void Window1::showGauge(const QString& idText, const QString& ident) {
                            " and artikel.status_id = status.status_id and artikel.artikel_id = ?"),
         App.netdb, {App.index});
 
+    // The ident as stored: the list's cell may be older than the row.
+    if (!g.eof() && g.text(2) != App.toolid) {
+        App.toolid = g.text(2);
+        EditierenEditField1->setText(App.toolid);
+        App.pmidentnr = App.toolid;
+    }
+
     // A gauge never rated has no last rating, which is not one of 0.
     const std::optional<int> rating =
         ratedchecks::hasRating(g.text(6)) ? std::optional<int>(g.integer(6)) : std::nullopt;

@@ -359,12 +359,13 @@ int main(int argc, char** argv) {
     int exists = 0;
     for (int i = 0; i < count; ++i) {
         const QString ident = prefix + QString::number(i);
+        // "Neu": the tab empties for the next gauge.
+        w->PushButtonModify->click();
         w->EditierenEditField1->setText(ident);
         w->PopupMenuHersteller->setListIndex(1);
         w->PopupMenuKST->setListIndex(1);
         w->PopupMenuArtikelart->setListIndex(1);
         responder.shown.clear();
-        App.editbutton = 2;
         if (AddPM()) ++stored;
         for (const auto& r : responder.shown) {
             if (r.text == QString::fromUtf8("Das Prüfmittel %1 ist bereits vorhanden.").arg(ident))

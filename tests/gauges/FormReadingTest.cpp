@@ -88,6 +88,14 @@ TEST_P(FormReading, AValueAnotherDeskStoredAsThisDeskTypedItIsNoConflict) {
     EXPECT_EQ(w->EditierenEditField4->text(), u("Gleich"));
 }
 
+TEST_P(FormReading, ATextThatReadsAsTheSameNumberIsStillAChange) {
+    elsewhere(u("update artikel set benennung2 = '150' where artikel_id = 2"));
+    selectGauge(2);
+    w->EditierenEditField3->setText(u("150.0"));
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(gaugeRow(2, "benennung2"), u("150.0"));
+}
+
 TEST_P(FormReading, ASaveThatChangesNothingWritesNothingAndSaysSo) {
     // PM-002 has no catalogue and no due date: nothing to give it either.
     selectGauge(2);

@@ -176,8 +176,10 @@ TEST_P(EditGauge, SavesTheRowAndKeepsValuesOfAnUnchangedCatalogue) {
     EXPECT_EQ(column("select metadata from metasearch where artikel_id = 1 and metadata_id = '5'"),
               QStringList{u("Messschieber 'neu'")});
 
-    // An empty due date is set with a catalogue chosen.
+    // An empty due date is set with a catalogue chosen, by a save that
+    // changes something.
     w->EditierenEditField9->setText(QString());
+    w->EditierenEditField4->setText(u("Notiz"));
     EditPM(0);
     EXPECT_EQ(column("select nextkal from artikel where artikel_id = 1"), QStringList{today()});
 }
@@ -250,6 +252,17 @@ TEST_P(AddGauge, TheNewGaugeAppearsInTheReloadedList) {
     for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
         idents << w->ListeListBox1->cell(r, gaugelist::Ident);
     EXPECT_TRUE(idents.contains(u("NEU-9"))) << idents.join(", ").toStdString();
+}
+
+// A gauge added without a catalogue has no due date: NULL, not the empty
+// text, which sorts before every date and makes the gauge due as soon as it
+// is given an interval.
+TEST_P(AddGauge, AGaugeWithoutACatalogueHasNoDueDate) {
+    fillTab(u("NEU-7"), u("M1"), u("Dreherei"), u("Messschieber"), QString(), true);
+    App.editbutton = 2;
+    ASSERT_TRUE(AddPM());
+    EXPECT_EQ(count("artikel", u("ident_nr = 'NEU-7' and nextkal is null")), 1);
+    EXPECT_EQ(count("artikel", u("ident_nr = 'NEU-7'")), 1);
 }
 
 TEST_P(AddGauge, TheReloadedListSelectsTheSavedGauge) {

@@ -96,9 +96,13 @@ TEST(DueDates, DueClauseByPeriod) {
         {{2024, 3, 5}, 7, 0, ""},
     };
     const QString intervals = "   and artikel.intervall > 0   and artikelart.intervall > 0";
+    // A date "up to" one goes with the test that there is a date: the
+    // empty text sorts before each one.
+    const QString hasDate = " and artikel.nextkal <> ''";
     for (const auto& c : cases)
-        EXPECT_EQ(listload::dueClause(c.today, c.option, c.due, false),
-                  "   and  artikel.status_id in (1,4)" + c.period + intervals)
+        EXPECT_EQ(listload::dueClause(c.today, c.option, c.due, false), "   and  artikel.status_id in (1,4)" +
+                                                                            (c.option <= 0 ? hasDate : "") +
+                                                                            c.period + intervals)
             << c.today.toString().toStdString() << " option " << c.option;
     EXPECT_TRUE(
         listload::dueClause({2024, 3, 5}, 0, 0, true).startsWith("   and  artikel.status_id in (1,2,4)"));

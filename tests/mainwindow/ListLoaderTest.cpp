@@ -146,8 +146,10 @@ TEST_P(ListLoaderTest, EveryViewListsItsGauges) {
         {"certificate apostrophe", 6, 0, "O'B", 0, 0, false, {"A-103"}},
         {"certificate wildcard", 6, 0, "KS_2", 0, 0, false, {"B-202"}},
         {"certificate empty text", 6, 0, "", 0, 0, false, {"A-100", "A-101", "A-102", "A-103", "B-202"}},
-        {"due up to today", 7, 0, "", 0, 0, false, {"A-100", "C-302", "C-305"}},
-        {"due with locked", 7, 0, "", 0, 0, true, {"A-100", "A-101", "C-302", "C-305"}},
+        // C-302's due date is the empty text an older version stored, PM-001's
+        // and PM-ÄÖ's is NULL: neither has one, so no period lists them.
+        {"due up to today", 7, 0, "", 0, 0, false, {"A-100", "C-305"}},
+        {"due with locked", 7, 0, "", 0, 0, true, {"A-100", "A-101", "C-305"}},
         {"due up to month end",
          7,
          0,
@@ -155,8 +157,8 @@ TEST_P(ListLoaderTest, EveryViewListsItsGauges) {
          0,
          1,
          false,
-         {"A-100", "A-102", "A-103", "C-302", "C-303", "C-305", "C-306"}},
-        {"due negative period", 7, 0, "", -1, 0, false, {"A-100", "C-302", "C-305"}},
+         {"A-100", "A-102", "A-103", "C-303", "C-305", "C-306"}},
+        {"due negative period", 7, 0, "", -1, 0, false, {"A-100", "C-305"}},
         {"today", 7, 0, "", 1, 0, false, {"A-100"}},
         {"tomorrow", 7, 0, "", 2, 0, false, {"A-102"}},
         {"this week", 7, 0, "", 3, 0, false, {"A-100", "A-102", "A-103"}},

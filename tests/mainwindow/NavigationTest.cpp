@@ -197,7 +197,8 @@ enum class Listing { Kept, Listed, Stored };
 
 TEST_P(NavigationTest, EveryTreeRowSetsItsViewInBothLanguages) {
     const QString kept = QStringLiteral("status before");
-    const QStringList due = {"A-100", "A-102", "A-103", "C-302", "C-303", "C-304", "C-305", "C-306"};
+    // C-302's due date is the empty text an older version stored: not due.
+    const QStringList due = {"A-100", "A-102", "A-103", "C-303", "C-304", "C-305", "C-306"};
     const struct {
         const char* german;
         const char* english;

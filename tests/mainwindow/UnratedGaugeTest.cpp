@@ -167,9 +167,9 @@ TEST_P(UnratedGauge, AGaugeNeverRatedHasNoRatingAfterATransferAndAfterTheRatingR
     EXPECT_EQ(indexRows(2), "|");
     EXPECT_EQ(indexRows(3), "|");
     // PM-001: the verdict is rated nothing; the rated check recorded last is
-    // 3 (25), the mean of 10 and 25 is 17.5, halves up 18.
+    // 3 (25), the mean of 10 and 25 is 17.5, halves up 18, and its row 100 - 18.
     EXPECT_EQ(ratingsOf(1), "25|18");
-    EXPECT_EQ(indexRows(1), "075|83");
+    EXPECT_EQ(indexRows(1), "075|82");
 
     // Tarvelo's "Bewertung starten", "Linear", over rows an older run left.
     exec("update artikel set rating = 0, ratingavg = 0 where artikel_id = 2");

@@ -191,11 +191,14 @@ TEST_P(InUse, DeletedTypeOrCharacteristicLeavesNoAssignments) {
 TEST_P(InUse, EditWithoutCursorShowsItsName) {
     WindowPref* w = WindowPref::get();
     choose(w->HerstellerListBox1, 5);
+    // A change to save: with none the save reads nothing.
+    w->EditField1Hersteller->setText(u("M3 neu"));
     dropTable("hersteller");
     responder.shown.clear();
     w->PushEditHersteller->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Keine Daten gefunden:EditHersteller")});
-    EXPECT_EQ(w->EditField1Hersteller->text(), u("M3"));
+    // The entry stays for the user.
+    EXPECT_EQ(w->EditField1Hersteller->text(), u("M3 neu"));
 }
 
 TEST_P(InUse, EmailRecipientsAreTheUsersWithAnAddress) {

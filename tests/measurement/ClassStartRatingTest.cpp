@@ -10,6 +10,8 @@
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
 #include "support/TestEnv.h"
+#include "transactions/TransactionHandlers.h"
+#include "transactions/wizzard12.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -247,10 +249,11 @@ TEST_P(RatingJob, AWindowsSaveDuringARatingStepStandsThoughTheNextStepIsRefused)
     exec(QStringLiteral("create trigger refuse_gauge2 before update on artikel for each row begin"
                         " if new.artikel_id = 2 and not (new.kalib_vorgangid <=> old.kalib_vorgangid) then"
                         " signal sqlstate '45000' set message_text = 'refused'; end if; end"));
-    // What the gauges' step would write of gauge 1, beside gauge 2 in its group.
-    const QString average = QStringLiteral("select ratingavg from artikel where artikel_id = 1");
-    const QString averageBefore = value(average);
-    ASSERT_NE(averageBefore, "80");
+    // What the gauges' step alone would write of gauge 1, beside gauge 2 in
+    // its group (the index pass after it writes the mean with its row).
+    const QString latest = QStringLiteral("select kalib_vorgangid from artikel where artikel_id = 1");
+    const QString latestBefore = value(latest);
+    ASSERT_NE(latestBefore, "10");
     auto watch = db->backend->connect();
     std::optional<bool> saved;
     QTimer probe;
@@ -279,52 +282,95 @@ TEST_P(RatingJob, AWindowsSaveDuringARatingStepStandsThoughTheNextStepIsRefused)
     // The transactions' step stood whole; the gauges' step left nothing.
     EXPECT_EQ(vorgangRating(10), "80");
     EXPECT_EQ(vorgangRating(12), "60");
-    EXPECT_EQ(value(average), averageBefore);
+    EXPECT_EQ(value(latest), latestBefore);
     EXPECT_FALSE(shownTexts().isEmpty()) << "the refused step was not reported";
 }
 
 // A window's save fired while a range of the run stands between its reads
 // and its writes waits for that range's commit and stands on its own; the
-// run's ratings are all there, the file's as the server's.
+// run's ratings are all there, the file's as the server's. A check saved so
+// is one of the gauge's rated checks once the run is over: its rating, its
+// mean and the mean's index row, one rounding for both.
 TEST_P(RatingJob, AWindowsSaveWhileARangeIsHeldStandsBesideTheRatings) {
     if (!core().servingAnyThread(core().netdb)) GTEST_SKIP() << "no range beside the loop";
-    addCheck(10, 1, -1, failing(1));
-    addCheck(12, 2, -1, failing(2));
-    std::atomic<int> held{0};
-    std::atomic<bool> saving{false};
+    const struct {
+        const char* what;
+        rating::Table held;
+        bool check;        // the window saves a check of gauge 1 rated 0, else a master-data row
+        int firstRating;   // gauge 1's first check: stored with no counted step, or -1 rated 80
+        const char* gauge; // rating|ratingavg, kalib_vorgangid follows
+        const char* row15;
+        const char* row16;
+    } cases[] = {
+        {"a master-data row, the checks held", rating::Table::Transactions, false, -1, "80|80", "020", "20"},
+        {"a check, the checks held", rating::Table::Transactions, true, -1, "0|40", "100", "60"},
+        {"a check, the gauges held", rating::Table::Gauges, true, -1, "0|40", "100", "60"},
+        // (91 + 0) / 2 = 45.5: the mean 46 and its row 100 - 46.
+        {"a check beside a 91, the gauges held", rating::Table::Gauges, true, 91, "0|46", "100", "54"},
+    };
     struct Ended {
         ~Ended() { rating::afterRangeRead() = nullptr; }
     } ended;
-    rating::afterRangeRead() = [&](rating::Table table) {
-        if (table != rating::Table::Transactions || held++ > 0) return;
-        // Held until the window's save is under way, and a little beyond,
-        // so that it meets the range's group.
-        testenv::waitFor([&] { return saving.load(); }, 30);
-        QThread::msleep(50);
-    };
-    std::optional<bool> saved;
-    QTimer window;
-    QObject::connect(&window, &QTimer::timeout, [&] {
-        if (saved || held == 0) return;
-        saving = true;
-        StatementGroup save(core().netdb);
-        save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),
-                 {QStringLiteral("Fenster")});
-        trvdb::DbError error;
-        saved = save.tryRun(&error);
-    });
-    window.start(1);
-    runJob(0);
-    window.stop();
-    ASSERT_EQ(held, 1);
-    ASSERT_TRUE(saved.has_value()) << "no save while a range was held";
-    EXPECT_TRUE(*saved);
-    EXPECT_EQ(value(QStringLiteral("select benennung1 from merkmale where merkmal_id = 50")), "Fenster");
-    EXPECT_EQ(vorgangRating(10), "80");
-    EXPECT_EQ(vorgangRating(12), "60");
-    EXPECT_EQ(gauge(1), "80|80|10");
-    EXPECT_EQ(gauge(2), "60|60|12");
-    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from vorgangpos"));
+        exec(QStringLiteral("delete from vorgang"));
+        exec(QStringLiteral("delete from merkmale where merkmal_id = 50"));
+        addCheck(10, 1, c.firstRating, c.firstRating < 0 ? failing(1) : std::vector<Pos>{});
+        addCheck(12, 2, -1, failing(2));
+        std::atomic<int> held{0};
+        std::atomic<bool> saving{false};
+        rating::afterRangeRead() = [&](rating::Table table) {
+            if (table != c.held || held++ > 0) return;
+            // Held until the window's save is under way, and a little beyond,
+            // so that it meets the range's group.
+            testenv::waitFor([&] { return saving.load(); }, 30);
+            QThread::msleep(50);
+        };
+        std::optional<bool> saved;
+        QTimer window;
+        QObject::connect(&window, &QTimer::timeout, [&] {
+            if (saved || held == 0) return;
+            saving = true;
+            if (c.check) {
+                // The check wizard's last step confirmed, no step counted.
+                wizzard12::get()->index = 1;
+                saved = AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
+                                        QString(), false, 0);
+                return;
+            }
+            StatementGroup save(core().netdb);
+            save.add(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (50, ?, 1)"),
+                     {QStringLiteral("Fenster")});
+            trvdb::DbError error;
+            saved = save.tryRun(&error);
+        });
+        window.start(1);
+        runJob(0);
+        window.stop();
+        rating::afterRangeRead() = nullptr;
+        ASSERT_EQ(held, 1);
+        ASSERT_TRUE(saved.has_value()) << "no save while a range was held";
+        EXPECT_TRUE(*saved);
+        const QString latest =
+            c.check ? value(QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = 1"))
+                    : QStringLiteral("10");
+        if (c.check) {
+            ASSERT_NE(latest, "10");
+            EXPECT_EQ(vorgangRating(latest.toInt()), "0");
+        } else {
+            EXPECT_EQ(value(QStringLiteral("select benennung1 from merkmale where merkmal_id = 50")),
+                      "Fenster");
+        }
+        EXPECT_EQ(vorgangRating(10), c.firstRating < 0 ? "80" : QString::number(c.firstRating));
+        EXPECT_EQ(vorgangRating(12), "60");
+        EXPECT_EQ(gauge(1), QLatin1String(c.gauge) + QLatin1Char('|') + latest);
+        EXPECT_EQ(indexRow(1, 15), c.row15);
+        EXPECT_EQ(indexRow(1, 16), c.row16);
+        EXPECT_EQ(gauge(2), "60|60|12");
+        EXPECT_EQ(indexRow(2, 16), "40");
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+    }
 }
 
 TEST_P(RatingJob, TheModeIsFixedWhenTheRunStartsAndASecondStartIsRefused) {
@@ -458,7 +504,7 @@ TEST_P(RatingJob, ALostSessionEndsTheRunAtItsFirstFailure) {
 // Another desk saves a check of rating 0 through the check road while a range
 // of the gauge pass stands between its reads and its writes. Its save waits
 // for the range's commit, so the run never writes its older reading over it:
-// the gauge's rating is its latest check's, and the next run rates both checks.
+// the gauge's rating is its latest check's, and its mean that of both checks.
 TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
     if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "another desk's process on a server";
     addCheck(10, 1, 73, {});
@@ -521,16 +567,16 @@ TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
         QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 9"));
     ASSERT_NE(saved, "10");
     EXPECT_EQ(vorgangRating(saved.toInt()), "0");
-    // The check saved last is the gauge's latest: its 0 stands; the mean is
-    // that of the one check the run read.
-    EXPECT_EQ(gauge(1), "0|73|" + saved);
-    // The index rows the run wrote after the desk's save, from both checks:
-    // 100 - 0, and 100 - the floored mean 36.
+    // The check saved last is the gauge's latest: its 0 stands. The mean and
+    // its index row, written after the desk's save, are both checks':
+    // (73 + 0) / 2 = 36.5, halves up, and 100 - 37.
+    EXPECT_EQ(gauge(1), "0|37|" + saved);
     EXPECT_EQ(indexRow(1, 15), "100");
-    EXPECT_EQ(indexRow(1, 16), "64");
+    EXPECT_EQ(indexRow(1, 16), "63");
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
 
-    // The next run rates both checks: the latest 0, the mean (73 + 0) / 2 = 36.5, halves up.
+    // The next run finds the same.
     runJob(0);
     EXPECT_EQ(gauge(1), "0|37|" + saved);
+    EXPECT_EQ(indexRow(1, 16), "63");
 }

@@ -123,7 +123,9 @@ TEST_P(RatingItem, AHalfInTheAverageRoundsUp) {
     addCheck(30, 3, 80, {});
     addCheck(31, 3, 85, {});
     startratingitem(3);
+    // 82.5: the gauge's mean and its index row rounded alike.
     EXPECT_EQ(gauge(3), QStringLiteral("85|83|"));
+    EXPECT_EQ(indexRow(3, 16), "17");
 }
 
 TEST_P(RatingItem, AGaugeWithoutChecksHasNoRatingAndNoAverage) {

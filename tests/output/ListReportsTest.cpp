@@ -138,21 +138,23 @@ TEST_P(ListReports, GaugeListsPickTheirGauges) {
         const char* costCentre;
         std::set<QString> expected;
     };
-    const std::set<QString> dueToday = setOf({"A-100", "C-302", "C-305", "E-1", "E-3"});
+    // C-302's due date is the empty text an older version stored, PM-001's
+    // and PM-ÄÖ's is NULL: neither has one, so no list names them.
+    const std::set<QString> dueToday = setOf({"A-100", "C-305", "E-1", "E-3"});
     const std::set<QString> march =
         setOf({"A-100", "A-102", "A-103", "C-303", "C-305", "C-306", "E-1", "E-2", "E-4"});
     const Case cases[] = {
         // Due up to today: states 1 and 4, both intervals above 0, no lower bound.
         {0, 0, false, "2024", "03", "05", "", dueToday},
         // Tomorrow's gauge comes with the next day.
-        {0, 0, false, "2024", "03", "06", "", setOf({"A-100", "A-102", "C-302", "C-305", "E-1", "E-3"})},
+        {0, 0, false, "2024", "03", "06", "", setOf({"A-100", "A-102", "C-305", "E-1", "E-3"})},
         // Up to the end of the month: the 31st in, the 1st of the next month out.
         {0, 1, false, "2024", "03", "05", "",
-         setOf({"A-100", "A-102", "A-103", "C-302", "C-303", "C-305", "C-306", "E-1", "E-2", "E-3", "E-4"})},
+         setOf({"A-100", "A-102", "A-103", "C-303", "C-305", "C-306", "E-1", "E-2", "E-3", "E-4"})},
         // February's bound is its 31st: everything up to its last day.
-        {0, 1, false, "2024", "02", "05", "", setOf({"C-302", "E-3"})},
+        {0, 1, false, "2024", "02", "05", "", setOf({"E-3"})},
         // Locked gauges when the preference says so.
-        {0, 0, true, "2024", "03", "05", "", setOf({"A-100", "A-101", "C-302", "C-305", "E-1", "E-3"})},
+        {0, 0, true, "2024", "03", "05", "", setOf({"A-100", "A-101", "C-305", "E-1", "E-3"})},
         // One month, never a locked gauge, the first and the last day in.
         {2, 0, true, "2024", "03", "05", "", march},
         {1, 0, false, "2024", "03", "05", "%", march},

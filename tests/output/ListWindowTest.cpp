@@ -147,7 +147,8 @@ TEST_P(ListWindow, OpensOnTheDueListOfToday) {
     EXPECT_EQ(App.listenselectedpopupitem, u("Fällige Prüfmittel"));
     EXPECT_EQ(w->PopupMenu1->listCount(), 8);
     EXPECT_EQ(w->PopupMenu1->list(7), u("Ausgelagerte Prüfmittel"));
-    EXPECT_EQ(column(w, 1), (QStringList{u("A-100"), u("C-302"), u("C-305")}));
+    // C-302's due date is the empty text an older version stored: not due.
+    EXPECT_EQ(column(w, 1), (QStringList{u("A-100"), u("C-305")}));
     EXPECT_EQ(w->ListBox1->heading(4), u("Fällig am"));
     QApplication::processEvents();
     ctltest::saveShot(w->grab(), u("list-window-open.png"));
@@ -175,7 +176,7 @@ TEST_P(ListWindow, OpensOnTheDueListOfToday) {
     EXPECT_EQ(Listenausgabe::current(), nullptr);
     w = open();
     EXPECT_EQ(w->PopupMenu1->listIndex(), 0);
-    EXPECT_EQ(w->ListBox1->listCount(), 3);
+    EXPECT_EQ(w->ListBox1->listCount(), 2);
 }
 
 TEST_P(ListWindow, TheEmailButtonNeedsServerUserAndPort) {
@@ -615,7 +616,9 @@ class ListWindowFill : public ListWindow {};
 // The gauge lists come into the window while their query runs and in
 // batches: the rows, cells and order the report gives.
 TEST_P(ListWindowFill, GaugeListsShowTheReportsRowsInItsOrder) {
-    // The fixture's gauges 512 times over, for several batches.
+    // The fixture's gauges 512 times over, for several batches; C-302 given a
+    // due date (it has none), so that the due gauges fill more than two.
+    exec(u("update artikel set nextkal = '2024-03-01' where ident_nr = 'C-302'"));
     for (int round = 0; round < 9; ++round) {
         const int offset = 1000 << round;
         exec(u("insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id, "
@@ -690,7 +693,7 @@ TEST_P(ListWindowStop, ANewerListOrTheClosingEndsTheOlderFill) {
         // The next opening starts afresh on the due list.
         w = open();
         EXPECT_EQ(w->PopupMenu1->listIndex(), 0);
-        EXPECT_EQ(column(w, 1), (QStringList{u("A-100"), u("C-302"), u("C-305")}));
+        EXPECT_EQ(column(w, 1), (QStringList{u("A-100"), u("C-305")}));
     }
 }
 

@@ -24,10 +24,11 @@ TEST_P(MetaSearchItem, RowsFollowTheGaugeAndItsChecks) {
     exec(QStringLiteral("update artikel set notes = ?, kalib_schein = ?, nextkal = ? where artikel_id = 1"),
          {u("O'Brien \"neu\""), u("KS-1.pdf"), u("2025-01-01")});
     CreateMetasearchDataItem(1);
-    // The latest check is the one with the highest id (3, rating 25), not the latest date.
+    // The latest check is the one with the highest id (3, rating 25), not the
+    // latest date; the mean of 10 and 25, 17.5, rounds as the gauge's does: 18.
     EXPECT_EQ(texts(1), (QStringList{u("PM-001"), u("Messschieber"), u("Dreherei"), u("M1"),
                                      u("Messschieber 150"), "", "", u("O'Brien \"neu\""), "", "1", "12",
-                                     u("2025-01-01"), u("KS-1.pdf"), "2", "075", "83"}));
+                                     u("2025-01-01"), u("KS-1.pdf"), "2", "075", "82"}));
     EXPECT_EQ(count("metasearch", "artikel_id = 1"), 16);
     EXPECT_TRUE(responder.shown.empty());
 }
@@ -49,7 +50,7 @@ TEST_P(MetaSearchItem, LatestScoreAndMeanByRatings) {
         const char* latest;
         const char* mean;
     } cases[] = {
-        {"95", 0, 95, "005", "53"}, {"58", 0, 58, "042", "71"}, {"100", 0, 100, "000", "50"},
+        {"95", 0, 95, "005", "52"}, {"58", 0, 58, "042", "71"}, {"100", 0, 100, "000", "50"},
         {"0", 0, 0, "100", "100"},  {"7", 7, 7, "093", "93"},
     };
     for (const auto& tc : cases) {
@@ -89,7 +90,7 @@ TEST_P(MetaSearchItem, RatingRowsOfARangeInOneGroup) {
         CreateMetasearchDataItem(g);
     exec(QStringLiteral("update metasearch set metadata = 'x'"));
     EXPECT_EQ(metasearch::rewriteRows({15, 16, 99}, 1, 2), 2);
-    EXPECT_EQ(texts(1).mid(13), (QStringList{"x", "075", "83"}));
+    EXPECT_EQ(texts(1).mid(13), (QStringList{"x", "075", "82"}));
     EXPECT_EQ(texts(2).mid(13), (QStringList{"x", "", ""}));
     EXPECT_EQ(texts(1).first(), "x");
     EXPECT_EQ(texts(3).mid(13), (QStringList{"x", "x", "x"}));

@@ -42,7 +42,7 @@ TEST_P(MetaSearchAll, RebuildWritesWhatTheOneGaugeRewriteWrites) {
         EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
     EXPECT_EQ(count("metasearch", "artikel_id = 77"), 1);
     EXPECT_EQ(texts(3)[7], u("Größe 'A'"));
-    EXPECT_EQ(texts(1).mid(13), (QStringList{"2", "075", "83"}));
+    EXPECT_EQ(texts(1).mid(13), (QStringList{"2", "075", "82"}));
     EXPECT_TRUE(responder.shown.empty());
 }
 
@@ -133,7 +133,8 @@ TEST_P(MetaSearchAll, OneKindOfEveryGauge) {
     EXPECT_FALSE(Status4::isOpen());
     UpdateMetasearchdata(16);
     UpdateMetasearchdata(5);
-    EXPECT_EQ(texts(1).mid(14), (QStringList{"005", "48"}));
+    // The mean of 10 and 95, 52.5, rounds as the gauge's does.
+    EXPECT_EQ(texts(1).mid(14), (QStringList{"005", "47"}));
     EXPECT_EQ(texts(1)[4], u("Über"));
     EXPECT_EQ(texts(2)[4], u("Über"));
     // A gauge without rows gets none.

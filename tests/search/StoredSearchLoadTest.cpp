@@ -92,7 +92,9 @@ class StoredSearchLoad : public testenv::AppDatabaseTest {
 TARVELO_ON_ALL_BACKENDS(StoredSearchLoad);
 
 TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
-    // Listed at all (interval, joins): A-100..A-103, B-200..B-204, C-302..C-306.
+    // Listed at all (interval, joins): A-100..A-103, B-200..B-204, C-302..C-306;
+    // by a due kind (3: up to the month's end) not C-302, whose due date is
+    // the empty text an older version stored.
     const struct {
         const char* pattern;
         QStringList codes;
@@ -127,15 +129,8 @@ TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
          3,
          true,
          {},
-         {"A-100", "A-103", "C-302", "C-303", "C-304", "C-306"}},
-        {"1111",
-         {"00", "22", "22", "03"},
-         {"C-30", "Dreh", "Qual", "4"},
-         1,
-         3,
-         true,
-         {},
-         {"C-302", "C-303", "C-306"}},
+         {"A-100", "A-103", "C-303", "C-304", "C-306"}},
+        {"1111", {"00", "22", "22", "03"}, {"C-30", "Dreh", "Qual", "4"}, 1, 3, true, {}, {"C-303", "C-306"}},
         {"1111",
          {"00", "00", "00", "00"},
          {"A-100", "B-2", "C-306", "Z"},
@@ -148,7 +143,7 @@ TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
         {"1101", {"00", "31", "99", "00"}, {"A", "1", "", "C"}, 4, 0, false, {}, {"A-103"}},
         {"1011", {"00", "00", "31", "31"}, {"A", "", "2", "G"}, 1, 3, true, {}, {"A-101", "A-102"}},
         // "Enthält nicht": neither text, and a gauge without a value qualifies.
-        {"1110", {"53", "53", "00"}, {"x", "y", "C"}, 1, 3, true, {}, {"C-302", "C-303", "C-304", "C-305"}},
+        {"1110", {"53", "53", "00"}, {"x", "y", "C"}, 1, 3, true, {}, {"C-303", "C-304", "C-305"}},
         {"1000", {"03"}, {""}, 1, 3, true, {}, {}},
         // Wildcards act, an apostrophe is searched as typed.
         {"1000", {"02"}, {"-1_0"}, 1, 0, false, {}, {"A-100"}},
@@ -158,7 +153,8 @@ TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
         // Stored states the closing conditions used to shut out.
         {"1000", {"00"}, {""}, 3, 0, false, {}, {"B-200"}},
         {"1000", {"00"}, {""}, 8, 0, false, {}, {"B-204"}},
-        // Due kinds on 15 March 2024; an empty due date counts as overdue.
+        // Due kinds on 15 March 2024. C-302's due date is the empty text an
+        // older version stored, PM-001's and PM-ÄÖ's is NULL: neither is due.
         {"1000",
          {"00"},
          {""},
@@ -166,9 +162,9 @@ TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
          1,
          false,
          QDate(2024, 3, 15),
-         {"A-100", "A-102", "A-103", "B-201", "C-302", "C-305"}},
-        {"1000", {"00"}, {""}, 2, 1, false, QDate(2024, 3, 5), {"A-100", "A-101", "C-302", "C-305"}},
-        {"1000", {"00"}, {""}, 1, 2, true, QDate(2024, 3, 5), {"C-302", "C-305"}},
+         {"A-100", "A-102", "A-103", "B-201", "C-305"}},
+        {"1000", {"00"}, {""}, 2, 1, false, QDate(2024, 3, 5), {"A-100", "A-101", "C-305"}},
+        {"1000", {"00"}, {""}, 1, 2, true, QDate(2024, 3, 5), {"C-305"}},
         {"1000",
          {"00"},
          {""},
@@ -176,7 +172,7 @@ TEST_P(StoredSearchLoad, ListsExactlyTheGaugesOfTheSet) {
          3,
          false,
          QDate(2024, 3, 15),
-         {"A-100", "A-102", "A-103", "C-302", "C-303", "C-305", "C-306"}},
+         {"A-100", "A-102", "A-103", "C-303", "C-305", "C-306"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " " + c.codes.join(u(",")).toStdString() + " | " +
@@ -229,14 +225,14 @@ TEST_P(StoredSearchLoad, RowsResetSelectionAndOrder) {
     App.sprachversion = 1;
     load();
     const controls::ListBox* list = w->ListeListBox1;
-    ASSERT_EQ(list->listCount(), 9);
+    ASSERT_EQ(list->listCount(), 8);
     QStringList types;
     for (int r = 0; r < list->listCount(); ++r)
         types << list->cell(r, gaugelist::Type);
     QStringList sorted = types;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(types, sorted);
-    EXPECT_EQ(w->StatusText1->text(), u("9 gages found"));
+    EXPECT_EQ(w->StatusText1->text(), u("8 gages found"));
     const int a100 = idents().indexOf(u("A-100"));
     const int a101 = idents().indexOf(u("A-101"));
     EXPECT_EQ(list->cell(a100, gaugelist::Rating), u("007"));

@@ -280,4 +280,15 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
         ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
         EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
     }
+    // The empty text an older version stored (and journalled) for no due
+    // date: the undo puts none back either, so no due list names the gauge.
+    for (int kind : {13, 8}) {
+        SCOPED_TRACE(kind);
+        gaugeState(1);
+        exec(QStringLiteral("update artikel set nextkal = '' where artikel_id = 1"));
+        ASSERT_TRUE(record(kind));
+        ASSERT_EQ(count("vorgangundo", "artikel_id = 1 and alt_nextkal = ''"), 1);
+        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
+        EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
+    }
 }

@@ -612,6 +612,9 @@ TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
         // A row without an order number of its own takes the window's.
         db->exec("update vendrixdaten set auftrag = '' where data_id = 103");
         db->exec("update vendrixdaten set kst_id = 1 where data_id = 105");
+        // Gauges without a due date: NULL, and the empty text of an older version.
+        db->exec("update artikel set nextkal = null where artikel_id = 104");
+        db->exec("update artikel set nextkal = '' where artikel_id = 105");
     };
     stageFile();
     vendrix::TransferInput input = vendrix::transferInputNow();
@@ -644,6 +647,9 @@ TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
     EXPECT_EQ(field("select notes from vorgabewerte where artikel_id = 101 and pruefkatalog_id = 1"),
               "intern");
     EXPECT_EQ(count("select count(*) from pruefer where name1 = 'Anna Roth'"), 1);
+    // Their undo gives them none back.
+    EXPECT_EQ(
+        count("select count(*) from vorgangundo where artikel_id in (104, 105) and alt_nextkal is null"), 2);
     for (const auto& [table, rows] : rowByRow) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(inRanges.at(table).join(QLatin1Char('\n')).toStdString(),

@@ -154,7 +154,9 @@ AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QStri
                       {f.benennung1, newId, f.benennung2, ident, herstellerId, kstId, typId, katalogId, today,
                        f.notes, intervall, amount, currency, intern ? 1 : 0,
                        f.masterGage ? QStringLiteral("1") : QStringLiteral("0"),
-                       withKatalog ? today : QString(), core().pref_databaseuser, score});
+                       // Without a catalogue the gauge has no due date: NULL, never
+                       // the empty text, which sorts before every date.
+                       withKatalog ? QVariant(today) : QVariant(), core().pref_databaseuser, score});
             group.add(QStringLiteral(
                           "insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
                           " artikel_id, vorgang_id, kostenstelle_id, intern, datum_erstellt, user_erstellt)"

@@ -186,16 +186,17 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     // gauge keeps having none (no empty text where NULL stood).
     const bool setsDue =
         withKatalog && f.nextkal.isEmpty() && stored[QStringLiteral("nextkal")].toString().isEmpty();
-    if (plan.writesNothing() && !rebuild && !setsDue) {
-        if (plan.changedHere) {
-            // What this desk changed is stored so already: the save stands
-            // with nothing written.
-            otherdesk::releaseLocks();
-            result.stood = true;
-            return;
-        }
+    // Nothing this desk changed: nothing written, not even a due date.
+    if (!plan.changedHere && !rebuild) {
         result.nothingToSave = true;
         otherdesk::tellNothingToSave(title);
+        return;
+    }
+    if (plan.writesNothing() && !rebuild) {
+        // What this desk changed is stored so already: the save stands with
+        // nothing written.
+        otherdesk::releaseLocks();
+        result.stood = true;
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "output/ops/ListReports.h"
 
 #include "core/Core.h"
+#include "core/DueDate.h"
 #include "db/NilObject.h"
 #include "output/ops/NumberPattern.h"
 #include "search/ops/GiveWay.h"
@@ -102,6 +103,7 @@ GaugeQuery dueList(Report& r, const QString& year, const QString& month, const Q
     sql += QStringLiteral("   and artikel.intervall > 0");
     sql += QStringLiteral("   and artikelart.intervall > 0");
     sql += QStringLiteral("   and  artikel.nextkal <= ?");
+    sql += QLatin1String(duedate::kHasDueDate);
     const QString bound = o.due == 0 ? year + QLatin1Char('-') + month + QLatin1Char('-') + day
                                      : year + QLatin1Char('-') + month + QStringLiteral("-31");
     return ordered(sql, {bound}, o.netdb);

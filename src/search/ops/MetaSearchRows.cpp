@@ -78,10 +78,10 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
         return latest ? QString::number(100 - *latest).rightJustified(3, QLatin1Char('0')) : QString();
     }
     case 16: {
-        // 100 minus the floored mean of the rated checks' ratings. A gauge
-        // whose checks are all rated 0 is the worst there is, not one without
-        // a rating.
-        const std::optional<int> mean = checks.ratings.flooredAverage();
+        // 100 minus the gauge's mean as its ratingavg holds it, rounded the
+        // same way. A gauge whose checks are all rated 0 is the worst there
+        // is, not one without a rating.
+        const std::optional<int> mean = checks.ratings.average();
         return mean ? QString::number(100 - *mean) : QString();
     }
     default:
@@ -126,6 +126,12 @@ int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool bes
             rows.emplace_back(QStringLiteral("metasearch"), QStringLiteral("artikel_id"),
                               QStringList{QStringLiteral("metadata")}, QStringLiteral(" and metadata_id = ?"),
                               trvdb::Params{QString::number(kind)});
+        // The mean goes with its row, from this one reading of the checks: a
+        // check another desk saved after the gauge's own rating would
+        // otherwise leave the gauge an older mean than its row.
+        const bool withMean = std::find(written.begin(), written.end(), 16) != written.end();
+        keyedupdate::KeyedUpdate means(QStringLiteral("artikel"), QStringLiteral("artikel_id"),
+                                       {QStringLiteral("ratingavg")});
         const CheckSummary none;
         int count = 0;
         for (; !gauges.eof(); gauges.moveNext(), ++count) {
@@ -134,9 +140,14 @@ int rewriteRows(const std::vector<int>& kinds, int firstId, int lastId, bool bes
             const CheckSummary& summary = it == checks.end() ? none : it->second;
             for (std::size_t k = 0; k < written.size(); ++k)
                 rows[k].add(id, {QVariant(rowText(written[k], gauges, summary))});
+            if (withMean) {
+                const std::optional<int> mean = summary.ratings.average();
+                means.add(id, {mean ? QVariant(*mean) : QVariant()});
+            }
         }
         for (const keyedupdate::KeyedUpdate& kind : rows)
             kind.addTo(group);
+        if (withMean) means.addTo(group);
         return count;
     });
 }

@@ -42,7 +42,10 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
 
 // Rewrites row kind k of the gauges whose ids lie in [firstId, lastId] and
 // commits them as one group (an update only: a missing row stays missing).
-// A kind outside 1 to 16 writes nothing. A failed query throws
+// A kind outside 1 to 16 writes nothing. Kind 16 writes the gauge's mean
+// (artikel.ratingavg, none without a rated check) in the same group, from
+// the same reading of its checks and rounded as its row is, so that after a
+// rating the two agree (the rating roads are its only callers). A failed query throws
 // trvdb::NilObjectException before anything is written. Returns the number
 // of gauges met. On a server its reads lock the range's gauges and checks up
 // to the commit. With beside, the reads and the group go beside the window's

@@ -1,6 +1,7 @@
 #include "search/ops/StoredSearch.h"
 
 #include "core/Core.h"
+#include "core/DueDate.h"
 #include "db/Like.h"
 
 #include <QRegularExpression>
@@ -150,6 +151,7 @@ Fragment gaugeQuery(const StoredSet& set, const Fragment& lineConditions, const 
     default:
         break;
     }
+    if (set.due >= 1 && set.due <= 3) q.sql += QLatin1String(duedate::kHasDueDate);
     // The active states, and the stored state, which the dialog offers
     // whatever it is.
     q.sql += QStringLiteral(" and artikel.status_id in (1,2,4,?)"

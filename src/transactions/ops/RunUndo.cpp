@@ -57,6 +57,9 @@ std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
     r.altVorgangartId = c.integer(3);
     r.altStatusId = c.integer(4);
     r.altNextkal = fieldOrNull(c, 5);
+    // The empty text older versions journalled for a gauge without a due
+    // date goes back as none.
+    if (r.altNextkal.toString().isEmpty()) r.altNextkal = QVariant();
     r.altKalibschein = fieldOrNull(c, 6);
     r.altKalibvorgangid = numberOrText(fieldOrNull(c, 7));
     r.altKostenstelleId = numberOrText(fieldOrNull(c, 8));

@@ -1,0 +1,320 @@
+// Review tries of the Edit tab's save as a user meets it: the second save,
+// another desk in between, the file held by the other program, the copy road.
+#include "GaugeTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using gtest_gauges::GaugeDb;
+using gtest_gauges::MeanwhileResponder;
+using gtest_gauges::u;
+
+namespace {
+
+const char* const kQuestion = "Möchten Sie die Änderungen wirklich sichern?";
+const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
+
+// Records every box; runs `atBox` when a box of that kind shows.
+class AtBoxResponder : public MeanwhileResponder {
+  public:
+    controls::DialogKind kind = controls::DialogKind::Note;
+    std::function<void()> atBox;
+    QVariant respond(const controls::DialogRequest& request) override {
+        if (request.kind == kind && atBox) atBox();
+        return MeanwhileResponder::respond(request);
+    }
+};
+
+class ReviewEditTab : public GaugeDb {
+  protected:
+    void elsewhere(const QString& sql) {
+        ASSERT_TRUE(otherDesk().execute(sql)) << otherDesk().lastError().message.toStdString();
+    }
+    QStringList save(const std::function<void()>& meanwhile = {}) {
+        MeanwhileResponder answers;
+        answers.meanwhile = meanwhile;
+        {
+            controls::ScopedResponder scope(&answers);
+            EXPECT_TRUE(w->PushButtonAdd->isEnabled());
+            w->PushButtonAdd->click();
+            controls::waitForAllJobs(20000);
+        }
+        QStringList texts;
+        for (const auto& r : answers.shown)
+            texts << r.text;
+        return texts;
+    }
+    QString gaugeRow(int id, const char* columns) {
+        const QStringList r =
+            rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(columns), {id});
+        return r.isEmpty() ? QStringLiteral("(gone)") : r.first();
+    }
+};
+TARVELO_ON_ALL_BACKENDS(ReviewEditTab);
+
+// Another desk renamed the gauge while this desk's question stood; this
+// desk's note stands. The tab must show the gauge as it stands: its ident too.
+TEST_P(ReviewEditTab, AfterAStoodSaveTheTabShowsTheIdentAnotherDeskGave) {
+    selectGauge(1);
+    w->EditierenEditField3->setText(u("Zweitname A"));
+    EXPECT_EQ(save([&] { elsewhere(u("update artikel set ident_nr = 'PM-001X' where artikel_id = 1")); }),
+              QStringList{u(kQuestion)});
+    EXPECT_EQ(gaugeRow(1, "ident_nr, benennung2"), u("PM-001X|Zweitname A"));
+    EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
+    EXPECT_EQ(App.toolid, u("PM-001X"));
+}
+
+// The same after a refusal: B renamed it and changed the note A changed.
+TEST_P(ReviewEditTab, AfterARefusalTheTabShowsTheIdentAnotherDeskGave) {
+    selectGauge(1);
+    w->EditierenEditField4->setText(u("Notiz A"));
+    const QStringList boxes = save([&] {
+        elsewhere(u("update artikel set ident_nr = 'PM-001X', notes = 'Notiz B' where artikel_id = 1"));
+    });
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz B"));
+    EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
+}
+
+// Internal calibration off and on again, the gauge's own catalogue chosen
+// again: nothing of the catalogue changed, no default value is deleted.
+TEST_P(ReviewEditTab, InternOffAndOnWithTheSameCatalogueKeepsTheDefaultValues) {
+    selectGauge(1);
+    w->CheckBoxIntern->click();
+    w->CheckBoxIntern->click();
+    ASSERT_TRUE(w->CheckBoxIntern->value());
+    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
+    w->EditierenEditField3->setText(u("Zweitname A"));
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(
+        rows("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 1 order by pruefpos_id"),
+        (QStringList{"1|500", "2|0"}));
+    EXPECT_EQ(gaugeRow(1, "pruefkatalog_id, intern, benennung2"), u("1|1|Zweitname A"));
+}
+
+// Nothing to save, twice in a row, then a change: each judged on its own.
+TEST_P(ReviewEditTab, NothingToSaveTwiceThenANoteStands) {
+    selectGauge(2);
+    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    w->EditierenEditField4->setText(u("Notiz"));
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(gaugeRow(2, "notes"), u("Notiz"));
+    // And the note emptied again is a change too.
+    w->EditierenEditField4->setText(QString());
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(gaugeRow(2, "coalesce(notes, '(null)')"), u(""));
+}
+
+// A gauge whose note and second name are NULL: nothing typed, nothing to save.
+TEST_P(ReviewEditTab, NullColumnsAreNotChangedByShowingThem) {
+    elsewhere(
+        u("update artikel set notes = NULL, benennung2 = NULL, benennung1 = NULL where artikel_id = 2"));
+    selectGauge(2);
+    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(gaugeRow(2, "notes is null, benennung2 is null, benennung1 is null"), u("1|1|1"));
+}
+
+// While the "nothing to save" box stands, the other program can write:
+// the save holds no lock during its box.
+TEST_P(ReviewEditTab, TheNothingToSaveBoxHoldsNoLock) {
+    selectGauge(2);
+    AtBoxResponder answers;
+    std::optional<bool> otherStood;
+    answers.kind = controls::DialogKind::Note;
+    answers.atBox = [&] {
+        otherStood = otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3"));
+    };
+    {
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonAdd->click();
+    }
+    ASSERT_TRUE(otherStood.has_value()) << "no note box";
+    EXPECT_TRUE(*otherStood) << otherDesk().lastError().message.toStdString();
+}
+
+// The catalogue without positions refuses the save; its box holds no lock
+// and the next save stands.
+TEST_P(ReviewEditTab, ACatalogueWithoutStepsRefusesWithoutALockAndTheNextSaveStands) {
+    selectGauge(1);
+    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Bügel")));
+    AtBoxResponder answers;
+    std::optional<bool> otherStood;
+    answers.kind = controls::DialogKind::Stop;
+    answers.atBox = [&] {
+        otherStood = otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3"));
+    };
+    {
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonAdd->click();
+    }
+    ASSERT_TRUE(otherStood.has_value()) << "no stop box";
+    EXPECT_TRUE(*otherStood) << otherDesk().lastError().message.toStdString();
+    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
+    w->EditierenEditField4->setText(u("Notiz A"));
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(gaugeRow(1, "notes, pruefkatalog_id"), u("Notiz A|1"));
+    EXPECT_EQ(count("vorgabewerte", "artikel_id = 1"), 2);
+}
+
+// A copy saved in a view that loads no list; the next save of the tab
+// lands on the copy it shows, never on the gauge it was copied from.
+TEST_P(ReviewEditTab, TheSecondSaveAfterACopyLandsOnTheCopy) {
+    selectGauge(1);
+    {
+        controls::RecordingResponder answers;
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonDuplicate->click();
+    }
+    ASSERT_FALSE(w->EditierenEditField1->isReadOnly());
+    const QString copyIdent = u("PM-KOPIE");
+    w->EditierenEditField1->setText(copyIdent);
+    const QStringList first = save();
+    ASSERT_EQ(first.size(), 1) << first.join(" / ").toStdString();
+    controls::waitForAllJobs(20000);
+    const QStringList ids = column(u("select artikel_id from artikel where ident_nr = ?"), {copyIdent});
+    ASSERT_EQ(ids.size(), 1) << "the copy was not stored";
+    const QString before = gaugeRow(1, "notes, benennung2, datum_geaendert, user_geaendert");
+    w->EditierenEditField3->setText(u("Zweitname Kopie"));
+    save();
+    EXPECT_EQ(gaugeRow(1, "notes, benennung2, datum_geaendert, user_geaendert"), before)
+        << "the copy's save changed the gauge it was copied from";
+    EXPECT_EQ(gaugeRow(ids.first().toInt(), "benennung2"), u("Zweitname Kopie"));
+}
+
+// On the file: the other program holds a write for longer than the wait.
+// The save is told in words, the window is not held for long, nothing stays
+// open, and once the file is free the save stands.
+TEST_P(ReviewEditTab, OnTheFileAWriteHeldElsewhereIsToldAndLeavesNothingOpen) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    selectGauge(1);
+    w->EditierenEditField4->setText(u("Notiz A"));
+    std::unique_ptr<trvdb::Connection> other = db->backend->connect();
+    QStringList boxes;
+    qint64 ms = 0;
+    {
+        trvdb::TransactionGuard held(*other);
+        ASSERT_TRUE(held.execute(u("update artikel set benennung2 = 'gehalten' where artikel_id = 3")));
+        QElapsedTimer t;
+        t.start();
+        boxes = save();
+        ms = t.elapsed();
+        held.rollback();
+    }
+    std::cerr << "save against a held file took " << ms << " ms; boxes: " << boxes.join(" / ").toStdString()
+              << "\n";
+    EXPECT_EQ(gaugeRow(1, "coalesce(notes, '')"), u(""));
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" / ").toStdString();
+    EXPECT_FALSE(boxes[1].contains(u("Keine Daten gefunden"))) << boxes[1].toStdString();
+    // Nothing stays open: the other program can write, and the next save stands.
+    EXPECT_TRUE(otherDesk().execute(u("update artikel set benennung2 = 'frei' where artikel_id = 3")))
+        << otherDesk().lastError().message.toStdString();
+    EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz A")) << "the user's entry was given up";
+    w->EditierenEditField4->setText(u("Notiz A"));
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(gaugeRow(1, "notes"), u("Notiz A"));
+}
+
+// A new gauge ("Neu") saved in a view that loads no list; the next save of
+// the tab lands on the new gauge, never on the gauge shown before.
+TEST_P(ReviewEditTab, TheSecondSaveAfterANewGaugeLandsOnTheNewGauge) {
+    selectGauge(1);
+    w->PushButtonModify->click();
+    ASSERT_EQ(App.editbutton, 2);
+    fillTab(u("PM-NEU"), u("M2"), u("Dreherei"), u("Lehrring"), QString(), true);
+    w->EditierenEditField2->setText(u("Neuer Ring"));
+    w->EditierenEditField8->setText(u("6"));
+    const QStringList first = save();
+    ASSERT_EQ(first.size(), 1) << first.join(" / ").toStdString();
+    const QStringList ids = column(u("select artikel_id from artikel where ident_nr = 'PM-NEU'"));
+    ASSERT_EQ(ids.size(), 1) << "the new gauge was not stored";
+    const QString before = gaugeRow(1, "ident_nr, benennung1, notes, datum_geaendert, pruefkatalog_id");
+    w->EditierenEditField4->setText(u("Notiz zum neuen"));
+    const QStringList second = save();
+    std::cerr << "second save: " << second.join(" / ").toStdString() << "\n";
+    EXPECT_EQ(gaugeRow(1, "ident_nr, benennung1, notes, datum_geaendert, pruefkatalog_id"), before)
+        << "the new gauge's save changed the gauge shown before it";
+    EXPECT_EQ(count("vorgabewerte", "artikel_id = 1"), 2);
+    EXPECT_EQ(gaugeRow(ids.first().toInt(), "notes"), u("Notiz zum neuen"));
+}
+
+// The same copy road in the type view, whose list is loaded again.
+TEST_P(ReviewEditTab, TheSecondSaveAfterACopyInTheTypeViewLandsOnTheCopy) {
+    selectGauge(1);
+    {
+        controls::RecordingResponder answers;
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonDuplicate->click();
+    }
+    w->EditierenEditField1->setText(u("PM-KOPIE"));
+    App.selecttype = 0;
+    const QStringList first = save();
+    controls::waitForAllJobs(20000);
+    App.selecttype = 10;
+    ASSERT_EQ(first.size(), 1) << first.join(" / ").toStdString();
+    const QStringList ids = column(u("select artikel_id from artikel where ident_nr = 'PM-KOPIE'"));
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(App.index, ids.first().toInt());
+    EXPECT_EQ(w->EditierenEditField1->text(), u("PM-KOPIE"));
+    const QString before = gaugeRow(1, "benennung2, datum_geaendert");
+    w->EditierenEditField3->setText(u("Zweitname Kopie"));
+    save();
+    EXPECT_EQ(gaugeRow(1, "benennung2, datum_geaendert"), before);
+    EXPECT_EQ(gaugeRow(ids.first().toInt(), "benennung2"), u("Zweitname Kopie"));
+}
+
+// A save that finds what it would write stored so already stands with
+// nothing written; afterwards the other program can write (no lock stays).
+TEST_P(ReviewEditTab, ASaveStoredAsTypedLeavesNoLockBehind) {
+    selectGauge(2);
+    w->EditierenEditField4->setText(u("Gleich"));
+    EXPECT_EQ(save([&] { elsewhere(u("update artikel set notes = 'Gleich' where artikel_id = 2")); }),
+              QStringList{u(kQuestion)});
+    EXPECT_TRUE(otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3")))
+        << otherDesk().lastError().message.toStdString();
+}
+
+// Nothing typed on a gauge with a catalogue and no due date: the user is
+// told there is nothing to save, and the gauge is not stamped changed.
+TEST_P(ReviewEditTab, NothingTypedOnACatalogueGaugeWithoutDueDateIsNothingToSave) {
+    selectGauge(1);
+    const QString before = gaugeRow(1, "coalesce(datum_geaendert, '-'), coalesce(user_geaendert, '-')");
+    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(gaugeRow(1, "coalesce(datum_geaendert, '-'), coalesce(user_geaendert, '-')"), before);
+}
+
+// A search that lists two gauges, the second one saved: the tab still
+// shows the saved gauge once the search has run again.
+TEST_P(ReviewEditTab, AfterASaveWithASearchOfTwoGaugesTheSavedOneStaysShown) {
+    struct Emptied {
+        Window1* w;
+        ~Emptied() { w->DWSearchField1->setText(QString()); }
+    } emptied{w};
+    App.selecttype = 0;
+    App.dwsearchfieldmode = 0;
+    App.findtype = 6;
+    elsewhere(u("insert into metasearch (artikel_id, metadata_id, metadata) values (1, '1', 'Suchwort')"));
+    elsewhere(u("insert into metasearch (artikel_id, metadata_id, metadata) values (3, '1', 'Suchwort')"));
+    w->DWSearchField1->setText(u("Suchwort"));
+    QTest::keyClick(w->DWSearchField1, Qt::Key_Return);
+    controls::waitForAllJobs(20000);
+    ASSERT_EQ(w->ListeListBox1->listCount(), 2) << w->StatusText1->text().toStdString();
+    int row = -1;
+    for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+        if (w->ListeListBox1->cell(r, gaugelist::Id).toInt() == 3) row = r;
+    ASSERT_GE(row, 0);
+    w->ListeListBox1->setListIndex(row);
+    controls::waitForAllJobs(20000);
+    App.selecttype = 10;
+    // A word the index keeps, so the search finds it again.
+    w->EditierenEditField3->setText(u("Suchwort"));
+    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    controls::waitForAllJobs(20000);
+    EXPECT_EQ(App.index, 3);
+    EXPECT_EQ(w->EditierenEditField1->text(), u("PM-ÄÖ"));
+    EXPECT_EQ(w->EditierenEditField3->text(), u("Suchwort"));
+    ASSERT_GE(w->ListeListBox1->listIndex(), 0);
+    EXPECT_EQ(w->ListeListBox1->cell(w->ListeListBox1->listIndex(), gaugelist::Id).toInt(), 3);
+}
+
+} // namespace
