@@ -43,6 +43,16 @@ Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(con
     return plan;
 }
 
+bool changesNothing(const std::vector<Field>& fields) {
+    return planSave(fields,
+                    [&](const QString& column) {
+                        for (const Field& f : fields)
+                            if (f.column == column) return f.read;
+                        return QVariant();
+                    })
+        .writesNothing();
+}
+
 QVariant Reading::stored(const QString& column) const {
     const auto it = row.find(column);
     return it == row.end() ? QVariant() : it->second;

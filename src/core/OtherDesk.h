@@ -77,6 +77,11 @@ bool sameValue(const QVariant& a, const QVariant& b);
 // stored gives the row's value of a column as the locking read sees it.
 Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(const QString&)>& stored);
 
+// True when the form holds no value this desk changed: planned against the
+// values as the form read them, nothing would be written. Decided before
+// the locked re-read, so that a save with nothing to write reads nothing.
+bool changesNothing(const std::vector<Field>& fields);
+
 // The "column = ?" assignments of the plan's writes joined by ", ", their
 // values appended to params in the same order.
 QString assignments(const Plan& plan, QVariantList& params);

@@ -12,29 +12,13 @@
 
 #include <cmath>
 
-namespace {
-
-// True when the form holds no value this desk changed: planned against the
-// values as the form read them, nothing would be written.
-bool changesNothing(const std::vector<otherdesk::Field>& fields) {
-    return otherdesk::planSave(fields,
-                               [&](const QString& column) {
-                                   for (const otherdesk::Field& f : fields)
-                                       if (f.column == column) return f.read;
-                                   return QVariant();
-                               })
-        .writesNothing();
-}
-
-} // namespace
-
 bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fields, const QString& ident,
                       const QString& stepName) {
     const QString title = gauges::deEn("Vorgabewerte", "Standard values");
     QStringList columns;
     for (const otherdesk::Field& f : fields)
         columns << f.column;
-    if (changesNothing(fields)) {
+    if (otherdesk::changesNothing(fields)) {
         otherdesk::tellNothingToSave(title);
         return false;
     }

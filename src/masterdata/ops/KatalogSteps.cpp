@@ -62,7 +62,7 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
     const QString de = QString::fromUtf8("Der Prüfschritt %1 des Prüfkatalogs %2").arg(stepName, katalogName);
     const QString en =
         QStringLiteral("The calibration step %1 of the calibration catalog %2").arg(stepName, katalogName);
-    if (changesNothing(fields)) {
+    if (otherdesk::changesNothing(fields)) {
         otherdesk::tellNothingToSave(title.pick());
         return false;
     }

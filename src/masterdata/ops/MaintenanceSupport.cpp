@@ -96,14 +96,4 @@ bool validInterval(const QString& text) {
     return digits.match(text).hasMatch() && text.trimmed().toInt() >= 1;
 }
 
-bool changesNothing(const std::vector<otherdesk::Field>& fields) {
-    return otherdesk::planSave(fields,
-                               [&](const QString& column) {
-                                   for (const otherdesk::Field& f : fields)
-                                       if (f.column == column) return f.read;
-                                   return QVariant();
-                               })
-        .writesNothing();
-}
-
 } // namespace masterdata

@@ -71,8 +71,4 @@ bool validInterval(const QString& text);
 // and the fields keep what the user typed.
 bool textsFit(const std::vector<std::pair<QString, QString>>& fields);
 
-// True when a form's fields hold no value this desk changed: planned
-// against the values as the form read them, nothing would be written.
-bool changesNothing(const std::vector<otherdesk::Field>& fields);
-
 } // namespace masterdata

@@ -537,7 +537,7 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
         }
         const std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(reading, controls);
         // Nothing changed: nothing is written, the window keeps its fields.
-        if (changesNothing(fields)) {
+        if (otherdesk::changesNothing(fields)) {
             otherdesk::tellNothingToSave(k.editTitle.pick());
             return;
         }

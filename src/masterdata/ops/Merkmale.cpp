@@ -149,7 +149,7 @@ bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<Me
         std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(
             reading,
             {{.column = wert, .text = v.typed, .value = v.typed, .editable = true, .watched = false}});
-        if (!changesNothing(fields)) changed.emplace_back(&v, std::move(fields));
+        if (!otherdesk::changesNothing(fields)) changed.emplace_back(&v, std::move(fields));
     }
     if (changed.empty()) {
         otherdesk::tellNothingToSave(title);
