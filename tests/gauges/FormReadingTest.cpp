@@ -9,46 +9,14 @@
 #include <QTest>
 #include <QToolButton>
 
-using gtest_gauges::GaugeDb;
-using gtest_gauges::MeanwhileResponder;
+using gtest_gauges::kChangedMeanwhile;
+using gtest_gauges::kNothingToSave;
+using gtest_gauges::kSaveQuestion;
 using gtest_gauges::u;
 
 namespace {
 
-const char* const kQuestion = "Möchten Sie die Änderungen wirklich sichern?";
-const char* const kChanged = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
-                             "Änderungen wurden nicht gespeichert.";
-const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
-
-class FormReading : public GaugeDb {
-  protected:
-    // Another desk's change, committed on a connection of its own.
-    void elsewhere(const QString& sql) {
-        ASSERT_TRUE(otherDesk().execute(sql)) << otherDesk().lastError().message.toStdString();
-    }
-    // "Speichern" answered with OK; `meanwhile` runs while its question stands.
-    // The texts of every box it showed.
-    QStringList save(const std::function<void()>& meanwhile = {}) {
-        MeanwhileResponder answers;
-        answers.meanwhile = meanwhile;
-        {
-            controls::ScopedResponder scope(&answers);
-            EXPECT_TRUE(w->PushButtonAdd->isEnabled());
-            w->PushButtonAdd->click();
-            controls::waitForAllJobs(20000);
-        }
-        EXPECT_FALSE(answers.meanwhile) << "no question was asked";
-        QStringList texts;
-        for (const auto& r : answers.shown)
-            texts << r.text;
-        return texts;
-    }
-    QString gaugeRow(int id, const char* columns) {
-        const QStringList r =
-            rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(columns), {id});
-        return r.isEmpty() ? QStringLiteral("(gone)") : r.first();
-    }
-};
+using FormReading = gtest_gauges::EditTabDb;
 TARVELO_ON_ALL_BACKENDS(FormReading);
 
 TEST_P(FormReading, TheTabShowsWhatAnotherDeskSavedMeanwhileAndTheNextSaveKeepsIt) {
@@ -58,7 +26,7 @@ TEST_P(FormReading, TheTabShowsWhatAnotherDeskSavedMeanwhileAndTheNextSaveKeepsI
                   elsewhere(
                       u("update artikel set notes = 'Notiz von B', intervall = 36 where artikel_id = 1"));
               }),
-              QStringList{u(kQuestion)});
+              QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "notes, intervall, benennung2"), u("Notiz von B|36|Zweitname A"));
     // What the save found is what the tab shows.
     EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz von B"));
@@ -70,7 +38,7 @@ TEST_P(FormReading, TheTabShowsWhatAnotherDeskSavedMeanwhileAndTheNextSaveKeepsI
     w->LittleArrows1->upButton()->click();
     EXPECT_EQ(w->EditierenEditField8->text(), u("37"));
     w->EditierenEditField4->setText(u("Notiz von B, gesehen"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "notes, intervall, benennung2"), u("Notiz von B, gesehen|37|Zweitname A"));
 }
 
@@ -82,7 +50,7 @@ TEST_P(FormReading, AValueAnotherDeskStoredAsThisDeskTypedItIsNoConflict) {
                   elsewhere(u("update artikel set notes = 'Gleich', datum_geaendert = '2026-01-02',"
                               " user_geaendert = 'B' where artikel_id = 2"));
               }),
-              QStringList{u(kQuestion)});
+              QStringList{u(kSaveQuestion)});
     // Nothing of this desk's was missing: nothing written, not even its stamp.
     EXPECT_EQ(gaugeRow(2, "notes, datum_geaendert, user_geaendert"), u("Gleich|2026-01-02|B"));
     EXPECT_EQ(w->EditierenEditField4->text(), u("Gleich"));
@@ -92,7 +60,7 @@ TEST_P(FormReading, ATextThatReadsAsTheSameNumberIsStillAChange) {
     elsewhere(u("update artikel set benennung2 = '150' where artikel_id = 2"));
     selectGauge(2);
     w->EditierenEditField3->setText(u("150.0"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(2, "benennung2"), u("150.0"));
 }
 
@@ -100,12 +68,12 @@ TEST_P(FormReading, ASaveThatChangesNothingWritesNothingAndSaysSo) {
     // PM-002 has no catalogue and no due date: nothing to give it either.
     selectGauge(2);
     const QString before = gaugeRow(2, "datum_geaendert, user_geaendert, nextkal is null");
-    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
     EXPECT_EQ(gaugeRow(2, "datum_geaendert, user_geaendert, nextkal is null"), before);
 
     // A note saved on it leaves it without a due date: NULL, not an empty text.
     w->EditierenEditField4->setText(u("Notiz"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(2, "notes, user_geaendert, nextkal is null"), u("Notiz|tester|1"));
 }
 
@@ -115,7 +83,7 @@ TEST_P(FormReading, ACatalogueChosenAndTakenBackKeepsTheDefaultValues) {
     ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
     w->EditierenEditField3->setText(u("Zweitname A"));
     // The question names no default values: the save deletes none.
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(
         rows("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 1 order by pruefpos_id"),
         (QStringList{"1|500", "2|0"}));
@@ -134,7 +102,7 @@ TEST_P(FormReading, TheQuestionsCountOfDefaultValuesIsWhatTheSaveMayDelete) {
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[0].contains(u("Die 2 Vorgabewerte des Prüfmittels werden gelöscht")))
         << boxes[0].toStdString();
-    EXPECT_EQ(boxes[1], u(kChanged).arg(u("PM-001")));
+    EXPECT_EQ(boxes[1], u(kChangedMeanwhile).arg(u("PM-001")));
     EXPECT_EQ(count("vorgabewerte", "artikel_id = 1"), 3);
     EXPECT_EQ(gaugeRow(1, "pruefkatalog_id, intern"), u("1|1"));
     // Refused: the tab shows the gauge as it stands.
@@ -148,7 +116,7 @@ TEST_P(FormReading, ADueDateGivenMeanwhileStays) {
     ASSERT_TRUE(w->EditierenEditField9->text().isEmpty());
     w->EditierenEditField3->setText(u("Zweitname A"));
     EXPECT_EQ(save([&] { elsewhere(u("update artikel set nextkal = '2027-03-01' where artikel_id = 1")); }),
-              QStringList{u(kQuestion)});
+              QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "nextkal, benennung2"), u("2027-03-01|Zweitname A"));
     EXPECT_EQ(w->EditierenEditField9->text(), u("2027-03-01"));
 }
@@ -160,7 +128,7 @@ TEST_P(FormReading, TheReadingIsTakenOnceEveryFieldShowsTheSelectedGauge) {
     ASSERT_EQ(w->EditierenEditField8->text(), u("3"));
     w->EditierenEditField3->setText(u("Zweitname A"));
     EXPECT_EQ(save([&] { elsewhere(u("update artikel set intervall = 7 where artikel_id = 3")); }),
-              QStringList{u(kQuestion)});
+              QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(3, "intervall, hersteller_id, benennung2"), u("7|9|Zweitname A"));
 }
 
@@ -187,7 +155,7 @@ TEST_P(FormReading, AfterASaveWithASearchTheSavedGaugeStaysShown) {
     controls::waitForAllJobs(20000);
     App.selecttype = 10;
     w->EditierenEditField4->setText(u("Notiz"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(3, "notes"), u("Notiz"));
     EXPECT_EQ(w->EditierenEditField1->text(), u("PM-ÄÖ"));
     EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz"));

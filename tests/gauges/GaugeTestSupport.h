@@ -83,4 +83,44 @@ class GaugeDb : public GaugeDbWithoutWindows {
     Window1* w = nullptr;
 };
 
+// The save question and the boxes the Edit tab's save may show.
+inline const char* const kSaveQuestion = "Möchten Sie die Änderungen wirklich sichern?";
+inline const char* const kNothingToSave = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
+inline const char* const kChangedMeanwhile =
+    "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz "
+    "geändert. Die Änderungen wurden nicht gespeichert.";
+
+// The gauge fixture for the Edit tab's save as a user makes it, with
+// another desk that commits on a connection of its own.
+class EditTabDb : public GaugeDb {
+  protected:
+    // Another desk's change, committed.
+    void elsewhere(const QString& sql) {
+        ASSERT_TRUE(otherDesk().execute(sql)) << otherDesk().lastError().message.toStdString();
+    }
+    // "Speichern" answered with OK; `meanwhile` runs while its question
+    // stands. The texts of every box it showed.
+    QStringList save(const std::function<void()>& meanwhile = {}) {
+        MeanwhileResponder answers;
+        answers.meanwhile = meanwhile;
+        {
+            controls::ScopedResponder scope(&answers);
+            EXPECT_TRUE(w->PushButtonAdd->isEnabled());
+            w->PushButtonAdd->click();
+            controls::waitForAllJobs(20000);
+        }
+        EXPECT_FALSE(answers.meanwhile) << "no question was asked";
+        QStringList texts;
+        for (const auto& r : answers.shown)
+            texts << r.text;
+        return texts;
+    }
+    // Columns of the gauge's row joined by "|", as another desk reads them.
+    QString gaugeRow(int id, const char* columns) {
+        const QStringList r =
+            rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(columns), {id});
+        return r.isEmpty() ? QStringLiteral("(gone)") : r.first();
+    }
+};
+
 } // namespace gtest_gauges

@@ -5,14 +5,12 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-using gtest_gauges::GaugeDb;
+using gtest_gauges::kNothingToSave;
+using gtest_gauges::kSaveQuestion;
 using gtest_gauges::MeanwhileResponder;
 using gtest_gauges::u;
 
 namespace {
-
-const char* const kQuestion = "Möchten Sie die Änderungen wirklich sichern?";
-const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
 
 // Records every box; runs `atBox` when a box of that kind shows.
 class AtBoxResponder : public MeanwhileResponder {
@@ -25,29 +23,20 @@ class AtBoxResponder : public MeanwhileResponder {
     }
 };
 
-class ReviewEditTab : public GaugeDb {
+class ReviewEditTab : public gtest_gauges::EditTabDb {
   protected:
-    void elsewhere(const QString& sql) {
-        ASSERT_TRUE(otherDesk().execute(sql)) << otherDesk().lastError().message.toStdString();
-    }
-    QStringList save(const std::function<void()>& meanwhile = {}) {
-        MeanwhileResponder answers;
-        answers.meanwhile = meanwhile;
-        {
-            controls::ScopedResponder scope(&answers);
-            EXPECT_TRUE(w->PushButtonAdd->isEnabled());
-            w->PushButtonAdd->click();
-            controls::waitForAllJobs(20000);
-        }
-        QStringList texts;
-        for (const auto& r : answers.shown)
-            texts << r.text;
-        return texts;
-    }
-    QString gaugeRow(int id, const char* columns) {
-        const QStringList r =
-            rows(QStringLiteral("select %1 from artikel where artikel_id = ?").arg(columns), {id});
-        return r.isEmpty() ? QStringLiteral("(gone)") : r.first();
+    // "Speichern" with nothing answered but the boxes; while a box of that
+    // kind stands, the other program writes another gauge. Whether it could.
+    std::optional<bool> otherWritesWhileTheBoxStands(controls::DialogKind kind) {
+        AtBoxResponder answers;
+        std::optional<bool> otherStood;
+        answers.kind = kind;
+        answers.atBox = [&] {
+            otherStood = otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3"));
+        };
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonAdd->click();
+        return otherStood;
     }
 };
 TARVELO_ON_ALL_BACKENDS(ReviewEditTab);
@@ -58,7 +47,7 @@ TEST_P(ReviewEditTab, AfterAStoodSaveTheTabShowsTheIdentAnotherDeskGave) {
     selectGauge(1);
     w->EditierenEditField3->setText(u("Zweitname A"));
     EXPECT_EQ(save([&] { elsewhere(u("update artikel set ident_nr = 'PM-001X' where artikel_id = 1")); }),
-              QStringList{u(kQuestion)});
+              QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "ident_nr, benennung2"), u("PM-001X|Zweitname A"));
     EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
     EXPECT_EQ(App.toolid, u("PM-001X"));
@@ -85,7 +74,7 @@ TEST_P(ReviewEditTab, InternOffAndOnWithTheSameCatalogueKeepsTheDefaultValues) {
     ASSERT_TRUE(w->CheckBoxIntern->value());
     ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
     w->EditierenEditField3->setText(u("Zweitname A"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(
         rows("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 1 order by pruefpos_id"),
         (QStringList{"1|500", "2|0"}));
@@ -95,14 +84,14 @@ TEST_P(ReviewEditTab, InternOffAndOnWithTheSameCatalogueKeepsTheDefaultValues) {
 // Nothing to save, twice in a row, then a change: each judged on its own.
 TEST_P(ReviewEditTab, NothingToSaveTwiceThenANoteStands) {
     selectGauge(2);
-    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
-    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
     w->EditierenEditField4->setText(u("Notiz"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(2, "notes"), u("Notiz"));
     // And the note emptied again is a change too.
     w->EditierenEditField4->setText(QString());
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(2, "coalesce(notes, '(null)')"), u(""));
 }
 
@@ -111,7 +100,7 @@ TEST_P(ReviewEditTab, NullColumnsAreNotChangedByShowingThem) {
     elsewhere(
         u("update artikel set notes = NULL, benennung2 = NULL, benennung1 = NULL where artikel_id = 2"));
     selectGauge(2);
-    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
     EXPECT_EQ(gaugeRow(2, "notes is null, benennung2 is null, benennung1 is null"), u("1|1|1"));
 }
 
@@ -119,16 +108,7 @@ TEST_P(ReviewEditTab, NullColumnsAreNotChangedByShowingThem) {
 // the save holds no lock during its box.
 TEST_P(ReviewEditTab, TheNothingToSaveBoxHoldsNoLock) {
     selectGauge(2);
-    AtBoxResponder answers;
-    std::optional<bool> otherStood;
-    answers.kind = controls::DialogKind::Note;
-    answers.atBox = [&] {
-        otherStood = otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3"));
-    };
-    {
-        controls::ScopedResponder scope(&answers);
-        w->PushButtonAdd->click();
-    }
+    const std::optional<bool> otherStood = otherWritesWhileTheBoxStands(controls::DialogKind::Note);
     ASSERT_TRUE(otherStood.has_value()) << "no note box";
     EXPECT_TRUE(*otherStood) << otherDesk().lastError().message.toStdString();
 }
@@ -138,21 +118,12 @@ TEST_P(ReviewEditTab, TheNothingToSaveBoxHoldsNoLock) {
 TEST_P(ReviewEditTab, ACatalogueWithoutStepsRefusesWithoutALockAndTheNextSaveStands) {
     selectGauge(1);
     ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Bügel")));
-    AtBoxResponder answers;
-    std::optional<bool> otherStood;
-    answers.kind = controls::DialogKind::Stop;
-    answers.atBox = [&] {
-        otherStood = otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3"));
-    };
-    {
-        controls::ScopedResponder scope(&answers);
-        w->PushButtonAdd->click();
-    }
+    const std::optional<bool> otherStood = otherWritesWhileTheBoxStands(controls::DialogKind::Stop);
     ASSERT_TRUE(otherStood.has_value()) << "no stop box";
     EXPECT_TRUE(*otherStood) << otherDesk().lastError().message.toStdString();
     ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
     w->EditierenEditField4->setText(u("Notiz A"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "notes, pruefkatalog_id"), u("Notiz A|1"));
     EXPECT_EQ(count("vorgabewerte", "artikel_id = 1"), 2);
 }
@@ -211,7 +182,7 @@ TEST_P(ReviewEditTab, OnTheFileAWriteHeldElsewhereIsToldAndLeavesNothingOpen) {
         << otherDesk().lastError().message.toStdString();
     EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz A")) << "the user's entry was given up";
     w->EditierenEditField4->setText(u("Notiz A"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "notes"), u("Notiz A"));
 }
 
@@ -269,7 +240,7 @@ TEST_P(ReviewEditTab, ASaveStoredAsTypedLeavesNoLockBehind) {
     selectGauge(2);
     w->EditierenEditField4->setText(u("Gleich"));
     EXPECT_EQ(save([&] { elsewhere(u("update artikel set notes = 'Gleich' where artikel_id = 2")); }),
-              QStringList{u(kQuestion)});
+              QStringList{u(kSaveQuestion)});
     EXPECT_TRUE(otherDesk().execute(u("update artikel set benennung2 = 'B' where artikel_id = 3")))
         << otherDesk().lastError().message.toStdString();
 }
@@ -279,7 +250,7 @@ TEST_P(ReviewEditTab, ASaveStoredAsTypedLeavesNoLockBehind) {
 TEST_P(ReviewEditTab, NothingTypedOnACatalogueGaugeWithoutDueDateIsNothingToSave) {
     selectGauge(1);
     const QString before = gaugeRow(1, "coalesce(datum_geaendert, '-'), coalesce(user_geaendert, '-')");
-    EXPECT_EQ(save(), (QStringList{u(kQuestion), u(kNothing)}));
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
     EXPECT_EQ(gaugeRow(1, "coalesce(datum_geaendert, '-'), coalesce(user_geaendert, '-')"), before);
 }
 
@@ -308,7 +279,7 @@ TEST_P(ReviewEditTab, AfterASaveWithASearchOfTwoGaugesTheSavedOneStaysShown) {
     App.selecttype = 10;
     // A word the index keeps, so the search finds it again.
     w->EditierenEditField3->setText(u("Suchwort"));
-    EXPECT_EQ(save(), QStringList{u(kQuestion)});
+    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     controls::waitForAllJobs(20000);
     EXPECT_EQ(App.index, 3);
     EXPECT_EQ(w->EditierenEditField1->text(), u("PM-ÄÖ"));
