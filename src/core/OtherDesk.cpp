@@ -58,6 +58,15 @@ QVariant Reading::stored(const QString& column) const {
     return it == row.end() ? QVariant() : it->second;
 }
 
+Reading Reading::asShown(const std::map<QString, QVariant>& row) {
+    Reading r;
+    r.known = true;
+    r.row = row;
+    for (const auto& [column, value] : row)
+        r.shown[column] = value.toString();
+    return r;
+}
+
 std::vector<Field> fieldsOf(const Reading& reading, const std::vector<Control>& controls) {
     std::vector<Field> fields;
     fields.reserve(controls.size());

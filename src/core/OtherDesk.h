@@ -52,6 +52,9 @@ struct Reading {
     std::map<QString, QVariant> row;
     std::map<QString, QString> shown;
     QVariant stored(const QString& column) const;
+    // A reading whose fields showed the row's values as they were read (the
+    // controls' texts then are the values' own texts, QVariant::toString).
+    static Reading asShown(const std::map<QString, QVariant>& row);
 };
 
 // One field's control at the save: its column, the text the control shows

@@ -265,9 +265,7 @@ void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int art
                                            .value = amountCents.trimmed().toLongLong(),
                                            .editable = true,
                                            .watched = false}});
-        const bool nothing =
-            otherdesk::planSave(fields, [&](const QString&) { return fields.front().read; }).writesNothing();
-        if (nothing) {
+        if (otherdesk::changesNothing(fields)) {
             otherdesk::tellNothingToSave(App.sprachversion == 0 ? QStringLiteral("Kosten")
                                                                 : QStringLiteral("Expenses"));
             return;

@@ -47,17 +47,14 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
     // The chosen list row is the window's reading: its fields show it when
     // the row is chosen, and every save loads the list again.
     const QString hint = QStringLiteral("hinweistext"), reference = QStringLiteral("pmtypref");
-    otherdesk::Reading reading;
-    reading.known = true;
-    reading.row = {{hint, read.hint}, {reference, read.reference}};
-    reading.shown = {{hint, read.hint}, {reference, read.reference}};
     const std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(
-        reading, {{.column = hint, .text = step.hint, .value = step.hint, .editable = true, .watched = false},
-                  {.column = reference,
-                   .text = step.reference,
-                   .value = step.reference,
-                   .editable = true,
-                   .watched = false}});
+        otherdesk::Reading::asShown({{hint, read.hint}, {reference, read.reference}}),
+        {{.column = hint, .text = step.hint, .value = step.hint, .editable = true, .watched = false},
+         {.column = reference,
+          .text = step.reference,
+          .value = step.reference,
+          .editable = true,
+          .watched = false}});
     const Text2 title{"Prüfschritt ändern", "Modify calibration step"};
     const QString de = QString::fromUtf8("Der Prüfschritt %1 des Prüfkatalogs %2").arg(stepName, katalogName);
     const QString en =

@@ -520,14 +520,11 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
         if (!id) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
         // The chosen list row is the window's reading: its fields show it
         // when the row is chosen, and every save loads the list again.
-        otherdesk::Reading reading;
-        reading.known = true;
+        std::map<QString, QVariant> readRow;
         std::vector<otherdesk::Control> controls;
         for (const Column& c : k.columns) {
             const QString column = QString::fromLatin1(c.name);
-            const QVariant was = columnValue(kind, c.field, read);
-            reading.row[column] = was;
-            reading.shown[column] = was.toString();
+            readRow[column] = columnValue(kind, c.field, read);
             const QVariant value = columnValue(kind, c.field, typed);
             controls.push_back({.column = column,
                                 .text = value.toString(),
@@ -535,7 +532,8 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
                                 .editable = value.isValid() && editableOf(editable, c.field),
                                 .watched = false});
         }
-        const std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(reading, controls);
+        const std::vector<otherdesk::Field> fields =
+            otherdesk::fieldsOf(otherdesk::Reading::asShown(readRow), controls);
         // Nothing changed: nothing is written, the window keeps its fields.
         if (otherdesk::changesNothing(fields)) {
             otherdesk::tellNothingToSave(k.editTitle.pick());

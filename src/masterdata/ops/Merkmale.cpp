@@ -7,7 +7,6 @@
 #include "core/StatementGroup.h"
 #include "db/Cursor.h"
 #include "masterdata/ops/LoaderSupport.h"
-#include "masterdata/ops/MaintenanceSupport.h"
 
 #include <map>
 #include <set>
@@ -142,12 +141,8 @@ bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<Me
     // it, and its cell as the user left it.
     std::vector<std::pair<const MerkmalValue*, std::vector<otherdesk::Field>>> changed;
     for (const MerkmalValue& v : values) {
-        otherdesk::Reading reading;
-        reading.known = true;
-        reading.row[wert] = v.read;
-        reading.shown[wert] = v.read;
         std::vector<otherdesk::Field> fields = otherdesk::fieldsOf(
-            reading,
+            otherdesk::Reading::asShown({{wert, v.read}}),
             {{.column = wert, .text = v.typed, .value = v.typed, .editable = true, .watched = false}});
         if (!otherdesk::changesNothing(fields)) changed.emplace_back(&v, std::move(fields));
     }
