@@ -78,16 +78,35 @@ TEST_P(FormReading, ASaveThatChangesNothingWritesNothingAndSaysSo) {
 }
 
 TEST_P(FormReading, ACatalogueChosenAndTakenBackKeepsTheDefaultValues) {
-    selectGauge(1);
-    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Bügel")));
-    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
-    w->EditierenEditField3->setText(u("Zweitname A"));
-    // The question names no default values: the save deletes none.
-    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
-    EXPECT_EQ(
-        rows("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 1 order by pruefpos_id"),
-        (QStringList{"1|500", "2|0"}));
-    EXPECT_EQ(gaugeRow(1, "pruefkatalog_id, benennung2"), u("1|Zweitname A"));
+    const struct {
+        const char* road;
+        std::function<void(Window1*)> awayAndBack;
+    } cases[] = {
+        {"another catalogue and back",
+         [](Window1* w) {
+             ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Bügel")));
+             ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
+         }},
+        {"internal calibration off and on",
+         [](Window1* w) {
+             w->CheckBoxIntern->click();
+             w->CheckBoxIntern->click();
+             ASSERT_TRUE(w->CheckBoxIntern->value());
+             ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        selectGauge(1);
+        c.awayAndBack(w);
+        w->EditierenEditField3->setText(u("Zweitname ") + u(c.road));
+        // The question names no default values: the save deletes none.
+        EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
+        EXPECT_EQ(
+            rows("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 1 order by pruefpos_id"),
+            (QStringList{"1|500", "2|0"}));
+        EXPECT_EQ(gaugeRow(1, "pruefkatalog_id, intern, benennung2"), u("1|1|Zweitname ") + u(c.road));
+    }
 }
 
 TEST_P(FormReading, TheQuestionsCountOfDefaultValuesIsWhatTheSaveMayDelete) {

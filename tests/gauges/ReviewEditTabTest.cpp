@@ -65,22 +65,6 @@ TEST_P(ReviewEditTab, AfterARefusalTheTabShowsTheIdentAnotherDeskGave) {
     EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
 }
 
-// Internal calibration off and on again, the gauge's own catalogue chosen
-// again: nothing of the catalogue changed, no default value is deleted.
-TEST_P(ReviewEditTab, InternOffAndOnWithTheSameCatalogueKeepsTheDefaultValues) {
-    selectGauge(1);
-    w->CheckBoxIntern->click();
-    w->CheckBoxIntern->click();
-    ASSERT_TRUE(w->CheckBoxIntern->value());
-    ASSERT_TRUE(w->PopupMenuPruefkatalog->setText(u("Katalog Ä")));
-    w->EditierenEditField3->setText(u("Zweitname A"));
-    EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
-    EXPECT_EQ(
-        rows("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 1 order by pruefpos_id"),
-        (QStringList{"1|500", "2|0"}));
-    EXPECT_EQ(gaugeRow(1, "pruefkatalog_id, intern, benennung2"), u("1|1|Zweitname A"));
-}
-
 // Nothing to save, twice in a row, then a change: each judged on its own.
 TEST_P(ReviewEditTab, NothingToSaveTwiceThenANoteStands) {
     selectGauge(2);
