@@ -545,6 +545,28 @@ TEST_P(PreferenceSaves, AFileThatCannotTakeItsPlaceLeavesTheRowsUnwritten) {
     writePrefsFile(fileBefore);
 }
 
+// Another desk sets the archive period after this program started and
+// before the window opens: the window shows the period in force at the
+// start (0). The user ticks the rule and types 4: the 7 this window never
+// showed is not replaced without a word.
+TEST_P(PreferenceSaves, ARowChangedBeforeTheWindowOpenedIsNotWrittenOverUnseen) {
+    otherDeskStores(2, "1");
+    otherDeskStores(3, "7");
+    QPointer<Preferences> w = Preferences::get();
+    const QString shownPeriod = w->EditField1->text();
+    const bool shownRule = w->CheckBoxHistorie->value();
+    if (shownPeriod == "7" && shownRule) GTEST_SKIP() << "the window shows the rows as they stand";
+    tickArchive(w, "4");
+    click(w->PushButton1);
+    EXPECT_EQ(shownTexts(),
+              QStringList{QString::fromUtf8("Eine Voreinstellung der Datenbank wurde inzwischen "
+                                            "an einem anderen Arbeitsplatz geändert. Die "
+                                            "Änderungen wurden nicht gespeichert.")})
+        << "shown at the opening: " << shownPeriod.toStdString();
+    EXPECT_EQ(rowValues().value(2), "7");
+    if (w) click(w->PushButton2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PreferenceSaves,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });
