@@ -29,13 +29,17 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(const QString&)>& stored) {
     Plan plan;
     for (const Field& f : fields) {
+        // A text column's values are the same only to the letter ("150" is
+        // not "150.0"); a number's are the same number from any back-end.
+        const bool text = f.typed.typeId() == QMetaType::QString;
+        const auto same = [text](const QVariant& a, const QVariant& b) {
+            return text ? asText(a) == asText(b) : sameValue(a, b);
+        };
         const QVariant now = stored(f.column);
-        const bool elsewhere = !sameValue(now, f.read);
-        const bool mine = f.editable && (f.changed ? *f.changed : !sameValue(f.typed, f.read));
-        // Another desk that stored what this desk writes changed nothing of
-        // it. A text is the same only to the letter ("150" is not "150.0").
-        const bool asMine = f.typed.typeId() == QMetaType::QString ? asText(now) == f.typed.toString()
-                                                                   : sameValue(now, f.typed);
+        const bool elsewhere = !same(now, f.read);
+        const bool mine = f.editable && (f.changed ? *f.changed : !same(f.typed, f.read));
+        // Another desk that stored what this desk writes changed nothing of it.
+        const bool asMine = same(now, f.typed);
         if (elsewhere && !asMine && (mine || f.watched)) plan.changedElsewhere = true;
         if (mine) plan.changedHere = true;
         if (mine && !asMine) plan.writes.emplace_back(f.column, f.typed);

@@ -77,7 +77,8 @@ std::vector<Field> fieldsOf(const Reading& reading, const std::vector<Control>& 
 // keeps as an int equals the same number read back from any back-end.
 bool sameValue(const QVariant& a, const QVariant& b);
 
-// stored gives the row's value of a column as the locking read sees it.
+// stored gives the row's value of a column as the locking read sees it. A
+// field whose value is a text compares to the letter; any other as sameValue.
 Plan planSave(const std::vector<Field>& fields, const std::function<QVariant(const QString&)>& stored);
 
 // True when the form holds no value this desk changed: planned against the

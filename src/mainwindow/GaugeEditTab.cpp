@@ -218,12 +218,14 @@ void EditVorgabewerte(int saveMode) {
                             .editable = inMode && f->isEnabled(),
                             .watched = false});
     };
+    // shownAsIndex: the popup showed the entry the cell's number names (an
+    // empty cell, a NULL, its first), not the cell's text.
     const auto choice = [&](const char* column, int cell, const controls::PopupMenu* p, const QVariant& now,
-                            bool inMode) {
+                            bool inMode, bool shownAsIndex) {
         const QString c = QString::fromLatin1(column);
         const QString read = l->cell(row, cell);
         reading.row[c] = read;
-        reading.shown[c] = read;
+        reading.shown[c] = shownAsIndex ? QString::number(read.trimmed().toInt()) : read;
         // No entry chosen leaves the stored value.
         const bool chosen = p->listIndex() >= 0;
         controls.push_back({.column = c,
@@ -238,10 +240,10 @@ void EditVorgabewerte(int saveMode) {
     value("sollwert", 2, w->VorgabeEditField1, all);
     value("ot", 3, w->VorgabeEditField2, all);
     value("ut", 4, w->VorgabeEditField3, all);
-    choice("einheiten_id", 6, w->EinheitPopupMenu1, unit, all);
-    choice("evaluation", 9, w->EvaluationPopupMenu, w->EvaluationPopupMenu->listIndex(), true);
+    choice("einheiten_id", 6, w->EinheitPopupMenu1, unit, all, false);
+    choice("evaluation", 9, w->EvaluationPopupMenu, w->EvaluationPopupMenu->listIndex(), true, true);
     value("mu", 10, w->EditFieldMU, true);
-    choice("ezone", 11, w->EZonePopupMenu, w->EZonePopupMenu->listIndex(), true);
+    choice("ezone", 11, w->EZonePopupMenu, w->EZonePopupMenu->listIndex(), true, true);
     EditVorgabewerte(g, step, otherdesk::fieldsOf(reading, controls), App.toolid, l->cell(row, 1));
     // Saved, refused or nothing to save: the tab shows the values as they stand.
     LoadVorgabewerteListbox(g);

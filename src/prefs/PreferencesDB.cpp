@@ -34,9 +34,8 @@ QString certificatePathMessage(const QString& path) {
            QStringLiteral("' does not exists. Please change your preferences settings.");
 }
 
-} // namespace
-
-void LoadPreferencesDB() {
+// Takes rows 1-4 into the program; told, a row it cannot take says so.
+void takeRows(bool tell) {
     QString badPath; // the row-4 text, when it names no folder at all
     try {
         const QString currency = readRow(1);
@@ -57,15 +56,26 @@ void LoadPreferencesDB() {
         }
         if (QFileInfo(path).isDir()) App.pref_kspath = path;
     } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(certificatePathMessage(badPath));
+        if (tell) controls::msgBox(certificatePathMessage(badPath));
     } catch (const std::exception&) {
-        controls::msgBox(
-            App.sprachversion == 0
-                ? QStringLiteral("Es ist ein unbekannter Fehler aufgetreten. Bitte kontaktieren Sie "
-                                 "den Hersteller.  Errorcode: Undefied.LoadPreferencesDB")
-                : QStringLiteral("An undefiened error occured. Please contact the developer.  "
-                                 "Errorcode: Undefied.LoadPreferencesDB"));
+        if (tell)
+            controls::msgBox(
+                App.sprachversion == 0
+                    ? QStringLiteral("Es ist ein unbekannter Fehler aufgetreten. Bitte kontaktieren Sie "
+                                     "den Hersteller.  Errorcode: Undefied.LoadPreferencesDB")
+                    : QStringLiteral("An undefiened error occured. Please contact the developer.  "
+                                     "Errorcode: Undefied.LoadPreferencesDB"));
     }
+}
+
+} // namespace
+
+void LoadPreferencesDB() {
+    takeRows(true);
+}
+
+void ReloadPreferencesDB() {
+    takeRows(false);
 }
 
 QString prefs::rowColumn(int id) {

@@ -73,6 +73,9 @@ PreferencesSaved SavePreferences(prefs::Reading& reading);
 // Reads rows 1-4 of trv_prefs: currency, archiving, archive period and the
 // certificate folder, which take precedence over the file's values.
 void LoadPreferencesDB();
+// The same without a word: the rows as another desk may have stored them
+// since the start, taken before a window shows them.
+void ReloadPreferencesDB();
 
 // Writes rows 1-4 of trv_prefs from App, in one group.
 void SavePreferencesDB();

@@ -247,6 +247,9 @@ void Preferences::showIssuePoint(bool showNextStart) {
 
 void Preferences::Event_Open() {
     try {
+        // The shared rows as they stand now, not as the start read them:
+        // what the window shows is what its save is judged against.
+        if (App.connected == 0) ReloadPreferencesDB();
         if (App.pref_num1 >= 0 && App.pref_num1 < PopupMenu6->listCount())
             PopupMenu6->setListIndex(App.pref_num1);
 

@@ -394,9 +394,13 @@ TEST_P(PreferenceSaves, ASaveWritesOnlyItsWindowsChangesOntoTheSettingsAsTheySta
         QPointer<Preferences> w = Preferences::get();
         otherProgramSets("EMAILSMTPSERVER", "smtp.neu.example", "smtp.dritt.example");
         otherDeskSets(1, "USD");
-        // The rule this window shows is the one in force at its start: off.
-        ASSERT_FALSE(w->CheckBoxHistorie->value());
-        tickArchive(w, "4");
+        // The window shows the rule as stored when it opened: on, 7 years.
+        ASSERT_TRUE(w->CheckBoxHistorie->value());
+        ASSERT_EQ(w->EditField1->text(), "7");
+        w->TabPanel1->setValue(0);
+        w->EditField1->setFocus();
+        w->EditField1->selectAll();
+        QTest::keyClicks(w->EditField1, "4");
         click(w->PushButton1);
         EXPECT_FALSE(w);
         const QByteArray file = readPrefsFile();

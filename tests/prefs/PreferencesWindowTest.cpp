@@ -270,6 +270,9 @@ TEST_F(PreferencesWindow, IssuePointPopup) {
 TEST_F(PreferencesWindow, MissingCostCentreTableIsReported) {
     openDatabase();
     ASSERT_TRUE(trvdb::executeAlone(*App.db, "drop table kostenstelle"));
+    // The folder the rows name, as the window takes them when it opens.
+    ASSERT_TRUE(trvdb::executeAlone(*App.db, "delete from trv_prefs where pref_id = 4"));
+    ASSERT_TRUE(trvdb::executeAlone(*App.db, "insert into trv_prefs (pref_id, wert) values (4, '/x/')"));
     App.pref_kspath = "/x/";
     Preferences* w = Preferences::get();
     EXPECT_EQ(shownTexts(),
