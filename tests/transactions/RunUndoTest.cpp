@@ -287,7 +287,9 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
         gaugeState(1);
         exec(QStringLiteral("update artikel set nextkal = '' where artikel_id = 1"));
         ASSERT_TRUE(record(kind));
-        ASSERT_EQ(count("vorgangundo", "artikel_id = 1 and alt_nextkal = ''"), 1);
+        // This version journals no date for it; an older one journalled ''.
+        EXPECT_EQ(count("vorgangundo", "artikel_id = 1 and alt_nextkal is null"), 1);
+        exec(QStringLiteral("update vorgangundo set alt_nextkal = '' where artikel_id = 1"));
         ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
         EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
     }

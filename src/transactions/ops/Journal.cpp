@@ -37,6 +37,11 @@ QVariant orNull(const std::optional<int>& v) {
 QVariant orNull(const std::optional<QString>& v) {
     return v ? QVariant(*v) : QVariant();
 }
+// A date the undo gives back, or none: never the empty text, which the due
+// lists would take for a date before every other.
+QVariant dateOrNull(const std::optional<QString>& v) {
+    return v && !v->isEmpty() ? QVariant(*v) : QVariant();
+}
 } // namespace
 
 namespace {
@@ -51,7 +56,7 @@ trvdb::Params entryValues(const Entry& e, int undoId) {
             e.altVorgangId,
             e.altVorgangartId,
             e.altStatusId,
-            orNull(e.altNextkal),
+            dateOrNull(e.altNextkal),
             orNull(e.altKalibschein),
             orNull(e.altKalibvorgangid),
             orNull(e.altKostenstelleId),

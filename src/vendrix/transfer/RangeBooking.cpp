@@ -234,8 +234,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         e.altVorgangId = gauge->check;
         e.altVorgangartId = gauge->kind;
         e.altStatusId = gauge->state;
-        // A gauge without a due date gets none back from the undo.
-        if (!gauge->due.isEmpty()) e.altNextkal = gauge->due;
+        e.altNextkal = gauge->due;
         e.altKalibvorgangid = gauge->certificateCheck;
         e.altKalibschein = gauge->certificate;
         e.neuVorgangId = n;

@@ -344,8 +344,7 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
         before.altVorgangId = c.integer(1);
         before.altVorgangartId = c.integer(2);
         before.altStatusId = c.integer(3);
-        // A gauge without a due date gets none back from the undo.
-        if (!c.text(4).isEmpty()) before.altNextkal = c.text(4);
+        before.altNextkal = c.text(4);
         before.altKalibvorgangid = c.integer(5);
         before.altKalibschein = c.text(6);
         n_ = newids::largestPlusOne("select max(vorgang_id) from vorgang");
