@@ -65,22 +65,17 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) {
 
 namespace {
 
-// Whether a line is UTF-8 by the rule: valid, and a character beyond ASCII in it.
-bool utf8Line(QByteArrayView line) {
-    bool wide = false;
-    return scanUtf8(line, &wide) < 0 && wide;
-}
-
-// Calls f(from, to) for each line of the bytes, its end (CR, LF) left out.
-template <typename F> void eachLine(QByteArrayView bytes, F&& f) {
-    const char* d = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= n; ++i)
-        if (i == n || d[i] == '\r' || d[i] == '\n') {
-            f(from, i);
-            from = i + 1;
-        }
+// Whether a well-formed sequence of more than one byte is anywhere in the bytes.
+bool hasUtf8Sequence(QByteArrayView bytes) {
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        bool wide = false;
+        const qsizetype bad = scanUtf8(bytes.sliced(at), &wide);
+        if (bad < 0) return wide;
+        if (bad > 0 && scanUtf8(bytes.sliced(at, bad), &wide) < 0 && wide) return true;
+        at += bad + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -96,14 +91,10 @@ FileText FileText::of(QByteArrayView bytes) {
         }
         return t;
     }
-    // Not wholly UTF-8: wholly Windows-1252 unless a line of it is UTF-8.
-    bool someUtf8 = marked;
-    if (!someUtf8)
-        eachLine(bytes, [&](qsizetype from, qsizetype to) {
-            if (!someUtf8 && to > from) someUtf8 = utf8Line(bytes.sliced(from, to - from));
-        });
-    if (someUtf8) {
-        t.code_ = Code::PerLine;
+    // Not wholly UTF-8: wholly Windows-1252 unless some character of it is
+    // UTF-8, then read sequence by sequence.
+    if (marked || hasUtf8Sequence(bytes)) {
+        t.code_ = Code::PerSequence;
         if (marked) t.start_ = 3;
     }
     return t;
@@ -112,14 +103,22 @@ FileText FileText::of(QByteArrayView bytes) {
 QString FileText::decode(const char* data, qsizetype len) const {
     if (code_ == Code::Utf8) return QString::fromUtf8(data, len);
     if (code_ == Code::Windows1252) return fromCp1252(data, len);
+    // Each well-formed UTF-8 run as UTF-8, each byte outside one as
+    // Windows-1252: a stray byte of the other code changes only itself.
     const QByteArrayView bytes(data, len);
     QString out;
     out.reserve(len);
-    eachLine(bytes, [&](qsizetype from, qsizetype to) {
-        const QByteArrayView line = bytes.sliced(from, to - from);
-        out += utf8Line(line) ? QString::fromUtf8(line) : fromCp1252(line.data(), line.size());
-        if (to < len) out += QLatin1Char(bytes[to]);
-    });
+    qsizetype at = 0;
+    while (at < len) {
+        const qsizetype bad = scanUtf8(bytes.sliced(at), nullptr);
+        if (bad < 0) {
+            out += QString::fromUtf8(bytes.sliced(at));
+            break;
+        }
+        out += QString::fromUtf8(bytes.sliced(at, bad));
+        out += fromCp1252(data + at + bad, 1);
+        at += bad + 1;
+    }
     return out;
 }
 

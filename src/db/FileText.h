@@ -9,12 +9,12 @@ namespace trvdb {
 // UTF-8 and it holds at least one character beyond ASCII (a byte-order mark
 // counts), else Windows-1252. A file in Windows-1252 with umlauts is no valid
 // UTF-8, so the two never mix up. A file partly in each (a UTF-8 file an
-// editor of the other code touched) is read line by line: a line that is
-// valid UTF-8 and holds a character beyond ASCII is UTF-8, any other
-// Windows-1252, so no line is read in a code it is not in.
+// editor of the other code touched) is read sequence by sequence: each
+// well-formed UTF-8 sequence as UTF-8, any other byte as Windows-1252, so a
+// stray byte never turns the rest of its line into other letters.
 class FileText {
   public:
-    enum class Code { Windows1252, Utf8, PerLine };
+    enum class Code { Windows1252, Utf8, PerSequence };
 
     static FileText of(QByteArrayView bytes);
 
@@ -22,8 +22,8 @@ class FileText {
     // Where the text starts: past a UTF-8 byte-order mark, which starts the
     // first line's text whatever the code of the rest.
     qsizetype start() const { return start_; }
-    // A piece of the file (a line, or several), in the file's code; line by
-    // line in a file of both.
+    // A piece of the file (a line, or several), in the file's code; sequence
+    // by sequence in a file of both.
     QString decode(const char* data, qsizetype len) const;
 
   private:

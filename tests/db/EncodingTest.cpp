@@ -1,4 +1,5 @@
 #include "db/Encoding.h"
+#include "db/LabText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +57,32 @@ TEST(Cp1252, EveryKindOfCharacterAsTheCodecWritesIt) {
             EXPECT_EQ(trvdb::firstNotInCp1252(tc.text), tc.firstNotHeld) << tc.text.toStdString();
         }
     }
+}
+
+// One key, ident or name however the lab's system typed it.
+TEST(LabText, EverySpellingOfOneKeyIsOneKey) {
+    const QString key = QString::fromUtf8("Prüfentscheid");
+    const char* const same[] = {
+        "Prüfentscheid",
+        "PRÜFENTSCHEID",
+        "prüfentscheid",
+        " Prüfentscheid ",
+        "\tPrüfentscheid\t",
+        "Prüfentscheid\xC2\xA0",
+        "\xC2\xA0Prüfentscheid",
+        "Pru\xCC\x88"
+        "fentscheid",
+        "\xEF\xBB\xBFPrüfentscheid",
+        "Prüfentscheid\r",
+    };
+    for (const char* s : same)
+        EXPECT_TRUE(trvdb::sameLabKey(QString::fromUtf8(s), key)) << s;
+    const char* const other[] = {"Pruefentscheid", "Prüf entscheid", "Prüfentscheid2", ""};
+    for (const char* s : other)
+        EXPECT_FALSE(trvdb::sameLabKey(QString::fromUtf8(s), key)) << s;
+    // What is kept of it: composed, no white space around, a plain blank inside.
+    EXPECT_EQ(trvdb::labText(QString::fromUtf8("\tJu\xCC\x88rgen\xC2\xA0Wei\xC3\x9F\xC2\xA0")),
+              QString::fromUtf8("Jürgen Weiß"));
+    EXPECT_EQ(trvdb::labText(QString::fromUtf8("KN-00054\t")), QStringLiteral("KN-00054"));
+    EXPECT_EQ(trvdb::composed(QString::fromUtf8(" a\xCC\x88 ")), QString::fromUtf8(" ä "));
 }

@@ -84,11 +84,13 @@ TEST(LabFileCode, OneRuleForEveryFileOfALab) {
          FileText::Code::Utf8, 3, "Prüfer=Weiß"},
         {"a mark and plain ASCII", "\xEF\xBB\xBF[HEADER]", FileText::Code::Utf8, 3, "[HEADER]"},
         {"UTF-8 of four bytes", "Ma\xC3\x9F \xF0\x9F\x94\xA7", FileText::Code::Utf8, 0, "Maß 🔧"},
-        // UTF-8 first, then a byte of another code: the file is not UTF-8.
-        {"UTF-8 and a byte of Windows-1252", "Gr\xC3\xBCn \xFC", FileText::Code::Windows1252, 0, "GrÃ¼n ü"},
-        {"a sequence cut at the end", "Gr\xC3\xBCn \xC3", FileText::Code::Windows1252, 0, "GrÃ¼n Ã"},
-        {"an overlong form", "Gr\xC3\xBCn \xC0\xAF", FileText::Code::Windows1252, 0, "GrÃ¼n À¯"},
-        {"a surrogate", "Gr\xC3\xBCn \xED\xA0\x80", FileText::Code::Windows1252, 0, "GrÃ¼n í\xC2\xA0€"},
+        // UTF-8 and a byte of another code: each in its own.
+        {"UTF-8 and a byte of Windows-1252", "Gr\xC3\xBCn \xFC", FileText::Code::PerSequence, 0, "Grün ü"},
+        {"a sequence cut at the end", "Gr\xC3\xBCn \xC3", FileText::Code::PerSequence, 0, "Grün Ã"},
+        {"an overlong form", "Gr\xC3\xBCn \xC0\xAF", FileText::Code::PerSequence, 0, "Grün À¯"},
+        {"a surrogate", "Gr\xC3\xBCn \xED\xA0\x80", FileText::Code::PerSequence, 0, "Grün í\xC2\xA0€"},
+        // Bytes that only look like a sequence's start are Windows-1252.
+        {"no whole sequence", "Gr\xC3 \xFC \xE2\x82", FileText::Code::Windows1252, 0, "GrÃ ü â‚"},
         {"empty", "", FileText::Code::Windows1252, 0, ""},
     };
     for (const auto& c : cases) {
@@ -178,9 +180,10 @@ TEST(LabFileCode, EachFormatReadsItsFileAlikeInEveryCode) {
     EXPECT_EQ(FileText::of(bytesOf(dataFile("prokal", "umlauts-utf8-bom.pmv"))).code(), FileText::Code::Utf8);
 }
 
-// A UTF-8 file with one byte of Windows-1252 is read line by line: each
-// line in the code it is in, never the whole file in the other.
-TEST(LabFileCode, AFileOfBothCodesIsReadLineByLine) {
+// A UTF-8 file with one byte of Windows-1252 is read sequence by sequence:
+// each character in the code it is in, never a line or the whole file in the
+// other.
+TEST(LabFileCode, AFileOfBothCodesIsReadSequenceBySequence) {
     QByteArray bytes = bytesOf(dataFile("decabase", "umlauts-utf8.dat"));
     bytes.replace("Seite=1", "Seite=\xB9");
     const QString text = decabaseText(bytes);
@@ -193,13 +196,18 @@ TEST(LabFileCode, AFileOfBothCodesIsReadLineByLine) {
         const char* text;
     } cases[] = {
         {"a UTF-8 line, then one of Windows-1252", "Gr\xC3\xBCn\r\n\x96 \xFC", 0, "Grün\r\n– ü"},
-        {"a line of both is Windows-1252", "Gr\xC3\xBCn \xFC\nWei\xC3\x9F", 0, "GrÃ¼n ü\nWeiß"},
+        {"a line of both, each character in its code", "Gr\xC3\xBCn \xFC\nWei\xC3\x9F", 0, "Grün ü\nWeiß"},
+        {"the only line beyond ASCII is of both",
+         "[HEADER]\nPr\xC3\xBC"
+         "fentscheid=n.i.O. \x96 nachgemessen\n",
+         0, "[HEADER]\nPrüfentscheid=n.i.O. – nachgemessen\n"},
+        {"a sequence cut short, and one at the end", "Gr\xC3x \xC3\x9F\xE2\x82", 0, "GrÃx ßâ‚"},
         {"a mark, then a stray byte", "\xEF\xBB\xBF[HEADER]\r\x96\r", 3, "[HEADER]\r–\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FileText t = FileText::of(c.bytes);
-        EXPECT_EQ(t.code(), FileText::Code::PerLine);
+        EXPECT_EQ(t.code(), FileText::Code::PerSequence);
         EXPECT_EQ(t.start(), c.start);
         const QByteArray rest = c.bytes.mid(t.start());
         EXPECT_EQ(t.decode(rest.constData(), rest.size()), u(c.text));

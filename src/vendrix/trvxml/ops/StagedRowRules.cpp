@@ -2,6 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "db/LabText.h"
 
 #include <QSet>
 
@@ -9,22 +10,12 @@ namespace vendrix {
 
 namespace {
 
-// Blanks only, as the statements' trim() takes them.
-QString withoutBlanksAround(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
-
 // A like-pattern that takes every text sameName takes, on each back-end: an
 // ASCII letter in either case (like folds them everywhere), any other
 // character as one of any kind, '!' escaping the pattern's own signs.
 QString candidatesPattern(const QString& name) {
     QString p;
-    const QString core = withoutBlanksAround(name);
+    const QString core = trvdb::labText(name);
     for (qsizetype i = 0; i < core.size(); ++i) {
         const QChar c = core.at(i);
         if (c.isHighSurrogate() && i + 1 < core.size()) {
@@ -48,7 +39,7 @@ bool sameName(const QString& a, const QString& b) {
 }
 
 QString nameKey(const QString& name) {
-    return withoutBlanksAround(name).toCaseFolded();
+    return trvdb::labKey(name);
 }
 
 QString nameCandidates(const QString& name) {
@@ -56,9 +47,7 @@ QString nameCandidates(const QString& name) {
 }
 
 QString identKey(int kind, const QString& ident) {
-    QString s = ident;
-    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
-        s.chop(1);
+    QString s = trvdb::labText(ident);
     if (kind == 1 || kind == 2) return s.toCaseFolded();
     // The file database folds ASCII letters only.
     for (QChar& c : s)

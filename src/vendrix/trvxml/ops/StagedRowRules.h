@@ -13,16 +13,16 @@
 namespace vendrix {
 
 // The key two staged idents match a gauge by on back-end `kind`, as the
-// database compares them (trailing blanks aside; a server folds case, the
-// single-user file ASCII letters only).
+// database compares them (the lab's white space around it aside; a server
+// folds case, the single-user file ASCII letters only).
 QString identKey(int kind, const QString& ident);
 
 // The one rule by which a name finds its master-data row (a verdict, a gauge
 // type, a manufacturer, an inspector, a catalogue), the same on every
-// back-end: the blanks around it and letter case aside, every other
-// character as written. The file database's '=' would tell case and blanks
-// apart, a server's collation neither and its umlauts not from their base
-// letters.
+// back-end: trvdb::labKey, so white space of any kind around it, letter
+// case and decomposed letters aside, every other character as written. The
+// file database's '=' would tell case and blanks apart, a server's collation
+// neither and its umlauts not from their base letters.
 bool sameName(const QString& a, const QString& b);
 // The key by which sameName compares: equal keys, same name.
 QString nameKey(const QString& name);

@@ -1,0 +1,50 @@
+#include "db/LabText.h"
+
+namespace trvdb {
+
+namespace {
+
+// White space, and the invisible marks a system leaves in a word.
+bool blankLike(QChar c) {
+    return c.isSpace() || c.unicode() == 0xFEFF || c.unicode() == 0x200B;
+}
+
+// Below U+0300 every text is in composed form already.
+bool mayDecompose(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x300) return true;
+    return false;
+}
+
+} // namespace
+
+QString composed(const QString& text) {
+    return mayDecompose(text) ? text.normalized(QString::NormalizationForm_C) : text;
+}
+
+QString labText(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && blankLike(text.at(from)))
+        ++from;
+    while (to > from && blankLike(text.at(to - 1)))
+        --to;
+    QString s;
+    s.reserve(to - from);
+    for (QChar c : text.mid(from, to - from)) {
+        if (c.isSpace())
+            s += QLatin1Char(' ');
+        else if (!blankLike(c))
+            s += c;
+    }
+    return composed(s);
+}
+
+QString labKey(QStringView text) {
+    return labText(text).toCaseFolded();
+}
+
+bool sameLabKey(QStringView a, QStringView b) {
+    return labKey(a) == labKey(b);
+}
+
+} // namespace trvdb
