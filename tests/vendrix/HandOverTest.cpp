@@ -860,6 +860,53 @@ TEST(VendrixHandOver, AFileWhoseStartGaveUpIsNeverOpened) {
     vtest::flush();
 }
 
+// One station key on two databases is two programs: a program that works on
+// a server's database takes no file of a later start whose preferences now
+// name the file; that start works on the file itself and stages it there.
+TEST(VendrixHandOver, AFileGoesOnlyToTheProgramOnItsDatabase) {
+    QFile::remove(vendrix::preferencesFilePath());
+    QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    vtest::Database db(BackendKind::SqliteFile);
+    App.pref_hostip = QStringLiteral("127.0.0.1");
+    App.pref_portnumber = QStringLiteral("3306");
+    App.pref_databasename = QStringLiteral("tarvelo");
+    App.pref_databaseuser = QStringLiteral("tarvelo");
+    App.pref_databasepasswd = QStringLiteral("NA");
+    ASSERT_TRUE(vtest::writeBothPreferences(2, QStringLiteral("K-100"), QString()));
+    const QString key = station::loadOrCreateKey();
+    QStringList handed;
+    SingleStart onTheServer(
+        key, [](const QStringList&) { return SingleStart::Answer::Take; },
+        [&handed](const QStringList& files, const SingleStart::Tell& tell) {
+            handed << files;
+            if (tell) tell(SingleStart::Fate::Opened, QString());
+        },
+        vendrix::databaseIdentity());
+    ASSERT_EQ(onTheServer.claimOrHandOver({}), SingleStart::Outcome::First);
+    ASSERT_TRUE(vtest::writeBothPreferences(0, QStringLiteral("K-100"),
+                                            QStringLiteral("<EXPERTMODE>0</EXPERTMODE>")));
+
+    LaterStart onTheFile(vtest::decabaseFixture("three.dat"));
+    QDeadlineTimer nextLook(0);
+    int staged = 0;
+    settle([&] {
+        if (!handed.isEmpty() || onTheFile.ended()) return true;
+        if (!nextLook.hasExpired()) return false;
+        nextLook.setRemainingTime(200);
+        staged = db.field("select count(*) from vendrixdaten where stationkey = ?", {key}).toInt();
+        return staged > 0;
+    });
+    EXPECT_EQ(handed, QStringList());
+    EXPECT_FALSE(onTheFile.ended()) << onTheFile.words().toStdString();
+    EXPECT_GT(staged, 0);
+    onTheFile.terminate();
+    const Told t = onTheFile.end(&turnAtTheProgramsLoop);
+    EXPECT_TRUE(t.ended) << t.words.toStdString();
+    EXPECT_EQ(handed, QStringList());
+    QFile::remove(vendrix::preferencesFilePath());
+    QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+}
+
 // A program that could not connect cannot open the file. A start while its
 // connect still shows a box hears that the file waits there; once the box
 // is answered, the program's window says it cannot open it, and so does the

@@ -593,10 +593,37 @@ std::map<QString, QStringList> bookedTables(const vtest::Database& db) {
 
 // The one-row booking and the range booking leave the same database, every
 // column of every row: the same staged file booked once in ranges, once each
-// row alone, each from the same start.
+// row alone, each from the same start. Its rows bring certificates from the
+// lab's folder, two rows one file, and one row none.
 TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
+    const QString lab = testenv::freshDir(QStringLiteral("lab-ranges"));
+    const QString certificates[] = {u("KS-A.pdf"), u("KS-A.pdf"), u("Schein Ü-103.pdf"), u("KS-104.pdf"),
+                                    QString()};
+    for (const QString& name : certificates) {
+        if (name.isEmpty()) continue;
+        QFile out(lab + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("%PDF " + name.toUtf8());
+    }
+    // Each gauge's certificate on the gauge and on its check, as the test named it.
+    const auto certificatesBooked = [&] {
+        QStringList booked;
+        for (int gauge = 101; gauge <= 105; ++gauge)
+            booked << field("select kalib_schein from artikel where artikel_id = ?", {gauge}) + "|" +
+                          field("select kalib_schein from vorgang where artikel_id = ? and vorgangart_id = 8",
+                                {gauge});
+        return booked;
+    };
+    QStringList namedByTheTest;
+    for (const QString& name : certificates)
+        namedByTheTest << name + "|" + name;
     const auto stageFile = [&] {
+        vendrix::stagedFromLabFile(lab + "/lab.dat");
         stageKnownGauges(*db, 5);
+        for (int row = 0; row < 5; ++row)
+            if (!certificates[row].isEmpty())
+                db->exec("update vendrixdaten set kalib_schein = ?, ksfilepfad = ? where data_id = ?",
+                         {certificates[row], lab + "/" + certificates[row], 101 + row});
         // Steps the gauges keep: 101 its own uncertainty on step 7 and an
         // internal step of the same id, 102 both external steps without one;
         // 103 to 105 none.
@@ -624,6 +651,7 @@ TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
         const vendrix::TransferOutcome out = ranges.run();
         ASSERT_EQ(out.booked, 5) << out.failures.join(QLatin1Char('\n')).toStdString();
     }
+    EXPECT_EQ(certificatesBooked(), namedByTheTest);
     const std::map<QString, QStringList> inRanges = bookedTables(*db);
 
     db.reset();
@@ -636,6 +664,7 @@ TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
     for (const vendrix::StagedRow& row : vendrix::readStagedRows())
         ASSERT_EQ(alone.transferRow(row).kind, vendrix::RowOutcome::Booked) << row.data_id;
     const std::map<QString, QStringList> rowByRow = bookedTables(*db);
+    EXPECT_EQ(certificatesBooked(), namedByTheTest);
 
     // The fixture reaches what the bookings write: five checks, the kept
     // uncertainty, the steps the gauges keep.
