@@ -79,6 +79,8 @@ const Spelling kSpellings[] = {
      [](const QString& t) { return QStringLiteral("\t") + t + QStringLiteral("\t"); }, false},
     {"hard spaces around", NameLeaves,
      [](const QString& t) { return QStringLiteral("\u00a0") + t + QStringLiteral(" \u00a0"); }, false},
+    {"invisible marks around", NameLeaves,
+     [](const QString& t) { return QStringLiteral("\ufeff") + t + QStringLiteral("\u200b"); }, false},
     {"decomposed letters", "IDENTNO|INSPCATALOG|INSPECTOR|INSPSTEP|REMARK|REMARKS|MARK|ORDERNO|CUSTOMERNO",
      [](const QString& t) { return t.normalized(QString::NormalizationForm_D); }, false},
     {"all of these at once", NameLeaves,
