@@ -250,12 +250,13 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     const QString key = core().stationkey;
 
     // Everything the rows need is looked up before the first row is written.
+    // A step is looked up once per name as the lookup compares names.
     QHash<QString, int> positions;
     for (const trvxml::Gauge& g : doc.gauges)
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
-                if (!positions.contains(s.inspstep))
-                    positions.insert(s.inspstep, TRVXMLgetpruefposid(s.inspstep));
+                if (const QString k = nameKey(s.inspstep); !positions.contains(k))
+                    positions.insert(k, TRVXMLgetpruefposid(s.inspstep));
 
     // The rows are matched with the gauges before they are written: one
     // lookup for all, and no second pass of updates.
@@ -325,8 +326,8 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
                    statements);
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
-                steps.add({r.dataId, stepGauge[i], positions.value(s.inspstep), s.unit, s.target, s.value,
-                           s.ht, s.lt, s.mark, g.result, s.remark, key},
+                steps.add({r.dataId, stepGauge[i], positions.value(nameKey(s.inspstep)), s.unit, s.target,
+                           s.value, s.ht, s.lt, s.mark, g.result, s.remark, key},
                           statements);
         if (giveWay) (*giveWay)();
     }

@@ -1,5 +1,7 @@
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
+#include "db/LabText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -271,8 +273,9 @@ Element* child(Element& e, const char* name) {
     return nullptr;
 }
 
+// The lab's texts are read by the one rule: "NA" with a tab around it is "NA".
 bool isNA(const QString& s) {
-    return s == u"NA" || s == u"na";
+    return trvdb::labKey(s) == u"na";
 }
 
 // The leaves of a data element, each holding text only.
@@ -283,11 +286,58 @@ std::vector<Leaf> leavesOf(const Element& e, const Place& at) {
         if (!c.children.empty())
             at.fail(QStringLiteral("„%1“ darf nur Text enthalten").arg(c.name),
                     QStringLiteral("\"%1\" may hold text only").arg(c.name));
-        out.push_back({c.name, c.text});
+        out.push_back({c.name, c.text, c.line});
     }
     if (e.textContent)
         at.fail(QStringLiteral("Text in „%1“").arg(e.name), QStringLiteral("text inside \"%1\"").arg(e.name));
     return out;
+}
+
+// The leaves the import takes, and those it reads past.
+constexpr const char* kReadLeaves[] = {"ORDERNO",     "CUSTOMERNO",    "DATE",      "IDENTNO", "GAGETYPE",
+                                       "INSPCATALOG", "CERTIFICATEID", "INSPECTOR", "RESULT",  "INSPSTEP",
+                                       "MARK",        "TARGET",        "HT",        "LT",      "VALUE",
+                                       "UNIT",        "REMARK"};
+constexpr const char* kAllLeaves[] = {
+    "ORDERNO", "CUSTOMERNO", "DATE",   "IDENTNO", "GAGETYPE",     "INSPCATALOG", "CERTIFICATEID", "INSPECTOR",
+    "RESULT",  "INSPSTEP",   "MARK",   "TARGET",  "HT",           "LT",          "VALUE",         "UNIT",
+    "REMARK",  "VERSION",    "GAGEID", "REMARKS", "MANUFACTURER", "LOCATION",    "PARTNO"};
+
+// What the import would pass over unsaid: a leaf of the format's names in
+// another letter case (a verdict the reader does not know is no verdict),
+// and a leaf it takes written twice with different values (one of them
+// would be lost). Refused, naming the lines.
+void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
+    for (const Leaf& l : leaves) {
+        for (const char* n : kAllLeaves)
+            if (l.name != QLatin1String(n) && l.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                at.fail(QStringLiteral("„%1“ (Zeile %2) ist kein Element des Formats; es heißt „%3“")
+                            .arg(l.name)
+                            .arg(l.line)
+                            .arg(QLatin1String(n)),
+                        QStringLiteral("\"%1\" (line %2) is no element of the format; it is \"%3\"")
+                            .arg(l.name)
+                            .arg(l.line)
+                            .arg(QLatin1String(n)));
+    }
+    for (const char* n : kReadLeaves) {
+        const Leaf* first = nullptr;
+        for (const Leaf& l : leaves) {
+            if (l.name != QLatin1String(n)) continue;
+            if (!first) {
+                first = &l;
+            } else if (trvdb::labText(correctuml(first->text)) != trvdb::labText(correctuml(l.text))) {
+                at.fail(QStringLiteral("„%1“ steht zweimal da, mit verschiedenen Werten (Zeile %2 und %3)")
+                            .arg(QLatin1String(n))
+                            .arg(first->line)
+                            .arg(l.line),
+                        QStringLiteral("\"%1\" stands twice, with different values (lines %2 and %3)")
+                            .arg(QLatin1String(n))
+                            .arg(first->line)
+                            .arg(l.line));
+            }
+        }
+    }
 }
 
 // The value of the last leaf of that name; null when there is none.
@@ -301,7 +351,7 @@ const QString* leaf(const std::vector<Leaf>& leaves, const char* name) {
 // A whole number of 32 bits, blanks around it allowed.
 bool wholeNumber(const QString& text, int* out) {
     bool ok = false;
-    const qlonglong v = QStringView(text).trimmed().toLongLong(&ok, 10);
+    const qlonglong v = trvdb::labText(text).toLongLong(&ok, 10);
     if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
     *out = static_cast<int>(v);
     return true;
@@ -309,7 +359,8 @@ bool wholeNumber(const QString& text, int* out) {
 
 // Whether the text is a whole number, only beyond 32 bits (said so, not "no number").
 bool tooLargeNumber(const QString& text) {
-    QStringView t = QStringView(text).trimmed();
+    const QString lab = trvdb::labText(text);
+    QStringView t = lab;
     if (t.startsWith(u'-') || t.startsWith(u'+')) t = t.mid(1);
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -332,8 +383,8 @@ bool tooLargeNumber(const QString& text) {
 int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& at, Mode mode,
                bool emptyIsZero = false) {
     const QString* t = leaf(leaves, name);
-    if (!t || mode == Mode::Structure) return t ? t->trimmed().toInt() : 0;
-    if (isNA(*t) || (emptyIsZero && t->trimmed().isEmpty())) return 0;
+    if (!t || mode == Mode::Structure) return t ? trvdb::labText(*t).toInt() : 0;
+    if (isNA(*t) || (emptyIsZero && trvdb::labText(*t).isEmpty())) return 0;
     int v = 0;
     if (!wholeNumber(*t, &v)) failNumber(at, name, *t);
     return v;
@@ -341,7 +392,7 @@ int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& a
 
 const QString& required(const std::vector<Leaf>& leaves, const char* name, const Place& at) {
     const QString* t = leaf(leaves, name);
-    if (!t || t->trimmed().isEmpty())
+    if (!t || trvdb::labText(*t).isEmpty())
         at.fail(QStringLiteral("„%1“ fehlt").arg(QLatin1String(name)),
                 QStringLiteral("\"%1\" is missing").arg(QLatin1String(name)));
     return *t;
@@ -350,13 +401,16 @@ const QString& required(const std::vector<Leaf>& leaves, const char* name, const
 Step readStep(const Element& e, Place at, Mode mode) {
     Step s;
     s.leaves = leavesOf(e, at);
+    // Names and codes by the one rule for a lab's texts; a remark's blanks are the lab's.
     if (mode == Mode::Import) {
-        s.inspstep = correctuml(required(s.leaves, "INSPSTEP", at));
+        refuseLeavesLost(s.leaves, at);
+        s.inspstep = trvdb::labText(correctuml(required(s.leaves, "INSPSTEP", at)));
     } else if (const QString* t = leaf(s.leaves, "INSPSTEP")) {
-        s.inspstep = correctuml(*t);
+        s.inspstep = trvdb::labText(correctuml(*t));
     }
-    if (const QString* t = leaf(s.leaves, "MARK")) s.mark = isNA(*t) ? QString() : correctuml(*t);
-    if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = correctuml(*t);
+    if (const QString* t = leaf(s.leaves, "MARK"))
+        s.mark = isNA(*t) ? QString() : trvdb::labText(correctuml(*t));
+    if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = trvdb::composed(correctuml(*t));
     s.target = numberLeaf(s.leaves, "TARGET", at, mode);
     s.ht = numberLeaf(s.leaves, "HT", at, mode);
     s.lt = numberLeaf(s.leaves, "LT", at, mode);
@@ -378,19 +432,22 @@ Gauge readGauge(const Element& g, int position, Mode mode) {
     if (!data) at.fail(QStringLiteral("„GAGEDATA“ fehlt"), QStringLiteral("\"GAGEDATA\" is missing"));
     Gauge out;
     out.leaves = leavesOf(*data, at);
-    if (const QString* t = leaf(out.leaves, "IDENTNO")) at.ident = correctuml(*t);
+    // Ident and names by the one rule: "KN-1<TAB>" is the gauge KN-1, never a look-alike.
+    const auto lab = [](const QString& t) { return trvdb::labText(correctuml(t)); };
+    if (const QString* t = leaf(out.leaves, "IDENTNO")) at.ident = lab(*t);
     if (mode == Mode::Import) {
-        out.identNo = correctuml(required(out.leaves, "IDENTNO", at));
-        out.gageTypeText = correctuml(required(out.leaves, "GAGETYPE", at));
+        refuseLeavesLost(out.leaves, at);
+        out.identNo = lab(required(out.leaves, "IDENTNO", at));
+        out.gageTypeText = lab(required(out.leaves, "GAGETYPE", at));
         if (!wholeNumber(out.gageTypeText, &out.gageType)) failNumber(at, "GAGETYPE", out.gageTypeText);
     } else {
         out.identNo = at.ident;
-        if (const QString* t = leaf(out.leaves, "GAGETYPE")) out.gageTypeText = correctuml(*t);
+        if (const QString* t = leaf(out.leaves, "GAGETYPE")) out.gageTypeText = lab(*t);
     }
-    if (const QString* t = leaf(out.leaves, "INSPCATALOG")) out.catalog = correctuml(*t);
+    if (const QString* t = leaf(out.leaves, "INSPCATALOG")) out.catalog = lab(*t);
     if (const QString* t = leaf(out.leaves, "CERTIFICATEID"))
-        out.certificateId = isNA(*t) ? QString() : correctuml(*t);
-    if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = correctuml(*t);
+        out.certificateId = isNA(*t) ? QString() : lab(*t);
+    if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = lab(*t);
     out.result = numberLeaf(out.leaves, "RESULT", at, mode);
 
     const Element* insp = child(g, "INSPDATA");
@@ -432,11 +489,13 @@ Document interpret(Element root, Mode mode, const std::function<void()>& giveWay
             QStringLiteral("\"%1\" is missing").arg(head ? QStringLiteral("BODY") : QStringLiteral("HEAD")));
     Document doc;
     doc.headerLeaves = leavesOf(*head, top);
+    if (mode == Mode::Import) refuseLeavesLost(doc.headerLeaves, top);
+    const auto lab = [](const QString& t) { return trvdb::labText(correctuml(t)); };
     doc.header.version =
-        leaf(doc.headerLeaves, "VERSION") ? correctuml(*leaf(doc.headerLeaves, "VERSION")) : QString();
-    doc.header.orderNo = correctuml(required(doc.headerLeaves, "ORDERNO", top));
-    doc.header.customerNo = correctuml(required(doc.headerLeaves, "CUSTOMERNO", top));
-    doc.header.date = correctuml(required(doc.headerLeaves, "DATE", top));
+        leaf(doc.headerLeaves, "VERSION") ? lab(*leaf(doc.headerLeaves, "VERSION")) : QString();
+    doc.header.orderNo = lab(required(doc.headerLeaves, "ORDERNO", top));
+    doc.header.customerNo = lab(required(doc.headerLeaves, "CUSTOMERNO", top));
+    doc.header.date = lab(required(doc.headerLeaves, "DATE", top));
     if (body->textContent) top.fail(QStringLiteral("Text in „BODY“"), QStringLiteral("text inside \"BODY\""));
     if (mode == Mode::Import && body->children.empty())
         top.fail(QStringLiteral("„BODY“ enthält kein Prüfmittel"), QStringLiteral("\"BODY\" holds no gauge"));

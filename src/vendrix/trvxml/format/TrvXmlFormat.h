@@ -29,11 +29,13 @@ struct Header {
     QString version, orderNo, customerNo, date;
 };
 
-// One leaf as it stands in the file (name and unescaped text). The fields of
-// the header, gauges and steps hold their leaves' texts with the entity texts
-// turned into letters, the one rule of every text leaf.
+// One leaf as it stands in the file (name, unescaped text, line). The fields
+// of the header, gauges and steps hold their leaves' texts with the entity
+// texts turned into letters, names, idents and codes by the one rule for a
+// lab's texts (trvdb::labText), a remark only composed.
 struct Leaf {
     QString name, text;
+    qint64 line = 0;
 };
 
 struct Step {

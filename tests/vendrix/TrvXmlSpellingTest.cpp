@@ -1,0 +1,375 @@
+// A TRVXML file whose names and idents another system wrote in its own way:
+// blanks, tabs or hard spaces around them, decomposed letters, another letter
+// case where a name is looked up, a byte-order mark. Each spelling stages and
+// books what the file as written stages and books; a leaf that holds a
+// verdict, an inspector, an ident or a date is read or the file is refused
+// naming its line, never dropped.
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/transfer/TransferJob.h"
+#include "vendrix/trvxml/format/TrvXmlFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+namespace tx = vendrix::trvxml;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString fixturePath() {
+    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR))
+        .filePath(QStringLiteral("data/trvxml/umlauts-utf8.xml"));
+}
+
+QByteArray fixture() {
+    QFile f(fixturePath());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The leaves whose texts are the lab's names, idents, codes and dates.
+const char* const NameLeaves = "IDENTNO|GAGETYPE|INSPCATALOG|CERTIFICATEID|INSPECTOR|RESULT|INSPSTEP|MARK|"
+                               "TARGET|HT|LT|VALUE|UNIT|ORDERNO|CUSTOMERNO|DATE|VERSION";
+// Those the database finds by name or ident, whatever their letter case.
+const char* const LookedUpLeaves = "IDENTNO|INSPCATALOG|INSPECTOR|INSPSTEP";
+
+// The file with every leaf of `names` written again by `spell`.
+QByteArray respelt(const QByteArray& bytes, const char* names, QString (*spell)(const QString&)) {
+    QString text = QString::fromUtf8(bytes);
+    const QRegularExpression leaf(QStringLiteral("<(%1)>([^<]*)</\\1>").arg(QLatin1String(names)));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = leaf.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart(2) - at) + spell(m.captured(2));
+        at = m.capturedEnd(2);
+    }
+    return (out + text.mid(at)).toUtf8();
+}
+
+struct Spelling {
+    const char* name;
+    const char* leaves;
+    QString (*spell)(const QString&);
+    bool foldsCase;    // the texts the file stages differ in letter case only
+    bool mark = false; // a byte-order mark before line 1
+};
+
+const Spelling kSpellings[] = {
+    {"blanks around", NameLeaves,
+     [](const QString& t) { return QStringLiteral(" ") + t + QStringLiteral("  "); }, false},
+    {"tabs around", NameLeaves,
+     [](const QString& t) { return QStringLiteral("\t") + t + QStringLiteral("\t"); }, false},
+    {"hard spaces around", NameLeaves,
+     [](const QString& t) { return QStringLiteral("\u00a0") + t + QStringLiteral(" \u00a0"); }, false},
+    {"invisible marks around", NameLeaves,
+     [](const QString& t) { return QStringLiteral("\ufeff") + t + QStringLiteral("\u200b"); }, false},
+    {"decomposed letters", "IDENTNO|INSPCATALOG|INSPECTOR|INSPSTEP|REMARK|REMARKS|MARK|ORDERNO|CUSTOMERNO",
+     [](const QString& t) { return t.normalized(QString::NormalizationForm_D); }, false},
+    {"all of these at once", NameLeaves,
+     [](const QString& t) {
+         return QStringLiteral("\u00a0\t") + t.normalized(QString::NormalizationForm_D) +
+                QStringLiteral(" \t");
+     },
+     false},
+    {"lower case", LookedUpLeaves, [](const QString& t) { return t.toLower(); }, true},
+    {"a byte-order mark", "", [](const QString& t) { return t; }, false, true},
+};
+
+QByteArray spelt(const Spelling& s) {
+    QByteArray bytes = respelt(fixture(), s.leaves, s.spell);
+    if (s.mark) bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
+// What the reader makes of a file: every field it hands on, one line each.
+QStringList readFields(const QByteArray& bytes) {
+    const tx::ReadResult r = tx::readText(bytes, tx::Mode::Import);
+    if (!r.ok) return {QStringLiteral("refused: ") + r.error.de};
+    const tx::Header& h = r.doc.header;
+    QStringList out{h.version + u'|' + h.orderNo + u'|' + h.customerNo + u'|' + h.date};
+    for (const tx::Gauge& g : r.doc.gauges) {
+        out << QStringList{g.identNo,       g.gageTypeText, QString::number(g.gageType), g.catalog,
+                           g.certificateId, g.inspector,    QString::number(g.result)}
+                   .join(u'|');
+        for (const tx::Part& p : g.parts)
+            for (const tx::Step& s : p.steps)
+                out << QStringList{s.inspstep,
+                                   s.mark,
+                                   QString::number(s.target),
+                                   QString::number(s.ht),
+                                   QString::number(s.lt),
+                                   QString::number(s.value),
+                                   QString::number(s.unit),
+                                   s.remark}
+                           .join(u'|');
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the reader
+
+// Every spelling reads as the file as written; only letter case, where the
+// database looks the name up, stays as the lab wrote it.
+TEST(TrvXmlSpelling, EverySpellingReadsAsTheFileAsWritten) {
+    const QStringList asWritten = readFields(fixture());
+    ASSERT_FALSE(asWritten.first().startsWith(QLatin1String("refused"))) << asWritten.first().toStdString();
+    for (const Spelling& s : kSpellings) {
+        SCOPED_TRACE(s.name);
+        const QByteArray bytes = spelt(s);
+        ASSERT_NE(bytes, fixture());
+        const QStringList read = readFields(bytes);
+        if (s.foldsCase) {
+            ASSERT_EQ(read.size(), asWritten.size()) << read.join('\n').toStdString();
+            for (qsizetype i = 0; i < read.size(); ++i)
+                EXPECT_EQ(read[i].toCaseFolded(), asWritten[i].toCaseFolded());
+        } else {
+            EXPECT_EQ(read, asWritten);
+        }
+    }
+}
+
+// A leaf that holds a verdict, an inspector, an ident or a date, written so
+// that it could be missed, is read, or the file is refused naming the line.
+TEST(TrvXmlSpelling, NoVerdictInspectorIdentOrDateIsDroppedUnsaid) {
+    const QByteArray file = fixture();
+    const auto with = [&](const char* from, const char* to) {
+        QByteArray b = file;
+        const qsizetype at = b.indexOf(from);
+        EXPECT_GE(at, 0) << from;
+        return b.replace(at, qstrlen(from), to);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal; // empty: read, with `result` and `inspector` of gauge 1
+        int result = 0;
+        const char* inspector = "";
+    } cases[] = {
+        {"a verdict twice, alike", with("<RESULT>1</RESULT>", "<RESULT>1</RESULT><RESULT> 1 </RESULT>"), "",
+         1, "Renée Weiß"},
+        {"a verdict twice, not alike", with("<RESULT>1</RESULT>", "<RESULT>1</RESULT>\n<RESULT>3</RESULT>"),
+         "Prüfmittel 1 (Identnummer „TX-0001“): „RESULT“ steht zweimal da, mit verschiedenen Werten "
+         "(Zeile 18 und 19)"},
+        {"an inspector twice, not alike",
+         with("<INSPECTOR>Renée Weiß</INSPECTOR>",
+              "<INSPECTOR>Renée Weiß</INSPECTOR>\n<INSPECTOR>Anna</INSPECTOR>"),
+         "„INSPECTOR“ steht zweimal da, mit verschiedenen Werten (Zeile 17 und 18)"},
+        {"an ident twice, not alike",
+         with("<IDENTNO>TX-0001</IDENTNO>", "<IDENTNO>TX-0001</IDENTNO><IDENTNO>TX-9</IDENTNO>"),
+         "„IDENTNO“ steht zweimal da, mit verschiedenen Werten (Zeile 13 und 13)"},
+        {"a date twice, not alike",
+         with("<DATE>2026-11-30</DATE>", "<DATE>2026-11-30</DATE>\n<DATE>2026-12-01</DATE>"),
+         "„DATE“ steht zweimal da, mit verschiedenen Werten (Zeile 7 und 8)"},
+        {"a verdict in another letter case", with("<RESULT>1</RESULT>", "<Result>3</Result>"),
+         "„Result“ (Zeile 18) ist kein Element des Formats; es heißt „RESULT“"},
+        {"an inspector in another letter case",
+         with("<INSPECTOR>Renée Weiß</INSPECTOR>", "<inspector>Renée Weiß</inspector>"),
+         "„inspector“ (Zeile 17) ist kein Element des Formats; es heißt „INSPECTOR“"},
+        {"a date in another letter case", with("<DATE>2026-11-30</DATE>", "<Date>2026-11-30</Date>"),
+         "„Date“ (Zeile 7) ist kein Element des Formats; es heißt „DATE“"},
+        {"a verdict of white space only", with("<RESULT>1</RESULT>", "<RESULT> \t </RESULT>"),
+         "„RESULT“ ist keine ganze Zahl"},
+        {"an ident of a byte-order mark only",
+         with("<IDENTNO>TX-0001</IDENTNO>", "<IDENTNO>\xEF\xBB\xBF</IDENTNO>"),
+         "Prüfmittel 1: „IDENTNO“ fehlt"},
+        {"an inspector of white space only",
+         with("<INSPECTOR>Renée Weiß</INSPECTOR>", "<INSPECTOR>\t</INSPECTOR>"), "", 1, ""},
+        // No verdict at all: the format's own road, no verdict to book.
+        {"no verdict", with("<RESULT>1</RESULT>", ""), "", 0, "Renée Weiß"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tx::ReadResult r = tx::readText(c.bytes, tx::Mode::Import);
+        if (*c.refusal) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.de.contains(u(c.refusal))) << r.error.de.toStdString();
+        } else {
+            ASSERT_TRUE(r.ok) << r.error.de.toStdString();
+            EXPECT_EQ(r.doc.gauges.at(0).result, c.result);
+            EXPECT_EQ(r.doc.gauges.at(0).inspector, u(c.inspector));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+// The companion in Expert mode with "Nicht vorhandene Prüfmittel neu anlegen",
+// on a database that knows the fixture's gauge type, its catalogue and the
+// step "Sichtprüfung", but neither its gauges nor its inspector.
+class TrvXmlSpellings : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+        db = std::make_unique<vtest::Database>(GetParam(), false);
+        ASSERT_TRUE(vtest::writeBothPreferences(
+            static_cast<int>(GetParam()), QStringLiteral("K-100"),
+            QStringLiteral(
+                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
+        db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (2, ?, 24)",
+                 {u("Bügelmessschraube")});
+        db->exec(
+            "insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");
+        db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, "
+                 "vendor_id) values (40, ?, '0', '1', 3, 94)",
+                 {u("Bügelmessschraube")});
+        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
+                 "imptype_id, vendor_id) values (7, ?, '0', '0', 0, 3, 94)",
+                 {u("Sichtprüfung")});
+        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
+                 "external_unit, imptype_id, vendor_id) values (40, 7, 1, 'X', '', 0, 3, 94)");
+        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+        dir = testenv::freshDir(QStringLiteral("trvxml-spellings"));
+        w = Fenster1::get();
+        vtest::flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        transactions::setClock({});
+        vtest::closeResultWindows();
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        vtest::flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+    }
+    // The menu's road: the file written, chosen, loaded and checked.
+    void open(const QByteArray& bytes) {
+        const QString path = QDir(dir).filePath(QStringLiteral("auftrag.xml"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        responder.shown.clear();
+        emit w->menu->UntitledMenu5->aboutToShow();
+        responder.queueAnswer(path);
+        w->menu->OpenTRVXML->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+        vtest::closeResultWindows();
+        QStringList boxes = vtest::texts(responder);
+        boxes.removeAll(QString()); // the file chooser
+        EXPECT_EQ(boxes, QStringList());
+    }
+    void press(controls::PushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+        vtest::closeResultWindows();
+    }
+    // Prüfen, then Übertragen: every row booked.
+    void checkAndBook() {
+        press(w->PushButtonPruefen);
+        press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+        EXPECT_EQ(vtest::notTransferred(), QStringList());
+    }
+    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
+    // What the last booking of each gauge holds, as another desk reads it.
+    QStringList booked() const {
+        QStringList out;
+        for (const char* ident : {"TX-0001", "TX-0002"}) {
+            const QString g =
+                field("select artikel_id from artikel where ident_nr = ?", {QLatin1String(ident)});
+            const QString n =
+                field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+            out << QStringList{ident,
+                               field("select befund_id from vorgang where vorgang_id = ?", {n}),
+                               field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = "
+                                     "p.pruefer_id and v.vorgang_id = ?",
+                                     {n}),
+                               field("select pruefpos_id from vorgangpos where vorgang_id = ?", {n}),
+                               field("select mark from vorgangpos where vorgang_id = ?", {n}),
+                               field("select auftrag_id from vendrix where vorgang_id = ?", {n})}
+                       .join(u'|');
+        }
+        return out;
+    }
+    QString count(const char* sql) const { return field(QString::fromUtf8(sql)); }
+    // The gauges are sent to the lab again.
+    void sentOut() { db->exec("update artikel set status_id = 5"); }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    Fenster1* w = nullptr;
+    QString dir;
+};
+
+QStringList folded(QStringList rows) {
+    for (QString& r : rows)
+        r = r.toCaseFolded();
+    rows.sort();
+    return rows;
+}
+
+// Each spelling stages the rows the file as written stages, "Prüfen" finds
+// nothing to refuse, and "Übertragen" books the same gauge with the same
+// verdict, inspector and step: no look-alike gauge or inspector is made.
+TEST_P(TrvXmlSpellings, EachSpellingStagesAndBooksWhatTheFileAsWrittenDoes) {
+    open(fixture());
+    checkAndBook();
+    const QStringList first = booked();
+    EXPECT_EQ(first, (QStringList{u("TX-0001|1|Renée Weiß|7|X|A-2026-17"),
+                                  u("TX-0002|2|Renée Weiß|7|X|A-2026-17")}));
+    // The file as written, once its gauges are known and out at the lab again.
+    sentOut();
+    open(fixture());
+    const QStringList asWritten = vtest::stagedRows(*db);
+    ASSERT_EQ(asWritten.filter(QStringLiteral("vendrixdaten|")).size(), 2)
+        << asWritten.join('\n').toStdString();
+    const QString gauges = count("select count(*) from artikel"),
+                  inspectors = count("select count(*) from pruefer");
+    int bookings = 1;
+    for (const Spelling& s : kSpellings) {
+        SCOPED_TRACE(s.name);
+        open(spelt(s));
+        if (s.foldsCase)
+            EXPECT_EQ(folded(vtest::stagedRows(*db)), folded(asWritten));
+        else
+            EXPECT_EQ(vtest::stagedRows(*db), asWritten);
+        checkAndBook();
+        ++bookings;
+        EXPECT_EQ(booked(), first);
+        EXPECT_EQ(count("select count(*) from artikel"), gauges);
+        EXPECT_EQ(count("select count(*) from pruefer"), inspectors);
+        EXPECT_EQ(
+            field("select count(*) from vorgang where vorgangart_id = 8 and artikel_id = (select artikel_id "
+                  "from artikel where ident_nr = 'TX-0001')"),
+            QString::number(bookings));
+        sentOut();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, TrvXmlSpellings,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) {
+                             return std::string(info.param == BackendKind::SqliteFile ? "SQLite"
+                                                : info.param == BackendKind::Odbc     ? "ODBC"
+                                                                                      : "MySQL");
+                         });
+
+} // namespace
