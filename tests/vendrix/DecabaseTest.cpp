@@ -700,6 +700,19 @@ TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
         EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a|b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
             << rows().join('\n').toStdString();
     }
+    // Its keys and codes by the one rule for a lab's keys: white space of any
+    // kind around them, decomposed letters and a stray byte of the other code.
+    ASSERT_TRUE(trvdb::executeAlone(*db->direct(), QStringLiteral("delete from vendrix_xlations")));
+    write(
+        "decabase4.xlate",
+        u("\u00a0#info\t\r\n decabase4\u00a0\r\nfrei ~96~\r\n\t[Bu\u0308gel] \r\n\ta\t= b\u00a0\r\n=leer\r\n"
+          "x=y=z\r\nohne\r\n \t\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")
+            .toUtf8()
+            .replace("~96~", "\x96"));
+    vendrix::DCBLoadXferPrefs(dir.path());
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a|b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
+        << rows().join('\n').toStdString();
     write("decabase4.xlate", "decabase4\n#info\n[K\na=b\n");
     vendrix::DCBLoadXferPrefs(dir.path());
     EXPECT_EQ(vtest::texts(responder), QStringList{u("Fehler in der úbersetzungsdatei decabase4.xlate")});
