@@ -13,6 +13,7 @@
 #include "vendrix/app/Preferences.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/decabase/Decabase.h"
+#include "vendrix/decabase/DecabaseFile.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
 #include "vendrix/status/RowReport.h"
@@ -455,6 +456,49 @@ TEST_P(DecabaseSpelling, AVerdictKeyWithATabAHardSpaceOrDecomposedLettersIsFound
     vtest::closeResultWindows();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(71 + i)), u("3|Renée Weiß")) << i;
+}
+
+// An ident and an inspector with white space of another kind around them,
+// or decomposed letters, are staged as the names they are.
+TEST_P(DecabaseSpelling, AnIdentAndAnInspectorAreStagedAsTheNamesTheyAre) {
+    const QByteArray idents[] = {"KN-00054\t", "KN-00055\xC2\xA0", " KN-00056"};
+    const QByteArray inspectors[] = {"Ren\xC3\xA9"
+                                     "e Wei\xC3\x9F\xC2\xA0",
+                                     "Rene\xCC\x81"
+                                     "e Wei\xC3\x9F",
+                                     "\tRen\xC3\xA9"
+                                     "e Wei\xC3\x9F"};
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < 3; ++i) {
+        QList<QByteArray> b = blockOf(54 + i, idents[i]);
+        for (QByteArray& l : b)
+            if (l.startsWith("Prüfer=")) l = "Prüfer=" + inspectors[i];
+        blocks << b;
+    }
+    open(fileOf(blocks), "names.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    QStringList staged;
+    auto c = db->direct();
+    for (auto cur = c->query("select pmidentnr, pruefertext from vendrixdaten where stationkey = 'desk-a'"
+                             " order by data_id");
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        staged << cur.text(1) + QLatin1Char('|') + cur.text(2);
+    EXPECT_EQ(staged,
+              (QStringList{u("KN-00054|Renée Weiß"), u("KN-00055|Renée Weiß"), u("KN-00056|Renée Weiß")}));
+}
+
+// The header's values stand at fixed characters: a decomposed letter before
+// them does not shift them, and they are shown composed.
+TEST(DecabaseHeaderSpelling, ADecomposedLetterInTheHeaderShiftsNoValue) {
+    QList<QByteArray> h = fixtureLines().mid(0, 11);
+    h[2] = "Bearbeiter:Ju\xCC\x88rgen Wei\xC3\x9F";
+    h[5] = "Stu\xCC\x88"
+           "ckzahl:   2";
+    vendrix::DecabaseFile f;
+    f.setBytes(h.join("\r\n") + "\r\n");
+    ASSERT_TRUE(f.readHeader()) << f.message().toStdString();
+    EXPECT_EQ(f.header().bearbeiter, u("Jürgen Weiß"));
+    EXPECT_EQ(f.header().menge, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, DecabaseSpelling,
