@@ -182,6 +182,10 @@ TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
         << pairs(p.blocks[0]).toStdString();
     EXPECT_EQ(p.blocks[1].id, 6);
     EXPECT_EQ(pairs(p.blocks[1]), "M:11[E|1]");
+    // A name is found by the one rule for a lab's keys.
+    EXPECT_EQ(p.blocks[0].first(true, QStringLiteral("a")), "1");
+    EXPECT_EQ(p.blocks[0].first(true, u("\tB\u00a0")), " x ");
+    EXPECT_EQ(p.blocks[0].first(false, QStringLiteral("A")), "");
 }
 
 TEST(DecabaseFileFormat, TheHeaderValuesAndThePieceCount) {
